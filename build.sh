@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The project's two commands:
+#   ./build.sh test   install what is needed, build with sanitizers, run every test
+#   ./build.sh run    install what is needed, build a release build, start the editor
+# and two for developers:
+#   ./build.sh deps   only install the packages
+#   ./build.sh bench  build and run the benchmarks (release build)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+# Every Debian package the build, the tests and the programs need.
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config file
+  qt6-base-dev libgl-dev
+  libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev libgif-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  timgm6mb-soundfont fonts-liberation fontconfig
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$ROOT"
+
+configure_and_build() { # dir, cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+  test)
+    install_packages
+    configure_and_build "$ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTAVIO_SANITIZE=ON
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$ROOT/tests/support/asan.supp"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export PV_BUILD_DIR="$ROOT/build/test"
+    export QT_QPA_PLATFORM=offscreen
+    cd "$ROOT/build/test"
+    ctest --output-on-failure -j "$(jobs)" --timeout 600
+    ;;
+  run)
+    install_packages
+    configure_and_build "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DPICTAVIO_TESTS=OFF -DPICTAVIO_FUZZ=OFF
+    editor=$(find "$ROOT/build/release" -type f -name Pictavio -perm -u+x 2>/dev/null | head -n 1)
+    if [ -z "$editor" ]; then
+      echo "The editor Pictavio is not built yet: its start-up is not part of the code so far." >&2
+      exit 1
+    fi
+    exec "$editor"
+    ;;
+  deps)
+    install_packages
+    ;;
+  bench)
+    install_packages
+    configure_and_build "$ROOT/build/bench" -DCMAKE_BUILD_TYPE=Release -DPICTAVIO_TESTS=OFF -DPICTAVIO_FUZZ=OFF -DPICTAVIO_BENCH=ON
+    for b in "$ROOT"/build/bench/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    ;;
+  *)
+    echo "usage: $0 test|run|deps|bench" >&2
+    exit 2
+    ;;
+esac

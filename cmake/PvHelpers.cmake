@@ -1,0 +1,79 @@
+# Build helpers shared by every folder.
+
+set(PV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
+
+# One precompiled header of Qt and the standard library, reused by every target
+# so that it is compiled once per build.
+function(pv_setup_pch)
+  add_library(pv_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp")
+  target_link_libraries(pv_pch PUBLIC ${PV_QT_LIBS})
+  target_precompile_headers(pv_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h")
+endfunction()
+
+function(pv_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM pv_pch)
+endfunction()
+
+# pv_library(NAME [DEPS lib...]): a static library of the .cpp files of the
+# calling folder. Includes are written from the source root
+# ("platform/base/Streams.h").
+function(pv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${PV_QT_LIBS} ${ARG_DEPS})
+  pv_use_pch(${name})
+endfunction()
+
+# pv_test(NAME LIBS lib... [SOURCES ...]): one GoogleTest binary of the calling
+# folder's .cpp files, with the shared test main.
+function(pv_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
+  pv_use_pch(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "PV_SOURCE_DIR=${CMAKE_SOURCE_DIR};PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
+# pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a
+# plain program that replays the files given on its command line (and is run
+# over its corpus folder by the tests); with clang it also builds for libFuzzer.
+function(pv_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  pv_use_pch(${name})
+  if(PICTAVIO_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name}_libfuzzer ${ARG_SOURCE})
+    target_link_libraries(${name}_libfuzzer PRIVATE ${ARG_LIBS})
+    target_include_directories(${name}_libfuzzer PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_compile_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer)
+  endif()
+  if(PICTAVIO_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
+    add_test(NAME fuzz_replay_${name}
+      COMMAND ${name} "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
+    set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# The library target of a source folder: "Src/Editor/System" -> src_editor_system.
+function(pv_dir_target dir out)
+  string(REPLACE "/" "_" t "${dir}")
+  string(TOLOWER "${t}" t)
+  set(${out} "${t}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// Where the programs find and keep their files.
+#include <QString>
+
+namespace Folders {
+
+// The executable's folder, or PICTAVIO_PROGRAM_DIR when that is set (tests).
+QString ProgramDir();
+
+// True when the program may write files beside itself.
+bool ProgramDirWritable();
+
+// The folder for what the system writes beside the program (Data folder, job
+// log, global defaults): the program folder when writable, else
+// $XDG_DATA_HOME/Pictavio (created on demand).
+QString WritableDataDir();
+
+// Path of a fixed-name file the system writes beside the program: in the
+// program folder when that is writable, else in the writable data folder.
+QString WritableFile(const QString &name);
+
+// The private per-user temp folder: created at first use with mode 0700 and
+// checked to be a real folder owned by this user and closed to others. Every
+// fixed temp name of the system lives inside it.
+QString TempDir();
+
+}

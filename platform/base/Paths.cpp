@@ -1,0 +1,98 @@
+#include "platform/base/Paths.h"
+
+#include "platform/base/TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Paths {
+
+static bool IsSep(QChar c) { return c == u'/' || c == u'\\'; }
+
+QStringList SplitStored(const QString &stored)
+{
+    QStringList parts;
+    QString cur;
+    for (QChar c : stored) {
+        if (IsSep(c)) {
+            if (!cur.isEmpty()) parts << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty()) parts << cur;
+    return parts;
+}
+
+bool IsDriveLetterPath(const QString &stored)
+{
+    return stored.size() >= 2 && stored[0].isLetter() && stored[0].unicode() < 128 && stored[1] == u':';
+}
+
+bool IsUncPath(const QString &stored)
+{
+    return stored.size() >= 3 && IsSep(stored[0]) && IsSep(stored[1]) && !IsSep(stored[2]);
+}
+
+bool IsForeign(const QString &stored) { return IsDriveLetterPath(stored) || IsUncPath(stored); }
+
+QString FileName(const QString &stored)
+{
+    qsizetype i = stored.size();
+    while (i > 0 && !IsSep(stored[i - 1])) --i;
+    QString name = stored.mid(i);
+    // "C:beach.jpg" is drive-relative: the name follows the colon.
+    if (i == 0 && IsDriveLetterPath(stored)) name = stored.mid(2);
+    return name;
+}
+
+QString ToSlashes(const QString &stored)
+{
+    QString s = stored;
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+bool IsAbsoluteNative(const QString &stored) { return !stored.isEmpty() && stored[0] == u'/' && !IsUncPath(stored); }
+
+QString Join(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty()) return name;
+    if (dir.endsWith(u'/')) return dir + name;
+    return dir + u'/' + name;
+}
+
+QString Resolve(const QString &stored, const QString &baseDir)
+{
+    if (stored.isEmpty()) return QString();
+    if (IsForeign(stored)) return Join(baseDir, FileName(stored));
+    const QString s = ToSlashes(stored);
+    if (IsAbsoluteNative(s)) return QDir::cleanPath(s);
+    return QDir::cleanPath(Join(baseDir, s));
+}
+
+QString ToStored(const QString &nativePath, const QString &baseDir)
+{
+    if (nativePath.isEmpty()) return QString();
+    const QFileInfo fi(nativePath);
+    const QString abs = QDir::cleanPath(fi.absoluteFilePath());
+    if (!baseDir.isEmpty()) {
+        const QString base = QDir::cleanPath(QFileInfo(baseDir).absoluteFilePath());
+        if (QFileInfo(abs).absolutePath() == base) return QFileInfo(abs).fileName();
+    }
+    return abs;
+}
+
+QString FindFixedName(const QString &dir, const QString &name)
+{
+    const QString exact = Join(dir, name);
+    if (QFileInfo::exists(exact)) return exact;
+    const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (TextCodec::SameName(e, name)) return Join(dir, e);
+    return QString();
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The one path module. Stored paths (in project files, node files, settings)
+// may come from the original Windows program: they may use '\' and may name a
+// drive ("C:\pics\a.jpg") or a network share ("\\server\share\a.jpg"). Such
+// paths are foreign here: only their file name is meaningful, and it is looked
+// for beside the project. Native paths inside the program always use '/'.
+// Never hand a stored string to QFileInfo before it went through this module.
+#include <QString>
+#include <QStringList>
+
+namespace Paths {
+
+// Splits a stored path on both separators; empty parts are dropped.
+QStringList SplitStored(const QString &stored);
+
+// True for drive-letter ("C:...") and UNC ("\\host\..." or "//host/...") paths.
+bool IsForeign(const QString &stored);
+bool IsDriveLetterPath(const QString &stored);
+bool IsUncPath(const QString &stored);
+
+// The last part of a stored path, whichever separator it uses.
+QString FileName(const QString &stored);
+
+// The stored path with '\' turned into '/' (foreign paths keep their drive).
+QString ToSlashes(const QString &stored);
+
+// True for a native absolute path ("/home/..").
+bool IsAbsoluteNative(const QString &stored);
+
+// Where a stored path points on this machine, given the folder of the file
+// that stored it: a foreign path becomes its file name inside baseDir, a
+// relative one is taken inside baseDir, a native absolute one stays.
+QString Resolve(const QString &stored, const QString &baseDir);
+
+// How a native path is stored by a file in baseDir: a file directly inside
+// baseDir by its bare name, so that a published show can move; anything else
+// by its absolute path.
+QString ToStored(const QString &nativePath, const QString &baseDir);
+
+// Looks for a fixed file name in a folder: the exact name first, then a name
+// that differs only in case. Returns the full path found, or an empty string.
+QString FindFixedName(const QString &dir, const QString &name);
+
+// Joins a folder and a name with exactly one '/'.
+QString Join(const QString &dir, const QString &name);
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Text as the system stores it: UTF-8 on write; on read UTF-8 when the bytes
+// are valid UTF-8, else Windows-1252 so files of the original program open.
+#include <QByteArray>
+#include <QString>
+
+namespace TextCodec {
+bool IsValidUtf8(const QByteArray &bytes);
+QString Decode(const QByteArray &bytes);
+QString DecodeWindows1252(const QByteArray &bytes);
+QByteArray Encode(const QString &text);
+// Reads a whole file and decodes it; throws EFOpenError when it cannot be read.
+QString ReadFile(const QString &path);
+
+// Case-insensitive comparison of names: ordinal after lower-casing, so the
+// order is the same on every machine whatever its locale.
+int CompareNames(const QString &a, const QString &b);
+inline bool SameName(const QString &a, const QString &b) { return CompareNames(a, b) == 0; }
+}

@@ -1,0 +1,45 @@
+#include "platform/ui/Application.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/Prompts.h"
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The private temp folder is made at start so that no later step can
+    // find its name taken.
+    Folders::TempDir();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+        return false;
+    }
+}
+
+namespace TopLevel {
+
+void ShowException(const std::exception &e)
+{
+    if (dynamic_cast<const EAbort *>(&e)) return;
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    const QString text = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+    Prompts::MessageDlg(text, mtError, Btn(mbOK));
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        ShowException(e);
+    } catch (...) {
+        Prompts::MessageDlg(QStringLiteral("Unknown exception"), mtError, Btn(mbOK));
+    }
+}
+
+}

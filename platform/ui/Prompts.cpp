@@ -1,0 +1,261 @@
+#include "platform/ui/Prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TQtPromptService g_qt;
+IPromptService *g_current = &g_qt;
+QString g_title = QStringLiteral("Pictavio");
+}
+
+namespace Prompts {
+
+IPromptService &Instance() { return *g_current; }
+void SetInstance(IPromptService *service) { g_current = service ? service : &g_qt; }
+QString ApplicationTitle() { return g_title; }
+void SetApplicationTitle(const QString &title) { g_title = title; }
+
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def, const QString &caption)
+{
+    PromptRequest r;
+    r.Kind = PromptKind::Message;
+    r.Caption = caption.isEmpty() ? g_title : caption;
+    r.Text = text;
+    r.Type = type;
+    r.Buttons = buttons;
+    r.DefaultButton = def;
+    return Instance().Ask(r).Result;
+}
+
+static bool FileDialog(PromptKind kind, QString &fileName, const QString &filter, const QString &initialDir,
+                       const QString &defaultExt, const QString &caption)
+{
+    PromptRequest r;
+    r.Kind = kind;
+    r.Caption = caption;
+    r.Filter = filter;
+    r.InitialDir = initialDir;
+    r.FileName = fileName;
+    r.DefaultExt = defaultExt;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk || a.Files.isEmpty()) return false;
+    fileName = a.Files.first();
+    return true;
+}
+
+bool OpenFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &caption)
+{
+    return FileDialog(PromptKind::OpenFile, fileName, filter, initialDir, QString(), caption);
+}
+
+bool SaveFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &defaultExt,
+              const QString &caption)
+{
+    return FileDialog(PromptKind::SaveFile, fileName, filter, initialDir, defaultExt, caption);
+}
+
+bool ChooseColor(TColor &color)
+{
+    PromptRequest r;
+    r.Kind = PromptKind::Color;
+    r.Color = color;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk) return false;
+    color = a.Color;
+    return true;
+}
+
+bool ChooseFont(TFontSpec &font)
+{
+    PromptRequest r;
+    r.Kind = PromptKind::Font;
+    r.Font = font;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk) return false;
+    font = a.Font;
+    return true;
+}
+
+}
+
+// ---- Qt dialogs --------------------------------------------------------------
+
+static QMessageBox::StandardButton ToQt(TMsgDlgBtn b)
+{
+    switch (b) {
+    case mbYes: return QMessageBox::Yes;
+    case mbNo: return QMessageBox::No;
+    case mbOK: return QMessageBox::Ok;
+    case mbCancel: return QMessageBox::Cancel;
+    case mbAbort: return QMessageBox::Abort;
+    case mbRetry: return QMessageBox::Retry;
+    case mbIgnore: return QMessageBox::Ignore;
+    case mbAll: return QMessageBox::YesToAll;
+    case mbNoToAll: return QMessageBox::NoToAll;
+    case mbYesToAll: return QMessageBox::YesToAll;
+    case mbHelp: return QMessageBox::Help;
+    }
+    return QMessageBox::Ok;
+}
+
+static int FromQt(int b)
+{
+    switch (b) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::YesToAll: return mrYesToAll;
+    case QMessageBox::NoToAll: return mrNoToAll;
+    default: return mrCancel;
+    }
+}
+
+static QColor ToQColor(TColor c)
+{
+    const TColor rgb = Colors::ColorToRGB(c);
+    return QColor(Colors::GetRValue(rgb), Colors::GetGValue(rgb), Colors::GetBValue(rgb));
+}
+
+PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
+{
+    PromptAnswer a;
+    QWidget *parent = QApplication::activeWindow();
+    switch (r.Kind) {
+    case PromptKind::Message:
+    case PromptKind::CheckMessage: {
+        QMessageBox box(parent);
+        box.setWindowTitle(r.Caption.isEmpty() ? Prompts::ApplicationTitle() : r.Caption);
+        box.setText(r.Text);
+        switch (r.Type) {
+        case mtWarning: box.setIcon(QMessageBox::Warning); break;
+        case mtError: box.setIcon(QMessageBox::Critical); break;
+        case mtInformation: box.setIcon(QMessageBox::Information); break;
+        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+        case mtCustom: break;
+        }
+        for (int b = mbYes; b <= mbHelp; ++b)
+            if (r.Buttons & (1u << b)) {
+                QAbstractButton *button = box.addButton(ToQt(static_cast<TMsgDlgBtn>(b)));
+                if (b == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton *>(button));
+            }
+        QCheckBox *check = nullptr;
+        if (r.Kind == PromptKind::CheckMessage) {
+            check = new QCheckBox(r.CheckText);
+            check->setChecked(r.Checked);
+            box.setCheckBox(check);
+        }
+        box.exec();
+        a.Result = FromQt(box.standardButton(box.clickedButton()));
+        a.Checked = check && check->isChecked();
+        break;
+    }
+    case PromptKind::OpenFile:
+    case PromptKind::OpenFiles:
+    case PromptKind::SaveFile: {
+        QFileDialog dlg(parent, r.Caption, r.InitialDir, r.Filter);
+        dlg.setAcceptMode(r.Kind == PromptKind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(r.Kind == PromptKind::OpenFiles  ? QFileDialog::ExistingFiles
+                        : r.Kind == PromptKind::OpenFile ? QFileDialog::ExistingFile
+                                                         : QFileDialog::AnyFile);
+        if (!r.DefaultExt.isEmpty()) dlg.setDefaultSuffix(r.DefaultExt);
+        if (!r.FileName.isEmpty()) dlg.selectFile(r.FileName);
+        if (dlg.exec() == QDialog::Accepted) {
+            a.Result = mrOk;
+            a.Files = dlg.selectedFiles();
+        }
+        break;
+    }
+    case PromptKind::Color: {
+        const QColor c = QColorDialog::getColor(ToQColor(r.Color), parent);
+        if (c.isValid()) {
+            a.Result = mrOk;
+            a.Color = Colors::RGB(c.red(), c.green(), c.blue());
+        }
+        break;
+    }
+    case PromptKind::Font: {
+        QFont f(r.Font.Name, r.Font.Size);
+        f.setBold(r.Font.Bold);
+        f.setItalic(r.Font.Italic);
+        f.setUnderline(r.Font.Underline);
+        f.setStrikeOut(r.Font.StrikeOut);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, f, parent);
+        if (ok) {
+            a.Result = mrOk;
+            a.Font = r.Font;
+            a.Font.Name = chosen.family();
+            a.Font.Size = chosen.pointSize();
+            a.Font.Bold = chosen.bold();
+            a.Font.Italic = chosen.italic();
+            a.Font.Underline = chosen.underline();
+            a.Font.StrikeOut = chosen.strikeOut();
+        }
+        break;
+    }
+    }
+    return a;
+}
+
+// ---- the scripted double -------------------------------------------------------
+
+PromptAnswer TScriptedPromptService::Ask(const PromptRequest &request)
+{
+    m_requests.push_back(request);
+    if (m_answers.empty()) {
+        if (OnUnscripted) OnUnscripted(request);
+        return PromptAnswer{};
+    }
+    PromptAnswer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+void TScriptedPromptService::Answer(int result, bool checked)
+{
+    PromptAnswer a;
+    a.Result = result;
+    a.Checked = checked;
+    m_answers.push_back(a);
+}
+
+void TScriptedPromptService::AnswerFile(const QString &file)
+{
+    PromptAnswer a;
+    a.Result = mrOk;
+    a.Files = QStringList{file};
+    m_answers.push_back(a);
+}
+
+void TScriptedPromptService::AnswerColor(TColor c)
+{
+    PromptAnswer a;
+    a.Result = mrOk;
+    a.Color = c;
+    m_answers.push_back(a);
+}
+
+void TScriptedPromptService::AnswerFont(const TFontSpec &f)
+{
+    PromptAnswer a;
+    a.Result = mrOk;
+    a.Font = f;
+    m_answers.push_back(a);
+}
+
+QStringList TScriptedPromptService::Texts() const
+{
+    QStringList out;
+    for (const auto &r : m_requests) out << r.Text;
+    return out;
+}

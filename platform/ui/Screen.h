@@ -1,0 +1,24 @@
+#pragma once
+// The display as the system sees it: size, bits per pixel and logical DPI.
+// Linux screens are true colour; the 8, 15, 16 and 24-bit display paths run
+// under depth emulation, set by tests or by PICTAVIO_DISPLAY_BPP.
+namespace Screen {
+
+int Width();
+int Height();
+// Bits per pixel of the display: 32 on a true-colour screen unless emulated.
+int BitsPerPixel();
+// Logical dots per inch: always 96.
+int PixelsPerInch();
+// Number of colours the display shows at once (0 for more than 2^24).
+int NumColors();
+
+struct Override {
+    int Width = 0;  // 0 keeps the real value
+    int Height = 0;
+    int BitsPerPixel = 0;
+};
+// Replaces any of the values (tests); a default Override restores the real ones.
+void SetOverride(const Override &o);
+
+}

@@ -1,0 +1,131 @@
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Colors.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Streams.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <sys/stat.h>
+
+TEST(Numbers, RoundIsHalfToEvenTruncIsTowardZero)
+{
+    struct Case {
+        double v;
+        int64_t round, trunc;
+    } cases[] = {{0.5, 0, 0}, {1.5, 2, 1}, {2.5, 2, 2}, {-2.5, -2, -2}, {-0.5, 0, 0}, {-1.5, -2, -1}, {2.6, 3, 2}, {-2.6, -3, -2}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Numbers::Round(c.v), c.round) << c.v;
+        EXPECT_EQ(Numbers::Trunc(c.v), c.trunc) << c.v;
+    }
+    EXPECT_EQ(Numbers::Div(-7, 2), -3);
+    EXPECT_EQ(Numbers::Mod(-7, 2), -1);
+}
+
+TEST(Random, DrawsFollowTheLinearCongruentialFormula)
+{
+    for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
+        Rng::SetSeed(seed);
+        uint32_t s = seed;
+        for (int i = 0; i < 5; ++i) {
+            s = s * 134775813u + 1u;
+            const int32_t expected = static_cast<int32_t>((uint64_t(s) * 100u) >> 32);
+            EXPECT_EQ(Rng::Random(100), expected) << "seed " << seed << " draw " << i;
+        }
+        EXPECT_EQ(Rng::Seed(), s);
+    }
+    // By hand: seed 0 -> 1 -> 134775814; draws below 100 are 0, then 134775814*100>>32 = 3.
+    Rng::SetSeed(0);
+    EXPECT_EQ(Rng::Random(100), 0);
+    EXPECT_EQ(Rng::Random(100), 3);
+    {
+        Rng::SeedGuard guard;
+        Rng::Random(10);
+    }
+    EXPECT_EQ(Rng::Seed(), 134775814u);
+}
+
+TEST(Colors, ConvertBetweenTheThreeColourTypes)
+{
+    EXPECT_EQ(Colors::ToColor32(clRed), TColor32(0xFFFF0000u));
+    EXPECT_EQ(Colors::FromColor32(TColor32(0x80102030u)), TColor(0x302010));
+    EXPECT_EQ(Colors::ToPicColor(clBlue), TPicColor(0x0000FF));
+    EXPECT_EQ(Colors::FromPicColor(TPicColor(0x112233)), TColor(0x332211));
+    EXPECT_TRUE(Colors::IsSystemColor(clBtnFace));
+    EXPECT_EQ(Colors::ColorToRGB(clWindow), clWhite);
+    EXPECT_EQ(Colors::ColorToRGB(clWindowText), clBlack);
+    EXPECT_EQ(Colors::ColorToRGB(TColor(0x12345678)), TColor(0x345678));
+}
+
+TEST(Streams, MemoryAndFileStreamsKeepTheFrameworkRules)
+{
+    TMemoryStream m;
+    m.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(m.Seek(-2, soEnd), 4);
+    char buf[8] = {};
+    EXPECT_EQ(m.Read(buf, 8), 2); // a short read returns the count
+    EXPECT_EQ(QByteArray(buf, 2), QByteArray("ef"));
+    m.SetPosition(5);
+    EXPECT_THROW(m.ReadBuffer(buf, 2), EReadError);
+    EXPECT_EQ(m.Seek(1, soBeginning), 1);
+    EXPECT_EQ(m.Seek(1, soCurrent), 2);
+
+    const QString dir = TestEnv::MakeTempDir();
+    {
+        TFileStream f(dir + "/s.bin", fmCreate);
+        f.CopyFrom(m, 0);
+        EXPECT_EQ(f.Size(), 6);
+    }
+    TFileStream r(dir + "/s.bin", fmOpenRead);
+    EXPECT_EQ(r.ReadBytes(), QByteArray("abcdef"));
+    EXPECT_THROW(TFileStream(dir + "/none.bin", fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(dir + "/no/such/dir.bin", fmCreate), EFCreateError);
+}
+
+TEST(AtomicFile, FailedWriteLeavesOldFile)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    AtomicFile::Write(dir + "/a.txt", "old");
+    AtomicFile::Write(dir + "/a.txt", "new");
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/a.txt"), QByteArray("new"));
+    EXPECT_THROW(AtomicFile::Write(dir + "/missing/a.txt", "x"), EStreamError);
+}
+
+TEST(Folders, ProgramFolderOverrideAndPrivateTempFolder)
+{
+    EXPECT_EQ(Folders::ProgramDir(), TestEnv::ProgramDir());
+    EXPECT_EQ(Folders::WritableFile("JobLog.txt"), TestEnv::ProgramDir() + "/JobLog.txt");
+    const QString temp = Folders::TempDir();
+    struct stat st;
+    ASSERT_EQ(::lstat(temp.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+}
+
+TEST(Assertions, CarryTheUnitAndLine)
+{
+    try {
+        PV_ASSERT(1 + 1 == 3, "Src\\Editor\\Globals_Prj", 58);
+        FAIL() << "no exception";
+    } catch (const EAssertionFailed &e) {
+        EXPECT_EQ(e.Message(), QString("Assertion failure (Src\\Editor\\Globals_Prj, line 58)"));
+    }
+    EXPECT_EQ(AssertionText("Unpaired EndUpdate", "Src\\Pool\\x", 3), QString("Unpaired EndUpdate (Src\\Pool\\x, line 3)"));
+}
+
+TEST(Clock, FakeClockReplacesTheRealOne)
+{
+    TFakeClock fake;
+    {
+        ClockOverride o(fake);
+        const uint32_t t0 = Clock::Instance().TickCount();
+        Clock::Instance().SleepMs(250);
+        EXPECT_EQ(Clock::Instance().TickCount() - t0, 250u);
+    }
+    EXPECT_EQ(&Clock::Instance(), &Clock::Real());
+}

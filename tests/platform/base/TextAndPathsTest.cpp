@@ -1,0 +1,91 @@
+#include "platform/base/Paths.h"
+#include "platform/base/TextCodec.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+TEST(TextCodec, DecodesUtf8OrFallsBackToWindows1252)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"plain", QStringLiteral("plain")},
+        {"caf\xc3\xa9", QString::fromUtf8("café")},
+        {"caf\xe9", QString::fromUtf8("café")},                        // not UTF-8: Windows-1252
+        {"\x80", QString(QChar(0x20AC))},                               // euro sign
+        {"\x93quoted\x94", QString::fromUtf8("\u201Cquoted\u201D")},
+        {"\x81\x8d", QString() + QChar(0x81) + QChar(0x8D)},            // unassigned bytes keep their value
+        {"\xc0\xaf", QString() + QChar(0xC0) + QChar(0xAF)},            // overlong UTF-8 is not UTF-8
+        {"\xed\xa0\x80", QString() + QChar(0xED) + QChar(0xA0) + QChar(0x20AC)}, // surrogate half
+        {"\xe2\x82", QString() + QChar(0xE2) + QChar(0x201A)},          // truncated sequence
+    };
+    for (const auto &c : cases) EXPECT_EQ(TextCodec::Decode(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(TextCodec, WritesUtf8AndReadsFiles)
+{
+    EXPECT_EQ(TextCodec::Encode(QString(QChar(0x20AC))), QByteArray("\xe2\x82\xac"));
+    const QString dir = TestEnv::MakeTempDir();
+    const QString f = TestEnv::WriteFile(dir + "/a.txt", "x\x80y");
+    EXPECT_EQ(TextCodec::ReadFile(f), QString("x") + QChar(0x20AC) + "y");
+    EXPECT_THROW(TextCodec::ReadFile(dir + "/missing.txt"), std::exception);
+}
+
+TEST(TextCodec, NameComparisonIsOrdinalAfterLowerCasing)
+{
+    EXPECT_EQ(TextCodec::CompareNames("Nodes1", "NODES1"), 0);
+    // Ordinal: '1' (0x31) sorts before 'a'; " " before any letter; no locale word rules.
+    EXPECT_LT(TextCodec::CompareNames("Nodes1", "Nodesa"), 0);
+    EXPECT_LT(TextCodec::CompareNames("Nodes1 Object0", "Nodes10"), 0);
+    EXPECT_LT(TextCodec::CompareNames("", ".styles"), 0);
+    EXPECT_LT(TextCodec::CompareNames("a-b", "ab"), 0);
+}
+
+TEST(Paths, StoredPathRules)
+{
+    struct Case {
+        const char *stored;
+        bool foreign;
+        const char *fileName;
+        const char *resolved; // inside base "/show"
+    } cases[] = {
+        {"C:\\pics\\beach.jpg", true, "beach.jpg", "/show/beach.jpg"},
+        {"c:/pics/beach.jpg", true, "beach.jpg", "/show/beach.jpg"},
+        {"C:beach.jpg", true, "beach.jpg", "/show/beach.jpg"},
+        {"\\\\server\\share\\a.jpg", true, "a.jpg", "/show/a.jpg"},
+        {"sub\\a.jpg", false, "a.jpg", "/show/sub/a.jpg"},
+        {"sub/a.jpg", false, "a.jpg", "/show/sub/a.jpg"},
+        {"a.jpg", false, "a.jpg", "/show/a.jpg"},
+        {"/home/u/a.jpg", false, "a.jpg", "/home/u/a.jpg"},
+        {"", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(Paths::IsForeign(c.stored), c.foreign);
+        EXPECT_EQ(Paths::FileName(c.stored), QString(c.fileName));
+        EXPECT_EQ(Paths::Resolve(c.stored, "/show"), QString(c.resolved));
+    }
+    EXPECT_EQ(Paths::SplitStored("a\\b/c\\\\d"), (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST(Paths, StoresFilesBesideTheProjectByBareName)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    EXPECT_EQ(Paths::ToStored(dir + "/beach.jpg", dir), QString("beach.jpg"));
+    EXPECT_EQ(Paths::ToStored(dir + "/sub/beach.jpg", dir), dir + "/sub/beach.jpg");
+    EXPECT_EQ(Paths::ToStored("/elsewhere/x.jpg", dir), QString("/elsewhere/x.jpg"));
+}
+
+TEST(Paths, FixedNameLookupFallsBackToCaseInsensitiveMatch)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(dir + "/autoshow.qvp", "x");
+    EXPECT_EQ(Paths::FindFixedName(dir, "autoshow.qvp"), dir + "/autoshow.qvp");
+    EXPECT_EQ(Paths::FindFixedName(dir, "AUTOSHOW.QVP"), dir + "/autoshow.qvp");
+    EXPECT_EQ(Paths::FindFixedName(dir, "other.qvp"), QString());
+    TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", "y");
+    EXPECT_EQ(Paths::FindFixedName(dir, "AUTOSHOW.QVP"), dir + "/AUTOSHOW.QVP"); // exact name first
+}

@@ -1,0 +1,118 @@
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+class Receiver : public QWidget, public IMessageHandler {
+public:
+    bool HandleMessage(TMessage &m) override
+    {
+        if (m.Msg != WM_USER + 9) return false;
+        got.push_back({m.WParam, m.LParam});
+        m.Result = 42;
+        return true;
+    }
+    std::vector<std::pair<intptr_t, intptr_t>> got;
+};
+}
+
+TEST(Messages, SendIsSynchronousAndPostIsQueued)
+{
+    Receiver r;
+    EXPECT_EQ(Messages::SendMessage(&r, WM_USER + 9, 1, 2), 42);
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(r.got[0], std::make_pair(intptr_t(1), intptr_t(2)));
+    EXPECT_EQ(Messages::SendMessage(&r, WM_USER + 3), 0); // not handled
+    EXPECT_EQ(Messages::SendMessage(nullptr, WM_USER + 9), 0);
+
+    EXPECT_TRUE(Messages::PostMessage(&r, WM_USER + 9, 5, 6));
+    EXPECT_EQ(r.got.size(), 1u); // nothing until the loop runs
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r.got.size(), 2u);
+    EXPECT_EQ(r.got[1], std::make_pair(intptr_t(5), intptr_t(6)));
+    EXPECT_FALSE(Messages::PostMessage(nullptr, WM_USER + 9));
+}
+
+TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
+{
+    int calls = 0;
+    const int id = Idle::Add([&] { return ++calls < 3; }); // asks twice to be called again
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 3);
+    Idle::Wake();
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 4); // woken once more, done again
+
+    {
+        Transition::RunningGuard running;
+        Idle::Wake();
+        QTest::qWait(20);
+        EXPECT_EQ(calls, 4); // nothing idle while a transition runs
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 5); // the end of the transition wakes the handlers
+    Idle::Remove(id);
+    Idle::Wake();
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 5);
+}
+
+TEST(Prompts, ScriptedDoubleRecordsTextsAndAnswersFromItsQueue)
+{
+    auto &p = TestEnv::Prompts();
+    p.Answer(mrNo);
+    p.AnswerFile("/tmp/x.jpg");
+    EXPECT_EQ(Prompts::MessageDlg("Continue?", mtConfirmation, mbYesNo, mbNo), mrNo);
+    QString f = "preset.jpg";
+    EXPECT_TRUE(Prompts::OpenFile(f, "Pictures (*.jpg)", "/tmp"));
+    EXPECT_EQ(f, QString("/tmp/x.jpg"));
+    ASSERT_EQ(p.Requests().size(), 2u);
+    EXPECT_EQ(p.Requests()[0].Text, QString("Continue?"));
+    EXPECT_EQ(p.Requests()[0].Buttons, mbYesNo);
+    EXPECT_EQ(p.Requests()[0].Caption, Prompts::ApplicationTitle());
+    EXPECT_EQ(p.Requests()[1].FileName, QString("preset.jpg"));
+
+    // An unscripted prompt is reported and answered Cancel.
+    TScriptedPromptService local;
+    QStringList unscripted;
+    local.OnUnscripted = [&](const PromptRequest &r) { unscripted << r.Text; };
+    Prompts::SetInstance(&local);
+    const int result = Prompts::MessageDlg("Nobody expects this", mtError, Btn(mbOK));
+    Prompts::SetInstance(&TestEnv::Prompts());
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(unscripted, QStringList{"Nobody expects this"});
+}
+
+TEST(Screen, TrueColourUnlessEmulated)
+{
+    EXPECT_EQ(Screen::PixelsPerInch(), 96);
+    EXPECT_GT(Screen::Width(), 0);
+    Screen::SetOverride({800, 600, 8});
+    EXPECT_EQ(Screen::Width(), 800);
+    EXPECT_EQ(Screen::BitsPerPixel(), 8);
+    EXPECT_EQ(Screen::NumColors(), 256);
+    Screen::SetOverride({});
+    EXPECT_EQ(Screen::BitsPerPixel(), qEnvironmentVariableIsSet("PICTAVIO_DISPLAY_BPP") ? Screen::BitsPerPixel() : 32);
+}
+
+TEST(Cursors, NestedPushesRestoreInOrder)
+{
+    Cursors::Push(Qt::WaitCursor);
+    Cursors::Push(Qt::BusyCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    Cursors::Pop();
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Cursors::Pop();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    Cursors::Pop(); // an extra pop does nothing
+    EXPECT_EQ(Cursors::Depth(), 0);
+}

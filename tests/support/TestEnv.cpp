@@ -1,0 +1,49 @@
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace {
+std::vector<std::unique_ptr<QTemporaryDir>> g_dirs;
+TScriptedPromptService g_prompts;
+}
+
+namespace TestEnv {
+
+TScriptedPromptService &Prompts() { return g_prompts; }
+QString ProgramDir() { return QString::fromLocal8Bit(qgetenv("PICTAVIO_PROGRAM_DIR")); }
+QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")); }
+
+QString MakeTempDir()
+{
+    g_dirs.push_back(std::make_unique<QTemporaryDir>());
+    return g_dirs.back()->path();
+}
+
+QString DataDir() { return QString::fromLocal8Bit(qgetenv("PV_TEST_DATA")); }
+
+QString WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString ToolPath(const QString &name)
+{
+    return QStringLiteral(PV_BUILD_DIR "/tools/pvtool/") + name;
+}
+
+}

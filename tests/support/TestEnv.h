@@ -1,0 +1,23 @@
+#pragma once
+// What every test can count on: a QApplication on the offscreen platform, a
+// fresh program folder (PICTAVIO_PROGRAM_DIR), a fresh configuration folder
+// (XDG_CONFIG_HOME) and the scripted prompt service, installed by the test
+// main. A prompt that no test scripted fails the test.
+#include "platform/ui/Prompts.h"
+
+#include <QString>
+
+namespace TestEnv {
+TScriptedPromptService &Prompts();
+QString ProgramDir();
+QString ConfigDir();
+// A new empty folder for one test, removed when the test binary ends.
+QString MakeTempDir();
+// A folder of committed test data next to the test's sources.
+QString DataDir();
+// Writes bytes to a file, making its folder; returns the path.
+QString WriteFile(const QString &path, const QByteArray &bytes);
+QByteArray ReadFile(const QString &path);
+// The built tools folder (pvtool and friends), for tests that run a second process.
+QString ToolPath(const QString &name);
+}

@@ -1,0 +1,43 @@
+// The one test main: an offscreen QApplication, private program and
+// configuration folders, and the scripted prompt service.
+#include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompts.h"
+#include "tests/support/TestEnv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace {
+class PromptCheck : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { TestEnv::Prompts().Clear(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        // Answers scripted but never asked for mean an expected prompt did not come.
+        EXPECT_EQ(TestEnv::Prompts().PendingAnswers(), 0u) << "scripted prompt answers left unused";
+    }
+};
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QTemporaryDir programDir, configDir, dataDir;
+    qputenv("PICTAVIO_PROGRAM_DIR", programDir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
+    TApplication app(argc, argv);
+    TestEnv::Prompts().OnUnscripted = [](const PromptRequest &r) {
+        ADD_FAILURE() << "unscripted prompt: " << r.Text.toStdString();
+    };
+    Prompts::SetInstance(&TestEnv::Prompts());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PromptCheck);
+    const int rc = RUN_ALL_TESTS();
+    Prompts::SetInstance(nullptr);
+    return rc;
+}

@@ -1,0 +1,33 @@
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+namespace {
+QString Run(const QStringList &args)
+{
+    QProcess p;
+    p.start(TestEnv::ToolPath("pvtool"), args);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}
+
+TEST(PvTool, RandomPrintsTheFormulasDraws)
+{
+    QString expected;
+    uint32_t s = 1;
+    for (int i = 0; i < 5; ++i) {
+        s = s * 134775813u + 1u;
+        expected += QString::number((uint64_t(s) * 100u) >> 32) + "\n";
+    }
+    EXPECT_EQ(Run({"random", "1", "100", "5"}), expected);
+}
+
+TEST(PvTool, TextDecodePrintsUtf8)
+{
+    const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.txt", "caf\xe9 \x80");
+    EXPECT_EQ(Run({"text-decode", f}).toUtf8(), QByteArray("caf\xc3\xa9 \xe2\x82\xac"));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// pvtool: the developer's probe. Each subcommand is a thin wrapper over one
+// capability of the libraries, registered from its own source file.
+#include <QStringList>
+#include <QTextStream>
+
+namespace PvTool {
+using Run = int (*)(const QStringList &args, QTextStream &out);
+struct Registrar {
+    Registrar(const char *name, const char *usage, Run run);
+};
+}
+
+// PV_COMMAND(name, "usage") { ... } defines and registers one subcommand.
+#define PV_COMMAND_CAT2(a, b) a##b
+#define PV_COMMAND_CAT(a, b) PV_COMMAND_CAT2(a, b)
+#define PV_COMMAND(name, usage)                                                             \
+    [[maybe_unused]] static int PV_COMMAND_CAT(pvcmd_, __LINE__)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out); \
+    static const PvTool::Registrar PV_COMMAND_CAT(pvreg_, __LINE__)(name, usage,          \
+                                                                    &PV_COMMAND_CAT(pvcmd_, __LINE__)); \
+    static int PV_COMMAND_CAT(pvcmd_, __LINE__)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out)

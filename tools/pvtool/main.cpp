@@ -1,0 +1,50 @@
+#include "tools/pvtool/Commands.h"
+
+#include "platform/base/Exceptions.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+
+namespace {
+struct Entry {
+    const char *usage;
+    PvTool::Run run;
+};
+std::map<QString, Entry> &Table()
+{
+    static std::map<QString, Entry> table;
+    return table;
+}
+}
+
+PvTool::Registrar::Registrar(const char *name, const char *usage, Run run)
+{
+    Table()[QString::fromLatin1(name)] = Entry{usage, run};
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty() || !Table().count(args.first())) {
+        err << "usage: pvtool COMMAND ARGS...\n";
+        for (const auto &[name, e] : Table()) err << "  " << name << " " << e.usage << "\n";
+        return 2;
+    }
+    const Entry e = Table()[args.takeFirst()];
+    try {
+        return e.run(args, out);
+    } catch (const Exception &ex) {
+        out.flush();
+        err << "error: " << ex.Message() << "\n";
+        return 1;
+    } catch (const std::exception &ex) {
+        out.flush();
+        err << "error: " << ex.what() << "\n";
+        return 1;
+    }
+}
