@@ -5,7 +5,7 @@
 #include <QProcess>
 
 namespace {
-QString Run(const QStringList &args)
+QString RunPvTool(const QStringList &args)
 {
     QProcess p;
     p.start(TestEnv::ToolPath("pvtool"), args);
@@ -23,11 +23,11 @@ TEST(PvTool, RandomPrintsTheFormulasDraws)
         s = s * 134775813u + 1u;
         expected += QString::number((uint64_t(s) * 100u) >> 32) + "\n";
     }
-    EXPECT_EQ(Run({"random", "1", "100", "5"}), expected);
+    EXPECT_EQ(RunPvTool({"random", "1", "100", "5"}), expected);
 }
 
 TEST(PvTool, TextDecodePrintsUtf8)
 {
     const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.txt", "caf\xe9 \x80");
-    EXPECT_EQ(Run({"text-decode", f}).toUtf8(), QByteArray("caf\xc3\xa9 \xe2\x82\xac"));
+    EXPECT_EQ(RunPvTool({"text-decode", f}).toUtf8(), QByteArray("caf\xc3\xa9 \xe2\x82\xac"));
 }
