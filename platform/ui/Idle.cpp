@@ -14,7 +14,7 @@ bool g_transitionRunning = false;
 
 class IdleRunner : public QObject {
 public:
-    IdleRunner()
+    IdleRunner() : QObject(QCoreApplication::instance())
     {
         m_timer.setInterval(0);
         m_timer.setSingleShot(false);
@@ -78,7 +78,7 @@ private:
 IdleRunner &Runner()
 {
     static QPointer<IdleRunner> runner;
-    if (!runner) runner = new IdleRunner; // parented to nothing; lives as long as the process
+    if (!runner) runner = new IdleRunner; // owned by the application
     return *runner;
 }
 

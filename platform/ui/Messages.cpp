@@ -14,6 +14,7 @@ public:
 // override event(): one filter on the application looks for the event type.
 class PostedMessageDispatcher : public QObject {
 public:
+    explicit PostedMessageDispatcher(QObject *parent) : QObject(parent) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != Messages::PostedMessageEventType()) return false;
@@ -31,7 +32,7 @@ void EnsureDispatcher()
     static QPointer<QCoreApplication> installedOn;
     auto *app = QCoreApplication::instance();
     if (!app || installedOn == app) return;
-    app->installEventFilter(new PostedMessageDispatcher);
+    app->installEventFilter(new PostedMessageDispatcher(app));
     installedOn = app;
 }
 
