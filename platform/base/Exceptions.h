@@ -42,6 +42,7 @@ PV_DECLARE_EXCEPTION(EInOutError, Exception);
 PV_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 PV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 PV_DECLARE_EXCEPTION(EOutOfResources, Exception);
+PV_DECLARE_EXCEPTION(EDivByZero, Exception);
 // The system's own kinds, raised through the error reporter.
 PV_DECLARE_EXCEPTION(EProgError, Exception);
 PV_DECLARE_EXCEPTION(ERuntimeError, Exception);

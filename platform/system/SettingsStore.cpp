@@ -227,6 +227,15 @@ bool TSettingsStore::ValueExists(const QString &key, const QString &name)
     return false;
 }
 
+bool TSettingsStore::ValueIsInteger(const QString &key, const QString &name)
+{
+    Load();
+    if (const Section *s = Find(key))
+        for (const Value &v : s->values)
+            if (TextCodec::SameName(v.name, name)) return v.isInt;
+    return false;
+}
+
 bool TSettingsStore::DeleteValue(const QString &key, const QString &name)
 {
     Load();

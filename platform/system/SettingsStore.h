@@ -25,6 +25,8 @@ public:
     QStringList GetValueNames(const QString &key);
 
     bool ValueExists(const QString &key, const QString &name);
+    // True when the value exists and was written as an integer.
+    bool ValueIsInteger(const QString &key, const QString &name);
     bool DeleteValue(const QString &key, const QString &name);
     // Strings are returned for integer values too (as decimal text); an
     // integer read of a string value that is not a number gives the default.

@@ -129,6 +129,10 @@ static QColor ToQColor(TColor c)
 PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
 {
     PromptAnswer a;
+    if (r.Run) {
+        a.Result = r.Run(r);
+        return a;
+    }
     QWidget *parent = QApplication::activeWindow();
     switch (r.Kind) {
     case PromptKind::Message:

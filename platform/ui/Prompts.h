@@ -52,6 +52,10 @@ struct PromptRequest {
     QString DefaultExt;
     TColor Color = clBlack;
     TFontSpec Font;
+    // A form of the system's own that the Qt service shows modally in place of
+    // its standard box; it returns the modal result. The scripted double
+    // records the request and answers from its queue as for any other box.
+    std::function<int(const PromptRequest &)> Run;
 };
 
 struct PromptAnswer {

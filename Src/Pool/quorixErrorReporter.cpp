@@ -1,0 +1,7 @@
+#include "Src/Pool/quorixErrorReporter.h"
+
+TqxError &GetErrorReporter()
+{
+    static TqxError reporter;
+    return reporter;
+}
