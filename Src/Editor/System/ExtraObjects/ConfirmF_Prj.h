@@ -6,6 +6,8 @@ class QLabel;
 class QPushButton;
 
 class TConfirmForm : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TConfirmForm(QWidget *parent = nullptr);
 
