@@ -1,9 +1,12 @@
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -44,6 +47,18 @@ QByteArray ReadFile(const QString &path)
 QString ToolPath(const QString &name)
 {
     return QStringLiteral(PV_BUILD_DIR "/tools/pvtool/") + name;
+}
+
+QString RunTool(const QString &name, const QStringList &args, int *exitCode, QString *errors)
+{
+    QProcess p;
+    p.start(ToolPath(name), args);
+    p.waitForFinished(60000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (errors) *errors = err;
+    if (exitCode) *exitCode = p.exitCode();
+    else EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }

@@ -20,4 +20,8 @@ QString WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);
 // The built tools folder (pvtool and friends), for tests that run a second process.
 QString ToolPath(const QString &name);
+// Runs a built tool (a second process, with this process's environment) and
+// returns what it printed on stdout; a non-zero exit fails the test unless
+// the caller takes the exit code.
+QString RunTool(const QString &name, const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr);
 }

@@ -2,17 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 namespace {
-QString RunPvTool(const QStringList &args)
-{
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString RunPvTool(const QStringList &args) { return TestEnv::RunTool("pvtool", args); }
 }
 
 TEST(PvTool, RandomPrintsTheFormulasDraws)

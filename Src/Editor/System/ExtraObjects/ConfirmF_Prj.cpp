@@ -29,6 +29,8 @@ TConfirmForm::TConfirmForm(QWidget *parent) : QDialog(parent)
     m_message->setGeometry(8, 8, 265, 129);
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setWordWrap(true);
+    // Messages name files and folders: never read them as markup.
+    m_message->setTextFormat(Qt::PlainText);
     m_yes = MakeButton(this, "YesButton", QStringLiteral("&Yes"), 8, mrYes);
     m_no = MakeButton(this, "NoButton", QStringLiteral("&No"), 88, mrNo);
     m_noToAll = MakeButton(this, "NoToAllButton", QStringLiteral("No to &all"), 192, mrNoToAll);

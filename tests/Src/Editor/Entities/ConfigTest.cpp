@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
 
@@ -150,10 +149,6 @@ TEST_F(ConfigTest, TheEndOfProgramCheckWantsTheConfigurationFreed)
 TEST_F(ConfigTest, PvToolDumpsEveryValue)
 {
     WriteConfig("[Dirs]\nDoc=Docs\nMenuThumbsLayoutTemplates=..\\Layouts\n[Settings]\nLogLevel=258\n");
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), {"config-dump"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     const QString expected = "File=" + Dir() + "/Config.dat\n"
                              "Doc=Docs\n"
                              "RuntimeData=\n"
@@ -163,7 +158,7 @@ TEST_F(ConfigTest, PvToolDumpsEveryValue)
                              "SaveAllProps=0\n"
                              "LogLevel=2\n"
                              "HelpFilename=" + Dir() + "/Pictavio.chm\n";
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), expected);
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"config-dump"}), expected);
 }
 
 }

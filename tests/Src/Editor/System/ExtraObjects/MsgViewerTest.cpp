@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -172,6 +171,7 @@ TEST_F(MsgViewerTest, ConfirmFormLayoutAndResults)
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->geometry(), QRect(8, 8, 265, 129));
         EXPECT_TRUE(label->wordWrap());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
         const struct {
             const char *name, *caption;
@@ -208,14 +208,7 @@ TEST_F(MsgViewerTest, ConfirmFormLayoutAndResults)
     }
 }
 
-QString RunPvTool(const QStringList &args)
-{
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString RunPvTool(const QStringList &args) { return TestEnv::RunTool("pvtool", args); }
 
 TEST_F(MsgViewerTest, ASecondProcessSeesTheMarkAndAsksNothing)
 {
@@ -231,11 +224,11 @@ TEST_F(MsgViewerTest, PvToolPrintsTheKeyOfAText)
 {
     EXPECT_EQ(RunPvTool({"dsa-ident", "Don't show: the picture, 2!"}),
               "SoftwarePictavioDSADialogs\\Dontshowthepicture2\n");
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), {"dsa-ident", "..."});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(p.readAllStandardError().contains("DSAIdentsGetState storage specifier blank"));
+    int exitCode = 0;
+    QString errors;
+    TestEnv::RunTool("pvtool", {"dsa-ident", "..."}, &exitCode, &errors);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(errors.contains("DSAIdentsGetState storage specifier blank")) << errors.toStdString();
 }
 
 }
