@@ -139,6 +139,7 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
     case PromptKind::CheckMessage: {
         QMessageBox box(parent);
         box.setWindowTitle(r.Caption.isEmpty() ? Prompts::ApplicationTitle() : r.Caption);
+        box.setTextFormat(Qt::PlainText); // file names like "<a>.jpg" must not turn into markup
         box.setText(r.Text);
         switch (r.Type) {
         case mtWarning: box.setIcon(QMessageBox::Warning); break;
