@@ -1,0 +1,217 @@
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Pool/FastIniFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/TextCodec.h"
+
+namespace {
+constexpr const char *kUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
+
+std::function<bool()> &SaveAllPropsQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+}
+
+#define PROP_ASSERT(cond) PV_ASSERT(cond, kUnit, __LINE__)
+#define PROP_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kUnit, __LINE__)
+
+// ---- TPropDescrList --------------------------------------------------------
+
+TPropDescrList::TPropDescrList(const TPropDescrList *parent)
+{
+    if (!parent) return;
+    for (const auto &source : parent->m_descrs) {
+        auto copy = std::make_unique<TPropDescr>(*source);
+        // A flag must be registered before the descriptors it governs.
+        if (source->InheritFlag) copy->InheritFlag = DescrByName(source->InheritFlag->Name);
+        Add(std::move(copy));
+    }
+}
+
+TPropDescrList::~TPropDescrList() = default;
+
+TPropDescr *TPropDescrList::Add(std::unique_ptr<TPropDescr> descr)
+{
+    descr->m_index = Count();
+    m_descrs.push_back(std::move(descr));
+    return m_descrs.back().get();
+}
+
+TPropDescr *TPropDescrList::AddTyped(const QString &name, TPropType type, bool valueRequired, const QString &iniKey,
+                                     TPropDescr *inheritFlag)
+{
+    return Add(std::make_unique<TPropDescr>(name, type, iniKey, inheritFlag, valueRequired));
+}
+
+TPropDescr *TPropDescrList::AddInheritFlag(const QString &name, bool defaultValue)
+{
+    TPropDescr *d = AddTyped(name, ptInheritFlag, true, QString(), nullptr);
+    d->SetDefaultBool(defaultValue);
+    d->ValueRequired = false;
+    return d;
+}
+
+TPropDescr *TPropDescrList::AddBool(const QString &name, bool valueRequired, const QString &iniKey,
+                                    TPropDescr *inheritFlag)
+{
+    return AddTyped(name, ptBoolean, valueRequired, iniKey, inheritFlag);
+}
+
+TPropDescr *TPropDescrList::AddInt(const QString &name, bool valueRequired, const QString &iniKey,
+                                   TPropDescr *inheritFlag)
+{
+    return AddTyped(name, ptInteger, valueRequired, iniKey, inheritFlag);
+}
+
+TPropDescr *TPropDescrList::AddStr(const QString &name, bool valueRequired, const QString &iniKey,
+                                   TPropDescr *inheritFlag)
+{
+    return AddTyped(name, ptString, valueRequired, iniKey, inheritFlag);
+}
+
+TPropDescr *TPropDescrList::AddColor(const QString &name, bool valueRequired, const QString &iniKey,
+                                     TPropDescr *inheritFlag)
+{
+    return AddTyped(name, ptColor, valueRequired, iniKey, inheritFlag);
+}
+
+int TPropDescrList::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TextCodec::SameName(m_descrs[i]->Name, name)) return i;
+    return -1;
+}
+
+TPropDescr *TPropDescrList::DescrByName(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    PROP_ASSERT_MSG(i >= 0, QStringLiteral("PropDescr \"%1\" not found").arg(name));
+    TPropDescr *d = m_descrs[i].get();
+    PROP_ASSERT(d->Name == name);
+    return d;
+}
+
+TPropDescr *TPropDescrList::GetDescr(int index) const
+{
+    PROP_ASSERT(index >= 0 && index < Count());
+    return m_descrs[index].get();
+}
+
+int TPropDescrList::IndexOfDescr(const TPropDescr *descr) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_descrs[i].get() == descr) return i;
+    return -1;
+}
+
+// ---- TPropValueList --------------------------------------------------------
+
+TPropValueList::TPropValueList() = default;
+TPropValueList::~TPropValueList() = default;
+
+std::unique_ptr<TPropValueList> TPropValueList::CreateCopy(const TPropValueList &source)
+{
+    auto copy = std::make_unique<TPropValueList>();
+    copy->m_descrs = source.m_descrs;
+    copy->m_parent = source.m_parent;
+    copy->m_modified = source.m_modified;
+    copy->m_values.resize(source.m_values.size());
+    for (size_t i = 0; i < source.m_values.size(); ++i)
+        if (source.m_values[i]) copy->m_values[i] = std::make_unique<TPropValue>(*source.m_values[i], copy.get());
+    return copy;
+}
+
+TPropValue *TPropValueList::ValueByName(const QString &name, bool allowMissing)
+{
+    PROP_ASSERT(m_descrs);
+    const int i = m_descrs->IndexOfName(name);
+    if (i >= 0) return GetValueAt(i);
+    PROP_ASSERT_MSG(allowMissing, QStringLiteral("Property \"%1\" not found").arg(name));
+    return nullptr;
+}
+
+TPropValue *TPropValueList::GetValueAt(int index)
+{
+    // Every slot stands for a descriptor: a slot beyond them would have none.
+    PROP_ASSERT(m_descrs && index >= 0 && index < m_descrs->Count());
+    if (index >= Count()) m_values.resize(index + 1);
+    auto &slot = m_values[index];
+    if (!slot) slot = std::make_unique<TPropValue>(this, index);
+    return slot.get();
+}
+
+int TPropValueList::IndexOfValue(const TPropValue *value) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_values[i].get() == value) return i;
+    return -1;
+}
+
+TPropDescr *TPropValueList::DescrOfValue(const TPropValue *value) const
+{
+    PROP_ASSERT(m_descrs);
+    return m_descrs->GetDescr(IndexOfValue(value));
+}
+
+bool TPropValueList::IsPresent(int index) const { return index >= 0 && index < Count() && m_values[index]; }
+
+void TPropValueList::SetModified(bool flag)
+{
+    m_modified = flag;
+    if (flag && m_notify) TQVUtils::NotifyModified();
+}
+
+void TPropValueList::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    PROP_ASSERT(m_descrs);
+    struct LoadingScope {
+        bool &flag;
+        explicit LoadingScope(bool &f) : flag(f) { flag = true; }
+        ~LoadingScope() { flag = false; }
+    } loading(m_loading);
+    for (int i = 0; i < m_descrs->Count(); ++i) {
+        const TPropDescr *d = m_descrs->GetDescr(i);
+        const QString section = d->GetSectionName(nodeIdx, objIdx);
+        if (ini.ValueExists(section, d->IniKey)) GetValueAt(i)->ReadFromIni(ini, section);
+    }
+}
+
+void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    PROP_ASSERT(m_descrs);
+    const auto &query = SaveAllPropsQuery();
+    const bool saveAll = query && query();
+    for (int i = 0; i < m_descrs->Count(); ++i)
+        if (saveAll || m_descrs->GetDescr(i)->AlwaysSave) GetValueAt(i);
+    for (int i = 0; i < Count(); ++i) {
+        TPropValue *v = GetValueAt(i);
+        if (v->IsAssigned() && !v->IsInherited()) v->WriteToIni(ini, nodeIdx, objIdx);
+    }
+}
+
+void TPropValueList::CopyFrom(TPropValueList &source)
+{
+    if (&source == this) return;
+    PROP_ASSERT(source.m_descrs);
+    for (int i = 0; i < source.Count(); ++i) {
+        const TPropDescr *d = source.m_descrs->GetDescr(i);
+        TPropValue *target = ValueByName(d->Name, true);
+        if (!target || d->NotCopied) continue;
+        if (!source.m_values[i]) {
+            m_values[target->Index()].reset();
+            continue;
+        }
+        target->CopyValue(*source.m_values[i]);
+    }
+}
+
+void TPropValueList::DropUnassigned()
+{
+    for (auto &slot : m_values)
+        if (slot && !slot->IsAssigned()) slot.reset();
+}
+
+void TPropValueList::SetSaveAllPropsQuery(std::function<bool()> query) { SaveAllPropsQuery() = std::move(query); }

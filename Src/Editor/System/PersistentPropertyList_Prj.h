@@ -1,0 +1,120 @@
+#pragma once
+// The property lists: the descriptor list of one owner kind, and the value
+// list of one owner.
+//
+// A descriptor list is built once per owner kind, as copies of its parent
+// kind's descriptors (same order, so an inherited descriptor has the same
+// index) followed by the kind's own; all owners of the kind share it. A value
+// list holds only the values that were touched: reading or writing a property
+// creates its value (present, unassigned) on first access.
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFastMemIniFile;
+
+class TPropDescrList {
+public:
+    // Copies of every descriptor of parent (when given), in order, each
+    // governed by the same-named flag of this list.
+    explicit TPropDescrList(const TPropDescrList *parent = nullptr);
+    virtual ~TPropDescrList();
+    TPropDescrList(const TPropDescrList &) = delete;
+    TPropDescrList &operator=(const TPropDescrList &) = delete;
+
+    TPropDescr *AddInheritFlag(const QString &name, bool defaultValue);
+    TPropDescr *AddBool(const QString &name, bool valueRequired, const QString &iniKey = QString(),
+                        TPropDescr *inheritFlag = nullptr);
+    TPropDescr *AddInt(const QString &name, bool valueRequired, const QString &iniKey = QString(),
+                       TPropDescr *inheritFlag = nullptr);
+    TPropDescr *AddStr(const QString &name, bool valueRequired, const QString &iniKey = QString(),
+                       TPropDescr *inheritFlag = nullptr);
+    TPropDescr *AddColor(const QString &name, bool valueRequired, const QString &iniKey = QString(),
+                         TPropDescr *inheritFlag = nullptr);
+
+    // Letter case ignored, first match; -1 when missing.
+    int IndexOfName(const QString &name) const;
+    // Assertion failure "PropDescr "name" not found" when missing, and when
+    // the name found differs in letter case.
+    TPropDescr *DescrByName(const QString &name) const;
+    TPropDescr *GetDescr(int index) const;
+    int IndexOfDescr(const TPropDescr *descr) const;
+    int Count() const { return static_cast<int>(m_descrs.size()); }
+
+private:
+    TPropDescr *Add(std::unique_ptr<TPropDescr> descr);
+    TPropDescr *AddTyped(const QString &name, TPropType type, bool valueRequired, const QString &iniKey,
+                         TPropDescr *inheritFlag);
+
+    std::vector<std::unique_ptr<TPropDescr>> m_descrs;
+};
+
+class TPropValueList {
+public:
+    // An empty list; the owner then sets Descrs and Parent.
+    TPropValueList();
+    virtual ~TPropValueList();
+    TPropValueList(const TPropValueList &) = delete;
+    TPropValueList &operator=(const TPropValueList &) = delete;
+
+    // An exact copy of source's stored state: the same Descrs, Parent and
+    // Modified, every present value copied as it is (assigned or not), absent
+    // values absent; Loading and Notify off. Unlike CopyFrom, which copies
+    // effective values.
+    static std::unique_ptr<TPropValueList> CreateCopy(const TPropValueList &source);
+
+    TPropDescrList *Descrs() const { return m_descrs; }
+    void SetDescrs(TPropDescrList *descrs) { m_descrs = descrs; }
+    TPropValueList *Parent() const { return m_parent; }
+    void SetParent(TPropValueList *parent) { m_parent = parent; }
+
+    // The named property's value, created on first access. A name unknown to
+    // the descriptors gives nullptr when allowMissing, else the assertion
+    // failure "Property "name" not found".
+    TPropValue *ValueByName(const QString &name, bool allowMissing = false);
+    // The value in slot index, created on first access.
+    TPropValue *GetValueAt(int index);
+    // Number of slots; grows as values are created.
+    int Count() const { return static_cast<int>(m_values.size()); }
+    // The slot of value, or -1.
+    int IndexOfValue(const TPropValue *value) const;
+    TPropDescr *DescrOfValue(const TPropValue *value) const;
+    // True when the slot holds a value (present, assigned or not).
+    bool IsPresent(int index) const;
+
+    // Reads every descriptor's key that the container holds, from the section
+    // its descriptor gives for the indexes; missing keys leave their values as
+    // they are. Inherit flags stay as they are while reading.
+    void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
+    // Writes every assigned value that is not inherited.
+    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
+
+    // Takes the effective values of source (a list with the same descriptors):
+    // a property absent there becomes absent here; NotCopied ones are skipped.
+    void CopyFrom(TPropValueList &source);
+    // Present but unassigned values become absent.
+    void DropUnassigned();
+
+    bool IsModified() const { return m_modified; }
+    // Marking modified a list with Notify on tells the editor (TQVUtils::NotifyModified).
+    void SetModified(bool flag);
+    bool IsLoading() const { return m_loading; }
+    bool GetNotify() const { return m_notify; }
+    void SetNotify(bool flag) { m_notify = flag; }
+
+    // Whether SaveToIni makes every property present before writing, as the
+    // configuration's SaveAllProps asks; the configuration installs its
+    // answer. Without one, only AlwaysSave properties are.
+    static void SetSaveAllPropsQuery(std::function<bool()> query);
+
+private:
+    bool m_modified = false;
+    std::vector<std::unique_ptr<TPropValue>> m_values;
+    TPropDescrList *m_descrs = nullptr;
+    TPropValueList *m_parent = nullptr;
+    bool m_loading = false;
+    bool m_notify = false;
+};

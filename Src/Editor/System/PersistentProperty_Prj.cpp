@@ -1,0 +1,321 @@
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PropStringEncoding.h"
+#include "Src/Pool/FastIniFile.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+constexpr const char *kUnit = "Src\\Editor\\System\\PersistentProperty_Prj";
+}
+
+#define PROP_ASSERT(cond) PV_ASSERT(cond, kUnit, __LINE__)
+#define PROP_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kUnit, __LINE__)
+
+// ---- TPropDescr ------------------------------------------------------------
+
+TPropDescr::TPropDescr(const QString &name, TPropType propType, const QString &iniKey, TPropDescr *inheritFlag,
+                       bool valueRequired)
+    : Name(name), IniKey(iniKey.isEmpty() ? name : iniKey), PropType(propType), ValueRequired(valueRequired),
+      InheritFlag(inheritFlag)
+{
+    PROP_ASSERT(propType <= ptColor);
+    if (valueRequired) return;
+    switch (propType) {
+    case ptString: SetDefaultStr(QString()); break;
+    case ptInteger: SetDefaultInt(0); break;
+    case ptBoolean: SetDefaultBool(false); break;
+    case ptColor: SetDefaultColor(TColor(0)); break;
+    case ptInheritFlag: break; // a flag's default is set by its adder
+    }
+}
+
+void TPropDescr::SetDefaultBool(bool value)
+{
+    PROP_ASSERT_MSG(PropType == ptInheritFlag || PropType == ptBoolean, Name);
+    DefaultBool = value;
+    DefaultSet = true;
+}
+
+void TPropDescr::SetDefaultInt(int value)
+{
+    PROP_ASSERT_MSG(PropType == ptInteger, Name);
+    DefaultInt = value;
+    DefaultSet = true;
+}
+
+void TPropDescr::SetDefaultStr(const QString &value)
+{
+    PROP_ASSERT_MSG(PropType == ptString, Name);
+    DefaultStr = value;
+    DefaultSet = true;
+}
+
+void TPropDescr::SetDefaultColor(TColor value)
+{
+    PROP_ASSERT_MSG(PropType == ptColor, Name);
+    DefaultColor = value;
+    DefaultSet = true;
+}
+
+void TPropDescr::CheckDefault() const
+{
+    PROP_ASSERT_MSG(!ValueRequired || DefaultSet,
+                    QStringLiteral("Property description \"%1\". No default value set").arg(Name));
+}
+
+bool TPropDescr::GetDefaultBool() const
+{
+    PROP_ASSERT(PropType == ptInheritFlag || PropType == ptBoolean);
+    CheckDefault();
+    return DefaultBool;
+}
+
+int TPropDescr::GetDefaultInt() const
+{
+    PROP_ASSERT(PropType == ptInteger);
+    CheckDefault();
+    return DefaultInt;
+}
+
+QString TPropDescr::GetDefaultStr() const
+{
+    PROP_ASSERT(PropType == ptString);
+    CheckDefault();
+    return DefaultStr;
+}
+
+TColor TPropDescr::GetDefaultColor() const
+{
+    PROP_ASSERT(PropType == ptColor);
+    CheckDefault();
+    return DefaultColor;
+}
+
+QString TPropDescr::GetSectionName(int nodeIdx, int objIdx) const
+{
+    if (nodeIdx == -1 && objIdx == -1) return Section;
+    PROP_ASSERT(Section.isEmpty());
+    return TPropValue::SectionName(nodeIdx, objIdx);
+}
+
+// ---- TPropValue ------------------------------------------------------------
+
+TPropValue::TPropValue(TPropValueList *owner, int index) : m_owner(owner), m_index(index) {}
+
+TPropValue::TPropValue(const TPropValue &source, TPropValueList *owner)
+    : m_assigned(source.m_assigned), m_strValue(source.m_strValue), m_scalar(source.m_scalar), m_owner(owner),
+      m_index(source.m_index)
+{
+}
+
+const TPropDescr &TPropValue::Descr() const
+{
+    PROP_ASSERT(m_owner && m_owner->Descrs());
+    return *m_owner->Descrs()->GetDescr(m_index);
+}
+
+const TPropDescr *TPropValue::GetDescr() const { return &Descr(); }
+QString TPropValue::GetName() const { return Descr().Name; }
+TPropType TPropValue::GetPropType() const { return Descr().PropType; }
+
+TPropValue *TPropValue::GetParentValue()
+{
+    PROP_ASSERT(m_owner);
+    // A list that can inherit must have a parent; without one this is a
+    // programming error, not a crash.
+    PROP_ASSERT(m_owner->Parent());
+    return m_owner->Parent()->ValueByName(GetName(), false);
+}
+
+bool TPropValue::IsInherited()
+{
+    const TPropDescr *flag = Descr().InheritFlag;
+    return flag && m_owner->GetValueAt(flag->Index())->GetBool();
+}
+
+bool TPropValue::GetBool()
+{
+    const TPropDescr &d = Descr();
+    PROP_ASSERT(d.PropType == ptInheritFlag || d.PropType == ptBoolean);
+    if (IsInherited()) return GetParentValue()->GetBool();
+    if (m_assigned) return OwnBool();
+    if (d.DefaultSet) return d.DefaultBool;
+    PROP_ASSERT(d.InheritFlag);
+    return GetParentValue()->GetBool();
+}
+
+int TPropValue::GetInt()
+{
+    const TPropDescr &d = Descr();
+    PROP_ASSERT(d.PropType == ptInteger);
+    if (IsInherited()) return GetParentValue()->GetInt();
+    if (m_assigned) return m_scalar;
+    if (d.DefaultSet) return d.DefaultInt;
+    PROP_ASSERT(d.InheritFlag);
+    return GetParentValue()->GetInt();
+}
+
+QString TPropValue::GetStr()
+{
+    const TPropDescr &d = Descr();
+    PROP_ASSERT(d.PropType == ptString);
+    if (IsInherited()) return GetParentValue()->GetStr();
+    if (m_assigned) return m_strValue;
+    if (d.DefaultSet) return d.DefaultStr;
+    PROP_ASSERT(d.InheritFlag);
+    return GetParentValue()->GetStr();
+}
+
+TColor TPropValue::GetColor()
+{
+    const TPropDescr &d = Descr();
+    PROP_ASSERT(d.PropType == ptColor);
+    if (IsInherited()) return GetParentValue()->GetColor();
+    if (m_assigned) return TColor(m_scalar);
+    if (d.DefaultSet) return d.DefaultColor;
+    PROP_ASSERT(d.InheritFlag);
+    return GetParentValue()->GetColor();
+}
+
+void TPropValue::SetBool(bool value)
+{
+    const TPropType t = Descr().PropType;
+    PROP_ASSERT(t == ptInheritFlag || t == ptBoolean);
+    if (!m_assigned || OwnBool() != value) m_owner->SetModified(true);
+    m_scalar = value ? 1 : 0;
+    SetAssigned(true);
+}
+
+void TPropValue::SetInt(int value)
+{
+    PROP_ASSERT(Descr().PropType == ptInteger);
+    if (!m_assigned || m_scalar != value) m_owner->SetModified(true);
+    m_scalar = value;
+    SetAssigned(true);
+}
+
+void TPropValue::SetStr(const QString &value)
+{
+    PROP_ASSERT(Descr().PropType == ptString);
+    if (!m_assigned || m_strValue != value) m_owner->SetModified(true);
+    m_strValue = value;
+    SetAssigned(true);
+}
+
+void TPropValue::SetColor(TColor value)
+{
+    PROP_ASSERT_MSG(Descr().PropType == ptColor, GetName());
+    if (!m_assigned || m_scalar != static_cast<int32_t>(value)) m_owner->SetModified(true);
+    m_scalar = static_cast<int32_t>(value);
+    SetAssigned(true);
+}
+
+void TPropValue::SetAssigned(bool flag)
+{
+    m_assigned = flag;
+    const TPropDescr *inheritFlag = Descr().InheritFlag;
+    if (flag && inheritFlag && !m_owner->IsLoading()) m_owner->GetValueAt(inheritFlag->Index())->ClearInheritFlag();
+}
+
+void TPropValue::ClearInheritFlag()
+{
+    PROP_ASSERT(Descr().PropType == ptInheritFlag);
+    SetBool(false);
+    if (!m_owner->Parent()) return;
+    // With the flag off, a materialized property takes its own default when
+    // it has one, else the parent's value.
+    const TPropDescrList *descrs = m_owner->Descrs();
+    const TPropDescr *self = &Descr();
+    for (int i = 0; i < descrs->Count(); ++i) {
+        if (descrs->GetDescr(i)->InheritFlag != self) continue;
+        TPropValue *v = m_owner->GetValueAt(i);
+        if (!v->m_assigned) v->Materialize();
+    }
+}
+
+void TPropValue::Materialize()
+{
+    switch (Descr().PropType) {
+    case ptBoolean: SetBool(GetBool()); break;
+    case ptInteger: SetInt(GetInt()); break;
+    case ptString: SetStr(GetStr()); break;
+    case ptColor: SetColor(GetColor()); break;
+    case ptInheritFlag: PROP_ASSERT(false);
+    }
+}
+
+void TPropValue::ResetToInherited(bool allowNoFlag)
+{
+    const TPropDescr &d = Descr();
+    if (d.PropType == ptInheritFlag) {
+        SetBool(true);
+        return;
+    }
+    if (!d.InheritFlag) {
+        PROP_ASSERT(allowNoFlag);
+        return;
+    }
+    m_owner->GetValueAt(d.InheritFlag->Index())->ResetToInherited(allowNoFlag);
+    m_assigned = false;
+}
+
+void TPropValue::CopyValue(TPropValue &source)
+{
+    if (source.IsInherited()) return;
+    switch (Descr().PropType) {
+    case ptInheritFlag:
+    case ptBoolean: SetBool(source.GetBool()); break;
+    case ptString: SetStr(source.GetStr()); break;
+    case ptInteger: SetInt(source.GetInt()); break;
+    case ptColor: SetColor(source.GetColor()); break;
+    default: PROP_ASSERT_MSG(false, GetName());
+    }
+}
+
+void TPropValue::ReadFromIni(TFastMemIniFile &ini, const QString &section)
+{
+    const TPropDescr &d = Descr();
+    switch (d.PropType) {
+    case ptInheritFlag:
+    case ptBoolean: SetBool(ini.ReadBool(section, d.IniKey, false)); break;
+    case ptInteger: SetInt(ini.ReadInteger(section, d.IniKey, -1)); break;
+    case ptColor: SetColor(TColor(ini.ReadInteger(section, d.IniKey, -1))); break;
+    case ptString: SetStr(PropStringEncoding::Decode(ini.ReadString(section, d.IniKey, QString()))); break;
+    default: PROP_ASSERT(false);
+    }
+}
+
+void TPropValue::WriteToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    const TPropDescr &d = Descr();
+    if (d.NotSaved) return;
+    PROP_ASSERT(m_assigned);
+    if (!d.AlwaysSave && !d.InheritFlag) {
+        bool isDefault = false;
+        switch (d.PropType) {
+        case ptInheritFlag:
+        case ptBoolean: isDefault = OwnBool() == d.GetDefaultBool(); break;
+        case ptInteger: isDefault = m_scalar == d.GetDefaultInt(); break;
+        case ptString: isDefault = m_strValue == d.GetDefaultStr(); break;
+        case ptColor: isDefault = m_scalar == static_cast<int32_t>(d.GetDefaultColor()); break;
+        }
+        if (isDefault) return;
+    }
+    const QString section = d.GetSectionName(nodeIdx, objIdx);
+    switch (d.PropType) {
+    case ptInheritFlag:
+    case ptBoolean: ini.WriteInteger(section, d.IniKey, OwnBool() ? 1 : 0); break;
+    case ptInteger:
+    case ptColor: ini.WriteInteger(section, d.IniKey, m_scalar); break;
+    case ptString: ini.WriteString(section, d.IniKey, PropStringEncoding::Encode(m_strValue)); break;
+    }
+}
+
+QString TPropValue::SectionName(int nodeIdx, int objIdx)
+{
+    if (nodeIdx == -1) return QStringLiteral("Nodes0");
+    QString name = QStringLiteral("Nodes") + QString::number(nodeIdx);
+    if (objIdx != -1) name += QStringLiteral(" Object") + QString::number(objIdx);
+    return name;
+}

@@ -1,0 +1,115 @@
+#include "Src/Editor/System/PropStringEncoding.h"
+
+namespace {
+
+const QChar kQuote = u'"';
+
+// Blanks and control characters, which separate unquoted items.
+bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+
+bool NeedsQuotes(const QString &line)
+{
+    for (QChar c : line)
+        if (c.unicode() <= 32 || c == kQuote || c == u',') return true;
+    return false;
+}
+
+QString Quoted(const QString &line)
+{
+    QString inner = line;
+    inner.replace(kQuote, QStringLiteral("\"\""));
+    return kQuote + inner + kQuote;
+}
+
+// A quoted item starting at value[i] == '"': runs to the next lone double
+// quote, or to the end; a doubled quote stands for one. i ends after it.
+QString QuotedItem(const QString &value, qsizetype n, qsizetype &i)
+{
+    QString item;
+    ++i;
+    while (i < n) {
+        if (value[i] == kQuote) {
+            if (i + 1 < n && value[i + 1] == kQuote) {
+                item += kQuote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        item += value[i++];
+    }
+    return item;
+}
+
+QStringList Items(const QString &value)
+{
+    QStringList items;
+    // A NUL ends the text, as it ends every INI text.
+    qsizetype n = value.indexOf(QChar(u'\0'));
+    if (n < 0) n = value.size();
+    qsizetype i = 0;
+    while (i < n && IsBlank(value[i])) ++i;
+    while (i < n) {
+        if (value[i] == kQuote) {
+            items.append(QuotedItem(value, n, i));
+        } else {
+            const qsizetype start = i;
+            while (i < n && value[i].unicode() > 32 && value[i] != u',') ++i;
+            items.append(value.mid(start, i - start));
+        }
+        while (i < n && IsBlank(value[i])) ++i;
+        if (i < n && value[i] == u',') {
+            if (i + 1 == n) items.append(QString()); // a trailing comma ends with an empty item
+            do ++i;
+            while (i < n && IsBlank(value[i]));
+        }
+    }
+    return items;
+}
+
+}
+
+namespace PropStringEncoding {
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+        lines.append(text.mid(start, end - start));
+        start = end + 1;
+        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n') ++start;
+    }
+    return lines;
+}
+
+QString Encode(const QString &text)
+{
+    const QStringList lines = SplitLines(text);
+    if (lines.isEmpty()) return QString();
+    if (lines.size() == 1) {
+        const QString &line = lines.first();
+        const QString inner = line.isEmpty() ? QStringLiteral("\"\"") : NeedsQuotes(line) ? Quoted(line) : line;
+        return kQuote + inner + kQuote;
+    }
+    QStringList quoted;
+    for (const QString &line : lines) quoted.append(Quoted(line));
+    QString joined = quoted.join(u',');
+    if (joined.startsWith(QStringLiteral("\"\"")) && joined.endsWith(QStringLiteral("\"\""))) joined += u' ';
+    return joined;
+}
+
+QString Decode(const QString &value)
+{
+    QString s = value;
+    if (!s.isEmpty() && !s.startsWith(kQuote)) s = kQuote + s + kQuote;
+    if (s.size() > 3 && s.startsWith(QStringLiteral("\"\"")) && s.endsWith(QStringLiteral("\"\"")))
+        s = s.mid(1, s.size() - 2);
+    return Items(s).join(QStringLiteral("\r\n"));
+}
+
+}

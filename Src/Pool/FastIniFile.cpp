@@ -1,0 +1,304 @@
+#include "Src/Pool/FastIniFile.h"
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+}
+
+// ---- TCustomFastIniFile ----------------------------------------------------
+
+bool TCustomFastIniFile::ParseInteger(const QString &text, int &value)
+{
+    // "0x1F" is read as "$1F"; the prefix alone ("0x") is not a number.
+    QString s = text;
+    if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s = u'$' + s.mid(2);
+
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s[i] == u' ') ++i; // files of the original program may hold "Key= 1"
+    bool negative = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
+    if (i < n && s[i] == u'$') {
+        ++i;
+        if (i == n) return false;
+        uint64_t v = 0;
+        for (; i < n; ++i) {
+            const int d = HexDigit(s[i]);
+            if (d < 0) return false;
+            v = v * 16 + static_cast<uint64_t>(d);
+            if (v > 0xFFFFFFFFull) return false;
+        }
+        // Hexadecimal covers all 32 bits: "$FFFFFFFF" is -1.
+        const auto bits = static_cast<uint32_t>(negative ? (0ull - v) : v);
+        value = static_cast<int32_t>(bits);
+        return true;
+    }
+    if (i == n) return false;
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < u'0' || u > u'9') return false;
+        v = v * 10 + (u - u'0');
+        if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int32_t>::max()) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int TCustomFastIniFile::ReadInteger(const QString &section, const QString &key, int def)
+{
+    int v = 0;
+    return ParseInteger(ReadString(section, key, QString()), v) ? v : def;
+}
+
+void TCustomFastIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+bool TCustomFastIniFile::ReadBool(const QString &section, const QString &key, bool def)
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TCustomFastIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QDate TCustomFastIniFile::ReadDate(const QString &section, const QString &key, const QDate &def)
+{
+    const QDate d = QDate::fromString(ReadString(section, key, QString()), kDateFormat);
+    return d.isValid() ? d : def;
+}
+
+QDateTime TCustomFastIniFile::ReadDateTime(const QString &section, const QString &key, const QDateTime &def)
+{
+    const QDateTime d = QDateTime::fromString(ReadString(section, key, QString()), kDateTimeFormat);
+    return d.isValid() ? d : def;
+}
+
+double TCustomFastIniFile::ReadFloat(const QString &section, const QString &key, double def)
+{
+    bool ok = false;
+    const double v = ReadString(section, key, QString()).toDouble(&ok);
+    return ok ? v : def;
+}
+
+QTime TCustomFastIniFile::ReadTime(const QString &section, const QString &key, const QTime &def)
+{
+    const QTime t = QTime::fromString(ReadString(section, key, QString()), kTimeFormat);
+    return t.isValid() ? t : def;
+}
+
+void TCustomFastIniFile::WriteDate(const QString &section, const QString &key, const QDate &value)
+{
+    WriteString(section, key, value.toString(kDateFormat));
+}
+
+void TCustomFastIniFile::WriteDateTime(const QString &section, const QString &key, const QDateTime &value)
+{
+    WriteString(section, key, value.toString(kDateTimeFormat));
+}
+
+void TCustomFastIniFile::WriteFloat(const QString &section, const QString &key, double value)
+{
+    WriteString(section, key, QString::number(value, 'g', 17));
+}
+
+void TCustomFastIniFile::WriteTime(const QString &section, const QString &key, const QTime &value)
+{
+    WriteString(section, key, value.toString(kTimeFormat));
+}
+
+// ---- TDualStrings ----------------------------------------------------------
+
+int TDualStrings::IndexOfKey(const QString &key) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TextCodec::SameName(m_keys[i], key)) return i;
+    return -1;
+}
+
+void TDualStrings::Add(const QString &key, const QString &value)
+{
+    m_keys.append(key);
+    m_values.append(value);
+}
+
+void TDualStrings::Set(int i, const QString &key, const QString &value)
+{
+    m_keys[i] = key;
+    m_values[i] = value;
+}
+
+// ---- TFastMemIniFile -------------------------------------------------------
+
+TFastMemIniFile::TFastMemIniFile(const QString &fileName) : TCustomFastIniFile(fileName)
+{
+    if (fileName.isEmpty()) return;
+    const QFileInfo info(fileName);
+    if (!info.exists()) return;
+    // Only regular files: reading a pipe or a device could block for ever.
+    QFile f(fileName);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(fileName, info.isFile() ? f.errorString() : QStringLiteral("Not a file")));
+    Load(f.readAll());
+}
+
+TFastMemIniFile::TFastMemIniFile(const QString &fileName, const QByteArray &content) : TCustomFastIniFile(fileName)
+{
+    Load(content);
+}
+
+TFastMemIniFile::~TFastMemIniFile() = default;
+
+void TFastMemIniFile::Load(const QByteArray &content)
+{
+    // A NUL byte ends the text.
+    const qsizetype nul = content.indexOf('\0');
+    const QString text = TextCodec::Decode(nul < 0 ? content : content.left(nul));
+
+    TDualStrings *current = nullptr;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        // A line ends at CR LF, a lone CR or a lone LF.
+        qsizetype end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        start = end + 1;
+        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n') ++start;
+
+        if (line.isEmpty() || line[0] == u';') continue;
+        if (line.size() >= 2 && line[0] == u'[' && line.back() == u']') {
+            // A repeated header opens a second section of the same name.
+            auto strings = std::make_unique<TDualStrings>();
+            current = strings.get();
+            const QString name = line.mid(1, line.size() - 2).toString();
+            m_sections.push_back(Section{name, name.toLower(), std::move(strings)});
+            continue;
+        }
+        if (!current) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) current->Add(QString(), line.toString());
+        else current->Add(line.left(eq).toString(), line.mid(eq + 1).toString());
+    }
+    // Stable: sections of the same name keep their file order, and lookups
+    // find the first.
+    std::stable_sort(m_sections.begin(), m_sections.end(),
+                     [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; });
+}
+
+void TFastMemIniFile::Clear() { m_sections.clear(); }
+
+std::vector<TFastMemIniFile::Section>::const_iterator TFastMemIniFile::LowerBound(const QString &lowerName) const
+{
+    return std::lower_bound(m_sections.begin(), m_sections.end(), lowerName,
+                            [](const Section &s, const QString &name) { return s.lowerName < name; });
+}
+
+const TDualStrings *TFastMemIniFile::Find(const QString &section) const
+{
+    const QString lower = section.toLower();
+    const auto it = LowerBound(lower);
+    return it != m_sections.end() && it->lowerName == lower ? it->strings.get() : nullptr;
+}
+
+TDualStrings &TFastMemIniFile::FindOrAdd(const QString &section)
+{
+    if (const TDualStrings *s = Find(section)) return const_cast<TDualStrings &>(*s);
+    const QString lower = section.toLower();
+    const auto pos = m_sections.begin() + (LowerBound(lower) - m_sections.cbegin());
+    auto strings = std::make_unique<TDualStrings>();
+    TDualStrings &added = *strings;
+    m_sections.insert(pos, Section{section, lower, std::move(strings)});
+    return added;
+}
+
+QString TFastMemIniFile::ReadString(const QString &section, const QString &key, const QString &def)
+{
+    const TDualStrings *s = Find(section);
+    if (!s) return def;
+    const int i = s->IndexOfKey(key);
+    return i < 0 ? def : s->Value(i);
+}
+
+void TFastMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    TDualStrings &s = FindOrAdd(section);
+    const int i = s.IndexOfKey(key);
+    if (i >= 0) {
+        s.Set(i, key, value);
+        return;
+    }
+    // A new entry is stored as the line key=value would be read, so a key
+    // holding "=" is cut there and the rest moves into the value.
+    const QString line = key + u'=' + value;
+    const qsizetype eq = line.indexOf(u'=');
+    s.Add(line.left(eq), line.mid(eq + 1));
+}
+
+bool TFastMemIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    const TDualStrings *s = Find(section);
+    return s && s->IndexOfKey(key) >= 0;
+}
+
+void TFastMemIniFile::ReadSection(const QString &section, QStringList &strings)
+{
+    strings.clear();
+    if (const TDualStrings *s = Find(section))
+        for (int i = 0; i < s->Count(); ++i) strings.append(s->Key(i));
+}
+
+void TFastMemIniFile::ReadSections(QStringList &strings)
+{
+    strings.clear();
+    for (const Section &s : m_sections) strings.append(s.name);
+}
+
+void TFastMemIniFile::ReadSectionValues(const QString &section, QStringList &strings)
+{
+    strings.clear();
+    if (const TDualStrings *s = Find(section))
+        for (int i = 0; i < s->Count(); ++i) strings.append(s->Key(i) + u'=' + s->Value(i));
+}
+
+QByteArray TFastMemIniFile::Text() const
+{
+    QString out;
+    for (const Section &s : m_sections) {
+        out += u'[' + s.name + QStringLiteral("]\r\n");
+        for (int i = 0; i < s.strings->Count(); ++i)
+            out += s.strings->Key(i) + u'=' + s.strings->Value(i) + QStringLiteral("\r\n");
+        out += QStringLiteral("\r\n");
+    }
+    return TextCodec::Encode(out);
+}
+
+void TFastMemIniFile::UpdateFile() { AtomicFile::Write(FileName(), Text()); }
