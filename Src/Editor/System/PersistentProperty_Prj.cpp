@@ -134,48 +134,44 @@ bool TPropValue::IsInherited()
     return flag && m_owner->GetValueAt(flag->Index())->GetBool();
 }
 
+template <typename T>
+T TPropValue::Resolve(T (TPropValue::*getter)(), const T &own, const T &def)
+{
+    const TPropDescr &d = Descr();
+    if (IsInherited()) return (GetParentValue()->*getter)();
+    if (m_assigned) return own;
+    if (d.DefaultSet) return def;
+    // Without own value and default only inheritance is left.
+    PROP_ASSERT(d.InheritFlag);
+    return (GetParentValue()->*getter)();
+}
+
 bool TPropValue::GetBool()
 {
     const TPropDescr &d = Descr();
     PROP_ASSERT(d.PropType == ptInheritFlag || d.PropType == ptBoolean);
-    if (IsInherited()) return GetParentValue()->GetBool();
-    if (m_assigned) return OwnBool();
-    if (d.DefaultSet) return d.DefaultBool;
-    PROP_ASSERT(d.InheritFlag);
-    return GetParentValue()->GetBool();
+    return Resolve(&TPropValue::GetBool, OwnBool(), d.DefaultBool);
 }
 
 int TPropValue::GetInt()
 {
     const TPropDescr &d = Descr();
     PROP_ASSERT(d.PropType == ptInteger);
-    if (IsInherited()) return GetParentValue()->GetInt();
-    if (m_assigned) return m_scalar;
-    if (d.DefaultSet) return d.DefaultInt;
-    PROP_ASSERT(d.InheritFlag);
-    return GetParentValue()->GetInt();
+    return Resolve<int>(&TPropValue::GetInt, m_scalar, d.DefaultInt);
 }
 
 QString TPropValue::GetStr()
 {
     const TPropDescr &d = Descr();
     PROP_ASSERT(d.PropType == ptString);
-    if (IsInherited()) return GetParentValue()->GetStr();
-    if (m_assigned) return m_strValue;
-    if (d.DefaultSet) return d.DefaultStr;
-    PROP_ASSERT(d.InheritFlag);
-    return GetParentValue()->GetStr();
+    return Resolve(&TPropValue::GetStr, m_strValue, d.DefaultStr);
 }
 
 TColor TPropValue::GetColor()
 {
     const TPropDescr &d = Descr();
     PROP_ASSERT(d.PropType == ptColor);
-    if (IsInherited()) return GetParentValue()->GetColor();
-    if (m_assigned) return TColor(m_scalar);
-    if (d.DefaultSet) return d.DefaultColor;
-    PROP_ASSERT(d.InheritFlag);
-    return GetParentValue()->GetColor();
+    return Resolve(&TPropValue::GetColor, TColor(m_scalar), d.DefaultColor);
 }
 
 void TPropValue::SetBool(bool value)

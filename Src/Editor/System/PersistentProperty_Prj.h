@@ -151,6 +151,10 @@ public:
 private:
     const TPropDescr &Descr() const;
     bool OwnBool() const { return (m_scalar & 0xFF) != 0; }
+    // The effective value: the parent's (through getter) when inherited, the
+    // own value when assigned, the default when set, else the parent's.
+    template <typename T>
+    T Resolve(T (TPropValue::*getter)(), const T &own, const T &def);
 
     bool m_assigned = false;
     QString m_strValue;
