@@ -3,26 +3,17 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/TextCodec.h"
+#include "platform/system/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    return -1;
-}
 
 }
 
@@ -31,41 +22,9 @@ int HexDigit(QChar c)
 bool TCustomFastIniFile::ParseInteger(const QString &text, int &value)
 {
     // "0x1F" is read as "$1F"; the prefix alone ("0x") is not a number.
-    QString s = text;
-    if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s = u'$' + s.mid(2);
-
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n && s[i] == u' ') ++i; // files of the original program may hold "Key= 1"
-    bool negative = false;
-    if (i < n && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
-    if (i < n && s[i] == u'$') {
-        ++i;
-        if (i == n) return false;
-        uint64_t v = 0;
-        for (; i < n; ++i) {
-            const int d = HexDigit(s[i]);
-            if (d < 0) return false;
-            v = v * 16 + static_cast<uint64_t>(d);
-            if (v > 0xFFFFFFFFull) return false;
-        }
-        // Hexadecimal covers all 32 bits: "$FFFFFFFF" is -1.
-        const auto bits = static_cast<uint32_t>(negative ? (0ull - v) : v);
-        value = static_cast<int32_t>(bits);
-        return true;
-    }
-    if (i == n) return false;
-    int64_t v = 0;
-    for (; i < n; ++i) {
-        const char16_t u = s[i].unicode();
-        if (u < u'0' || u > u'9') return false;
-        v = v * 10 + (u - u'0');
-        if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) return false;
-    }
-    if (negative) v = -v;
-    if (v > std::numeric_limits<int32_t>::max()) return false;
-    value = static_cast<int>(v);
-    return true;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        return TIniFile::ParseInteger(u'$' + text.mid(2), value);
+    return TIniFile::ParseInteger(text, value);
 }
 
 int TCustomFastIniFile::ReadInteger(const QString &section, const QString &key, int def)

@@ -46,7 +46,8 @@ public:
     virtual void WriteString(const QString &section, const QString &key, const QString &value) = 0;
 
     // A whole number in decimal (with an optional sign), or hexadecimal after
-    // "$" or a leading "0x"/"0X"; anything else gives def.
+    // "$" or a leading "0x"/"0X", blanks around it ignored; anything else
+    // gives def.
     virtual int ReadInteger(const QString &section, const QString &key, int def);
     virtual void WriteInteger(const QString &section, const QString &key, int value);
     // ReadInteger with def as 0 or 1; true for every number but 0.

@@ -27,10 +27,6 @@ TEST(PvTool, IniNormalizeWritesWhatUpdateFileWrites)
 {
     const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/p.qvp",
                                          "junk\n[Settings]\nLoop=0\r\n;c\n[]\rFrameWidth=800\n[Div]\nInfo=caf\xe9");
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), {"ini-normalize", f});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    EXPECT_EQ(p.readAllStandardOutput(), QByteArray("[]\r\nFrameWidth=800\r\n\r\n[Div]\r\nInfo=caf\xc3\xa9\r\n\r\n"
-                                                    "[Settings]\r\nLoop=0\r\n\r\n"));
+    EXPECT_EQ(RunPvTool({"ini-normalize", f}).toUtf8(), QByteArray("[]\r\nFrameWidth=800\r\n\r\n[Div]\r\nInfo=caf\xc3\xa9\r\n\r\n"
+                                                                 "[Settings]\r\nLoop=0\r\n\r\n"));
 }

@@ -1,5 +1,6 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 
+#include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
@@ -7,12 +8,6 @@
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
-
-std::function<bool()> &SaveAllPropsQuery()
-{
-    static std::function<bool()> query;
-    return query;
-}
 }
 
 #define PROP_ASSERT(cond) PV_ASSERT(cond, kUnit, __LINE__)
@@ -182,8 +177,7 @@ void TPropValueList::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
     PROP_ASSERT(m_descrs);
-    const auto &query = SaveAllPropsQuery();
-    const bool saveAll = query && query();
+    const bool saveAll = GetPrjConfig().GetSaveAllProps();
     for (int i = 0; i < m_descrs->Count(); ++i)
         if (saveAll || m_descrs->GetDescr(i)->AlwaysSave) GetValueAt(i);
     for (int i = 0; i < Count(); ++i) {
@@ -213,5 +207,3 @@ void TPropValueList::DropUnassigned()
     for (auto &slot : m_values)
         if (slot && !slot->IsAssigned()) slot.reset();
 }
-
-void TPropValueList::SetSaveAllPropsQuery(std::function<bool()> query) { SaveAllPropsQuery() = std::move(query); }

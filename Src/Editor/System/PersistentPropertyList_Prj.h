@@ -10,7 +10,6 @@
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,7 +88,9 @@ public:
     // its descriptor gives for the indexes; missing keys leave their values as
     // they are. Inherit flags stay as they are while reading.
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
-    // Writes every assigned value that is not inherited.
+    // Writes every assigned value that is not inherited. AlwaysSave values,
+    // and all values when the configuration's SaveAllProps is on, are made
+    // present first (unassigned ones are still not written).
     void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
 
     // Takes the effective values of source (a list with the same descriptors):
@@ -104,11 +105,6 @@ public:
     bool IsLoading() const { return m_loading; }
     bool GetNotify() const { return m_notify; }
     void SetNotify(bool flag) { m_notify = flag; }
-
-    // Whether SaveToIni makes every property present before writing, as the
-    // configuration's SaveAllProps asks; the configuration installs its
-    // answer. Without one, only AlwaysSave properties are.
-    static void SetSaveAllPropsQuery(std::function<bool()> query);
 
 private:
     bool m_modified = false;

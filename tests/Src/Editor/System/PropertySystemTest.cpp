@@ -1,11 +1,14 @@
+#include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -450,13 +453,23 @@ TEST(PropValueList, SaveToIniWritesOnlyOwnValuesThatMatter)
 
 TEST(PropValueList, SaveAllPropsMakesEveryValuePresentButWritesNoMore)
 {
+    const QString config = TestEnv::WriteFile(TestEnv::ProgramDir() + "/Config.dat", "[Div]\nSaveAllProps=1\n");
+    FreePrjConfig();
     Chain c;
     c.V("WipeIdx")->SetInt(2);
-    TPropValueList::SetSaveAllPropsQuery([] { return true; });
     const QByteArray text = c.Save();
-    TPropValueList::SetSaveAllPropsQuery(nullptr);
+    QFile::remove(config);
+    FreePrjConfig();
     EXPECT_EQ(text, QByteArray("[Settings]\r\nWipeIdx=2\r\n\r\n"));
     for (int i = 0; i < c.descrs.Count(); ++i) EXPECT_TRUE(c.list.IsPresent(i)) << i;
+
+    // Without it the AlwaysSave values are made present, and every slot up
+    // to the last of them, but none after.
+    Chain d;
+    d.Save();
+    EXPECT_TRUE(d.list.IsPresent(d.descrs.IndexOfName("InstPath")));
+    EXPECT_TRUE(d.list.IsPresent(d.descrs.IndexOfName("Caption")));
+    EXPECT_FALSE(d.list.IsPresent(d.descrs.IndexOfName("Kind")));
 }
 
 TEST(PropValueList, NodeAndObjectSections)
