@@ -1,10 +1,10 @@
-#include "Src/Editor/System/IniFilePersistent_QV.h"
+#include "Src/Editor/Entities/IniFilePersistent_QV.h"
 
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\IniFilePersistent_QV";
+constexpr const char *kUnit = "Src\\Editor\\Entities\\IniFilePersistent_QV";
 }
 
 TMemIniFilePersistent::TMemIniFilePersistent(QObject *owner) : QObject(owner) {}

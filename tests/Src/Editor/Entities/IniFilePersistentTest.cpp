@@ -1,4 +1,4 @@
-#include "Src/Editor/System/IniFilePersistent_QV.h"
+#include "Src/Editor/Entities/IniFilePersistent_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/TestEnv.h"
@@ -78,7 +78,7 @@ TEST(MemIniFilePersistent, SectionNamesAndDefaults)
         fresh.ReadBeforeAnyLoad();
         ADD_FAILURE() << "read without container";
     } catch (const EAssertionFailed &e) {
-        EXPECT_TRUE(e.Message().startsWith("Assertion failure (Src\\Editor\\System\\IniFilePersistent_QV, line "));
+        EXPECT_TRUE(e.Message().startsWith("Assertion failure (Src\\Editor\\Entities\\IniFilePersistent_QV, line "));
     }
     // The file operations do not leave the freed container behind.
     EXPECT_THROW(missing.ReadBeforeAnyLoad(), EAssertionFailed);
