@@ -1,0 +1,349 @@
+#include "platform/graphics/BmpCodec.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+
+[[noreturn]] void Invalid() { throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid")); }
+
+struct Reader {
+    const uint8_t *Data;
+    size_t Size;
+
+    bool Has(size_t pos, size_t n) const { return pos <= Size && n <= Size - pos; }
+    uint16_t U16(size_t pos) const
+    {
+        if (!Has(pos, 2)) Invalid();
+        return static_cast<uint16_t>(Data[pos] | (Data[pos + 1] << 8));
+    }
+    uint32_t U32(size_t pos) const
+    {
+        if (!Has(pos, 4)) Invalid();
+        return static_cast<uint32_t>(Data[pos]) | (static_cast<uint32_t>(Data[pos + 1]) << 8) |
+               (static_cast<uint32_t>(Data[pos + 2]) << 16) | (static_cast<uint32_t>(Data[pos + 3]) << 24);
+    }
+    int32_t I32(size_t pos) const { return static_cast<int32_t>(U32(pos)); }
+};
+
+struct Header {
+    int Width = 0;
+    int Height = 0; // rows; positive
+    bool TopDown = false;
+    int Bits = 0;
+    uint32_t Compression = BI_RGB;
+    uint32_t Masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    int PaletteCount = 0;
+    int PaletteEntrySize = 4;
+    size_t PalettePos = 0;
+    size_t BitsPos = 0; // right after the colour table
+};
+
+Header ParseHeader(const Reader &r, size_t pos)
+{
+    Header h;
+    const uint32_t size = r.U32(pos);
+    if (size < 12 || !r.Has(pos, size)) Invalid();
+    bool os2v2 = false;
+    long long height = 0;
+    if (size == 12) {
+        h.Width = r.U16(pos + 4);
+        height = r.U16(pos + 6);
+        h.Bits = r.U16(pos + 10);
+        h.PaletteEntrySize = 3;
+    } else if (size >= 16) {
+        os2v2 = size != 40 && size != 52 && size != 56 && size != 108 && size != 124;
+        if (os2v2 && size > 64) Invalid();
+        h.Width = r.I32(pos + 4);
+        height = r.I32(pos + 8);
+        h.Bits = r.U16(pos + 14);
+        if (size >= 20) h.Compression = r.U32(pos + 16);
+        if (size >= 36) h.PaletteCount = static_cast<int>(std::min<uint32_t>(r.U32(pos + 32), 1u << 16));
+        if (size >= 52) {
+            h.Masks[0] = r.U32(pos + 40);
+            h.Masks[1] = r.U32(pos + 44);
+            h.Masks[2] = r.U32(pos + 48);
+        }
+        if (size >= 56) h.Masks[3] = r.U32(pos + 52);
+    } else {
+        Invalid();
+    }
+    if (height == INT32_MIN || h.Width <= 0 || height == 0) Invalid();
+    h.TopDown = height < 0;
+    h.Height = static_cast<int>(height < 0 ? -height : height);
+    switch (h.Bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: Invalid();
+    }
+    // OS/2 2.x numbers its Huffman and RLE24 codecs 3 and 4: not read here.
+    if (os2v2 && h.Compression > BI_RLE4) Invalid();
+    switch (h.Compression) {
+    case BI_RGB: break;
+    case BI_RLE8: if (h.Bits != 8) Invalid(); break;
+    case BI_RLE4: if (h.Bits != 4) Invalid(); break;
+    case BI_BITFIELDS:
+    case BI_ALPHABITFIELDS: if (h.Bits != 16 && h.Bits != 32) Invalid(); break;
+    default: Invalid();
+    }
+    size_t after = pos + size;
+    if (size == 40 && (h.Compression == BI_BITFIELDS || h.Compression == BI_ALPHABITFIELDS)) {
+        const int n = h.Compression == BI_ALPHABITFIELDS ? 4 : 3;
+        for (int i = 0; i < n; ++i) h.Masks[i] = r.U32(after + 4 * static_cast<size_t>(i));
+        after += 4 * static_cast<size_t>(n);
+    }
+    if (h.Compression == BI_RGB) {
+        if (h.Bits == 16) {
+            h.Masks[0] = 0x7C00; h.Masks[1] = 0x03E0; h.Masks[2] = 0x001F; h.Masks[3] = 0;
+        } else if (h.Bits == 32) {
+            h.Masks[0] = 0xFF0000; h.Masks[1] = 0xFF00; h.Masks[2] = 0xFF; h.Masks[3] = 0;
+        }
+    }
+    if (h.Bits <= 8) {
+        const int full = 1 << h.Bits;
+        if (h.PaletteCount == 0 || h.PaletteCount > full) h.PaletteCount = full;
+    }
+    h.PalettePos = after;
+    const size_t paletteBytes = static_cast<size_t>(h.PaletteCount) * static_cast<size_t>(h.PaletteEntrySize);
+    if (!r.Has(after, h.Bits <= 8 ? paletteBytes : 0)) Invalid();
+    h.BitsPos = after + paletteBytes;
+    return h;
+}
+
+TPalette ReadPalette(const Reader &r, const Header &h)
+{
+    if (h.Bits > 8) return TPalette();
+    std::vector<TPaletteEntry> e(static_cast<size_t>(h.PaletteCount));
+    for (int i = 0; i < h.PaletteCount; ++i) {
+        const uint8_t *p = r.Data + h.PalettePos + static_cast<size_t>(i) * static_cast<size_t>(h.PaletteEntrySize);
+        e[static_cast<size_t>(i)] = TPaletteEntry{p[2], p[1], p[0], 0};
+    }
+    return TPalette(std::move(e));
+}
+
+// A channel of a bit-field pixel scaled to 0..255.
+struct Field {
+    uint32_t Mask = 0;
+    int Shift = 0;
+    uint32_t Max = 0;
+    explicit Field(uint32_t m) : Mask(m)
+    {
+        if (m) {
+            Shift = std::countr_zero(m);
+            Max = m >> Shift;
+        }
+    }
+    uint32_t operator()(uint32_t px) const
+    {
+        if (!Max) return 0;
+        return static_cast<uint32_t>((static_cast<uint64_t>((px & Mask) >> Shift) * 255 + Max / 2) / Max);
+    }
+};
+
+void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
+{
+    const int w = h.Width, ht = h.Height;
+    const bool four = h.Compression == BI_RLE4;
+    int x = 0, line = 0; // line counts in file order (bottom row first unless top-down)
+    auto put = [&](uint32_t v) {
+        if (x < w && line < ht) {
+            const int y = h.TopDown ? line : ht - 1 - line;
+            RawPixels::Write(out.ScanLine(y), x, four ? 4 : 8, v);
+        }
+        ++x;
+    };
+    size_t p = pos;
+    while (line < ht && r.Has(p, 2)) {
+        const uint8_t a = r.Data[p], b = r.Data[p + 1];
+        p += 2;
+        if (a > 0) {
+            for (int i = 0; i < a; ++i) put(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            continue;
+        }
+        if (b == 0) { // end of line
+            x = 0;
+            ++line;
+        } else if (b == 1) { // end of bitmap
+            break;
+        } else if (b == 2) { // delta
+            if (!r.Has(p, 2)) break;
+            x += r.Data[p];
+            line += r.Data[p + 1];
+            p += 2;
+        } else { // b literal pixels, padded to a 16-bit boundary
+            const size_t bytes = four ? (static_cast<size_t>(b) + 1) / 2 : b;
+            if (!r.Has(p, bytes)) break;
+            for (int i = 0; i < b; ++i) {
+                const uint8_t v = four ? r.Data[p + static_cast<size_t>(i / 2)] : r.Data[p + static_cast<size_t>(i)];
+                put(four ? ((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
+            }
+            p += bytes + (bytes & 1);
+        }
+    }
+}
+
+void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap &out, size_t *bitsEnd)
+{
+    const int height = rows > 0 ? rows : h.Height;
+    Header hh = h;
+    hh.Height = height;
+    const TPalette palette = ReadPalette(r, h);
+    const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
+    const long long srcRow = ((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4;
+    if (rle) {
+        // Runs and skips cover at most 255 pixels or rows per code, so a
+        // short stream cannot stand for a huge picture; a picture far larger
+        // than its codes could describe at any real ratio is refused before
+        // its memory is taken.
+        const long long avail = static_cast<long long>(r.Size - std::min(bitsPos, r.Size));
+        if (static_cast<long long>(h.Width) * height > avail * 255 * 64 + 65536) Invalid();
+    } else if (!r.Has(bitsPos, static_cast<size_t>(srcRow * height))) {
+        Invalid();
+    }
+
+    TPixelFormat f;
+    const Field red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]), alpha(h.Masks[3]);
+    bool raw = true;
+    switch (h.Bits) {
+    case 1: f = pf1bit; break;
+    case 4: f = pf4bit; break;
+    case 8: f = pf8bit; break;
+    case 16:
+        if (h.Masks[0] == 0x7C00 && h.Masks[1] == 0x03E0 && h.Masks[2] == 0x001F) f = pf15bit;
+        else if (h.Masks[0] == 0xF800 && h.Masks[1] == 0x07E0 && h.Masks[2] == 0x001F) f = pf16bit;
+        else { f = h.Masks[3] ? pf32bit : pf24bit; raw = false; }
+        break;
+    case 24: f = pf24bit; break;
+    default:
+        f = pf32bit;
+        raw = h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF &&
+              (h.Masks[3] == 0 || h.Masks[3] == 0xFF000000u);
+        break;
+    }
+
+    TBitmap tmp;
+    tmp.SetPixelFormat(f);
+    if (PixelFormats::IsIndexed(f)) tmp.SetPalette(palette.IsEmpty() ? TPalette::Default(f) : palette);
+    tmp.SetSize(h.Width, height);
+    if (PixelFormats::IsIndexed(f) && !palette.IsEmpty()) tmp.SetPalette(palette);
+
+    if (rle) {
+        for (int y = 0; y < height; ++y) std::memset(tmp.ScanLine(y), 0, static_cast<size_t>(tmp.RowBytes()));
+        DecodeRle(r, bitsPos, hh, tmp);
+        if (bitsEnd) *bitsEnd = r.Size;
+    } else {
+        const int outBpp = PixelFormats::BitsPerPixel(f);
+        for (int line = 0; line < height; ++line) {
+            const uint8_t *src = r.Data + bitsPos + static_cast<size_t>(srcRow) * static_cast<size_t>(line);
+            uint8_t *dst = tmp.ScanLine(h.TopDown ? line : height - 1 - line);
+            if (raw) {
+                std::memcpy(dst, src, static_cast<size_t>(std::min<long long>(srcRow, tmp.RowBytes())));
+                continue;
+            }
+            for (int x = 0; x < h.Width; ++x) {
+                const uint32_t px = RawPixels::Read(src, x, h.Bits);
+                uint32_t v = (red(px) << 16) | (green(px) << 8) | blue(px);
+                if (outBpp == 32) v |= alpha(px) << 24;
+                RawPixels::Write(dst, x, outBpp, v);
+            }
+        }
+        if (bitsEnd) *bitsEnd = bitsPos + static_cast<size_t>(srcRow) * static_cast<size_t>(height);
+    }
+    out = tmp;
+}
+
+void PutU16(QByteArray &b, uint16_t v)
+{
+    b.append(static_cast<char>(v & 0xFF));
+    b.append(static_cast<char>(v >> 8));
+}
+
+void PutU32(QByteArray &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}
+
+namespace BmpCodec {
+
+void Read(TStream &s, TBitmap &bitmap)
+{
+    const QByteArray bytes = s.ReadBytes(-1);
+    if (bytes.isEmpty()) {
+        TBitmap empty;
+        empty.SetPixelFormat(bitmap.PixelFormat());
+        bitmap = empty;
+        return;
+    }
+    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
+    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
+    const Header h = ParseHeader(r, 14);
+    const uint32_t off = r.U32(10);
+    // Trust the file's pixel offset when it points past the colour table and
+    // into the file; some writers leave it 0 or wrong.
+    const size_t bitsPos = (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos;
+    Decode(r, h, bitsPos, 0, bitmap, nullptr);
+}
+
+void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd)
+{
+    const Reader r{data, size};
+    const Header h = ParseHeader(r, 0);
+    if (rows > h.Height) Invalid();
+    Decode(r, h, h.BitsPos, rows, bitmap, bitsEnd);
+}
+
+QByteArray Encode(const TBitmap &b)
+{
+    QByteArray out;
+    if (b.Empty()) return out;
+    const TPixelFormat f = b.StorageFormat();
+    const int bpp = b.BitsPerPixel();
+    const int rowBytes = b.RowBytes();
+    const bool fields = f == pf16bit;
+    const TPalette palette = b.Palette();
+    const int colours = PixelFormats::IsIndexed(f) ? palette.Count() : 0;
+    const uint32_t headerBytes = 14 + 40 + (fields ? 12 : 0) + 4 * static_cast<uint32_t>(colours);
+    const uint32_t imageBytes = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(b.Height());
+    out.reserve(static_cast<qsizetype>(headerBytes + imageBytes));
+    out.append("BM", 2);
+    PutU32(out, headerBytes + imageBytes);
+    PutU32(out, 0);
+    PutU32(out, headerBytes);
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(b.Width()));
+    PutU32(out, static_cast<uint32_t>(b.Height()));
+    PutU16(out, 1);
+    PutU16(out, static_cast<uint16_t>(bpp));
+    PutU32(out, fields ? BI_BITFIELDS : BI_RGB);
+    PutU32(out, imageBytes);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, static_cast<uint32_t>(colours));
+    PutU32(out, 0);
+    if (fields) {
+        PutU32(out, 0xF800);
+        PutU32(out, 0x07E0);
+        PutU32(out, 0x001F);
+    }
+    for (int i = 0; i < colours; ++i) {
+        out.append(static_cast<char>(palette[i].Blue));
+        out.append(static_cast<char>(palette[i].Green));
+        out.append(static_cast<char>(palette[i].Red));
+        out.append('\0');
+    }
+    for (int y = b.Height() - 1; y >= 0; --y)
+        out.append(reinterpret_cast<const char *>(b.ScanLine(y)), rowBytes);
+    return out;
+}
+
+void Write(TStream &s, const TBitmap &bitmap) { s.WriteBytes(Encode(bitmap)); }
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Windows bitmap files and in-memory DIBs.
+//
+// Reading takes the headers of every generation: OS/2 1.x (12 bytes, 3-byte
+// colour entries), OS/2 2.x (16 to 64 bytes) and the Windows headers of 40,
+// 52, 56, 108 and 124 bytes; 1, 4, 8, 16, 24 and 32 bits per pixel; RLE4, RLE8
+// and bit fields; bottom-up or top-down rows. 16-bit pixels become pf15bit or
+// pf16bit when their fields are 5-5-5 or 5-6-5, other field layouts become
+// pf24bit (pf32bit with an alpha field). Pixels an RLE stream skips are
+// index 0. Any malformed or truncated file raises EInvalidGraphic "Bitmap
+// image is not valid" and leaves the target bitmap as it was.
+//
+// Writing uses the 54-byte header form (file header and the 40-byte info
+// header, bottom-up rows), the colour table of indexed bitmaps, bit fields for
+// pf16bit and plain 16-bit pixels for pf15bit. An empty bitmap writes nothing,
+// and an empty stream reads as an empty bitmap.
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+class TBitmap;
+class TStream;
+
+namespace BmpCodec {
+
+void Read(TStream &s, TBitmap &bitmap);
+void Write(TStream &s, const TBitmap &bitmap);
+QByteArray Encode(const TBitmap &bitmap);
+
+// A DIB at data[0..size): info header, colour table and pixels. rows, when
+// not 0, is the number of pixel rows to read in place of the header's height
+// (icons count their mask rows in the header). bitsEnd receives the offset
+// just after the pixel rows read.
+void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd = nullptr);
+
+}

@@ -1,0 +1,214 @@
+// The canvas's state: construction, clipping, saved states, palettes, pixels
+// and locking. Shapes, copies and text live in their own files.
+#include "platform/graphics/Canvas.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/CanvasParts.h"
+#include "platform/graphics/Display.h"
+
+#include <algorithm>
+
+TCanvas::TCanvas(TSurfaceSource source) : m_source(std::move(source)) {}
+
+TCanvas::TCanvas(QImage *image)
+{
+    if (!image || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+                   image->format() != QImage::Format_ARGB32_Premultiplied))
+        throw EInvalidGraphic(QStringLiteral("A canvas needs a 32-bit image buffer"));
+    m_source = [image]() {
+        TSurface s;
+        if (image->isNull()) return s;
+        s.Bits = image->bits();
+        s.Stride = image->bytesPerLine();
+        s.Width = image->width();
+        s.Height = image->height();
+        s.Format = pf32bit;
+        s.AlphaOr = 0xFF000000u;
+        return s;
+    };
+}
+
+TCanvas::~TCanvas() = default;
+
+int TCanvas::SetStretchBltMode(int mode)
+{
+    const int old = m_stretchMode;
+    if (mode >= BLACKONWHITE && mode <= HALFTONE) m_stretchMode = mode;
+    return old;
+}
+
+void TCanvas::Changing()
+{
+    if (OnChanging) OnChanging();
+}
+
+void TCanvas::Changed()
+{
+    if (OnChange) OnChange();
+}
+
+std::vector<TRect> TCanvas::DeviceClipRects(const TSurface &s) const
+{
+    const TRect bounds(0, 0, s.Width, s.Height);
+    if (s.IsEmpty()) return {};
+    if (!m_hasClip) return {bounds};
+    std::vector<TRect> out;
+    for (const TRect &r : m_clip.Rects()) {
+        TRect c;
+        if (IntersectRect(c, r, bounds)) out.push_back(c);
+    }
+    return out;
+}
+
+TRect TCanvas::ClipRect() const
+{
+    const TSurface s = Surface();
+    TRect b;
+    for (const TRect &r : DeviceClipRects(s)) UnionRect(b, b, r);
+    return b.IsEmpty() ? TRect() : b.Offset(m_org.X, m_org.Y);
+}
+
+TRegion TCanvas::ClipRegion() const
+{
+    TRegion r;
+    for (const TRect &c : DeviceClipRects(Surface())) r.Union(c);
+    r.Offset(m_org.X, m_org.Y);
+    return r;
+}
+
+void TCanvas::SelectClipRect(const TRect &r)
+{
+    m_hasClip = true;
+    m_clip = TRegion(ToDevice(r));
+}
+
+void TCanvas::SelectClipRegion(const TRegion &r)
+{
+    m_hasClip = true;
+    m_clip = r;
+    m_clip.Offset(-m_org.X, -m_org.Y);
+}
+
+void TCanvas::RemoveClip()
+{
+    m_hasClip = false;
+    m_clip.Clear();
+}
+
+void TCanvas::IntersectClipRect(const TRect &r)
+{
+    if (!m_hasClip) {
+        const TSurface s = Surface();
+        m_clip = TRegion(TRect(0, 0, s.Width, s.Height));
+        m_hasClip = true;
+    }
+    m_clip.Intersect(ToDevice(r));
+}
+
+void TCanvas::ExcludeClipRect(const TRect &r)
+{
+    if (!m_hasClip) {
+        const TSurface s = Surface();
+        m_clip = TRegion(TRect(0, 0, s.Width, s.Height));
+        m_hasClip = true;
+    }
+    m_clip.Subtract(ToDevice(r));
+}
+
+bool TCanvas::PtVisible(const TPoint &p) const
+{
+    const TPoint d = p - m_org;
+    for (const TRect &r : DeviceClipRects(Surface()))
+        if (r.Contains(d)) return true;
+    return false;
+}
+
+int TCanvas::SaveDC()
+{
+    m_saved.push_back(State{m_pen, m_brush, m_font, m_copyMode, m_stretchMode, m_fillMode, m_brushOrg, m_org,
+                            m_penPos, m_hasClip, m_clip, m_palette});
+    return static_cast<int>(m_saved.size());
+}
+
+bool TCanvas::RestoreDC(int level)
+{
+    if (m_saved.empty()) return false;
+    size_t index;
+    if (level < 0) {
+        if (static_cast<size_t>(-level) > m_saved.size()) return false;
+        index = m_saved.size() - static_cast<size_t>(-level);
+    } else {
+        if (level == 0 || static_cast<size_t>(level) > m_saved.size()) return false;
+        index = static_cast<size_t>(level) - 1;
+    }
+    const State s = m_saved[index];
+    m_saved.resize(index);
+    m_pen = s.Pen;
+    m_brush = s.Brush;
+    m_font = s.Font;
+    m_copyMode = s.CopyMode;
+    m_stretchMode = s.StretchMode;
+    m_fillMode = s.FillMode;
+    m_brushOrg = s.BrushOrg;
+    m_org = s.Org;
+    m_penPos = s.PenPos;
+    m_hasClip = s.HasClip;
+    m_clip = s.Clip;
+    m_palette = s.Palette;
+    return true;
+}
+
+TPalette TCanvas::SelectPalette(const TPalette &p, bool)
+{
+    TPalette old = m_palette;
+    m_palette = p;
+    return old;
+}
+
+int TCanvas::RealizePalette() { return Display::RealizePalette(m_palette); }
+
+TColor TCanvas::GetPixel(int x, int y) const
+{
+    const TSurface s = Surface();
+    const TPoint d(x - m_org.X, y - m_org.Y);
+    for (const TRect &r : DeviceClipRects(s)) {
+        if (!r.Contains(d)) continue;
+        const TPixelCodec codec(s);
+        return codec.ToColor(RawPixels::Read(s.Row(d.Y), d.X, s.Bpp()) & RawPixels::Mask(std::min(s.Bpp(), 24)));
+    }
+    return TColor(-1);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c)
+{
+    const TSurface s = Surface();
+    const TPoint d(x - m_org.X, y - m_org.Y);
+    for (const TRect &r : DeviceClipRects(s)) {
+        if (!r.Contains(d)) continue;
+        Changing();
+        const TPixelCodec codec(s);
+        RawPixels::Write(s.Row(d.Y), d.X, s.Bpp(),
+                         CanvasParts::Finish(s, codec.ToRaw(c), RawPixels::Mask(s.Bpp())));
+        Changed();
+        return;
+    }
+}
+
+void TCanvas::Lock()
+{
+    m_mutex.lock();
+    ++m_lockCount;
+}
+
+void TCanvas::Unlock()
+{
+    --m_lockCount;
+    m_mutex.unlock();
+}
+
+bool TCanvas::TryLock()
+{
+    if (!m_mutex.try_lock()) return false;
+    ++m_lockCount;
+    return true;
+}

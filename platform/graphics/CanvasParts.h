@@ -1,0 +1,87 @@
+#pragma once
+// Internals shared by the canvas's source files: what a fill paints with, the
+// row spans a shape covers, and the saved drawing state.
+#include "platform/graphics/Canvas.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+// A fill: a pattern of raw pixel values repeated from an origin (a solid
+// colour is a 1 x 1 pattern), combined with the destination by a ternary code
+// (source unused). Pattern pixels that are not opaque leave the destination
+// alone (the gaps of hatches).
+struct TCanvas::Fill {
+    bool None = false;
+    uint8_t Code = 0xF0;
+    int PW = 1;
+    int PH = 1;
+    TPoint Origin;
+    std::vector<uint32_t> Raw{0};
+    std::vector<uint8_t> Opaque{1};
+
+    bool Solid() const { return PW == 1 && PH == 1 && Opaque[0]; }
+    // Pattern cell of a device pixel: raw value, or false when transparent.
+    bool At(int x, int y, uint32_t &raw) const
+    {
+        int px = (x - Origin.X) % PW;
+        if (px < 0) px += PW;
+        int py = (y - Origin.Y) % PH;
+        if (py < 0) py += PH;
+        const size_t i = static_cast<size_t>(py) * static_cast<size_t>(PW) + static_cast<size_t>(px);
+        raw = Raw[i];
+        return Opaque[i] != 0;
+    }
+};
+
+// Row spans [x0, x1) per device row, merged where they touch or overlap.
+struct TCanvas::SpanSet {
+    std::map<int, std::vector<std::pair<int, int>>> Rows;
+
+    void Add(int y, int x0, int x1)
+    {
+        if (x1 <= x0) return;
+        auto &v = Rows[y];
+        v.emplace_back(x0, x1);
+        if (v.size() > 1) Merge(v);
+    }
+    void AddRect(const TRect &r)
+    {
+        for (int y = r.Top; y < r.Bottom; ++y) Add(y, r.Left, r.Right);
+    }
+    // This set without the pixels of another.
+    void Subtract(const SpanSet &o);
+    bool Empty() const { return Rows.empty(); }
+    static void Merge(std::vector<std::pair<int, int>> &v);
+};
+
+struct TCanvas::State {
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    TCopyMode CopyMode;
+    int StretchMode;
+    int FillMode;
+    TPoint BrushOrg;
+    TPoint Org;
+    TPoint PenPos;
+    bool HasClip;
+    TRegion Clip;
+    TPalette Palette;
+};
+
+namespace CanvasParts {
+
+// Writes a raw value into a 32-bit surface's pixel with its forced alpha.
+inline uint32_t Finish(const TSurface &s, uint32_t v, uint32_t mask)
+{
+    v &= mask;
+    if (s.Format == pf32bit) v |= s.AlphaOr;
+    return v;
+}
+
+// The spans of the ellipse inside the box (right- and bottom-exclusive):
+// a pixel belongs to it when its centre lies inside or on the ellipse.
+void EllipseSpans(const TRect &box, std::vector<std::pair<int, int>> &rows);
+
+}

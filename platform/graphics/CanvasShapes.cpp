@@ -1,0 +1,573 @@
+// Pens, brushes and the shapes they draw.
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/CanvasParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+
+using CanvasParts::Finish;
+
+namespace {
+
+// Dash patterns of styled one-pixel pens: on and off run lengths.
+const std::vector<int> &DashPattern(TPenStyle s)
+{
+    static const std::vector<int> solid{};
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (s) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return solid;
+    }
+}
+
+// 8 x 8 hatch patterns: a set bit draws the brush colour.
+bool HatchBit(TBrushStyle s, int x, int y)
+{
+    switch (s) {
+    case bsHorizontal: return y == 7;
+    case bsVertical: return x == 7;
+    case bsFDiagonal: return x == y;
+    case bsBDiagonal: return x + y == 7;
+    case bsCross: return x == 7 || y == 7;
+    case bsDiagCross: return x == y || x + y == 7;
+    default: return true;
+    }
+}
+
+}
+
+void TCanvas::SpanSet::Merge(std::vector<std::pair<int, int>> &v)
+{
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<int, int>> out;
+    for (const auto &s : v) {
+        if (!out.empty() && s.first <= out.back().second) out.back().second = std::max(out.back().second, s.second);
+        else out.push_back(s);
+    }
+    v.swap(out);
+}
+
+void TCanvas::SpanSet::Subtract(const SpanSet &o)
+{
+    for (auto it = Rows.begin(); it != Rows.end();) {
+        auto found = o.Rows.find(it->first);
+        if (found != o.Rows.end()) {
+            std::vector<std::pair<int, int>> out;
+            for (auto s : it->second) {
+                for (const auto &cut : found->second) {
+                    if (cut.second <= s.first || cut.first >= s.second) continue;
+                    if (cut.first > s.first) out.emplace_back(s.first, cut.first);
+                    s.first = std::max(s.first, cut.second);
+                    if (s.first >= s.second) break;
+                }
+                if (s.first < s.second) out.push_back(s);
+            }
+            it->second.swap(out);
+        }
+        if (it->second.empty()) it = Rows.erase(it);
+        else ++it;
+    }
+}
+
+namespace CanvasParts {
+
+void EllipseSpans(const TRect &box, std::vector<std::pair<int, int>> &rows)
+{
+    rows.clear();
+    const long long w = box.Width(), h = box.Height();
+    if (w <= 0 || h <= 0) return;
+    // With X = 2x + 1 - (left + right) and Y likewise (twice the distance of
+    // the pixel centre from the centre), the centre is inside when
+    // X^2 h^2 + Y^2 w^2 <= w^2 h^2: exact integers, so the shape is symmetric.
+    const long long w2 = w * w, h2 = h * h, lim = w2 * h2;
+    rows.resize(static_cast<size_t>(h), {0, 0});
+    for (int y = box.Top; y < box.Bottom; ++y) {
+        const long long Y = 2LL * y + 1 - (box.Top + box.Bottom);
+        const long long rest = lim - Y * Y * w2;
+        if (rest < 0) continue;
+        // Largest |X| with X^2 h^2 <= rest.
+        long long xm = static_cast<long long>(std::sqrt(static_cast<double>(rest) / static_cast<double>(h2)));
+        while (xm > 0 && xm * xm * h2 > rest) --xm;
+        while ((xm + 1) * (xm + 1) * h2 <= rest) ++xm;
+        if ((xm & 1) == (w & 1)) --xm; // X has the parity of w + 1
+        if (xm < 0) continue;
+        // X = 2x + 1 - (l + r) in [-xm, xm]  ->  x in [(l + r - 1 - xm) / 2, (l + r - 1 + xm) / 2]
+        const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
+        const int x0 = static_cast<int>((sum - xm) / 2);
+        const int x1 = static_cast<int>((sum + xm) / 2) + 1;
+        rows[static_cast<size_t>(y - box.Top)] = {x0, x1};
+    }
+}
+
+}
+
+TCanvas::Fill TCanvas::SolidFill(const TSurface &s, TColor c, uint8_t code) const
+{
+    Fill f;
+    f.Code = code;
+    f.Raw[0] = TPixelCodec(s).ToRaw(c);
+    return f;
+}
+
+TCanvas::Fill TCanvas::BrushFill(const TSurface &s, uint8_t code) const
+{
+    Fill f;
+    f.Code = code;
+    f.Origin = m_brushOrg;
+    if (m_brush.Style() == bsClear) {
+        f.None = true;
+        return f;
+    }
+    const TPixelCodec codec(s);
+    const TBitmap *pattern = m_brush.Bitmap();
+    if (pattern && !pattern->Empty()) {
+        const TSurface ps = pattern->Surface();
+        const TPixelCodec pc(ps);
+        f.PW = ps.Width;
+        f.PH = ps.Height;
+        const size_t n = static_cast<size_t>(f.PW) * static_cast<size_t>(f.PH);
+        f.Raw.assign(n, 0);
+        f.Opaque.assign(n, 1);
+        const uint32_t fore = codec.ToRaw(m_font.Color());
+        const uint32_t back = codec.ToRaw(m_brush.Color());
+        const bool sameFormat = ps.Format == s.Format &&
+                                (!PixelFormats::IsIndexed(ps.Format) || (ps.Palette && s.Palette && *ps.Palette == *s.Palette));
+        for (int y = 0; y < ps.Height; ++y) {
+            const uint8_t *row = ps.Row(y);
+            for (int x = 0; x < ps.Width; ++x) {
+                const uint32_t raw = RawPixels::Read(row, x, ps.Bpp());
+                uint32_t v;
+                if (ps.Format == pf1bit && s.Format != pf1bit) v = raw ? back : fore;
+                else if (sameFormat) v = raw;
+                else v = codec.ToRaw(pc.ToColor(raw));
+                f.Raw[static_cast<size_t>(y) * static_cast<size_t>(f.PW) + static_cast<size_t>(x)] = v;
+            }
+        }
+        return f;
+    }
+    f.Raw[0] = codec.ToRaw(m_brush.Color());
+    if (m_brush.Style() == bsSolid) return f;
+    f.PW = f.PH = 8;
+    f.Raw.assign(64, f.Raw[0]);
+    f.Opaque.assign(64, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) f.Opaque[static_cast<size_t>(y * 8 + x)] = HatchBit(m_brush.Style(), x, y);
+    return f;
+}
+
+namespace {
+
+void FillSpanDevice(const TSurface &s, int y, int x0, int x1, const TCanvas::Fill &f);
+
+}
+
+void TCanvas::FillRectDevice(const TSurface &s, const TRect &r, const Fill &f) const
+{
+    if (f.None) return;
+    for (const TRect &c : DeviceClipRects(s)) {
+        TRect a;
+        if (!IntersectRect(a, r, c)) continue;
+        for (int y = a.Top; y < a.Bottom; ++y) FillSpanDevice(s, y, a.Left, a.Right, f);
+    }
+}
+
+void TCanvas::FillSpans(const TSurface &s, const SpanSet &spans, const Fill &f) const
+{
+    if (f.None) return;
+    const std::vector<TRect> clip = DeviceClipRects(s);
+    for (const auto &[y, v] : spans.Rows) {
+        for (const TRect &c : clip) {
+            if (y < c.Top || y >= c.Bottom) continue;
+            for (const auto &sp : v) {
+                const int a = std::max(sp.first, c.Left), b = std::min(sp.second, c.Right);
+                if (a < b) FillSpanDevice(s, y, a, b, f);
+            }
+        }
+    }
+}
+
+namespace {
+
+void FillSpanDevice(const TSurface &s, int y, int x0, int x1, const TCanvas::Fill &f)
+{
+    uint8_t *row = s.Row(y);
+    const int bpp = s.Bpp();
+    const uint32_t mask = RawPixels::Mask(bpp);
+    if (f.Solid() && f.Code == 0xF0) {
+        const uint32_t v = Finish(s, f.Raw[0], mask);
+        if (bpp == 32) {
+            uint32_t *p = reinterpret_cast<uint32_t *>(row) + x0;
+            std::fill(p, p + (x1 - x0), v);
+            return;
+        }
+        if (bpp == 8) {
+            std::memset(row + x0, static_cast<int>(v), static_cast<size_t>(x1 - x0));
+            return;
+        }
+        for (int x = x0; x < x1; ++x) RawPixels::Write(row, x, bpp, v);
+        return;
+    }
+    const bool needD = RasterOps::UsesDest(f.Code);
+    for (int x = x0; x < x1; ++x) {
+        uint32_t p;
+        if (!f.At(x, y, p)) continue;
+        const uint32_t d = needD ? RawPixels::Read(row, x, bpp) : 0;
+        RawPixels::Write(row, x, bpp, Finish(s, RasterOps::Apply(f.Code, p, 0, d), mask));
+    }
+}
+
+}
+
+void TCanvas::PlotPixel(const TSurface &s, const std::vector<TRect> &clip, int x, int y, uint32_t raw,
+                        uint8_t code) const
+{
+    for (const TRect &c : clip) {
+        if (x < c.Left || x >= c.Right || y < c.Top || y >= c.Bottom) continue;
+        uint8_t *row = s.Row(y);
+        const int bpp = s.Bpp();
+        const uint32_t d = RasterOps::UsesDest(code) ? RawPixels::Read(row, x, bpp) : 0;
+        RawPixels::Write(row, x, bpp, Finish(s, RasterOps::Apply(code, raw, 0, d), RawPixels::Mask(bpp)));
+        return;
+    }
+}
+
+void TCanvas::WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const
+{
+    // A disc of the pen's width stamped at every point of the line, both ends
+    // included (the round caps of a wide pen).
+    const int w = m_pen.Width();
+    const double c = (w - 1) / 2.0, lim = (w / 2.0) * (w / 2.0);
+    std::vector<std::pair<int, int>> disc(static_cast<size_t>(w));
+    for (int j = 0; j < w; ++j) {
+        int lo = w, hi = -1;
+        for (int i = 0; i < w; ++i)
+            if ((i - c) * (i - c) + (j - c) * (j - c) <= lim) {
+                lo = std::min(lo, i);
+                hi = std::max(hi, i);
+            }
+        disc[static_cast<size_t>(j)] = {lo, hi + 1};
+    }
+    const int half = w / 2;
+    auto stamp = [&](int x, int y) {
+        for (int j = 0; j < w; ++j) {
+            const auto &d = disc[static_cast<size_t>(j)];
+            spans.Add(y - half + j, x - half + d.first, x - half + d.second);
+        }
+    };
+    int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
+    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.X, y = a.Y;
+    while (true) {
+        stamp(x, y);
+        if (x == b.X && y == b.Y) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd)
+{
+    const TPixelCodec codec(s);
+    const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
+    const uint32_t fore = codec.ToRaw(m_pen.Color());
+    const uint32_t back = codec.ToRaw(m_brush.Color());
+    const std::vector<int> &dash = DashPattern(m_pen.Style());
+    int period = 0;
+    for (int d : dash) period += d;
+    const bool gapsOpaque = BackgroundOpaque();
+    auto plot = [&](int x, int y) {
+        if (period == 0) {
+            PlotPixel(s, clip, x, y, fore, code);
+            return;
+        }
+        int pos = m_styleCount % period;
+        ++m_styleCount;
+        bool on = true;
+        for (int d : dash) {
+            if (pos < d) break;
+            pos -= d;
+            on = !on;
+        }
+        if (on) PlotPixel(s, clip, x, y, fore, code);
+        else if (gapsOpaque) PlotPixel(s, clip, x, y, back, code);
+    };
+    int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
+    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.X, y = a.Y;
+    while (!(x == b.X && y == b.Y)) {
+        plot(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+    if (includeEnd) plot(x, y);
+}
+
+void TCanvas::MoveTo(int x, int y) { SetPenPos(TPoint(x, y)); }
+
+void TCanvas::LineTo(int x, int y)
+{
+    const TSurface s = Surface();
+    const TPoint from = m_penPos;
+    m_penPos = TPoint(x, y);
+    if (s.IsEmpty() || !PenVisible()) return;
+    Changing();
+    const TPoint a = from - m_org, b = m_penPos - m_org;
+    if (m_pen.Width() > 1) {
+        SpanSet spans;
+        WidePenSpans(spans, a, b);
+        FillSpans(s, spans, SolidFill(s, m_pen.Color(), RasterOps::PenModeCode(m_pen.Mode())));
+    } else {
+        DrawLineDevice(s, DeviceClipRects(s), a, b, false);
+    }
+    Changed();
+}
+
+void TCanvas::Polyline(const std::vector<TPoint> &points)
+{
+    if (points.size() < 2) return;
+    const TPoint saved = m_penPos;
+    const int savedCount = m_styleCount;
+    SetPenPos(points[0]);
+    for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+    m_penPos = saved;
+    m_styleCount = savedCount;
+}
+
+void TCanvas::OutlineRegion(const TSurface &s, const SpanSet &outline) const
+{
+    FillSpans(s, outline, SolidFill(s, m_pen.Color(), RasterOps::PenModeCode(m_pen.Mode())));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    const TSurface s = Surface();
+    if (s.IsEmpty()) return;
+    TRect r = ToDevice(NormalizedRect(TRect(x1, y1, x2, y2)));
+    const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
+    Changing();
+    if (!PenVisible()) {
+        FillRectDevice(s, TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), BrushFill(s, code));
+        Changed();
+        return;
+    }
+    const int w = m_pen.Width();
+    const bool styled = w == 1 && m_pen.Style() != psSolid && m_pen.Style() != psInsideFrame;
+    TRect outer = r;
+    if (m_pen.Style() != psInsideFrame) outer = TRect(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
+    const TRect inner = outer.Inflate(-w, -w);
+    if (!inner.IsEmpty()) FillRectDevice(s, inner, BrushFill(s, code));
+    if (styled && r.Width() > 1 && r.Height() > 1) {
+        const std::vector<TRect> clip = DeviceClipRects(s);
+        m_styleCount = 0;
+        const TPoint c[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+        for (int i = 0; i < 4; ++i) DrawLineDevice(s, clip, c[i], c[(i + 1) % 4], false);
+    } else {
+        SpanSet ring;
+        ring.AddRect(outer);
+        SpanSet hole;
+        hole.AddRect(inner);
+        ring.Subtract(hole);
+        OutlineRegion(s, ring);
+    }
+    Changed();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const TSurface s = Surface();
+    if (s.IsEmpty()) return;
+    TRect r = ToDevice(NormalizedRect(TRect(x1, y1, x2, y2)));
+    const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
+    auto spansOf = [](const TRect &box) {
+        SpanSet set;
+        std::vector<std::pair<int, int>> rows;
+        CanvasParts::EllipseSpans(box, rows);
+        for (size_t i = 0; i < rows.size(); ++i) set.Add(box.Top + static_cast<int>(i), rows[i].first, rows[i].second);
+        return set;
+    };
+    Changing();
+    if (!PenVisible()) {
+        FillSpans(s, spansOf(TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1)), BrushFill(s, code));
+        Changed();
+        return;
+    }
+    const int w = m_pen.Width();
+    TRect outer = r;
+    if (m_pen.Style() != psInsideFrame && w > 1)
+        outer = TRect(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
+    SpanSet all = spansOf(outer);
+    SpanSet inside;
+    if (w == 1) {
+        // The outline is every pixel of the shape with a neighbour outside it.
+        for (const auto &[y, v] : all.Rows) {
+            auto up = all.Rows.find(y - 1), down = all.Rows.find(y + 1);
+            if (up == all.Rows.end() || down == all.Rows.end()) continue;
+            const int a = std::max({v[0].first + 1, up->second[0].first, down->second[0].first});
+            const int b = std::min({v[0].second - 1, up->second[0].second, down->second[0].second});
+            inside.Add(y, a, b);
+        }
+    } else {
+        inside = spansOf(outer.Inflate(-w, -w));
+    }
+    FillSpans(s, inside, BrushFill(s, code));
+    all.Subtract(inside);
+    OutlineRegion(s, all);
+    Changed();
+}
+
+void TCanvas::Polygon(const std::vector<TPoint> &points)
+{
+    const TSurface s = Surface();
+    if (s.IsEmpty() || points.size() < 2) return;
+    const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
+    Changing();
+    if (BrushVisible() && points.size() >= 3) {
+        int top = points[0].Y, bottom = points[0].Y;
+        for (const TPoint &p : points) {
+            top = std::min(top, p.Y);
+            bottom = std::max(bottom, p.Y);
+        }
+        SpanSet spans;
+        struct Cross {
+            double X;
+            int Dir;
+        };
+        std::vector<Cross> xs;
+        const size_t n = points.size();
+        for (int y = top; y < bottom; ++y) {
+            // Pixel (x, y) stands for the point (x, y), as the pen does: a pixel
+            // is inside when its point is, left and top edges included.
+            const double yc = y;
+            xs.clear();
+            for (size_t i = 0; i < n; ++i) {
+                const TPoint &p = points[i];
+                const TPoint &q = points[(i + 1) % n];
+                if (p.Y == q.Y) continue;
+                const bool down = q.Y > p.Y;
+                const double y0 = down ? p.Y : q.Y, y1 = down ? q.Y : p.Y;
+                if (yc < y0 || yc >= y1) continue;
+                const double x = p.X + (yc - p.Y) * (q.X - p.X) / static_cast<double>(q.Y - p.Y);
+                xs.push_back({x, down ? 1 : -1});
+            }
+            std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.X < b.X; });
+            auto span = [&](double xa, double xb) {
+                spans.Add(y - m_org.Y, static_cast<int>(std::ceil(xa)) - m_org.X,
+                          static_cast<int>(std::ceil(xb)) - m_org.X);
+            };
+            if (m_fillMode == ALTERNATE) {
+                for (size_t k = 0; k + 1 < xs.size(); k += 2) span(xs[k].X, xs[k + 1].X);
+            } else {
+                int wind = 0;
+                for (size_t k = 0; k + 1 < xs.size(); ++k) {
+                    wind += xs[k].Dir;
+                    if (wind != 0) span(xs[k].X, xs[k + 1].X);
+                }
+            }
+        }
+        FillSpans(s, spans, BrushFill(s, code));
+    }
+    if (PenVisible()) {
+        std::vector<TPoint> closed = points;
+        closed.push_back(points[0]);
+        const TPoint saved = m_penPos;
+        SetPenPos(closed[0]);
+        for (size_t i = 1; i < closed.size(); ++i) LineTo(closed[i].X, closed[i].Y);
+        m_penPos = saved;
+    }
+    Changed();
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    const TSurface s = Surface();
+    if (s.IsEmpty() || !BrushVisible()) return;
+    Changing();
+    FillRectDevice(s, ToDevice(NormalizedRect(r)), BrushFill(s, RasterOps::Code(PATCOPY)));
+    Changed();
+}
+
+void TCanvas::FrameRect(const TRect &r)
+{
+    const TSurface s = Surface();
+    const TRect d = ToDevice(r);
+    if (s.IsEmpty() || !BrushVisible() || d.IsEmpty()) return;
+    Changing();
+    SpanSet ring;
+    ring.AddRect(d);
+    SpanSet hole;
+    hole.AddRect(d.Inflate(-1, -1));
+    ring.Subtract(hole);
+    FillSpans(s, ring, BrushFill(s, RasterOps::Code(PATCOPY)));
+    Changed();
+}
+
+void TCanvas::DrawFocusRect(const TRect &r)
+{
+    const TSurface s = Surface();
+    const TRect d = ToDevice(r);
+    if (s.IsEmpty() || d.IsEmpty()) return;
+    Changing();
+    Fill f;
+    f.Code = RasterOps::Code(PATINVERT);
+    f.PW = f.PH = 2;
+    const uint32_t all = s.Format == pf32bit ? 0x00FFFFFFu : RawPixels::Mask(s.Bpp());
+    f.Raw = {all, all, all, all};
+    f.Opaque = {1, 0, 0, 1};
+    SpanSet ring;
+    ring.AddRect(d);
+    SpanSet hole;
+    hole.AddRect(d.Inflate(-1, -1));
+    ring.Subtract(hole);
+    FillSpans(s, ring, f);
+    Changed();
+}
+
+void TCanvas::InvertRect(const TRect &r) { PatBlt(r.Left, r.Top, r.Width(), r.Height(), DSTINVERT); }
+
+void TCanvas::PatBlt(int x, int y, int w, int h, uint32_t rop)
+{
+    const TSurface s = Surface();
+    if (s.IsEmpty()) return;
+    const uint8_t code = RasterOps::Code(rop);
+    Fill f = BrushFill(s, code);
+    if (f.None) {
+        if (RasterOps::UsesPattern(code)) return;
+        f.None = false;
+    }
+    Changing();
+    FillRectDevice(s, ToDevice(NormalizedRect(Bounds(x, y, w, h))), f);
+    Changed();
+}
+
+void TCanvas::Frame3D(TRect &rect, TColor topColor, TColor bottomColor, int width)
+{
+    const TPen saved = m_pen;
+    m_pen.SetWidth(1);
+    m_pen.SetStyle(psSolid);
+    m_pen.SetMode(pmCopy);
+    rect.Bottom -= 1;
+    rect.Right -= 1;
+    for (int i = 0; i < width; ++i) {
+        m_pen.SetColor(topColor);
+        Polyline({{rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}});
+        m_pen.SetColor(bottomColor);
+        Polyline({{rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left - 1, rect.Bottom}});
+        rect = rect.Inflate(-1, -1);
+    }
+    rect.Bottom += 1;
+    rect.Right += 1;
+    m_pen = saved;
+}

@@ -1,0 +1,33 @@
+#include "platform/graphics/Display.h"
+
+#include "platform/ui/Screen.h"
+
+namespace Display {
+
+int BitsPerPixel() { return Screen::BitsPerPixel(); }
+
+bool IsPaletteDisplay() { return BitsPerPixel() == 8; }
+
+bool IsHighColorDisplay() { return BitsPerPixel() > 8; }
+
+TPixelFormat DevicePixelFormat()
+{
+    switch (BitsPerPixel()) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 15: return pf15bit;
+    case 16: return pf16bit;
+    case 32: return pf32bit;
+    default: return pf24bit;
+    }
+}
+
+TPalette ScreenPalette() { return IsPaletteDisplay() ? TPalette::System() : TPalette(); }
+
+int RealizePalette(const TPalette &palette)
+{
+    return IsPaletteDisplay() ? palette.Count() : 0;
+}
+
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Integer points, sizes and rectangles as every drawing routine of the system
+// uses them. A rectangle is right- and bottom-exclusive: (0, 0, 2, 2) covers
+// the four pixels (0..1, 0..1). Nothing here normalises silently: a rectangle
+// whose Right <= Left or Bottom <= Top is empty.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    constexpr TPoint() = default;
+    constexpr TPoint(int x, int y) : X(x), Y(y) {}
+    friend constexpr bool operator==(const TPoint &a, const TPoint &b) { return a.X == b.X && a.Y == b.Y; }
+    friend constexpr TPoint operator+(const TPoint &a, const TPoint &b) { return {a.X + b.X, a.Y + b.Y}; }
+    friend constexpr TPoint operator-(const TPoint &a, const TPoint &b) { return {a.X - b.X, a.Y - b.Y}; }
+};
+
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+    constexpr TSize() = default;
+    constexpr TSize(int w, int h) : cx(w), cy(h) {}
+    friend constexpr bool operator==(const TSize &a, const TSize &b) { return a.cx == b.cx && a.cy == b.cy; }
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    constexpr TRect() = default;
+    constexpr TRect(int l, int t, int r, int b) : Left(l), Top(t), Right(r), Bottom(b) {}
+    constexpr TRect(const TPoint &topLeft, const TPoint &bottomRight)
+        : Left(topLeft.X), Top(topLeft.Y), Right(bottomRight.X), Bottom(bottomRight.Y) {}
+
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr TSize Size() const { return {Width(), Height()}; }
+    constexpr TPoint TopLeft() const { return {Left, Top}; }
+    constexpr TPoint BottomRight() const { return {Right, Bottom}; }
+    // True when the rectangle covers no pixel.
+    constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    // Left <= x < Right and Top <= y < Bottom.
+    constexpr bool Contains(const TPoint &p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+    // True when r lies wholly inside this rectangle (an empty r is inside any).
+    constexpr bool Contains(const TRect &r) const
+    {
+        return r.IsEmpty() || (r.Left >= Left && r.Top >= Top && r.Right <= Right && r.Bottom <= Bottom);
+    }
+    constexpr TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+    constexpr TRect Inflate(int dx, int dy) const { return {Left - dx, Top - dy, Right + dx, Bottom + dy}; }
+    friend constexpr bool operator==(const TRect &a, const TRect &b)
+    {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    }
+};
+
+constexpr TPoint Point(int x, int y) { return {x, y}; }
+constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+// The rectangle of the given size at (left, top).
+constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+// The overlap of a and b in dst. When they do not overlap, dst becomes
+// (0, 0, 0, 0) and the result is false.
+bool IntersectRect(TRect &dst, const TRect &a, const TRect &b);
+// The overlap, or the all-zero rectangle when there is none.
+TRect Intersection(const TRect &a, const TRect &b);
+// The smallest rectangle holding both; an empty rectangle adds nothing. False
+// (and all zero) when both are empty.
+bool UnionRect(TRect &dst, const TRect &a, const TRect &b);
+// a without b when that is a rectangle (b covers a whole side of a); otherwise a.
+// False when the result is empty.
+bool SubtractRect(TRect &dst, const TRect &a, const TRect &b);
+void OffsetRect(TRect &r, int dx, int dy);
+void InflateRect(TRect &r, int dx, int dy);
+inline bool PtInRect(const TRect &r, const TPoint &p) { return r.Contains(p); }
+inline bool IsRectEmpty(const TRect &r) { return r.IsEmpty(); }
+inline bool EqualRect(const TRect &a, const TRect &b) { return a == b; }
+// The rectangle with Left <= Right and Top <= Bottom.
+TRect NormalizedRect(const TRect &r);
+// The rectangle spanned by two corner points in any order.
+TRect RectFromPoints(const TPoint &a, const TPoint &b);
+
+// Conversions to and from Qt's types (QRect is inclusive of its right and
+// bottom edge, so its width is kept, not its right()).
+inline QRect ToQRect(const TRect &r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect FromQRect(const QRect &r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+inline QPoint ToQPoint(const TPoint &p) { return QPoint(p.X, p.Y); }
+inline TPoint FromQPoint(const QPoint &p) { return {p.x(), p.y()}; }

@@ -1,0 +1,35 @@
+#pragma once
+// The halftone stretch: each destination pixel takes the area average of the
+// source pixels it covers, with fractional coverage at its edges (weights in
+// 1/256). It shrinks without dropping detail and enlarges with soft steps.
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelConverter.h"
+#include "platform/graphics/Surface.h"
+
+#include <map>
+#include <vector>
+
+class THalftoneSampler {
+public:
+    // src: the source rectangle (device coordinates, not empty); samples
+    // outside the surface repeat its edge pixels.
+    THalftoneSampler(const TSurface &surface, const TRect &src, bool mirrorX, bool mirrorY, int dstWidth,
+                     int dstHeight, const TPixelConverter &conv);
+    // Colours (0x00BBGGRR) of destination row j, columns 0 .. dstWidth - 1.
+    void Row(int j, std::vector<uint32_t> &out);
+
+private:
+    struct Tap {
+        int Index;
+        uint32_t Weight;
+    };
+    static std::vector<std::vector<Tap>> Taps(int srcLen, int dstLen, int first, bool mirror, int limit);
+    const std::vector<uint32_t> &Filtered(int sy);
+
+    const TSurface &m_surface;
+    const TPixelConverter &m_conv;
+    int m_dstWidth;
+    std::vector<std::vector<Tap>> m_xTaps;
+    std::vector<std::vector<Tap>> m_yTaps;
+    std::map<int, std::vector<uint32_t>> m_rows; // horizontally filtered source rows: r, g, b per column
+};

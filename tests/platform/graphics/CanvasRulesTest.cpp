@@ -1,0 +1,343 @@
+// The pixel rules the drawing code of the system depends on, pinned on small
+// bitmaps.
+#include "GraphicsTestUtil.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <gtest/gtest.h>
+
+using GraphicsTest::Count;
+using GraphicsTest::Filled;
+using GraphicsTest::Picture;
+
+TEST(CanvasRules, RectanglesExcludeRightAndBottom)
+{
+    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        auto b = Filled(4, 4, f, clBlack);
+        b->Canvas().Brush().SetColor(clWhite);
+        b->Canvas().FillRect(Rect(0, 0, 2, 2));
+        EXPECT_EQ(Picture(*b, clWhite), "##..\n##..\n....\n....\n") << "format " << int(f);
+    }
+}
+
+TEST(CanvasRules, LinesExcludeTheirEndPoint)
+{
+    auto b = Filled(4, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Pen().SetColor(clWhite);
+    c.MoveTo(0, 0);
+    c.LineTo(3, 0);
+    EXPECT_EQ(Picture(*b, clWhite), "###.\n....\n....\n....\n");
+    EXPECT_EQ(c.PenPos(), Point(3, 0));
+    // A diagonal, and a line back onto its own start, which draws nothing.
+    c.MoveTo(0, 3);
+    c.LineTo(3, 0);
+    EXPECT_EQ(Picture(*b, clWhite), "###.\n..#.\n.#..\n#...\n");
+    c.LineTo(3, 0);
+    EXPECT_EQ(Count(*b, clWhite), 6);
+}
+
+TEST(CanvasRules, DrawingOn32BitPixelsLeavesAlphaZero)
+{
+    TBitmap b(3, 3, pf32bit);
+    // Start from pixels whose fourth byte is set, as the 32-bit kit leaves them.
+    for (int y = 0; y < 3; ++y) std::memset(b.ScanLine(y), 0xFF, 12);
+    TCanvas &c = b.Canvas();
+    c.Brush().SetColor(clRed);
+    c.FillRect(Rect(0, 0, 3, 1));
+    c.Pen().SetColor(clBlue);
+    c.MoveTo(0, 1);
+    c.LineTo(3, 1);
+    c.SetPixel(0, 2, clLime);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(b.ScanLine(0)[4 * x + 3], 0) << x;
+        EXPECT_EQ(b.ScanLine(1)[4 * x + 3], 0) << x;
+    }
+    EXPECT_EQ(b.ScanLine(2)[3], 0);
+    EXPECT_EQ(b.ScanLine(2)[7], 0xFF); // untouched
+    EXPECT_EQ(b.ScanLine(0)[2], 0xFF); // red in the third byte
+    EXPECT_EQ(b.ScanLine(1)[0], 0xFF); // blue in the first
+}
+
+TEST(CanvasRules, CopiesBetween32BitBitmapsCarryAlpha)
+{
+    TBitmap src(2, 1, pf32bit), dst(2, 1, pf32bit);
+    const uint8_t px[8] = {1, 2, 3, 0x80, 4, 5, 6, 0x40};
+    std::memcpy(src.ScanLine(0), px, 8);
+    dst.Canvas().Draw(0, 0, src);
+    EXPECT_EQ(0, std::memcmp(dst.ScanLine(0), px, 8));
+}
+
+TEST(CanvasRules, MaskedCopyWithSrcAndAndSrcPaint)
+{
+    // Mask: 0 where the image shows, 1 where the background stays. Image:
+    // red where it shows, black elsewhere.
+    TBitmap mask(4, 1, pf1bit);
+    uint8_t *m = mask.ScanLine(0);
+    m[0] = 0x50; // 0101....: pixels 1 and 3 keep the background
+    auto image = Filled(4, 1, pf24bit, clRed);
+    image->Canvas().SetPixel(1, 0, clBlack);
+    image->Canvas().SetPixel(3, 0, clBlack);
+    auto dst = Filled(4, 1, pf24bit, clBlue);
+    TCanvas &c = dst->Canvas();
+    c.Font().SetColor(clBlack); // mask 0 bits
+    c.Brush().SetColor(clWhite); // mask 1 bits
+    c.BitBlt(0, 0, 4, 1, mask.Canvas(), 0, 0, SRCAND);
+    EXPECT_EQ(dst->PixelColor(0, 0), clBlack);
+    EXPECT_EQ(dst->PixelColor(1, 0), clBlue);
+    c.BitBlt(0, 0, 4, 1, image->Canvas(), 0, 0, SRCPAINT);
+    EXPECT_EQ(dst->PixelColor(0, 0), clRed);
+    EXPECT_EQ(dst->PixelColor(1, 0), clBlue);
+    EXPECT_EQ(dst->PixelColor(2, 0), clRed);
+    EXPECT_EQ(dst->PixelColor(3, 0), clBlue);
+    // SRCINVERT twice gives the picture back.
+    c.BitBlt(0, 0, 4, 1, image->Canvas(), 0, 0, SRCINVERT);
+    c.BitBlt(0, 0, 4, 1, image->Canvas(), 0, 0, SRCINVERT);
+    EXPECT_EQ(dst->PixelColor(0, 0), clRed);
+    EXPECT_EQ(dst->PixelColor(1, 0), clBlue);
+}
+
+TEST(CanvasRules, MonoSourceTakesTextAndBackgroundColours)
+{
+    TBitmap mono(2, 1, pf1bit);
+    mono.ScanLine(0)[0] = 0x40; // pixel 0 is 0, pixel 1 is 1
+    auto dst = Filled(2, 1, pf24bit, clBlack);
+    TCanvas &c = dst->Canvas();
+    c.Font().SetColor(clRed);    // 0 bits
+    c.Brush().SetColor(clLime);  // 1 bits
+    c.Draw(0, 0, mono);
+    EXPECT_EQ(dst->PixelColor(0, 0), clRed);
+    EXPECT_EQ(dst->PixelColor(1, 0), clLime);
+
+    // Colour onto one bit: the background colour gives 1, the rest 0.
+    auto colour = Filled(3, 1, pf24bit, clYellow);
+    colour->Canvas().SetPixel(1, 0, clFuchsia);
+    TBitmap mask(3, 1, pf1bit);
+    mask.Canvas().Brush().SetColor(clFuchsia);
+    mask.Canvas().BitBlt(0, 0, 3, 1, colour->Canvas(), 0, 0, SRCCOPY);
+    EXPECT_EQ(mask.ScanLine(0)[0] & 0xE0, 0x40);
+}
+
+TEST(CanvasRules, StretchBltNearestMapsByDestinationTimesSourceOverDestination)
+{
+    auto src = Filled(2, 1, pf24bit, clRed);
+    src->Canvas().SetPixel(1, 0, clBlue);
+    auto dst = Filled(5, 1, pf24bit, clBlack);
+    dst->Canvas().StretchBlt(0, 0, 5, 1, src->Canvas(), 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(Picture(*dst, clRed), "###..\n");
+    EXPECT_EQ(Picture(*dst, clBlue), "...##\n");
+    // Shrinking 5 -> 2 picks columns 0 and 2; a negative width mirrors.
+    auto wide = Filled(5, 1, pf24bit, clBlack);
+    wide->Canvas().SetPixel(2, 0, clWhite);
+    auto two = Filled(2, 1, pf24bit, clRed);
+    two->Canvas().StretchBlt(0, 0, 2, 1, wide->Canvas(), 0, 0, 5, 1, SRCCOPY);
+    EXPECT_EQ(Picture(*two, clWhite), ".#\n");
+    dst->Canvas().StretchBlt(4, 0, -5, 1, src->Canvas(), 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(Picture(*dst, clBlue), "##...\n");
+}
+
+TEST(CanvasRules, HalftoneAveragesTheCoveredSourcePixels)
+{
+    auto src = Filled(4, 2, pf32bit, clBlack);
+    src->Canvas().Brush().SetColor(clWhite);
+    src->Canvas().FillRect(Rect(0, 0, 1, 2)); // one white column of four
+    auto dst = Filled(2, 1, pf32bit, clRed);
+    dst->Canvas().SetStretchBltMode(HALFTONE);
+    dst->Canvas().StretchBlt(0, 0, 2, 1, src->Canvas(), 0, 0, 4, 2, SRCCOPY);
+    EXPECT_EQ(dst->PixelColor(0, 0), Colors::RGB(128, 128, 128));
+    EXPECT_EQ(dst->PixelColor(1, 0), clBlack);
+}
+
+TEST(CanvasRules, ShapesFillTheirPixels)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TCanvas &)> draw;
+        const char *picture; // '#' pen or brush colour (both white)
+    };
+    const Case cases[] = {
+        {"rectangle", [](TCanvas &c) { c.Rectangle(0, 0, 4, 3); }, "####..\n####..\n####..\n......\n"},
+        {"rectangle, clear pen", [](TCanvas &c) { c.Pen().SetStyle(psClear); c.Rectangle(0, 0, 4, 3); },
+         "###...\n###...\n......\n......\n"},
+        {"ellipse", [](TCanvas &c) { c.Ellipse(0, 0, 6, 4); }, ".####.\n######\n######\n.####.\n"},
+        {"ellipse 4x4", [](TCanvas &c) { c.Ellipse(0, 0, 4, 4); }, ".##...\n####..\n####..\n.##...\n"},
+        {"square polygon, clear pen",
+         [](TCanvas &c) { c.Pen().SetStyle(psClear); c.Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}); },
+         "####..\n####..\n####..\n####..\n"},
+        {"triangle with pen", [](TCanvas &c) { c.Polygon({{0, 0}, {4, 0}, {0, 3}}); },
+         "#####.\n####..\n###...\n#.....\n"},
+        {"triangle, clear pen",
+         [](TCanvas &c) { c.Pen().SetStyle(psClear); c.Polygon({{0, 0}, {4, 0}, {0, 4}}); },
+         "####..\n###...\n##....\n#.....\n"},
+        {"frame", [](TCanvas &c) { c.FrameRect(Rect(0, 0, 4, 3)); }, "####..\n#..#..\n####..\n......\n"},
+    };
+    for (const Case &k : cases) {
+        auto b = Filled(6, 4, pf24bit, clBlack);
+        TCanvas &c = b->Canvas();
+        c.Pen().SetColor(clWhite);
+        c.Brush().SetColor(clWhite);
+        k.draw(c);
+        EXPECT_EQ(Picture(*b, clWhite), k.picture) << k.name;
+    }
+}
+
+TEST(CanvasRules, PenOutlinesAndBrushInsidesDiffer)
+{
+    auto b = Filled(6, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Pen().SetColor(clWhite);
+    c.Brush().SetColor(clRed);
+    c.Ellipse(0, 0, 6, 4);
+    EXPECT_EQ(Count(*b, clWhite), 12);
+    EXPECT_EQ(Picture(*b, clRed), "......\n.####.\n.####.\n......\n");
+    c.Brush().SetStyle(bsClear);
+    c.Rectangle(0, 0, 6, 4); // clear brush keeps the inside
+    EXPECT_EQ(Count(*b, clRed), 8);
+}
+
+TEST(CanvasRules, AlternateAndWindingFill)
+{
+    // A pentagram: the centre is inside by winding, outside by alternate.
+    const std::vector<TPoint> star{{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    auto b = Filled(21, 20, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Pen().SetStyle(psClear);
+    c.Brush().SetColor(clWhite);
+    c.Polygon(star);
+    EXPECT_EQ(b->PixelColor(10, 11), clBlack);
+    EXPECT_EQ(b->PixelColor(10, 3), clWhite);
+    c.SetPolyFillMode(WINDING);
+    c.Polygon(star);
+    EXPECT_EQ(b->PixelColor(10, 11), clWhite);
+}
+
+TEST(CanvasRules, PenModesAndStyles)
+{
+    auto b = Filled(8, 2, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Pen().SetColor(clWhite);
+    c.Pen().SetMode(pmXor);
+    c.MoveTo(0, 0);
+    c.LineTo(8, 0);
+    c.MoveTo(0, 0);
+    c.LineTo(4, 0); // xor again: back to black
+    EXPECT_EQ(Picture(*b, clWhite), "....####\n........\n");
+
+    // A dotted pen: three on, three off; the gaps take a solid brush's colour.
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetStyle(psDot);
+    c.Brush().SetColor(clRed);
+    c.MoveTo(0, 1);
+    c.LineTo(8, 1);
+    EXPECT_EQ(Picture(*b, clWhite).substr(9), "###...##\n");
+    EXPECT_EQ(Picture(*b, clRed).substr(9), "...###..\n");
+}
+
+TEST(CanvasRules, PatternBrushMixesByRop)
+{
+    // $AC0744: white pattern bits keep the destination, black ones take the source.
+    TBitmap pattern(2, 1, pf1bit);
+    pattern.ScanLine(0)[0] = 0x40; // black, white
+    auto src = Filled(4, 1, pf24bit, clRed);
+    auto dst = Filled(4, 1, pf24bit, clBlue);
+    TCanvas &c = dst->Canvas();
+    c.Font().SetColor(clBlack);
+    c.Brush().SetColor(clWhite);
+    c.Brush().SetBitmap(&pattern);
+    c.BitBlt(0, 0, 4, 1, src->Canvas(), 0, 0, ROP_PATTERN_MIX);
+    EXPECT_EQ(Picture(*dst, clRed), "#.#.\n");
+    // The brush origin shifts the pattern.
+    c.SetBrushOrigin(Point(1, 0));
+    c.BitBlt(0, 0, 4, 1, src->Canvas(), 0, 0, ROP_PATTERN_MIX);
+    EXPECT_EQ(Picture(*dst, clRed), "####\n");
+    c.Brush().SetBitmap(nullptr);
+}
+
+TEST(CanvasRules, HatchBrushLeavesTheGaps)
+{
+    auto b = Filled(8, 8, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Brush().SetColor(clWhite);
+    c.Brush().SetStyle(bsCross);
+    c.FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(Count(*b, clWhite), 15);
+    EXPECT_EQ(Count(*b, clBlack), 49);
+}
+
+TEST(CanvasRules, ClippingAndRectangleMinusRectangle)
+{
+    auto b = Filled(6, 3, pf8bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.SelectClipRegion(RectMinusRect(Rect(0, 0, 6, 3), Rect(2, 1, 4, 2)));
+    c.Brush().SetColor(clWhite);
+    c.FillRect(Rect(0, 0, 6, 3));
+    EXPECT_EQ(Picture(*b, clWhite), "######\n##..##\n######\n");
+    EXPECT_EQ(c.ClipRect(), Rect(0, 0, 6, 3));
+    c.IntersectClipRect(Rect(0, 0, 3, 3));
+    EXPECT_EQ(c.ClipRect(), Rect(0, 0, 3, 3));
+    EXPECT_TRUE(c.PtVisible(Point(1, 1)));
+    EXPECT_FALSE(c.PtVisible(Point(2, 1)));
+    EXPECT_EQ(c.GetPixel(4, 0), TColor(-1));
+    c.RemoveClip();
+    EXPECT_EQ(c.GetPixel(4, 0), clWhite);
+}
+
+TEST(CanvasRules, WindowOriginMovesLogicalCoordinates)
+{
+    auto b = Filled(4, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.SetWindowOrg(Point(10, 20));
+    c.Brush().SetColor(clWhite);
+    c.FillRect(Rect(11, 21, 12, 22));
+    EXPECT_EQ(b->PixelColor(1, 1), clWhite);
+    EXPECT_EQ(c.GetPixel(11, 21), clWhite);
+    c.SelectClipRect(Rect(10, 20, 12, 22));
+    EXPECT_EQ(c.ClipRect(), Rect(10, 20, 12, 22));
+}
+
+TEST(CanvasRules, SaveAndRestoreState)
+{
+    auto b = Filled(4, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Brush().SetColor(clRed);
+    const int level = c.SaveDC();
+    c.Brush().SetColor(clBlue);
+    c.SelectClipRect(Rect(0, 0, 1, 1));
+    c.SetWindowOrg(Point(5, 5));
+    EXPECT_TRUE(c.RestoreDC(level));
+    EXPECT_EQ(c.Brush().Color(), clRed);
+    EXPECT_FALSE(c.HasClipRegion());
+    EXPECT_EQ(c.WindowOrg(), Point(0, 0));
+    EXPECT_FALSE(c.RestoreDC(-1));
+}
+
+TEST(CanvasRules, ScrollDCReportsTheUncoveredStrip)
+{
+    auto b = Filled(10, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.SetPixel(0, 0, clWhite);
+    TRegion update;
+    const TRect r = c.ScrollDC(3, 0, Rect(0, 0, 10, 4), Rect(0, 0, 10, 4), &update);
+    EXPECT_EQ(r, Rect(0, 0, 3, 4));
+    EXPECT_EQ(update, TRegion(Rect(0, 0, 3, 4)));
+    EXPECT_EQ(b->PixelColor(3, 0), clWhite);
+    EXPECT_EQ(b->PixelColor(0, 0), clWhite); // uncovered pixels keep what they had
+
+    // Up by two inside a clip rectangle narrower than the area.
+    EXPECT_EQ(c.ScrollDC(0, -2, Rect(0, 0, 10, 4), Rect(2, 0, 6, 4)), Rect(2, 2, 6, 4));
+}
+
+TEST(CanvasRules, PalettedSurfacesStoreNearestIndexes)
+{
+    TBitmap b(2, 1, pf4bit);
+    TCanvas &c = b.Canvas();
+    c.SetPixel(0, 0, Colors::RGB(250, 10, 10)); // nearest VGA entry: red (9)
+    EXPECT_EQ(b.ScanLine(0)[0] >> 4, 9);
+    EXPECT_EQ(b.PixelColor(0, 0), clRed);
+    c.Pen().SetColor(clWhite);
+    c.Pen().SetMode(pmNot);
+    c.MoveTo(1, 0);
+    c.LineTo(2, 0); // white (15) inverted as an index: 0, black
+    EXPECT_EQ(b.ScanLine(0)[0] & 0x0F, 0);
+}
