@@ -46,7 +46,10 @@ struct Header {
     size_t BitsPos = 0; // right after the colour table
 };
 
-Header ParseHeader(const Reader &r, size_t pos)
+// bitsLimit, when not 0, is where the file says its pixels start: a colour
+// table that would run past it is shorter than its depth allows (files
+// with the OS/2 1.x header say so only that way).
+Header ParseHeader(const Reader &r, size_t pos, size_t bitsLimit)
 {
     Header h;
     const uint32_t size = r.U32(pos);
@@ -110,6 +113,10 @@ Header ParseHeader(const Reader &r, size_t pos)
         if (h.PaletteCount == 0 || h.PaletteCount > full) h.PaletteCount = full;
     }
     h.PalettePos = after;
+    if (h.Bits <= 8 && bitsLimit > after) {
+        const size_t room = (bitsLimit - after) / static_cast<size_t>(h.PaletteEntrySize);
+        if (room >= 1 && room < static_cast<size_t>(h.PaletteCount)) h.PaletteCount = static_cast<int>(room);
+    }
     const size_t paletteBytes = static_cast<size_t>(h.PaletteCount) * static_cast<size_t>(h.PaletteEntrySize);
     if (!r.Has(after, h.Bits <= 8 ? paletteBytes : 0)) Invalid();
     h.BitsPos = after + paletteBytes;
@@ -284,8 +291,8 @@ void Read(TStream &s, TBitmap &bitmap)
     }
     const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
     if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
-    const Header h = ParseHeader(r, 14);
     const uint32_t off = r.U32(10);
+    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
     // Trust the file's pixel offset when it points past the colour table and
     // into the file; some writers leave it 0 or wrong.
     const size_t bitsPos = (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos;
@@ -295,7 +302,7 @@ void Read(TStream &s, TBitmap &bitmap)
 void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd)
 {
     const Reader r{data, size};
-    const Header h = ParseHeader(r, 0);
+    const Header h = ParseHeader(r, 0, 0);
     if (rows > h.Height) Invalid();
     Decode(r, h, h.BitsPos, rows, bitmap, bitsEnd);
 }
