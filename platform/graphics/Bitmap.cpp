@@ -70,35 +70,40 @@ TBitmap &TBitmap::operator=(const TBitmap &o)
 
 void TBitmap::Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep)
 {
+    // Everything is built aside and committed at the end, so a refusal leaves
+    // the bitmap as it was (keep may be this bitmap).
     w = std::max(w, 0);
     h = std::max(h, 0);
+    const TPalette newPalette = PaletteFor(storage, palette);
     if (w == 0 || h == 0) {
         m_bits.reset();
         m_width = w;
         m_height = h;
         m_storage = storage;
-        m_palette = PaletteFor(storage, palette);
+        m_palette = newPalette;
         return;
     }
     const long long rowBytes = PixelFormats::RowBytes(w, storage);
     if (w > kMaxDimension || h > kMaxDimension || rowBytes * h > kMaxBytes)
         throw EOutOfResources(QStringLiteral("Out of system resources"));
-    uint8_t *p = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(rowBytes * h)));
-    if (!p) throw EOutOfResources(QStringLiteral("Out of system resources"));
-    m_bits.reset(p);
-    m_width = w;
-    m_height = h;
-    m_storage = storage;
-    m_palette = PaletteFor(storage, palette);
-    std::memset(p, 0, static_cast<size_t>(rowBytes * h)); // padding stays zero
-    FillWhite();
+    std::unique_ptr<uint8_t[], FreeDeleter> bits(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(rowBytes * h))));
+    if (!bits) throw EOutOfResources(QStringLiteral("Out of system resources"));
+    std::memset(bits.get(), 0, static_cast<size_t>(rowBytes * h)); // padding stays zero
+    TSurface s;
+    s.Bits = bits.get();
+    s.Stride = static_cast<ptrdiff_t>(rowBytes);
+    s.Width = w;
+    s.Height = h;
+    s.Format = storage;
+    s.Palette = PixelFormats::IsIndexed(storage) ? &newPalette : nullptr;
+    FillWhite(s);
+    const int bpp = PixelFormats::BitsPerPixel(storage);
     if (keep && !keep->Empty() && keep->m_storage == storage) {
         const int rows = std::min(h, keep->m_height);
-        const int bpp = PixelFormats::BitsPerPixel(storage);
         const int cols = std::min(w, keep->m_width);
         for (int y = 0; y < rows; ++y) {
             const uint8_t *src = keep->m_bits.get() + static_cast<size_t>(keep->RowBytes()) * static_cast<size_t>(y);
-            uint8_t *dst = p + static_cast<size_t>(rowBytes) * static_cast<size_t>(y);
+            uint8_t *dst = s.Row(y);
             if (bpp >= 8) {
                 std::memcpy(dst, src, static_cast<size_t>(cols) * static_cast<size_t>(bpp / 8));
             } else {
@@ -106,22 +111,26 @@ void TBitmap::Allocate(int w, int h, TPixelFormat storage, const TPalette &palet
             }
         }
     }
+    m_bits = std::move(bits);
+    m_width = w;
+    m_height = h;
+    m_storage = storage;
+    m_palette = newPalette;
 }
 
-void TBitmap::FillWhite()
+void TBitmap::FillWhite(const TSurface &s)
 {
-    if (Empty()) return;
-    const TSurface s = Surface();
     const uint32_t white = TPixelCodec(s).ToRaw(clWhite);
     const int bpp = s.Bpp();
-    for (int y = 0; y < m_height; ++y) {
+    for (int y = 0; y < s.Height; ++y) {
         uint8_t *row = s.Row(y);
-        if (bpp == 1 || bpp == 4 || bpp == 8) {
-            const uint8_t byte = bpp == 1 ? (white ? 0xFF : 0x00) : bpp == 4 ? static_cast<uint8_t>((white << 4) | white)
-                                                                             : static_cast<uint8_t>(white);
-            std::memset(row, byte, static_cast<size_t>((m_width * bpp + 7) / 8));
+        if (bpp <= 8) {
+            const uint8_t byte = bpp == 1 ? (white ? 0xFF : 0x00)
+                                 : bpp == 4 ? static_cast<uint8_t>((white << 4) | white)
+                                            : static_cast<uint8_t>(white);
+            std::memset(row, byte, static_cast<size_t>((s.Width * bpp + 7) / 8));
         } else {
-            for (int x = 0; x < m_width; ++x) RawPixels::Write(row, x, bpp, white);
+            for (int x = 0; x < s.Width; ++x) RawPixels::Write(row, x, bpp, white);
         }
     }
 }
@@ -131,13 +140,9 @@ void TBitmap::SetSize(int w, int h)
     w = std::max(w, 0);
     h = std::max(h, 0);
     if (w == m_width && h == m_height) return;
-    if (Empty() && m_format == pfDevice) m_storage = PixelFormats::Resolve(pfDevice);
-    TBitmap old;
-    old.m_bits = std::move(m_bits);
-    old.m_width = m_width;
-    old.m_height = m_height;
-    old.m_storage = m_storage;
-    Allocate(w, h, m_storage, m_palette, &old);
+    TPixelFormat storage = m_storage;
+    if (Empty() && m_format == pfDevice) storage = PixelFormats::Resolve(pfDevice);
+    Allocate(w, h, storage, m_palette, this);
     Changed();
 }
 
@@ -158,19 +163,15 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
         m_format = f;
         return;
     }
-    const TSurface from = Surface();
-    const TPalette fromPalette = m_palette;
-    TSurface fromCopy = from;
-    fromCopy.Palette = &fromPalette;
-    const TPixelCodec src(fromCopy);
-    std::unique_ptr<uint8_t[], FreeDeleter> oldBits = std::move(m_bits);
-    const TPalette keep = PixelFormats::IsIndexed(m_storage) ? m_palette : TPalette();
-    Allocate(m_width, m_height, storage, keep, nullptr);
+    TBitmap old(*this);
+    const TSurface from = old.Surface();
+    const TPixelCodec src(from);
+    Allocate(m_width, m_height, storage, PixelFormats::IsIndexed(m_storage) ? m_palette : TPalette(), nullptr);
     m_format = f;
     const TSurface to = Surface();
     const TPixelCodec dst(to);
     for (int y = 0; y < m_height; ++y) {
-        const uint8_t *srow = oldBits.get() + from.Stride * y;
+        const uint8_t *srow = from.Row(y);
         uint8_t *drow = to.Row(y);
         for (int x = 0; x < m_width; ++x)
             RawPixels::Write(drow, x, to.Bpp(), dst.ToRaw(src.ToColor(RawPixels::Read(srow, x, from.Bpp()))));

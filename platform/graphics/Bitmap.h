@@ -105,7 +105,7 @@ public:
 
 private:
     void Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep);
-    void FillWhite();
+    static void FillWhite(const TSurface &s);
 
     struct FreeDeleter {
         void operator()(uint8_t *p) const;
