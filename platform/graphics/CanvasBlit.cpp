@@ -142,7 +142,24 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
             if (sy < 0 || sy >= src.Height) continue;
             const uint8_t *srow = src.Row(sy);
             uint8_t *drow = d.Row(y);
-            if (halftone) sampler->Row(j, colours);
+            if (halftone) {
+                sampler->Row(j, colours);
+                if (code == 0xCC && (dbpp == 32 || dbpp == 24)) {
+                    const int db = dbpp / 8;
+                    const uint8_t alpha = static_cast<uint8_t>(d.AlphaOr >> 24);
+                    for (int x = x0; x < x1; ++x) {
+                        const int sx = xmap[static_cast<size_t>(x - D.Left)];
+                        if (sx < 0 || sx >= src.Width) continue;
+                        const uint32_t rgb = colours[static_cast<size_t>(x - D.Left)]; // 0x00BBGGRR
+                        uint8_t *dp = drow + static_cast<ptrdiff_t>(x) * db;
+                        dp[0] = static_cast<uint8_t>(rgb >> 16);
+                        dp[1] = static_cast<uint8_t>(rgb >> 8);
+                        dp[2] = static_cast<uint8_t>(rgb);
+                        if (db == 4) dp[3] = alpha;
+                    }
+                    continue;
+                }
+            }
 
             if (plainCopy && oneToOne && conv.Identity() && dbpp >= 8 && d.AlphaOr == 0) {
                 const int bytes = dbpp / 8;
@@ -159,6 +176,22 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
                     const int sx = xmap[static_cast<size_t>(x - D.Left)];
                     if (sx < 0 || sx >= src.Width) continue;
                     d32[x] = s32[sx] | alpha;
+                }
+                continue;
+            }
+            if (plainCopy && conv.Direct() && (dbpp == 32 || dbpp == 24) && (sbpp == 32 || sbpp == 24)) {
+                // True colour to true colour of the other depth: bytes moved as they are.
+                const int sb = sbpp / 8, db = dbpp / 8;
+                const uint8_t alpha = static_cast<uint8_t>(d.AlphaOr >> 24);
+                for (int x = x0; x < x1; ++x) {
+                    const int sx = xmap[static_cast<size_t>(x - D.Left)];
+                    if (sx < 0 || sx >= src.Width) continue;
+                    const uint8_t *sp = srow + static_cast<ptrdiff_t>(sx) * sb;
+                    uint8_t *dp = drow + static_cast<ptrdiff_t>(x) * db;
+                    dp[0] = sp[0];
+                    dp[1] = sp[1];
+                    dp[2] = sp[2];
+                    if (db == 4) dp[3] = alpha;
                 }
                 continue;
             }

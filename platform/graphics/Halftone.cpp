@@ -44,6 +44,23 @@ const std::vector<uint32_t> &THalftoneSampler::Filtered(int sy)
     row.assign(static_cast<size_t>(m_dstWidth) * 3, 0);
     const uint8_t *src = m_surface.Row(sy);
     const int bpp = m_surface.Bpp();
+    if (bpp == 24 || bpp == 32) {
+        // True colour: the channels straight from the bytes (blue, green, red).
+        const int step = bpp / 8;
+        for (int x = 0; x < m_dstWidth; ++x) {
+            uint32_t r = 0, g = 0, b = 0;
+            for (const Tap &t : m_xTaps[static_cast<size_t>(x)]) {
+                const uint8_t *p = src + static_cast<ptrdiff_t>(t.Index) * step;
+                b += p[0] * t.Weight;
+                g += p[1] * t.Weight;
+                r += p[2] * t.Weight;
+            }
+            row[static_cast<size_t>(x) * 3] = r;
+            row[static_cast<size_t>(x) * 3 + 1] = g;
+            row[static_cast<size_t>(x) * 3 + 2] = b;
+        }
+        return row;
+    }
     for (int x = 0; x < m_dstWidth; ++x) {
         uint32_t r = 0, g = 0, b = 0;
         for (const Tap &t : m_xTaps[static_cast<size_t>(x)]) {

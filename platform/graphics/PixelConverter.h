@@ -18,6 +18,8 @@ public:
     TPixelConverter(const TSurface &src, const TSurface &dst, TColor foreground, TColor background);
 
     bool Identity() const { return m_kind == Kind::Identity; }
+    // Converted through the colour (neither identical, nor indexed, nor to one bit).
+    bool Direct() const { return m_kind == Kind::Direct; }
     uint32_t operator()(uint32_t raw) const
     {
         switch (m_kind) {

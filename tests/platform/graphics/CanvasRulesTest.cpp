@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Exceptions.h"
+
+#include <thread>
+
 using GraphicsTest::Count;
 using GraphicsTest::Filled;
 using GraphicsTest::Picture;
@@ -340,4 +344,68 @@ TEST(CanvasRules, PalettedSurfacesStoreNearestIndexes)
     c.MoveTo(1, 0);
     c.LineTo(2, 0); // white (15) inverted as an index: 0, black
     EXPECT_EQ(b.ScanLine(0)[0] & 0x0F, 0);
+}
+
+TEST(CanvasRules, SurfacesOfOtherOwners)
+{
+    // A bottom-up DIB as the picture kit keeps it: row 0 is the last in memory.
+    std::vector<uint8_t> dib(4 * 3, 0);
+    TCanvas dibCanvas([&]() {
+        TSurface s;
+        s.Bits = dib.data() + 4 * 2;
+        s.Stride = -4;
+        s.Width = 1;
+        s.Height = 3;
+        s.Format = pf24bit;
+        return s;
+    });
+    dibCanvas.Brush().SetColor(clRed);
+    dibCanvas.FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(dib[8 + 2], 0xFF); // the top row lives at the end
+    EXPECT_EQ(dib[2], 0);
+    dibCanvas.Font().SetColor(clBlack);
+    dibCanvas.TextOut(0, 0, QStringLiteral("x")); // text on bottom-up rows stays inside
+    // A widget's 32-bit buffer: what is drawn there is opaque.
+    QImage buffer(3, 1, QImage::Format_RGB32);
+    buffer.fill(Qt::black);
+    TCanvas widget(&buffer);
+    widget.Brush().SetColor(clBlue);
+    widget.FillRect(Rect(0, 0, 1, 1));
+    auto bmp = Filled(1, 1, pf32bit, clLime); // fourth byte 0 in the bitmap
+    widget.Draw(1, 0, *bmp);
+    EXPECT_EQ(buffer.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(buffer.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(qAlpha(buffer.pixel(1, 0)), 255);
+    QImage wrong(1, 1, QImage::Format_RGB16);
+    EXPECT_THROW(TCanvas bad(&wrong), EInvalidGraphic);
+}
+
+TEST(CanvasRules, InversionsUndoThemselves)
+{
+    auto b = Filled(6, 4, pf24bit, clTeal);
+    const QImage before = b->ToImage();
+    TCanvas &c = b->Canvas();
+    c.DrawFocusRect(Rect(0, 0, 6, 4));
+    EXPECT_NE(b->ToImage(), before);
+    EXPECT_EQ(b->PixelColor(1, 1), clTeal); // only the frame
+    c.DrawFocusRect(Rect(0, 0, 6, 4));
+    EXPECT_EQ(b->ToImage(), before);
+    c.InvertRect(Rect(1, 1, 3, 2));
+    EXPECT_EQ(b->PixelColor(1, 1), Colors::RGB(255, 127, 127));
+    c.PatBlt(0, 0, 6, 4, BLACKNESS);
+    EXPECT_EQ(Count(*b, clBlack), 24);
+}
+
+TEST(CanvasRules, LockSerialisesAndCounts)
+{
+    TBitmap b(1, 1, pf24bit);
+    TCanvas &c = b.Canvas();
+    c.Lock();
+    EXPECT_EQ(c.LockCount(), 1);
+    bool other = true;
+    std::thread t([&] { other = c.TryLock(); });
+    t.join();
+    EXPECT_FALSE(other);
+    c.Unlock();
+    EXPECT_EQ(c.LockCount(), 0);
 }
