@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 namespace {
 int RunPvTool(const QStringList &args, QString *output = nullptr)
 {
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), args);
-    p.waitForFinished(60000);
-    if (output) *output = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitCode();
+    int code = 0;
+    const QString out = TestEnv::RunTool(QStringLiteral("pvtool"), args, &code);
+    if (output) *output = out;
+    return code;
 }
 }
 
