@@ -239,6 +239,7 @@ private:
     Fill SolidFill(const TSurface &s, TColor c, uint8_t code) const;
     Fill BrushFill(const TSurface &s, uint8_t code) const;
     void FillSpans(const TSurface &s, const SpanSet &spans, const Fill &f) const;
+    TRect SpanLimit(const TSurface &s) const;
     void FillRectDevice(const TSurface &s, const TRect &r, const Fill &f) const;
     void PlotPixel(const TSurface &s, const std::vector<TRect> &clip, int x, int y, uint32_t raw, uint8_t code) const;
     void DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd);

@@ -15,12 +15,13 @@ namespace {
 // source = destination * srcLen / dstLen (colour-on-colour). Mirrored, the
 // destination is counted from its far end, so the result is the mirror image
 // of the unmirrored copy.
-std::vector<int> NearestMap(int dstLen, int srcLen, int srcFirst, bool mirror)
+// Only the offsets [from, to) are made (the visible part).
+std::vector<int> NearestMap(int dstLen, int srcLen, int srcFirst, bool mirror, int from, int to)
 {
-    std::vector<int> map(static_cast<size_t>(dstLen));
-    for (int i = 0; i < dstLen; ++i) {
-        const int j = mirror ? dstLen - 1 - i : i;
-        map[static_cast<size_t>(i)] = srcFirst + static_cast<int>(static_cast<long long>(j) * srcLen / dstLen);
+    std::vector<int> map(static_cast<size_t>(to - from));
+    for (int i = from; i < to; ++i) {
+        const long long j = mirror ? static_cast<long long>(dstLen) - 1 - i : i;
+        map[static_cast<size_t>(i - from)] = static_cast<int>(srcFirst + j * srcLen / dstLen);
     }
     return map;
 }
@@ -113,10 +114,17 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
     const bool useD = RasterOps::UsesDest(code);
     const TPixelConverter conv(src, d, m_font.Color(), m_brush.Color());
     const bool halftone = mode == HALFTONE && (S.Width() != D.Width() || S.Height() != D.Height());
-    const std::vector<int> xmap = NearestMap(D.Width(), S.Width(), S.Left, mirrorX);
-    const std::vector<int> ymap = NearestMap(D.Height(), S.Height(), S.Top, mirrorY);
+    // The visible part of the destination: the maps cover only that.
+    TRect V;
+    for (const TRect &c : clip) UnionRect(V, V, Intersection(D, c));
+    if (V.IsEmpty()) return;
+    const int ix0 = V.Left - D.Left, iy0 = V.Top - D.Top;
+    const std::vector<int> xmap = NearestMap(D.Width(), S.Width(), S.Left, mirrorX, ix0, V.Right - D.Left);
+    const std::vector<int> ymap = NearestMap(D.Height(), S.Height(), S.Top, mirrorY, iy0, V.Bottom - D.Top);
+    auto xAt = [&](int x) { return xmap[static_cast<size_t>(x - V.Left)]; };
     std::unique_ptr<THalftoneSampler> sampler;
-    if (halftone) sampler = std::make_unique<THalftoneSampler>(src, S, mirrorX, mirrorY, D.Width(), D.Height(), conv);
+    if (halftone)
+        sampler = std::make_unique<THalftoneSampler>(src, S, mirrorX, mirrorY, D.Size(), V.Offset(-D.Left, -D.Top), conv);
 
     const int dbpp = d.Bpp(), sbpp = src.Bpp();
     const uint32_t dmask = RawPixels::Mask(dbpp);
@@ -138,7 +146,7 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
         }
         for (int y = a.Top; y < a.Bottom; ++y) {
             const int j = y - D.Top;
-            const int sy = ymap[static_cast<size_t>(j)];
+            const int sy = ymap[static_cast<size_t>(y - V.Top)];
             if (sy < 0 || sy >= src.Height) continue;
             const uint8_t *srow = src.Row(sy);
             uint8_t *drow = d.Row(y);
@@ -148,9 +156,9 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
                     const int db = dbpp / 8;
                     const uint8_t alpha = static_cast<uint8_t>(d.AlphaOr >> 24);
                     for (int x = x0; x < x1; ++x) {
-                        const int sx = xmap[static_cast<size_t>(x - D.Left)];
+                        const int sx = xAt(x);
                         if (sx < 0 || sx >= src.Width) continue;
-                        const uint32_t rgb = colours[static_cast<size_t>(x - D.Left)]; // 0x00BBGGRR
+                        const uint32_t rgb = colours[static_cast<size_t>(x - V.Left)]; // 0x00BBGGRR
                         uint8_t *dp = drow + static_cast<ptrdiff_t>(x) * db;
                         dp[0] = static_cast<uint8_t>(rgb >> 16);
                         dp[1] = static_cast<uint8_t>(rgb >> 8);
@@ -163,7 +171,7 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
 
             if (plainCopy && oneToOne && conv.Identity() && dbpp >= 8 && d.AlphaOr == 0) {
                 const int bytes = dbpp / 8;
-                const int sx0 = xmap[static_cast<size_t>(x0 - D.Left)];
+                const int sx0 = xAt(x0);
                 std::memmove(drow + static_cast<ptrdiff_t>(x0) * bytes, srow + static_cast<ptrdiff_t>(sx0) * bytes,
                              static_cast<size_t>(x1 - x0) * static_cast<size_t>(bytes));
                 continue;
@@ -173,7 +181,7 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
                 uint32_t *d32 = reinterpret_cast<uint32_t *>(drow);
                 const uint32_t alpha = d.AlphaOr;
                 for (int x = x0; x < x1; ++x) {
-                    const int sx = xmap[static_cast<size_t>(x - D.Left)];
+                    const int sx = xAt(x);
                     if (sx < 0 || sx >= src.Width) continue;
                     d32[x] = s32[sx] | alpha;
                 }
@@ -184,7 +192,7 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
                 const int sb = sbpp / 8, db = dbpp / 8;
                 const uint8_t alpha = static_cast<uint8_t>(d.AlphaOr >> 24);
                 for (int x = x0; x < x1; ++x) {
-                    const int sx = xmap[static_cast<size_t>(x - D.Left)];
+                    const int sx = xAt(x);
                     if (sx < 0 || sx >= src.Width) continue;
                     const uint8_t *sp = srow + static_cast<ptrdiff_t>(sx) * sb;
                     uint8_t *dp = drow + static_cast<ptrdiff_t>(x) * db;
@@ -196,12 +204,11 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
                 continue;
             }
             for (int x = x0; x < x1; ++x) {
-                const int i = x - D.Left;
-                const int sx = xmap[static_cast<size_t>(i)];
+                const int sx = xAt(x);
                 if (sx < 0 || sx >= src.Width) continue;
                 uint32_t s;
                 if (halftone) {
-                    s = conv.FromColor(TColor(static_cast<int32_t>(colours[static_cast<size_t>(i)])));
+                    s = conv.FromColor(TColor(static_cast<int32_t>(colours[static_cast<size_t>(x - V.Left)])));
                 } else {
                     const uint32_t raw = RawPixels::Read(srow, sx, sbpp);
                     if (transparentRaw && (raw & keyMask) == (*transparentRaw & keyMask)) continue;

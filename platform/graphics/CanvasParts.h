@@ -3,6 +3,8 @@
 // row spans a shape covers, and the saved drawing state.
 #include "platform/graphics/Canvas.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,19 +37,28 @@ struct TCanvas::Fill {
 };
 
 // Row spans [x0, x1) per device row, merged where they touch or overlap.
+// Everything added is cut to a limit (the visible part of the surface with a
+// margin), so that a shape far larger than the surface costs no more than
+// what can show; differences of sets with the same limit stay exact.
 struct TCanvas::SpanSet {
+    TRect Limit;
     std::map<int, std::vector<std::pair<int, int>>> Rows;
 
-    void Add(int y, int x0, int x1)
+    explicit SpanSet(const TRect &limit) : Limit(limit) {}
+    void Add(long long y, long long x0, long long x1)
     {
+        if (y < Limit.Top || y >= Limit.Bottom) return;
+        x0 = std::max<long long>(x0, Limit.Left);
+        x1 = std::min<long long>(x1, Limit.Right);
         if (x1 <= x0) return;
-        auto &v = Rows[y];
-        v.emplace_back(x0, x1);
+        auto &v = Rows[static_cast<int>(y)];
+        v.emplace_back(static_cast<int>(x0), static_cast<int>(x1));
         if (v.size() > 1) Merge(v);
     }
     void AddRect(const TRect &r)
     {
-        for (int y = r.Top; y < r.Bottom; ++y) Add(y, r.Left, r.Right);
+        const int top = std::max(r.Top, Limit.Top), bottom = std::min(r.Bottom, Limit.Bottom);
+        for (int y = top; y < bottom; ++y) Add(y, r.Left, r.Right);
     }
     // This set without the pixels of another.
     void Subtract(const SpanSet &o);
@@ -80,8 +91,18 @@ inline uint32_t Finish(const TSurface &s, uint32_t v, uint32_t mask)
     return v;
 }
 
-// The spans of the ellipse inside the box (right- and bottom-exclusive):
-// a pixel belongs to it when its centre lies inside or on the ellipse.
-void EllipseSpans(const TRect &box, std::vector<std::pair<int, int>> &rows);
+// Adds the rows of the ellipse inside the box (right- and bottom-exclusive)
+// that lie within the set's limit: a pixel belongs to the ellipse when its
+// centre lies inside or on it.
+void EllipseSpans(const TRect &box, TCanvas::SpanSet &spans);
+
+// The pixels of a line from a to b (device coordinates), b included or not:
+// along the longer axis one pixel per step, the other coordinate rounded
+// (halves away from the start). Only the steps whose pixel can fall inside
+// limit are visited; visit receives the step number and the pixel.
+void LinePixels(const TPoint &a, const TPoint &b, bool includeEnd, const TRect &limit,
+                const std::function<void(long long, int, int)> &visit);
+// Number of pixels the line has (the end excluded).
+long long LineLength(const TPoint &a, const TPoint &b);
 
 }

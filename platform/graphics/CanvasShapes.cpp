@@ -80,31 +80,64 @@ void TCanvas::SpanSet::Subtract(const SpanSet &o)
 
 namespace CanvasParts {
 
-void EllipseSpans(const TRect &box, std::vector<std::pair<int, int>> &rows)
+void EllipseSpans(const TRect &box, TCanvas::SpanSet &spans)
 {
-    rows.clear();
+    using Wide = __int128;
     const long long w = box.Width(), h = box.Height();
     if (w <= 0 || h <= 0) return;
     // With X = 2x + 1 - (left + right) and Y likewise (twice the distance of
     // the pixel centre from the centre), the centre is inside when
     // X^2 h^2 + Y^2 w^2 <= w^2 h^2: exact integers, so the shape is symmetric.
-    const long long w2 = w * w, h2 = h * h, lim = w2 * h2;
-    rows.resize(static_cast<size_t>(h), {0, 0});
-    for (int y = box.Top; y < box.Bottom; ++y) {
-        const long long Y = 2LL * y + 1 - (box.Top + box.Bottom);
-        const long long rest = lim - Y * Y * w2;
+    const Wide w2 = Wide(w) * w, h2 = Wide(h) * h, lim = w2 * h2;
+    const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
+    const int top = std::max(box.Top, spans.Limit.Top), bottom = std::min(box.Bottom, spans.Limit.Bottom);
+    for (int y = top; y < bottom; ++y) {
+        const long long Y = 2LL * y + 1 - (static_cast<long long>(box.Top) + box.Bottom);
+        const Wide rest = lim - Wide(Y) * Y * w2;
         if (rest < 0) continue;
-        // Largest |X| with X^2 h^2 <= rest.
-        long long xm = static_cast<long long>(std::sqrt(static_cast<double>(rest) / static_cast<double>(h2)));
-        while (xm > 0 && xm * xm * h2 > rest) --xm;
-        while ((xm + 1) * (xm + 1) * h2 <= rest) ++xm;
-        if ((xm & 1) == (w & 1)) --xm; // X has the parity of w + 1
+        // Largest |X| with X^2 h^2 <= rest and the parity of w + 1.
+        long long xm = static_cast<long long>(std::sqrt(static_cast<long double>(rest) / static_cast<long double>(h2)));
+        while (xm > 0 && Wide(xm) * xm * h2 > rest) --xm;
+        while (Wide(xm + 1) * (xm + 1) * h2 <= rest) ++xm;
+        if ((xm & 1) == (w & 1)) --xm;
         if (xm < 0) continue;
-        // X = 2x + 1 - (l + r) in [-xm, xm]  ->  x in [(l + r - 1 - xm) / 2, (l + r - 1 + xm) / 2]
-        const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
-        const int x0 = static_cast<int>((sum - xm) / 2);
-        const int x1 = static_cast<int>((sum + xm) / 2) + 1;
-        rows[static_cast<size_t>(y - box.Top)] = {x0, x1};
+        spans.Add(y, (sum - xm) / 2, (sum + xm) / 2 + 1);
+    }
+}
+
+long long LineLength(const TPoint &a, const TPoint &b)
+{
+    return std::max(std::llabs(static_cast<long long>(b.X) - a.X), std::llabs(static_cast<long long>(b.Y) - a.Y));
+}
+
+void LinePixels(const TPoint &a, const TPoint &b, bool includeEnd, const TRect &limit,
+                const std::function<void(long long, int, int)> &visit)
+{
+    using Wide = __int128;
+    const long long dx = static_cast<long long>(b.X) - a.X, dy = static_cast<long long>(b.Y) - a.Y;
+    const long long n = LineLength(a, b);
+    const long long steps = includeEnd ? n + 1 : n;
+    if (steps <= 0 || limit.IsEmpty()) return;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long major0 = xMajor ? a.X : a.Y, minor0 = xMajor ? a.Y : a.X;
+    const long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const int s = dMajor < 0 ? -1 : 1;
+    const long long lo = xMajor ? limit.Left : limit.Top, hi = (xMajor ? limit.Right : limit.Bottom) - 1;
+    // Only the steps whose major coordinate lies in [lo, hi].
+    long long kmin = s > 0 ? lo - major0 : major0 - hi;
+    long long kmax = s > 0 ? hi - major0 : major0 - lo;
+    kmin = std::max(kmin, 0LL);
+    kmax = std::min(kmax, steps - 1);
+    const long long mlo = xMajor ? limit.Top : limit.Left, mhi = (xMajor ? limit.Bottom : limit.Right) - 1;
+    const long long adm = std::llabs(dMinor);
+    for (long long k = kmin; k <= kmax; ++k) {
+        long long off = 0;
+        if (n > 0) off = static_cast<long long>((Wide(2) * k * adm + n) / (Wide(2) * n));
+        const long long minor = minor0 + (dMinor < 0 ? -off : off);
+        if (minor < mlo || minor > mhi) continue;
+        const long long major = major0 + s * k;
+        if (xMajor) visit(k, static_cast<int>(major), static_cast<int>(minor));
+        else visit(k, static_cast<int>(minor), static_cast<int>(major));
     }
 }
 
@@ -178,6 +211,16 @@ void TCanvas::FillRectDevice(const TSurface &s, const TRect &r, const Fill &f) c
         if (!IntersectRect(a, r, c)) continue;
         for (int y = a.Top; y < a.Bottom; ++y) FillSpanDevice(s, y, a.Left, a.Right, f);
     }
+}
+
+TRect TCanvas::SpanLimit(const TSurface &s) const
+{
+    TRect b;
+    for (const TRect &r : DeviceClipRects(s)) UnionRect(b, b, r);
+    // A margin wider than any outline, so that edges just outside still
+    // shape the pixels inside.
+    const int m = m_pen.Width() + 2;
+    return b.IsEmpty() ? TRect() : b.Inflate(m, m);
 }
 
 void TCanvas::FillSpans(const TSurface &s, const SpanSet &spans, const Fill &f) const
@@ -257,23 +300,13 @@ void TCanvas::WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const
         disc[static_cast<size_t>(j)] = {lo, hi + 1};
     }
     const int half = w / 2;
-    auto stamp = [&](int x, int y) {
+    CanvasParts::LinePixels(a, b, true, spans.Limit.Inflate(w, w), [&](long long, int x, int y) {
         for (int j = 0; j < w; ++j) {
             const auto &d = disc[static_cast<size_t>(j)];
-            spans.Add(y - half + j, x - half + d.first, x - half + d.second);
+            spans.Add(static_cast<long long>(y) - half + j, static_cast<long long>(x) - half + d.first,
+                      static_cast<long long>(x) - half + d.second);
         }
-    };
-    int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-    int err = dx + dy;
-    int x = a.X, y = a.Y;
-    while (true) {
-        stamp(x, y);
-        if (x == b.X && y == b.Y) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
-    }
+    });
 }
 
 void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd)
@@ -286,13 +319,15 @@ void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, 
     int period = 0;
     for (int d : dash) period += d;
     const bool gapsOpaque = BackgroundOpaque();
-    auto plot = [&](int x, int y) {
+    TRect limit;
+    for (const TRect &r : clip) UnionRect(limit, limit, r);
+    const long long start = m_styleCount;
+    CanvasParts::LinePixels(a, b, includeEnd, limit, [&](long long k, int x, int y) {
         if (period == 0) {
             PlotPixel(s, clip, x, y, fore, code);
             return;
         }
-        int pos = m_styleCount % period;
-        ++m_styleCount;
+        int pos = static_cast<int>((start + k) % period);
         bool on = true;
         for (int d : dash) {
             if (pos < d) break;
@@ -301,18 +336,8 @@ void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, 
         }
         if (on) PlotPixel(s, clip, x, y, fore, code);
         else if (gapsOpaque) PlotPixel(s, clip, x, y, back, code);
-    };
-    int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-    int err = dx + dy;
-    int x = a.X, y = a.Y;
-    while (!(x == b.X && y == b.Y)) {
-        plot(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
-    }
-    if (includeEnd) plot(x, y);
+    });
+    if (period) m_styleCount = static_cast<int>((start + CanvasParts::LineLength(a, b) + (includeEnd ? 1 : 0)) % period);
 }
 
 void TCanvas::MoveTo(int x, int y) { SetPenPos(TPoint(x, y)); }
@@ -326,7 +351,7 @@ void TCanvas::LineTo(int x, int y)
     Changing();
     const TPoint a = from - m_org, b = m_penPos - m_org;
     if (m_pen.Width() > 1) {
-        SpanSet spans;
+        SpanSet spans(SpanLimit(s));
         WidePenSpans(spans, a, b);
         FillSpans(s, spans, SolidFill(s, m_pen.Color(), RasterOps::PenModeCode(m_pen.Mode())));
     } else {
@@ -375,9 +400,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         const TPoint c[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
         for (int i = 0; i < 4; ++i) DrawLineDevice(s, clip, c[i], c[(i + 1) % 4], false);
     } else {
-        SpanSet ring;
+        SpanSet ring(SpanLimit(s));
         ring.AddRect(outer);
-        SpanSet hole;
+        SpanSet hole(ring.Limit);
         hole.AddRect(inner);
         ring.Subtract(hole);
         OutlineRegion(s, ring);
@@ -391,11 +416,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     if (s.IsEmpty()) return;
     TRect r = ToDevice(NormalizedRect(TRect(x1, y1, x2, y2)));
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
-    auto spansOf = [](const TRect &box) {
-        SpanSet set;
-        std::vector<std::pair<int, int>> rows;
-        CanvasParts::EllipseSpans(box, rows);
-        for (size_t i = 0; i < rows.size(); ++i) set.Add(box.Top + static_cast<int>(i), rows[i].first, rows[i].second);
+    const TRect limit = SpanLimit(s);
+    auto spansOf = [&](const TRect &box) {
+        SpanSet set(limit);
+        CanvasParts::EllipseSpans(box, set);
         return set;
     };
     Changing();
@@ -409,7 +433,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     if (m_pen.Style() != psInsideFrame && w > 1)
         outer = TRect(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
     SpanSet all = spansOf(outer);
-    SpanSet inside;
+    SpanSet inside(limit);
     if (w == 1) {
         // The outline is every pixel of the shape with a neighbour outside it.
         for (const auto &[y, v] : all.Rows) {
@@ -435,22 +459,26 @@ void TCanvas::Polygon(const std::vector<TPoint> &points)
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
     Changing();
     if (BrushVisible() && points.size() >= 3) {
-        int top = points[0].Y, bottom = points[0].Y;
+        SpanSet spans(SpanLimit(s));
+        // Rows in device coordinates, only those that can show.
+        long long top = points[0].Y, bottom = points[0].Y;
         for (const TPoint &p : points) {
-            top = std::min(top, p.Y);
-            bottom = std::max(bottom, p.Y);
+            top = std::min<long long>(top, p.Y);
+            bottom = std::max<long long>(bottom, p.Y);
         }
-        SpanSet spans;
+        top = std::max<long long>(top - m_org.Y, spans.Limit.Top);
+        bottom = std::min<long long>(bottom - m_org.Y, spans.Limit.Bottom);
         struct Cross {
             double X;
             int Dir;
         };
         std::vector<Cross> xs;
         const size_t n = points.size();
-        for (int y = top; y < bottom; ++y) {
+        const double xlo = spans.Limit.Left - 1.0, xhi = spans.Limit.Right + 1.0;
+        for (long long y = top; y < bottom; ++y) {
             // Pixel (x, y) stands for the point (x, y), as the pen does: a pixel
             // is inside when its point is, left and top edges included.
-            const double yc = y;
+            const double yc = static_cast<double>(y + m_org.Y);
             xs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const TPoint &p = points[i];
@@ -459,13 +487,13 @@ void TCanvas::Polygon(const std::vector<TPoint> &points)
                 const bool down = q.Y > p.Y;
                 const double y0 = down ? p.Y : q.Y, y1 = down ? q.Y : p.Y;
                 if (yc < y0 || yc >= y1) continue;
-                const double x = p.X + (yc - p.Y) * (q.X - p.X) / static_cast<double>(q.Y - p.Y);
+                const double x = p.X - m_org.X + (yc - p.Y) * (static_cast<double>(q.X) - p.X) / (static_cast<double>(q.Y) - p.Y);
                 xs.push_back({x, down ? 1 : -1});
             }
             std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.X < b.X; });
             auto span = [&](double xa, double xb) {
-                spans.Add(y - m_org.Y, static_cast<int>(std::ceil(xa)) - m_org.X,
-                          static_cast<int>(std::ceil(xb)) - m_org.X);
+                spans.Add(y, static_cast<long long>(std::ceil(std::clamp(xa, xlo, xhi))),
+                          static_cast<long long>(std::ceil(std::clamp(xb, xlo, xhi))));
             };
             if (m_fillMode == ALTERNATE) {
                 for (size_t k = 0; k + 1 < xs.size(); k += 2) span(xs[k].X, xs[k + 1].X);
@@ -505,9 +533,9 @@ void TCanvas::FrameRect(const TRect &r)
     const TRect d = ToDevice(r);
     if (s.IsEmpty() || !BrushVisible() || d.IsEmpty()) return;
     Changing();
-    SpanSet ring;
+    SpanSet ring(SpanLimit(s));
     ring.AddRect(d);
-    SpanSet hole;
+    SpanSet hole(ring.Limit);
     hole.AddRect(d.Inflate(-1, -1));
     ring.Subtract(hole);
     FillSpans(s, ring, BrushFill(s, RasterOps::Code(PATCOPY)));
@@ -526,9 +554,9 @@ void TCanvas::DrawFocusRect(const TRect &r)
     const uint32_t all = s.Format == pf32bit ? 0x00FFFFFFu : RawPixels::Mask(s.Bpp());
     f.Raw = {all, all, all, all};
     f.Opaque = {1, 0, 0, 1};
-    SpanSet ring;
+    SpanSet ring(SpanLimit(s));
     ring.AddRect(d);
-    SpanSet hole;
+    SpanSet hole(ring.Limit);
     hole.AddRect(d.Inflate(-1, -1));
     ring.Subtract(hole);
     FillSpans(s, ring, f);

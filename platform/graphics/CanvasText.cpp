@@ -31,19 +31,18 @@ void PutLine(const TSurface &s, const std::vector<TRect> &clip, const QFont &fon
     const int w = line.Width + 2 * padX;
     const int h = fm.height() + 2 * padY;
     if (w <= 0 || h <= 0) return;
-    // Skip the work when nothing of the line can show.
+    // Only the part of the line that can show is rendered.
     const TRect box(x - padX, y - padY, x - padX + w, y - padY + h);
-    bool any = false;
-    for (const TRect &c : clip) {
-        TRect t;
-        if (IntersectRect(t, c, box)) any = true;
-    }
-    if (!any) return;
+    TRect visible;
+    for (const TRect &c : clip) UnionRect(visible, visible, Intersection(c, box));
+    if (visible.IsEmpty()) return;
 
-    QImage mask(w, h, QImage::Format_Alpha8);
+    QImage mask(visible.Width(), visible.Height(), QImage::Format_Alpha8);
+    if (mask.isNull()) return;
     mask.fill(0);
     {
         QPainter p(&mask);
+        p.translate(box.Left - visible.Left, box.Top - visible.Top);
         p.setRenderHint(QPainter::TextAntialiasing, antialias);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setFont(font);
@@ -69,12 +68,12 @@ void PutLine(const TSurface &s, const std::vector<TRect> &clip, const QFont &fon
     const bool blend = antialias && !PixelFormats::IsIndexed(s.Format);
     for (const TRect &c : clip) {
         TRect t;
-        if (!IntersectRect(t, c, box)) continue;
+        if (!IntersectRect(t, c, visible)) continue;
         for (int dy = t.Top; dy < t.Bottom; ++dy) {
-            const uchar *m = mask.constScanLine(dy - box.Top);
+            const uchar *m = mask.constScanLine(dy - visible.Top);
             uint8_t *row = s.Row(dy);
             for (int dx = t.Left; dx < t.Right; ++dx) {
-                const uint32_t a = m[dx - box.Left];
+                const uint32_t a = m[dx - visible.Left];
                 if (a == 0) continue;
                 if (!blend) {
                     if (a >= 128) RawPixels::Write(row, dx, bpp, CanvasParts::Finish(s, ink, mask32));

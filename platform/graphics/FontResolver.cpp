@@ -5,12 +5,14 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace {
 
 const char *const kSans = "Liberation Sans";
+constexpr int kMaxPixels = 4096;
 
 // The faces the system names, and the installed faces with their metrics.
 struct Alias {
@@ -77,7 +79,10 @@ QFont ToQFont(const TFont &font)
     q.setHintingPreference(QFont::PreferFullHinting);
     q.setStyleStrategy(font.Antialiased() ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias)
                                           : QFont::NoAntialias);
-    int h = font.Height();
+    // A height beyond any screen is taken at the largest size drawn, so that
+    // a stored size of millions draws big letters rather than exhausting
+    // memory.
+    int h = std::clamp(font.Height(), -kMaxPixels, kMaxPixels);
     if (h == 0) h = -11;
     if (h < 0) {
         q.setPixelSize(-h);

@@ -14,8 +14,8 @@ namespace FontResolver {
 
 // The installed family that draws the face.
 QString Family(const QString &faceName);
-// The font in pixels, kerning off and hinted to whole pixels, antialiased
-// only for fqAntialiased.
+// The font in pixels (at most 4096), kerning off and hinted to whole pixels,
+// antialiased only for fqAntialiased.
 QFont ToQFont(const TFont &font);
 
 }

@@ -3,32 +3,33 @@
 #include <algorithm>
 
 THalftoneSampler::THalftoneSampler(const TSurface &surface, const TRect &src, bool mirrorX, bool mirrorY,
-                                   int dstWidth, int dstHeight, const TPixelConverter &conv)
-    : m_surface(surface), m_conv(conv), m_dstWidth(dstWidth)
+                                   const TSize &dst, const TRect &part, const TPixelConverter &conv)
+    : m_surface(surface), m_conv(conv), m_dstWidth(part.Width()), m_top(part.Top)
 {
-    m_xTaps = Taps(src.Width(), dstWidth, mirrorX ? src.Right - 1 : src.Left, mirrorX, surface.Width);
-    m_yTaps = Taps(src.Height(), dstHeight, mirrorY ? src.Bottom - 1 : src.Top, mirrorY, surface.Height);
+    m_xTaps = Taps(src.Width(), dst.cx, part.Left, part.Right, mirrorX ? src.Right - 1 : src.Left, mirrorX,
+                   surface.Width);
+    m_yTaps = Taps(src.Height(), dst.cy, part.Top, part.Bottom, mirrorY ? src.Bottom - 1 : src.Top, mirrorY,
+                   surface.Height);
 }
 
-std::vector<std::vector<THalftoneSampler::Tap>> THalftoneSampler::Taps(int n, int m, int first, bool mirror,
-                                                                       int limit)
+std::vector<std::vector<THalftoneSampler::Tap>> THalftoneSampler::Taps(int n, int m, int from, int to, int first,
+                                                                       bool mirror, int limit)
 {
     // Destination pixel i covers [i n, (i + 1) n) and source pixel k covers
     // [k m, (k + 1) m) in units of 1 / m source pixels.
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(m));
-    for (int i = 0; i < m; ++i) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to - from));
+    for (int i = from; i < to; ++i) {
         const long long a = static_cast<long long>(i) * n, b = static_cast<long long>(i + 1) * n;
-        auto &t = taps[static_cast<size_t>(i)];
+        auto &t = taps[static_cast<size_t>(i - from)];
         uint32_t sum = 0;
         size_t largest = 0;
         for (long long k = a / m; k * m < b; ++k) {
             const long long overlap = std::min(b, (k + 1) * m) - std::max(a, k * m);
             if (overlap <= 0) continue;
             const uint32_t w = static_cast<uint32_t>(overlap * 256 / n);
-            int idx = mirror ? first - static_cast<int>(k) : first + static_cast<int>(k);
-            idx = std::clamp(idx, 0, limit - 1);
+            const long long idx = std::clamp<long long>(mirror ? first - k : first + k, 0, limit - 1);
             if (!t.empty() && w > t[largest].Weight) largest = t.size();
-            t.push_back({idx, w});
+            t.push_back({static_cast<int>(idx), w});
             sum += w;
         }
         if (!t.empty()) t[largest].Weight += 256 - sum;
@@ -78,7 +79,7 @@ const std::vector<uint32_t> &THalftoneSampler::Filtered(int sy)
 
 void THalftoneSampler::Row(int j, std::vector<uint32_t> &out)
 {
-    const std::vector<Tap> &ys = m_yTaps[static_cast<size_t>(j)];
+    const std::vector<Tap> &ys = m_yTaps[static_cast<size_t>(j - m_top)];
     // Rows no longer needed leave the cache (destination rows come in order).
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         const bool needed = std::any_of(ys.begin(), ys.end(), [&](const Tap &t) { return t.Index == it->first; });

@@ -409,3 +409,48 @@ TEST(CanvasRules, LockSerialisesAndCounts)
     c.Unlock();
     EXPECT_EQ(c.LockCount(), 0);
 }
+
+TEST(CanvasRules, HugeShapesCostOnlyWhatShows)
+{
+    // Coordinates from a stored file can be anything; only the visible part
+    // of a shape is worked on, and it is the same part a small shape gives.
+    const int big = 1000000000;
+    auto b = Filled(4, 4, pf24bit, clBlack);
+    TCanvas &c = b->Canvas();
+    c.Pen().SetColor(clWhite);
+    c.MoveTo(-big, -big);
+    c.LineTo(big, big);
+    EXPECT_EQ(Picture(*b, clWhite), "#...\n.#..\n..#.\n...#\n");
+    c.Pen().SetWidth(3);
+    c.MoveTo(-big, 1);
+    c.LineTo(big, 1);
+    EXPECT_EQ(Picture(*b, clWhite).substr(0, 14), "####\n####\n####");
+
+    auto e = Filled(4, 4, pf24bit, clBlack);
+    e->Canvas().Brush().SetColor(clRed);
+    e->Canvas().Ellipse(-big, -big, big, big);
+    EXPECT_EQ(Count(*e, clRed), 16);
+    e->Canvas().Brush().SetColor(clBlue);
+    e->Canvas().Pen().SetStyle(psClear);
+    e->Canvas().Polygon({{-big, -big}, {big, -big}, {0, big}});
+    EXPECT_EQ(Count(*e, clBlue), 16);
+    e->Canvas().Pen().SetStyle(psSolid);
+    e->Canvas().Rectangle(-big, -big, big, 2);
+    EXPECT_EQ(Picture(*e, clBlack), "....\n####\n....\n....\n");
+
+    auto src = Filled(2, 1, pf24bit, clYellow);
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        auto s = Filled(4, 4, pf24bit, clBlack);
+        s->Canvas().SetStretchBltMode(mode);
+        s->Canvas().StretchBlt(-big / 2, 0, big, 4, src->Canvas(), 0, 0, 2, 1, SRCCOPY);
+        EXPECT_EQ(Count(*s, clYellow), 16) << mode;
+    }
+
+    // A font of a billion points: the text cell covers the bitmap.
+    auto t = Filled(20, 20, pf24bit, clWhite);
+    t->Canvas().Font().SetSize(big);
+    t->Canvas().Font().SetColor(clBlack);
+    t->Canvas().Brush().SetColor(clYellow);
+    t->Canvas().TextOut(-5, -5, QStringLiteral("W"));
+    EXPECT_EQ(Count(*t, clYellow) + Count(*t, clBlack), 400);
+}
