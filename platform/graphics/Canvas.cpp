@@ -95,25 +95,20 @@ void TCanvas::RemoveClip()
     m_clip.Clear();
 }
 
-void TCanvas::IntersectClipRect(const TRect &r)
+TRegion &TCanvas::OwnClip()
 {
+    // Without a clip region everything of the surface is visible.
     if (!m_hasClip) {
         const TSurface s = Surface();
         m_clip = TRegion(TRect(0, 0, s.Width, s.Height));
         m_hasClip = true;
     }
-    m_clip.Intersect(ToDevice(r));
+    return m_clip;
 }
 
-void TCanvas::ExcludeClipRect(const TRect &r)
-{
-    if (!m_hasClip) {
-        const TSurface s = Surface();
-        m_clip = TRegion(TRect(0, 0, s.Width, s.Height));
-        m_hasClip = true;
-    }
-    m_clip.Subtract(ToDevice(r));
-}
+void TCanvas::IntersectClipRect(const TRect &r) { OwnClip().Intersect(ToDevice(r)); }
+
+void TCanvas::ExcludeClipRect(const TRect &r) { OwnClip().Subtract(ToDevice(r)); }
 
 bool TCanvas::PtVisible(const TPoint &p) const
 {

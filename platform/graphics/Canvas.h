@@ -229,6 +229,7 @@ private:
 
     // Device-space helpers.
     std::vector<TRect> DeviceClipRects(const TSurface &s) const;
+    TRegion &OwnClip();
     TRect ToDevice(const TRect &r) const { return r.Offset(-m_org.X, -m_org.Y); }
     void Changing();
     void Changed();

@@ -97,6 +97,16 @@ void PutLine(const TSurface &s, const std::vector<TRect> &clip, const QFont &fon
     }
 }
 
+// Text as one line, "&" shown as is (TextOut and TextRect).
+TextLayout::Line OneLine(const QFontMetrics &fm, const QString &text)
+{
+    TextLayout::Options o;
+    o.SingleLine = true;
+    o.Prefix = false;
+    std::vector<TextLayout::Line> lines = TextLayout::Layout(fm, text, o);
+    return lines.empty() ? TextLayout::Line() : std::move(lines[0]);
+}
+
 std::vector<TRect> ClipTo(const std::vector<TRect> &clip, const TRect &r)
 {
     std::vector<TRect> out;
@@ -124,21 +134,15 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const TSurface s = Surface();
     const QFont font = FontResolver::ToQFont(m_font);
     const QFontMetrics fm(font);
-    TextLayout::Options o;
-    o.SingleLine = true;
-    o.Prefix = false;
-    const std::vector<TextLayout::Line> lines = TextLayout::Layout(fm, text, o);
-    const int width = lines.empty() ? 0 : lines[0].Width;
+    const TextLayout::Line line = OneLine(fm, text);
     if (!s.IsEmpty()) {
         Changing();
-        const TRect cell = ToDevice(Bounds(x, y, width, fm.height()));
+        const TRect cell = ToDevice(Bounds(x, y, line.Width, fm.height()));
         if (BackgroundOpaque()) FillRectDevice(s, cell, SolidFill(s, m_brush.Color(), 0xF0));
-        if (!lines.empty())
-            PutLine(s, DeviceClipRects(s), font, fm, lines[0], false, cell.Left, cell.Top, m_font.Color(),
-                    m_font.Antialiased());
+        PutLine(s, DeviceClipRects(s), font, fm, line, false, cell.Left, cell.Top, m_font.Color(), m_font.Antialiased());
         Changed();
     }
-    m_penPos = TPoint(x + width, y);
+    m_penPos = TPoint(x + line.Width, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
@@ -147,16 +151,12 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     if (s.IsEmpty()) return;
     const QFont font = FontResolver::ToQFont(m_font);
     const QFontMetrics fm(font);
-    TextLayout::Options o;
-    o.SingleLine = true;
-    o.Prefix = false;
-    const std::vector<TextLayout::Line> lines = TextLayout::Layout(fm, text, o);
+    const TextLayout::Line line = OneLine(fm, text);
     Changing();
     const TRect box = ToDevice(r);
     const std::vector<TRect> clip = ClipTo(DeviceClipRects(s), box);
     if (BackgroundOpaque()) FillRectDevice(s, box, SolidFill(s, m_brush.Color(), 0xF0));
-    if (!lines.empty())
-        PutLine(s, clip, font, fm, lines[0], false, x - m_org.X, y - m_org.Y, m_font.Color(), m_font.Antialiased());
+    PutLine(s, clip, font, fm, line, false, x - m_org.X, y - m_org.Y, m_font.Color(), m_font.Antialiased());
     Changed();
 }
 

@@ -44,6 +44,14 @@ std::pair<int, int> InkColumns(const TBitmap &b, TColor ink)
     return {lo, hi};
 }
 
+size_t DistinctColours(const TBitmap &b)
+{
+    std::set<uint32_t> colours;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) colours.insert(static_cast<uint32_t>(b.PixelColor(x, y)));
+    return colours.size();
+}
+
 void UseFont(TCanvas &c, const char *name, int size)
 {
     c.Font().SetName(QString::fromLatin1(name));
@@ -183,11 +191,8 @@ TEST(Text, OnAColourKeyOnlyTheKeyAndTheTextColourRemain)
         c.Font().SetColor(clNavy);
         c.Brush().SetColor(key);
         c.TextOut(2, 2, QStringLiteral("Key & text"));
-        std::set<uint32_t> colours;
-        for (int y = 0; y < b->Height(); ++y)
-            for (int x = 0; x < b->Width(); ++x) colours.insert(static_cast<uint32_t>(b->PixelColor(x, y)));
         // The key and the text colour (as the format stores it), nothing between.
-        EXPECT_EQ(colours.size(), 2u) << "format " << int(f);
+        EXPECT_EQ(DistinctColours(*b), 2u) << "format " << int(f);
         EXPECT_GT(Count(*b, key), 0);
     }
 }
@@ -200,10 +205,7 @@ TEST(Text, AntialiasedTextBlendsOnTrueColour)
     c.Font().SetQuality(fqAntialiased);
     c.Brush().SetStyle(bsClear);
     c.TextOut(2, 2, QStringLiteral("Smooth"));
-    std::set<uint32_t> colours;
-    for (int y = 0; y < b->Height(); ++y)
-        for (int x = 0; x < b->Width(); ++x) colours.insert(static_cast<uint32_t>(b->PixelColor(x, y)));
-    EXPECT_GT(colours.size(), 3u);
+    EXPECT_GT(DistinctColours(*b), 3u);
 }
 
 TEST(Text, OpaqueBackgroundFillsTheCellsOnly)
