@@ -10,14 +10,21 @@
 
 TCanvas::TCanvas(TSurfaceSource source) : m_source(std::move(source)) {}
 
+namespace {
+bool Is32Bit(const QImage &i)
+{
+    return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32 ||
+           i.format() == QImage::Format_ARGB32_Premultiplied;
+}
+}
+
 TCanvas::TCanvas(QImage *image)
 {
-    if (!image || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
-                   image->format() != QImage::Format_ARGB32_Premultiplied))
+    if (!image || (!image->isNull() && !Is32Bit(*image)))
         throw EInvalidGraphic(QStringLiteral("A canvas needs a 32-bit image buffer"));
     m_source = [image]() {
         TSurface s;
-        if (image->isNull()) return s;
+        if (image->isNull() || !Is32Bit(*image)) return s;
         s.Bits = image->bits();
         s.Stride = image->bytesPerLine();
         s.Width = image->width();

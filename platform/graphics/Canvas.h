@@ -79,7 +79,8 @@ public:
     explicit TCanvas(TSurfaceSource source);
     // A canvas over a Qt buffer of format RGB32, ARGB32 or
     // ARGB32_Premultiplied (a widget's back buffer); pixels written are
-    // opaque. The image must outlive the canvas and keep its format.
+    // opaque. The image may be null or replaced later (the canvas follows
+    // it); it must outlive the canvas.
     explicit TCanvas(QImage *image);
     virtual ~TCanvas();
     TCanvas(const TCanvas &) = delete;
