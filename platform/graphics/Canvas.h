@@ -176,8 +176,9 @@ public:
     void SetPixel(int x, int y, TColor c);
 
     // Copies. w and h (and the source sizes of StretchBlt) may be negative to
-    // mirror. Source pixels outside the source surface leave their
-    // destination unchanged.
+    // mirror: a negative width covers the |w| pixels ending at x (x + w + 1 ..
+    // x). Source pixels outside the source surface leave their destination
+    // unchanged. A copy within one surface reads the pixels as they were.
     void BitBlt(int x, int y, int w, int h, const TCanvas &src, int sx, int sy, uint32_t rop);
     void BitBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, uint32_t rop);
     void StretchBlt(int x, int y, int w, int h, const TCanvas &src, int sx, int sy, int sw, int sh, uint32_t rop);
