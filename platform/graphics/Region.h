@@ -1,6 +1,6 @@
 #pragma once
 // A clip region: a set of pixels held as non-overlapping rectangles. It is
-// what GDI's rectangle regions were to the system: clip areas, "rectangle
+// what the platform's rectangle regions were to the system: clip areas, "rectangle
 // minus rectangle", the uncovered area of a scroll.
 #include "platform/graphics/Geometry.h"
 
