@@ -1,0 +1,22 @@
+#pragma once
+// Bitmap helpers of the utility layer that draw through the framework's canvas.
+#include "platform/base/Colors.h"
+#include "platform/graphics/Geometry.h"
+
+#include <memory>
+
+class TBitmap;
+
+// Fills the rectangle with the colour through the bitmap's canvas; the pen and
+// brush colours are set for the fill and restored afterwards.
+void FillRectColor(TBitmap &bitmap, const TRect &rect, TColor colour);
+// FillRectColor over the whole bitmap.
+void FillBitmapColor(TBitmap &bitmap, TColor colour);
+
+// Replaces the bitmap by a new 24-bit bitmap of newWidth x newHeight on which
+// copies of the old one are drawn at (x mod tileWidth + i * tileWidth,
+// y mod tileHeight + j * tileHeight) for every i, j whose copy overlaps the new
+// bitmap. When drawing fails the old bitmap stays and the error propagates.
+// A tile size below 1 draws no copies (the new bitmap stays white).
+void TileBitmap(std::unique_ptr<TBitmap> &bitmap, int x, int y, int tileWidth, int tileHeight, int newWidth,
+                int newHeight);
