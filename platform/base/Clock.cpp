@@ -17,6 +17,7 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
     }
     void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    QDateTime Now() override { return QDateTime::currentDateTime(); }
 };
 
 RealClock g_real;

@@ -1,6 +1,7 @@
 #pragma once
 // Time sources behind one replaceable interface, so that tests can run timed
 // code in virtual time.
+#include <QDateTime>
 #include <cstdint>
 
 class IClock {
@@ -13,6 +14,8 @@ public:
     virtual uint32_t TickCount() = 0;
     // Lets time pass (a real sleep, or a jump in virtual time).
     virtual void SleepMs(int ms) = 0;
+    // The local date and time of day.
+    virtual QDateTime Now() = 0;
 };
 
 namespace Clock {
@@ -32,9 +35,17 @@ public:
     void SleepMs(int ms) override { m_micros += int64_t(ms) * 1000; }
     void AdvanceMs(double ms) { m_micros += static_cast<int64_t>(ms * 1000.0); }
     void SetMicros(int64_t us) { m_micros = us; }
+    // The wall time is a settable start plus the virtual time that passed.
+    QDateTime Now() override { return m_start.addMSecs(m_micros / 1000); }
+    void SetNow(const QDateTime &now)
+    {
+        m_start = now;
+        m_micros = 0;
+    }
 
 private:
     int64_t m_micros = 0;
+    QDateTime m_start{QDate(2000, 1, 1), QTime(0, 0)};
 };
 
 // Installs a clock for the lifetime of the guard.

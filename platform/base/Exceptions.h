@@ -38,7 +38,16 @@ PV_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 PV_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 PV_DECLARE_EXCEPTION(EReadError, EStreamError);
 PV_DECLARE_EXCEPTION(EWriteError, EStreamError);
-PV_DECLARE_EXCEPTION(EInOutError, Exception);
+// An input/output failure; the code is the framework's I/O error number
+// (101 = disk write error) or errno, 0 when none applies.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(QString message, int code = 0) : Exception(std::move(message)), m_code(code) {}
+    int ErrorCode() const { return m_code; }
+
+private:
+    int m_code;
+};
 PV_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 PV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 PV_DECLARE_EXCEPTION(EOutOfResources, Exception);

@@ -1,0 +1,41 @@
+#include "Src/Editor/JobLog_Prj.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<TPrjJobLog> g_log;
+}
+
+void TPrjJobLog::LogAction(const QString &text, int level)
+{
+    if (m_logLevel >= level) Action(text);
+}
+
+void TPrjJobLog::LogProcEntry(const QString &className, const QString &methodName, int level)
+{
+    if (m_logLevel >= level) ProcEntry(className, methodName);
+}
+
+void TPrjJobLog::LogProcExit(const QString &className, const QString &methodName, int level)
+{
+    if (m_logLevel >= level) ProcExit(className, methodName);
+}
+
+TPrjJobLog *GetPrjJobLog()
+{
+    if (!g_log) {
+        g_log = std::make_unique<TPrjJobLog>();
+        if (QCoreApplication::instance()) qAddPostRoutine(FreePrjJobLog);
+        else std::atexit(FreePrjJobLog);
+    }
+    return g_log.get();
+}
+
+void FreePrjJobLog()
+{
+    if (!g_log) return;
+    qRemovePostRoutine(FreePrjJobLog);
+    g_log.reset();
+}

@@ -1,0 +1,67 @@
+#include "Src/Editor/Registry_Prj.h"
+
+#include "platform/system/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QString kKey = QStringLiteral("\\Software\\quorix\\Pictavio2");
+const QString kDiv = kKey + QStringLiteral("\\Div");
+const QString kLayout = kKey + QStringLiteral("\\Layout");
+
+std::unique_ptr<TPrjRegistry> g_registry;
+
+}
+
+TPrjRegistry::TPrjRegistry()
+{
+    TSettingsStore &store = TSettingsStore::Instance();
+    CurrTipIdx = store.ReadInteger(kDiv, QStringLiteral("CurrTipIdx"), 0);
+    TreePanelWidth = store.ReadInteger(kLayout, QStringLiteral("TreePanelWidth"), -1);
+    ShellListWidth = store.ReadInteger(kLayout, QStringLiteral("ShellListWidth"), -1);
+    PreviewPanelHeight = store.ReadInteger(kLayout, QStringLiteral("PreviewPanelHeight"), -1);
+}
+
+TPrjRegistry::~TPrjRegistry()
+{
+    try {
+        SaveSettings();
+    } catch (...) {
+        // The program is ending: a settings file that cannot be written costs
+        // the layout sizes, nothing more.
+    }
+}
+
+void TPrjRegistry::SaveSettings()
+{
+    TSettingsStore &store = TSettingsStore::Instance();
+    // Values are stored as text, as every value of the store's registry form.
+    store.BeginUpdate();
+    store.WriteString(kDiv, QStringLiteral("CurrTipIdx"), QString::number(CurrTipIdx));
+    store.WriteString(kLayout, QStringLiteral("TreePanelWidth"), QString::number(TreePanelWidth));
+    store.WriteString(kLayout, QStringLiteral("ShellListWidth"), QString::number(ShellListWidth));
+    store.WriteString(kLayout, QStringLiteral("PreviewPanelHeight"), QString::number(PreviewPanelHeight));
+    store.EndUpdate();
+}
+
+TPrjRegistry *GetPrjRegistry()
+{
+    if (!g_registry) {
+        g_registry = std::make_unique<TPrjRegistry>();
+        // Freed (and so written) while the application object goes, or at
+        // exit without one: in both cases before the settings store goes.
+        if (QCoreApplication::instance()) qAddPostRoutine(FreePrjRegistry);
+        else std::atexit(FreePrjRegistry);
+    }
+    return g_registry.get();
+}
+
+void FreePrjRegistry()
+{
+    if (!g_registry) return;
+    qRemovePostRoutine(FreePrjRegistry);
+    g_registry.reset();
+}

@@ -1,0 +1,138 @@
+#include "Src/Pool/quorixSettingsPanel.h"
+
+#include "platform/system/SettingsStore.h"
+#include "platform/ui/RadioGroup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace {
+
+const QString kSaved = QStringLiteral("Saved");
+const QString kChecked = QStringLiteral("Checked");
+const QString kItemIndex = QStringLiteral("ItemIndex");
+const QString kText = QStringLiteral("Text");
+const QString kCaption = QStringLiteral("Caption");
+
+// Qt's inner parts of a composite widget carry names starting with "qt_".
+bool IsQtInternal(const QObject *o) { return o->objectName().startsWith(QLatin1String("qt_")); }
+
+// Widgets whose children are their own inner parts, not controls placed by
+// the form.
+bool IsLeafControl(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QLineEdit *>(w) || qobject_cast<const QLabel *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractSlider *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTabBar *>(w) ||
+           qobject_cast<const TRadioGroup *>(w);
+}
+
+QString SectionOf(const QString &key, const QString &form, const QString &path)
+{
+    return key + u'\\' + QStringLiteral("Settings for ") + form + u'.' + path;
+}
+
+// Calls visit(widget, path) for the widget and every control inside it, in
+// creation order, building the dotted path of names.
+template <typename Visit>
+void Walk(QWidget *w, const QString &path, Visit &&visit)
+{
+    visit(w, path);
+    if (IsLeafControl(w)) return;
+    for (QObject *child : w->children()) {
+        auto *cw = qobject_cast<QWidget *>(child);
+        if (!cw || cw->isWindow()) continue;
+        if (IsQtInternal(cw)) {
+            // An inner container of Qt's (a tab widget's page stack, a scroll
+            // area's viewport) holds the form's controls without a level.
+            if (!IsLeafControl(cw))
+                for (QObject *inner : cw->children())
+                    if (auto *iw = qobject_cast<QWidget *>(inner); iw && !iw->isWindow() && !IsQtInternal(iw))
+                        Walk(iw, path + u'.' + iw->objectName(), visit);
+            continue;
+        }
+        Walk(cw, path + u'.' + cw->objectName(), visit);
+    }
+}
+
+}
+
+TqxSettingsPanel::TqxSettingsPanel(QWidget *parent) : TPanel(parent) {}
+
+QString TqxSettingsPanel::GetIniLocation() const
+{
+    static const QRegularExpression runs(QStringLiteral("\\\\+"));
+    QString key = QStringLiteral("\\Software\\") + m_companyName + u'\\' + m_productName;
+    return key.replace(runs, QStringLiteral("\\"));
+}
+
+QWidget *TqxSettingsPanel::GetOwnerForm() const
+{
+    QWidget *w = window();
+    return w == this ? nullptr : w;
+}
+
+QWidget *TqxSettingsPanel::CheckedOwnerForm(const char *) const
+{
+    return GetOwnerForm();
+}
+
+void TqxSettingsPanel::Restore()
+{
+    QWidget *form = CheckedOwnerForm("TqxSettingsPanel.Restore");
+    if (!form) return;
+    const QString formName = form->objectName();
+    const QString key = GetIniLocation();
+    TSettingsStore &store = TSettingsStore::Instance();
+    if (!store.ReadBool(key + u'\\' + formName, kSaved, false)) {
+        // Nothing stored yet: the values the form was built with become the
+        // stored ones.
+        Snapshot();
+        return;
+    }
+    Walk(this, objectName(), [&](QWidget *w, const QString &path) {
+        const QString s = SectionOf(key, formName, path);
+        if (auto *cb = qobject_cast<QCheckBox *>(w)) cb->setChecked(store.ReadBool(s, kChecked, cb->isChecked()));
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->setCurrentIndex(store.ReadInteger(s, kItemIndex, combo->currentIndex()));
+        else if (auto *rg = qobject_cast<TRadioGroup *>(w)) rg->SetItemIndex(store.ReadInteger(s, kItemIndex, rg->ItemIndex()));
+        else if (auto *label = qobject_cast<QLabel *>(w)) label->setText(store.ReadString(s, kCaption, label->text()));
+        else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setText(store.ReadString(s, kText, edit->text()));
+    });
+}
+
+void TqxSettingsPanel::Snapshot()
+{
+    QWidget *form = CheckedOwnerForm("TqxSettingsPanel.Snapshot");
+    if (!form) return;
+    const QString formName = form->objectName();
+    const QString key = GetIniLocation();
+    TSettingsStore &store = TSettingsStore::Instance();
+    // One write of the settings file for the whole snapshot.
+    store.BeginUpdate();
+    store.WriteString(key + u'\\' + formName, kSaved, QStringLiteral("1"));
+    Walk(this, objectName(), [&](QWidget *w, const QString &path) {
+        const QString s = SectionOf(key, formName, path);
+        if (auto *cb = qobject_cast<QCheckBox *>(w)) store.WriteString(s, kChecked, cb->isChecked() ? "1" : "0");
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            store.WriteString(s, kItemIndex, QString::number(combo->currentIndex()));
+        else if (auto *rg = qobject_cast<TRadioGroup *>(w)) store.WriteString(s, kItemIndex, QString::number(rg->ItemIndex()));
+        else if (auto *label = qobject_cast<QLabel *>(w)) store.WriteString(s, kCaption, label->text());
+        else if (auto *edit = qobject_cast<QLineEdit *>(w)) store.WriteString(s, kText, edit->text());
+    });
+    store.EndUpdate();
+}
+
+void TqxSettingsPanel::Loaded() { Restore(); }

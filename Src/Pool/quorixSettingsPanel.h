@@ -1,0 +1,46 @@
+#pragma once
+// A panel that remembers the values of the controls placed on it (check
+// boxes, combo boxes, radio groups, edit fields, labels) in the user settings
+// store: Snapshot writes them, Restore brings them back. Its form calls
+// Loaded once the form's controls exist, so the stored values replace the
+// built-in ones; the first time there are none and the built-in values are
+// stored instead.
+//
+// Stored layout, under K = GetIniLocation() and F = the form's object name:
+//   K\F                          Saved = "1" once a snapshot exists
+//   K\Settings for F.P           Checked / ItemIndex / Text / Caption
+// where P is the panel's name followed by ".name" for every level down to the
+// control. Qt's own inner widgets (object names "qt_...", such as the page
+// stack of a tab widget) add no level.
+#include "platform/ui/Panel.h"
+
+class TqxSettingsPanel : public TPanel {
+    Q_OBJECT
+public:
+    explicit TqxSettingsPanel(QWidget *parent = nullptr);
+
+    QString CompanyName() const { return m_companyName; }
+    void SetCompanyName(const QString &name) { m_companyName = name; }
+    QString ProductName() const { return m_productName; }
+    void SetProductName(const QString &name) { m_productName = name; }
+
+    // "\Software\" + CompanyName + "\" + ProductName, runs of backslashes
+    // collapsed.
+    QString GetIniLocation() const;
+    // The form the panel is placed on (its top-level window), or none while
+    // the panel stands alone.
+    QWidget *GetOwnerForm() const;
+
+    void Restore();
+    void Snapshot();
+    // Called by the owning form when its controls are built.
+    void Loaded();
+
+private:
+    // The form whose name the stored sections carry; reports a panel that is
+    // on no form (nullptr when the caller goes on after the report).
+    QWidget *CheckedOwnerForm(const char *location) const;
+
+    QString m_companyName;
+    QString m_productName;
+};

@@ -1,0 +1,250 @@
+#include "platform/system/DesktopOpen.h"
+
+#include "platform/system/Processes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace Desktop {
+
+namespace {
+
+struct DesktopEntry {
+    QString file;
+    QString exec;
+    QString tryExec;
+    QString name;
+    QString icon;
+    bool hidden = false;
+    bool terminal = false;
+};
+
+QString XdgQuery(const QStringList &args)
+{
+    QByteArray out;
+    if (Processes::RunAndWait(QStringLiteral("xdg-mime"), args, &out) != 0) return QString();
+    return QString::fromUtf8(out).trimmed();
+}
+
+QStringList ApplicationDirs()
+{
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty()) home = QDir::homePath() + QStringLiteral("/.local/share");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList result{home + QStringLiteral("/applications")};
+    for (const QString &d : dirs.split(u':', Qt::SkipEmptyParts)) result << d + QStringLiteral("/applications");
+    return result;
+}
+
+// A desktop id "vendor-app.desktop" may also live as "vendor/app.desktop".
+QString FindEntryFile(const QString &id)
+{
+    if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.')) return QString();
+    QStringList candidates{id};
+    QString nested = id;
+    for (qsizetype i = nested.indexOf(u'-'); i >= 0; i = nested.indexOf(u'-', i + 1)) {
+        nested[i] = u'/';
+        candidates << nested;
+    }
+    for (const QString &dir : ApplicationDirs())
+        for (const QString &c : candidates) {
+            const QString path = dir + u'/' + c;
+            if (QFileInfo(path).isFile()) return path;
+        }
+    return QString();
+}
+
+// The string escapes of desktop entry values.
+QString UnescapeValue(const QString &v)
+{
+    QString out;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] != u'\\' || i + 1 == v.size()) {
+            out += v[i];
+            continue;
+        }
+        const QChar c = v[++i];
+        if (c == u's') out += u' ';
+        else if (c == u'n') out += u'\n';
+        else if (c == u't') out += u'\t';
+        else if (c == u'r') out += u'\r';
+        else if (c == u'\\') out += u'\\';
+        else {
+            out += u'\\';
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ReadEntry(const QString &path, DesktopEntry &entry)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    entry.file = path;
+    bool inMain = false;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[')) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMain) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = UnescapeValue(line.mid(eq + 1).trimmed());
+        if (key == QLatin1String("Exec")) entry.exec = value;
+        else if (key == QLatin1String("TryExec")) entry.tryExec = value;
+        else if (key == QLatin1String("Name")) entry.name = value;
+        else if (key == QLatin1String("Icon")) entry.icon = value;
+        else if (key == QLatin1String("Hidden")) entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("Terminal")) entry.terminal = value == QLatin1String("true");
+    }
+    return !entry.exec.isEmpty();
+}
+
+// Splits an Exec value into its arguments: blanks separate them, double
+// quotes group them, and inside quotes a backslash keeps the next " ` $ or \.
+QStringList SplitExec(const QString &exec)
+{
+    QStringList args;
+    QString cur;
+    bool inArg = false, quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size() && QStringLiteral("\"`$\\").contains(exec[i + 1])) cur += exec[++i];
+            else if (c == u'"') quoted = false;
+            else cur += c;
+        } else if (c == u' ' || c == u'\t') {
+            if (inArg) args << cur;
+            cur.clear();
+            inArg = false;
+        } else if (c == u'"') {
+            quoted = inArg = true;
+        } else {
+            cur += c;
+            inArg = true;
+        }
+    }
+    if (inArg) args << cur;
+    return args;
+}
+
+bool IsFileCode(const QString &arg)
+{
+    return arg == QLatin1String("%f") || arg == QLatin1String("%F") || arg == QLatin1String("%u") ||
+           arg == QLatin1String("%U");
+}
+
+// A program file we may run: executable for us and an ELF image.
+bool IsProgramFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile() || ::access(QFile::encodeName(path).constData(), X_OK) != 0) return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF", 4);
+}
+
+OpenResult OpenWithEntry(const DesktopEntry &entry, const QString &document)
+{
+    const QStringList cmd = ExpandExec(entry.exec, document, entry.name, entry.icon, entry.file);
+    if (cmd.isEmpty()) return OpenResult::Failed;
+    return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
+}
+
+}
+
+bool IsAddress(const QString &target)
+{
+    // Two characters at least, so that a drive letter ("C:") is no scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+QStringList ExpandExec(const QString &exec, const QString &document, const QString &name, const QString &icon,
+                       const QString &entryFile)
+{
+    QStringList out;
+    bool documentPlaced = false;
+    for (const QString &arg : SplitExec(exec)) {
+        if (IsFileCode(arg)) {
+            out << document;
+            documentPlaced = true;
+            continue;
+        }
+        if (arg == QLatin1String("%i")) {
+            if (!icon.isEmpty()) out << QStringLiteral("--icon") << icon;
+            continue;
+        }
+        QString expanded;
+        for (qsizetype i = 0; i < arg.size(); ++i) {
+            if (arg[i] != u'%' || i + 1 == arg.size()) {
+                expanded += arg[i];
+                continue;
+            }
+            const QChar code = arg[++i];
+            if (code == u'%') expanded += u'%';
+            else if (code == u'c') expanded += name;
+            else if (code == u'k') expanded += entryFile;
+            else if (code == u'f' || code == u'F' || code == u'u' || code == u'U') {
+                expanded += document;
+                documentPlaced = true;
+            }
+            // Every other code is obsolete or unknown and is dropped.
+        }
+        out << expanded;
+    }
+    if (!documentPlaced && !out.isEmpty()) out << document;
+    return out;
+}
+
+OpenResult OpenDocument(const QString &target)
+{
+    QString document = target;
+    QString mime;
+    // An existing file wins over an address reading of its name ("a:b.jpg").
+    if (!QFileInfo::exists(target) && IsAddress(target)) {
+        const QUrl url(target);
+        if (url.isLocalFile()) document = url.toLocalFile();
+        else mime = QStringLiteral("x-scheme-handler/") + target.section(u':', 0, 0).toLower();
+    }
+    if (mime.isEmpty()) {
+        if (!QFileInfo::exists(document)) return OpenResult::NotFound;
+        document = QFileInfo(document).absoluteFilePath();
+        mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
+    }
+    if (!mime.isEmpty()) {
+        const QString id = XdgQuery({QStringLiteral("query"), QStringLiteral("default"), mime});
+        DesktopEntry entry;
+        const QString file = FindEntryFile(id);
+        if (!file.isEmpty() && ReadEntry(file, entry) && !entry.hidden && !entry.terminal &&
+            (entry.tryExec.isEmpty() || !Processes::FindProgram(entry.tryExec).isEmpty()))
+            return OpenWithEntry(entry, document);
+    }
+    // The desktop's own opener may know more (a browser setting, a desktop
+    // environment's tool); that it started is all we can learn of it.
+    if (Processes::FindProgram(QStringLiteral("xdg-open")).isEmpty()) return OpenResult::NoAssociation;
+    return Processes::StartDetached(QStringLiteral("xdg-open"), {document}) ? OpenResult::Started
+                                                                             : OpenResult::NoAssociation;
+}
+
+OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)
+{
+    if (IsProgramFile(target)) {
+        const QString program = QFileInfo(target).absoluteFilePath();
+        return Processes::StartDetached(program, QProcess::splitCommand(parameters), workDir) ? OpenResult::Started
+                                                                                             : OpenResult::Failed;
+    }
+    return OpenDocument(target);
+}
+
+}

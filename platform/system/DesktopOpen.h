@@ -1,0 +1,41 @@
+#pragma once
+// Opening a document or an address with the program the desktop associates
+// with it, in place of the Windows shell's "open" verb. The association comes
+// from the desktop's MIME defaults (xdg-mime): the document's type, or
+// "x-scheme-handler/<scheme>" for an address, names a desktop entry whose
+// command line is started with the document as one argument. Without such an
+// entry xdg-open gets the document instead. No shell is involved anywhere.
+#include <QString>
+#include <QStringList>
+
+namespace Desktop {
+
+enum class OpenResult {
+    Started,        // the associated program was started
+    NotFound,       // no such file
+    NoAssociation,  // nothing on this desktop opens it
+    Failed,         // the program could not be started
+};
+
+// True when the text is an address with a scheme ("http://...", "mailto:...")
+// rather than a path.
+bool IsAddress(const QString &target);
+
+// Opens a file or an address with its associated program.
+OpenResult OpenDocument(const QString &target);
+
+// As the shell's open of a file with parameters: a program file (an ELF
+// executable we may run) is started itself with the parameters, split as a
+// command line, in workDir; any other file or address is opened with its
+// associated program, and the parameters play no part.
+OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir);
+
+// The command line of a desktop entry's Exec value for one document, as the
+// desktop entry rules build it: quoting and escapes resolved, %f %F %u %U
+// replaced by the document (appended when the line names none), %c by the
+// entry's name, %i by "--icon" and its icon, %k by the entry's file, %% by
+// "%", and the obsolete codes dropped.
+QStringList ExpandExec(const QString &exec, const QString &document, const QString &name = QString(),
+                       const QString &icon = QString(), const QString &entryFile = QString());
+
+}
