@@ -19,6 +19,7 @@ PACKAGES=(
   timgm6mb-soundfont fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  xdg-utils
 )
 
 install_packages() {

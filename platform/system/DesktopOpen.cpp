@@ -201,6 +201,8 @@ QStringList ExpandExec(const QString &exec, const QString &document, const QStri
             }
             // Every other code is obsolete or unknown and is dropped.
         }
+        // An argument that was nothing but dropped codes goes with them.
+        if (expanded.isEmpty() && !arg.isEmpty()) continue;
         out << expanded;
     }
     if (!documentPlaced && !out.isEmpty()) out << document;

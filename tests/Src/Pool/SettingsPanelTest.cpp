@@ -1,0 +1,177 @@
+#include "Src/Pool/quorixSettingsPanel.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/ui/RadioGroup.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <memory>
+
+namespace {
+
+const QString kKey = "Software\\quorix\\PanelTest";
+
+// A form laid out as the preferences dialog is: the panel on a tab page,
+// a group inside the panel, controls at both levels.
+struct Form {
+    std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>();
+    TqxSettingsPanel *panel;
+    QWidget *group;
+    QCheckBox *check;
+    QComboBox *combo;
+    QLineEdit *edit;
+    QLabel *label;
+    TRadioGroup *radio;
+
+    Form()
+    {
+        dialog->setObjectName("OptionsForm");
+        auto *tabs = new QTabWidget(dialog.get());
+        tabs->setObjectName("PageControl");
+        auto *page = new QWidget;
+        page->setObjectName("GeneralSheet");
+        tabs->addTab(page, "&General");
+        panel = new TqxSettingsPanel(page);
+        panel->setObjectName("SavedPanel");
+        panel->SetCompanyName("quorix");
+        panel->SetProductName("PanelTest");
+        group = new QWidget(panel);
+        group->setObjectName("Group");
+        check = new QCheckBox("Load last", group);
+        check->setObjectName("LoadCheck");
+        check->setChecked(true);
+        combo = new QComboBox(group);
+        combo->setObjectName("RowsCombo");
+        combo->addItems({"150", "100", "50"});
+        edit = new QLineEdit(panel);
+        edit->setObjectName("FolderEdit");
+        label = new QLabel("160", panel);
+        label->setObjectName("WidthLabel");
+        radio = new TRadioGroup(panel);
+        radio->setObjectName("SizeRadio");
+        radio->SetItems({"&Small", "&Medium", "&Large"});
+        radio->SetItemIndex(1);
+    }
+};
+
+QString Section(const QString &path) { return kKey + "\\Settings for OptionsForm.SavedPanel" + path; }
+
+class SettingsPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TSettingsStore::Instance().DeleteKey(kKey);
+        TSettingsStore::Instance().DeleteKey("Software\\quorix\\PvTool");
+    }
+};
+
+}
+
+TEST_F(SettingsPanel, FirstLoadStoresTheBuiltInValuesThenRestoresThem)
+{
+    auto &store = TSettingsStore::Instance();
+    {
+        Form f;
+        f.edit->setText("/home/pics");
+        f.panel->Loaded();
+        // Nothing was stored: nothing changes, and the built-in values are written.
+        EXPECT_TRUE(f.check->isChecked());
+        EXPECT_EQ(store.ReadString(kKey + "\\OptionsForm", "Saved"), "1");
+        EXPECT_EQ(store.ReadString(Section(".Group.LoadCheck"), "Checked"), "1");
+        EXPECT_EQ(store.ReadString(Section(".Group.RowsCombo"), "ItemIndex"), "0");
+        EXPECT_EQ(store.ReadString(Section(".FolderEdit"), "Text"), "/home/pics");
+        EXPECT_EQ(store.ReadString(Section(".WidthLabel"), "Caption"), "160");
+        EXPECT_EQ(store.ReadString(Section(".SizeRadio"), "ItemIndex"), "1");
+
+        f.check->setChecked(false);
+        f.combo->setCurrentIndex(2);
+        f.edit->setText("/data");
+        f.label->setText("320");
+        f.radio->SetItemIndex(2);
+        f.panel->Snapshot();
+    }
+    Form g;
+    g.panel->Loaded();
+    EXPECT_FALSE(g.check->isChecked());
+    EXPECT_EQ(g.combo->currentIndex(), 2);
+    EXPECT_EQ(g.edit->text(), "/data");
+    EXPECT_EQ(g.label->text(), "320");
+    EXPECT_EQ(g.radio->ItemIndex(), 2);
+
+    // Restore brings back what was stored, discarding later edits.
+    g.edit->setText("edited");
+    g.check->setChecked(true);
+    g.panel->Restore();
+    EXPECT_EQ(g.edit->text(), "/data");
+    EXPECT_FALSE(g.check->isChecked());
+}
+
+TEST_F(SettingsPanel, MissingOrMalformedValuesKeepTheControlsValue)
+{
+    auto &store = TSettingsStore::Instance();
+    store.WriteString(kKey + "\\OptionsForm", "Saved", "1");
+    store.WriteString(Section(".Group.RowsCombo"), "ItemIndex", "two");
+    store.WriteString(Section(".Group.LoadCheck"), "Checked", "yes");
+    Form f;
+    f.combo->setCurrentIndex(1);
+    f.edit->setText("kept");
+    f.panel->Loaded();
+    EXPECT_EQ(f.combo->currentIndex(), 1);
+    EXPECT_TRUE(f.check->isChecked());
+    EXPECT_EQ(f.edit->text(), "kept");
+    EXPECT_EQ(f.radio->ItemIndex(), 1);
+}
+
+TEST_F(SettingsPanel, StoredIndexOutOfRangeMeansNoSelection)
+{
+    auto &store = TSettingsStore::Instance();
+    store.WriteString(kKey + "\\OptionsForm", "Saved", "1");
+    store.WriteString(Section(".Group.RowsCombo"), "ItemIndex", "7");
+    store.WriteString(Section(".SizeRadio"), "ItemIndex", "-5");
+    Form f;
+    f.panel->Loaded();
+    EXPECT_EQ(f.combo->currentIndex(), -1);
+    EXPECT_EQ(f.radio->ItemIndex(), -1);
+}
+
+TEST_F(SettingsPanel, UnnamedControlsAtOneLevelShareASection)
+{
+    Form f;
+    auto *a = new QLineEdit("first", f.panel);
+    auto *b = new QLineEdit("second", f.panel);
+    f.panel->Snapshot();
+    EXPECT_EQ(TSettingsStore::Instance().ReadString(Section("."), "Text"), "second");
+    a->setText("x");
+    f.panel->Restore();
+    EXPECT_EQ(a->text(), "second");
+    EXPECT_EQ(b->text(), "second");
+}
+
+TEST_F(SettingsPanel, LocationCollapsesBackslashes)
+{
+    TqxSettingsPanel p;
+    p.SetCompanyName("\\quorix\\\\");
+    p.SetProductName("Pictavio");
+    EXPECT_EQ(p.GetIniLocation(), "\\Software\\quorix\\Pictavio");
+}
+
+TEST_F(SettingsPanel, ChangedInOneProcessIsRestoredInTheNext)
+{
+    auto run = [](const QStringList &args) {
+        QProcess p;
+        p.start(TestEnv::ToolPath("pvtool"), QStringList{"settings-panel"} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString first = run({"CheckBox=0", "ComboBox=2", "Edit=hello world", "Label=320", "RadioGroup=0"});
+    EXPECT_EQ(first, "CheckBox=0\nComboBox=2\nEdit=hello world\nLabel=320\nRadioGroup=0\n");
+    EXPECT_EQ(run({}), first);
+}

@@ -1,0 +1,75 @@
+#include "Src/Pool/quorixShellUtils.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
+
+TEST(ShellExecuteFile, StartsAProgramWithItsParametersInTheFolder)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString program = dir + "/maker";
+    ASSERT_TRUE(QFile::copy("/usr/bin/touch", program));
+    EXPECT_EQ(ShellExecuteFile(program, "\"a b.txt\" c.txt", dir), SE_OK);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir + "/a b.txt") && QFileInfo::exists(dir + "/c.txt"); }, 20000));
+}
+
+TEST(ShellExecuteFile, MissingFileIsReported)
+{
+    const QString missing = TestEnv::MakeTempDir() + "/none.jpg";
+    EXPECT_EQ(ShellExecuteFile(missing, QString(), QString()), SE_ERR_FNF);
+    EXPECT_FALSE(ShellOpenDocument(missing));
+}
+
+TEST(ShellDeleteFiles, DeletesWhatTheMaskMatches)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    for (const char *n : {"a.bmp", "B.BMP", "c.jpg"}) TestEnv::WriteFile(dir + "/" + n, "x");
+    TestEnv::WriteFile(dir + "/sub/inner.txt", "x");
+
+    EXPECT_TRUE(ShellDeleteFiles(dir + "/*.bmp", false, false, false));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"c.jpg"});
+    EXPECT_FALSE(ShellDeleteFiles(dir + "/*.bmp", false, false, false)); // nothing left to match
+    EXPECT_TRUE(ShellDeleteFiles(dir + "/sub", false, false, false));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/sub"));
+    EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
+}
+
+TEST(ShellDeleteFiles, AsksFirstWhenToldTo)
+{
+    const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/a.bmp", "x");
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_FALSE(ShellDeleteFiles(file, false, true, false));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"Are you sure you want to permanently delete \"" + file + "\"?"});
+    TestEnv::Prompts().Answer(mrYes);
+    EXPECT_TRUE(ShellDeleteFiles(file, false, true, false));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(RecycleFile, MovesTheFileToTheTrash)
+{
+    // The trash of the home volume is the one in the data folder; the test's
+    // home lies on the same volume as its files.
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", TestEnv::MakeTempDir().toLocal8Bit());
+    const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/holiday.jpg", "picture bytes");
+
+    TestEnv::Prompts().Answer(mrYes);
+    EXPECT_TRUE(RecycleFile(file, true));
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"Are you sure you want to move \"" + file + "\" to the trash?"});
+    qputenv("HOME", oldHome);
+
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    EXPECT_EQ(TestEnv::ReadFile(trash + "/files/holiday.jpg"), "picture bytes");
+    const QString info = QString::fromUtf8(TestEnv::ReadFile(trash + "/info/holiday.jpg.trashinfo"));
+    EXPECT_TRUE(info.contains("Path=" + QUrl::toPercentEncoding(file, "/"))) << info.toStdString();
+
+    EXPECT_FALSE(RecycleFile(file, false)); // already gone
+}
