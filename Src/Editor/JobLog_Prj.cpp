@@ -1,5 +1,8 @@
 #include "Src/Editor/JobLog_Prj.h"
 
+#include "Src/Editor/Entities/Config_QV.h"
+#include "platform/base/Folders.h"
+
 #include <QCoreApplication>
 #include <cstdlib>
 #include <memory>
@@ -38,4 +41,12 @@ void FreePrjJobLog()
     if (!g_log) return;
     qRemovePostRoutine(FreePrjJobLog);
     g_log.reset();
+}
+
+void StartPrjJobLog()
+{
+    TPrjJobLog *log = GetPrjJobLog();
+    log->SetFileName(Folders::WritableFile(QStringLiteral("JobLog.txt")));
+    log->SetLogLevel(GetPrjConfig().LogLevel());
+    log->LogAction(QStringLiteral("Program started"), 2);
 }

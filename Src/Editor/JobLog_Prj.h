@@ -27,3 +27,9 @@ private:
 // which closes the file. FreePrjJobLog does that at once.
 TPrjJobLog *GetPrjJobLog();
 void FreePrjJobLog();
+
+// What the editor's start-up does with the log: "JobLog.txt" beside the
+// program (or in the writable data folder when the program folder is
+// read-only), the log level of "Config.dat", and the action "Program started"
+// at level 2.
+void StartPrjJobLog();

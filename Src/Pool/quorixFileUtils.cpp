@@ -1,7 +1,8 @@
 #include "Src/Pool/quorixFileUtils.h"
 
+#include "Src/Pool/quorixEssentials.h"
+#include "Src/Pool/quorixStrUtils.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/Folders.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
 
@@ -191,11 +192,9 @@ void CopyFileConfirmed(const QString &source, const QString &destination, bool r
 void CopyFileBetweenDirs(const QString &fileName, const QString &destinationFolder, const QString &sourceFolder,
                          bool askBeforeOverwrite, bool raiseOnError)
 {
-    static const QRegularExpression runs(QStringLiteral("/{2,}"));
     auto place = [&](const QString &folder) {
-        QString path = folder + u'/' + fileName;
-        if (!Paths::IsAbsoluteNative(path)) path = Folders::ProgramDir() + u'/' + path;
-        return path.replace(runs, QStringLiteral("/"));
+        const QString path = folder + u'/' + fileName;
+        return CollapseBackslashes(Paths::IsAbsoluteNative(path) ? path : GetQxEssentials().GetAppPath() + path);
     };
     CopyFileConfirmed(place(sourceFolder), place(destinationFolder), raiseOnError, askBeforeOverwrite);
 }

@@ -1,5 +1,7 @@
 #include "Src/Pool/quorixSettingsPanel.h"
 
+#include "Src/Pool/quorixError.h"
+#include "Src/Pool/quorixStrUtils.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/ui/RadioGroup.h"
 
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -39,9 +40,13 @@ bool IsLeafControl(const QWidget *w)
            qobject_cast<const TRadioGroup *>(w);
 }
 
+// A section is a sub-key of the panel's key (which ends in a backslash when
+// the product name is empty).
+QString SubKey(const QString &key, const QString &name) { return CollapseBackslashes(key + u'\\' + name); }
+
 QString SectionOf(const QString &key, const QString &form, const QString &path)
 {
-    return key + u'\\' + QStringLiteral("Settings for ") + form + u'.' + path;
+    return SubKey(key, QStringLiteral("Settings for ") + form + u'.' + path);
 }
 
 // Calls visit(widget, path) for the widget and every control inside it, in
@@ -73,9 +78,9 @@ TqxSettingsPanel::TqxSettingsPanel(QWidget *parent) : TPanel(parent) {}
 
 QString TqxSettingsPanel::GetIniLocation() const
 {
-    static const QRegularExpression runs(QStringLiteral("\\\\+"));
-    QString key = QStringLiteral("\\Software\\") + m_companyName + u'\\' + m_productName;
-    return key.replace(runs, QStringLiteral("\\"));
+    GetQxError().Precondition(!m_productName.isEmpty(), QStringLiteral("no productname"),
+                              QStringLiteral("TqxSettingsPanel.GetIniLocation"));
+    return CollapseBackslashes(QStringLiteral("\\Software\\") + m_companyName + u'\\' + m_productName);
 }
 
 QWidget *TqxSettingsPanel::GetOwnerForm() const
@@ -84,9 +89,13 @@ QWidget *TqxSettingsPanel::GetOwnerForm() const
     return w == this ? nullptr : w;
 }
 
-QWidget *TqxSettingsPanel::CheckedOwnerForm(const char *) const
+QWidget *TqxSettingsPanel::CheckedOwnerForm(const char *location) const
 {
-    return GetOwnerForm();
+    QWidget *form = GetOwnerForm();
+    // After a Yes there is no form to go on with: the panel stands alone, so
+    // nothing is restored or stored.
+    GetQxError().Precondition(form != nullptr, QStringLiteral("owner is not a form"), QString::fromLatin1(location));
+    return form;
 }
 
 void TqxSettingsPanel::Restore()
@@ -96,7 +105,7 @@ void TqxSettingsPanel::Restore()
     const QString formName = form->objectName();
     const QString key = GetIniLocation();
     TSettingsStore &store = TSettingsStore::Instance();
-    if (!store.ReadBool(key + u'\\' + formName, kSaved, false)) {
+    if (!store.ReadBool(SubKey(key, formName), kSaved, false)) {
         // Nothing stored yet: the values the form was built with become the
         // stored ones.
         Snapshot();
@@ -122,7 +131,7 @@ void TqxSettingsPanel::Snapshot()
     TSettingsStore &store = TSettingsStore::Instance();
     // One write of the settings file for the whole snapshot.
     store.BeginUpdate();
-    store.WriteString(key + u'\\' + formName, kSaved, QStringLiteral("1"));
+    store.WriteString(SubKey(key, formName), kSaved, QStringLiteral("1"));
     Walk(this, objectName(), [&](QWidget *w, const QString &path) {
         const QString s = SectionOf(key, formName, path);
         if (auto *cb = qobject_cast<QCheckBox *>(w)) store.WriteString(s, kChecked, cb->isChecked() ? "1" : "0");

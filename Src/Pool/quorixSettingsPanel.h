@@ -25,7 +25,8 @@ public:
     void SetProductName(const QString &name) { m_productName = name; }
 
     // "\Software\" + CompanyName + "\" + ProductName, runs of backslashes
-    // collapsed.
+    // collapsed. An empty ProductName is reported as a violated precondition
+    // ("no productname").
     QString GetIniLocation() const;
     // The form the panel is placed on (its top-level window), or none while
     // the panel stands alone.
@@ -37,8 +38,9 @@ public:
     void Loaded();
 
 private:
-    // The form whose name the stored sections carry; reports a panel that is
-    // on no form (nullptr when the caller goes on after the report).
+    // The form whose name the stored sections carry; a panel on no form is
+    // reported as a violated precondition ("owner is not a form") and gives
+    // nullptr when the user goes on.
     QWidget *CheckedOwnerForm(const char *location) const;
 
     QString m_companyName;

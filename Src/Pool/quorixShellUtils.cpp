@@ -1,5 +1,6 @@
 #include "Src/Pool/quorixShellUtils.h"
 
+#include "Src/Pool/quorixError.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/Prompts.h"
 
@@ -20,6 +21,14 @@ int ShellExecuteFile(const QString &file, const QString &parameters, const QStri
 }
 
 bool ShellOpenDocument(const QString &file) { return ShellExecuteFile(file, QString(), QString()) > 32; }
+
+void OpenUrlInBrowser(const QString &address)
+{
+    if (ShellOpenDocument(QStringLiteral("http://") + address)) return;
+    GetQxError().ShowInfo(
+        QStringLiteral("Unable to start your internet browser. \nThe address containing the information is \"%1\".").arg(address),
+        QString());
+}
 
 bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm, bool)
 {

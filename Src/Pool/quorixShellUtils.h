@@ -17,6 +17,10 @@ int ShellExecuteFile(const QString &file, const QString &parameters, const QStri
 // ShellExecuteFile without parameters or folder; true on success.
 bool ShellOpenDocument(const QString &file);
 
+// Opens "http://" + address in the browser; when that fails, an information
+// box names the address.
+void OpenUrlInBrowser(const QString &address);
+
 // Deletes the file or folder at the path, or every entry matching the
 // wildcards of its file name ("*.bmp"): to the freedesktop trash when
 // toRecycleBin, else for good. With confirm the user is asked first. An entry

@@ -1,9 +1,11 @@
 #include "Src/Editor/JobLog_Prj.h"
+#include "Src/Editor/Entities/Config_QV.h"
 #include "platform/base/Clock.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -44,4 +46,28 @@ TEST_F(PrjJobLog, CallsUpToTheLevelAreWritten)
     FreePrjJobLog();
     EXPECT_EQ(TestEnv::ReadFile(m_file), "\r\nAction: Program started\r\nCurrent time is: 23:59:58\r\n"
                                          "\r\nProc entry: TPrjView.Relayout\r\nCurrent time is: 23:59:58\r\n");
+}
+
+TEST_F(PrjJobLog, StartUpAtLevelTwoWritesProgramStarted)
+{
+    const QString program = qEnvironmentVariable("PICTAVIO_PROGRAM_DIR");
+    TestEnv::WriteFile(program + "/Config.dat", "[Settings]\r\nLogLevel=258\r\n"); // low 8 bits: 2
+    TestEnv::WriteFile(program + "/JobLog.txt", "the last run's log, longer than this one's");
+    FreePrjConfig();
+    StartPrjJobLog();
+    FreePrjJobLog();
+    FreePrjConfig();
+    EXPECT_EQ(TestEnv::ReadFile(program + "/JobLog.txt"), "\r\nAction: Program started\r\nCurrent time is: 23:59:58\r\n");
+}
+
+TEST_F(PrjJobLog, StartUpWithoutConfigurationCreatesNoFile)
+{
+    const QString program = qEnvironmentVariable("PICTAVIO_PROGRAM_DIR");
+    QFile::remove(program + "/Config.dat");
+    QFile::remove(program + "/JobLog.txt");
+    FreePrjConfig();
+    StartPrjJobLog();
+    FreePrjJobLog();
+    FreePrjConfig();
+    EXPECT_FALSE(QFileInfo::exists(program + "/JobLog.txt"));
 }

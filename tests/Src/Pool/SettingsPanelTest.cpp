@@ -1,4 +1,5 @@
 #include "Src/Pool/quorixSettingsPanel.h"
+#include "platform/base/Exceptions.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/ui/RadioGroup.h"
 #include "tests/support/TestEnv.h"
@@ -174,4 +175,33 @@ TEST_F(SettingsPanel, ChangedInOneProcessIsRestoredInTheNext)
     const QString first = run({"CheckBox=0", "ComboBox=2", "Edit=hello world", "Label=320", "RadioGroup=0"});
     EXPECT_EQ(first, "CheckBox=0\nComboBox=2\nEdit=hello world\nLabel=320\nRadioGroup=0\n");
     EXPECT_EQ(run({}), first);
+}
+
+TEST_F(SettingsPanel, APanelOnNoFormIsAViolatedPrecondition)
+{
+    TqxSettingsPanel alone;
+    alone.SetCompanyName("quorix");
+    alone.SetProductName("PanelTest");
+    TestEnv::Prompts().Answer(mrYes);
+    alone.Snapshot();
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("Message: owner is not a form"));
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("(It happened at TqxSettingsPanel.Snapshot)"));
+    EXPECT_FALSE(TSettingsStore::Instance().KeyExists(kKey));
+
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_THROW(alone.Restore(), Exception);
+}
+
+TEST_F(SettingsPanel, AnEmptyProductNameIsReportedThenUsed)
+{
+    Form f;
+    f.panel->SetProductName("");
+    TestEnv::Prompts().Answer(mrYes);
+    f.panel->Snapshot();
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("Message: no productname"));
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("(It happened at TqxSettingsPanel.GetIniLocation)"));
+    EXPECT_EQ(TSettingsStore::Instance().ReadString("Software\\quorix\\OptionsForm", "Saved"), "1");
+    TSettingsStore::Instance().DeleteKey("Software\\quorix\\OptionsForm");
 }

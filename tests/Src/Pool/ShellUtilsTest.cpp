@@ -73,3 +73,17 @@ TEST(RecycleFile, MovesTheFileToTheTrash)
 
     EXPECT_FALSE(RecycleFile(file, false)); // already gone
 }
+
+TEST(OpenUrlInBrowser, ABrowserThatCannotStartIsReported)
+{
+    // With nothing on the program path no opener can be found.
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", TestEnv::MakeTempDir().toLocal8Bit());
+    TestEnv::Prompts().Answer(mrOk);
+    OpenUrlInBrowser("www.example.org/help");
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(TestEnv::Prompts().Requests().size(), 1u);
+    EXPECT_TRUE(TestEnv::Prompts().Requests()[0].Text.startsWith(
+        "Unable to start your internet browser. \nThe address containing the information is \"www.example.org/help\"."));
+    EXPECT_EQ(TestEnv::Prompts().Requests()[0].Type, mtInformation);
+}
