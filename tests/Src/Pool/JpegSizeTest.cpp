@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -118,11 +117,6 @@ TEST(JpegSize, PvToolPrintsSizeOrUnknown)
     const QString dir = TestEnv::MakeTempDir();
     const QString good = TestEnv::WriteFile(dir + "/a.jpg", kSoi + kApp0 + kDqt + Frame(0xC0, 800, 600) + kSos);
     const QString bad = TestEnv::WriteFile(dir + "/b.jpg", kSoi + QByteArray("\xFF\xE0\x00\x00", 4));
-    for (const auto &[file, expected] : {std::pair{good, QString("800 600\n")}, std::pair{bad, QString("unknown\n")}}) {
-        QProcess p;
-        p.start(TestEnv::ToolPath("pvtool"), {"jpeg-size", file});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0);
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), expected);
-    }
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"jpeg-size", good}), "800 600\n");
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"jpeg-size", bad}), "unknown\n");
 }

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTabWidget>
 #include <memory>
 
@@ -165,13 +164,7 @@ TEST_F(SettingsPanel, LocationCollapsesBackslashes)
 
 TEST_F(SettingsPanel, ChangedInOneProcessIsRestoredInTheNext)
 {
-    auto run = [](const QStringList &args) {
-        QProcess p;
-        p.start(TestEnv::ToolPath("pvtool"), QStringList{"settings-panel"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
+    auto run = [](const QStringList &args) { return TestEnv::RunTool("pvtool", QStringList{"settings-panel"} + args); };
     const QString first = run({"CheckBox=0", "ComboBox=2", "Edit=hello world", "Label=320", "RadioGroup=0"});
     EXPECT_EQ(first, "CheckBox=0\nComboBox=2\nEdit=hello world\nLabel=320\nRadioGroup=0\n");
     EXPECT_EQ(run({}), first);
