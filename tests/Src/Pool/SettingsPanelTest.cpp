@@ -18,8 +18,8 @@ namespace {
 
 const QString kKey = "Software\\quorix\\PanelTest";
 
-// A form laid out as the preferences dialog is: the panel on a tab page,
-// a group inside the panel, controls at both levels.
+// A form laid out as the preferences dialog is: the panel holds the page
+// control, a group on a page holds controls, others lie on the panel itself.
 struct Form {
     std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>();
     TqxSettingsPanel *panel;
@@ -33,16 +33,16 @@ struct Form {
     Form()
     {
         dialog->setObjectName("OptionsForm");
-        auto *tabs = new QTabWidget(dialog.get());
+        panel = new TqxSettingsPanel(dialog.get());
+        panel->setObjectName("SavedPanel");
+        panel->SetCompanyName("quorix");
+        panel->SetProductName("PanelTest");
+        auto *tabs = new QTabWidget(panel);
         tabs->setObjectName("PageControl");
         auto *page = new QWidget;
         page->setObjectName("GeneralSheet");
         tabs->addTab(page, "&General");
-        panel = new TqxSettingsPanel(page);
-        panel->setObjectName("SavedPanel");
-        panel->SetCompanyName("quorix");
-        panel->SetProductName("PanelTest");
-        group = new QWidget(panel);
+        group = new QWidget(page);
         group->setObjectName("Group");
         check = new QCheckBox("Load last", group);
         check->setObjectName("LoadCheck");
@@ -84,8 +84,8 @@ TEST_F(SettingsPanel, FirstLoadStoresTheBuiltInValuesThenRestoresThem)
         // Nothing was stored: nothing changes, and the built-in values are written.
         EXPECT_TRUE(f.check->isChecked());
         EXPECT_EQ(store.ReadString(kKey + "\\OptionsForm", "Saved"), "1");
-        EXPECT_EQ(store.ReadString(Section(".Group.LoadCheck"), "Checked"), "1");
-        EXPECT_EQ(store.ReadString(Section(".Group.RowsCombo"), "ItemIndex"), "0");
+        EXPECT_EQ(store.ReadString(Section(".PageControl.GeneralSheet.Group.LoadCheck"), "Checked"), "1");
+        EXPECT_EQ(store.ReadString(Section(".PageControl.GeneralSheet.Group.RowsCombo"), "ItemIndex"), "0");
         EXPECT_EQ(store.ReadString(Section(".FolderEdit"), "Text"), "/home/pics");
         EXPECT_EQ(store.ReadString(Section(".WidthLabel"), "Caption"), "160");
         EXPECT_EQ(store.ReadString(Section(".SizeRadio"), "ItemIndex"), "1");
@@ -117,8 +117,8 @@ TEST_F(SettingsPanel, MissingOrMalformedValuesKeepTheControlsValue)
 {
     auto &store = TSettingsStore::Instance();
     store.WriteString(kKey + "\\OptionsForm", "Saved", "1");
-    store.WriteString(Section(".Group.RowsCombo"), "ItemIndex", "two");
-    store.WriteString(Section(".Group.LoadCheck"), "Checked", "yes");
+    store.WriteString(Section(".PageControl.GeneralSheet.Group.RowsCombo"), "ItemIndex", "two");
+    store.WriteString(Section(".PageControl.GeneralSheet.Group.LoadCheck"), "Checked", "yes");
     Form f;
     f.combo->setCurrentIndex(1);
     f.edit->setText("kept");
@@ -133,7 +133,7 @@ TEST_F(SettingsPanel, StoredIndexOutOfRangeMeansNoSelection)
 {
     auto &store = TSettingsStore::Instance();
     store.WriteString(kKey + "\\OptionsForm", "Saved", "1");
-    store.WriteString(Section(".Group.RowsCombo"), "ItemIndex", "7");
+    store.WriteString(Section(".PageControl.GeneralSheet.Group.RowsCombo"), "ItemIndex", "7");
     store.WriteString(Section(".SizeRadio"), "ItemIndex", "-5");
     Form f;
     f.panel->Loaded();
