@@ -1,5 +1,6 @@
 #include "Src/Pool/quorixPopup.h"
 
+#include "platform/graphics/FontResolver.h"
 #include "platform/ui/Prompts.h"
 
 #include <QBoxLayout>
@@ -8,9 +9,8 @@
 TqxPopup::TqxPopup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("qxPopup"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    setFont(font);
+    // The framework font: MS Sans Serif, 8 points.
+    setFont(FontResolver::ToQFont(TFont()));
 
     EditPanel = new TPanel(this);
     EditPanel->setObjectName(QStringLiteral("EditPanel"));

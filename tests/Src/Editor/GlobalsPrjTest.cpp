@@ -34,4 +34,10 @@ TEST(Globals, StartUpValues)
     EXPECT_EQ(GetDataDir(), Folders::ProgramDir() + "/Data");
     ClearPrjGlobals();
     EXPECT_TRUE(NodesClipboardFormat.isEmpty());
+
+    Screen::SetOverride({0, 0, 8});
+    InitPrjGlobals();
+    EXPECT_TRUE(PaletteDisplay);
+    Screen::SetOverride({});
+    ClearPrjGlobals();
 }
