@@ -91,22 +91,29 @@ int CopyContents(int in, int out, const struct stat &st)
 
 }
 
+QStringList ExpandFileMask(const QString &pathOrMask)
+{
+    const QFileInfo given(QDir::current().absoluteFilePath(pathOrMask));
+    const QString name = given.fileName();
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return given.exists() || given.isSymLink() ? QStringList{given.absoluteFilePath()} : QStringList();
+    // "*.*" means every name, as it always has on the system's home platform.
+    const QString pattern = name == QLatin1String("*.*") ? QStringLiteral("*") : name;
+    const QDir dir(given.absolutePath());
+    QStringList found;
+    for (const QString &hit :
+         dir.entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        found << dir.absoluteFilePath(hit);
+    return found;
+}
+
 qint64 GetFileSizeByName(const QString &path)
 {
-    const QFileInfo given(QDir::current().absoluteFilePath(path));
-    QFileInfo found = given;
-    const QString name = given.fileName();
-    if (name.contains(u'*') || name.contains(u'?')) {
-        // "*.*" means every name, as it always has on the system's home platform.
-        const QString pattern = name == QLatin1String("*.*") ? QStringLiteral("*") : name;
-        const QStringList hits =
-            QDir(given.absolutePath())
-                .entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        if (hits.isEmpty()) return -1;
-        found = QFileInfo(given.absolutePath() + u'/' + hits.first());
-    }
-    if (!found.exists()) return -1;
-    return found.isDir() ? 0 : found.size();
+    const QStringList found = ExpandFileMask(path);
+    if (found.isEmpty()) return -1;
+    const QFileInfo first(found.first());
+    if (!first.exists()) return -1; // a link to nothing
+    return first.isDir() ? 0 : first.size();
 }
 
 bool IsDriveRoot(const QString &path)

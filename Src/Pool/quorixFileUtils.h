@@ -2,7 +2,14 @@
 // File helpers: sizes, volume roots, and copies that report their failures
 // with the editor's texts and ask before overwriting.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+// The entries a path names, as absolute paths sorted by name: the entries
+// matching the wildcards * and ? of its file name ("*.*" is every name;
+// letter case does not matter), or the path itself when it has none and
+// exists. Empty when nothing is found.
+QStringList ExpandFileMask(const QString &pathOrMask);
 
 // The size in bytes of the first entry found for the path (its file name may
 // hold the wildcards * and ?); a folder counts 0. -1 when there is none.

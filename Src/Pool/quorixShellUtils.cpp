@@ -1,6 +1,7 @@
 #include "Src/Pool/quorixShellUtils.h"
 
 #include "Src/Pool/quorixError.h"
+#include "Src/Pool/quorixFileUtils.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/Prompts.h"
 
@@ -32,20 +33,9 @@ void OpenUrlInBrowser(const QString &address)
 
 bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm, bool)
 {
-    // The shell's progress window has no counterpart: local deletions and
-    // moves to the trash are renames that end at once.
-    const QFileInfo given(QDir::current().absoluteFilePath(pathOrMask));
-    QStringList targets;
-    const QString name = given.fileName();
-    if (name.contains(u'*') || name.contains(u'?')) {
-        const QString pattern = name == QLatin1String("*.*") ? QStringLiteral("*") : name;
-        const QDir dir(given.absolutePath());
-        for (const QString &hit :
-             dir.entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-            targets << dir.absoluteFilePath(hit);
-    } else if (given.exists() || given.isSymLink()) {
-        targets << given.absoluteFilePath();
-    }
+    // The shell's progress window has no counterpart here: the operation
+    // runs without one.
+    const QStringList targets = ExpandFileMask(pathOrMask);
     if (targets.isEmpty()) return false;
     if (confirm) {
         const QString text = toRecycleBin
