@@ -1,0 +1,154 @@
+#include "kits/bitmap32/Resampler.h"
+
+#include "kits/bitmap32/PixelOps.h"
+#include "kits/bitmap32/ResampleKernels.h"
+#include "kits/bitmap32/Transfers.h"
+#include "platform/base/Numbers.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const char *const kUnit = "kits\\bitmap32\\Resampler";
+
+float Box(float x) { return x > -0.5f && x <= 0.5f ? 1.0f : 0.0f; }
+
+float Triangle(float x)
+{
+    x = std::fabs(x);
+    return x < 1.0f ? 1.0f - x : 0.0f;
+}
+
+float Spline(float x)
+{
+    x = std::fabs(x);
+    if (x < 1.0f) return x * x * x / 2.0f - x * x + 2.0f / 3.0f;
+    if (x < 2.0f) {
+        const float t = 2.0f - x;
+        return t * t * t / 6.0f;
+    }
+    return 0.0f;
+}
+
+float Sinc(float x)
+{
+    if (x == 0.0f) return 1.0f;
+    const float px = std::numbers::pi_v<float> * x;
+    return float(std::sin(double(px))) / px;
+}
+
+float Lanczos(float x) { return std::fabs(x) < 3.0f ? Sinc(x) * Sinc(x / 3.0f) : 0.0f; }
+
+float Mitchell(float x)
+{
+    x = std::fabs(x);
+    const float x2 = x * x, x3 = x2 * x;
+    if (x < 1.0f) return (7.0f * x3 - 12.0f * x2 + 16.0f / 3.0f) / 6.0f;
+    if (x < 2.0f) return (-(7.0f / 3.0f) * x3 + 12.0f * x2 - 20.0f * x + 32.0f / 3.0f) / 6.0f;
+    return 0.0f;
+}
+
+const TFilterKernel kKernels[] = {{Box, 1.0f}, {Triangle, 1.0f}, {Spline, 2.0f}, {Lanczos, 3.0f}, {Mitchell, 2.0f}};
+
+}
+
+const TFilterKernel &FilterKernel(TStretchFilter filter) { return kKernels[filter]; }
+
+TMappingTable BuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo, int srcHi, TStretchFilter filter)
+{
+    const int sw = srcHi - srcLo;
+    if (sw <= 0 || clipHi <= clipLo) return {};
+    TMappingTable table(size_t(clipHi - clipLo));
+    if (sw == 1) {
+        for (TCluster &c : table) c = {{srcLo, 256}};
+        return table;
+    }
+    const int dw = dstHi - dstLo;
+    const float scale = float(dw - 1) / float(sw - 1);
+    if (scale == 0.0f) {
+        PV_ASSERT(table.size() == 1, kUnit, __LINE__);
+        table[0] = {{(srcHi + srcLo) / 2, 256}};
+        return table;
+    }
+    const TFilterKernel &kernel = FilterKernel(filter);
+    const bool enlarging = scale >= 1.0f;
+    const float reach = enlarging ? kernel.Radius : kernel.Radius / scale;
+    for (size_t i = 0; i < table.size(); ++i) {
+        TCluster &cluster = table[i];
+        const float centre = float(srcLo) + float(int(i) + clipLo - dstLo) / scale;
+        const int first = int(std::floor(centre - reach)), last = int(std::ceil(centre + reach));
+        for (int j = first; j <= last; ++j) {
+            const float d = centre - float(j);
+            const int w = enlarging ? int(Numbers::Round(kernel.Function(d) * 256.0f))
+                                    : int(Numbers::Round(scale * kernel.Function(scale * d) * 256.0f));
+            if (w != 0) cluster.push_back({ClampToRange(j, srcLo, srcHi - 1), w});
+        }
+        if (cluster.empty()) cluster.push_back({ClampToRange(int(std::floor(centre)), srcLo, srcHi - 1), 256});
+        int sum = 0;
+        for (const TClusterEntry &e : cluster) sum += e.Weight;
+        if (sum != 256) cluster[(cluster.size() - 1) / 2].Weight += 256 - sum;
+    }
+    return table;
+}
+
+void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
+                      TDrawMode mode, const TPixelCombineEvent &handler)
+{
+    mode = EffectiveDrawMode(mode, handler);
+    const int m = src.MasterAlpha();
+    if (mode == dmBlend && m == 0) return;
+    TRect clip;
+    IntersectRects(clip, dstClip, dst.GetBoundsRect());
+    IntersectRects(clip, clip, dstRect);
+    if (RectIsEmpty(clip)) return;
+    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height(), kUnit, __LINE__);
+
+    const TMappingTable colTable = BuildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right, filter);
+    const TMappingTable rowTable = BuildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, filter);
+    if (colTable.empty() || rowTable.empty()) return;
+
+    // The source columns the row pass needs: every position any column
+    // cluster names (a cluster's first entry is not always the leftmost of
+    // all, the kernels with zero crossings skip positions).
+    int xlo = colTable.front().front().Pos, xhi = xlo;
+    for (const TCluster &c : colTable)
+        for (const TClusterEntry &e : c) {
+            xlo = std::min(xlo, e.Pos);
+            xhi = std::max(xhi, e.Pos);
+        }
+    const int width = clip.Width();
+    std::vector<int32_t> offsets(size_t(width) + 1), positions, weights;
+    for (int i = 0; i < width; ++i) {
+        offsets[size_t(i)] = int32_t(positions.size());
+        for (const TClusterEntry &e : colTable[size_t(i)]) {
+            positions.push_back(e.Pos - xlo);
+            weights.push_back(e.Weight);
+        }
+    }
+    offsets[size_t(width)] = int32_t(positions.size());
+
+    const int columns = xhi - xlo + 1;
+    std::vector<int32_t> sums(size_t(columns) * 4);
+    std::vector<TColor32> out(static_cast<size_t>(width));
+    std::vector<const TColor32 *> rowPtrs;
+    std::vector<int32_t> rowWeights;
+    const bool clamp = filter == sfLanczos || filter == sfMitchell;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const TCluster &cluster = rowTable[size_t(y - clip.Top)];
+        rowPtrs.clear();
+        rowWeights.clear();
+        for (const TClusterEntry &e : cluster) {
+            rowPtrs.push_back(src.GetScanLine(e.Pos));
+            rowWeights.push_back(e.Weight);
+        }
+        ResampleSlots.SumColumns(rowPtrs.data(), rowWeights.data(), int(cluster.size()), xlo, columns, sums.data());
+        TColor32 *d = dst.GetScanLine(y) + clip.Left;
+        if (mode == dmOpaque) {
+            ResampleSlots.SumRow(sums.data(), offsets.data(), positions.data(), weights.data(), width, clamp, d);
+            continue;
+        }
+        ResampleSlots.SumRow(sums.data(), offsets.data(), positions.data(), weights.data(), width, clamp, out.data());
+        for (int i = 0; i < width; ++i) CombinePixel(out[size_t(i)], d[i], m, mode, handler);
+    }
+}

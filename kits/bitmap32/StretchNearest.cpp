@@ -1,0 +1,80 @@
+#include "kits/bitmap32/Blend.h"
+#include "kits/bitmap32/PixelOps.h"
+#include "kits/bitmap32/Transfers.h"
+#include "platform/base/Numbers.h"
+
+#include <vector>
+
+namespace {
+
+const char *const kUnit = "kits\\bitmap32\\StretchNearest";
+
+// Source positions for the clip span [clipLo, clipHi) of the destination span
+// [dstLo, dstHi) over the source span [srcLo, srcHi): the ends map onto the
+// ends, computed in single precision and rounded half to even.
+std::vector<int> NearestMap(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo, int srcHi)
+{
+    const int sw = srcHi - srcLo, dw = dstHi - dstLo;
+    std::vector<int> map(size_t(clipHi - clipLo));
+    for (int x = clipLo; x < clipHi; ++x) {
+        int pos;
+        if (dw < 2)
+            pos = (srcLo + srcHi - 1) / 2;
+        else
+            pos = int(Numbers::Round(float(x - dstLo) * float(sw - 1) / float(dw - 1) + float(srcLo)));
+        map[size_t(x - clipLo)] = pos;
+    }
+    PV_ASSERT(map.front() >= srcLo, kUnit, __LINE__);
+    PV_ASSERT(map.back() < srcHi, kUnit, __LINE__);
+    return map;
+}
+
+}
+
+void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
+                    const TPixelCombineEvent &handler)
+{
+    TRect clip;
+    IntersectRects(clip, dstClip, dst.GetBoundsRect());
+    IntersectRects(clip, clip, dstRect);
+    if (RectIsEmpty(clip)) return;
+    if (RectIsEmpty(srcRect) || srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > src.Width() || srcRect.Bottom > src.Height())
+        throw Exception(QStringLiteral("Invalid SrcRect"));
+    mode = EffectiveDrawMode(mode, handler);
+    if (srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height()) {
+        TransferRows(dst, clip, src, srcRect.Left + clip.Left - dstRect.Left, srcRect.Top + clip.Top - dstRect.Top, mode, handler);
+        return;
+    }
+    const std::vector<int> cols = NearestMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right);
+    const std::vector<int> rows = NearestMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom);
+    const int w = clip.Width();
+    const int m = src.MasterAlpha();
+    std::vector<TColor32> gathered(mode == dmOpaque ? 0 : size_t(w));
+    int lastRow = -1;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const int sy = rows[size_t(y - clip.Top)];
+        TColor32 *d = dst.GetScanLine(y) + clip.Left;
+        if (mode == dmOpaque) {
+            if (sy == lastRow)
+                MovePixels(d - dst.Width(), d, w);
+            else {
+                const TColor32 *s = src.GetScanLine(sy);
+                for (int i = 0; i < w; ++i) d[i] = s[cols[size_t(i)]];
+            }
+        } else {
+            if (sy != lastRow) {
+                const TColor32 *s = src.GetScanLine(sy);
+                for (int i = 0; i < w; ++i) gathered[size_t(i)] = s[cols[size_t(i)]];
+            }
+            if (mode == dmBlend) {
+                if (m == 255)
+                    BlendRow(gathered.data(), d, w);
+                else
+                    BlendRowWithAlpha(gathered.data(), d, w, m);
+            } else {
+                for (int i = 0; i < w; ++i) handler(gathered[size_t(i)], d[i], m);
+            }
+        }
+        lastRow = sy;
+    }
+}
