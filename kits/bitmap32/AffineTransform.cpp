@@ -83,13 +83,18 @@ void TAffineTransformation::Clear()
     TransformValid = false;
 }
 
+void TAffineTransformation::ApplyAfter(const TFloatMatrix &t)
+{
+    Matrix = MatrixMultiply(t, Matrix);
+    TransformValid = false;
+}
+
 void TAffineTransformation::Scale(float sx, float sy)
 {
     TFloatMatrix t = IdentityMatrix;
     t[0][0] = sx;
     t[1][1] = sy;
-    Matrix = MatrixMultiply(t, Matrix);
-    TransformValid = false;
+    ApplyAfter(t);
 }
 
 void TAffineTransformation::Translate(float dx, float dy)
@@ -97,8 +102,7 @@ void TAffineTransformation::Translate(float dx, float dy)
     TFloatMatrix t = IdentityMatrix;
     t[2][0] = dx;
     t[2][1] = dy;
-    Matrix = MatrixMultiply(t, Matrix);
-    TransformValid = false;
+    ApplyAfter(t);
 }
 
 void TAffineTransformation::PrepareTransform()

@@ -67,6 +67,9 @@ public:
     TFloatMatrix Matrix = IdentityMatrix;
     // The inverse matrix's coefficients, scaled by 4096.
     int32_t A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+
+private:
+    void ApplyAfter(const TFloatMatrix &t);
 };
 
 // Draws src onto dst through the transformation with src's draw mode, master

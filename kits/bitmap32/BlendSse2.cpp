@@ -2,6 +2,7 @@
 // computed as ((F - B) * w + B * 256 + 128) >> 8 with wrapping lane
 // arithmetic, which equals (F * w + B * (256 - w) + 128) >> 8 because the
 // true value always lies in 0..65535.
+#include "kits/bitmap32/BlendRules.h"
 #include "kits/bitmap32/RoutineTables.h"
 
 #ifdef PV_HAVE_X86_SIMD
@@ -28,39 +29,7 @@ inline TColor32 Lerp(TColor32 f, TColor32 b, int w) { return Pack(Lerp16(Unpack(
 // lanes of that pixel.
 inline __m128i AlphaLanes(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
 
-TColor32 MixColors(TColor32 x, TColor32 y, int w) { return Lerp(x, y, w); }
-
-void MixColorsInPlace(TColor32 x, TColor32 &y, int w) { y = Lerp(x, y, w); }
-
-void BlendPixel(TColor32 f, TColor32 &b)
-{
-    const uint32_t fa = f >> 24;
-    if (fa == 0) return;
-    if (fa == 255) {
-        b = f;
-        return;
-    }
-    b = Lerp(f, b, int(fa));
-}
-
-TColor32 BlendColors(TColor32 f, TColor32 b)
-{
-    Sse2Pixels::BlendPixel(f, b);
-    return b;
-}
-
-void BlendPixelWithAlpha(TColor32 f, TColor32 &b, int m)
-{
-    const int w = ((m + 1) * int(f >> 24)) >> 8;
-    if (w == 0) return;
-    b = Lerp(f, b, w);
-}
-
-TColor32 BlendColorsWithAlpha(TColor32 f, TColor32 b, int m)
-{
-    Sse2Pixels::BlendPixelWithAlpha(f, b, m);
-    return b;
-}
+using Rules = TBlendRules<Lerp>;
 
 void BlendRow(const TColor32 *src, TColor32 *dst, int n)
 {
@@ -85,7 +54,7 @@ void BlendRow(const TColor32 *src, TColor32 *dst, int n)
         r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, r));
         _mm_storeu_si128(d, r);
     }
-    for (; i < n; ++i) Sse2Pixels::BlendPixel(src[i], dst[i]);
+    for (; i < n; ++i) Rules::BlendPixel(src[i], dst[i]);
 }
 
 void BlendRowWithAlpha(const TColor32 *src, TColor32 *dst, int n, int m)
@@ -107,7 +76,7 @@ void BlendRowWithAlpha(const TColor32 *src, TColor32 *dst, int n, int m)
         _mm_storeu_si128(d, _mm_packus_epi16(Lerp16(sl, bl, wl), Lerp16(sh, bh, wh)));
     }
     for (; i < n; ++i) {
-        const int w = ((int(src[i] >> 24) + 1) * m) >> 8;
+        const int w = Rules::RowWeight(src[i], m);
         if (w != 0) dst[i] = Lerp(src[i], dst[i], w);
     }
 }
@@ -116,9 +85,10 @@ void BlendRowWithAlpha(const TColor32 *src, TColor32 *dst, int n, int m)
 }
 
 namespace {
-const TBlendRoutines kSse2 = {Sse2Pixels::MixColors,           Sse2Pixels::MixColorsInPlace, Sse2Pixels::BlendColors,
-                              Sse2Pixels::BlendPixel,          Sse2Pixels::BlendColorsWithAlpha,
-                              Sse2Pixels::BlendPixelWithAlpha, Sse2Pixels::BlendRow,        Sse2Pixels::BlendRowWithAlpha};
+using Rules = TBlendRules<Sse2Pixels::Lerp>;
+const TBlendRoutines kSse2 = {Rules::MixColors,           Rules::MixColorsInPlace, Rules::BlendColors,
+                              Rules::BlendPixel,          Rules::BlendColorsWithAlpha,
+                              Rules::BlendPixelWithAlpha, Sse2Pixels::BlendRow,    Sse2Pixels::BlendRowWithAlpha};
 }
 
 const TBlendRoutines &Sse2BlendRoutines() { return kSse2; }
