@@ -5,6 +5,7 @@
 #include "kits/bitmap32/Transfers.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/Canvas.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@ const char *const kUnit = "kits\\bitmap32\\Bitmap32";
 // arithmetic.
 constexpr int64_t kMaxPixels = std::numeric_limits<int32_t>::max();
 }
+
+TBitmap32::TBitmap32() = default;
 
 TBitmap32::~TBitmap32()
 {

@@ -8,10 +8,17 @@
 #include "kits/bitmap32/Rects32.h"
 #include "kits/bitmap32/ThreadPersistent.h"
 
+#include "platform/graphics/Surface.h"
+
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TBitmap;
+class TCanvas;
+class TGraphic;
+class TPicture;
 class TStream;
 
 enum TDrawMode { dmOpaque, dmBlend, dmCustom };
@@ -22,7 +29,7 @@ using TPixelCombineEvent = std::function<void(TColor32 f, TColor32 &b, int m)>;
 
 class TBitmap32 : public TCustomMap {
 public:
-    TBitmap32() = default;
+    TBitmap32();
     ~TBitmap32() override;
 
     // Sizes below 1 make the bitmap empty. New pixels are 0 (transparent
@@ -109,6 +116,33 @@ public:
     // else 255.
     void AssignImage(const QImage &image);
 
+    // From the framework's pictures: the size and pixels of the graphic. A
+    // 32-bit TBitmap keeps its alpha bytes; any other bitmap or graphic gives
+    // alpha 255. A picture without a graphic empties the bitmap.
+    void Assign(const TGraphic &graphic);
+    void Assign(const TPicture &picture);
+    // The clipboard's picture (EInvalidGraphic when it holds none).
+    void AssignFromClipboard();
+    // Into the framework's pictures: the target becomes a 32-bit bitmap of
+    // the same size and pixels, alpha bytes included.
+    void AssignTo(TBitmap &bitmap) const;
+    void AssignTo(TPicture &picture) const;
+    void AssignToClipboard() const;
+    // Through the picture-format registry (by extension).
+    void LoadFromFile(const QString &fileName);
+    // As a 32-bit Windows bitmap file.
+    void SaveToFile(const QString &fileName) const;
+
+    // The pixels as a drawing surface, for canvases and blits.
+    TSurface Surface() const;
+    // A framework canvas on the pixels, made on first use; what it draws
+    // calls Changed. Like GDI it leaves the alpha byte of the pixels it draws
+    // 0; the kit's own routines keep their alpha rules.
+    TCanvas &Canvas();
+    // All pixels 1:1 onto the canvas at (x, y), alpha bytes included;
+    // nothing when empty.
+    void DrawToDC(TCanvas &canvas, int x, int y) const;
+
     // The pixel memory as a QImage (Format_ARGB32) without a copy: painting
     // on it changes the bitmap. Valid until the next change of size; a null
     // image when empty.
@@ -137,7 +171,8 @@ public:
     void SetOuterColor(TColor32 c) { m_outerColor = c; }
 
     TPixelCombineEvent OnPixelCombine;
-    // Fires when the pixel memory moved (after every change of size).
+    // Fires when the pixel memory moved (after every change of size); the
+    // canvas follows by itself.
     TNotify OnHandleChanged;
 
 protected:
@@ -155,7 +190,10 @@ private:
     void NotifyResized();
     template <typename Cell> void StippleSpan(int from, int to, int size, Cell at);
 
+    void AssignDrawn(const TGraphic &graphic);
+
     TColor32 *m_bits = nullptr;
+    std::unique_ptr<TCanvas> m_canvas;
     TDrawMode m_drawMode = dmOpaque;
     int m_masterAlpha = 255;
     TColor32 m_outerColor = TColor32(0);

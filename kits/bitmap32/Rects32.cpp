@@ -25,27 +25,11 @@ TRect RoundFloatRect(const TFloatRect &r, TRectRounding mode)
 
 bool IntersectRects(TRect &dst, const TRect &a, const TRect &b)
 {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    const TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
     if (r.Right >= r.Left && r.Bottom >= r.Top) {
         dst = r;
         return true;
     }
-    dst = TRect{};
+    dst = TRect();
     return false;
-}
-
-void InflateRectBy(TRect &r, int dx, int dy)
-{
-    r.Left -= dx;
-    r.Top -= dy;
-    r.Right += dx;
-    r.Bottom += dy;
-}
-
-void OffsetRectBy(TRect &r, int dx, int dy)
-{
-    r.Left += dx;
-    r.Top += dy;
-    r.Right += dx;
-    r.Bottom += dy;
 }

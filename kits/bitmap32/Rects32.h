@@ -1,23 +1,8 @@
 #pragma once
-// Points and rectangles of the 32-bit kit. Rectangles exclude their right and
-// bottom edges unless a routine says otherwise.
-#include <cstdint>
-
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-    friend bool operator==(const TPoint &, const TPoint &) = default;
-};
-
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    friend bool operator==(const TRect &, const TRect &) = default;
-};
+// Points and rectangles of the 32-bit kit: the framework's integer ones and
+// single-precision ones. Rectangles exclude their right and bottom edges
+// unless a routine says otherwise.
+#include "platform/graphics/Geometry.h"
 
 struct TFloatPoint {
     float X = 0;
@@ -33,9 +18,9 @@ struct TFloatRect {
     friend bool operator==(const TFloatRect &, const TFloatRect &) = default;
 };
 
-inline TPoint PointFromXY(int x, int y) { return {x, y}; }
+inline TPoint PointFromXY(int x, int y) { return TPoint(x, y); }
 inline TFloatPoint FloatPointFromXY(float x, float y) { return {x, y}; }
-inline TRect RectFromLTRB(int l, int t, int r, int b) { return {l, t, r, b}; }
+inline TRect RectFromLTRB(int l, int t, int r, int b) { return TRect(l, t, r, b); }
 inline TFloatRect FloatRectFromLTRB(float l, float t, float r, float b) { return {l, t, r, b}; }
 
 // How RoundFloatRect turns the sides into integers.
@@ -50,8 +35,8 @@ TRect RoundFloatRect(const TFloatRect &r, TRectRounding mode);
 // bottom >= top, so rectangles that only touch give true with an empty result;
 // otherwise false and dst is all zero.
 bool IntersectRects(TRect &dst, const TRect &a, const TRect &b);
-void InflateRectBy(TRect &r, int dx, int dy);
-void OffsetRectBy(TRect &r, int dx, int dy);
-inline bool RectIsEmpty(const TRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+inline void InflateRectBy(TRect &r, int dx, int dy) { InflateRect(r, dx, dy); }
+inline void OffsetRectBy(TRect &r, int dx, int dy) { OffsetRect(r, dx, dy); }
+inline bool RectIsEmpty(const TRect &r) { return r.IsEmpty(); }
 inline bool FloatRectIsEmpty(const TFloatRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-inline bool PointInRect(const TRect &r, const TPoint &p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+inline bool PointInRect(const TRect &r, const TPoint &p) { return r.Contains(p); }

@@ -1,10 +1,6 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/bitmap32/Transfers.h"
-#include "platform/base/Exceptions.h"
-
-#include <QImage>
-#include <QImageReader>
 
 namespace {
 bool FilterFromName(const QString &name, TStretchFilter &filter)
@@ -28,14 +24,11 @@ PV_COMMAND("resample", "IN.bmp OUT.bmp W H FILTER   resamples a picture through 
     TStretchFilter filter;
     if (!okW || !okH || w < 1 || h < 1 || !FilterFromName(args[4], filter)) return 2;
 
-    QImageReader reader(args[0]);
-    const QImage image = reader.read();
-    if (image.isNull()) throw EFOpenError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(args[0], reader.errorString()));
     TBitmap32 src, dst;
-    src.AssignImage(image);
+    src.LoadFromFile(args[0]);
     dst.SetSize(w, h);
     StretchTransfer(&dst, dst.GetBoundsRect(), dst.GetBoundsRect(), &src, src.GetBoundsRect(), filter, dmOpaque);
-    if (!dst.ImageView().save(args[1], "BMP")) throw EFCreateError(QStringLiteral("Cannot write the picture \"%1\"").arg(args[1]));
+    dst.SaveToFile(args[1]);
     out << src.Width() << "x" << src.Height() << " -> " << w << "x" << h << "\n";
     return 0;
 }
