@@ -124,8 +124,7 @@ void TBitmap32::DrawRect(const TRect &dstRect, const TRect &srcRect, const TBitm
 
 void TBitmap32::Assign(const TBitmap32 *src)
 {
-    BeginUpdate();
-    try {
+    UpdateThenNotify([&] {
         if (!src) {
             SetSize(0, 0);
         } else {
@@ -137,30 +136,19 @@ void TBitmap32::Assign(const TBitmap32 *src)
             m_outerColor = src->m_outerColor;
             SetStretchFilter(src->m_stretchFilter);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    Changed();
+    });
 }
 
 void TBitmap32::AssignImage(const QImage &image)
 {
-    BeginUpdate();
-    try {
+    UpdateThenNotify([&] {
         SetSize(image.width(), image.height());
         if (!Empty()) {
             const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < m_height; ++y)
                 std::memcpy(GetScanLine(y), argb.constScanLine(y), size_t(m_width) * sizeof(TColor32));
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    Changed();
+    });
 }
 
 QImage TBitmap32::ImageView()

@@ -45,8 +45,7 @@ void TBitmap32::AssignDrawn(const TGraphic &graphic)
 
 void TBitmap32::Assign(const TGraphic &graphic)
 {
-    BeginUpdate();
-    try {
+    UpdateThenNotify([&] {
         if (const auto *bitmap = dynamic_cast<const TBitmap *>(&graphic)) {
             SetSize(bitmap->Width(), bitmap->Height());
             if (!Empty()) {
@@ -57,12 +56,7 @@ void TBitmap32::Assign(const TGraphic &graphic)
         } else {
             AssignDrawn(graphic);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    Changed();
+    });
 }
 
 void TBitmap32::Assign(const TPicture &picture)
@@ -77,18 +71,12 @@ void TBitmap32::AssignFromClipboard()
 {
     TPicture picture;
     ClipboardPictures::Get(picture);
-    BeginUpdate();
-    try {
+    UpdateThenNotify([&] {
         if (picture.Graphic())
             AssignDrawn(*picture.Graphic());
         else
             SetSize(0, 0);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    Changed();
+    });
 }
 
 void TBitmap32::AssignTo(TBitmap &bitmap) const

@@ -30,6 +30,22 @@ public:
 
     TNotify OnChange;
 
+protected:
+    // Runs change inside BeginUpdate / EndUpdate and, when it returns, calls
+    // Changed once.
+    template <typename F> void UpdateThenNotify(F change)
+    {
+        BeginUpdate();
+        try {
+            change();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+        Changed();
+    }
+
 private:
     std::recursive_mutex m_lock;
     int m_lockCount = 0;
