@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   xdg-utils
+  imagemagick
 )
 
 install_packages() {

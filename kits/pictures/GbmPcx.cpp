@@ -86,27 +86,25 @@ gbm_err ReadPalette(TStream *fd, gbm_bitmap *gbm, gbm_palette *pal)
     return GBM_ERR_OK;
 }
 
-// The run-length decoder; a run may go on into the next line unless "trunc" cuts it.
+// The run-length decoder; a run may go on into the next line unless "trunc"
+// cuts it. Missing bytes of a cut-short file read as 0xFF, so past the end of
+// the data every line is 0xFF; lines are not decoded byte by byte there,
+// which keeps a short file with a huge line length quick to read.
 class LineDecoder {
 public:
     LineDecoder(TStream *fd, bool trunc) : m_in(fd), m_trunc(trunc) {}
 
-    void Decode(uint8_t *line, int64_t n)
+    // Decodes a line of `total` bytes, keeping the first `keep` of them.
+    void Decode(uint8_t *line, int64_t keep, int64_t total)
     {
         int64_t i = 0;
-        while (i < n) {
-            if (m_count == 0) {
-                const int c = Byte();
-                if ((c & 0xC0) == 0xC0) {
-                    m_count = c & 0x3F;
-                    m_value = static_cast<uint8_t>(Byte());
-                } else {
-                    m_count = 1;
-                    m_value = static_cast<uint8_t>(c);
-                }
+        while (i < total) {
+            if (m_count == 0 && !NextPacket()) {
+                if (i < keep) std::memset(line + i, 0xFF, static_cast<size_t>(keep - i));
+                break;
             }
-            const int64_t take = std::min<int64_t>(m_count, n - i);
-            std::memset(line + i, m_value, static_cast<size_t>(take));
+            const int64_t take = std::min<int64_t>(m_count, total - i);
+            if (i < keep) std::memset(line + i, m_value, static_cast<size_t>(std::min(take, keep - i)));
             i += take;
             m_count -= static_cast<int>(take);
         }
@@ -114,11 +112,19 @@ public:
     }
 
 private:
-    // Missing bytes of a cut-short file read as 0xFF.
-    int Byte()
+    bool NextPacket()
     {
         const int c = m_in.get();
-        return c < 0 ? 0xFF : c;
+        if (c < 0) return false;
+        if ((c & 0xC0) == 0xC0) {
+            const int v = m_in.get();
+            m_count = c & 0x3F;
+            m_value = static_cast<uint8_t>(v < 0 ? 0xFF : v);
+        } else {
+            m_count = 1;
+            m_value = static_cast<uint8_t>(c);
+        }
+        return true;
     }
     gbm_read_ahead m_in;
     bool m_trunc;
@@ -132,31 +138,32 @@ gbm_err ReadData(TStream *fd, gbm_bitmap *gbm, std::span<uint8_t> data)
     if (!gbm_seek(fd, kHeaderSize)) return GBM_ERR_READ;
     const int64_t stride = gbm_row_bytes(gbm->w, gbm->bpp);
     const int64_t bpl = s.bytes_per_line;
-    std::vector<uint8_t> line(static_cast<size_t>(bpl));
-    LineDecoder dec(fd, s.trunc);
     const bool fourPlanes = gbm->bpp == 4 && s.planes == 4;
     const bool threePlanes = gbm->bpp == 24;
+    // The part of each line that lands in the row; the rest is dropped.
+    const int64_t keep = std::min(bpl, fourPlanes ? (int64_t(gbm->w) + 7) / 8 : threePlanes ? gbm->w : stride);
+    std::vector<uint8_t> line(static_cast<size_t>(keep));
+    LineDecoder dec(fd, s.trunc);
     if (fourPlanes) std::fill(data.begin(), data.begin() + stride * gbm->h, uint8_t(0));
 
     for (int32_t y = gbm->h - 1; y >= 0; --y) {
         uint8_t *row = data.data() + stride * y;
         if (fourPlanes) {
-            const int64_t pixels = std::min<int64_t>(gbm->w, bpl * 8);
+            const int64_t pixels = std::min<int64_t>(gbm->w, keep * 8);
             for (int plane = 0; plane < 4; ++plane) {
-                dec.Decode(line.data(), bpl);
+                dec.Decode(line.data(), keep, bpl);
                 for (int64_t x = 0; x < pixels; ++x)
                     if (line[x >> 3] & (0x80 >> (x & 7))) row[x >> 1] |= uint8_t((1 << plane) << ((x & 1) ? 0 : 4));
             }
         } else if (threePlanes) {
-            const int64_t pixels = std::min<int64_t>(gbm->w, bpl);
             for (int plane = 0; plane < 3; ++plane) {
-                dec.Decode(line.data(), bpl);
+                dec.Decode(line.data(), keep, bpl);
                 const int at = 2 - plane; // red into the third byte of a pixel, blue into the first
-                for (int64_t x = 0; x < pixels; ++x) row[3 * x + at] = line[x];
+                for (int64_t x = 0; x < keep; ++x) row[3 * x + at] = line[x];
             }
         } else {
-            dec.Decode(line.data(), bpl);
-            std::memcpy(row, line.data(), static_cast<size_t>(std::min(bpl, stride)));
+            dec.Decode(line.data(), keep, bpl);
+            if (keep > 0) std::memcpy(row, line.data(), static_cast<size_t>(keep));
         }
     }
     return GBM_ERR_OK;

@@ -201,6 +201,17 @@ TEST(GbmPcx, LinesLongerThanTheRowAreCutNotOverrun)
         const QByteArray big = PcxHeader(2, 2, bits, planes, 0xFFFF) + QByteArray(2000, char(0xFF));
         EXPECT_EQ(ReadBytes(big, "a.pcx", image), GBM_ERR_OK) << bits << " " << planes;
     }
+    // A tall picture of the longest lines and no data at all: every line is
+    // FF, and none is decoded byte by byte.
+    ASSERT_EQ(ReadBytes(PcxHeader(1, 0x10000, 8, 1, 0xFFFF), "a.pcx", image, "trunc"), 703);
+    {
+        TMemoryStream s(PcxHeader(1, 0x10000, 8, 1, 0xFFFF));
+        gbm_bitmap b;
+        ASSERT_EQ(gbm_read_header("a.pcx", &s, 1, &b, ""), GBM_ERR_OK);
+        std::vector<uint8_t> rows(size_t(gbm_data_size(b)));
+        ASSERT_EQ(gbm_read_data(&s, 1, &b, rows), GBM_ERR_OK);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), uint8_t(0xFF)), 4 * 0x10000);
+    }
     // Lines shorter than the row leave the rest as it was.
     ASSERT_EQ(ReadBytes(PcxHeader(6, 1, 8, 1, 2) + Bytes({0x04, 0x05}) + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(RowBytes(image, 0, 6), (std::vector<uint8_t>{4, 5, 0, 0, 0, 0}));
