@@ -2,22 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
-namespace {
-struct Result {
-    int code;
-    QString out;
-};
-Result RunGbmCommand(const QStringList &args)
-{
-    QProcess p;
-    p.start(TestEnv::ToolPath("pvtool"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
-}
-}
-
 TEST(GbmCommands, ConvertAndInspect)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -29,14 +13,17 @@ TEST(GbmCommands, ConvertAndInspect)
     tga[16] = 24;
     tga += QByteArray("\x01\x02\x03\x04\x05\x06", 6);
     const QString in = TestEnv::WriteFile(dir + "/in.tga", tga);
-    EXPECT_EQ(RunGbmCommand({"gbm-info", in}).out, "Targa 2x1 24 bpp\n");
-    ASSERT_EQ(RunGbmCommand({"gbm-convert", in, dir + "/out.pcx"}).code, 0);
-    EXPECT_EQ(RunGbmCommand({"gbm-info", dir + "/out.pcx"}).out, "PCX 2x1 24 bpp\n");
-    ASSERT_EQ(RunGbmCommand({"gbm-convert", dir + "/out.pcx", dir + "/back.tga"}).code, 0);
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"gbm-info", in}), "Targa 2x1 24 bpp\n");
+    TestEnv::RunTool("pvtool", {"gbm-convert", in, dir + "/out.pcx"});
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"gbm-info", dir + "/out.pcx"}), "PCX 2x1 24 bpp\n");
+    TestEnv::RunTool("pvtool", {"gbm-convert", dir + "/out.pcx", dir + "/back.tga"});
     EXPECT_EQ(TestEnv::ReadFile(dir + "/back.tga"), tga);
 
-    const Result bad = RunGbmCommand({"gbm-convert", in, dir + "/out.tga", "", "16,24"});
-    EXPECT_EQ(bad.code, 1);
-    EXPECT_EQ(bad.out, "error 3: bad option(s)\n");
-    EXPECT_EQ(RunGbmCommand({"gbm-info", TestEnv::WriteFile(dir + "/x.jpg", "x")}).out, "error 4: not found\n");
+    int code = 0;
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"gbm-convert", in, dir + "/out.tga", "", "16,24"}, &code),
+              "error 3: bad option(s)\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"gbm-info", TestEnv::WriteFile(dir + "/x.jpg", "x")}, &code),
+              "error 4: not found\n");
+    EXPECT_EQ(code, 1);
 }
