@@ -51,6 +51,8 @@ private:
 PV_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 PV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 PV_DECLARE_EXCEPTION(EOutOfResources, Exception);
+// Memory that cannot be had (the text is "Out of memory").
+PV_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 PV_DECLARE_EXCEPTION(EDivByZero, Exception);
 // The system's own kinds, raised through the error reporter.
 PV_DECLARE_EXCEPTION(EProgError, Exception);

@@ -7,7 +7,7 @@ TPixelConverter::TPixelConverter(const TSurface &src, const TSurface &dst, TColo
       m_backgroundRaw(m_src.ToRaw(background) & 0xFFFFFF)
 {
     m_indexedSource = PixelFormats::IsIndexed(src.Format);
-    m_monoSource = src.Format == pf1bit && dst.Format != pf1bit;
+    m_monoSource = src.Format == pf1bit && dst.Format != pf1bit && !src.OneBitByPalette;
     const bool indexed = m_indexedSource;
     const bool samePalette = src.Palette && dst.Palette && *src.Palette == *dst.Palette;
     if (src.Format == dst.Format && (src.Format == pf1bit || !indexed || samePalette)) {

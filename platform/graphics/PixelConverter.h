@@ -4,7 +4,8 @@
 //   - same format (and, for indexed formats, the same palette): unchanged;
 //     one bit to one bit always copies the bits;
 //   - a one-bit source onto another format: 0 -> the foreground (font) colour,
-//     1 -> the background (brush) colour;
+//     1 -> the background (brush) colour (a OneBitByPalette source goes
+//     through its palette instead);
 //   - any other source onto one bit: 1 where the source has the background
 //     colour (compared in the source's format), else 0;
 //   - otherwise through the colour: nearest palette entry, or the high bits of

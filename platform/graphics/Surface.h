@@ -23,6 +23,10 @@ struct TSurface {
     TPixelFormat Format = pf32bit;     // a concrete format: never pfDevice or pfCustom
     const TPalette *Palette = nullptr; // the palette of the indexed formats
     uint32_t AlphaOr = 0;              // ORed into every 32-bit pixel written (0xFF000000 for Qt's RGB32 buffers)
+    // A one-bit surface whose bits index its palette like any other indexed
+    // surface (a device-independent bitmap). Without it a one-bit source
+    // stands for the drawing colours, as a device bitmap does.
+    bool OneBitByPalette = false;
 
     bool IsEmpty() const { return Bits == nullptr || Width <= 0 || Height <= 0; }
     uint8_t *Row(int y) const { return Bits + static_cast<ptrdiff_t>(y) * Stride; }

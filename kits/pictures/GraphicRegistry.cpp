@@ -1,0 +1,72 @@
+#include "kits/pictures/GraphicRegistry.h"
+
+#include "kits/pictures/PictureKit.h"
+#include "kits/pictures/ZizarereError.h"
+#include "platform/graphics/Picture.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<TKitFormat> &Formats()
+{
+    static std::vector<TKitFormat> formats;
+    return formats;
+}
+
+// The extension of a file name with its dot, as the name spells it; empty
+// when the name has none. Dots in folder names do not count.
+QString DottedExtension(const QString &fileName)
+{
+    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? fileName.mid(dot) : QString();
+}
+
+QString LookupKey(const QString &fileName)
+{
+    QString ext = DottedExtension(fileName);
+    if (ext.isEmpty()) ext = fileName;
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    return ext.toUpper();
+}
+
+}
+
+namespace GraphicRegistryDetail {
+
+void Register(const QString &extension, const QString &description, const TGraphicClass &cls)
+{
+    const QString ext = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    TPicture::RegisterFileFormat(ext, description, cls);
+    Formats().push_back(TKitFormat{ext.toUpper(), description, &cls});
+}
+
+}
+
+const TGraphicClass *GetGraphicClass(const QString &fileName)
+{
+    PictureKit::Start();
+    const QString key = LookupKey(fileName);
+    for (const TKitFormat &f : Formats())
+        if (QString::compare(f.Extension, key, Qt::CaseInsensitive) == 0) return f.Class;
+    return nullptr;
+}
+
+std::unique_ptr<TDibGraphic> CreateGraphic(const QString &fileName)
+{
+    const TGraphicClass *cls = GetGraphicClass(fileName);
+    if (!cls)
+        throw EZizarereError(QStringLiteral("Graphic files of %1 format are not supported or not registered")
+                                 .arg(DottedExtension(fileName)));
+    std::unique_ptr<TGraphic> g = cls->Create();
+    return std::unique_ptr<TDibGraphic>(static_cast<TDibGraphic *>(g.release()));
+}
+
+std::vector<TKitFormat> GraphicFormats()
+{
+    PictureKit::Start();
+    return Formats();
+}
+
+void ClearGraphicFormats() { Formats().clear(); }

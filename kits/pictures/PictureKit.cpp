@@ -1,0 +1,35 @@
+#include "kits/pictures/PictureKit.h"
+
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "platform/graphics/Picture.h"
+
+namespace {
+bool g_started = false;
+}
+
+namespace PictureKit {
+
+void Start()
+{
+    if (g_started) return;
+    g_started = true;
+    // Before every format class: the framework looks clipboard formats up
+    // newest first as well.
+    TPicture::RegisterClipboardFormat(CF_BITMAP, TDibGraphic::StaticClass());
+    // The format classes register here, in this order: TIFF (TIF, TIFF),
+    // JPEG (JPG, JPEG), PCX (PCX, PCC), DCX, PNG, Targa (TGA, VST, AFI). The
+    // order decides which class wins where two lists know an extension.
+}
+
+void Stop()
+{
+    if (!g_started) return;
+    g_started = false;
+    TPicture::UnregisterGraphicClass(TDibGraphic::StaticClass());
+    ClearGraphicFormats();
+}
+
+bool Started() { return g_started; }
+
+}

@@ -1,0 +1,132 @@
+// The kit's format registry and how it stands to the framework's picture
+// class.
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/PictureKit.h"
+#include "kits/pictures/ZizarereError.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stand-ins for format classes: they read nothing.
+#define PV_TEST_FORMAT(Name, Base)                                                                       \
+    class Name : public Base {                                                                           \
+        PV_GRAPHIC_CLASS                                                                                 \
+    };                                                                                                   \
+    const TGraphicClass &Name::StaticClass()                                                             \
+    {                                                                                                    \
+        static const TGraphicClass c = MakeGraphicClass<Name>(#Name, &Base::StaticClass());              \
+        return c;                                                                                        \
+    }
+
+PV_TEST_FORMAT(TTiffStandIn, TDibGraphic)
+PV_TEST_FORMAT(TJpegStandIn, TDibGraphic)
+PV_TEST_FORMAT(TPcxStandIn, TDibGraphic)
+PV_TEST_FORMAT(TOtherPcxStandIn, TDibGraphic)
+PV_TEST_FORMAT(TFrameworkJpeg, TBitmap)
+
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PictureKit::Start();
+        RegisterGraphicFormat<TTiffStandIn>("TIF", "TIFF file");
+        RegisterGraphicFormat<TTiffStandIn>("TIFF", "TIFF file");
+        RegisterGraphicFormat<TJpegStandIn>("JPG", "JPEG");
+        RegisterGraphicFormat<TJpegStandIn>("JPEG", "JPEG");
+        RegisterGraphicFormat<TPcxStandIn>("PCX", "ZSoft PC Paintbrush");
+    }
+    void TearDown() override { PictureKit::Stop(); }
+};
+
+}
+
+TEST_F(Registry, ExtensionsAreLookedUpWithoutRegardToCase)
+{
+    EXPECT_EQ(GetGraphicClass("Photo.Jpg"), &TJpegStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass("jpg"), &TJpegStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass("JPG"), &TJpegStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass(".jpeg"), &TJpegStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass("/home/me/scan.tif"), &TTiffStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass("scan.TIFF"), &TTiffStandIn::StaticClass());
+    EXPECT_EQ(GetGraphicClass("pic.bmp"), nullptr);
+    EXPECT_EQ(GetGraphicClass("pic.ico"), nullptr);
+    EXPECT_EQ(GetGraphicClass("archive.jpg/readme"), nullptr);
+    EXPECT_EQ(GetGraphicClass(""), nullptr);
+}
+
+TEST_F(Registry, CreateGraphicMakesTheClassOrNamesTheExtension)
+{
+    std::unique_ptr<TDibGraphic> g = CreateGraphic("a.tiff");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->ClassName(), "TTiffStandIn");
+    EXPECT_TRUE(g->Empty());
+    const struct {
+        const char *Name;
+        const char *Message;
+    } table[] = {
+        {"pic.bmp", "Graphic files of .bmp format are not supported or not registered"},
+        {"C:\\pics\\PIC.Gif", "Graphic files of .Gif format are not supported or not registered"},
+        {"noextension", "Graphic files of  format are not supported or not registered"},
+    };
+    for (const auto &row : table) {
+        try {
+            CreateGraphic(row.Name);
+            ADD_FAILURE() << row.Name;
+        } catch (const EZizarereError &e) {
+            EXPECT_EQ(e.Message(), row.Message);
+        }
+    }
+}
+
+TEST_F(Registry, FirstRegistrationWinsInTheKitNewestInTheFramework)
+{
+    RegisterGraphicFormat<TOtherPcxStandIn>(".pcx", "another");
+    EXPECT_EQ(GetGraphicClass("a.pcx"), &TPcxStandIn::StaticClass());
+    EXPECT_EQ(TPicture::GraphicClassFor("a.pcx"), &TOtherPcxStandIn::StaticClass());
+}
+
+TEST_F(Registry, FrameworkClassRegisteredLaterTakesItsExtensionsThere)
+{
+    // The framework's own JPEG class registers after the kit.
+    TPicture::RegisterFileFormat("jpeg", "JPEG Image File", TFrameworkJpeg::StaticClass());
+    TPicture::RegisterFileFormat("jpg", "JPEG Image File", TFrameworkJpeg::StaticClass());
+    EXPECT_EQ(TPicture::GraphicClassFor("x.jpg"), &TFrameworkJpeg::StaticClass());
+    EXPECT_EQ(GetGraphicClass("x.jpg"), &TJpegStandIn::StaticClass());
+    // Every other extension resolves to the kit's class in both lists.
+    EXPECT_EQ(TPicture::GraphicClassFor("x.pcx"), &TPcxStandIn::StaticClass());
+    EXPECT_EQ(TPicture::GraphicClassFor("x.tif"), &TTiffStandIn::StaticClass());
+    TPicture::UnregisterGraphicClass(TFrameworkJpeg::StaticClass());
+}
+
+TEST_F(Registry, RegistrationsKeepTheirOrderAndDescriptions)
+{
+    const std::vector<TKitFormat> formats = GraphicFormats();
+    ASSERT_EQ(formats.size(), 5u);
+    EXPECT_EQ(formats[0].Extension, "TIF");
+    EXPECT_EQ(formats[3].Extension, "JPEG");
+    EXPECT_EQ(formats[4].Description, "ZSoft PC Paintbrush");
+    EXPECT_EQ(formats[4].Class, &TPcxStandIn::StaticClass());
+}
+
+TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
+{
+    PictureKit::Start();
+    PictureKit::Start();
+    EXPECT_TRUE(PictureKit::Started());
+    RegisterGraphicFormat<TPcxStandIn>("PCX", "ZSoft PC Paintbrush");
+    TPicture p;
+    p.LoadFromClipboardFormat(CF_BITMAP, QImage(2, 2, QImage::Format_RGB32), nullptr);
+    EXPECT_NE(dynamic_cast<TDibGraphic *>(p.Graphic()), nullptr);
+
+    PictureKit::Stop();
+    EXPECT_FALSE(PictureKit::Started());
+    p.LoadFromClipboardFormat(CF_BITMAP, QImage(2, 2, QImage::Format_RGB32), nullptr);
+    EXPECT_EQ(dynamic_cast<TDibGraphic *>(p.Graphic()), nullptr);
+    EXPECT_EQ(TPicture::GraphicClassFor("a.pcx"), nullptr);
+    // The kit's list starts again empty.
+    EXPECT_TRUE(GraphicFormats().empty());
+    PictureKit::Stop();
+}
