@@ -1,0 +1,221 @@
+// The picture kit's probes: what the kit makes of a picture file, and one
+// transform applied to it.
+#include "tools/pvtool/Commands.h"
+#include "tools/pvtool/PictureInfo.h"
+
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/ImageTransforms.h"
+#include "kits/pictures/PictureKit.h"
+#include "platform/base/Streams.h"
+#include "platform/graphics/Picture.h"
+
+#include <memory>
+#include <vector>
+
+namespace PicInfo {
+
+namespace {
+std::vector<Fields> &Table()
+{
+    static std::vector<Fields> table;
+    return table;
+}
+}
+
+Registrar::Registrar(Fields fields) { Table().push_back(fields); }
+
+void PrintExtraFields(const TDibGraphic &picture, const QString &file, QTextStream &out)
+{
+    for (Fields f : Table()) f(picture, file, out);
+}
+
+}
+
+namespace {
+
+struct Loaded {
+    std::unique_ptr<TDibGraphic> Picture;
+    QString Reader; // the class that read the file
+    int Pages = 1;
+};
+
+// The kit's class for the extension reads the file; without one the
+// framework's picture class reads it and the kit takes a copy.
+Loaded Load(const QString &file)
+{
+    PictureKit::Start();
+    Loaded l;
+    if (GetGraphicClass(file)) {
+        l.Picture = CreateGraphic(file);
+        l.Reader = l.Picture->ClassName();
+        {
+            TFileStream s(file, fmOpenRead | fmShareDenyNone);
+            l.Pages = l.Picture->GetImageCount(s);
+        }
+        l.Picture->LoadFromFile(file);
+        return l;
+    }
+    const TGraphicClass *cls = TPicture::GraphicClassFor(file);
+    if (!cls) CreateGraphic(file); // raises the kit's message for the extension
+    std::unique_ptr<TGraphic> g = cls->Create();
+    g->LoadFromFile(file);
+    l.Picture = std::make_unique<TDibGraphic>();
+    l.Picture->Assign(*g);
+    l.Reader = g->ClassName() + QStringLiteral(" (framework)");
+    return l;
+}
+
+// Through the kit's class for the extension, else the framework's.
+void Save(const TDibGraphic &picture, const QString &file)
+{
+    if (GetGraphicClass(file)) {
+        std::unique_ptr<TDibGraphic> g = CreateGraphic(file);
+        g->Assign(picture);
+        g->SaveToFile(file);
+        return;
+    }
+    const TGraphicClass *cls = TPicture::GraphicClassFor(file);
+    if (!cls) CreateGraphic(file);
+    std::unique_ptr<TGraphic> g = cls->Create();
+    g->Assign(picture);
+    g->SaveToFile(file);
+}
+
+bool ToInt(const QString &s, int &v)
+{
+    bool ok = false;
+    v = s.toInt(&ok);
+    return ok;
+}
+
+bool ToDouble(const QString &s, double &v)
+{
+    bool ok = false;
+    v = s.toDouble(&ok);
+    return ok;
+}
+
+bool ToFormat(const QString &s, TImageFormat &f)
+{
+    int v = 0;
+    if (!ToInt(s, v) || v < ifBlackWhite || v > ifTrueColor) return false;
+    f = static_cast<TImageFormat>(v);
+    return true;
+}
+
+// The transform named by the arguments, or none when they do not make one.
+std::unique_ptr<TImageTransform> MakeTransform(const QString &name, const QStringList &a)
+{
+    const auto n = a.size();
+    if (name == "brightness" && n == 1) {
+        double v;
+        if (!ToDouble(a[0], v)) return nullptr;
+        auto t = std::make_unique<TBrightnessTransform>();
+        t->SetAmount(v);
+        return t;
+    }
+    if (name == "contrast" && n == 1 && (a[0] == "up" || a[0] == "down")) {
+        auto t = std::make_unique<TContrastTransform>();
+        t->Increase = a[0] == "up";
+        return t;
+    }
+    if (name == "gamma" && n == 1) {
+        double v;
+        if (!ToDouble(a[0], v)) return nullptr;
+        auto t = std::make_unique<TGammaTransform>();
+        t->SetGamma(v);
+        return t;
+    }
+    if (name == "grey" && n <= 1) {
+        auto t = std::make_unique<TConvertToGrayTransform>();
+        if (n == 1 && !ToFormat(a[0], t->DestFormat)) return nullptr;
+        return t;
+    }
+    if (name == "negative" && n == 0) return std::make_unique<TNegativeTransform>();
+    if (name == "flip-h" && n == 0) return std::make_unique<TFlipHorizontalTransform>();
+    if (name == "flip-v" && n == 0) return std::make_unique<TFlipVerticalTransform>();
+    if (name == "rotate" && (n == 1 || n == 2)) {
+        auto t = std::make_unique<TRotateTransform>();
+        if (!ToDouble(a[0], t->Angle)) return nullptr;
+        if (n == 2) {
+            bool ok = false;
+            t->BackgroundColor = TPicColor(a[1].toUInt(&ok, 16) & 0xFFFFFF);
+            if (!ok) return nullptr;
+        }
+        return t;
+    }
+    if (name == "sharpen" && n <= 1) {
+        auto t = std::make_unique<TSharpenTransform>();
+        if (n == 1 && !ToInt(a[0], t->Amount)) return nullptr;
+        return t;
+    }
+    if (name == "smooth" && n <= 1) {
+        auto t = std::make_unique<TSmoothTransform>();
+        if (n == 1 && !ToInt(a[0], t->Amount)) return nullptr;
+        return t;
+    }
+    if (name == "antialias" && n == 0) return std::make_unique<TAntiAliasTransform>();
+    if (name == "resize" && (n == 2 || n == 3)) {
+        auto t = std::make_unique<TResizeTransform>();
+        if (!ToInt(a[0], t->Width) || !ToInt(a[1], t->Height)) return nullptr;
+        if (n == 3) {
+            t->ChangeFormat = true;
+            if (!ToFormat(a[2], t->NewFormat)) return nullptr;
+        }
+        return t;
+    }
+    if (name == "resample" && n == 3) {
+        auto t = std::make_unique<TResizeTransform>();
+        t->Resample = true;
+        if (!ToInt(a[0], t->Width) || !ToInt(a[1], t->Height) || !ToInt(a[2], t->FilterIndex)) return nullptr;
+        return t;
+    }
+    if (name == "crop" && n == 4) {
+        auto t = std::make_unique<TCropTransform>();
+        if (!ToInt(a[0], t->Top) || !ToInt(a[1], t->Left) || !ToInt(a[2], t->Bottom) || !ToInt(a[3], t->Right))
+            return nullptr;
+        return t;
+    }
+    return nullptr;
+}
+
+QString Shape(const TDibGraphic &p)
+{
+    return QStringLiteral("%1x%2 format %3").arg(p.Width()).arg(p.Height()).arg(int(p.ImageFormat()));
+}
+
+}
+
+PV_COMMAND("pic-info", "FILE   the class that reads a picture file, its size, format, bits, dpi, pages and its class's own fields")
+{
+    if (args.size() != 1) return 2;
+    const Loaded l = Load(args[0]);
+    const TDibGraphic &p = *l.Picture;
+    out << "class " << l.Reader << "\n";
+    out << "width " << p.Width() << "\n";
+    out << "height " << p.Height() << "\n";
+    out << "format " << int(p.ImageFormat()) << " " << ImageFormatName(p.ImageFormat()) << "\n";
+    out << "bits " << p.BitsPerPixel() << "\n";
+    out << "dpi " << p.XDpi() << " " << p.YDpi() << "\n";
+    out << "pages " << l.Pages << "\n";
+    PicInfo::PrintExtraFields(p, args[0], out);
+    return 0;
+}
+
+PV_COMMAND("pic-transform",
+           "IN OUT NAME ARGS...   applies one transform and saves through the registry: brightness AMOUNT, "
+           "contrast up|down, gamma G, grey [FORMAT], negative, flip-h, flip-v, rotate DEGREES [RRGGBB], "
+           "sharpen [AMOUNT], smooth [AMOUNT], antialias, resize W H [FORMAT], resample W H FILTER, "
+           "crop TOP LEFT BOTTOM RIGHT")
+{
+    if (args.size() < 3) return 2;
+    std::unique_ptr<TImageTransform> t = MakeTransform(args[2], args.mid(3));
+    if (!t) return 2;
+    const Loaded l = Load(args[0]);
+    const QString before = Shape(*l.Picture);
+    t->Apply(*l.Picture);
+    Save(*l.Picture, args[1]);
+    out << t->ClassName() << " " << before << " -> " << Shape(*l.Picture) << "\n";
+    return 0;
+}
