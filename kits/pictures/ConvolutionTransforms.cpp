@@ -60,36 +60,38 @@ void TConvolutionTransform::ApplyOnDest(const TDibGraphic &source, TDibGraphic &
 
 namespace {
 
-// k := Round((100 - amount) / 4): the smaller the amount, the heavier the
-// centre weighs. The kernel keeps bytes: weights out of their range wrap.
-int64_t Strength(int amount) { return Numbers::Round((100.0 - amount) / 4.0); }
+// Centre k + 15 and divisor k + divisorBase, with k := Round((100 - amount) /
+// 4): the smaller the amount, the heavier the centre weighs. The kernel keeps
+// bytes: weights out of their range wrap.
+void SetStrength(TConvolutionTransform &t, int amount, int divisorBase)
+{
+    const int64_t k = Numbers::Round((100.0 - amount) / 4.0);
+    t.Kernel[1][1] = static_cast<int8_t>(k + 15);
+    t.Divisor = static_cast<uint8_t>(k + divisorBase);
+}
 
 }
 
 TSharpenTransform::TSharpenTransform()
 {
-    Kernel = {{{-1, -2, -1}, {-2, 37, -2}, {-1, -2, -1}}};
-    Divisor = 25;
+    Kernel = {{{-1, -2, -1}, {-2, 0, -2}, {-1, -2, -1}}};
+    SetStrength(*this, Amount, 3);
 }
 
 void TSharpenTransform::ApplyOnDest(const TDibGraphic &src, TDibGraphic &dest)
 {
-    const int64_t k = Strength(Amount);
-    Kernel[1][1] = static_cast<int8_t>(k + 15);
-    Divisor = static_cast<uint8_t>(k + 3);
+    SetStrength(*this, Amount, 3);
     TConvolutionTransform::ApplyOnDest(src, dest);
 }
 
 TSmoothTransform::TSmoothTransform()
 {
-    Kernel = {{{1, 2, 1}, {2, 35, 2}, {1, 2, 1}}};
-    Divisor = 47;
+    Kernel = {{{1, 2, 1}, {2, 0, 2}, {1, 2, 1}}};
+    SetStrength(*this, Amount, 27);
 }
 
 void TSmoothTransform::ApplyOnDest(const TDibGraphic &src, TDibGraphic &dest)
 {
-    const int64_t k = Strength(Amount);
-    Kernel[1][1] = static_cast<int8_t>(k + 15);
-    Divisor = static_cast<uint8_t>(k + 27);
+    SetStrength(*this, Amount, 27);
     TConvolutionTransform::ApplyOnDest(src, dest);
 }

@@ -9,20 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-template <class E>
-void ExpectMessage(const std::function<void()> &f, const QString &message)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << message.toStdString();
-    } catch (const E &e) {
-        EXPECT_EQ(e.Message(), message);
-    }
-}
-
-}
+using PictureTest::ExpectMessage;
 
 TEST(DibGraphic, NewPictureIsEmpty)
 {

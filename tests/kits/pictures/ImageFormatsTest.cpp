@@ -1,4 +1,6 @@
 // The six formats, their palettes and the nearest-colour search.
+#include "PictureTestUtil.h"
+
 #include "kits/pictures/ImageFormats.h"
 #include "kits/pictures/RgbToPaletteConverter.h"
 #include "kits/pictures/ZizarereError.h"
@@ -14,12 +16,7 @@ TPaletteEntry E(int r, int g, int b)
 
 void ExpectInvalidFormat(const std::function<void()> &f)
 {
-    try {
-        f();
-        FAIL() << "no exception";
-    } catch (const EZizarereError &e) {
-        EXPECT_EQ(e.Message(), "Internal error: Invalid image format");
-    }
+    PictureTest::ExpectMessage<EZizarereError>(f, "Internal error: Invalid image format");
 }
 
 }

@@ -3,10 +3,25 @@
 // pixels as numbers for comparison.
 #include "kits/pictures/DibGraphic.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace PictureTest {
+
+// f raises E with the message.
+template <class E>
+void ExpectMessage(const std::function<void()> &f, const QString &message)
+{
+    try {
+        f();
+        ADD_FAILURE() << "no exception, expected " << message.toStdString();
+    } catch (const E &e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+}
 
 // A picture of the format whose pixel (x, y) has palette index (x + 2 y)
 // mod the format's number of indices (true colour: colour MakeRgb(10 x, 20 y,

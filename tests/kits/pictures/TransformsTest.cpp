@@ -15,12 +15,7 @@ namespace {
 
 void ExpectKitError(const std::function<void()> &f, const QString &message)
 {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << message.toStdString();
-    } catch (const EZizarereError &e) {
-        EXPECT_EQ(e.Message(), message);
-    }
+    PictureTest::ExpectMessage<EZizarereError>(f, message);
 }
 
 TPicColor Grey(int v) { return MakeRgb(v, v, v); }
