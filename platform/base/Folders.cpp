@@ -37,6 +37,13 @@ QString WritableDataDir()
 
 QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir(), name); }
 
+QString ReadableFile(const QString &name)
+{
+    const QString written = Paths::FindFixedName(WritableDataDir(), name);
+    if (!written.isEmpty()) return written;
+    return Paths::FindFixedName(ProgramDir(), name);
+}
+
 // A folder is private when it is a real folder (not a link), owned by us and
 // with no access for group or others.
 static bool IsPrivateDir(const QByteArray &path)
