@@ -39,9 +39,11 @@ QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir()
 
 QString ReadableFile(const QString &name)
 {
-    const QString written = Paths::FindFixedName(WritableDataDir(), name);
-    if (!written.isEmpty()) return written;
-    return Paths::FindFixedName(ProgramDir(), name);
+    for (const QString &dir : {WritableDataDir(), ProgramDir()}) {
+        const QString found = Paths::FindFixedName(dir, name);
+        if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+    }
+    return QString();
 }
 
 // A folder is private when it is a real folder (not a link), owned by us and
