@@ -5,6 +5,7 @@
 #include "Src/Editor/System/DefaultPrjProperties_Prj.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -16,17 +17,6 @@
 namespace {
 
 TPropValueList *BuiltIn() { return &TDefaultPrjProperties::Instance(); }
-
-template <class E>
-QString MessageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return "no exception";
-}
 
 class NodeDataTest : public ::testing::Test {
 protected:

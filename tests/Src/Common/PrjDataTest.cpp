@@ -6,6 +6,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -28,17 +29,6 @@ public:
             if (link != -1) link = newIndexOf(link);
     }
 };
-
-template <class E>
-QString MessageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return "no exception";
-}
 
 class PrjDataTest : public ::testing::Test {
 protected:
