@@ -9,6 +9,7 @@
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Paths.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -102,6 +103,8 @@ void TQVNodeData::SetModified(bool flag)
     m_modified = false;
     if (openInEditor) EditorHooks::Instance().ShowNotModified();
 }
+
+std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }
 
 void TQVNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool, int objIdx)
 {

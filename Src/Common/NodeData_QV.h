@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class TBitmap;
 class TFastMemIniFile;
 class TPrjData;
 struct TQVNodeClass;
@@ -75,6 +76,10 @@ public:
     // the open project, tells the editor the project is not modified (also
     // when the node was not modified). In the replayer nothing is marked.
     virtual void SetModified(bool flag);
+    // The node's picture, owned by the caller: here a new 32 x 32 bitmap of
+    // 32 bits per pixel with nothing drawn; the slide kinds give their
+    // thumbnails.
+    virtual std::unique_ptr<TBitmap> CreateBitmap();
     // Reads the node's values from its section (node index nodeIdx) and, for
     // a node of a project, relocates a media file that is not found
     // (TQVUtils::RelocateMediaFile, described as "Slide number n").

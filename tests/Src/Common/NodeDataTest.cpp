@@ -5,6 +5,7 @@
 #include "Src/Editor/System/DefaultPrjProperties_Prj.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
@@ -89,6 +90,11 @@ TEST_F(NodeDataTest, ASoundFileMakesAnAudioNodeOfItsOwn)
     EXPECT_EQ(node->Properties().Parent(), nullptr); // audio lists inherit nothing
     EXPECT_TRUE(node->OutputName.isEmpty());
     EXPECT_TRUE(node->MenuPageLink.isEmpty());
+    // A sound has no picture: the node's plain one.
+    std::unique_ptr<TBitmap> picture = node->CreateBitmap();
+    EXPECT_EQ(picture->Width(), 32);
+    EXPECT_EQ(picture->Height(), 32);
+    EXPECT_EQ(picture->BitsPerPixel(), 32);
 }
 
 TEST_F(NodeDataTest, ANodeFileIsReadWithItsKindAndWrittenWithTheCurrentOne)
