@@ -43,9 +43,11 @@ function(pv_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
   pv_use_pch(${name})
+  # One variable only: the discovery passes the properties on as a flat list,
+  # where a second "NAME=value" would be taken for a property name.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "PV_SOURCE_DIR=${CMAKE_SOURCE_DIR};PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
 # pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a

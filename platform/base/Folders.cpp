@@ -37,6 +37,15 @@ QString WritableDataDir()
 
 QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir(), name); }
 
+QString ReadableFile(const QString &name)
+{
+    for (const QString &dir : {WritableDataDir(), ProgramDir()}) {
+        const QString found = Paths::FindFixedName(dir, name);
+        if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+    }
+    return QString();
+}
+
 // A folder is private when it is a real folder (not a link), owned by us and
 // with no access for group or others.
 static bool IsPrivateDir(const QByteArray &path)

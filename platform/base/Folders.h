@@ -19,6 +19,12 @@ QString WritableDataDir();
 // program folder when that is writable, else in the writable data folder.
 QString WritableFile(const QString &name);
 
+// Path of a fixed-name file the system keeps beside the program, for
+// reading: found in any letter case, in the writable data folder first (what
+// the program wrote last), else in the program folder (what was installed
+// with it); empty when neither holds it.
+QString ReadableFile(const QString &name);
+
 // The private per-user temp folder: created at first use with mode 0700 and
 // checked to be a real folder owned by this user and closed to others. Every
 // fixed temp name of the system lives inside it.

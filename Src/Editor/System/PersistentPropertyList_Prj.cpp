@@ -1,6 +1,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 
 #include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
@@ -155,6 +156,8 @@ bool TPropValueList::IsPresent(int index) const { return index >= 0 && index < C
 
 void TPropValueList::SetModified(bool flag)
 {
+    // Nothing is saved in the replayer, so nothing there becomes modified.
+    if (flag && RunMode::IsReplayer()) return;
     m_modified = flag;
     if (flag && m_notify) TQVUtils::NotifyModified();
 }

@@ -100,7 +100,8 @@ public:
     void DropUnassigned();
 
     bool IsModified() const { return m_modified; }
-    // Marking modified a list with Notify on tells the editor (TQVUtils::NotifyModified).
+    // Marking modified a list with Notify on tells the editor
+    // (TQVUtils::NotifyModified). In the replayer a list never becomes modified.
     void SetModified(bool flag);
     bool IsLoading() const { return m_loading; }
     bool GetNotify() const { return m_notify; }

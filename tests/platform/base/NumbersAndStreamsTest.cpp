@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -105,6 +106,28 @@ TEST(Folders, ProgramFolderOverrideAndPrivateTempFolder)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::getuid());
+}
+
+TEST(Folders, ReadableFileFindsTheWrittenCopyInAnyLetterCase)
+{
+    const QString program = TestEnv::ProgramDir();
+    TestEnv::WriteFile(program + "/DEFAULTS.DAT", "x");
+    QDir().mkpath(program + "/Folder.dat");
+    EXPECT_EQ(Folders::ReadableFile("Defaults.dat"), program + "/DEFAULTS.DAT");
+    EXPECT_EQ(Folders::ReadableFile("Folder.dat"), QString()); // a folder is no file
+    EXPECT_EQ(Folders::ReadableFile("Missing.dat"), QString());
+
+    // A program folder that cannot be written: the copy in the data folder comes first.
+    const QString readOnly = TestEnv::MakeTempDir() + "/not-there";
+    qputenv("PICTAVIO_PROGRAM_DIR", readOnly.toLocal8Bit());
+    const QString data = Folders::WritableDataDir();
+    EXPECT_NE(data, readOnly);
+    TestEnv::WriteFile(data + "/Defaults.dat", "y");
+    EXPECT_EQ(Folders::ReadableFile("defaults.DAT"), data + "/Defaults.dat");
+    qputenv("PICTAVIO_PROGRAM_DIR", program.toLocal8Bit());
+    QFile::remove(data + "/Defaults.dat");
+    QFile::remove(program + "/DEFAULTS.DAT");
+    QDir(program + "/Folder.dat").removeRecursively();
 }
 
 TEST(Assertions, CarryTheUnitAndLine)

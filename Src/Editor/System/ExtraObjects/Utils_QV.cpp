@@ -1,11 +1,28 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
 bool g_modifiedNoticeSending = false;
+// The folder of the media file the user picked last; empty before the first
+// pick, which means the process's current folder.
+QString g_lastPickedMediaDir;
+
+bool IsFile(const QString &nativePath) { return !nativePath.isEmpty() && QFileInfo(nativePath).isFile(); }
+
+// The file of that name in dir, in any letter case; empty when there is none.
+QString FindFileIn(const QString &dir, const QString &name)
+{
+    const QString found = Paths::FindFixedName(dir, name);
+    return IsFile(found) ? found : QString();
+}
 }
 
 void TQVUtils::NotifyModified()
@@ -27,4 +44,37 @@ int TQVUtils::PercentToAlpha(int percent)
     PV_ASSERT(percent >= 0, kUnit, __LINE__);
     PV_ASSERT(percent <= 100, kUnit, __LINE__);
     return percent * 256 / 100;
+}
+
+bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &projectFileName,
+                                 const QString &description)
+{
+    if (RunMode::IsReplayer() || !projectFileName || path.isEmpty()) return false;
+    const QString projectDir = projectFileName->isEmpty() ? QString() : QFileInfo(*projectFileName).absolutePath();
+
+    if (!Paths::IsForeign(path)) {
+        const QString here = Paths::Resolve(path, projectDir.isEmpty() ? QDir::currentPath() : projectDir);
+        if (IsFile(here)) {
+            if (Paths::IsAbsoluteNative(Paths::ToSlashes(path))) return false;
+            path = here;
+            return true;
+        }
+    }
+
+    const QString name = Paths::FileName(path);
+    const QString lastDir = g_lastPickedMediaDir.isEmpty() ? QDir::currentPath() : g_lastPickedMediaDir;
+    for (const QString &dir : {projectDir, lastDir}) {
+        if (dir.isEmpty()) continue;
+        const QString found = FindFileIn(dir, name);
+        if (!found.isEmpty()) {
+            path = found;
+            return true;
+        }
+    }
+
+    const QString picked = EditorHooks::Instance().AskForMediaFile(path, description);
+    if (!IsFile(picked)) return false;
+    path = picked;
+    g_lastPickedMediaDir = QFileInfo(picked).absolutePath();
+    return true;
 }

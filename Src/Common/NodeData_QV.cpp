@@ -1,0 +1,227 @@
+#include "Src/Common/NodeData_QV.h"
+
+#include "Src/Common/NodeKinds_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Pool/FastIniFile.h"
+#include "Src/Pool/quorixError.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+constexpr const char *kUnit = "Src\\Common\\NodeData_QV";
+
+std::unique_ptr<TPropDescrList> BuildNodeDescriptors()
+{
+    auto descrs = std::make_unique<TPropDescrList>();
+    descrs->AddInt(QStringLiteral("Kind"), false)->NotCopied = true;
+    descrs->AddBool(QStringLiteral("ShortCut"), true)->SetDefaultBool(true);
+    descrs->AddStr(QStringLiteral("MediaFilePath"), false, QStringLiteral("FilePath"));
+    descrs->AddStr(QStringLiteral("Signature"), false);
+    descrs->AddStr(QStringLiteral("Description"), false);
+    descrs->AddBool(QStringLiteral("HideInMenu"), false);
+    return descrs;
+}
+
+// The last extension of a stored or native path, lower case, with its dot.
+QString ExtensionOf(const QString &fileName)
+{
+    const QString name = Paths::FileName(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+}
+
+// ---- instance --------------------------------------------------------------
+
+TPropDescrList &TQVNodeData::NodeDescriptors()
+{
+    static const std::unique_ptr<TPropDescrList> descrs = BuildNodeDescriptors();
+    return *descrs;
+}
+
+TQVNodeData::TQVNodeData(TPropValueList *parentProps) : TQVNodeData(parentProps, &NodeDescriptors()) {}
+
+TQVNodeData::TQVNodeData(TPropValueList *parentProps, TPropDescrList *descrs)
+    : m_properties(std::make_unique<TPropValueList>()), m_parentProps(parentProps)
+{
+    m_properties->SetDescrs(descrs);
+}
+
+TQVNodeData::~TQVNodeData() = default;
+
+int TQVNodeData::GetKind() const { return KindOfNode(*this); }
+
+void TQVNodeData::SetProject(TPrjData *project)
+{
+    PV_ASSERT(m_properties, kUnit, __LINE__);
+    m_project = project;
+    m_properties->SetNotify(project && project->GetNotifyChanges());
+}
+
+QString TQVNodeData::GetMediaFilePath() { return m_properties->ValueByName(QStringLiteral("MediaFilePath"))->GetStr(); }
+
+void TQVNodeData::SetMediaFilePath(const QString &path)
+{
+    m_properties->ValueByName(QStringLiteral("MediaFilePath"))->SetStr(path);
+    m_fileName = path;
+}
+
+QString TQVNodeData::GetSignature() { return m_properties->ValueByName(QStringLiteral("Signature"))->GetStr(); }
+
+void TQVNodeData::SetSignature(const QString &text)
+{
+    m_properties->ValueByName(QStringLiteral("Signature"))->SetStr(text);
+}
+
+bool TQVNodeData::GetShortCut() { return m_properties->ValueByName(QStringLiteral("ShortCut"))->GetBool(); }
+void TQVNodeData::SetShortCut(bool value) { m_properties->ValueByName(QStringLiteral("ShortCut"))->SetBool(value); }
+QString TQVNodeData::GetDescription() { return m_properties->ValueByName(QStringLiteral("Description"))->GetStr(); }
+bool TQVNodeData::GetHideInMenu() { return m_properties->ValueByName(QStringLiteral("HideInMenu"))->GetBool(); }
+void TQVNodeData::SetKind(int kind) { m_properties->ValueByName(QStringLiteral("Kind"))->SetInt(kind); }
+
+void TQVNodeData::DropUnassigned() { m_properties->DropUnassigned(); }
+
+bool TQVNodeData::IsModified() { return m_properties->IsModified() || m_modified; }
+
+void TQVNodeData::SetModified(bool flag)
+{
+    const bool openInEditor = m_project && m_project->GetNotifyChanges();
+    if (flag) {
+        if (RunMode::IsReplayer()) return;
+        m_modified = true;
+        if (openInEditor) TQVUtils::NotifyModified();
+        return;
+    }
+    m_properties->SetModified(false);
+    m_modified = false;
+    if (openInEditor) EditorHooks::Instance().ShowNotModified();
+}
+
+std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }
+
+void TQVNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool, int objIdx)
+{
+    m_properties->LoadFromIni(ini, nodeIdx, objIdx);
+    if (!m_project) return;
+    QString path = GetMediaFilePath();
+    // The node is not in the project's list yet: its number is one past the end.
+    const QString label = QStringLiteral("Slide number %1").arg(m_project->GetNodeCount() + 1);
+    if (TQVUtils::RelocateMediaFile(path, m_project->FileName(), label)) SetMediaFilePath(path);
+}
+
+void TQVNodeData::CopyFrom(TQVNodeData &source) { m_properties->CopyFrom(source.Properties()); }
+
+void TQVNodeData::RenumberLinks(const std::function<int(int)> &) {}
+
+void TQVNodeData::LoadFromNodeFile(const QString &fileName)
+{
+    TFastMemIniFile ini(fileName);
+    LoadFromIni(ini, 0, true, -1);
+    m_fileName = fileName;
+}
+
+void TQVNodeData::SaveToShortCutFile(const QString &fileName)
+{
+    TFastMemIniFile ini(fileName, QByteArray()); // written from scratch
+    try {
+        SetKind(GetKind());
+        m_properties->SaveToIni(ini, 0, -1);
+    } catch (...) {
+        ini.UpdateFile();
+        throw;
+    }
+    ini.UpdateFile();
+}
+
+// ---- factories -------------------------------------------------------------
+
+const TQVNodeClass &TQVNodeData::ClassOfKind(int kind)
+{
+    if (kind == 0) GetQxError().ProgramError(QStringLiteral("464356 - Uninitialised"), QString());
+    const TQVNodeClass *cls = NodeKinds::ByKind(kind);
+    if (!cls) GetQxError().ProgramError(QStringLiteral("6786586- Can't convert node kind"), QString());
+    return *cls;
+}
+
+int TQVNodeData::KindOfNode(const TQVNodeData &node)
+{
+    const TQVNodeClass *cls = NodeKinds::ByType(typeid(node));
+    PV_ASSERT(cls, kUnit, __LINE__);
+    return cls->Kind;
+}
+
+std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
+                                                        TPrjData *project)
+{
+    PV_ASSERT(parentProps, kUnit, __LINE__);
+    std::unique_ptr<TQVNodeData> node = cls.Create(parentProps);
+    node->SetProject(project);
+    return node;
+}
+
+std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project)
+{
+    PV_ASSERT(parentProps, kUnit, __LINE__);
+    return CreateOfClass(ClassOfKind(kind), parentProps, project);
+}
+
+std::unique_ptr<TQVNodeData> TQVNodeData::CloneNode(TQVNodeData &source, TPropValueList *parentProps,
+                                                    TPrjData *project)
+{
+    const TQVNodeClass *cls = NodeKinds::ByType(typeid(source));
+    PV_ASSERT(cls, kUnit, __LINE__);
+    std::unique_ptr<TQVNodeData> node = CreateOfClass(*cls, parentProps, project);
+    node->CopyFrom(source);
+    return node;
+}
+
+int TQVNodeData::KindFromFileName(const QString &fileName)
+{
+    const QString ext = ExtensionOf(fileName);
+    if (ext == QLatin1String(".qvn")) return 0;
+    if (ext == QLatin1String(".qvm")) return 4;
+    if (ext == QLatin1String(".mid") || ext == QLatin1String(".wav") || ext == QLatin1String(".mp3")) return 13;
+    return 6; // ".bmp", ".gif", ".jpg" and every other picture
+}
+
+QString TQVNodeData::BaseNameOf(const QString &fileName)
+{
+    const QString name = Paths::FileName(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+std::unique_ptr<TQVNodeData> TQVNodeData::CreateFromFile(const QString &fileName, TPropValueList *parentProps,
+                                                         TPrjData *project)
+{
+    if (ExtensionOf(fileName) == QLatin1String(".qvn")) return ReadNodeFile(fileName, parentProps, project);
+    std::unique_ptr<TQVNodeData> node = CreateOfKind(KindFromFileName(fileName), parentProps, project);
+    node->SetMediaFilePath(fileName);
+    node->SetShortCut(false);
+    node->SetSignature(BaseNameOf(fileName));
+    return node;
+}
+
+std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, TPropValueList *parentProps,
+                                                       TPrjData *project)
+{
+    PV_ASSERT(QFileInfo(fileName).isFile(), kUnit, __LINE__);
+    int kind;
+    {
+        TFastMemIniFile ini(fileName);
+        kind = ini.ReadInteger(QStringLiteral("Nodes0"), QStringLiteral("Kind"), -1);
+    }
+    if (kind == -1)
+        GetQxError().FatalError(QStringLiteral("Illegal nodekind"), QStringLiteral("ProduceNodeDataFromShortCutFilename"));
+    std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project);
+    node->LoadFromNodeFile(fileName);
+    node->SetShortCut(true);
+    return node;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The base of the project's nodes (image, template, frame and menu slides,
+// audio nodes) and the node factories.
+//
+// Every node has a property list with the properties common to all nodes:
+//   Kind           integer, default 0, not copied: the kind code, written
+//                  from the node's class on every save
+//   ShortCut       boolean, default true: the node carries its own settings
+//                  (read from a node file, pasted, or an in-memory picture
+//                  saved with the project); false for a node made directly
+//                  from a media file
+//   MediaFilePath  string, INI key "FilePath"
+//   Signature      string: the node's short label
+//   Description    string
+//   HideInMenu     boolean, default false: kept out of menu slides
+// Node values live in the node's section ("Nodes" + index).
+//
+// Kind codes: 4 menu, 5 template slide, 6 image slide, 10 frame slide,
+// 13 audio node (8 and 9 are read as audio nodes and written as 13). Which
+// class stands for which code is one table, NodeKinds_QV.cpp.
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TBitmap;
+class TFastMemIniFile;
+class TPrjData;
+struct TQVNodeClass;
+
+class TQVNodeData {
+public:
+    // A base node: the node descriptors, no parent list, no project yet.
+    // parentProps is kept (not owned) for the kinds that inherit from it.
+    explicit TQVNodeData(TPropValueList *parentProps);
+    virtual ~TQVNodeData();
+    TQVNodeData(const TQVNodeData &) = delete;
+    TQVNodeData &operator=(const TQVNodeData &) = delete;
+
+    // The descriptors every node kind starts from; built on first use, shared
+    // by all nodes, freed when the program ends.
+    static TPropDescrList &NodeDescriptors();
+
+    TPropValueList &Properties() { return *m_properties; }
+    TPropValueList *ParentProps() const { return m_parentProps; }
+
+    // The kind code of the node's exact class (KindOfNode).
+    int GetKind() const;
+    TPrjData *GetProject() const { return m_project; }
+    // Attaches the node to project (or to none) and lets its list tell the
+    // editor about changes when the project does.
+    void SetProject(TPrjData *project);
+
+    virtual void SetInMemory(bool flag) { m_inMemory = flag; }
+    bool GetInMemory() const { return m_inMemory; }
+    virtual QString GetMediaFilePath();
+    // Also makes path the node's FileName.
+    virtual void SetMediaFilePath(const QString &path);
+    QString GetSignature();
+    virtual void SetSignature(const QString &text);
+    bool GetShortCut();
+    void SetShortCut(bool value);
+    QString GetDescription();
+    bool GetHideInMenu();
+    void SetKind(int kind);
+    // The file the node stands for: its media file after SetMediaFilePath,
+    // the node file it was read from after LoadFromNodeFile.
+    const QString &FileName() const { return m_fileName; }
+
+    virtual void DropUnassigned();
+    // The list's modified flag or the node's own.
+    virtual bool IsModified();
+    // true: marks the node and, when it belongs to the project open in the
+    // editor, tells the editor. false: clears the list and the node and, for
+    // the open project, tells the editor the project is not modified (also
+    // when the node was not modified). In the replayer nothing is marked.
+    virtual void SetModified(bool flag);
+    // The node's picture, owned by the caller: here a new 32 x 32 bitmap of
+    // 32 bits per pixel with nothing drawn; the slide kinds give their
+    // thumbnails.
+    virtual std::unique_ptr<TBitmap> CreateBitmap();
+    // Reads the node's values from its section (node index nodeIdx) and, for
+    // a node of a project, relocates a media file that is not found
+    // (TQVUtils::RelocateMediaFile, described as "Slide number n").
+    // convertVersion lets kinds convert values of files older than format
+    // version 3.
+    virtual void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx);
+    // Takes the effective values of source's list (kinds copy what they own).
+    virtual void CopyFrom(TQVNodeData &source);
+    // Links to other nodes of the project by index: after a change of node
+    // order, every link is replaced by newIndexOf(link), -1 for a node that
+    // went. The base has no links; frame slides override it.
+    virtual void RenumberLinks(const std::function<int(int)> &newIndexOf);
+
+    // The node file: only the section "Nodes0" (and the object sections of
+    // frame slides). Reading keeps the node file as FileName.
+    void LoadFromNodeFile(const QString &fileName);
+    // Writes the node as node 0 of a new file; the file is written also when
+    // writing the node failed.
+    void SaveToShortCutFile(const QString &fileName);
+
+    // Kept by the project while it changes the order of its nodes.
+    int RememberedIndex = -1;
+    // Names the output steps keep per node; empty at creation, never saved.
+    QString PageName;
+    QString OutputName;
+    QString MenuPageLink;
+
+    // ---- factories --------------------------------------------------------
+
+    // The class of a kind code. 0 is the program error "464356 -
+    // Uninitialised"; a code without class is "6786586- Can't convert node
+    // kind".
+    static const TQVNodeClass &ClassOfKind(int kind);
+    // The kind code of the node's exact class; a class without kind is an
+    // assertion failure.
+    static int KindOfNode(const TQVNodeData &node);
+    // A new node of the class (or kind), attached to project (which may be
+    // null) but not inserted into it. parentProps must be given.
+    static std::unique_ptr<TQVNodeData> CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
+                                                      TPrjData *project);
+    static std::unique_ptr<TQVNodeData> CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project);
+    // A node file (".qvn") is read; any other file becomes a new node of its
+    // kind for that media file, with ShortCut off and the file's base name as
+    // Signature. Stored paths of the original platform are taken as they are.
+    static std::unique_ptr<TQVNodeData> CreateFromFile(const QString &fileName, TPropValueList *parentProps,
+                                                       TPrjData *project);
+    // A node of source's exact class with source's values.
+    static std::unique_ptr<TQVNodeData> CloneNode(TQVNodeData &source, TPropValueList *parentProps,
+                                                  TPrjData *project);
+    // By extension, in any letter case: ".qvn" 0 (a node file: its kind is
+    // inside), ".qvm" 4, ".mid" ".wav" ".mp3" 13, anything else 6.
+    static int KindFromFileName(const QString &fileName);
+    // The file name of a stored or native path without its last extension:
+    // 'beach' for 'C:\pics\beach.jpg'.
+    static QString BaseNameOf(const QString &fileName);
+
+protected:
+    // For kinds with a descriptor list of their own (built on NodeDescriptors).
+    TQVNodeData(TPropValueList *parentProps, TPropDescrList *descrs);
+
+private:
+    static std::unique_ptr<TQVNodeData> ReadNodeFile(const QString &fileName, TPropValueList *parentProps,
+                                                     TPrjData *project);
+
+    std::unique_ptr<TPropValueList> m_properties;
+    TPropValueList *m_parentProps;
+    bool m_modified = false;
+    QString m_fileName;
+    bool m_inMemory = false;
+    TPrjData *m_project = nullptr;
+};

@@ -1,0 +1,417 @@
+#include "Src/Common/PrjData_QV.h"
+
+#include "Src/Editor/Entities/WipeRandomState.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "Src/Pool/FastIniFile.h"
+#include "Src/Pool/quorixError.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/TextCodec.h"
+
+namespace {
+constexpr const char *kUnit = "Src\\Common\\PrjData_QV";
+
+std::unique_ptr<TPropDescrList> BuildProjectDescriptors()
+{
+    auto l = std::make_unique<TPropDescrList>();
+    // In "Settings"; alwaysSave false only for the few the table leaves out.
+    const auto settings = [](TPropDescr *d, bool alwaysSave = true) {
+        d->Section = QStringLiteral("Settings");
+        d->AlwaysSave = alwaysSave;
+        return d;
+    };
+    const auto name = [](const char *n) { return QString::fromLatin1(n); };
+    const auto boolean = [&](const char *n, bool required) { return settings(l->AddBool(name(n), required)); };
+    const auto integer = [&](const char *n, bool required) { return settings(l->AddInt(name(n), required)); };
+    const auto colour = [&](const char *n, bool required) { return settings(l->AddColor(name(n), required)); };
+    const auto string = [&](const char *n, bool required) { return settings(l->AddStr(name(n), required)); };
+
+    integer("Version", true);
+    TPropDescr *instPath = l->AddStr(name("InstPath"), true, name("InstallationDestination"));
+    instPath->Section = QStringLiteral("Paths");
+    instPath->AlwaysSave = true;
+    boolean("Loop", true);
+    boolean("UseTimeOut", true);
+    integer("TimeOutSecs", true);
+    boolean("UseClicks", true);
+    boolean("IncludeWipeTime", false);
+    TPropDescr *inheritFrameSize = settings(l->AddInheritFlag(name("InheritFrameSize"), true));
+    settings(l->AddInt(name("FrameWidth"), true, QString(), inheritFrameSize));
+    settings(l->AddInt(name("FrameHeight"), true, QString(), inheritFrameSize));
+    integer("ScalePct", true);
+    boolean("UseMaxSize", false);
+    integer("MaxWidth", false);
+    integer("MaxHeight", false);
+    boolean("UseMinSize", false);
+    integer("MinWidth", false);
+    integer("MinHeight", false);
+    boolean("UseBorderColor", false);
+    colour("BorderColor", false);
+    boolean("NavigatorVisible", true);
+    integer("NavigatorPosition", true);
+    boolean("NavigatorNearFrame", true);
+    boolean("CenterSlides", true);
+    boolean("WaitForNarration", true);
+    string("SplashNote", false);
+    string("AlternateTextCustom", true);
+    integer("AlternateTextType", true);
+    boolean("ShowTextInImageSlides", true);
+    integer("WipeGroupIdx", false);
+    integer("WipeIdx", false);
+    boolean("ShrinkToFit", true);
+    boolean("EnlargeToFit", false);
+    string("AutoTextFontName", false);
+    integer("AutoTextFontSize", false);
+    integer("AutoTextFontTypo", true);
+    colour("AutoTextFontColor", true);
+    integer("AutoTextFontTransp", false);
+    integer("AutoTextPlace", false);
+    integer("AutoTextTopMargin", true);
+    integer("AutoTextBottomMargin", true);
+    integer("AutoTextAlignment", false);
+    integer("AutoTextLeftMargin", true);
+    integer("AutoTextRightMargin", true);
+    boolean("AutoTextTVTextEffectOn", true);
+    colour("AutoTextTVTextBkgColor", true);
+    integer("AutoTextTVTextBkgTransp", false);
+    integer("AutoTextTVTextExtraWidth", true);
+    integer("AutoTextTVTextExtraHeight", true);
+    colour("FrameColor", false);
+    colour("BkgColor", false);
+    settings(l->AddBool(name("UseCustomLogo"), false), false)->SetDefaultBool(true);
+    settings(l->AddStr(name("LogoImageFileName"), false), false);
+    settings(l->AddStr(name("LogoMaskFileName"), false), false);
+    integer("LogoPlace", false)->SetDefaultInt(2);
+    integer("LogoTopMargin", false);
+    integer("LogoBottomMargin", false);
+    integer("LogoAlignment", false);
+    integer("LogoLeftMargin", false);
+    integer("LogoRightMargin", false);
+    integer("LogoTransp", false)->SetDefaultInt(10);
+    // A fresh seed per run of the program, drawn without disturbing the
+    // process-wide generator.
+    uint32_t seed;
+    {
+        Rng::SeedGuard keep;
+        Rng::Randomize();
+        seed = Rng::Seed();
+    }
+    integer("RandSeed", false)->SetDefaultInt(static_cast<int32_t>(seed));
+    WipeRandomState::Set(seed);
+    settings(l->AddBool(name("DisablePrint"), false), false);
+    settings(l->AddBool(name("DisableSave"), false), false);
+    settings(l->AddBool(name("PauseMainChanneOn"), false), false);
+    settings(l->AddInt(name("FadeOutPreviousDurationSecs"), false), false)->SetDefaultInt(3);
+    settings(l->AddInt(name("LowerMainChannelVolumePercent"), false), false)->SetDefaultInt(30);
+    return l;
+}
+
+struct LoadingScope {
+    bool &flag;
+    explicit LoadingScope(bool &f) : flag(f) { flag = true; }
+    ~LoadingScope() { flag = false; }
+};
+}
+
+// ---- creation --------------------------------------------------------------
+
+TPropDescrList &TPrjData::ProjectDescriptors()
+{
+    static const std::unique_ptr<TPropDescrList> descrs = BuildProjectDescriptors();
+    return *descrs;
+}
+
+TPrjData::TPrjData() : m_properties(std::make_unique<TPropValueList>())
+{
+    m_properties->SetDescrs(&ProjectDescriptors());
+    m_properties->SetParent(&TGlobalPrjProperties::Instance());
+
+    SetVersion(0);
+    SetInstPath(QStringLiteral("c:\\Show"));
+    SetLoop(false);
+    SetUseTimeOut(false);
+    SetTimeOutSecs(5);
+    SetUseClicks(true);
+    SetScalePct(100);
+    SetNavigatorVisible(true);
+    SetNavigatorPosition(0);
+    SetNavigatorNearFrame(false);
+    SetCenterSlides(true);
+    SetWaitForNarration(true);
+    SetAlternateTextCustom(QString());
+    SetAlternateTextType(1);
+    SetShowTextInImageSlides(false);
+    SetShrinkToFit(true);
+    SetAutoTextFontName(QStringLiteral("Courier New"));
+    SetAutoTextFontSize(16);
+    SetAutoTextFontTypo(1);
+    SetAutoTextFontColor(clWhite);
+    SetAutoTextFontTransp(10);
+    SetAutoTextTopMargin(10);
+    SetAutoTextBottomMargin(10);
+    SetAutoTextAlignment(1);
+    SetAutoTextLeftMargin(30);
+    SetAutoTextRightMargin(30);
+    SetAutoTextTVTextEffectOn(true);
+    SetAutoTextTVTextBkgColor(TColor(0x4D4D4D));
+    SetAutoTextTVTextBkgTransp(60);
+    SetAutoTextTVTextExtraWidth(15);
+    SetAutoTextTVTextExtraHeight(5);
+
+    // The frame size of the global defaults as it is now, held as the
+    // project's own: later changes of the defaults do not reach it.
+    for (const char *size : {"FrameWidth", "FrameHeight"}) {
+        TPropValue *v = Value(size);
+        v->ResetToInherited(false);
+        v->Materialize();
+    }
+    SetModified(false);
+}
+
+TPrjData::~TPrjData() = default;
+
+void TPrjData::SetPropertyList(std::unique_ptr<TPropValueList> list) { m_properties = std::move(list); }
+
+TPropValue *TPrjData::Value(const char *name) { return m_properties->ValueByName(QString::fromLatin1(name)); }
+
+// ---- loading ---------------------------------------------------------------
+
+void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
+{
+    m_fileName = fileName;
+    {
+        LoadingScope loading(m_loading);
+        ClearNodes();
+        TFastMemIniFile ini(fileName);
+        m_properties->LoadFromIni(ini, -1, -1);
+        const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
+        // Every node needs its section, so a count beyond the file ends at the
+        // first section missing.
+        for (int i = 0; i < count; ++i) {
+            const int kind = ini.ReadInteger(TPropValue::SectionName(i, -1), QStringLiteral("Kind"), -1);
+            if (kind == -1)
+                GetQxError().FatalError(QStringLiteral("Illegal nodekind"),
+                                        GetQxError().MakeContext(*this, QStringLiteral("LoadFromIniFile")));
+            std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this);
+            node->LoadFromIni(ini, i, convertVersion, -1);
+            InsertNode(i, std::move(node));
+        }
+        if (GetVersion() == 3) SetModified(false);
+        if (GetFrameWidth() == 0 || GetFrameHeight() == 0) Value("InheritFrameSize")->ResetToInherited(false);
+    }
+    const std::pair<const char *, const char *> logos[] = {{"LogoImageFileName", "the project's logo picture"},
+                                                           {"LogoMaskFileName", "the project's logo mask"}};
+    for (const auto &[key, description] : logos) {
+        QString path = Value(key)->GetStr();
+        if (TQVUtils::RelocateMediaFile(path, m_fileName, QString::fromLatin1(description))) Value(key)->SetStr(path);
+    }
+    WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
+}
+
+// ---- nodes -----------------------------------------------------------------
+
+void TPrjData::CheckIndex(int index) const
+{
+    if (index < 0 || index >= GetNodeCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+TQVNodeData *TPrjData::GetNode(int index) const
+{
+    PV_ASSERT(index <= 9999, kUnit, __LINE__);
+    CheckIndex(index);
+    return m_nodes[index].get();
+}
+
+int TPrjData::GetItemIndex(const TQVNodeData *node) const
+{
+    for (int i = 0; i < GetNodeCount(); ++i)
+        if (m_nodes[i].get() == node) return i;
+    GetQxError().ProgramError(QStringLiteral("Can't find item"), QStringLiteral("TPrjData.GetItemIndex"));
+}
+
+void TPrjData::RememberIndexes()
+{
+    for (int i = 0; i < GetNodeCount(); ++i) m_nodes[i]->RememberedIndex = i;
+}
+
+void TPrjData::RenumberLinks()
+{
+    if (m_loading) return;
+    const auto newIndexOf = [this](int oldIndex) {
+        if (oldIndex < 0) return -1;
+        for (int i = 0; i < GetNodeCount(); ++i)
+            if (m_nodes[i]->RememberedIndex == oldIndex) return i;
+        return -1;
+    };
+    for (const auto &node : m_nodes) node->RenumberLinks(newIndexOf);
+}
+
+void TPrjData::InsertNode(int index, std::unique_ptr<TQVNodeData> node)
+{
+    PV_ASSERT(node, kUnit, __LINE__);
+    RememberIndexes();
+    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
+    PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
+    // It was not in the list when the indexes were taken: it matches none.
+    node->RememberedIndex = -1;
+    TQVNodeData *inserted = m_nodes.insert(m_nodes.begin() + index, std::move(node))->get();
+    inserted->SetProject(this);
+    RenumberLinks();
+    SetModified(true);
+}
+
+void TPrjData::AddNode(std::unique_ptr<TQVNodeData> node) { InsertNode(GetNodeCount(), std::move(node)); }
+
+void TPrjData::DeleteNode(int index)
+{
+    RememberIndexes();
+    CheckIndex(index);
+    m_nodes.erase(m_nodes.begin() + index);
+    RenumberLinks();
+    SetModified(true);
+}
+
+void TPrjData::MoveNode(int fromIndex, int toIndex)
+{
+    RememberIndexes();
+    if (fromIndex != toIndex) {
+        CheckIndex(fromIndex);
+        CheckIndex(toIndex);
+        std::unique_ptr<TQVNodeData> node = std::move(m_nodes[fromIndex]);
+        m_nodes.erase(m_nodes.begin() + fromIndex);
+        m_nodes.insert(m_nodes.begin() + toIndex, std::move(node));
+    }
+    RenumberLinks();
+    SetModified(true);
+}
+
+void TPrjData::ReplaceNode(int index, std::unique_ptr<TQVNodeData> node)
+{
+    PV_ASSERT(node, kUnit, __LINE__);
+    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
+    CheckIndex(index);
+    PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
+    m_nodes[index] = std::move(node);
+    m_nodes[index]->SetProject(this);
+    SetModified(true);
+}
+
+void TPrjData::ClearNodes() { m_nodes.clear(); }
+
+// ---- modified state --------------------------------------------------------
+
+bool TPrjData::IsModified()
+{
+    if (m_properties->IsModified() || m_modified) return true;
+    for (const auto &node : m_nodes)
+        if (node->IsModified()) return true;
+    return false;
+}
+
+void TPrjData::SetModified(bool flag)
+{
+    if (flag) {
+        if (RunMode::IsReplayer()) return;
+        m_modified = true;
+        if (m_notifyChanges) TQVUtils::NotifyModified();
+        return;
+    }
+    m_properties->SetModified(false);
+    m_modified = false;
+    for (const auto &node : m_nodes) node->SetModified(false);
+    if (m_notifyChanges) EditorHooks::Instance().ShowNotModified();
+}
+
+void TPrjData::SetNotifyChanges(bool flag)
+{
+    m_notifyChanges = flag;
+    if (flag) m_properties->SetNotify(true);
+}
+
+// ---- menu items and media --------------------------------------------------
+
+int TPrjData::ScanMenuItems(int from, int count, const std::function<int(int)> &kindAt,
+                            const std::function<bool(int)> &hiddenAt)
+{
+    for (int i = std::max(from, 0); i < count; ++i) {
+        const int kind = kindAt(i);
+        if (kind == 4) return -1;
+        if ((kind == 6 || kind == 10) && !hiddenAt(i)) return i;
+    }
+    return -1;
+}
+
+int TPrjData::FirstMenuItemIndex(int menuIndex) { return NextMenuItemIndex(menuIndex, menuIndex); }
+
+int TPrjData::NextMenuItemIndex(int, int itemIndex)
+{
+    return ScanMenuItems(
+        itemIndex + 1, GetNodeCount(), [this](int i) { return m_nodes[i]->GetKind(); },
+        [this](int i) { return m_nodes[i]->GetHideInMenu(); });
+}
+
+bool TPrjData::ContainsMediaFile(const QString &fileName)
+{
+    for (const auto &node : m_nodes)
+        if (TextCodec::SameName(node->GetMediaFilePath(), fileName)) return true;
+    return false;
+}
+
+// ---- typed settings --------------------------------------------------------
+
+#define PRJ_GETTER(Type, Name, Read) \
+    Type TPrjData::Get##Name() { return Value(#Name)->Read(); }
+#define PRJ_SETTER(Type, Name, Write) \
+    void TPrjData::Set##Name(Type value) { Value(#Name)->Write(value); }
+#define PRJ_BOTH(Type, Name, Read, Write) PRJ_GETTER(Type, Name, Read) PRJ_SETTER(Type, Name, Write)
+#define PRJ_STRING(Name) PRJ_GETTER(QString, Name, GetStr) PRJ_SETTER(const QString &, Name, SetStr)
+
+PRJ_STRING(AlternateTextCustom)
+PRJ_BOTH(int, AlternateTextType, GetInt, SetInt)
+PRJ_BOTH(TColor, BorderColor, GetColor, SetColor)
+PRJ_BOTH(bool, CenterSlides, GetBool, SetBool)
+PRJ_STRING(InstPath)
+PRJ_SETTER(bool, Loop, SetBool)
+PRJ_BOTH(int, MaxHeight, GetInt, SetInt)
+PRJ_BOTH(int, MaxWidth, GetInt, SetInt)
+PRJ_BOTH(int, MinHeight, GetInt, SetInt)
+PRJ_BOTH(int, MinWidth, GetInt, SetInt)
+PRJ_BOTH(bool, NavigatorNearFrame, GetBool, SetBool)
+PRJ_BOTH(int, NavigatorPosition, GetInt, SetInt)
+PRJ_BOTH(bool, NavigatorVisible, GetBool, SetBool)
+PRJ_BOTH(int, FrameHeight, GetInt, SetInt)
+PRJ_BOTH(int, FrameWidth, GetInt, SetInt)
+PRJ_BOTH(int, ScalePct, GetInt, SetInt)
+PRJ_SETTER(int, TimeOutSecs, SetInt)
+PRJ_BOTH(bool, UseBorderColor, GetBool, SetBool)
+PRJ_SETTER(bool, UseClicks, SetBool)
+PRJ_BOTH(bool, UseMaxSize, GetBool, SetBool)
+PRJ_BOTH(bool, UseMinSize, GetBool, SetBool)
+PRJ_SETTER(bool, UseTimeOut, SetBool)
+PRJ_SETTER(bool, WaitForNarration, SetBool)
+PRJ_BOTH(bool, ShowTextInImageSlides, GetBool, SetBool)
+PRJ_SETTER(bool, ShrinkToFit, SetBool)
+PRJ_GETTER(bool, EnlargeToFit, GetBool)
+PRJ_GETTER(bool, PauseMainChanneOn, GetBool)
+PRJ_BOTH(int, Version, GetInt, SetInt)
+
+PRJ_STRING(AutoTextFontName)
+PRJ_BOTH(int, AutoTextFontSize, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextFontTypo, GetInt, SetInt)
+PRJ_BOTH(TColor, AutoTextFontColor, GetColor, SetColor)
+PRJ_BOTH(int, AutoTextFontTransp, GetInt, SetInt)
+PRJ_GETTER(int, AutoTextPlace, GetInt)
+PRJ_BOTH(int, AutoTextTopMargin, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextBottomMargin, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextAlignment, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextLeftMargin, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextRightMargin, GetInt, SetInt)
+PRJ_BOTH(bool, AutoTextTVTextEffectOn, GetBool, SetBool)
+PRJ_BOTH(TColor, AutoTextTVTextBkgColor, GetColor, SetColor)
+PRJ_BOTH(int, AutoTextTVTextBkgTransp, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextTVTextExtraWidth, GetInt, SetInt)
+PRJ_BOTH(int, AutoTextTVTextExtraHeight, GetInt, SetInt)

@@ -1,0 +1,43 @@
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+// The expected output was checked by hand against the fixture: every setting
+// in the order of the project's table with its effective value (constructor
+// values and defaults where the file has none), then the nodes as stored.
+TEST(ProjectTool, PrjDumpPrintsSettingsInTableOrderAndTheNodes)
+{
+    const QString data = TestEnv::DataDir() + "/fixtures/";
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"prj-dump", data + "audio_show.qvp"}),
+              QString::fromUtf8(TestEnv::ReadFile(data + "audio_show.prj-dump.txt")));
+}
+
+TEST(ProjectTool, NodeDumpPrintsTheNodeAndItsProperties)
+{
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"node-dump", TestEnv::DataDir() + "/fixtures/bell.qvn"}),
+              QString("Nodes0 Kind=13 Class=TAudioNode FilePath=C:\\sounds\\bell.wav Signature=bell\n"
+                      "Kind=9\nShortCut=1\nMediaFilePath=C:\\sounds\\bell.wav\nSignature=bell\nDescription=rings twice\n"
+                      "HideInMenu=1\nVolume=40\nSecondChannelSelected=0\nFadeOutPreviousOn=1\n"));
+}
+
+TEST(ProjectTool, UnreadableInputIsAClearError)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const struct {
+        const char *command;
+        QString file;
+        const char *error;
+    } cases[] = {
+        {"prj-dump", dir + "/missing.qvp", "no such file"},
+        {"node-dump", dir + "/missing.qvn", "no such file"},
+        {"prj-dump", TestEnv::WriteFile(dir + "/bad.qvp", "[Nodes]\nCount=1\n"), "Illegal nodekind"},
+        {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=6\n"), "Can't convert node kind"},
+    };
+    for (const auto &c : cases) {
+        int rc = 0;
+        QString errors;
+        TestEnv::RunTool("pvtool", {c.command, c.file}, &rc, &errors);
+        EXPECT_EQ(rc, 1) << c.command << " " << c.file.toStdString();
+        EXPECT_TRUE(errors.contains(c.error)) << errors.toStdString();
+    }
+}

@@ -1,0 +1,122 @@
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+// A project folder with its project file, and a second folder elsewhere.
+class RelocateMediaFileTest : public ::testing::Test {
+protected:
+    RecordingEditorHooks hooks;
+    const QString projectDir = TestEnv::MakeTempDir();
+    const QString project = projectDir + "/show.qvp";
+    const QString elsewhere = TestEnv::MakeTempDir();
+
+    static QString Make(const QString &path) { return TestEnv::WriteFile(path, "media"); }
+    bool Relocate(QString &path, const QString &description = "Slide number 1")
+    {
+        return TQVUtils::RelocateMediaFile(path, project, description);
+    }
+};
+
+TEST_F(RelocateMediaFileTest, NothingToDoWithoutProjectPathOrWhenTheFileIsThere)
+{
+    QString path = Make(elsewhere + "/here.jpg");
+    EXPECT_FALSE(Relocate(path));
+    EXPECT_EQ(path, elsewhere + "/here.jpg");
+
+    QString empty;
+    EXPECT_FALSE(Relocate(empty));
+
+    Make(projectDir + "/gone.jpg");
+    QString noProject = elsewhere + "/gone.jpg";
+    EXPECT_FALSE(TQVUtils::RelocateMediaFile(noProject, std::nullopt, "Slide"));
+    EXPECT_EQ(noProject, elsewhere + "/gone.jpg");
+    EXPECT_TRUE(hooks.Calls().isEmpty());
+}
+
+TEST_F(RelocateMediaFileTest, AFileBesideTheProjectIsTakenSilently)
+{
+    Make(projectDir + "/beach.jpg");
+    Make(projectDir + "/Song.MP3");
+    const struct {
+        const char *stored;
+        const char *found;
+    } cases[] = {
+        {"C:\\pics\\beach.jpg", "/beach.jpg"},          // a path of the original platform: its file name
+        {"\\\\server\\share\\beach.jpg", "/beach.jpg"}, // a network path too
+        {"/no/such/folder/beach.jpg", "/beach.jpg"},    // a native path that moved
+        {"beach.jpg", "/beach.jpg"},                    // stored by bare name beside the project
+        {"D:\\music\\song.mp3", "/Song.MP3"},           // in any letter case
+    };
+    for (const auto &c : cases) {
+        QString path = c.stored;
+        EXPECT_TRUE(Relocate(path)) << c.stored;
+        EXPECT_EQ(path, projectDir + c.found) << c.stored;
+    }
+    EXPECT_TRUE(hooks.Calls().isEmpty());
+}
+
+TEST_F(RelocateMediaFileTest, TheUserIsAskedAndThePickedFolderIsSearchedNext)
+{
+    const QString picked = Make(elsewhere + "/new name.jpg");
+    Make(elsewhere + "/second.jpg");
+    hooks.AnswerMediaFile(picked);
+    QString path = "C:\\pics\\first.jpg";
+    EXPECT_TRUE(Relocate(path, "Slide number 3"));
+    EXPECT_EQ(path, picked);
+    EXPECT_EQ(hooks.Calls(), QStringList{"AskForMediaFile C:\\pics\\first.jpg|Slide number 3"});
+
+    // The folder picked last is searched without asking...
+    hooks.ClearCalls();
+    QString second = "C:\\pics\\second.jpg";
+    EXPECT_TRUE(Relocate(second));
+    EXPECT_EQ(second, elsewhere + "/second.jpg");
+    EXPECT_TRUE(hooks.Calls().isEmpty());
+
+    // ... but after the project's folder.
+    Make(projectDir + "/second.jpg");
+    second = "C:\\pics\\second.jpg";
+    EXPECT_TRUE(Relocate(second));
+    EXPECT_EQ(second, projectDir + "/second.jpg");
+}
+
+TEST_F(RelocateMediaFileTest, NoCancelAndPickedNamesThatAreNoFileKeepThePath)
+{
+    for (const QString &answer : {QString(), elsewhere + "/not there.jpg", elsewhere}) {
+        hooks.AnswerMediaFile(answer);
+        QString path = "C:\\pics\\lost.jpg";
+        EXPECT_FALSE(Relocate(path)) << answer.toStdString();
+        EXPECT_EQ(path, QString("C:\\pics\\lost.jpg"));
+    }
+    EXPECT_EQ(hooks.CountOf("AskForMediaFile C:\\pics\\lost.jpg|Slide number 1"), 3);
+}
+
+TEST_F(RelocateMediaFileTest, AFolderOfTheFilesNameIsNoFile)
+{
+    ASSERT_TRUE(QDir().mkpath(projectDir + "/photo.jpg"));
+    hooks.AnswerMediaFile(QString());
+    QString path = "C:\\pics\\photo.jpg";
+    EXPECT_FALSE(Relocate(path));
+    QString parent = "C:\\pics\\..";
+    hooks.AnswerMediaFile(QString());
+    EXPECT_FALSE(Relocate(parent));
+    EXPECT_EQ(parent, QString("C:\\pics\\.."));
+}
+
+TEST_F(RelocateMediaFileTest, TheReplayerLooksForNothing)
+{
+    RunMode::Scope replayer(RunMode::TRunMode::Replayer);
+    Make(projectDir + "/beach.jpg");
+    QString path = "C:\\pics\\beach.jpg";
+    EXPECT_FALSE(Relocate(path));
+    EXPECT_EQ(path, QString("C:\\pics\\beach.jpg"));
+    EXPECT_TRUE(hooks.Calls().isEmpty());
+}
+
+}
