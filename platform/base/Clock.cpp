@@ -24,6 +24,15 @@ RealClock g_real;
 IClock *g_current = &g_real;
 }
 
+void IClock::SpinUntil(int64_t counter)
+{
+    while (PerformanceCounter() < counter) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 namespace Clock {
 IClock &Instance() { return *g_current; }
 void SetInstance(IClock *clock) { g_current = clock ? clock : &g_real; }

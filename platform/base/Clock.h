@@ -16,6 +16,10 @@ public:
     virtual void SleepMs(int ms) = 0;
     // The local date and time of day.
     virtual QDateTime Now() = 0;
+    // Waits without giving up the processor until PerformanceCounter reaches
+    // the value, for waits that must end on time to well below a millisecond
+    // (a virtual clock jumps there).
+    virtual void SpinUntil(int64_t counter);
 };
 
 namespace Clock {
@@ -33,6 +37,10 @@ public:
     int64_t PerformanceFrequency() override { return 1000000; }
     uint32_t TickCount() override { return static_cast<uint32_t>(m_micros / 1000); }
     void SleepMs(int ms) override { m_micros += int64_t(ms) * 1000; }
+    void SpinUntil(int64_t counter) override
+    {
+        if (counter > m_micros) m_micros = counter;
+    }
     void AdvanceMs(double ms) { m_micros += static_cast<int64_t>(ms * 1000.0); }
     void SetMicros(int64_t us) { m_micros = us; }
     // The wall time is a settable start plus the virtual time that passed.

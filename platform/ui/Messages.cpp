@@ -7,6 +7,8 @@ namespace {
 class PostedMessageEvent : public QEvent {
 public:
     PostedMessageEvent(const TMessage &m) : QEvent(Messages::PostedMessageEventType()), message(m) {}
+    // A copy for code that holds a message back and posts it again later.
+    PostedMessageEvent *clone() const override { return new PostedMessageEvent(*this); }
     TMessage message;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+// What stands between the user and a running transition. While a guard
+// exists it holds back, on the application's way in, everything that would
+// let other code run in the middle of the run or that the run must look at:
+// user input (mouse, keys, wheel, touch), a window system's request to close
+// a window, timer events, posted window messages and deferred deletions.
+// Shortcut keys do not fire: the held key presses count as wanted by the
+// focus widget. When the guard goes, what it holds and was not taken is
+// posted again in the order it came, each held timer fires once and each
+// held deletion is asked for again.
+//
+// The transition looks at the held input through Pump (let the application
+// read what the window system has) and the Take calls.
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+class TTEInputGuard : public QObject {
+public:
+    TTEInputGuard();
+    ~TTEInputGuard() override;
+    TTEInputGuard(const TTEInputGuard &) = delete;
+    TTEInputGuard &operator=(const TTEInputGuard &) = delete;
+
+    // Lets the application take in what is waiting, holding back as above.
+    void Pump();
+    // Takes the first left-button press on the widget; true when there was one.
+    bool TakeLeftPressOn(const QWidget *widget);
+    // Takes the first press of the Escape key; true when there was one.
+    bool TakeEscape();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Held {
+        QPointer<QObject> Receiver;
+        QPointer<QWidget> Target; // the widget under a mouse event
+        std::unique_ptr<QEvent> Event;
+    };
+    struct HeldTimer {
+        QPointer<QObject> Receiver;
+        int Id = 0;
+    };
+    void HoldTimer(QObject *receiver, int id);
+
+    std::vector<Held> m_held;
+    std::vector<HeldTimer> m_timers;
+    std::vector<QPointer<QObject>> m_deletions;
+};
