@@ -67,7 +67,13 @@ TTEInputGuard::~TTEInputGuard()
         if (o) o->deleteLater();
 }
 
-void TTEInputGuard::Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TTEInputGuard::Pump()
+{
+    // First in line again: filters installed since (the posted-message
+    // dispatcher comes with the first posted message) must not see first.
+    QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool TTEInputGuard::TakeLeftPressOn(const QWidget *widget)
 {
