@@ -152,3 +152,20 @@ TEST(Clock, FakeClockReplacesTheRealOne)
     }
     EXPECT_EQ(&Clock::Instance(), &Clock::Real());
 }
+
+// A spin ends once the counter reaches the mark: the real clock by waiting,
+// a virtual one by jumping there (and never backwards).
+TEST(Clock, SpinningEndsAtTheMark)
+{
+    IClock &real = Clock::Real();
+    const int64_t mark = real.PerformanceCounter() + real.PerformanceFrequency() / 1000;
+    real.SpinUntil(mark);
+    EXPECT_GE(real.PerformanceCounter(), mark);
+
+    TFakeClock fake;
+    fake.SetMicros(500);
+    fake.SpinUntil(1750);
+    EXPECT_EQ(fake.PerformanceCounter(), 1750);
+    fake.SpinUntil(100);
+    EXPECT_EQ(fake.PerformanceCounter(), 1750);
+}

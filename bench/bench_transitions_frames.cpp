@@ -1,0 +1,153 @@
+// bench-libs: kits_transitions
+// Frames per second of an unpaced full-HD probe transition: with the real
+// overlay, each frame copied to its front buffer and repainted onto the
+// window (Present), and with that presentation left out. Each result also
+// reports the cost of one frame against one full-HD canvas copy measured in
+// the same run.
+#include "kits/transitions/TransKit.h"
+#include "kits/transitions/tkTimed.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int W = 1920, H = 1080, Frames = 60;
+using Clock = std::chrono::steady_clock;
+
+class Picture : public QWidget {
+public:
+    explicit Picture(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    void SetShade(int s)
+    {
+        m_shade = s;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(m_shade, 80, 255 - m_shade)); }
+
+private:
+    int m_shade = 0;
+};
+
+// Frame f: the first f * W / Frames columns of the new picture, the rest of
+// the old one, drawn into the work bitmap and flushed whole.
+class Probe : public TTimedTransitionEffect {
+public:
+    bool Presenting = true;
+    bool NeedsWorkBitmap() const override { return true; }
+
+protected:
+    void InitializeFrames(TTETransitionData &, int &total) override { total = Frames; }
+    void ExecuteFrame(TTETransitionData &data, int f, int step, int total, int previous) override
+    {
+        TTimedTransitionEffect::ExecuteFrame(data, f, step, total, previous);
+        const int k = f * data.Width / total;
+        TCanvas &c = data.Canvas();
+        c.BitBlt(0, 0, k, data.Height, data.NewBitmap->Surface(), 0, 0, SRCCOPY);
+        c.BitBlt(k, 0, data.Width - k, data.Height, data.OldBitmap->Surface(), k, 0, SRCCOPY);
+    }
+    void PresentArea(const TRect &rect) override
+    {
+        if (Presenting) TTimedTransitionEffect::PresentArea(rect);
+    }
+};
+
+struct Stage {
+    QWidget Window;
+    Picture *Shown;
+    Stage()
+    {
+        Window.setGeometry(0, 0, W, H);
+        Shown = new Picture(&Window);
+        Shown->setGeometry(0, 0, W, H);
+        Window.show();
+        QApplication::processEvents();
+    }
+};
+
+Stage &TheStage()
+{
+    static Stage stage;
+    return stage;
+}
+
+// Seconds of one full-HD 32-bit canvas copy (best of several).
+double CopySeconds()
+{
+    static const double seconds = [] {
+        TBitmap a(W, H, pf32bit), b(W, H, pf32bit);
+        double best = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            const auto t0 = Clock::now();
+            b.Canvas().BitBlt(0, 0, W, H, a.Canvas(), 0, 0, SRCCOPY);
+            benchmark::DoNotOptimize(b.Bits());
+            best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void Run(benchmark::State &state, bool presenting)
+{
+    Stage &stage = TheStage();
+    double total = 0;
+    int shade = 0;
+    for (auto _ : state) {
+        Probe probe;
+        probe.Presenting = presenting;
+        if (!probe.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+            state.SkipWithError("the transition could not be prepared");
+            return;
+        }
+        shade = 255 - shade;
+        stage.Shown->SetShade(shade);
+        const auto t0 = Clock::now();
+        probe.Execute();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        QApplication::processEvents();
+    }
+    const double perRun = total / static_cast<double>(state.iterations());
+    state.counters["fps"] = Frames / perRun;
+    state.counters["frame_to_copy"] = (perRun / Frames) / CopySeconds();
+}
+
+void ProbeWithPresentation(benchmark::State &state) { Run(state, true); }
+void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
+
+void FullHdCopy(benchmark::State &state)
+{
+    TBitmap a(W, H, pf32bit), b(W, H, pf32bit);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b.Canvas().BitBlt(0, 0, W, H, a.Canvas(), 0, 0, SRCCOPY);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+
+}
+
+BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
