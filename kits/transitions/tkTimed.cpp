@@ -11,8 +11,8 @@ void TTimedTransitionEffect::FinalizeFrames(TTETransitionData &) {}
 void TTimedTransitionEffect::Transition(TTETransitionData &data)
 {
     int total = 0;
+    InitializeFrames(data, total);
     try {
-        InitializeFrames(data, total);
         if (total > 0) {
             SetDirtyBitmap(data.WorkBitmap);
             if (Milliseconds() > 0) {

@@ -2,6 +2,8 @@
 // events, disabled transitions, two passes, directions and settings.
 #include "tests/kits/transitions/TransitionTestKit.h"
 
+#include "kits/transitions/tkRenderTree.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -185,6 +187,36 @@ TEST(TransitionRunCycle, TheOverlayCoversTheAreaOnTheParent)
     EXPECT_EQ(cut.Control(), pages);
     EXPECT_EQ(cut.ControlRect(), TRect(5, 5, 25, 25));
     EXPECT_EQ(pages->findChild<TTERenderWindow *>()->parentWidget(), pages);
+}
+
+// An area in window coordinates that is not the client area alone gets an
+// overlay window of its own, above the window.
+TEST(TransitionRunCycle, AWindowAreaGetsATopLevelOverlay)
+{
+    QWidget window;
+    window.setGeometry(60, 60, 120, 80);
+    auto *coded = new CodedWidget(&window);
+    coded->setGeometry(0, 0, 120, 80);
+    window.show();
+    TFlickerFreeTransition cut;
+    cut.SetClientCoordinatesDefault(false);
+    const TPoint frame = NonClientOffset(&window);
+    ASSERT_TRUE(cut.Prepare(&window, TRect(0, 0, 120 + frame.X + 10, 80 + frame.Y)));
+    EXPECT_FALSE(cut.ClientCoordinates());
+    TTERenderWindow *overlay = cut.RenderWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isWindow());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(FromQRect(overlay->geometry()), cut.ScreenRect());
+    coded->SetPhase(kNew);
+    int shown = -1;
+    cut.OnEndTransition = [&](TTransitionEffect *t) {
+        shown = PhaseAt(t->RenderWindow()->Front()->Image(), frame.X + 5, frame.Y + 5, -frame.X, -frame.Y);
+    };
+    cut.Execute();
+    EXPECT_EQ(shown, kNew);
+    EXPECT_FALSE(TransitionPrepared());
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->inherits("TTERenderWindow"));
 }
 
 TEST(TransitionRunCycle, TheOldPictureIsWhatTheAreaShowedAtPrepare)
