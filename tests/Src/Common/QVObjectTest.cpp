@@ -463,6 +463,41 @@ TEST(QVObject, SavingTurnsReferencesIntoIndexes)
               "No type found in section Nodes4 Object9 (Src\\Common\\QVObject_QV, line 956)");
 }
 
+// A frame's background (object 0 of media objects) has no parent object,
+// whatever its parent widget; anywhere else it is an assertion failure.
+TEST(QVObject, TheBackgroundHasNoParentObject)
+{
+    class Background : public TQVObject {
+    public:
+        Background() : TQVObject(Descriptors()) { Props().ValueByName("IsBackground")->SetBool(true); }
+        static TPropDescrList &Descriptors()
+        {
+            static TPropDescrList descrs(&ObjectDescriptors());
+            static const bool built = (descrs.AddBool("IsBackground", false), true);
+            (void)built;
+            return descrs;
+        }
+    };
+    TestFrameNode node;
+    auto *background = new Background;
+    background->BindToFrameNode(&node);
+    TQVObject *holder = node.Add(otSimple);
+    background->SetParentControl(holder);
+    node.Objects.Add(background);
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { background->GetParentObject(); }),
+              "3465546 (Src\\Common\\QVObject_QV, line 933)");
+    node.Objects.DeleteObject(holder); // frees the background with it
+    ASSERT_EQ(node.Objects.Count(), 0);
+    auto *first = new Background;
+    first->BindToFrameNode(&node);
+    node.Objects.Add(first);
+    std::unique_ptr<TQVObject> outer = TQVObject::CreateObject(true, nullptr);
+    first->SetParentControl(outer.get());
+    EXPECT_EQ(first->GetParentObject(), nullptr);
+    first->Props().ValueByName("IsBackground")->SetBool(false);
+    EXPECT_EQ(first->GetParentObject(), outer.get());
+}
+
 TEST(QVObject, ModifiedStateAndUnassignedValues)
 {
     std::unique_ptr<TQVObject> object = TQVObject::CreateObject(true, nullptr);
