@@ -2,12 +2,11 @@
 // outside: any bytes must load, or stop with the system's own error, and
 // what loaded must link, lay out, paint and save again without a crash or a
 // hang, however its parents and anchors loop.
-#include "Src/Common/NodeData_QV.h"
-#include "Src/Common/QVObjectList_Prj.h"
-#include "Src/Common/QVObject_QV.h"
 #include "Src/Editor/Entities/Styles_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+// The frame node's linking and layout steps, as the frame tests run them.
+#include "tests/Src/Common/FrameObjectsFixture.h"
 
 #include <QApplication>
 #include <cstdint>
@@ -16,13 +15,6 @@ namespace {
 
 // More objects say nothing more about the walks.
 constexpr int kMaxObjects = 64;
-
-class Frame : public TQVNodeData, public IFrameObjectHost {
-public:
-    Frame() : TQVNodeData(nullptr) {}
-    TQVObjectList &FrameObjects() override { return Objects; }
-    TQVObjectList Objects;
-};
 
 void LoadStyles(TFastMemIniFile &ini)
 {
@@ -40,14 +32,9 @@ void LoadStyles(TFastMemIniFile &ini)
     }
 }
 
-TQVObject *At(TQVObjectList &objects, int index)
-{
-    return index >= 0 && index < objects.Count() ? objects.GetObject(index) : nullptr;
-}
-
 void LoadFrame(TFastMemIniFile &ini, QWidget &view)
 {
-    Frame frame;
+    TestFrameNode frame;
     const int count = std::min(ini.ReadInteger("Nodes0", "ObjectCount", -1), kMaxObjects);
     try {
         for (int j = 0; j < count; ++j) {
@@ -59,30 +46,14 @@ void LoadFrame(TFastMemIniFile &ini, QWidget &view)
         return; // the whole frame fails, as it does for the loader
     }
     TQVObjectList &objects = frame.Objects;
+    LinkFromIndexes(objects);
+    if (objects.Count() > 0) objects.GetObject(0)->SetParentControl(&view);
     for (int i = 0; i < objects.Count(); ++i) {
-        TQVObject *object = objects.GetObject(i);
-        TPropValueList &p = object->Props();
-        object->SetParentControl(i == 0 ? &view : At(objects, p.ValueByName("ParentIdx")->GetInt()));
-        object->AnchorLeft = At(objects, p.ValueByName("AnchorLeftObjectIdx")->GetInt());
-        object->AnchorRight = At(objects, p.ValueByName("AnchorRightObjectIdx")->GetInt());
-        object->AnchorTop = At(objects, p.ValueByName("AnchorTopObjectIdx")->GetInt());
-        object->AnchorBottom = At(objects, p.ValueByName("AnchorBottomObjectIdx")->GetInt());
-    }
-    for (int i = 0; i < objects.Count(); ++i)
+        (void)objects.GetObject(i)->GetViewLeft();
         for (int k = 0; k < objects.Count(); ++k) (void)objects.GetObject(i)->DependsOn(objects.GetObject(k));
-    for (int i = 0; i < objects.Count(); ++i) objects.GetObject(i)->ClearResolvedSides();
-    if (objects.Count() > 0) objects.GetObject(0)->MarkSidesResolved();
+    }
     try {
-        for (int pass = 0; pass < objects.Count(); ++pass) {
-            for (int i = 0; i < objects.Count(); ++i) {
-                TQVObject *object = objects.GetObject(i);
-                object->ResolveLeft();
-                object->ResolveRight();
-                object->ResolveTop();
-                object->ResolveBottom();
-                (void)object->GetViewLeft();
-            }
-        }
+        LayOut(objects);
     } catch (const EAssertionFailed &) {
         // a side anchored to the opposite side of its parent
     }
