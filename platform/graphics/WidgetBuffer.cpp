@@ -5,15 +5,25 @@
 
 #include <algorithm>
 
-TWidgetBuffer::TWidgetBuffer() : m_image(0, 0, QImage::Format_RGB32), m_canvas(&m_image) {}
+TWidgetBuffer::TWidgetBuffer(bool transparent)
+    : m_transparent(transparent), m_image(NewImage(0, 0)), m_canvas(&m_image)
+{
+}
+
+QImage TWidgetBuffer::NewImage(int w, int h) const
+{
+    QImage image(std::max(w, 0), std::max(h, 0),
+                 m_transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(m_transparent ? Qt::transparent : Qt::black);
+    return image;
+}
 
 void TWidgetBuffer::SetSize(int w, int h)
 {
     w = std::max(w, 0);
     h = std::max(h, 0);
     if (w == m_image.width() && h == m_image.height()) return;
-    QImage next(w, h, QImage::Format_RGB32);
-    next.fill(Qt::black);
+    QImage next = NewImage(w, h);
     if (!m_image.isNull() && !next.isNull()) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -22,11 +32,19 @@ void TWidgetBuffer::SetSize(int w, int h)
     m_image = next;
 }
 
+void TWidgetBuffer::SetArea(const TRect &area)
+{
+    m_image = NewImage(area.Width(), area.Height());
+    m_origin = area.TopLeft();
+    m_canvas.SetWindowOrg(m_origin);
+}
+
 void TWidgetBuffer::Present(QWidget *widget, const TRect &rect) const
 {
     if (!widget || m_image.isNull()) return;
-    const QRect r = ToQRect(Intersection(rect, TRect(0, 0, m_image.width(), m_image.height())));
+    const TRect covered(m_origin.X, m_origin.Y, m_origin.X + m_image.width(), m_origin.Y + m_image.height());
+    const QRect r = ToQRect(Intersection(rect, covered));
     if (r.isEmpty()) return;
     QPainter p(widget);
-    p.drawImage(r.topLeft(), m_image, r);
+    p.drawImage(r.topLeft(), m_image, r.translated(-m_origin.X, -m_origin.Y));
 }

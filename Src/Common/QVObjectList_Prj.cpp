@@ -1,0 +1,134 @@
+#include "Src/Common/QVObjectList_Prj.h"
+
+#include "Src/Common/QVObject_QV.h"
+#include "platform/base/Exceptions.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+constexpr const char *kUnit = "Src\\Common\\QVObjectList_Prj";
+}
+
+TQVObjectList::TQVObjectList() = default;
+
+TQVObjectList::~TQVObjectList() { Clear(); }
+
+void TQVObjectList::Watch(TQVObject *object)
+{
+    QObject::connect(object, &QObject::destroyed, &m_watcher, [this](QObject *gone) { Forget(gone); });
+}
+
+void TQVObjectList::Forget(QObject *object)
+{
+    // Only the address is compared: the object is already past its own
+    // destructors.
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [object](TQVObject *item) { return static_cast<QObject *>(item) == object; });
+    if (it != m_items.end()) m_items.erase(it);
+}
+
+int TQVObjectList::Add(TQVObject *object)
+{
+    PV_ASSERT(object, kUnit, 53);
+    m_items.push_back(object);
+    Watch(object);
+    return Count() - 1;
+}
+
+TQVObject *TQVObjectList::GetObject(int index) const
+{
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_items[index];
+}
+
+int TQVObjectList::IndexOf(const TQVObject *object) const
+{
+    if (!object) return -1;
+    const auto it = std::find(m_items.begin(), m_items.end(), object);
+    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+}
+
+void TQVObjectList::DeleteObject(TQVObject *object)
+{
+    // The destroyed signals take the object and the objects inside it out.
+    delete object;
+}
+
+void TQVObjectList::Clear()
+{
+    while (!m_items.empty()) {
+        TQVObject *last = m_items.back();
+        // Leaves the list before it goes, so the loop always moves on.
+        QObject::disconnect(last, nullptr, &m_watcher, nullptr);
+        m_items.pop_back();
+        delete last;
+    }
+}
+
+void TQVObjectList::PutObject(int index, TQVObject *object)
+{
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    PV_ASSERT(!m_items[index], kUnit, 130);
+    PV_ASSERT(object && IndexOf(object) < 0, kUnit, 131);
+    m_items[index] = object;
+    Watch(object);
+}
+
+void TQVObjectList::ReplaceObject(int index, TQVObject *newObject)
+{
+    TQVObject *old = GetObject(index);
+    if (old == newObject) return;
+    // Checked before anything changes.
+    PV_ASSERT(newObject && IndexOf(newObject) < 0, kUnit, 131);
+    struct Child {
+        QPointer<QWidget> widget;
+        bool shown;
+    };
+    std::vector<Child> children;
+    for (QWidget *w : old->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (auto *object = dynamic_cast<TQVObject *>(w)) {
+            children.push_back({w, object->GetVisible()});
+            object->SetParentControl(nullptr);
+        } else {
+            children.push_back({w, !w->isHidden()});
+            w->setParent(nullptr);
+        }
+    }
+    QObject::disconnect(old, nullptr, &m_watcher, nullptr);
+    m_items[index] = nullptr;
+    delete old;
+    PutObject(index, newObject);
+    for (const Child &child : children) {
+        QWidget *w = child.widget;
+        if (!w || w == newObject || TQVObject::WouldLoop(w, newObject)) continue;
+        if (auto *object = dynamic_cast<TQVObject *>(w)) {
+            object->SetParentControl(newObject);
+        } else {
+            w->setParent(newObject);
+            w->setVisible(child.shown);
+        }
+    }
+}
+
+bool TQVObjectList::HasNodeLinks() const
+{
+    for (TQVObject *object : m_items) {
+        if (!object) continue;
+        // Only media objects have the property.
+        TPropValue *link = object->Props().ValueByName(QStringLiteral("NodeRefIdx"), true);
+        if (link && link->GetInt() != -1) return true;
+    }
+    return false;
+}
+
+void TQVObjectList::AutoSizeObjects()
+{
+    for (int i = 0; i < Count(); ++i) m_items[i]->ApplyAutoSize();
+}
+
+void TQVObjectList::HideAll()
+{
+    for (TQVObject *object : m_items)
+        if (object) object->hide();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The ordered list of a frame's objects, which owns them. Index 0 is the
+// frame's root (its background).
+//
+// An object freed by anyone leaves the list: freeing an object frees the
+// objects inside it too (they are its child widgets), and those go from the
+// list with it, so the list never holds a freed object.
+#include <QObject>
+#include <vector>
+
+class TQVObject;
+
+class TQVObjectList {
+public:
+    TQVObjectList();
+    // Frees every object (Clear).
+    ~TQVObjectList();
+    TQVObjectList(const TQVObjectList &) = delete;
+    TQVObjectList &operator=(const TQVObjectList &) = delete;
+
+    // Appends and takes over object; null is an assertion failure
+    // (Src\Common\QVObjectList_Prj line 53). Returns the index.
+    int Add(TQVObject *object);
+    // Outside 0 .. Count - 1: EListError.
+    TQVObject *GetObject(int index) const;
+    // -1 when absent (also for null).
+    int IndexOf(const TQVObject *object) const;
+    int IndexOfObject(const TQVObject *object) const { return IndexOf(object); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+
+    // Frees object (and the objects inside it), which leave the list.
+    void DeleteObject(TQVObject *object);
+    // DeleteObject of the last object until the list is empty.
+    void Clear();
+    // Stores object in the empty slot index (assertion, line 130) and takes
+    // it over; an object the list already holds is an assertion failure
+    // (line 131).
+    void PutObject(int index, TQVObject *object);
+    // The child widgets of object index move into newObject, the old object
+    // is freed and newObject takes its slot. Anchors to the old object are
+    // freed with it.
+    void ReplaceObject(int index, TQVObject *newObject);
+
+    // True when some object links to a slide (a NodeRefIdx other than -1).
+    bool HasNodeLinks() const;
+    // ApplyAutoSize of every object, in list order.
+    void AutoSizeObjects();
+    // Hides every object.
+    void HideAll();
+
+private:
+    void Watch(TQVObject *object);
+    void Forget(QObject *object);
+
+    std::vector<TQVObject *> m_items; // null only inside ReplaceObject
+    // Receives the objects' destroyed signals; it goes with the list.
+    QObject m_watcher;
+};
