@@ -40,7 +40,7 @@ install_packages() {
 
 jobs() { echo "${PV_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_BASEDIR="$ROOT"
 
 configure_and_build() { # dir, cmake args...

@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{4, {{4, 10}, {14, 20}, {24, 30}, {34, 40}, {44, 50}, {54, 60}, {64, 70}, {74, 80}, {84, 90}, {90, 100}}},
         PacingCase{20, {{20, 10}, {40, 30}, {60, 50}, {80, 80}, {80, 100}}},
         PacingCase{25, {{25, 10}, {50, 40}, {75, 70}, {75, 100}}},
-        PacingCase{150, {{150, 10}, {150, 100}}}));
+        PacingCase{150, {{150, 10}, {150, 100}}}),
+    // Named by the frame cost: the default name prints the case's bytes,
+    // pointers included, which differ between the listing and the run.
+    [](const ::testing::TestParamInfo<PacingCase> &info) { return "Cost" + std::to_string(int(info.param.costMs)); });
 
 TEST_F(TimedRun, UnpacedRunDrawsEveryFrameThenTheNewPicture)
 {
