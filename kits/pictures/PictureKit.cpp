@@ -1,7 +1,10 @@
 #include "kits/pictures/PictureKit.h"
 
+#include "kits/pictures/DcxGraphic.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/PcxGraphic.h"
+#include "kits/pictures/TgaGraphic.h"
 #include "platform/graphics/Picture.h"
 
 namespace {
@@ -20,6 +23,9 @@ void Start()
     // The format classes register here, in this order: TIFF (TIF, TIFF),
     // JPEG (JPG, JPEG), PCX (PCX, PCC), DCX, PNG, Targa (TGA, VST, AFI). The
     // order decides which class wins where two lists know an extension.
+    TPcxGraphic::Register();
+    TDcxGraphic::Register();
+    TTgaGraphic::Register();
 }
 
 void Stop()

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         PictureKit::Start();
+        ClearGraphicFormats(); // the stand-ins alone in the kit's list
         RegisterGraphicFormat<TTiffStandIn>("TIF", "TIFF file");
         RegisterGraphicFormat<TTiffStandIn>("TIFF", "TIFF file");
         RegisterGraphicFormat<TJpegStandIn>("JPG", "JPEG");
@@ -126,7 +127,7 @@ TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
     p.LoadFromClipboardFormat(CF_BITMAP, QImage(2, 2, QImage::Format_RGB32), nullptr);
     EXPECT_EQ(dynamic_cast<TDibGraphic *>(p.Graphic()), nullptr);
     EXPECT_EQ(TPicture::GraphicClassFor("a.pcx"), nullptr);
-    // The kit's list starts again empty.
-    EXPECT_TRUE(GraphicFormats().empty());
+    // The kit's list starts again from the kit's own registrations.
+    for (const TKitFormat &f : GraphicFormats()) EXPECT_NE(f.Class, &TPcxStandIn::StaticClass());
     PictureKit::Stop();
 }
