@@ -7,39 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-namespace {
-
-// The tests run in their source folder, which DataDir() names when it is set.
-QString Fixture(const QString &name)
-{
-    const QString dir = TestEnv::DataDir();
-    return (dir.isEmpty() ? QDir::currentPath() : dir) + QStringLiteral("/fixtures/") + name;
-}
-
-// ImageMagick widens 5-bit components to 0..255 by scaling (rounding down);
-// this codec by a shift.
-RgbPicture WidenFiveBits(RgbPicture p)
-{
-    for (auto &v : p.rgb) v = uint8_t((v >> 3) * 255 / 31);
-    return p;
-}
-
-// ImageMagick takes a 1-bit PCX's 0 bits as white, whatever the header says;
-// the format's own convention (and netpbm's pcxtoppm) has 0 black, as here.
-// Its view of such a file is therefore ours inverted.
-RgbPicture AsImageMagickSees(const char *file, RgbPicture p)
-{
-    const QByteArray name(file);
-    if (name.contains("16.tga")) return WidenFiveBits(std::move(p));
-    if (name.endsWith("1.pcx"))
-        for (auto &v : p.rgb) v = uint8_t(255 - v);
-    return p;
-}
-
-} // namespace
-
 TEST(GbmImageMagick, FilesItMadeLoadWithItsPixels)
 {
     struct Case {
@@ -53,7 +20,7 @@ TEST(GbmImageMagick, FilesItMadeLoadWithItsPixels)
         {"im_24.bmp", 24},     {"im_os2_8.bmp", 8},      {"im_os2_24.bmp", 24},
     };
     for (const auto &c : cases) {
-        const QString path = Fixture(QString::fromLatin1(c.file));
+        const QString path = FixturePath(QString::fromLatin1(c.file));
         const RgbPicture expected = ParsePpm(TestEnv::ReadFile(path + ".ppm"));
         ASSERT_EQ(expected.w, 37) << c.file;
         TGbmImage image;

@@ -1,7 +1,11 @@
 #include "tests/kits/pictures/GbmTestSupport.h"
 
+#include "kits/pictures/DibGraphic.h"
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
@@ -64,6 +68,26 @@ RgbPicture ToRgb(const TGbmImage &image)
     return p;
 }
 
+RgbPicture ToRgb(const TDibGraphic &picture)
+{
+    RgbPicture p;
+    p.w = picture.Width();
+    p.h = picture.Height();
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const TPicColor c = picture.Pixels(x, y);
+            p.rgb.insert(p.rgb.end(), {uint8_t(PicRed(c)), uint8_t(PicGreen(c)), uint8_t(PicBlue(c))});
+        }
+    return p;
+}
+
+// The tests run in their source folder, which DataDir() names when it is set.
+QString FixturePath(const QString &name)
+{
+    const QString dir = TestEnv::DataDir();
+    return (dir.isEmpty() ? QDir::currentPath() : dir) + QStringLiteral("/fixtures/") + name;
+}
+
 RgbPicture ParsePpm(const QByteArray &bytes)
 {
     // "P6", width, height, maxval, each followed by white space; '#' comments.
@@ -104,6 +128,30 @@ RgbPicture ImageMagickPixels(const QString &path)
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     return ParsePpm(p.readAllStandardOutput());
+}
+
+namespace {
+
+// ImageMagick widens 5-bit components to 0..255 by scaling (rounding down);
+// this codec by a shift.
+RgbPicture WidenFiveBits(RgbPicture p)
+{
+    for (auto &v : p.rgb) v = uint8_t((v >> 3) * 255 / 31);
+    return p;
+}
+
+}
+
+// ImageMagick takes a 1-bit PCX's 0 bits as white, whatever the header says;
+// the format's own convention (and netpbm's pcxtoppm) has 0 black, as here.
+// Its view of such a file is therefore ours inverted.
+RgbPicture AsImageMagickSees(const char *file, RgbPicture p)
+{
+    const QByteArray name(file);
+    if (name.contains("16.tga")) return WidenFiveBits(std::move(p));
+    if (name.endsWith("1.pcx"))
+        for (auto &v : p.rgb) v = uint8_t(255 - v);
+    return p;
 }
 
 TGbmImage PatternImage(int32_t w, int32_t h, int32_t bpp)

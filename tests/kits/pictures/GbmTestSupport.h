@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+class TDibGraphic;
+
 // A picture as red, green, blue bytes, top row first.
 struct RgbPicture {
     int w = 0, h = 0;
@@ -20,12 +22,19 @@ struct RgbPicture {
 std::ostream &operator<<(std::ostream &os, const RgbPicture &p);
 
 RgbPicture ToRgb(const TGbmImage &image);
+RgbPicture ToRgb(const TDibGraphic &picture);
+// A file of tests/kits/pictures/fixtures (made by make_fixtures.sh).
+QString FixturePath(const QString &name);
 // A binary PPM (P6, maxval 255); an empty picture when the bytes are not one.
 RgbPicture ParsePpm(const QByteArray &bytes);
 // The pixels ImageMagick decodes from a file (alpha dropped, Targa rows in
 // the order the file's descriptor gives); the test fails when ImageMagick's
 // convert cannot be run.
 RgbPicture ImageMagickPixels(const QString &path);
+// Our pixels of a file as ImageMagick decodes them: 5-bit Targa components
+// widened by scaling instead of a shift, and 1-bit PCX files (whose name
+// ends in "1.pcx") inverted, as it takes their 0 bits as white.
+RgbPicture AsImageMagickSees(const char *file, RgbPicture p);
 
 // A picture of the given size and depth whose pixel bytes (inside the width)
 // follow a fixed pattern, with a palette of distinct colours.
