@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the picture_load fuzz corpus: the seeds of the bmp_read
-and ico_read corpora behind the extension line that picks their reader, and
-an input whose extension no reader knows."""
+"""Writes the seeds of the picture_load fuzz corpus: the seeds of the bmp_read,
+ico_read, gbm_pcx, gbm_tga and dcx_load corpora behind the extension line that
+picks their reader, and an input whose extension no reader knows."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -13,7 +13,8 @@ def write(name, data):
         f.write(data)
 
 
-for folder, ext in (("bmp_read", b"bmp"), ("ico_read", b"ico")):
+for folder, ext in (("bmp_read", b"bmp"), ("ico_read", b"ico"), ("gbm_pcx", b"pcx"), ("gbm_tga", b"tga"),
+                    ("dcx_load", b"dcx*")):
     seeds = os.path.join(FUZZ, folder, "corpus")
     for name in sorted(os.listdir(seeds)):
         with open(os.path.join(seeds, name), "rb") as f:

@@ -6,6 +6,7 @@
 // a picture that loads survives pixel access and the transforms that keep
 // its size class.
 #include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/EnGbm.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/ImageTransforms.h"
 #include "kits/pictures/PictureKit.h"
@@ -68,6 +69,7 @@ void Exercise(TDibGraphic &p)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     PictureKit::Start();
+    SetGbmMaxDataBytes(int64_t(16) << 20); // PCX, DCX and Targa pictures above it are refused unread
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const qsizetype newline = input.indexOf('\n');
     if (newline < 0 || newline > 8) return 0;

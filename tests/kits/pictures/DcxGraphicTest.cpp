@@ -262,3 +262,22 @@ TEST(DcxGraphic, ImageMagickAgreesBothWays)
     EXPECT_EQ(ToRgb(*LoadPage(TestEnv::ReadFile(theirs), 1)), ToRgb(*pages.p2));
     EXPECT_EQ(ToRgb(*LoadPage(TestEnv::ReadFile(theirs), 2)), ToRgb(*pages.p1));
 }
+
+TEST(DcxGraphic, PvToolAppendsPagesAndListsThem)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString pcx = TestEnv::WriteFile(dir + "/a.pcx", PcxBytes(*Page(6, 2, ifColor256)));
+    const QString dcx = dir + "/fax.dcx";
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"dcx-append", dcx, pcx}), "pages 1\n");
+    TDcxGraphic second;
+    second.Assign(*PictureTest::Pattern(3, 5, ifBlackWhite));
+    second.SetXDpi(204);
+    second.SetYDpi(196);
+    // The first page of another DCX file, read through the framework's picture class.
+    const QString other = dir + "/b.dcx";
+    second.SaveToFile(other);
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"dcx-append", dcx, other}), "pages 2\n");
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"pic-info", dcx}),
+              "class TDcxGraphic\nwidth 6\nheight 2\nformat 4 256 color\nbits 8\ndpi 96 96\npages 2\n"
+              "page 1 6x2 format 4\npage 2 3x5 format 0\n");
+}
