@@ -32,19 +32,6 @@ TImageFormat FormatOfDepth(int32_t bpp)
     }
 }
 
-int32_t DepthOfFormat(TImageFormat format)
-{
-    switch (format) {
-    case ifBlackWhite: return 1;
-    case ifGray16:
-    case ifColor16: return 4;
-    case ifGray256:
-    case ifColor256: return 8;
-    case ifTrueColor: return 24;
-    }
-    Fail("Internal error: Invalid image format");
-}
-
 }
 
 void GbmLoad(TStream &s, TDibGraphic &picture, const char *fileName, const char *options)
@@ -79,7 +66,7 @@ void GbmSave(TStream &s, const TDibGraphic &picture, const char *fileName)
     gbm_bitmap bmp{};
     bmp.w = picture.Width();
     bmp.h = picture.Height();
-    bmp.bpp = DepthOfFormat(picture.ImageFormat());
+    bmp.bpp = ImageFormatBits(picture.ImageFormat());
     gbm_palette pal{};
     if (picture.ImageFormat() != ifTrueColor) {
         const TLogPalette &lp = picture.LogPalette();

@@ -22,21 +22,9 @@ namespace {
 
 constexpr char kNotValid[] = "The DCX file header is not valid";
 
-std::unique_ptr<TDcxGraphic> Page(int w, int h, TImageFormat f)
-{
-    auto p = std::make_unique<TDcxGraphic>();
-    p->Assign(*PictureTest::Pattern(w, h, f));
-    return p;
-}
+std::unique_ptr<TDcxGraphic> Page(int w, int h, TImageFormat f) { return CopyAs<TDcxGraphic>(*PictureTest::Pattern(w, h, f)); }
 
-QByteArray PcxBytes(const TDibGraphic &p)
-{
-    TPcxGraphic pcx;
-    pcx.Assign(p);
-    TMemoryStream s;
-    pcx.SaveToStream(s);
-    return s.Data();
-}
+QByteArray PcxBytes(const TDibGraphic &p) { return SavedBytes(*CopyAs<TPcxGraphic>(p)); }
 
 // The signature and the given table entries.
 QByteArray Table(std::initializer_list<int64_t> entries)

@@ -1,6 +1,5 @@
 #include "tests/kits/pictures/GbmTestSupport.h"
 
-#include "kits/pictures/DibGraphic.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +193,13 @@ QByteArray WriteBytes(const TGbmImage &image, const char *name, const char *opti
     TMemoryStream s;
     const gbm_err rc = GbmWriteImage(s, name, image, options);
     EXPECT_EQ(rc, GBM_ERR_OK) << gbm_error_text(rc);
+    return s.Data();
+}
+
+QByteArray SavedBytes(const TGraphic &picture)
+{
+    TMemoryStream s;
+    picture.SaveToStream(s);
     return s.Data();
 }
 

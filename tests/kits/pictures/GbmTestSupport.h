@@ -8,10 +8,11 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <vector>
 
-class TDibGraphic;
+#include "kits/pictures/DibGraphic.h"
 
 // A picture as red, green, blue bytes, top row first.
 struct RgbPicture {
@@ -53,6 +54,27 @@ QByteArray WriteBytes(const TGbmImage &image, const char *name, const char *opti
 QByteArray Bytes(std::initializer_list<int> bytes);
 QByteArray Le16(int v);
 QByteArray Le32(int64_t v);
+
+// The bytes a picture saves.
+QByteArray SavedBytes(const TGraphic &picture);
+// A new picture of class T read from the bytes, the stream at the position.
+template <class T>
+std::unique_ptr<T> LoadedFrom(const QByteArray &file, int64_t position = 0)
+{
+    TMemoryStream s(file);
+    s.SetPosition(position);
+    auto p = std::make_unique<T>();
+    p->LoadFromStream(s);
+    return p;
+}
+// A new picture of class T holding a copy of src.
+template <class T>
+std::unique_ptr<T> CopyAs(const TDibGraphic &src)
+{
+    auto p = std::make_unique<T>();
+    p->Assign(src);
+    return p;
+}
 
 // A stream that takes only the first `limit` bytes written to it.
 class TShortStream : public TMemoryStream {

@@ -17,31 +17,14 @@ using PictureTest::ExpectMessage;
 
 namespace {
 
-QByteArray Saved(const TDibGraphic &p)
-{
-    TMemoryStream s;
-    p.SaveToStream(s);
-    return s.Data();
-}
-
 std::unique_ptr<TPcxGraphic> Loaded(const QByteArray &file, int64_t position = 0)
 {
-    TMemoryStream s(file);
-    s.SetPosition(position);
-    auto p = std::make_unique<TPcxGraphic>();
-    p->LoadFromStream(s);
-    return p;
+    return LoadedFrom<TPcxGraphic>(file, position);
 }
 
-std::unique_ptr<TPcxGraphic> AsPcx(const TDibGraphic &src)
-{
-    auto p = std::make_unique<TPcxGraphic>();
-    p->Assign(src);
-    return p;
-}
+std::unique_ptr<TPcxGraphic> AsPcx(const TDibGraphic &src) { return CopyAs<TPcxGraphic>(src); }
 
 }
-
 TEST(PcxGraphic, EveryFormatComesBackWithItsColoursAndResolution)
 {
     const struct {
@@ -54,7 +37,7 @@ TEST(PcxGraphic, EveryFormatComesBackWithItsColoursAndResolution)
         auto p = AsPcx(*PictureTest::Pattern(37, 6, c.saved));
         p->SetXDpi(300);
         p->SetYDpi(150);
-        const auto back = Loaded(Saved(*p));
+        const auto back = Loaded(SavedBytes(*p));
         EXPECT_EQ(back->ImageFormat(), c.loaded) << int(c.saved);
         // The grey formats come back as colour formats with the grey palette.
         EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(*p)) << int(c.saved);
@@ -69,7 +52,7 @@ TEST(PcxGraphic, ResolutionFieldsFollowTheFilesStart)
     auto p = AsPcx(*PictureTest::Pattern(5, 3, ifColor256));
     p->SetXDpi(300);
     p->SetYDpi(300);
-    const QByteArray alone = Saved(*p);
+    const QByteArray alone = SavedBytes(*p);
     EXPECT_EQ(alone.mid(12, 4), Bytes({0x2C, 0x01, 0x2C, 0x01}));
 
     // Written into a stream at 1000: the fields at 1012 and 1014, the stream left at 1016.
@@ -94,7 +77,7 @@ TEST(PcxGraphic, ResolutionFieldsFollowTheFilesStart)
 
 TEST(PcxGraphic, FilesTheCodecRefusesAndStreamsTooShort)
 {
-    QByteArray version4 = Saved(*AsPcx(*PictureTest::Pattern(5, 3, ifColor16)));
+    QByteArray version4 = SavedBytes(*AsPcx(*PictureTest::Pattern(5, 3, ifColor16)));
     version4[1] = 4;
     ExpectMessage<EGbmError>([&] { Loaded(version4); }, "gbm_read_header failed.");
     ExpectMessage<EReadError>([&] { Loaded(version4.left(15)); }, "Stream read error");
@@ -119,7 +102,7 @@ TEST(PcxGraphic, RegisteredForPcxAndPccInBothLists)
 
     // A file opened through the framework's picture class is read by the kit's class.
     const QString path = TestEnv::MakeTempDir() + "/p.pcx";
-    TestEnv::WriteFile(path, Saved(*AsPcx(*PictureTest::Pattern(4, 2, ifTrueColor))));
+    TestEnv::WriteFile(path, SavedBytes(*AsPcx(*PictureTest::Pattern(4, 2, ifTrueColor))));
     TPicture picture;
     picture.LoadFromFile(path);
     ASSERT_NE(picture.Graphic(), nullptr);

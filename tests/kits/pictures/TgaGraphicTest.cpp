@@ -17,27 +17,11 @@ using PictureTest::ExpectMessage;
 
 namespace {
 
-std::unique_ptr<TTgaGraphic> AsTga(const TDibGraphic &src)
-{
-    auto p = std::make_unique<TTgaGraphic>();
-    p->Assign(src);
-    return p;
-}
-
-QByteArray Saved(const TDibGraphic &p)
-{
-    TMemoryStream s;
-    p.SaveToStream(s);
-    return s.Data();
-}
+std::unique_ptr<TTgaGraphic> AsTga(const TDibGraphic &src) { return CopyAs<TTgaGraphic>(src); }
 
 std::unique_ptr<TTgaGraphic> Loaded(const QByteArray &file, int64_t position = 0)
 {
-    TMemoryStream s(file);
-    s.SetPosition(position);
-    auto p = std::make_unique<TTgaGraphic>();
-    p->LoadFromStream(s);
-    return p;
+    return LoadedFrom<TTgaGraphic>(file, position);
 }
 
 // An 18-byte header of an uncompressed true-colour file.
@@ -56,7 +40,7 @@ TEST(TgaGraphic, EightBitAndTrueColourGoOutBottomUpAndComeBack)
     } cases[] = {{ifGray256, ifColor256, 1, 8}, {ifColor256, ifColor256, 1, 8}, {ifTrueColor, ifTrueColor, 2, 24}};
     for (const auto &c : cases) {
         const auto p = AsTga(*PictureTest::Pattern(7, 3, c.saved));
-        const QByteArray file = Saved(*p);
+        const QByteArray file = SavedBytes(*p);
         EXPECT_EQ(file[2], char(c.type)) << int(c.saved);
         EXPECT_EQ(file[16], char(c.depth));
         EXPECT_EQ(file[17], 0) << "bottom-up";
@@ -85,7 +69,7 @@ TEST(TgaGraphic, TopDownFilesLoadUprightAndAreSavedBottomUp)
     EXPECT_EQ(p->Pixels(1, 0), MakeRgb(0, 255, 0));
     EXPECT_EQ(p->Pixels(0, 1), MakeRgb(0, 0, 255));
     EXPECT_EQ(p->Pixels(1, 1), MakeRgb(255, 255, 255));
-    const QByteArray saved = Saved(*p);
+    const QByteArray saved = SavedBytes(*p);
     EXPECT_EQ(saved, TrueColourHeader(2, 2, 24, 0) + rows.mid(6) + rows.left(6));
 
     // A 16-bit pixel 0x7FFF is (248, 248, 248).
@@ -96,7 +80,7 @@ TEST(TgaGraphic, TopDownFilesLoadUprightAndAreSavedBottomUp)
 TEST(TgaGraphic, OneFilePerStreamWhereverItStarts)
 {
     const auto p = AsTga(*PictureTest::Pattern(6, 4, ifTrueColor));
-    const QByteArray file = Saved(*p);
+    const QByteArray file = SavedBytes(*p);
     TMemoryStream s(QByteArray("prefix") + file);
     s.SetPosition(6);
     TTgaGraphic back;
