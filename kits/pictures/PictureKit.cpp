@@ -4,7 +4,9 @@
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/PcxGraphic.h"
+#include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/TgaGraphic.h"
+#include "kits/pictures/TiffGraphic.h"
 #include "platform/graphics/Picture.h"
 
 namespace {
@@ -23,8 +25,10 @@ void Start()
     // The format classes register here, in this order: TIFF (TIF, TIFF),
     // JPEG (JPG, JPEG), PCX (PCX, PCC), DCX, PNG, Targa (TGA, VST, AFI). The
     // order decides which class wins where two lists know an extension.
+    TTiffGraphic::Register();
     TPcxGraphic::Register();
     TDcxGraphic::Register();
+    TPngGraphic::Register();
     TTgaGraphic::Register();
 }
 

@@ -1,0 +1,44 @@
+#include "kits/pictures/PngChunks.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t BigEndian32(const char *p)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+}
+
+std::vector<TPngChunk> ReadPngChunks(const QByteArray &file)
+{
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    std::vector<TPngChunk> chunks;
+    if (file.size() < 8 || std::memcmp(file.constData(), signature, 8) != 0) return chunks;
+    qsizetype pos = 8;
+    while (file.size() - pos >= 12) {
+        const uint32_t length = BigEndian32(file.constData() + pos);
+        if (length > uint32_t(file.size() - pos - 12)) break;
+        TPngChunk c;
+        c.Type = file.mid(pos + 4, 4);
+        c.Data = file.mid(pos + 8, length);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(file.constData() + pos + 4), length + 4);
+        c.CrcOk = crc == BigEndian32(file.constData() + pos + 8 + length);
+        pos += 12 + qsizetype(length);
+        const bool end = c.Type == "IEND";
+        chunks.push_back(std::move(c));
+        if (end) break;
+    }
+    return chunks;
+}
+
+const TPngChunk *FindPngChunk(const std::vector<TPngChunk> &chunks, const char *type)
+{
+    for (const TPngChunk &c : chunks)
+        if (c.Type == type) return &c;
+    return nullptr;
+}

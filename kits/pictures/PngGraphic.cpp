@@ -1,0 +1,14 @@
+#include "kits/pictures/PngGraphic.h"
+
+#include "kits/pictures/GraphicRegistry.h"
+
+const TGraphicClass &TPngGraphic::StaticClass()
+{
+    static const TGraphicClass c = MakeGraphicClass<TPngGraphic>("TPngGraphic", &TDibGraphic::StaticClass());
+    return c;
+}
+
+void TPngGraphic::Register()
+{
+    RegisterGraphicFormat<TPngGraphic>(QStringLiteral("PNG"), QStringLiteral("Portable Network Graphic"));
+}

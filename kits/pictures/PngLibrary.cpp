@@ -1,0 +1,106 @@
+#include "kits/pictures/PngLibrary.h"
+
+#include "kits/pictures/LibraryEnvironment.h"
+#include "kits/pictures/PngGraphic.h"
+#include "platform/base/Exceptions.h"
+#include "platform/ui/Prompts.h"
+
+#include <cstdint>
+
+namespace PngLibrary {
+
+namespace {
+
+TContext &ContextOf(png_voidp p) { return *static_cast<TContext *>(p); }
+
+// Nothing that can throw runs between libpng and this jump: the message is
+// kept, and the caller raises it once it is back in its own frame.
+[[noreturn]] void OnError(png_structp png, png_const_charp message)
+{
+    ContextOf(png_get_error_ptr(png)).Error = message ? message : "";
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp message)
+{
+    try {
+        Prompts::MessageDlg(QString::fromLatin1(message ? message : ""), mtWarning, Btn(mbOK), mbOK,
+                            QStringLiteral("PNG Error"));
+    } catch (...) {
+        // A warning that cannot be shown does not stop the picture.
+    }
+}
+
+// A short read is an error at once: libpng never works on bytes the stream
+// did not give.
+void OnRead(png_structp png, png_bytep data, size_t length)
+{
+    const int64_t got = KitLibraries::Read(ContextOf(png_get_io_ptr(png)).Stream, data, static_cast<int64_t>(length));
+    if (got != static_cast<int64_t>(length)) png_error(png, "Read Error");
+}
+
+void OnWrite(png_structp png, png_bytep data, size_t length)
+{
+    TContext &context = ContextOf(png_get_io_ptr(png));
+    if (KitLibraries::Write(context.Stream, data, static_cast<int64_t>(length)) != static_cast<int64_t>(length)) {
+        context.WriteFailed = true;
+        png_error(png, "Write Error");
+    }
+}
+
+void OnFlush(png_structp) {}
+
+// libpng answers a failed allocation with its own error; the context
+// remembers why, so the caller raises the out-of-memory exception.
+png_voidp OnMalloc(png_structp png, png_alloc_size_t size)
+{
+    try {
+        return KitLibraries::Allocate(size);
+    } catch (const Exception &) {
+        ContextOf(png_get_mem_ptr(png)).OutOfMemory = true;
+        return nullptr;
+    }
+}
+
+void OnFree(png_structp, png_voidp block) { KitLibraries::Release(block); }
+
+}
+
+void RaiseFailure(const TContext &context)
+{
+    if (context.OutOfMemory) throw EOutOfMemory(QStringLiteral("Out of memory"));
+    if (context.WriteFailed) throw EWriteError(QStringLiteral("Stream write error"));
+    throw EPNGError(QString::fromLatin1(context.Error.c_str()));
+}
+
+TReader::TReader(TContext &context)
+{
+    m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context, &OnMalloc,
+                                     &OnFree);
+    if (!m_png) throw EPNGError(QStringLiteral("png_create_read_struct failed"));
+    m_info = png_create_info_struct(m_png);
+    if (!m_info) {
+        png_destroy_read_struct(&m_png, nullptr, nullptr);
+        throw EPNGError(QStringLiteral("png_create_info_struct failed"));
+    }
+    png_set_read_fn(m_png, &context, &OnRead);
+}
+
+TReader::~TReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+
+TWriter::TWriter(TContext &context)
+{
+    m_png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context, &OnMalloc,
+                                      &OnFree);
+    if (!m_png) throw EPNGError(QStringLiteral("png_create_write_struct failed"));
+    m_info = png_create_info_struct(m_png);
+    if (!m_info) {
+        png_destroy_write_struct(&m_png, nullptr);
+        throw EPNGError(QStringLiteral("png_create_info_struct failed"));
+    }
+    png_set_write_fn(m_png, &context, &OnWrite, &OnFlush);
+}
+
+TWriter::~TWriter() { png_destroy_write_struct(&m_png, &m_info); }
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+// libpng in the kit's environment: its memory from the libraries' heap, its
+// file the caller's stream, its warnings shown to the user and its errors
+// turned into exceptions.
+//
+// libpng gives up by a long jump back to where the caller set its jump
+// buffer. Code that calls libpng does so in small functions that set the
+// jump buffer first and hold no objects with destructors; they report
+// whether libpng gave up, and their callers raise what stopped it
+// (RaiseFailure) once the jump is behind them.
+#include <png.h>
+
+#include <string>
+
+class TStream;
+
+namespace PngLibrary {
+
+// What libpng works on and what stopped it.
+struct TContext {
+    TStream *Stream = nullptr;
+    std::string Error;       // libpng's text of the error that stopped it
+    bool OutOfMemory = false; // an allocation could not be met
+    bool WriteFailed = false; // the stream took fewer bytes than given
+};
+
+// Raises what stopped libpng: EOutOfMemory "Out of memory" when memory ran
+// out, EWriteError "Stream write error" when the stream refused bytes, else
+// EPNGError with libpng's text.
+[[noreturn]] void RaiseFailure(const TContext &context);
+
+// A read structure and its information structure on the context's stream,
+// destroyed with the object. Raises EPNGError "png_create_read_struct
+// failed" or "png_create_info_struct failed".
+class TReader {
+public:
+    explicit TReader(TContext &context);
+    ~TReader();
+    TReader(const TReader &) = delete;
+    TReader &operator=(const TReader &) = delete;
+    png_structp Png() const { return m_png; }
+    png_infop Info() const { return m_info; }
+
+private:
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+};
+
+// The same for writing ("png_create_write_struct failed").
+class TWriter {
+public:
+    explicit TWriter(TContext &context);
+    ~TWriter();
+    TWriter(const TWriter &) = delete;
+    TWriter &operator=(const TWriter &) = delete;
+    png_structp Png() const { return m_png; }
+    png_infop Info() const { return m_info; }
+
+private:
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+};
+
+}

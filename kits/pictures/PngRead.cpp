@@ -1,0 +1,219 @@
+// Reading a PNG: libpng's transformations bring every file to one of the
+// kit's image formats (8 bits per sample at most, blue-green-red order,
+// gamma corrected, transparency composed over a background), and rows go
+// straight into the picture; 2-bit files are unpacked by hand.
+#include "kits/pictures/PngGraphic.h"
+
+#include "kits/pictures/LibraryEnvironment.h"
+#include "kits/pictures/PngLibrary.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Streams.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char *kUnit = "kits\\pictures\\PngRead";
+
+// What the caller asks of the reading (plain values: they pass through the
+// functions that libpng may jump out of).
+struct TReadOptions {
+    TPicColor Background;
+    bool IgnoreFileBackground;
+};
+
+// What libpng told about the file, after its transformations are set up.
+struct THeader {
+    png_uint_32 Width, Height;
+    int BitDepth, ColorType, Interlace, Passes;
+    TImageFormat Format;
+    double Gamma;
+    uint16_t XDpi, YDpi;
+    int PaletteCount; // 0: the format's default palette
+    png_color Palette[256];
+    size_t RowBytes;
+};
+
+uint16_t DpiOf(png_uint_32 pixelsPerMetre)
+{
+    const int64_t dpi = Numbers::Round(pixelsPerMetre * 0.0254);
+    return dpi > 65535 ? 0 : static_cast<uint16_t>(dpi);
+}
+
+// The grey level of a colour, scaled to a sample of the given bits.
+png_uint_16 GreyOf(TPicColor c, int bits)
+{
+    const int grey = (PicRed(c) * 299 + PicGreen(c) * 587 + PicBlue(c) * 114 + 500) / 1000;
+    return static_cast<png_uint_16>((grey * ((1 << bits) - 1) + 127) / 255);
+}
+
+// The image format of a header; false for a combination PNG does not have
+// (the text says which).
+bool FormatOf(int bitDepth, int colorType, TImageFormat &format, const char *&error)
+{
+    const bool greyOrPalette = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE;
+    switch (bitDepth) {
+    case 1:
+        format = ifBlackWhite;
+        break;
+    case 2:
+    case 4:
+        format = colorType == PNG_COLOR_TYPE_GRAY ? ifGray16 : ifColor16;
+        break;
+    case 8:
+    case 16:
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) format = ifGray256;
+        else if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) format = ifTrueColor;
+        else if (colorType == PNG_COLOR_TYPE_PALETTE) format = ifColor256;
+        else {
+            error = "Invalid color type for bit depth";
+            return false;
+        }
+        return true;
+    default:
+        error = "Invalid bit depth";
+        return false;
+    }
+    if (!greyOrPalette) {
+        error = "Invalid color type for bit depth";
+        return false;
+    }
+    return true;
+}
+
+// Reads the header and sets up the transformations. False when libpng gave
+// up (the context holds why).
+bool ReadHeader(png_structp png, png_infop info, const TReadOptions &options, double gamma, THeader &h)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &h.Width, &h.Height, &h.BitDepth, &h.ColorType, &h.Interlace, nullptr, nullptr);
+
+    const char *error = nullptr;
+    if (!FormatOf(h.BitDepth, h.ColorType, h.Format, error)) png_error(png, error);
+    if (h.BitDepth == 16) {
+        png_set_strip_16(png);
+        png_set_swap(png);
+    }
+    if (h.Format == ifTrueColor) png_set_bgr(png);
+
+    // A file in sRGB is shown as it is. (libpng keeps its rendering intent
+    // itself: setting it again would only draw a warning.)
+    h.Gamma = gamma;
+    int intent = 0;
+    if (png_get_sRGB(png, info, &intent)) {
+    } else if (h.BitDepth > 2) {
+        double fileGamma = 0;
+        if (png_get_gAMA(png, info, &fileGamma)) {
+            h.Gamma = fileGamma;
+            if (fileGamma != 0) png_set_gamma(png, DisplayGamma, fileGamma);
+        } else {
+            h.Gamma = 0.5;
+            png_set_gamma(png, DisplayGamma, 0.5);
+        }
+    }
+
+    png_color_16p fileBackground = nullptr;
+    if (png_get_bKGD(png, info, &fileBackground) && !options.IgnoreFileBackground) {
+        png_set_background(png, fileBackground, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    } else {
+        // In the picture's terms: 8-bit samples, grey scaled to the file's
+        // depth where the picture keeps it.
+        png_color_16 background{};
+        background.red = static_cast<png_uint_16>(PicRed(options.Background));
+        background.green = static_cast<png_uint_16>(PicGreen(options.Background));
+        background.blue = static_cast<png_uint_16>(PicBlue(options.Background));
+        background.gray = GreyOf(options.Background, h.BitDepth < 8 ? h.BitDepth : 8);
+        png_set_background(png, &background, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    }
+
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    h.XDpi = h.YDpi = 0;
+    if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
+        h.XDpi = DpiOf(resX);
+        h.YDpi = DpiOf(resY);
+    }
+
+    if (h.Interlace != PNG_INTERLACE_NONE && h.Interlace != PNG_INTERLACE_ADAM7)
+        png_error(png, "Interlace type not valid");
+    h.Passes = h.Interlace == PNG_INTERLACE_ADAM7 ? png_set_interlace_handling(png) : 1;
+    png_read_update_info(png, info);
+
+    h.PaletteCount = 0;
+    if (h.ColorType & PNG_COLOR_MASK_PALETTE) {
+        png_colorp palette = nullptr;
+        int count = 0;
+        if (!png_get_PLTE(png, info, &palette, &count) || count < 1) png_error(png, "png_get_PLTE failed");
+        h.PaletteCount = count > 256 ? 256 : count;
+        std::memcpy(h.Palette, palette, sizeof(png_color) * static_cast<size_t>(h.PaletteCount));
+    }
+    h.RowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+// Every pass of every row into the row addresses; 2-bit files at once.
+bool ReadRows(png_structp png, png_bytepp rows, png_uint_32 height, int passes, bool whole)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    if (whole) {
+        png_read_image(png, rows);
+        return true;
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rows[y], nullptr);
+    return true;
+}
+
+// A 2-bit sample (most significant first) of a packed row.
+int Sample2(const uint8_t *row, int x) { return (row[x / 4] >> (6 - 2 * (x % 4))) & 3; }
+
+}
+
+void TPngGraphic::LoadImage(TStream &s, int)
+{
+    uint8_t signature[8] = {};
+    const int64_t got = KitLibraries::Read(&s, signature, sizeof signature);
+    if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
+        throw EPNGError(QStringLiteral("PNG file is not valid or corrupted"));
+
+    PngLibrary::TContext context;
+    context.Stream = &s;
+    PngLibrary::TReader reader(context);
+    png_structp png = reader.Png();
+
+    THeader h{};
+    if (!ReadHeader(png, reader.Info(), TReadOptions{BackgroundColor, IgnoreFileBackground}, Gamma, h))
+        PngLibrary::RaiseFailure(context);
+    Gamma = h.Gamma;
+
+    TLogPalette palette;
+    palette.NumEntries = static_cast<uint16_t>(h.PaletteCount);
+    for (int i = 0; i < h.PaletteCount; ++i)
+        palette.SetColor(i, MakeRgb(h.Palette[i].red, h.Palette[i].green, h.Palette[i].blue));
+    // libpng refuses sizes past a million; any picture past the kit's own
+    // limits fails here.
+    const int width = static_cast<int>(h.Width), height = static_cast<int>(h.Height);
+    NewImage(width, height, h.Format, h.PaletteCount ? &palette : nullptr, h.XDpi, h.YDpi);
+
+    std::vector<png_bytep> rows(h.Height);
+    if (h.BitDepth == 2) {
+        const size_t size = h.RowBytes * h.Height;
+        std::unique_ptr<uint8_t[], void (*)(uint8_t *)> packed(
+            static_cast<uint8_t *>(KitLibraries::Allocate(size)),
+            [](uint8_t *p) { KitLibraries::Release(p); });
+        for (png_uint_32 y = 0; y < h.Height; ++y) rows[y] = packed.get() + h.RowBytes * y;
+        if (!ReadRows(png, rows.data(), h.Height, h.Passes, true)) PngLibrary::RaiseFailure(context);
+        // Grey samples 0..3 are the greys 0, 85, 170 and 255 of the 16 greys.
+        const int step = h.ColorType == PNG_COLOR_TYPE_GRAY ? 5 : 1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) SetPaletteIndex(x, y, step * Sample2(rows[size_t(y)], x));
+        return;
+    }
+    PV_ASSERT(h.RowBytes <= static_cast<size_t>(BytesPerRow()), kUnit, __LINE__);
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = ScanLine(y);
+    if (!ReadRows(png, rows.data(), h.Height, h.Passes, false)) PngLibrary::RaiseFailure(context);
+}

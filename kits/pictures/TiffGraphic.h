@@ -1,0 +1,78 @@
+#pragma once
+// TTiffGraphic: TIFF files of one or more pages, read and written through
+// libtiff on the caller's stream (TiffStream.h). Registered for "TIF" and
+// "TIFF" ("TIFF file").
+//
+// Compressions, their display names, the tags written and the tags read as
+// each:
+//   0 tcNone       "None"                1          1
+//   1 tcPackbits   "Packbits"            32773      32773
+//   2 tcGroup3_1D  "CCITT Group 3, 1D"   3, T4Options 0   2, 32771, 3 with T4Options bit 0 clear
+//   3 tcGroup3_2D  "CCITT Group 3, 2D"   3, T4Options 1   3 with T4Options bit 0 set
+//   4 tcGroup4     "CCITT Group 4"       4          4
+//   5 tcZLib       "ZLib"                32946      32946 and 8 (Deflate)
+//   6 tcJPEG       "JPEG"                7, strips of 8 rows   7
+// LZW files are refused ("LZW compression not supported").
+//
+// Compressions per image format:
+//   ifBlackWhite                      none, Packbits, the three CCITT, ZLib
+//   ifGray16, ifColor16, ifColor256   none, Packbits, ZLib
+//   ifGray256, ifTrueColor            none, Packbits, ZLib, JPEG
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/TiffStream.h"
+
+#include <QString>
+
+#include <cstdint>
+
+enum TTiffCompression : uint8_t { tcNone, tcPackbits, tcGroup3_1D, tcGroup3_2D, tcGroup4, tcZLib, tcJPEG };
+
+// The display name; empty above 6.
+QString TiffCompressionName(uint8_t compression);
+
+// Whether the compression may be used with pictures of the format.
+bool TiffCompressionAllowed(TTiffCompression compression, TImageFormat format);
+
+// The text every TIFF file the kit writes carries as its Software tag.
+inline constexpr const char *kTiffSoftware = "Zizarere Image Library";
+
+class TTiffGraphic : public TDibGraphic {
+    PV_GRAPHIC_CLASS
+public:
+    TTiffGraphic() = default;
+    // Registers TIF and TIFF as "TIFF file".
+    static void Register();
+
+    TTiffCompression Compression() const { return m_compression; }
+    // Raises EZizarereError "<compression> compression not supported with
+    // <format> images" (display names) when the format does not allow it.
+    void SetCompression(TTiffCompression compression);
+    // Rows per strip when writing (0 or less: libtiff chooses); a load sets
+    // it from the file, Assign from another TIFF picture copies it.
+    int32_t RowsPerStrip = 16;
+
+    // The base's copy; from another TIFF picture also RowsPerStrip. The
+    // compression stays the one NewImage chose.
+    void Assign(const TGraphic &src) override;
+    // Besides the base: Compression becomes Group 4 for black and white and
+    // Packbits for every other format.
+    void NewImage(int width, int height, TImageFormat format, const TLogPalette *palette, uint16_t xDpi,
+                  uint16_t yDpi) override;
+
+    // The pages of the TIFF file that starts at the stream's position.
+    int GetImageCount(TStream &s) override;
+    // Page index (1-based) of the TIFF file that starts at the stream's
+    // position. Min-is-white pictures come out as they look (white is
+    // white); Compression and RowsPerStrip become the file's.
+    void LoadImage(TStream &s, int index) override;
+    // A TIFF file of one page at the stream's position.
+    void SaveToStream(TStream &s) const override;
+    // Adds the picture as a new page to the TIFF file the stream holds from
+    // its start; an empty stream gets a file of one page.
+    void AppendImage(TStream &s) override;
+
+private:
+    void Write(TStream &s, const char *mode) const;
+
+    TTiffCompression m_compression = tcNone;
+};

@@ -1,0 +1,260 @@
+// Reading TIFF pages: which image format a page becomes, and its pixels by
+// one of three roads (fax rows, strips, or libtiff's RGBA reader for
+// everything that needs converting).
+#include "kits/pictures/TiffGraphic.h"
+
+#include "kits/pictures/ImageTransforms.h"
+#include "kits/pictures/LibraryEnvironment.h"
+#include "kits/pictures/ZizarereError.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Streams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// libtiff's offsets count from the start of the file, so a TIFF file that
+// starts inside a larger stream is read from a copy of the rest. Files are
+// read from memory (TiffStream maps memory streams for libtiff).
+template <class F>
+auto FromPosition(TStream &s, F &&read)
+{
+    if (auto *memory = dynamic_cast<TMemoryStream *>(&s); memory && s.Position() == 0) return read(*memory);
+    TMemoryStream rest(s.ReadBytes());
+    return read(rest);
+}
+
+// A buffer from the libraries' heap: a size no memory holds raises
+// EOutOfMemory.
+class TBuffer {
+public:
+    explicit TBuffer(size_t size) : m_data(static_cast<uint8_t *>(KitLibraries::Allocate(size))), m_size(size)
+    {
+        std::memset(m_data.get(), 0, size);
+    }
+    uint8_t *Data() const { return m_data.get(); }
+    size_t Size() const { return m_size; }
+
+private:
+    struct Releaser {
+        void operator()(uint8_t *p) const { KitLibraries::Release(p); }
+    };
+    std::unique_ptr<uint8_t[], Releaser> m_data;
+    size_t m_size;
+};
+
+enum class TRoad { Fax, Strips, Rgba };
+
+// Dots per inch from a resolution and its unit (anything but inches counts
+// as centimetres); 0 (the screen's) for a value no dpi field holds.
+uint16_t DpiOf(float resolution, uint16_t unit)
+{
+    const double dpi = unit == RESUNIT_INCH ? double(resolution) : double(resolution) * 2.54;
+    if (!std::isfinite(dpi) || dpi < 0 || dpi > 70000) return 0;
+    const int64_t rounded = Numbers::Round(dpi);
+    return rounded > 65535 ? 0 : static_cast<uint16_t>(rounded);
+}
+
+// The colour map of a palette page. Maps whose values all stay below 256
+// were written with 8-bit values; the others have 16-bit values.
+TLogPalette ColorMap(TIFF *tif, uint16_t bitsPerSample)
+{
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    TiffStream::GetField3(tif, TIFFTAG_COLORMAP, red, green, blue);
+    const int entries = bitsPerSample >= 8 ? 256 : 1 << bitsPerSample;
+    bool eightBit = true;
+    for (int i = 0; i < entries && eightBit; ++i) eightBit = red[i] < 256 && green[i] < 256 && blue[i] < 256;
+    auto level = [eightBit](uint16_t v) { return eightBit ? v : v * 255 / 65535; };
+    TLogPalette palette;
+    palette.NumEntries = static_cast<uint16_t>(entries);
+    for (int i = 0; i < entries; ++i) palette.SetColor(i, MakeRgb(level(red[i]), level(green[i]), level(blue[i])));
+    return palette;
+}
+
+TTiffCompression CompressionOf(TIFF *tif, uint16_t tag)
+{
+    switch (tag) {
+    case COMPRESSION_NONE: return tcNone;
+    case COMPRESSION_PACKBITS: return tcPackbits;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW: return tcGroup3_1D;
+    case COMPRESSION_CCITTFAX3: {
+        uint32_t options = 0;
+        TiffStream::GetField(tif, TIFFTAG_T4OPTIONS, options);
+        return (options & GROUP3OPT_2DENCODING) ? tcGroup3_2D : tcGroup3_1D;
+    }
+    case COMPRESSION_CCITTFAX4: return tcGroup4;
+    // The Deflate codec under both of its tags: the old one the kit writes
+    // and the one every other writer uses today.
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return tcZLib;
+    case COMPRESSION_JPEG: return tcJPEG;
+    }
+    throw ETiffError(QStringLiteral("Unsupported compression tag, %1").arg(tag));
+}
+
+void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize)
+{
+    // A row that fails to decode keeps the previous row's bits: a fax page
+    // with a damaged line still shows.
+    TBuffer line(lineSize);
+    const size_t copy = std::min(lineSize, static_cast<size_t>(picture.BytesPerRow()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        TIFFReadScanline(tif, line.Data(), static_cast<uint32_t>(y), 0);
+        std::memcpy(picture.ScanLine(y), line.Data(), copy);
+    }
+}
+
+void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerPixel)
+{
+    const uint32_t height = static_cast<uint32_t>(picture.Height());
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    TBuffer strip(std::max(static_cast<size_t>(std::max<tmsize_t>(stripSize, 0)), lineSize * rowsPerStrip));
+
+    const size_t copy = std::min(lineSize, static_cast<size_t>(picture.BytesPerRow()));
+    std::vector<TPicColor> colours(static_cast<size_t>(picture.Width()));
+    for (uint32_t r = 0; r < height; r += rowsPerStrip) {
+        const uint32_t rows = std::min(rowsPerStrip, height - r);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, r, 0), strip.Data(),
+                                 static_cast<tmsize_t>(lineSize * rows)) == -1)
+            RaiseTiffError(QStringLiteral("TIFFReadEncodedStrip"));
+        for (uint32_t i = 0; i < rows; ++i) {
+            const uint8_t *line = strip.Data() + lineSize * i;
+            const int y = static_cast<int>(r + i);
+            if (bytesPerPixel >= 3) {
+                for (size_t x = 0; x < colours.size(); ++x) {
+                    const uint8_t *p = line + x * static_cast<size_t>(bytesPerPixel);
+                    colours[x] = MakeRgb(p[0], p[1], p[2]);
+                }
+                picture.WriteColors(y, colours.data());
+            } else {
+                std::memcpy(picture.ScanLine(y), line, copy);
+            }
+        }
+    }
+}
+
+void ReadRgba(TTiffGraphic &picture, TIFF *tif)
+{
+    const uint32_t width = static_cast<uint32_t>(picture.Width());
+    const uint32_t height = static_cast<uint32_t>(picture.Height());
+    TBuffer raster(size_t(width) * height * sizeof(uint32_t));
+    auto *pixels = reinterpret_cast<uint32_t *>(raster.Data());
+    // A page libtiff cannot convert is an error, not a black picture.
+    if (!TIFFReadRGBAImage(tif, width, height, pixels, 1)) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
+    std::vector<TPicColor> colours(width);
+    // The raster starts with the bottom row.
+    for (uint32_t i = 0; i < height; ++i) {
+        const uint32_t *line = pixels + size_t(i) * width;
+        for (uint32_t x = 0; x < width; ++x)
+            colours[x] = MakeRgb(TIFFGetR(line[x]), TIFFGetG(line[x]), TIFFGetB(line[x]));
+        picture.WriteColors(static_cast<int>(height - 1 - i), colours.data());
+    }
+}
+
+void ReadPage(TTiffGraphic &picture, TStream &file, int index)
+{
+    const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(file, "r");
+    TIFF *tif = *handle;
+    if (index < 1 || !TIFFSetDirectory(tif, static_cast<tdir_t>(index - 1)))
+        RaiseTiffError(QStringLiteral("TIFFSetDirectory"));
+
+    uint32_t width = 0, height = 0;
+    TiffStream::GetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TiffStream::GetField(tif, TIFFTAG_IMAGELENGTH, height);
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    TiffStream::TryGetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    uint16_t compression = 0;
+    TiffStream::GetField(tif, TIFFTAG_COMPRESSION, compression);
+    const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+                       compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+    uint16_t bitsPerSample = 1;
+    if (!TiffStream::TryGetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample) && !ccitt)
+        TiffStream::GetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TiffStream::GetField(tif, TIFFTAG_PLANARCONFIG, planar);
+    uint16_t unit = RESUNIT_INCH;
+    TiffStream::TryGetField(tif, TIFFTAG_RESOLUTIONUNIT, unit);
+    float xResolution = 0, yResolution = 0;
+    TiffStream::TryGetField(tif, TIFFTAG_XRESOLUTION, xResolution);
+    TiffStream::TryGetField(tif, TIFFTAG_YRESOLUTION, yResolution);
+
+    if (compression == COMPRESSION_LZW) throw EZizarereError(QStringLiteral("LZW compression not supported"));
+
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    bool rgba = compression == COMPRESSION_JPEG || tiled || photometric == PHOTOMETRIC_SEPARATED ||
+                photometric == PHOTOMETRIC_YCBCR || bitsPerSample > 8 || planar > PLANARCONFIG_CONTIG;
+
+    // libtiff counts a line of subsampled YCbCr in sampling blocks; a pixel
+    // of it still has all its samples.
+    uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint64_t lineSize = photometric == PHOTOMETRIC_YCBCR
+                                  ? (uint64_t(width) * samples * bitsPerSample + 7) / 8
+                                  : static_cast<uint64_t>(std::max<tmsize_t>(TIFFScanlineSize64(tif), 0));
+    const int bytesPerPixel =
+        static_cast<int>(std::clamp<int64_t>(Numbers::Round(double(lineSize) / std::max<uint32_t>(width, 1)), 1, 4096));
+    const int64_t bits = std::min<int64_t>(int64_t(bitsPerSample) * bytesPerPixel, 24);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+        RaiseTiffError(QStringLiteral("Unsupported bit count: %1").arg(bits));
+
+    // Fax pages are min-is-white whatever their tag says.
+    if (ccitt && photometric == PHOTOMETRIC_MINISBLACK) photometric = PHOTOMETRIC_MINISWHITE;
+    TImageFormat format = ifTrueColor;
+    bool minIsWhite = false;
+    TLogPalette palette;
+    bool ownPalette = false;
+    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
+        minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+        if (bits == 1) format = ifBlackWhite;
+        else if (bits == 4) format = ifGray16;
+        else if (bits == 8) format = ifGray256;
+        else minIsWhite = false;
+    } else if (photometric == PHOTOMETRIC_PALETTE) {
+        palette = ColorMap(tif, bitsPerSample);
+        ownPalette = true;
+        // Two colours keep one bit per pixel.
+        format = bits == 1 ? ifBlackWhite : bits <= 4 ? ifColor16 : ifColor256;
+    }
+
+    // Strips are taken as they are only where their layout is the picture's:
+    // colours of three or four bytes from RGB lines that hold them, else
+    // rows of the picture's own depth. Everything else is converted.
+    if (format == ifTrueColor && (photometric != PHOTOMETRIC_RGB || bytesPerPixel < 3)) rgba = true;
+    if (bytesPerPixel >= 3 && uint64_t(width) * bytesPerPixel > lineSize) rgba = true;
+    const TRoad road = ccitt && !tiled ? TRoad::Fax : rgba ? TRoad::Rgba : TRoad::Strips;
+
+    const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
+    picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, DpiOf(xResolution, unit),
+                     DpiOf(yResolution, unit));
+    picture.SetCompression(CompressionOf(tif, compression));
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    picture.RowsPerStrip = static_cast<int32_t>(std::min<uint32_t>(rowsPerStrip, INT32_MAX));
+
+    switch (road) {
+    case TRoad::Fax: ReadFaxRows(picture, tif, lineSize); break;
+    case TRoad::Strips: ReadStrips(picture, tif, lineSize, bytesPerPixel); break;
+    case TRoad::Rgba: ReadRgba(picture, tif); break;
+    }
+    // libtiff's RGBA reader already turns min-is-white into what it shows.
+    if (minIsWhite && road != TRoad::Rgba) TNegativeTransform().Apply(picture);
+}
+
+}
+
+int TTiffGraphic::GetImageCount(TStream &s)
+{
+    return FromPosition(s, [](TStream &file) { return TiffStream::CountImages(*TiffStream::Open(file, "r")); });
+}
+
+void TTiffGraphic::LoadImage(TStream &s, int index)
+{
+    FromPosition(s, [this, index](TStream &file) { ReadPage(*this, file, index); });
+}

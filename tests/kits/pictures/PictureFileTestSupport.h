@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the TIFF and PNG tests: pictures as plain RGB for comparison,
+// loading through the kit's registry, other programs' verdicts on a file,
+// and a prompt service that takes every warning.
+#include "tests/kits/pictures/GbmTestSupport.h"
+
+#include "kits/pictures/DibGraphic.h"
+#include "platform/ui/Prompts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The picture's colours as red, green, blue bytes, top row first.
+RgbPicture RgbOf(const TDibGraphic &picture);
+// The largest difference of one byte between two pictures of one size; -1
+// when their sizes differ.
+int MaxDifference(const RgbPicture &a, const RgbPicture &b);
+
+// A committed fixture of the picture tests.
+QString PictureFixture(const QString &relative);
+
+// The kit's class for the file's extension, loaded from the file.
+std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path);
+
+// Runs a program of the system (not one of ours) and returns what it printed
+// on stdout and stderr; the test fails when it cannot be started.
+QString RunProgram(const QString &program, const QStringList &args, int *exitCode = nullptr);
+
+// While it lives, every prompt is answered OK and its text kept: the
+// warnings that outside files draw are not the test's business.
+class TWarningSink : public IPromptService {
+public:
+    TWarningSink();
+    ~TWarningSink() override;
+    TWarningSink(const TWarningSink &) = delete;
+    TWarningSink &operator=(const TWarningSink &) = delete;
+    PromptAnswer Ask(const PromptRequest &request) override;
+    QStringList Texts;
+    QStringList Captions;
+};

@@ -1,0 +1,390 @@
+// TTiffGraphic: the committed fixtures of every compression and layout
+// against ImageMagick's decoding of them, pages, round trips of every format
+// and compression, the tags it writes, and its failures.
+#include "tests/kits/pictures/PictureFileTestSupport.h"
+#include "tests/kits/pictures/PictureTestUtil.h"
+
+#include "kits/pictures/TiffGraphic.h"
+#include "kits/pictures/ZizarereError.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Streams.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using PictureTest::ExpectMessage;
+
+namespace {
+
+QString Fixture(const QString &name) { return PictureFixture(QStringLiteral("tiff/") + name); }
+
+RgbPicture Decoded(const QString &ppm) { return ParsePpm(TestEnv::ReadFile(Fixture(ppm))); }
+
+std::unique_ptr<TTiffGraphic> LoadTiff(const QString &path)
+{
+    std::unique_ptr<TDibGraphic> p = LoadThroughRegistry(path);
+    EXPECT_EQ(p->ClassName(), "TTiffGraphic");
+    return std::unique_ptr<TTiffGraphic>(static_cast<TTiffGraphic *>(p.release()));
+}
+
+std::unique_ptr<TTiffGraphic> LoadTiff(TStream &s, int page = 1)
+{
+    auto p = std::make_unique<TTiffGraphic>();
+    p->SetImageIndex(page);
+    p->LoadFromStream(s);
+    return p;
+}
+
+QByteArray Saved(const TTiffGraphic &p)
+{
+    TMemoryStream m;
+    p.SaveToStream(m);
+    return m.Data();
+}
+
+// A TIFF file written through libtiff with the tags the caller sets and the
+// rows it gives (one byte per pixel of an 8-bit page).
+QByteArray WrittenByLibtiff(int width, const std::vector<std::vector<uint8_t>> &rows,
+                            const std::function<void(TIFF *)> &tags)
+{
+    const QString path = TestEnv::MakeTempDir() + "/made.tif";
+    TIFF *tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    EXPECT_TRUE(tif);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rows.size()));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    tags(tif);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        std::vector<uint8_t> row = rows[y];
+        TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tif);
+    return TestEnv::ReadFile(path);
+}
+
+struct FixtureCase {
+    const char *File;
+    TImageFormat Format;
+    TTiffCompression Compression;
+    int Tolerance; // lossy files: the largest difference to ImageMagick's decoding
+};
+
+// Min-is-white files are read by strips, tiles (libtiff's RGBA reader) and
+// JPEG (the same reader): each shows what ImageMagick shows, so no road
+// inverts twice.
+const FixtureCase kFixtures[] = {
+    {"bw_none.tif", ifBlackWhite, tcNone, 0},
+    {"bw_packbits.tif", ifBlackWhite, tcPackbits, 0},
+    {"bw_g3.tif", ifBlackWhite, tcGroup3_1D, 0},
+    {"bw_g3_2d.tif", ifBlackWhite, tcGroup3_2D, 0},
+    {"bw_g4.tif", ifBlackWhite, tcGroup4, 0},
+    {"bw_zip.tif", ifBlackWhite, tcZLib, 0},
+    {"bw_tiled.tif", ifBlackWhite, tcNone, 0},
+    {"grey.tif", ifGray256, tcNone, 0},
+    {"grey_white.tif", ifGray256, tcNone, 0},
+    {"grey_white_tiled.tif", ifGray256, tcNone, 0},
+    {"grey_white_jpeg.tif", ifGray256, tcJPEG, 1},
+    {"grey16.tif", ifTrueColor, tcNone, 1},
+    {"rgb_none.tif", ifTrueColor, tcNone, 0},
+    {"rgb_packbits.tif", ifTrueColor, tcPackbits, 0},
+    {"rgb_zip.tif", ifTrueColor, tcZLib, 0},
+    {"rgb_jpeg.tif", ifTrueColor, tcJPEG, 1},
+    {"rgb_tiled.tif", ifTrueColor, tcNone, 0},
+    {"rgba.tif", ifTrueColor, tcNone, 0},
+    {"palette.tif", ifColor256, tcNone, 0},
+};
+
+}
+
+TEST(TiffGraphic, FixturesLoadWithTheirFormatCompressionAndPixels)
+{
+    for (const FixtureCase &c : kFixtures) {
+        SCOPED_TRACE(c.File);
+        const std::unique_ptr<TTiffGraphic> p = LoadTiff(Fixture(c.File));
+        EXPECT_EQ(p->ImageFormat(), c.Format);
+        EXPECT_EQ(p->Compression(), c.Compression);
+        const int diff = MaxDifference(RgbOf(*p), Decoded(QString::fromLatin1(c.File) + ".ppm"));
+        EXPECT_GE(diff, 0);
+        EXPECT_LE(diff, c.Tolerance);
+    }
+}
+
+TEST(TiffGraphic, StripHeightsComeFromTheFile)
+{
+    EXPECT_EQ(LoadTiff(Fixture("rgb_packbits.tif"))->RowsPerStrip, 5);
+    EXPECT_EQ(LoadTiff(Fixture("grey_white_jpeg.tif"))->RowsPerStrip, 8);
+}
+
+// A single strip taller than 16 rows and no RowsPerStrip tag: libtiff's
+// default (the whole page) reads every row once.
+TEST(TiffGraphic, FileWithoutRowsPerStripReadsEveryRow)
+{
+    const int w = 3, h = 40;
+    QByteArray pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.append(char(y * 6 + x));
+    const uint32_t ifd = 8 + uint32_t(pixels.size());
+    auto entry = [](int tag, int type, int value) {
+        return Le16(tag) + Le16(type) + Le32(1) + (type == 3 ? Le16(value) + Le16(0) : Le32(value));
+    };
+    const QByteArray file = Bytes({'I', 'I', 42, 0}) + Le32(ifd) + pixels + Le16(7) + entry(256, 3, w) +
+                            entry(257, 3, h) + entry(258, 3, 8) + entry(259, 3, 1) + entry(262, 3, 1) +
+                            entry(273, 4, 8) + entry(279, 4, w * h) + Le32(0);
+    ASSERT_EQ(uint32_t(file.indexOf(Le16(7) + Le16(256))), ifd);
+
+    TMemoryStream s(file);
+    const std::unique_ptr<TTiffGraphic> p = LoadTiff(s);
+    ASSERT_EQ(p->ImageFormat(), ifGray256);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(p->PaletteIndex(x, y), y * 6 + x) << x << "," << y;
+    EXPECT_GT(p->RowsPerStrip, h);
+}
+
+TEST(TiffGraphic, PagesOfAFourPageFile)
+{
+    TFileStream s(Fixture("pages4.tif"), fmOpenRead);
+    TTiffGraphic counter;
+    EXPECT_EQ(counter.GetImageCount(s), 4);
+
+    s.SetPosition(0);
+    const std::unique_ptr<TTiffGraphic> third = LoadTiff(s, 3);
+    EXPECT_EQ(MaxDifference(RgbOf(*third), Decoded("pages4.tif.page2.ppm")), 0);
+
+    s.SetPosition(0);
+    TTiffGraphic all;
+    all.SetLoadAllImages(true);
+    all.LoadFromStream(s);
+    ASSERT_EQ(all.FrameCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(all.Frames(n).Width(), 10 + n);
+        EXPECT_EQ(all.Frames(n).Height(), 5 + 2 * n);
+    }
+    EXPECT_EQ(all.Width(), 11);
+
+    s.SetPosition(0);
+    ExpectMessage<ETiffError>([&] { LoadTiff(s, 5); }, "ETiffError TIFFSetDirectory");
+}
+
+TEST(TiffGraphic, AppendAddsAPage)
+{
+    TMemoryStream file(TestEnv::ReadFile(Fixture("pages4.tif")));
+    const auto added = PictureTest::Pattern(9, 4, ifColor16);
+    TTiffGraphic page;
+    page.Assign(*added);
+    page.AppendImage(file);
+
+    TTiffGraphic counter;
+    file.SetPosition(0);
+    EXPECT_EQ(counter.GetImageCount(file), 5);
+    file.SetPosition(0);
+    const std::unique_ptr<TTiffGraphic> fifth = LoadTiff(file, 5);
+    EXPECT_EQ(fifth->ImageFormat(), ifColor16);
+    EXPECT_EQ(PictureTest::Raw(*fifth), PictureTest::Raw(*added));
+    file.SetPosition(0);
+    EXPECT_EQ(MaxDifference(RgbOf(*LoadTiff(file, 3)), Decoded("pages4.tif.page2.ppm")), 0);
+
+    // An empty stream gets a file of one page.
+    TMemoryStream empty;
+    page.AppendImage(empty);
+    empty.SetPosition(0);
+    EXPECT_EQ(counter.GetImageCount(empty), 1);
+    empty.SetPosition(0);
+    EXPECT_EQ(PictureTest::Raw(*LoadTiff(empty)), PictureTest::Raw(*added));
+}
+
+// Every format with every compression it allows: saved and read back, the
+// same format, compression and pixels (JPEG within its loss).
+TEST(TiffGraphic, EveryFormatAndCompressionRoundTrips)
+{
+    for (TImageFormat f : PictureTest::kAllFormats) {
+        for (int c = tcNone; c <= tcJPEG; ++c) {
+            const auto compression = static_cast<TTiffCompression>(c);
+            if (!TiffCompressionAllowed(compression, f)) continue;
+            SCOPED_TRACE(ImageFormatName(f).toStdString() + " " + TiffCompressionName(c).toStdString());
+            TTiffGraphic p;
+            p.Assign(*PictureTest::Pattern(21, 11, f));
+            p.SetXDpi(300);
+            p.SetYDpi(150);
+            p.SetCompression(compression);
+            TMemoryStream m(Saved(p));
+            const std::unique_ptr<TTiffGraphic> back = LoadTiff(m);
+            EXPECT_EQ(back->ImageFormat(), f);
+            EXPECT_EQ(back->Compression(), compression);
+            EXPECT_EQ(back->XDpi(), 300);
+            EXPECT_EQ(back->YDpi(), 150);
+            if (compression == tcJPEG) EXPECT_LE(MaxDifference(RgbOf(*back), RgbOf(p)), 24);
+            else EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(p));
+        }
+    }
+}
+
+TEST(TiffGraphic, CompressionFollowsTheFormat)
+{
+    TTiffGraphic p;
+    EXPECT_EQ(p.Compression(), tcNone);
+    p.NewImage(4, 4, ifBlackWhite, nullptr, 0, 0);
+    EXPECT_EQ(p.Compression(), tcGroup4);
+    p.NewImage(4, 4, ifColor256, nullptr, 0, 0);
+    EXPECT_EQ(p.Compression(), tcPackbits);
+    ExpectMessage<EZizarereError>([&] { p.SetCompression(tcJPEG); },
+                                  "JPEG compression not supported with 256 color images");
+    ExpectMessage<EZizarereError>([&] { p.SetCompression(tcGroup3_2D); },
+                                  "CCITT Group 3, 2D compression not supported with 256 color images");
+    EXPECT_EQ(p.Compression(), tcPackbits);
+
+    // Assign keeps the compression NewImage chose and takes the strip height.
+    TTiffGraphic source;
+    source.NewImage(4, 4, ifBlackWhite, nullptr, 0, 0);
+    source.SetCompression(tcZLib);
+    source.RowsPerStrip = 3;
+    TTiffGraphic copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.Compression(), tcGroup4);
+    EXPECT_EQ(copy.RowsPerStrip, 3);
+
+    EXPECT_EQ(TiffCompressionName(tcZLib), "ZLib");
+    EXPECT_EQ(TiffCompressionName(7), "");
+}
+
+// A fax page saved again: Group 4, min-is-white, the same pixels; libtiff's
+// own tiffinfo agrees.
+TEST(TiffGraphic, Group4PageSurvivesSavingAndTiffinfoAgrees)
+{
+    const std::unique_ptr<TTiffGraphic> page = LoadTiff(Fixture("bw_g4.tif"));
+    const QString out = TestEnv::MakeTempDir() + "/again.tif";
+    page->SaveToFile(out);
+    const std::unique_ptr<TTiffGraphic> back = LoadTiff(out);
+    EXPECT_EQ(back->Compression(), tcGroup4);
+    EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(*page));
+    EXPECT_EQ(RgbOf(*back), Decoded("bw_g4.tif.ppm"));
+
+    const QString info = RunProgram("tiffinfo", {out});
+    EXPECT_TRUE(info.contains("Compression Scheme: CCITT Group 4")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Photometric Interpretation: min-is-white")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Software: Zizarere Image Library")) << info.toStdString();
+}
+
+TEST(TiffGraphic, DateStampIsATiffDateTime)
+{
+    TFakeClock clock;
+    clock.SetNow(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    ClockOverride guard(clock);
+    TTiffGraphic p;
+    p.Assign(*PictureTest::Pattern(5, 5, ifGray256));
+    TMemoryStream m(Saved(p));
+    const auto handle = TiffStream::Open(m, "r");
+    const char *stamp = nullptr;
+    ASSERT_TRUE(TIFFGetField(*handle, TIFFTAG_DATETIME, &stamp));
+    EXPECT_STREQ(stamp, "2024:03:05 07:08:09");
+}
+
+TEST(TiffGraphic, ColourMapsOfEightAndSixteenBitValues)
+{
+    auto palette = [](std::vector<uint16_t> r, std::vector<uint16_t> g, std::vector<uint16_t> b) {
+        r.resize(256);
+        g.resize(256);
+        b.resize(256);
+        return WrittenByLibtiff(2, {{0, 1}}, [=](TIFF *tif) mutable {
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+            TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+        });
+    };
+    TMemoryStream eight(palette({10, 255}, {20, 0}, {30, 128}));
+    const std::unique_ptr<TTiffGraphic> a = LoadTiff(eight);
+    EXPECT_EQ(a->ImageFormat(), ifColor256);
+    EXPECT_EQ(a->Pixels(0, 0), MakeRgb(10, 20, 30));
+    EXPECT_EQ(a->Pixels(1, 0), MakeRgb(255, 0, 128));
+
+    TMemoryStream sixteen(palette({65535, 256}, {0, 32896}, {257, 65535}));
+    const std::unique_ptr<TTiffGraphic> b = LoadTiff(sixteen);
+    EXPECT_EQ(b->Pixels(0, 0), MakeRgb(255, 0, 1));
+    EXPECT_EQ(b->Pixels(1, 0), MakeRgb(0, 128, 255));
+}
+
+TEST(TiffGraphic, ResolutionUnits)
+{
+    struct Case {
+        int Unit; // 0: no ResolutionUnit tag
+        float X, Y;
+        int XDpi, YDpi;
+    };
+    const Case cases[] = {{0, 300, 200, 300, 200}, {RESUNIT_INCH, 72, 96, 72, 96},
+                          {RESUNIT_CENTIMETER, 300, 100, 762, 254}, {RESUNIT_NONE, 10, 10, 25, 25},
+                          {RESUNIT_INCH, 1e9f, 0, 96, 96}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Unit);
+        TMemoryStream s(WrittenByLibtiff(1, {{0}}, [&](TIFF *tif) {
+            if (c.Unit) TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, c.Unit);
+            TIFFSetField(tif, TIFFTAG_XRESOLUTION, c.X);
+            TIFFSetField(tif, TIFFTAG_YRESOLUTION, c.Y);
+        }));
+        const std::unique_ptr<TTiffGraphic> p = LoadTiff(s);
+        EXPECT_EQ(p->XDpi(), c.XDpi);
+        EXPECT_EQ(p->YDpi(), c.YDpi);
+    }
+}
+
+// A TIFF file inside a larger stream: read from where it starts, written at
+// the stream's position, the bytes before it kept.
+TEST(TiffGraphic, FileInsideALargerStream)
+{
+    const QByteArray prefix(100, 'x');
+    TMemoryStream s(prefix + TestEnv::ReadFile(Fixture("pages4.tif")));
+    s.SetPosition(100);
+    TTiffGraphic p;
+    EXPECT_EQ(p.GetImageCount(s), 4);
+    s.SetPosition(100);
+    p.SetLoadAllImages(true);
+    p.LoadFromStream(s);
+    EXPECT_EQ(p.FrameCount(), 4);
+    s.SetPosition(100);
+    EXPECT_EQ(MaxDifference(RgbOf(*LoadTiff(s, 3)), Decoded("pages4.tif.page2.ppm")), 0);
+
+    TMemoryStream out;
+    out.WriteBytes("head");
+    const auto picture = PictureTest::Pattern(7, 3, ifTrueColor);
+    TTiffGraphic t;
+    t.Assign(*picture);
+    t.SaveToStream(out);
+    EXPECT_TRUE(out.Data().startsWith("headII*"));
+    out.SetPosition(4);
+    EXPECT_EQ(PictureTest::Raw(*LoadTiff(out)), PictureTest::Raw(*picture));
+}
+
+TEST(TiffGraphic, Failures)
+{
+    ExpectMessage<EZizarereError>([] { LoadTiff(Fixture("rgb_lzw.tif")); }, "LZW compression not supported");
+
+    TMemoryStream garbage(QByteArray("this is not a TIFF file at all"));
+    ExpectMessage<ETiffError>([&] { LoadTiff(garbage); }, "ETiffError TIFFOpen");
+    TMemoryStream empty;
+    ExpectMessage<ETiffError>([&] { TTiffGraphic().GetImageCount(empty); }, "ETiffError TIFFOpen");
+
+    // A JPEG strip that is no JPEG: an error, not a black picture.
+    QByteArray jpeg = TestEnv::ReadFile(Fixture("rgb_jpeg.tif"));
+    {
+        TMemoryStream m(jpeg);
+        const auto handle = TiffStream::Open(m, "r");
+        uint64_t *offsets = nullptr;
+        ASSERT_TRUE(TIFFGetField(*handle, TIFFTAG_STRIPOFFSETS, &offsets));
+        jpeg[qsizetype(offsets[0])] = 0;
+        jpeg[qsizetype(offsets[0]) + 1] = 0;
+    }
+    TMemoryStream broken(jpeg);
+    ExpectMessage<ETiffError>([&] { LoadTiff(broken); }, "ETiffError TIFFReadRGBAImage");
+
+    // Unknown compression tags are named.
+    TMemoryStream lzma(WrittenByLibtiff(1, {{0}}, [](TIFF *tif) { TIFFSetField(tif, TIFFTAG_COMPRESSION, 34925); }));
+    ExpectMessage<ETiffError>([&] { LoadTiff(lzma); }, "Unsupported compression tag, 34925");
+
+    // A stream that takes too little: the write failure, not a broken file.
+    TTiffGraphic p;
+    p.Assign(*PictureTest::Pattern(40, 40, ifTrueColor));
+    TShortStream shortStream(100);
+    ExpectMessage<EWriteError>([&] { p.SaveToStream(shortStream); }, "Stream write error");
+}

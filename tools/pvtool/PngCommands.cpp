@@ -1,0 +1,21 @@
+// pic-info fields of PNG pictures: the gamma the picture was read with and
+// the transparency its file carries (an alpha channel, a tRNS chunk or none),
+// which reading composes over the background.
+#include "tools/pvtool/PictureInfo.h"
+
+#include "kits/pictures/PngChunks.h"
+#include "kits/pictures/PngGraphic.h"
+
+#include <QFile>
+
+PV_PIC_INFO_FIELDS
+{
+    if (!picture.InheritsFrom(TPngGraphic::StaticClass())) return;
+    out << "gamma " << static_cast<const TPngGraphic &>(picture).Gamma << "\n";
+    QFile f(file);
+    const std::vector<TPngChunk> chunks = ReadPngChunks(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    const TPngChunk *header = FindPngChunk(chunks, "IHDR");
+    const bool alpha = header && header->Data.size() > 9 && (uchar(header->Data[9]) & 4) != 0;
+    out << "transparency "
+        << (alpha ? "alpha channel" : FindPngChunk(chunks, "tRNS") ? "tRNS" : "none") << "\n";
+}
