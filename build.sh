@@ -21,6 +21,7 @@ PACKAGES=(
   xvfb xauth
   xdg-utils
   imagemagick
+  libtiff-tools checkit-tiff gdk-pixbuf-tests
 )
 
 install_packages() {

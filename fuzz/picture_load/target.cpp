@@ -5,6 +5,7 @@
 // Any input ends in a picture or in an exception of the system's hierarchy;
 // a picture that loads survives pixel access and the transforms that keep
 // its size class.
+#include "fuzz/PictureFileFuzz.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/EnGbm.h"
 #include "kits/pictures/GraphicRegistry.h"
@@ -68,7 +69,7 @@ void Exercise(TDibGraphic &p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    PictureKit::Start();
+    PictureFileFuzz::Start();
     SetGbmMaxDataBytes(int64_t(16) << 20); // PCX, DCX and Targa pictures above it are refused unread
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const qsizetype newline = input.indexOf('\n');

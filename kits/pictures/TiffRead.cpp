@@ -31,9 +31,10 @@ auto FromPosition(TStream &s, F &&read)
 // EOutOfMemory.
 class TBuffer {
 public:
-    explicit TBuffer(size_t size) : m_data(static_cast<uint8_t *>(KitLibraries::Allocate(size))), m_size(size)
+    explicit TBuffer(size_t size, bool zeroed = true)
+        : m_data(static_cast<uint8_t *>(KitLibraries::Allocate(size))), m_size(size)
     {
-        std::memset(m_data.get(), 0, size);
+        if (zeroed) std::memset(m_data.get(), 0, size);
     }
     uint8_t *Data() const { return m_data.get(); }
     size_t Size() const { return m_size; }
@@ -96,14 +97,21 @@ TTiffCompression CompressionOf(TIFF *tif, uint16_t tag)
     throw ETiffError(QStringLiteral("Unsupported compression tag, %1").arg(tag));
 }
 
+// Past this many rows in a row that fail to decode, the rest of the page is
+// lost: its rows are not tried (a broken page of millions of rows would
+// keep the reader busy for minutes).
+constexpr int kLostPage = 64;
+
 void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize)
 {
     // A row that fails to decode keeps the previous row's bits: a fax page
     // with a damaged line still shows.
     TBuffer line(lineSize);
     const size_t copy = std::min(lineSize, static_cast<size_t>(picture.BytesPerRow()));
+    int failedInARow = 0;
     for (int y = 0; y < picture.Height(); ++y) {
-        TIFFReadScanline(tif, line.Data(), static_cast<uint32_t>(y), 0);
+        if (failedInARow < kLostPage)
+            failedInARow = TIFFReadScanline(tif, line.Data(), static_cast<uint32_t>(y), 0) == 1 ? 0 : failedInARow + 1;
         std::memcpy(picture.ScanLine(y), line.Data(), copy);
     }
 }
@@ -144,7 +152,7 @@ void ReadRgba(TTiffGraphic &picture, TIFF *tif)
 {
     const uint32_t width = static_cast<uint32_t>(picture.Width());
     const uint32_t height = static_cast<uint32_t>(picture.Height());
-    TBuffer raster(size_t(width) * height * sizeof(uint32_t));
+    TBuffer raster(size_t(width) * height * sizeof(uint32_t), false);
     auto *pixels = reinterpret_cast<uint32_t *>(raster.Data());
     // A page libtiff cannot convert is an error, not a black picture.
     if (!TIFFReadRGBAImage(tif, width, height, pixels, 1)) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));

@@ -1,6 +1,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/ui/Prompts.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -16,6 +17,20 @@ std::map<QString, Entry> &Table()
     static std::map<QString, Entry> table;
     return table;
 }
+
+// A box the libraries raise (a PNG warning, ...) has no screen to go to: its
+// text goes to stderr, and it is answered OK when that is its only button,
+// else Cancel.
+class TStderrPromptService : public IPromptService {
+public:
+    PromptAnswer Ask(const PromptRequest &request) override
+    {
+        QTextStream(stderr) << "prompt: " << request.Text << "\n";
+        PromptAnswer a;
+        a.Result = request.Buttons == Btn(mbOK) ? mrOk : mrCancel;
+        return a;
+    }
+};
 }
 
 PvTool::Registrar::Registrar(const char *name, const char *usage, Run run)
@@ -36,6 +51,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const Entry e = Table()[args.takeFirst()];
+    TStderrPromptService prompts;
+    Prompts::SetInstance(&prompts);
     try {
         return e.run(args, out);
     } catch (const Exception &ex) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <vector>
@@ -44,6 +45,38 @@ std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path)
     std::unique_ptr<TDibGraphic> p = CreateGraphic(path);
     p->LoadFromFile(path);
     return p;
+}
+
+QByteArray Be32(uint32_t v)
+{
+    return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
+}
+
+QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
+    return Be32(uint32_t(data.size())) + body + Be32(uint32_t(crc));
+}
+
+QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QByteArray> &rows,
+                   const TChunks &chunks)
+{
+    QByteArray header = Be32(uint32_t(w)) + Be32(uint32_t(h));
+    header += char(depth);
+    header += char(colourType);
+    header += QByteArray(3, '\0');
+    QByteArray raw;
+    for (const QByteArray &r : rows) raw += '\0' + r;
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
+             uLong(raw.size()));
+    packed.resize(qsizetype(size));
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    file += PngChunkBytes("IHDR", header);
+    for (const auto &[type, data] : chunks) file += PngChunkBytes(type, data);
+    return file + PngChunkBytes("IDAT", packed) + PngChunkBytes("IEND", {});
 }
 
 QString RunProgram(const QString &program, const QStringList &args, int *exitCode)

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The picture's colours as red, green, blue bytes, top row first.
 RgbPicture RgbOf(const TDibGraphic &picture);
@@ -23,6 +25,16 @@ QString PictureFixture(const QString &relative);
 
 // The kit's class for the file's extension, loaded from the file.
 std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path);
+
+// Big-endian 32 bits, as PNG stores its numbers.
+QByteArray Be32(uint32_t v);
+// A PNG chunk: length, type, data and checksum.
+QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data);
+using TChunks = std::vector<std::pair<QByteArray, QByteArray>>;
+// A non-interlaced PNG file: the header, the chunks before the image data,
+// and the packed rows (each gets filter type 0).
+QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QByteArray> &rows,
+                   const TChunks &chunks = {});
 
 // Runs a program of the system (not one of ours) and returns what it printed
 // on stdout and stderr; the test fails when it cannot be started.

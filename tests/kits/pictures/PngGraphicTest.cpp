@@ -4,6 +4,7 @@
 #include "tests/kits/pictures/PictureFileTestSupport.h"
 #include "tests/kits/pictures/PictureTestUtil.h"
 
+#include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/PngChunks.h"
 #include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/ZizarereError.h"
@@ -12,7 +13,6 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <utility>
 #include <vector>
@@ -20,43 +20,6 @@
 using PictureTest::ExpectMessage;
 
 namespace {
-
-QByteArray Be32(uint32_t v)
-{
-    return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
-}
-
-QByteArray Chunk(const QByteArray &type, const QByteArray &data, bool goodCrc = true)
-{
-    const QByteArray body = type + data;
-    uint32_t crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
-    if (!goodCrc) crc ^= 0x5A5A5A5A;
-    return Be32(uint32_t(data.size())) + body + Be32(crc);
-}
-
-using TChunks = std::vector<std::pair<QByteArray, QByteArray>>;
-
-// A non-interlaced PNG: the header, the chunks before the image data, and
-// the packed rows (each gets filter type 0).
-QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QByteArray> &rows,
-                   const TChunks &chunks = {})
-{
-    QByteArray header = Be32(uint32_t(w)) + Be32(uint32_t(h));
-    header += char(depth);
-    header += char(colourType);
-    header += QByteArray(3, '\0');
-    QByteArray raw;
-    for (const QByteArray &r : rows) raw += '\0' + r;
-    uLongf size = compressBound(uLong(raw.size()));
-    QByteArray packed(qsizetype(size), '\0');
-    compress(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
-             uLong(raw.size()));
-    packed.resize(qsizetype(size));
-    QByteArray file("\x89PNG\r\n\x1a\n", 8);
-    file += Chunk("IHDR", header);
-    for (const auto &[type, data] : chunks) file += Chunk(type, data);
-    return file + Chunk("IDAT", packed) + Chunk("IEND", {});
-}
 
 QByteArray Rgb(std::initializer_list<int> v) { return Bytes(v); }
 
@@ -79,6 +42,15 @@ QByteArray Saved(const TPngGraphic &p)
 // sRGB keeps libpng from correcting the gamma, so samples stay as stored.
 const TChunks kSrgb = {{"sRGB", QByteArray(1, '\0')}};
 
+}
+
+TEST(PngGraphic, RegisteredForPng)
+{
+    EXPECT_EQ(GetGraphicClass("Photo.Png"), &TPngGraphic::StaticClass());
+    QStringList png;
+    for (const TKitFormat &f : GraphicFormats())
+        if (f.Class == &TPngGraphic::StaticClass()) png << f.Extension + " " + f.Description;
+    EXPECT_EQ(png, QStringList({"PNG Portable Network Graphic"}));
 }
 
 // An RGBA picture with a white bKGD: a transparent pixel shows white, an

@@ -4,6 +4,7 @@
 #include "tests/kits/pictures/PictureFileTestSupport.h"
 #include "tests/kits/pictures/PictureTestUtil.h"
 
+#include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/TiffGraphic.h"
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Clock.h"
@@ -99,6 +100,17 @@ const FixtureCase kFixtures[] = {
     {"palette.tif", ifColor256, tcNone, 0},
 };
 
+}
+
+TEST(TiffGraphic, RegisteredForTifAndTiff)
+{
+    for (const char *name : {"scan.tif", "SCAN.TIFF"}) EXPECT_EQ(GetGraphicClass(name), &TTiffGraphic::StaticClass());
+    QStringList tiff;
+    for (const TKitFormat &f : GraphicFormats())
+        if (f.Class == &TTiffGraphic::StaticClass()) tiff << f.Extension + " " + f.Description;
+    EXPECT_EQ(tiff, QStringList({"TIF TIFF file", "TIFF TIFF file"}));
+    // The kit's first registrations, ahead of every other format.
+    EXPECT_EQ(GraphicFormats().front().Extension, "TIF");
 }
 
 TEST(TiffGraphic, FixturesLoadWithTheirFormatCompressionAndPixels)
