@@ -73,34 +73,31 @@ void RaiseFailure(const TContext &context)
     throw EPNGError(QString::fromLatin1(context.Error.c_str()));
 }
 
-TReader::TReader(TContext &context)
+TStructs::TStructs(TContext &context, TDirection direction) : m_direction(direction)
 {
-    m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context, &OnMalloc,
-                                     &OnFree);
-    if (!m_png) throw EPNGError(QStringLiteral("png_create_read_struct failed"));
+    const bool reading = direction == TDirection::Read;
+    m_png = reading ? png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context,
+                                               &OnMalloc, &OnFree)
+                    : png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context,
+                                                &OnMalloc, &OnFree);
+    if (!m_png)
+        throw EPNGError(reading ? QStringLiteral("png_create_read_struct failed")
+                                : QStringLiteral("png_create_write_struct failed"));
     m_info = png_create_info_struct(m_png);
     if (!m_info) {
-        png_destroy_read_struct(&m_png, nullptr, nullptr);
+        Destroy();
         throw EPNGError(QStringLiteral("png_create_info_struct failed"));
     }
-    png_set_read_fn(m_png, &context, &OnRead);
+    if (reading) png_set_read_fn(m_png, &context, &OnRead);
+    else png_set_write_fn(m_png, &context, &OnWrite, &OnFlush);
 }
 
-TReader::~TReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+TStructs::~TStructs() { Destroy(); }
 
-TWriter::TWriter(TContext &context)
+void TStructs::Destroy()
 {
-    m_png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context, &OnMalloc,
-                                      &OnFree);
-    if (!m_png) throw EPNGError(QStringLiteral("png_create_write_struct failed"));
-    m_info = png_create_info_struct(m_png);
-    if (!m_info) {
-        png_destroy_write_struct(&m_png, nullptr);
-        throw EPNGError(QStringLiteral("png_create_info_struct failed"));
-    }
-    png_set_write_fn(m_png, &context, &OnWrite, &OnFlush);
+    if (m_direction == TDirection::Read) png_destroy_read_struct(&m_png, &m_info, nullptr);
+    else png_destroy_write_struct(&m_png, &m_info);
 }
-
-TWriter::~TWriter() { png_destroy_write_struct(&m_png, &m_info); }
 
 }

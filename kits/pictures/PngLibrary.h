@@ -29,34 +29,25 @@ struct TContext {
 // EPNGError with libpng's text.
 [[noreturn]] void RaiseFailure(const TContext &context);
 
-// A read structure and its information structure on the context's stream,
-// destroyed with the object. Raises EPNGError "png_create_read_struct
-// failed" or "png_create_info_struct failed".
-class TReader {
+enum class TDirection { Read, Write };
+
+// A read or write structure and its information structure on the context's
+// stream, destroyed with the object. Raises EPNGError
+// "png_create_read_struct failed" / "png_create_write_struct failed" or
+// "png_create_info_struct failed".
+class TStructs {
 public:
-    explicit TReader(TContext &context);
-    ~TReader();
-    TReader(const TReader &) = delete;
-    TReader &operator=(const TReader &) = delete;
+    TStructs(TContext &context, TDirection direction);
+    ~TStructs();
+    TStructs(const TStructs &) = delete;
+    TStructs &operator=(const TStructs &) = delete;
     png_structp Png() const { return m_png; }
     png_infop Info() const { return m_info; }
 
 private:
-    png_structp m_png = nullptr;
-    png_infop m_info = nullptr;
-};
+    void Destroy();
 
-// The same for writing ("png_create_write_struct failed").
-class TWriter {
-public:
-    explicit TWriter(TContext &context);
-    ~TWriter();
-    TWriter(const TWriter &) = delete;
-    TWriter &operator=(const TWriter &) = delete;
-    png_structp Png() const { return m_png; }
-    png_infop Info() const { return m_info; }
-
-private:
+    TDirection m_direction;
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
 };

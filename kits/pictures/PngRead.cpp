@@ -182,7 +182,7 @@ void TPngGraphic::LoadImage(TStream &s, int)
 
     PngLibrary::TContext context;
     context.Stream = &s;
-    PngLibrary::TReader reader(context);
+    PngLibrary::TStructs reader(context, PngLibrary::TDirection::Read);
     png_structp png = reader.Png();
 
     THeader h{};

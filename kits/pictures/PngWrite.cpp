@@ -126,6 +126,6 @@ void TPngGraphic::SaveToStream(TStream &s) const
 
     PngLibrary::TContext context;
     context.Stream = &s;
-    PngLibrary::TWriter writer(context);
+    PngLibrary::TStructs writer(context, PngLibrary::TDirection::Write);
     if (!WritePng(writer.Png(), writer.Info(), w, rows.data())) PngLibrary::RaiseFailure(context);
 }

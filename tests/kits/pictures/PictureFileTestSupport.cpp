@@ -2,6 +2,7 @@
 
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/PictureKit.h"
+#include "platform/base/Streams.h"
 #include "tests/support/TestEnv.h"
 
 #include <QProcess>
@@ -35,6 +36,13 @@ int MaxDifference(const RgbPicture &a, const RgbPicture &b)
     int most = 0;
     for (size_t i = 0; i < a.rgb.size(); ++i) most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
     return most;
+}
+
+QByteArray SavedBytes(const TGraphic &picture)
+{
+    TMemoryStream m;
+    picture.SaveToStream(m);
+    return m.Data();
 }
 
 QString PictureFixture(const QString &relative) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + relative; }

@@ -20,6 +20,9 @@ RgbPicture RgbOf(const TDibGraphic &picture);
 // when their sizes differ.
 int MaxDifference(const RgbPicture &a, const RgbPicture &b);
 
+// What the picture writes to a stream.
+QByteArray SavedBytes(const TGraphic &picture);
+
 // A committed fixture of the picture tests.
 QString PictureFixture(const QString &relative);
 

@@ -32,13 +32,6 @@ std::unique_ptr<TPngGraphic> LoadPng(const QByteArray &file, const std::function
     return p;
 }
 
-QByteArray Saved(const TPngGraphic &p)
-{
-    TMemoryStream m;
-    p.SaveToStream(m);
-    return m.Data();
-}
-
 // sRGB keeps libpng from correcting the gamma, so samples stay as stored.
 const TChunks kSrgb = {{"sRGB", QByteArray(1, '\0')}};
 
@@ -161,7 +154,7 @@ TEST(PngGraphic, DefaultSaveWritesItsChunks)
     p.Assign(*PictureTest::Pattern(20, 10, ifTrueColor));
     p.SetXDpi(96);
     p.SetYDpi(300);
-    const std::vector<TPngChunk> chunks = ReadPngChunks(Saved(p));
+    const std::vector<TPngChunk> chunks = ReadPngChunks(SavedBytes(p));
     const TPngChunk *header = FindPngChunk(chunks, "IHDR");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->Data.mid(8), Bytes({8, 2, 0, 0, 1})); // 8 bits, RGB, interlaced
@@ -178,12 +171,12 @@ TEST(PngGraphic, DefaultSaveWritesItsChunks)
     const int levelBits[] = {0, 1, 3};
     for (uint8_t level = 0; level < 3; ++level) {
         p.CompressionLevel = level;
-        const TPngChunk *data = FindPngChunk(ReadPngChunks(Saved(p)), "IDAT");
+        const TPngChunk *data = FindPngChunk(ReadPngChunks(SavedBytes(p)), "IDAT");
         ASSERT_TRUE(data);
         EXPECT_EQ(uchar(data->Data[1]) >> 6, levelBits[level]) << int(level);
     }
     p.Interlaced = false;
-    EXPECT_EQ(FindPngChunk(ReadPngChunks(Saved(p)), "IHDR")->Data[12], '\0');
+    EXPECT_EQ(FindPngChunk(ReadPngChunks(SavedBytes(p)), "IHDR")->Data[12], '\0');
 }
 
 // Every format saved and read back (written with the gamma that reading
@@ -197,7 +190,7 @@ TEST(PngGraphic, EveryFormatRoundTrips)
             p.Assign(*PictureTest::Pattern(13, 9, f));
             p.Gamma = 1 / 2.2;
             p.Interlaced = interlaced;
-            const auto back = LoadPng(Saved(p));
+            const auto back = LoadPng(SavedBytes(p));
             EXPECT_EQ(back->ImageFormat(), f);
             EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(p));
             EXPECT_EQ(RgbOf(*back), RgbOf(p));
@@ -220,7 +213,7 @@ TEST(PngGraphic, BackgroundAndTransparencyChunks)
     p.TransparentColor = MakeRgb(160, 10, 0);
     p.WriteBackground = true;
     p.BackgroundColor = MakeRgb(80, 80, 250); // entry 9 (85, 85, 255)
-    const QByteArray file = Saved(p);
+    const QByteArray file = SavedBytes(p);
     const std::vector<TPngChunk> chunks = ReadPngChunks(file);
     ASSERT_TRUE(FindPngChunk(chunks, "tRNS"));
     QByteArray alpha(16, char(255));
@@ -239,7 +232,7 @@ TEST(PngGraphic, BackgroundAndTransparencyChunks)
     t.TransparentColor = MakeRgb(1, 2, 3);
     t.WriteBackground = true;
     t.BackgroundColor = MakeRgb(7, 8, 9);
-    const std::vector<TPngChunk> rgb = ReadPngChunks(Saved(t));
+    const std::vector<TPngChunk> rgb = ReadPngChunks(SavedBytes(t));
     EXPECT_EQ(FindPngChunk(rgb, "tRNS")->Data, Bytes({0, 1, 0, 2, 0, 3}));
     EXPECT_EQ(FindPngChunk(rgb, "bKGD")->Data, Bytes({0, 7, 0, 8, 0, 9}));
 
@@ -249,7 +242,7 @@ TEST(PngGraphic, BackgroundAndTransparencyChunks)
     g.Assign(*PictureTest::Pattern(2, 2, ifGray256));
     g.WriteBackground = true;
     g.BackgroundColor = MakeRgb(40, 40, 40);
-    EXPECT_EQ(FindPngChunk(ReadPngChunks(Saved(g)), "bKGD")->Data, Bytes({0, 40}));
+    EXPECT_EQ(FindPngChunk(ReadPngChunks(SavedBytes(g)), "bKGD")->Data, Bytes({0, 40}));
     g.Transparent = true;
     TMemoryStream untouched;
     ExpectMessage<EPNGError>([&] { g.SaveToStream(untouched); },

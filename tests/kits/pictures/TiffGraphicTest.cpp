@@ -38,13 +38,6 @@ std::unique_ptr<TTiffGraphic> LoadTiff(TStream &s, int page = 1)
     return p;
 }
 
-QByteArray Saved(const TTiffGraphic &p)
-{
-    TMemoryStream m;
-    p.SaveToStream(m);
-    return m.Data();
-}
-
 // A TIFF file written through libtiff with the tags the caller sets and the
 // rows it gives (one byte per pixel of an 8-bit page).
 QByteArray WrittenByLibtiff(int width, const std::vector<std::vector<uint8_t>> &rows,
@@ -223,7 +216,7 @@ TEST(TiffGraphic, EveryFormatAndCompressionRoundTrips)
             p.SetXDpi(300);
             p.SetYDpi(150);
             p.SetCompression(compression);
-            TMemoryStream m(Saved(p));
+            TMemoryStream m(SavedBytes(p));
             const std::unique_ptr<TTiffGraphic> back = LoadTiff(m);
             EXPECT_EQ(back->ImageFormat(), f);
             EXPECT_EQ(back->Compression(), compression);
@@ -288,7 +281,7 @@ TEST(TiffGraphic, DateStampIsATiffDateTime)
     ClockOverride guard(clock);
     TTiffGraphic p;
     p.Assign(*PictureTest::Pattern(5, 5, ifGray256));
-    TMemoryStream m(Saved(p));
+    TMemoryStream m(SavedBytes(p));
     const auto handle = TiffStream::Open(m, "r");
     const char *stamp = nullptr;
     ASSERT_TRUE(TIFFGetField(*handle, TIFFTAG_DATETIME, &stamp));
