@@ -44,7 +44,7 @@ QString Load(const QString &name, const QByteArray &bytes)
         TMemoryStream s(bytes);
         p->LoadFromStream(s);
         if (p->Empty()) return QStringLiteral("(empty picture)");
-        RgbOf(*p);
+        ToRgb(*p);
         return QString();
     } catch (const Exception &e) {
         return e.Message().isEmpty() ? QStringLiteral("(exception without text)") : e.Message();
@@ -121,7 +121,7 @@ TEST(OutsidePictureFiles, RandomlyChangedFiles)
         ASSERT_EQ(LoadFile(out), QString()) << c;
         seeds << out;
     }
-    QDirIterator fixtures(PictureFixture("tiff"), {"*.tif"}, QDir::Files);
+    QDirIterator fixtures(FixturePath("tiff"), {"*.tif"}, QDir::Files);
     while (fixtures.hasNext()) seeds << fixtures.next();
     seeds.sort();
 

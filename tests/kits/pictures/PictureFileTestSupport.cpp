@@ -13,23 +13,6 @@
 #include <cstdlib>
 #include <vector>
 
-RgbPicture RgbOf(const TDibGraphic &picture)
-{
-    RgbPicture p;
-    p.w = picture.Width();
-    p.h = picture.Height();
-    std::vector<TPicColor> row(static_cast<size_t>(p.w));
-    for (int y = 0; y < p.h; ++y) {
-        picture.ReadColors(y, row.data());
-        for (TPicColor c : row) {
-            p.rgb.push_back(static_cast<uint8_t>(PicRed(c)));
-            p.rgb.push_back(static_cast<uint8_t>(PicGreen(c)));
-            p.rgb.push_back(static_cast<uint8_t>(PicBlue(c)));
-        }
-    }
-    return p;
-}
-
 int MaxDifference(const RgbPicture &a, const RgbPicture &b)
 {
     if (a.w != b.w || a.h != b.h || a.rgb.size() != b.rgb.size()) return -1;
@@ -37,15 +20,6 @@ int MaxDifference(const RgbPicture &a, const RgbPicture &b)
     for (size_t i = 0; i < a.rgb.size(); ++i) most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
     return most;
 }
-
-QByteArray SavedBytes(const TGraphic &picture)
-{
-    TMemoryStream m;
-    picture.SaveToStream(m);
-    return m.Data();
-}
-
-QString PictureFixture(const QString &relative) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + relative; }
 
 std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path)
 {

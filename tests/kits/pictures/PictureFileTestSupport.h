@@ -14,17 +14,9 @@
 #include <utility>
 #include <vector>
 
-// The picture's colours as red, green, blue bytes, top row first.
-RgbPicture RgbOf(const TDibGraphic &picture);
 // The largest difference of one byte between two pictures of one size; -1
 // when their sizes differ.
 int MaxDifference(const RgbPicture &a, const RgbPicture &b);
-
-// What the picture writes to a stream.
-QByteArray SavedBytes(const TGraphic &picture);
-
-// A committed fixture of the picture tests.
-QString PictureFixture(const QString &relative);
 
 // The kit's class for the file's extension, loaded from the file.
 std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path);

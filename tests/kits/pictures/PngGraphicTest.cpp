@@ -193,7 +193,7 @@ TEST(PngGraphic, EveryFormatRoundTrips)
             const auto back = LoadPng(SavedBytes(p));
             EXPECT_EQ(back->ImageFormat(), f);
             EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(p));
-            EXPECT_EQ(RgbOf(*back), RgbOf(p));
+            EXPECT_EQ(ToRgb(*back), ToRgb(p));
         }
     }
 }

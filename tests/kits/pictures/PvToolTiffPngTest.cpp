@@ -19,10 +19,10 @@ QString PicInfo(const QString &file, QString *errors = nullptr)
 
 TEST(PvToolTiffPng, TiffPagesAndCompression)
 {
-    const QString pages = PicInfo(PictureFixture("tiff/pages4.tif"));
+    const QString pages = PicInfo(FixturePath("tiff/pages4.tif"));
     EXPECT_TRUE(pages.startsWith("class TTiffGraphic\nwidth 11\nheight 7\n")) << pages.toStdString();
     EXPECT_TRUE(pages.endsWith("pages 4\ncompression 1 Packbits\nrows-per-strip 7\n")) << pages.toStdString();
-    EXPECT_TRUE(PicInfo(PictureFixture("tiff/bw_g4.tif")).contains("\ncompression 4 CCITT Group 4\n"));
+    EXPECT_TRUE(PicInfo(FixturePath("tiff/bw_g4.tif")).contains("\ncompression 4 CCITT Group 4\n"));
 }
 
 TEST(PvToolTiffPng, PngGammaAndTransparency)

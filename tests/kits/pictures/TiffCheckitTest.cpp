@@ -17,7 +17,7 @@ const QString kProfile = QStringLiteral("tiff/written.cfg");
 bool Valid(const QString &file, QString *report = nullptr)
 {
     int code = -1;
-    const QString out = RunProgram("checkit_tiff", {PictureFixture(kProfile), file}, &code);
+    const QString out = RunProgram("checkit_tiff", {FixturePath(kProfile), file}, &code);
     if (report) *report = out;
     return code == 0 && out.contains("Yes, the given tif is valid");
 }

@@ -19,7 +19,7 @@ using PictureTest::ExpectMessage;
 
 namespace {
 
-QString Fixture(const QString &name) { return PictureFixture(QStringLiteral("tiff/") + name); }
+QString Fixture(const QString &name) { return FixturePath(QStringLiteral("tiff/") + name); }
 
 RgbPicture Decoded(const QString &ppm) { return ParsePpm(TestEnv::ReadFile(Fixture(ppm))); }
 
@@ -113,7 +113,7 @@ TEST(TiffGraphic, FixturesLoadWithTheirFormatCompressionAndPixels)
         const std::unique_ptr<TTiffGraphic> p = LoadTiff(Fixture(c.File));
         EXPECT_EQ(p->ImageFormat(), c.Format);
         EXPECT_EQ(p->Compression(), c.Compression);
-        const int diff = MaxDifference(RgbOf(*p), Decoded(QString::fromLatin1(c.File) + ".ppm"));
+        const int diff = MaxDifference(ToRgb(*p), Decoded(QString::fromLatin1(c.File) + ".ppm"));
         EXPECT_GE(diff, 0);
         EXPECT_LE(diff, c.Tolerance);
     }
@@ -158,7 +158,7 @@ TEST(TiffGraphic, PagesOfAFourPageFile)
 
     s.SetPosition(0);
     const std::unique_ptr<TTiffGraphic> third = LoadTiff(s, 3);
-    EXPECT_EQ(MaxDifference(RgbOf(*third), Decoded("pages4.tif.page2.ppm")), 0);
+    EXPECT_EQ(MaxDifference(ToRgb(*third), Decoded("pages4.tif.page2.ppm")), 0);
 
     s.SetPosition(0);
     TTiffGraphic all;
@@ -191,7 +191,7 @@ TEST(TiffGraphic, AppendAddsAPage)
     EXPECT_EQ(fifth->ImageFormat(), ifColor16);
     EXPECT_EQ(PictureTest::Raw(*fifth), PictureTest::Raw(*added));
     file.SetPosition(0);
-    EXPECT_EQ(MaxDifference(RgbOf(*LoadTiff(file, 3)), Decoded("pages4.tif.page2.ppm")), 0);
+    EXPECT_EQ(MaxDifference(ToRgb(*LoadTiff(file, 3)), Decoded("pages4.tif.page2.ppm")), 0);
 
     // An empty stream gets a file of one page.
     TMemoryStream empty;
@@ -222,7 +222,7 @@ TEST(TiffGraphic, EveryFormatAndCompressionRoundTrips)
             EXPECT_EQ(back->Compression(), compression);
             EXPECT_EQ(back->XDpi(), 300);
             EXPECT_EQ(back->YDpi(), 150);
-            if (compression == tcJPEG) EXPECT_LE(MaxDifference(RgbOf(*back), RgbOf(p)), 24);
+            if (compression == tcJPEG) EXPECT_LE(MaxDifference(ToRgb(*back), ToRgb(p)), 24);
             else EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(p));
         }
     }
@@ -266,7 +266,7 @@ TEST(TiffGraphic, Group4PageSurvivesSavingAndTiffinfoAgrees)
     const std::unique_ptr<TTiffGraphic> back = LoadTiff(out);
     EXPECT_EQ(back->Compression(), tcGroup4);
     EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(*page));
-    EXPECT_EQ(RgbOf(*back), Decoded("bw_g4.tif.ppm"));
+    EXPECT_EQ(ToRgb(*back), Decoded("bw_g4.tif.ppm"));
 
     const QString info = RunProgram("tiffinfo", {out});
     EXPECT_TRUE(info.contains("Compression Scheme: CCITT Group 4")) << info.toStdString();
@@ -348,7 +348,7 @@ TEST(TiffGraphic, FileInsideALargerStream)
     p.LoadFromStream(s);
     EXPECT_EQ(p.FrameCount(), 4);
     s.SetPosition(100);
-    EXPECT_EQ(MaxDifference(RgbOf(*LoadTiff(s, 3)), Decoded("pages4.tif.page2.ppm")), 0);
+    EXPECT_EQ(MaxDifference(ToRgb(*LoadTiff(s, 3)), Decoded("pages4.tif.page2.ppm")), 0);
 
     TMemoryStream out;
     out.WriteBytes("head");
