@@ -171,7 +171,8 @@ TEST(PngGraphic, DefaultSaveWritesItsChunks)
     const int levelBits[] = {0, 1, 3};
     for (uint8_t level = 0; level < 3; ++level) {
         p.CompressionLevel = level;
-        const TPngChunk *data = FindPngChunk(ReadPngChunks(SavedBytes(p)), "IDAT");
+        const std::vector<TPngChunk> written = ReadPngChunks(SavedBytes(p));
+        const TPngChunk *data = FindPngChunk(written, "IDAT");
         ASSERT_TRUE(data);
         EXPECT_EQ(uchar(data->Data[1]) >> 6, levelBits[level]) << int(level);
     }
