@@ -1,5 +1,7 @@
 #include "Src/Common/AudioNode_Prj.h"
 
+#include "Src/Common/PrjVisitorU_QV.h"
+
 namespace {
 std::unique_ptr<TPropDescrList> BuildAudioDescriptors()
 {
@@ -20,6 +22,8 @@ TPropDescrList &TAudioNode::AudioDescriptors()
 }
 
 TAudioNode::TAudioNode(TPropValueList *parentProps) : TQVNodeData(parentProps, &AudioDescriptors()) {}
+
+void TAudioNode::Accept(TPrjVisitor &visitor) { visitor.VisitAudioNode(*this); }
 
 int TAudioNode::GetVolume() { return Properties().ValueByName(QStringLiteral("Volume"))->GetInt(); }
 

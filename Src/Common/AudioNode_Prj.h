@@ -18,6 +18,9 @@ public:
     // The node descriptors with the audio properties; built on first use.
     static TPropDescrList &AudioDescriptors();
 
+    // The visitor's audio visit.
+    void Accept(TPrjVisitor &visitor) override;
+
     int GetVolume();
     bool GetSecondChannelSelected();
     void SetSecondChannelSelected(bool value);

@@ -2,6 +2,8 @@
 
 #include "Src/Common/NodeKinds_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Common/PrjIniFileSaver_Prj.h"
+#include "Src/Common/PrjVisitorU_QV.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
@@ -27,14 +29,6 @@ std::unique_ptr<TPropDescrList> BuildNodeDescriptors()
     descrs->AddStr(QStringLiteral("Description"), false);
     descrs->AddBool(QStringLiteral("HideInMenu"), false);
     return descrs;
-}
-
-// The last extension of a stored or native path, lower case, with its dot.
-QString ExtensionOf(const QString &fileName)
-{
-    const QString name = Paths::FileName(fileName);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 }
 
@@ -127,17 +121,21 @@ void TQVNodeData::LoadFromNodeFile(const QString &fileName)
     m_fileName = fileName;
 }
 
+void TQVNodeData::Accept(TPrjVisitor &visitor)
+{
+    if (GetKind() == 6) {
+        visitor.VisitImageNode(*this);
+        return;
+    }
+    GetQxError().FatalError(QStringLiteral("Can't accept TQVNodeData"), QStringLiteral("TQVNodeData.Accept"));
+}
+
 void TQVNodeData::SaveToShortCutFile(const QString &fileName)
 {
-    TFastMemIniFile ini(fileName, QByteArray()); // written from scratch
-    try {
-        SetKind(GetKind());
-        m_properties->SaveToIni(ini, 0, -1);
-    } catch (...) {
-        ini.UpdateFile();
-        throw;
-    }
-    ini.UpdateFile();
+    TPrjIniFileSaver writer(fileName);
+    writer.OpenFile();
+    writer.SaveNode(*this, 0);
+    writer.CloseFile();
 }
 
 // ---- factories -------------------------------------------------------------
@@ -189,6 +187,13 @@ int TQVNodeData::KindFromFileName(const QString &fileName)
     if (ext == QLatin1String(".qvm")) return 4;
     if (ext == QLatin1String(".mid") || ext == QLatin1String(".wav") || ext == QLatin1String(".mp3")) return 13;
     return 6; // ".bmp", ".gif", ".jpg" and every other picture
+}
+
+QString TQVNodeData::ExtensionOf(const QString &fileName)
+{
+    const QString name = Paths::FileName(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
 QString TQVNodeData::BaseNameOf(const QString &fileName)

@@ -27,6 +27,7 @@
 class TBitmap;
 class TFastMemIniFile;
 class TPrjData;
+class TPrjVisitor;
 struct TQVNodeClass;
 
 class TQVNodeData {
@@ -92,12 +93,17 @@ public:
     // order, every link is replaced by newIndexOf(link), -1 for a node that
     // went. The base has no links; frame slides override it.
     virtual void RenumberLinks(const std::function<int(int)> &newIndexOf);
+    // Hands the node to the visit of its kind. Here: an image slide (kind 6)
+    // to VisitImageNode; any other kind is the fatal error "Can't accept
+    // TQVNodeData". The other kinds override it.
+    virtual void Accept(TPrjVisitor &visitor);
 
     // The node file: only the section "Nodes0" (and the object sections of
     // frame slides). Reading keeps the node file as FileName.
     void LoadFromNodeFile(const QString &fileName);
-    // Writes the node as node 0 of a new file; the file is written also when
-    // writing the node failed.
+    // Writes the node as node 0 of a new file (through the project-file
+    // writer). When writing the node fails, nothing is written: a file that
+    // existed stays as it was.
     void SaveToShortCutFile(const QString &fileName);
 
     // Kept by the project while it changes the order of its nodes.
@@ -135,6 +141,9 @@ public:
     // The file name of a stored or native path without its last extension:
     // 'beach' for 'C:\pics\beach.jpg'.
     static QString BaseNameOf(const QString &fileName);
+    // The last extension of a stored or native path in lower case, with its
+    // dot ('.mp3' for 'C:\music\Song.MP3'); '' when there is none.
+    static QString ExtensionOf(const QString &fileName);
 
 protected:
     // For kinds with a descriptor list of their own (built on NodeDescriptors).

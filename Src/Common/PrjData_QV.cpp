@@ -1,5 +1,6 @@
 #include "Src/Common/PrjData_QV.h"
 
+#include "Src/Common/PrjIsDirtyVisitor_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -307,9 +308,11 @@ void TPrjData::ClearNodes() { m_nodes.clear(); }
 bool TPrjData::IsModified()
 {
     if (m_properties->IsModified() || m_modified) return true;
-    for (const auto &node : m_nodes)
-        if (node->IsModified()) return true;
-    return false;
+    TPrjIsDirtyVisitor test;
+    test.Mode = TPrjIsDirtyVisitor::dmTest;
+    test.Project = this;
+    test.Execute(false);
+    return test.IsDirty;
 }
 
 void TPrjData::SetModified(bool flag)
@@ -322,7 +325,10 @@ void TPrjData::SetModified(bool flag)
     }
     m_properties->SetModified(false);
     m_modified = false;
-    for (const auto &node : m_nodes) node->SetModified(false);
+    TPrjIsDirtyVisitor clear;
+    clear.Mode = TPrjIsDirtyVisitor::dmClear;
+    clear.Project = this;
+    clear.Execute(false);
     if (m_notifyChanges) EditorHooks::Instance().ShowNotModified();
 }
 

@@ -41,6 +41,7 @@ public:
     static TPropDescrList &ProjectDescriptors();
 
     TPropValueList &Properties() { return *m_properties; }
+    const TPropValueList &Properties() const { return *m_properties; }
     // Frees the settings and takes list in their place (the deep copy).
     void SetPropertyList(std::unique_ptr<TPropValueList> list);
     const QString &FileName() const { return m_fileName; }
@@ -74,11 +75,13 @@ public:
     // Frees every node; the modified state stays as it is.
     void ClearNodes();
 
-    // The settings, the project's own flag, or any node.
+    // The settings, the project's own flag, or any node (asked through the
+    // dirty visitor).
     bool IsModified();
     // true: marks the project and tells the editor when it is the open
-    // project. false: clears the settings, the project and every node, each
-    // node and then the project telling the editor it is not modified.
+    // project. false: clears the settings, the project and every node (the
+    // dirty visitor), each node and then the project telling the editor it is
+    // not modified.
     void SetModified(bool flag);
     // Marks the project open in the editor; switching it on also lets the
     // settings tell the editor of their changes. Nodes take it when attached.
