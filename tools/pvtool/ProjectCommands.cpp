@@ -1,6 +1,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Editor/System/DefaultPrjProperties_Prj.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -47,7 +48,8 @@ bool Exists(const QString &file)
 }
 
 // Read as the replayer reads: stored paths as they are, nothing asked, and
-// the global defaults never written back.
+// the global defaults never written back (written projects are not touched
+// by that: the writer works the same in both modes).
 struct ReadOnlyModel {
     RunMode::Scope mode{RunMode::TRunMode::Replayer};
     ~ReadOnlyModel() { TGlobalPrjProperties::ReleaseInstance(); }
@@ -78,5 +80,25 @@ PV_COMMAND("node-dump", "FILE.qvn   a node file as loaded: its node line and its
         TQVNodeData::CreateFromFile(args[0], &TDefaultPrjProperties::Instance(), nullptr);
     PrintNode(QStringLiteral("Nodes0"), *node, out);
     PrintProperties(node->Properties(), out);
+    return 0;
+}
+
+PV_COMMAND("prj-new", "FILE   writes a new project, as the editor saves one made and saved at once")
+{
+    if (args.size() != 1) return 2;
+    ReadOnlyModel model;
+    TPrjDataSaved project;
+    project.SaveToFile(args[0]);
+    return 0;
+}
+
+PV_COMMAND("prj-roundtrip", "IN OUT   loads a project file (with its element styles) and saves it as OUT")
+{
+    if (args.size() != 2) return 2;
+    if (!Exists(args[0])) return 1;
+    ReadOnlyModel model;
+    TPrjDataSaved project;
+    project.LoadFromIniFile(args[0], true);
+    project.SaveToFile(args[1]);
     return 0;
 }

@@ -41,3 +41,37 @@ TEST(ProjectTool, UnreadableInputIsAClearError)
         EXPECT_TRUE(errors.contains(c.error)) << errors.toStdString();
     }
 }
+
+TEST(ProjectTool, PrjNewWritesTheFileOfANewShow)
+{
+    const QString file = TestEnv::MakeTempDir() + "/new.qvp";
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"prj-new", file}), QString());
+    EXPECT_EQ(TestEnv::ReadFile(file), TestEnv::ReadFile(TestEnv::DataDir() + "/fixtures/new_project.qvp"));
+}
+
+// The fixture was written by hand: its node of the old audio code 9 is
+// written as 13, settings of a new show that it lacks are written with their
+// values, and a second round changes nothing more.
+TEST(ProjectTool, PrjRoundtripLoadsAndSaves)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString once = dir + "/once.qvp", twice = dir + "/twice.qvp";
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"prj-roundtrip", TestEnv::DataDir() + "/fixtures/audio_show.qvp", once}),
+              QString());
+    const QByteArray saved = TestEnv::ReadFile(once);
+    EXPECT_TRUE(saved.contains("[Nodes1]\r\nKind=13\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nFilePath=\"C:\\music\\intro.mp3\"\r\n")); // stored paths as they were
+    EXPECT_TRUE(saved.contains("\r\nAutoTextTVTextExtraHeight=5\r\n"));
+    EXPECT_TRUE(saved.startsWith("[.styles]\r\nCount=0\r\n\r\n[Div]\r\n"));
+    TestEnv::RunTool("pvtool", {"prj-roundtrip", once, twice});
+    EXPECT_EQ(TestEnv::ReadFile(twice), saved);
+
+    int rc = 0;
+    QString errors;
+    TestEnv::RunTool("pvtool", {"prj-roundtrip", dir + "/missing.qvp", twice}, &rc, &errors);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(errors.contains("no such file")) << errors.toStdString();
+    TestEnv::RunTool("pvtool", {"prj-new", dir + "/no folder/new.qvp"}, &rc, &errors);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(errors.contains("error: ")) << errors.toStdString();
+}
