@@ -13,6 +13,7 @@
 #include "platform/base/Folders.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 
@@ -65,7 +66,11 @@ void RoundTrip(const QString &input, const QString &first, const QString &second
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString dir = Folders::TempDir();
+    // A folder of this process's own: other runs of the target must not
+    // write the same files between a save and its check.
+    static const QTemporaryDir scratch(Folders::TempDir() + "/fuzz_saved_project-XXXXXX");
+    if (!scratch.isValid()) __builtin_trap();
+    static const QString dir = scratch.path();
     static const QString input = dir + "/fuzz_saved_project.qvp";
     static const QString first = dir + "/fuzz_saved_project_1.qvp";
     static const QString second = dir + "/fuzz_saved_project_2.qvp";
