@@ -48,8 +48,8 @@ bool Exists(const QString &file)
 }
 
 // Read as the replayer reads: stored paths as they are, nothing asked, and
-// the global defaults never written back (written projects are not touched
-// by that: the writer works the same in both modes).
+// the global defaults never written back. A project written here comes out
+// as the editor writes it: the writer has no behaviour of the replayer's.
 struct ReadOnlyModel {
     RunMode::Scope mode{RunMode::TRunMode::Replayer};
     ~ReadOnlyModel() { TGlobalPrjProperties::ReleaseInstance(); }
