@@ -412,18 +412,18 @@ TEST_F(PrjDataSavedTest, MusicAndKindsAmongTheNodes)
     TPrjDataSaved project;
     EXPECT_FALSE(project.HasNodeOfKind(13));
     EXPECT_FALSE(project.HasMusicBefore(5));
-    AddAudio(project, "C:\\voice.wav");
     AddAudio(project, "C:\\tune.MID");
-    AddAudio(project, "/music/song.midi");
+    AddAudio(project, "C:\\voice.wav");
     EXPECT_TRUE(project.HasNodeOfKind(13));
     EXPECT_FALSE(project.HasNodeOfKind(6));
-    const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {2, true}, {10, true}, {-1, false}};
+    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {10, true}, {-1, false}};
     for (const auto &[count, music] : cases) EXPECT_EQ(project.HasMusicBefore(count), music) << count;
-    TPrjDataSaved other;
-    AddAudio(other, "/music/song.MP3.bak");
-    AddAudio(other, "/music/song.midi");
-    EXPECT_FALSE(other.HasMusicBefore(1));
-    EXPECT_TRUE(other.HasMusicBefore(2));
+
+    TPrjDataSaved speech;
+    for (const char *media : {"/a/voice.wav", "/a/song.MP3.bak", "/a/notes.midi.txt", "", "/a/song.midi", "/a/b.Mp3"})
+        AddAudio(speech, media);
+    EXPECT_FALSE(speech.HasMusicBefore(4));
+    EXPECT_TRUE(speech.HasMusicBefore(5));
 }
 
 TEST_F(PrjDataSavedTest, LoadingReadsTheStylesAfterTheProject)
