@@ -3,6 +3,7 @@
 #include "kits/pictures/DcxGraphic.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegFormats.h"
 #include "kits/pictures/PcxGraphic.h"
 #include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/TgaGraphic.h"
@@ -26,6 +27,7 @@ void Start()
     // JPEG (JPG, JPEG), PCX (PCX, PCC), DCX, PNG, Targa (TGA, VST, AFI). The
     // order decides which class wins where two lists know an extension.
     TTiffGraphic::Register();
+    JpegFormats::Register();
     TPcxGraphic::Register();
     TDcxGraphic::Register();
     TPngGraphic::Register();
@@ -37,6 +39,7 @@ void Stop()
     if (!g_started) return;
     g_started = false;
     TPicture::UnregisterGraphicClass(TDibGraphic::StaticClass());
+    JpegFormats::Unregister();
     ClearGraphicFormats();
 }
 

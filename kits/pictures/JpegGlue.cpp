@@ -1,0 +1,297 @@
+#include "kits/pictures/JpegGlue.h"
+
+#include "kits/pictures/LibraryEnvironment.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+
+#include <QString>
+
+#include <cstring>
+
+#include <jerror.h>
+
+namespace Jpeg {
+
+namespace {
+
+constexpr size_t kBlockSize = 4096;
+
+TErrorState &StateOf(j_common_ptr info) { return *reinterpret_cast<TErrorState *>(info->err); }
+
+// libjpeg's failure: its message, then back to the guard.
+void ErrorExit(j_common_ptr info)
+{
+    TErrorState &state = StateOf(info);
+    (*info->err->format_message)(info, state.Message);
+    std::longjmp(state.Jump, 1);
+}
+
+// Warnings are counted and otherwise ignored; trace messages are not shown.
+void EmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0) ++info->err->num_warnings;
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void CountScans(j_common_ptr info)
+{
+    const auto *d = reinterpret_cast<j_decompress_ptr>(info);
+    if (d->input_scan_number <= kMaxScans) return;
+    TErrorState &state = StateOf(info);
+    std::snprintf(state.Message, sizeof state.Message, "JPEG file has more than %d scans", kMaxScans);
+    std::longjmp(state.Jump, 1);
+}
+
+// The source manager: the stream in blocks, as libjpeg's file source reads a
+// file, with an end marker made up where the data stops.
+struct TSource {
+    jpeg_source_mgr Pub;
+    TStream *Stream;
+    JOCTET *Buffer;
+    bool StartOfFile;
+    bool MadeUpEnd;
+};
+
+void InitSource(j_decompress_ptr info) { reinterpret_cast<TSource *>(info->src)->StartOfFile = true; }
+
+boolean FillInputBuffer(j_decompress_ptr info)
+{
+    TSource &src = *reinterpret_cast<TSource *>(info->src);
+    const int64_t got = KitLibraries::Read(src.Stream, src.Buffer, kBlockSize);
+    if (got <= 0) {
+        if (src.StartOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
+        WARNMS(info, JWRN_JPEG_EOF);
+        src.Buffer[0] = 0xFF;
+        src.Buffer[1] = JPEG_EOI;
+        src.Pub.next_input_byte = src.Buffer;
+        src.Pub.bytes_in_buffer = 2;
+        src.MadeUpEnd = true;
+    } else {
+        src.Pub.next_input_byte = src.Buffer;
+        src.Pub.bytes_in_buffer = static_cast<size_t>(got);
+        src.MadeUpEnd = false;
+    }
+    src.StartOfFile = false;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr &pub = *info->src;
+    if (count <= 0) return;
+    while (count > static_cast<long>(pub.bytes_in_buffer)) {
+        count -= static_cast<long>(pub.bytes_in_buffer);
+        (*pub.fill_input_buffer)(info);
+    }
+    pub.next_input_byte += count;
+    pub.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+// Gives back what was read ahead, so that the stream stands after the image.
+void TermSource(j_decompress_ptr info)
+{
+    TSource &src = *reinterpret_cast<TSource *>(info->src);
+    if (!src.MadeUpEnd && src.Pub.bytes_in_buffer > 0)
+        KitLibraries::Seek(src.Stream, -static_cast<int64_t>(src.Pub.bytes_in_buffer), soCurrent);
+    src.Pub.bytes_in_buffer = 0;
+}
+
+struct TDestination {
+    jpeg_destination_mgr Pub;
+    TStream *Stream;
+    JOCTET *Buffer;
+};
+
+void InitDestination(j_compress_ptr info)
+{
+    TDestination &dst = *reinterpret_cast<TDestination *>(info->dest);
+    dst.Pub.next_output_byte = dst.Buffer;
+    dst.Pub.free_in_buffer = kBlockSize;
+}
+
+void WriteOut(j_compress_ptr info, size_t count)
+{
+    TDestination &dst = *reinterpret_cast<TDestination *>(info->dest);
+    if (count == 0) return;
+    if (KitLibraries::Write(dst.Stream, dst.Buffer, static_cast<int64_t>(count)) != static_cast<int64_t>(count)) {
+        StateOf(reinterpret_cast<j_common_ptr>(info)).WriteFailed = true;
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr info)
+{
+    WriteOut(info, kBlockSize);
+    InitDestination(info);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info)
+{
+    WriteOut(info, kBlockSize - info->dest->free_in_buffer);
+    InitDestination(info);
+}
+
+}
+
+TGuard::TGuard()
+{
+    std::memset(&m_state, 0, sizeof m_state);
+    jpeg_std_error(&m_state.Manager);
+    m_state.Manager.error_exit = &ErrorExit;
+    m_state.Manager.emit_message = &EmitMessage;
+    m_state.Manager.output_message = &OutputMessage;
+}
+
+bool TGuard::Attempt(void (*call)(void *), void *arg)
+{
+    if (setjmp(m_state.Jump)) return false;
+    call(arg);
+    return true;
+}
+
+void TGuard::Raise() const
+{
+    if (m_state.WriteFailed) throw EWriteError(QStringLiteral("Stream write error"));
+    throw Exception(QString::fromLatin1(m_state.Message));
+}
+
+TDecompressor::TDecompressor()
+{
+    std::memset(&m_info, 0, sizeof m_info);
+    m_info.err = m_guard.Manager();
+    m_guard.Run([this] { jpeg_create_decompress(&m_info); });
+    m_created = true;
+    std::memset(&m_progress, 0, sizeof m_progress);
+    m_progress.progress_monitor = &CountScans;
+    m_info.progress = &m_progress;
+}
+
+TDecompressor::~TDecompressor()
+{
+    if (m_created) jpeg_destroy_decompress(&m_info);
+}
+
+void TDecompressor::SetSource(TStream &stream)
+{
+    TStream *s = &stream;
+    m_guard.Run([this, s] {
+        j_common_ptr common = reinterpret_cast<j_common_ptr>(&m_info);
+        auto *src = static_cast<TSource *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(TSource)));
+        src->Buffer = static_cast<JOCTET *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, kBlockSize));
+        src->Stream = s;
+        src->StartOfFile = true;
+        src->MadeUpEnd = false;
+        src->Pub.init_source = &InitSource;
+        src->Pub.fill_input_buffer = &FillInputBuffer;
+        src->Pub.skip_input_data = &SkipInputData;
+        src->Pub.resync_to_restart = &jpeg_resync_to_restart;
+        src->Pub.term_source = &TermSource;
+        src->Pub.bytes_in_buffer = 0;
+        src->Pub.next_input_byte = nullptr;
+        m_info.src = &src->Pub;
+    });
+}
+
+void TDecompressor::ReadHeader()
+{
+    m_guard.Run([this] { jpeg_read_header(&m_info, TRUE); });
+}
+
+void TDecompressor::StartDecompress()
+{
+    m_guard.Run([this] { jpeg_start_decompress(&m_info); });
+}
+
+void TDecompressor::ReadRows(uint8_t *const *rows)
+{
+    m_guard.Run([this, rows] {
+        while (m_info.output_scanline < m_info.output_height) {
+            JSAMPROW row = rows[m_info.output_scanline];
+            jpeg_read_scanlines(&m_info, &row, 1);
+        }
+    });
+}
+
+void TDecompressor::ReadRows(uint8_t *const *rows, JDIMENSION count)
+{
+    m_guard.Run([this, rows, count] {
+        for (JDIMENSION i = 0; i < count; ++i) {
+            JSAMPROW row = rows[i];
+            jpeg_read_scanlines(&m_info, &row, 1);
+        }
+    });
+}
+
+void TDecompressor::Finish()
+{
+    m_guard.Run([this] { jpeg_finish_decompress(&m_info); });
+}
+
+TCompressor::TCompressor()
+{
+    std::memset(&m_info, 0, sizeof m_info);
+    m_info.err = m_guard.Manager();
+    m_guard.Run([this] { jpeg_create_compress(&m_info); });
+    m_created = true;
+}
+
+TCompressor::~TCompressor()
+{
+    if (m_created) jpeg_destroy_compress(&m_info);
+}
+
+void TCompressor::SetDestination(TStream &stream)
+{
+    TStream *s = &stream;
+    m_guard.Run([this, s] {
+        j_common_ptr common = reinterpret_cast<j_common_ptr>(&m_info);
+        auto *dst =
+            static_cast<TDestination *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(TDestination)));
+        dst->Buffer = static_cast<JOCTET *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, kBlockSize));
+        dst->Stream = s;
+        dst->Pub.init_destination = &InitDestination;
+        dst->Pub.empty_output_buffer = &EmptyOutputBuffer;
+        dst->Pub.term_destination = &TermDestination;
+        m_info.dest = &dst->Pub;
+    });
+}
+
+void TCompressor::Start(const Setup &setup)
+{
+    const Setup *s = &setup;
+    m_guard.Run([this, s] {
+        m_info.image_width = static_cast<JDIMENSION>(s->Width);
+        m_info.image_height = static_cast<JDIMENSION>(s->Height);
+        m_info.input_components = s->Components;
+        m_info.in_color_space = s->InputColorSpace;
+        jpeg_set_defaults(&m_info);
+        if (s->Grayscale) jpeg_set_colorspace(&m_info, JCS_GRAYSCALE);
+        m_info.density_unit = s->DensityUnit;
+        m_info.X_density = s->XDensity;
+        m_info.Y_density = s->YDensity;
+        jpeg_set_quality(&m_info, s->Quality, TRUE);
+        if (s->Progressive) jpeg_simple_progression(&m_info);
+        m_info.optimize_coding = s->Optimize ? TRUE : FALSE;
+        jpeg_start_compress(&m_info, TRUE);
+    });
+}
+
+void TCompressor::WriteRows(const uint8_t *const *rows, int count)
+{
+    m_guard.Run([this, rows, count] {
+        for (int i = 0; i < count; ++i) {
+            // libjpeg only reads the rows it is given.
+            JSAMPROW row = const_cast<JSAMPROW>(rows[i]);
+            jpeg_write_scanlines(&m_info, &row, 1);
+        }
+    });
+}
+
+void TCompressor::Finish()
+{
+    m_guard.Run([this] { jpeg_finish_compress(&m_info); });
+}
+
+}

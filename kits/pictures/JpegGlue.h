@@ -1,0 +1,143 @@
+#pragma once
+// The kit's bridge to libjpeg, shared by every JPEG reader and writer of the
+// program (the kit's TJpegGraphic and the framework's TJpegImage).
+//
+// libjpeg reports a failure by calling its error handler, which must not
+// return, and a C++ exception must not unwind through the library's C
+// frames. So every call into the library runs inside a guard that first sets
+// a jump point: the handler formats the library's own message and jumps back
+// to it, and the guard raises the exception once the library's frames are
+// gone. Warnings (a truncated file, stray bytes) are only counted: libjpeg
+// goes on after them and so does the picture.
+//
+// The library reads and writes our streams through its source and
+// destination managers here, in blocks of 4096 bytes. A stream that fails to
+// read counts as the end of the data; one that fails to write raises
+// EWriteError "Stream write error".
+//
+// A progressive file costs a pass over the whole picture for each of its
+// scans, however few bytes a scan takes; real files have about ten. A file
+// of more than kMaxScans scans is refused ("JPEG file has more than 1000
+// scans") so that a small file cannot keep the decoder busy for hours.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+class TStream;
+
+namespace Jpeg {
+
+constexpr int kMaxScans = 1000;
+
+struct TErrorState {
+    jpeg_error_mgr Manager; // first, so that libjpeg's pointer to it is ours
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
+    bool WriteFailed;
+};
+
+// Runs the library's calls of f under the guard. f must leave nothing behind
+// that needs a destructor and must not throw: a failure jumps out of it.
+// Raises the base exception with libjpeg's message, or EWriteError.
+class TGuard {
+public:
+    TGuard();
+    TGuard(const TGuard &) = delete;
+    TGuard &operator=(const TGuard &) = delete;
+
+    template <class F>
+    void Run(F &&f)
+    {
+        if (!Attempt(+[](void *p) { (*static_cast<F *>(p))(); }, &f)) Raise();
+    }
+    jpeg_error_mgr *Manager() { return &m_state.Manager; }
+    int Warnings() const { return static_cast<int>(m_state.Manager.num_warnings); }
+
+private:
+    bool Attempt(void (*call)(void *), void *arg);
+    [[noreturn]] void Raise() const;
+    TErrorState m_state;
+};
+
+// One decompressor, created and destroyed with the object.
+class TDecompressor {
+public:
+    TDecompressor();
+    ~TDecompressor();
+    TDecompressor(const TDecompressor &) = delete;
+    TDecompressor &operator=(const TDecompressor &) = delete;
+
+    jpeg_decompress_struct &Info() { return m_info; }
+    TGuard &Guard() { return m_guard; }
+    // The stream becomes the source, read from its current position. After
+    // Finish the stream stands right after the bytes the decoder used.
+    void SetSource(TStream &stream);
+    // Reads the markers up to the first scan.
+    void ReadHeader();
+    void StartDecompress();
+    // Reads the rows of the output into rows[0..output_height-1].
+    void ReadRows(uint8_t *const *rows);
+    // Reads the rows in a row buffer one by one and hands each to put (row
+    // number, samples); put runs outside the library's frames.
+    template <class Put>
+    void ReadRowsVia(uint8_t *buffer, Put &&put)
+    {
+        for (JDIMENSION y = 0; y < m_info.output_height; ++y) {
+            ReadRows(&buffer, 1);
+            put(static_cast<int>(y), buffer);
+        }
+    }
+    void Finish();
+
+private:
+    void ReadRows(uint8_t *const *rows, JDIMENSION count);
+    TGuard m_guard;
+    jpeg_decompress_struct m_info;
+    jpeg_progress_mgr m_progress;
+    bool m_created = false;
+};
+
+// One compressor, created and destroyed with the object.
+class TCompressor {
+public:
+    TCompressor();
+    ~TCompressor();
+    TCompressor(const TCompressor &) = delete;
+    TCompressor &operator=(const TCompressor &) = delete;
+
+    jpeg_compress_struct &Info() { return m_info; }
+    TGuard &Guard() { return m_guard; }
+    void SetDestination(TStream &stream);
+
+    struct Setup {
+        int Width = 0;
+        int Height = 0;
+        int Components = 3;
+        J_COLOR_SPACE InputColorSpace = JCS_RGB;
+        uint8_t DensityUnit = 0;
+        uint16_t XDensity = 1;
+        uint16_t YDensity = 1;
+        int Quality = 75;
+        bool Progressive = false;
+        bool Optimize = false;
+        // Write a one-component picture whatever the input.
+        bool Grayscale = false;
+    };
+    // Size, input, libjpeg's defaults, density, quality (forced to baseline
+    // tables), progression and Huffman optimisation; then starts compressing
+    // with all tables.
+    void Start(const Setup &setup);
+    // Writes the rows rows[0..count-1].
+    void WriteRows(const uint8_t *const *rows, int count);
+    void Finish();
+
+private:
+    TGuard m_guard;
+    jpeg_compress_struct m_info;
+    bool m_created = false;
+};
+
+}

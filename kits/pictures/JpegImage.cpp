@@ -1,0 +1,356 @@
+#include "kits/pictures/JpegImage.h"
+
+#include "kits/pictures/JpegGlue.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Scans a progressive decode shows one by one; the rest come as one.
+constexpr int kShownScans = 32;
+
+int ScaledSize(int size, TJpegScale scale)
+{
+    const int denominator = 1 << scale;
+    return (size + denominator - 1) / denominator;
+}
+
+std::vector<uint8_t *> RowsOf(TBitmap &b)
+{
+    std::vector<uint8_t *> rows(static_cast<size_t>(b.Height()));
+    for (int y = 0; y < b.Height(); ++y) rows[static_cast<size_t>(y)] = b.Bits() + static_cast<ptrdiff_t>(y) * b.RowBytes();
+    return rows;
+}
+
+// The quantiser's colours as the bitmap's palette.
+TPalette ColorMapOf(const jpeg_decompress_struct &info)
+{
+    std::vector<TPaletteEntry> entries(static_cast<size_t>(std::clamp(info.actual_number_of_colors, 0, 256)));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint8_t r = info.colormap[0][i];
+        const bool color = info.out_color_components == 3;
+        entries[i] = TPaletteEntry{r, color ? info.colormap[1][i] : r, color ? info.colormap[2][i] : r, 0};
+    }
+    return TPalette(std::move(entries));
+}
+
+}
+
+const TGraphicClass &TJpegImage::StaticClass()
+{
+    static const TGraphicClass c = MakeGraphicClass<TJpegImage>("TJpegImage", &TGraphic::StaticClass());
+    return c;
+}
+
+TJpegImage::TJpegImage() = default;
+
+TJpegImage::~TJpegImage() = default;
+
+bool TJpegImage::Empty() const { return m_data.isEmpty() && (!m_bitmap || m_bitmap->Empty()); }
+
+int TJpegImage::Width() const
+{
+    if (m_bitmap) return m_bitmap->Width();
+    return ScaledSize(m_fullWidth, m_scale);
+}
+
+int TJpegImage::Height() const
+{
+    if (m_bitmap) return m_bitmap->Height();
+    return ScaledSize(m_fullHeight, m_scale);
+}
+
+void TJpegImage::SetWidth(int) { throw EInvalidGraphic(QStringLiteral("Cannot change the size of a JPEG image")); }
+
+void TJpegImage::SetHeight(int) { throw EInvalidGraphic(QStringLiteral("Cannot change the size of a JPEG image")); }
+
+void TJpegImage::Draw(TCanvas &canvas, const TRect &rect) const
+{
+    if (Empty()) return;
+    Bitmap().Draw(canvas, rect);
+}
+
+void TJpegImage::LoadFromStream(TStream &s)
+{
+    const QByteArray old = m_data;
+    m_data = s.ReadBytes();
+    try {
+        ReadHeader();
+    } catch (...) {
+        m_data = old;
+        throw;
+    }
+    m_bitmap.reset();
+    Changed();
+}
+
+void TJpegImage::SaveToStream(TStream &s) const
+{
+    const_cast<TJpegImage *>(this)->JPEGNeeded();
+    s.WriteBytes(m_data);
+}
+
+void TJpegImage::Assign(const TGraphic &src)
+{
+    if (&src == this) return;
+    if (const auto *jpeg = dynamic_cast<const TJpegImage *>(&src)) {
+        m_data = jpeg->m_data;
+        m_bitmap = jpeg->m_bitmap ? std::make_unique<TBitmap>(*jpeg->m_bitmap) : nullptr;
+        m_givenPalette = jpeg->m_givenPalette;
+        m_fullWidth = jpeg->m_fullWidth;
+        m_fullHeight = jpeg->m_fullHeight;
+        m_grayData = jpeg->m_grayData;
+        m_progressiveData = jpeg->m_progressiveData;
+        m_scale = jpeg->m_scale;
+        m_pixelFormat = jpeg->m_pixelFormat;
+        m_grayscale = jpeg->m_grayscale;
+        m_performance = jpeg->m_performance;
+        m_progressiveDisplay = jpeg->m_progressiveDisplay;
+        m_quality = jpeg->m_quality;
+        m_progressiveEncoding = jpeg->m_progressiveEncoding;
+    } else {
+        auto b = std::make_unique<TBitmap>();
+        if (const auto *bitmap = dynamic_cast<const TBitmap *>(&src)) {
+            *b = *bitmap;
+            b->SetPixelFormat(pf24bit);
+        } else {
+            b->SetPixelFormat(pf24bit);
+            b->SetSize(src.Width(), src.Height());
+            if (!b->Empty()) src.Draw(b->Canvas(), TRect(0, 0, b->Width(), b->Height()));
+        }
+        DropData();
+        m_bitmap = std::move(b);
+    }
+    Changed();
+}
+
+void TJpegImage::AssignTo(TGraphic &dst) const
+{
+    if (auto *bitmap = dynamic_cast<TBitmap *>(&dst)) {
+        if (Empty()) *bitmap = TBitmap();
+        else *bitmap = Bitmap();
+        return;
+    }
+    TGraphic::AssignTo(dst);
+}
+
+TPalette TJpegImage::Palette() const
+{
+    if (m_bitmap && m_bitmap->StorageFormat() == pf8bit) return m_bitmap->Palette();
+    return m_givenPalette;
+}
+
+void TJpegImage::SetPalette(const TPalette &palette)
+{
+    m_givenPalette = palette;
+    if (HasData()) DropBitmap();
+    PaletteModified = true;
+}
+
+void TJpegImage::SetScale(TJpegScale s)
+{
+    if (s == m_scale) return;
+    m_scale = s;
+    DropBitmap();
+}
+
+void TJpegImage::SetPixelFormat(TJpegPixelFormat f)
+{
+    if (f == m_pixelFormat) return;
+    m_pixelFormat = f;
+    DropBitmap();
+}
+
+void TJpegImage::SetGrayscale(bool g)
+{
+    if (g == m_grayscale) return;
+    m_grayscale = g;
+    DropBitmap();
+}
+
+void TJpegImage::SetPerformance(TJpegPerformance p)
+{
+    if (p == m_performance) return;
+    m_performance = p;
+    DropBitmap();
+}
+
+void TJpegImage::SetCompressionQuality(int q) { m_quality = std::clamp(q, 1, 100); }
+
+// A bitmap made from data can be made again; one given by the caller is the
+// picture itself and stays.
+void TJpegImage::DropBitmap()
+{
+    if (HasData()) m_bitmap.reset();
+}
+
+void TJpegImage::DropData()
+{
+    m_data.clear();
+    m_fullWidth = m_fullHeight = 0;
+    m_grayData = m_progressiveData = false;
+}
+
+void TJpegImage::ReadHeader()
+{
+    TMemoryStream stream(m_data);
+    Jpeg::TDecompressor d;
+    d.SetSource(stream);
+    d.ReadHeader();
+    const jpeg_decompress_struct &info = d.Info();
+    m_fullWidth = static_cast<int>(info.image_width);
+    m_fullHeight = static_cast<int>(info.image_height);
+    m_grayData = info.jpeg_color_space == JCS_GRAYSCALE;
+    m_progressiveData = info.progressive_mode;
+}
+
+void TJpegImage::Compress()
+{
+    if (!m_bitmap || m_bitmap->Empty()) throw EInvalidGraphic(QStringLiteral("No bitmap to compress"));
+    // The encoder reads 24 and 32-bit rows as they are; other depths go
+    // through a 24-bit copy.
+    const TBitmap *source = m_bitmap.get();
+    TBitmap copy;
+    const TPixelFormat storage = source->StorageFormat();
+    if (storage != pf24bit && storage != pf32bit) {
+        copy = *source;
+        copy.SetPixelFormat(pf24bit);
+        source = &copy;
+    }
+    Jpeg::TCompressor::Setup setup;
+    setup.Width = source->Width();
+    setup.Height = source->Height();
+    setup.Components = source->StorageFormat() == pf24bit ? 3 : 4;
+    setup.InputColorSpace = source->StorageFormat() == pf24bit ? JCS_EXT_BGR : JCS_EXT_BGRX;
+    setup.Quality = m_quality;
+    setup.Progressive = m_progressiveEncoding;
+    setup.Grayscale = m_grayscale;
+    std::vector<const uint8_t *> rows(static_cast<size_t>(setup.Height));
+    for (int y = 0; y < setup.Height; ++y) rows[static_cast<size_t>(y)] = source->ScanLine(y);
+
+    TMemoryStream out;
+    Jpeg::TCompressor c;
+    c.SetDestination(out);
+    c.Start(setup);
+    c.WriteRows(rows.data(), setup.Height);
+    c.Finish();
+    m_data = out.Data();
+    m_fullWidth = setup.Width;
+    m_fullHeight = setup.Height;
+    m_grayData = m_grayscale;
+    m_progressiveData = m_progressiveEncoding;
+}
+
+void TJpegImage::JPEGNeeded()
+{
+    if (!HasData() && m_bitmap && !m_bitmap->Empty()) Compress();
+}
+
+void TJpegImage::DIBNeeded() const
+{
+    if (!m_bitmap && HasData()) Decode();
+}
+
+const TBitmap &TJpegImage::Bitmap() const
+{
+    DIBNeeded();
+    if (!m_bitmap) m_bitmap = std::make_unique<TBitmap>();
+    return *m_bitmap;
+}
+
+void TJpegImage::Decode() const
+{
+    TMemoryStream stream(m_data);
+    Jpeg::TDecompressor d;
+    jpeg_decompress_struct &info = d.Info();
+    d.SetSource(stream);
+    d.ReadHeader();
+
+    const bool speed = m_performance == jpBestSpeed;
+    const bool grey = m_grayscale || info.jpeg_color_space == JCS_GRAYSCALE;
+    const bool eight = m_pixelFormat == jf8Bit;
+    info.scale_num = 1;
+    info.scale_denom = 1u << m_scale;
+    info.dct_method = speed ? JDCT_IFAST : JDCT_ISLOW;
+    info.do_fancy_upsampling = speed ? FALSE : TRUE;
+    if (eight) {
+        info.quantize_colors = TRUE;
+        info.dither_mode = speed ? JDITHER_ORDERED : JDITHER_FS;
+        if (!m_givenPalette.IsEmpty()) {
+            // libjpeg maps to a given palette in three components only.
+            info.out_color_space = JCS_RGB;
+            const TPalette &p = m_givenPalette;
+            d.Guard().Run([&info, &p] {
+                j_common_ptr common = reinterpret_cast<j_common_ptr>(&info);
+                const auto n = static_cast<JDIMENSION>(p.Count());
+                info.colormap = (*info.mem->alloc_sarray)(common, JPOOL_IMAGE, n, 3);
+                for (int i = 0; i < p.Count(); ++i) {
+                    info.colormap[0][i] = p[i].Red;
+                    info.colormap[1][i] = p[i].Green;
+                    info.colormap[2][i] = p[i].Blue;
+                }
+                info.actual_number_of_colors = p.Count();
+            });
+        } else {
+            info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+            info.desired_number_of_colors = 256;
+            info.two_pass_quantize = speed ? FALSE : TRUE;
+        }
+    } else {
+        info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    }
+    const bool stepwise = m_progressiveDisplay && !eight && jpeg_has_multiple_scans(&info);
+    info.buffered_image = stepwise ? TRUE : FALSE;
+    d.StartDecompress();
+
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(eight ? pf8bit : pf24bit);
+    if (eight) b->SetPalette(ColorMapOf(info));
+    b->SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    TBitmap &bitmap = *b;
+    const std::vector<uint8_t *> rows = RowsOf(bitmap);
+    std::vector<uint8_t> buffer(info.out_color_components == 1 && !eight ? info.output_width : 0);
+    const auto readPass = [&] {
+        if (buffer.empty()) {
+            d.ReadRows(rows.data());
+            return;
+        }
+        // Grey samples spread over blue, green and red.
+        d.ReadRowsVia(buffer.data(), [&](int y, const uint8_t *grey) {
+            uint8_t *out = rows[static_cast<size_t>(y)];
+            for (size_t x = 0; x < buffer.size(); ++x, out += 3) out[0] = out[1] = out[2] = grey[x];
+        });
+    };
+
+    m_bitmap = std::move(b);
+    try {
+        if (!stepwise) {
+            readPass();
+        } else {
+            int shown = 0;
+            do {
+                int scan = 0;
+                d.Guard().Run([&info, &scan, shown] {
+                    // Past the scans shown one by one, the rest of the file
+                    // is read before the next picture.
+                    if (shown >= kShownScans)
+                        while (!jpeg_input_complete(&info) && jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
+                        }
+                    scan = info.input_scan_number;
+                    jpeg_start_output(&info, scan);
+                });
+                readPass();
+                d.Guard().Run([&info] { jpeg_finish_output(&info); });
+                ++shown;
+                if (OnProgress && !jpeg_input_complete(&info)) OnProgress(*this);
+            } while (!jpeg_input_complete(&info));
+        }
+        d.Finish();
+    } catch (...) {
+        m_bitmap.reset();
+        throw;
+    }
+}
