@@ -273,25 +273,31 @@ TEST_F(Box, RubberBandIsDrawnDraggedAndKeptApart)
                 {30, 25, -1}, {70, 25, -1}};
     for (const auto &h : hits) EXPECT_EQ(band->HitTest(QPoint(h.X, h.Y)), h.Handle) << h.X << "," << h.Y;
 
-    // The left side dragged past the right one stops a pixel left of it.
-    Press(10, 25);
-    Drag(90, 30);
-    Release(90, 30);
-    EXPECT_EQ(band->Corners(), TRect(49, 10, 50, 40));
-    // The right side dragged past the left one stops a pixel right of it.
-    Press(50, 25);
-    Drag(20, 25);
-    Release(20, 25);
-    EXPECT_EQ(band->Corners(), TRect(49, 10, 50, 40));
-    Press(49, 40); // the bottom-left corner
-    Drag(5, 70);
-    Release(5, 70);
-    EXPECT_EQ(band->Corners(), TRect(5, 10, 50, 70));
-    // Dragging out of the picture stops at its last pixel.
-    Press(50, 70);
-    Drag(500, 500);
-    Release(500, 500);
-    EXPECT_EQ(band->Corners(), TRect(5, 10, 99, 79));
+    // Each drag starts from the band (10, 10, 50, 40); a dragged side stops
+    // a pixel short of the other, a drag out of the picture at its edge.
+    const struct {
+        int PressX, PressY, ToX, ToY;
+        TRect Band;
+    } drags[] = {
+        {10, 25, 90, 30, TRect(49, 10, 50, 40)},  // left side past the right one
+        {50, 25, 2, 25, TRect(10, 10, 11, 40)},   // right side past the left one
+        {30, 10, 30, 75, TRect(10, 39, 50, 40)},  // top side past the bottom one
+        {30, 40, 30, 3, TRect(10, 10, 50, 11)},   // bottom side past the top one
+        {10, 40, 5, 70, TRect(5, 10, 50, 70)},    // bottom-left corner
+        {10, 10, 70, 60, TRect(49, 39, 50, 40)},  // top-left corner past the bottom-right one
+        {50, 40, 500, 500, TRect(10, 10, 99, 79)}, // bottom-right corner out of the picture
+    };
+    for (const auto &d : drags) {
+        box->UpdateImage(true); // no band
+        Press(10, 10);
+        Drag(50, 40);
+        Release(50, 40);
+        Press(d.PressX, d.PressY);
+        Drag(d.ToX, d.ToY);
+        Release(d.ToX, d.ToY);
+        EXPECT_EQ(band->Corners(), d.Band) << d.PressX << "," << d.PressY;
+        EXPECT_EQ(changes.back(), d.Band) << d.PressX << "," << d.PressY;
+    }
 
     // A press elsewhere removes the band; a click leaves none.
     changes.clear();
