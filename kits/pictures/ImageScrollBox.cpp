@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // The inner image: the shown picture at its size, and what the mouse handler
@@ -318,8 +319,12 @@ void TImageScrollBox::UpdateImage(bool newPicture)
 
 void TImageScrollBox::ShowScaled()
 {
-    const int w = std::max(1, int(std::trunc(double(m_picture->Width()) * m_zoomPercent / 100)));
-    const int h = std::max(1, int(std::trunc(double(m_picture->Height()) * m_zoomPercent / 100)));
+    // A size no int holds is one no picture can have: the resize refuses it.
+    const auto scaled = [this](int size) {
+        return int(std::clamp(std::trunc(double(size) * m_zoomPercent / 100), 1.0, double(INT_MAX)));
+    };
+    const int w = scaled(m_picture->Width());
+    const int h = scaled(m_picture->Height());
     setHorizontalScrollBarPolicy(viewport()->width() < w ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(viewport()->height() < h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 
@@ -363,7 +368,13 @@ void TImageScrollBox::scrollContentsBy(int, int)
 void TImageScrollBox::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (!m_updating) UpdateImage(false);
+    if (m_updating) return;
+    // Called from Qt's event loop: a failure is shown, not thrown into it.
+    try {
+        UpdateImage(false);
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
 }
 
 void TImageScrollBox::ImageMouse(int kind, const TImageMouse &m)

@@ -302,8 +302,11 @@ void TJpegImage::Decode() const
     } else {
         info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     }
-    const bool stepwise = m_progressiveDisplay && !eight && jpeg_has_multiple_scans(&info);
-    info.buffered_image = stepwise ? TRUE : FALSE;
+    bool stepwise = false;
+    d.Guard().Run([&info, &stepwise, this, eight] {
+        stepwise = m_progressiveDisplay && !eight && jpeg_has_multiple_scans(&info);
+        info.buffered_image = stepwise ? TRUE : FALSE;
+    });
     d.StartDecompress();
 
     auto b = std::make_unique<TBitmap>();
@@ -331,22 +334,24 @@ void TJpegImage::Decode() const
             readPass();
         } else {
             int shown = 0;
-            do {
-                int scan = 0;
-                d.Guard().Run([&info, &scan, shown] {
+            bool complete = false;
+            while (!complete) {
+                d.Guard().Run([&info, shown] {
                     // Past the scans shown one by one, the rest of the file
                     // is read before the next picture.
                     if (shown >= kShownScans)
                         while (!jpeg_input_complete(&info) && jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
                         }
-                    scan = info.input_scan_number;
-                    jpeg_start_output(&info, scan);
+                    jpeg_start_output(&info, info.input_scan_number);
                 });
                 readPass();
-                d.Guard().Run([&info] { jpeg_finish_output(&info); });
+                d.Guard().Run([&info, &complete] {
+                    jpeg_finish_output(&info);
+                    complete = jpeg_input_complete(&info);
+                });
                 ++shown;
-                if (OnProgress && !jpeg_input_complete(&info)) OnProgress(*this);
-            } while (!jpeg_input_complete(&info));
+                if (OnProgress && !complete) OnProgress(*this);
+            }
         }
         d.Finish();
     } catch (...) {

@@ -112,6 +112,11 @@ TEST_F(Box, PercentZoomShowsAtLeastOnePixelAndIgnoresTinyValues)
     EXPECT_FLOAT_EQ(box->ZoomPercent(), 100);
     EXPECT_EQ(box->GetDisplayedGraphic().Width(), 3);
 
+    // A size no picture can have is refused; the next zoom shows it again.
+    PictureTest::ExpectMessage<EZizarereError>([&] { box->SetZoomPercent(1e9f); }, "CreateDibSection failed");
+    box->SetZoomMode(zmOriginalSize);
+    EXPECT_EQ(box->GetDisplayedGraphic().Width(), 3);
+
     // Nothing to zoom in an empty box.
     box->SetFileName(QString());
     EXPECT_TRUE(box->GetGraphic().Empty());

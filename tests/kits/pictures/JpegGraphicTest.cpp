@@ -6,6 +6,7 @@
 
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/JpegGraphic.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/JpegImage.h"
 #include "kits/pictures/PictureKit.h"
 #include "kits/pictures/ZizarereError.h"
@@ -266,4 +267,55 @@ TEST(JpegGraphic, KitAndFrameworkEachHaveTheirJpegClass)
 
     PictureKit::Stop();
     EXPECT_EQ(TPicture::GraphicClassFor("x.jpg"), nullptr);
+}
+
+TEST(JpegGraphic, FileOfTooManyScansIsRefused)
+{
+    // A valid progressive file of 2090 scans: every coefficient of every
+    // component refined bit by bit. Each scan costs a pass over the picture.
+    std::vector<jpeg_scan_info> scans;
+    const auto add = [&](int comps, int c, int ss, int se, int ah, int al) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = comps;
+        for (int i = 0; i < comps; ++i) s.component_index[i] = c + i;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        scans.push_back(s);
+    };
+    constexpr int kTopBit = 10; // libjpeg's largest point transform for 8-bit samples
+    add(3, 0, 0, 0, 0, kTopBit);
+    for (int al = kTopBit - 1; al >= 0; --al) add(3, 0, 0, 0, al + 1, al);
+    for (int c = 0; c < 3; ++c)
+        for (int k = 1; k < 64; ++k) {
+            add(1, c, k, k, 0, kTopBit);
+            for (int al = kTopBit - 1; al >= 0; --al) add(1, c, k, k, al + 1, al);
+        }
+    ASSERT_GT(int(scans.size()), Jpeg::kMaxScans);
+
+    std::unique_ptr<TDibGraphic> p = Gradient(16, 16);
+    std::vector<const uint8_t *> rows;
+    for (int y = 0; y < 16; ++y) rows.push_back(p->ScanLine(y));
+    TMemoryStream out;
+    {
+        Jpeg::TCompressor c;
+        c.SetDestination(out);
+        jpeg_compress_struct &info = c.Info();
+        c.Guard().Run([&info, &scans] {
+            info.image_width = 16;
+            info.image_height = 16;
+            info.input_components = 3;
+            info.in_color_space = JCS_EXT_BGR;
+            jpeg_set_defaults(&info);
+            info.scan_info = scans.data();
+            info.num_scans = static_cast<int>(scans.size());
+            jpeg_start_compress(&info, TRUE);
+        });
+        c.WriteRows(rows.data(), 16);
+        c.Finish();
+    }
+    TJpegGraphic g;
+    out.SetPosition(0);
+    PictureTest::ExpectMessage<Exception>([&] { g.LoadFromStream(out); }, "JPEG file has more than 1000 scans");
 }
