@@ -159,10 +159,10 @@ TEST_F(Box, ScrollBarsCenteringAndPanning)
 
 TEST_F(Box, LoadsThroughTheRegistryOrTheFrameworkAndKeepsThePictureOnFailure)
 {
-    box->SetFileName(Fixture("jpeg_colour_118dpcm.jpg"));
+    box->SetFileName(FixturePath("jpeg_colour_118dpcm.jpg"));
     EXPECT_EQ(box->GetGraphic().ClassName(), "TJpegGraphic");
     EXPECT_EQ(box->GetDisplayedGraphic().Width(), 37);
-    EXPECT_EQ(box->FileName(), Fixture("jpeg_colour_118dpcm.jpg"));
+    EXPECT_EQ(box->FileName(), FixturePath("jpeg_colour_118dpcm.jpg"));
 
     const QString dir = TestEnv::MakeTempDir();
     TBitmap bmp(6, 4, pf24bit);

@@ -22,7 +22,7 @@ using namespace JpegTest;
 
 namespace {
 
-std::unique_ptr<TJpegGraphic> LoadFixture(const QString &name)
+std::unique_ptr<TJpegGraphic> LoadFixturePath(const QString &name)
 {
     auto g = std::make_unique<TJpegGraphic>();
     TMemoryStream s(FixtureBytes(name));
@@ -30,32 +30,18 @@ std::unique_ptr<TJpegGraphic> LoadFixture(const QString &name)
     return g;
 }
 
-// A stream that fails every write after the first `limit` bytes.
-class TFullStream : public TMemoryStream {
-public:
-    explicit TFullStream(int64_t limit) : m_limit(limit) {}
-    int64_t Write(const void *buffer, int64_t count) override
-    {
-        const int64_t room = std::max<int64_t>(0, m_limit - Size());
-        return TMemoryStream::Write(buffer, std::min(count, room));
-    }
-
-private:
-    int64_t m_limit;
-};
-
 }
 
 TEST(JpegGraphic, GreyFileLoadsAsGreyWithItsResolutionAndPixels)
 {
-    std::unique_ptr<TJpegGraphic> g = LoadFixture("jpeg_grey_300dpi.jpg");
+    std::unique_ptr<TJpegGraphic> g = LoadFixturePath("jpeg_grey_300dpi.jpg");
     EXPECT_EQ(g->ImageFormat(), ifGray256);
     EXPECT_EQ(g->Width(), 37);
     EXPECT_EQ(g->Height(), 23);
     EXPECT_EQ(g->XDpi(), 300);
     EXPECT_EQ(g->YDpi(), 300);
     for (int i : {0, 1, 128, 255}) EXPECT_EQ(g->LogPalette().Color(i), MakeRgb(i, i, i));
-    EXPECT_EQ(MaxDifference(FromPicture(*g), FromPpm(FixtureBytes("jpeg_grey_300dpi.jpg.ppm"))), 0);
+    EXPECT_EQ(MaxDifference(ToRgb(*g), FixturePixels("jpeg_grey_300dpi.jpg")), 0);
     // A loaded picture keeps the default writing options.
     EXPECT_EQ(g->Quality, 80);
     EXPECT_FALSE(g->Progressive);
@@ -66,9 +52,9 @@ TEST(JpegGraphic, ColourFilesDecodeAsLibjpegDoes)
 {
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_progressive.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegGraphic> g = LoadFixture(name);
+        std::unique_ptr<TJpegGraphic> g = LoadFixturePath(name);
         EXPECT_EQ(g->ImageFormat(), ifTrueColor);
-        EXPECT_EQ(MaxDifference(FromPicture(*g), FromPpm(FixtureBytes(QString::fromLatin1(name) + ".ppm"))), 0);
+        EXPECT_EQ(MaxDifference(ToRgb(*g), FixturePixels(name)), 0);
     }
 }
 
@@ -83,7 +69,7 @@ TEST(JpegGraphic, DensityUnitsGiveDotsPerInch)
         {"jpeg_colour_nounit.jpg", 96},   // the screen's
     };
     for (const auto &row : table) {
-        std::unique_ptr<TJpegGraphic> g = LoadFixture(row.Name);
+        std::unique_ptr<TJpegGraphic> g = LoadFixturePath(row.Name);
         EXPECT_EQ(g->XDpi(), row.Dpi) << row.Name;
         EXPECT_EQ(g->YDpi(), row.Dpi) << row.Name;
     }
@@ -91,7 +77,7 @@ TEST(JpegGraphic, DensityUnitsGiveDotsPerInch)
 
 TEST(JpegGraphic, DefaultSaveIsBaselineQuality80WithDotsPerInch)
 {
-    std::unique_ptr<TJpegGraphic> g = LoadFixture("jpeg_grey_300dpi.jpg");
+    std::unique_ptr<TJpegGraphic> g = LoadFixturePath("jpeg_grey_300dpi.jpg");
     TMemoryStream s;
     g->SaveToStream(s);
     const TJpegFileInfo info = InfoOf(s.Data());
@@ -138,8 +124,8 @@ TEST(JpegGraphic, OptionsReachTheFileAndTheGreyFormatStaysOneComponent)
     TMemoryStream sa(plain), sb(optimised);
     a.LoadFromStream(sa);
     b.LoadFromStream(sb);
-    EXPECT_EQ(MaxDifference(FromPicture(a), FromPicture(b)), 0);
-    EXPECT_LE(MaxDifference(FromPicture(a), FromPicture(*p)), 8);
+    EXPECT_EQ(MaxDifference(ToRgb(a), ToRgb(b)), 0);
+    EXPECT_LE(MaxDifference(ToRgb(a), ToRgb(*p)), 8);
 
     // Out-of-range qualities are libjpeg's nearest.
     EXPECT_EQ(InfoOf(SaveJpeg(*p, 0)).Quality, 1);
@@ -160,7 +146,7 @@ TEST(JpegGraphic, GreyPictureRoundTripsThroughOneComponent)
     s.SetPosition(0);
     back.LoadFromStream(s);
     EXPECT_EQ(back.ImageFormat(), ifGray256);
-    EXPECT_LE(MaxDifference(FromPicture(back), FromPicture(*p)), 2);
+    EXPECT_LE(MaxDifference(ToRgb(back), ToRgb(*p)), 2);
 }
 
 TEST(JpegGraphic, LibraryErrorsComeThroughWithTheLibrarysText)
@@ -190,11 +176,11 @@ TEST(JpegGraphic, LibraryErrorsComeThroughWithTheLibrarysText)
 
 TEST(JpegGraphic, TruncatedFileStillLoads)
 {
-    std::unique_ptr<TJpegGraphic> cut = LoadFixture("jpeg_truncated.jpg");
+    std::unique_ptr<TJpegGraphic> cut = LoadFixturePath("jpeg_truncated.jpg");
     EXPECT_EQ(cut->Width(), 96);
     EXPECT_EQ(cut->Height(), 64);
     // What the file still holds, and libjpeg's filling in of the rest.
-    EXPECT_EQ(MaxDifference(FromPicture(*cut), FromPpm(FixtureBytes("jpeg_truncated.jpg.ppm"))), 0);
+    EXPECT_EQ(MaxDifference(ToRgb(*cut), FixturePixels("jpeg_truncated.jpg")), 0);
 }
 
 TEST(JpegGraphic, OnlyGreyAndTrueColourAreWritten)
@@ -219,7 +205,7 @@ TEST(JpegGraphic, StreamWriteFailureIsTheStreamWriteError)
     const int64_t full = SaveJpeg(*p, 100).size();
     ASSERT_GT(full, 4096 + 100); // more than one of the writer's blocks
     for (int64_t limit : {int64_t(0), int64_t(100), int64_t(4096), full - 1}) {
-        TFullStream s(limit);
+        TShortStream s(limit);
         PictureTest::ExpectMessage<EWriteError>([&] { g.SaveToStream(s); }, "Stream write error");
     }
 }
@@ -260,7 +246,7 @@ TEST(JpegGraphic, KitAndFrameworkEachHaveTheirJpegClass)
     EXPECT_EQ(TPicture::GraphicClassFor("x.jpg"), &TJpegImage::StaticClass());
     EXPECT_EQ(TPicture::GraphicClassFor("x.JPEG"), &TJpegImage::StaticClass());
     TPicture picture;
-    picture.LoadFromFile(Fixture("jpeg_colour_118dpcm.jpg"));
+    picture.LoadFromFile(FixturePath("jpeg_colour_118dpcm.jpg"));
     auto *jpeg = dynamic_cast<TJpegImage *>(picture.Graphic());
     ASSERT_NE(jpeg, nullptr);
     EXPECT_EQ(jpeg->Width(), 37);

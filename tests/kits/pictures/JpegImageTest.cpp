@@ -23,7 +23,7 @@ std::unique_ptr<TJpegImage> Loaded(const QByteArray &bytes)
     return j;
 }
 
-std::unique_ptr<TJpegImage> LoadedFixture(const QString &name)
+std::unique_ptr<TJpegImage> LoadedFixturePath(const QString &name)
 {
     auto j = std::make_unique<TJpegImage>();
     TMemoryStream s(FixtureBytes(name));
@@ -55,7 +55,7 @@ TEST(JpegImage, ScaledDecodingGivesTheLibrarysReducedSizes)
     EXPECT_EQ(j->FullHeight(), 1536);
 
     // Odd sizes round up: 37 x 23 at 1/8 is 5 x 3.
-    std::unique_ptr<TJpegImage> odd = LoadedFixture("jpeg_colour_118dpcm.jpg");
+    std::unique_ptr<TJpegImage> odd = LoadedFixturePath("jpeg_colour_118dpcm.jpg");
     odd->SetScale(jsEighth);
     EXPECT_EQ(odd->Width(), 5);
     EXPECT_EQ(odd->Bitmap().Height(), 3);
@@ -65,11 +65,11 @@ TEST(JpegImage, FullSizeDecodingIsTheKitsDecoding)
 {
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_progressive.jpg", "jpeg_grey_300dpi.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegImage> j = LoadedFixture(name);
+        std::unique_ptr<TJpegImage> j = LoadedFixturePath(name);
         EXPECT_FALSE(j->Empty());
         const TBitmap &b = j->Bitmap();
         EXPECT_EQ(b.StorageFormat(), pf24bit);
-        EXPECT_EQ(MaxDifference(FromBitmap(b), FromPpm(FixtureBytes(QString::fromLatin1(name) + ".ppm"))), 0);
+        EXPECT_EQ(MaxDifference(ToRgb(b), FixturePixels(name)), 0);
     }
 }
 
@@ -87,8 +87,8 @@ TEST(JpegImage, EightBitDecodingUsesTheQuantisersPalette)
         EXPECT_EQ(j->Palette(), b.Palette());
         // Close to the picture where the dithering evens out: over blocks
         // of 4 x 4 pixels.
-        const Rgb got = FromBitmap(b);
-        const Rgb want = FromPicture(*p);
+        const RgbPicture got = ToRgb(b);
+        const RgbPicture want = ToRgb(*p);
         int worst = 0;
         for (int by = 0; by < 60; by += 4)
             for (int bx = 0; bx < 80; bx += 4)
@@ -97,7 +97,7 @@ TEST(JpegImage, EightBitDecodingUsesTheQuantisersPalette)
                     for (int y = by; y < by + 4; ++y)
                         for (int x = bx; x < bx + 4; ++x) {
                             const size_t i = (size_t(y) * 80 + size_t(x)) * 3 + size_t(c);
-                            sum += int(got.bytes[i]) - int(want.bytes[i]);
+                            sum += int(got.rgb[i]) - int(want.rgb[i]);
                         }
                     worst = std::max(worst, std::abs(sum) / 16);
                 }
@@ -113,7 +113,7 @@ TEST(JpegImage, EightBitDecodingMapsToAGivenPalette)
     // A grey file too: the palette is in colour.
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_grey_300dpi.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegImage> j = LoadedFixture(name);
+        std::unique_ptr<TJpegImage> j = LoadedFixturePath(name);
         j->SetPixelFormat(jf8Bit);
         j->SetPalette(given);
         EXPECT_EQ(j->Palette(), given);
@@ -127,12 +127,12 @@ TEST(JpegImage, EightBitDecodingMapsToAGivenPalette)
 
 TEST(JpegImage, GrayscaleDecodesAndEncodesGrey)
 {
-    std::unique_ptr<TJpegImage> j = LoadedFixture("jpeg_colour_118dpcm.jpg");
+    std::unique_ptr<TJpegImage> j = LoadedFixturePath("jpeg_colour_118dpcm.jpg");
     j->SetGrayscale(true);
-    const Rgb grey = FromBitmap(j->Bitmap());
-    for (size_t i = 0; i < grey.bytes.size(); i += 3) {
-        ASSERT_EQ(grey.bytes[i], grey.bytes[i + 1]);
-        ASSERT_EQ(grey.bytes[i], grey.bytes[i + 2]);
+    const RgbPicture grey = ToRgb(j->Bitmap());
+    for (size_t i = 0; i < grey.rgb.size(); i += 3) {
+        ASSERT_EQ(grey.rgb[i], grey.rgb[i + 1]);
+        ASSERT_EQ(grey.rgb[i], grey.rgb[i + 2]);
     }
 
     TJpegImage fresh;
@@ -155,9 +155,9 @@ TEST(JpegImage, ProgressiveDisplayShowsTheScansThenThePicture)
         ++steps;
         EXPECT_EQ(j.Bitmap().Width(), 64);
     };
-    const Rgb finished = FromBitmap(shown->Bitmap());
+    const RgbPicture finished = ToRgb(shown->Bitmap());
     EXPECT_GE(steps, 2);
-    EXPECT_EQ(MaxDifference(finished, FromBitmap(plain->Bitmap())), 0);
+    EXPECT_EQ(MaxDifference(finished, ToRgb(plain->Bitmap())), 0);
 }
 
 TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
@@ -185,9 +185,9 @@ TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
     EXPECT_TRUE(info.Progressive);
     EXPECT_EQ(info.Width, 30);
     // The bitmap given stays the picture; decoding options apply to data.
-    EXPECT_LE(MaxDifference(FromBitmap(j.Bitmap()), FromBitmap(b)), 0);
+    EXPECT_LE(MaxDifference(ToRgb(j.Bitmap()), ToRgb(b)), 0);
     std::unique_ptr<TJpegImage> decoded = Loaded(j.Data());
-    EXPECT_LE(MaxDifference(FromBitmap(decoded->Bitmap()), FromBitmap(b)), 3);
+    EXPECT_LE(MaxDifference(ToRgb(decoded->Bitmap()), ToRgb(b)), 3);
 
     TBitmap out;
     decoded->AssignTo(out);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the JPEG tests: the committed JPEG files, JPEG bytes made by the
-// kit, and pixel comparisons.
+// kit, and pixel comparisons (pictures as RgbPicture of the codec tests).
+#include "GbmTestSupport.h"
+
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Streams.h"
@@ -14,19 +16,14 @@
 
 namespace JpegTest {
 
-QString Fixture(const QString &name);
+// The bytes of a file of the fixtures folder.
 QByteArray FixtureBytes(const QString &name);
+// ImageMagick's decoding of a fixture, kept beside it as <name>.ppm.
+RgbPicture FixturePixels(const QString &name);
 
-// Pixels as red, green, blue bytes, top row first.
-struct Rgb {
-    int w = 0, h = 0;
-    std::vector<uint8_t> bytes;
-};
-Rgb FromPpm(const QByteArray &ppm);
-Rgb FromPicture(const TDibGraphic &p);
-Rgb FromBitmap(const TBitmap &b);
+RgbPicture ToRgb(const TBitmap &b);
 // The largest difference of one colour byte; 256 for different sizes.
-int MaxDifference(const Rgb &a, const Rgb &b);
+int MaxDifference(const RgbPicture &a, const RgbPicture &b);
 
 // A true-colour picture of smooth gradients (JPEG keeps them well).
 std::unique_ptr<TDibGraphic> Gradient(int w, int h);

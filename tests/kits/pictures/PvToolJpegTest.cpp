@@ -17,10 +17,10 @@ QString PvTool(const QStringList &args, int *code = nullptr, QString *errors = n
 
 TEST(PvToolJpeg, InfoReportsTheHeader)
 {
-    EXPECT_EQ(PvTool({"pic-info", JpegTest::Fixture("jpeg_grey_300dpi.jpg")}),
+    EXPECT_EQ(PvTool({"pic-info", FixturePath("jpeg_grey_300dpi.jpg")}),
               "class TJpegGraphic\nwidth 37\nheight 23\nformat 2 256 shades of gray\nbits 8\ndpi 300 300\npages 1\n"
               "jpeg-quality 90\njpeg-progressive no\njpeg-baseline yes\njpeg-components 1\njpeg-density 1 300 300\n");
-    const QString progressive = PvTool({"pic-info", JpegTest::Fixture("jpeg_progressive.jpg")});
+    const QString progressive = PvTool({"pic-info", FixturePath("jpeg_progressive.jpg")});
     EXPECT_TRUE(progressive.contains("jpeg-quality 80\njpeg-progressive yes\njpeg-baseline no\njpeg-components 3\n"))
         << progressive.toStdString();
 }
@@ -28,7 +28,7 @@ TEST(PvToolJpeg, InfoReportsTheHeader)
 TEST(PvToolJpeg, ConvertWritesTheOptionsAndRefusesUnknownFormats)
 {
     const QString dir = TestEnv::MakeTempDir();
-    EXPECT_EQ(PvTool({"pic-convert", JpegTest::Fixture("jpeg_colour_118dpcm.jpg"), dir + "/a.jpg", "--quality", "60",
+    EXPECT_EQ(PvTool({"pic-convert", FixturePath("jpeg_colour_118dpcm.jpg"), dir + "/a.jpg", "--quality", "60",
                       "--progressive"}),
               "TJpegGraphic 37x23 format 5 -> " + dir + "/a.jpg\n");
     const TJpegFileInfo a = JpegTest::InfoOf(TestEnv::ReadFile(dir + "/a.jpg"));
