@@ -20,21 +20,9 @@
 
 using namespace JpegTest;
 
-namespace {
-
-std::unique_ptr<TJpegGraphic> LoadFixturePath(const QString &name)
-{
-    auto g = std::make_unique<TJpegGraphic>();
-    TMemoryStream s(FixtureBytes(name));
-    g->LoadFromStream(s);
-    return g;
-}
-
-}
-
 TEST(JpegGraphic, GreyFileLoadsAsGreyWithItsResolutionAndPixels)
 {
-    std::unique_ptr<TJpegGraphic> g = LoadFixturePath("jpeg_grey_300dpi.jpg");
+    std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes("jpeg_grey_300dpi.jpg"));
     EXPECT_EQ(g->ImageFormat(), ifGray256);
     EXPECT_EQ(g->Width(), 37);
     EXPECT_EQ(g->Height(), 23);
@@ -52,7 +40,7 @@ TEST(JpegGraphic, ColourFilesDecodeAsLibjpegDoes)
 {
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_progressive.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegGraphic> g = LoadFixturePath(name);
+        std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes(name));
         EXPECT_EQ(g->ImageFormat(), ifTrueColor);
         EXPECT_EQ(MaxDifference(ToRgb(*g), FixturePixels(name)), 0);
     }
@@ -69,7 +57,7 @@ TEST(JpegGraphic, DensityUnitsGiveDotsPerInch)
         {"jpeg_colour_nounit.jpg", 96},   // the screen's
     };
     for (const auto &row : table) {
-        std::unique_ptr<TJpegGraphic> g = LoadFixturePath(row.Name);
+        std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes(row.Name));
         EXPECT_EQ(g->XDpi(), row.Dpi) << row.Name;
         EXPECT_EQ(g->YDpi(), row.Dpi) << row.Name;
     }
@@ -77,7 +65,7 @@ TEST(JpegGraphic, DensityUnitsGiveDotsPerInch)
 
 TEST(JpegGraphic, DefaultSaveIsBaselineQuality80WithDotsPerInch)
 {
-    std::unique_ptr<TJpegGraphic> g = LoadFixturePath("jpeg_grey_300dpi.jpg");
+    std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes("jpeg_grey_300dpi.jpg"));
     TMemoryStream s;
     g->SaveToStream(s);
     const TJpegFileInfo info = InfoOf(s.Data());
@@ -176,7 +164,7 @@ TEST(JpegGraphic, LibraryErrorsComeThroughWithTheLibrarysText)
 
 TEST(JpegGraphic, TruncatedFileStillLoads)
 {
-    std::unique_ptr<TJpegGraphic> cut = LoadFixturePath("jpeg_truncated.jpg");
+    std::unique_ptr<TJpegGraphic> cut = LoadedFrom<TJpegGraphic>(FixtureBytes("jpeg_truncated.jpg"));
     EXPECT_EQ(cut->Width(), 96);
     EXPECT_EQ(cut->Height(), 64);
     // What the file still holds, and libjpeg's filling in of the rest.

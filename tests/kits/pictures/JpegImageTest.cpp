@@ -13,26 +13,6 @@
 
 using namespace JpegTest;
 
-namespace {
-
-std::unique_ptr<TJpegImage> Loaded(const QByteArray &bytes)
-{
-    auto j = std::make_unique<TJpegImage>();
-    TMemoryStream s(bytes);
-    j->LoadFromStream(s);
-    return j;
-}
-
-std::unique_ptr<TJpegImage> LoadedFixturePath(const QString &name)
-{
-    auto j = std::make_unique<TJpegImage>();
-    TMemoryStream s(FixtureBytes(name));
-    j->LoadFromStream(s);
-    return j;
-}
-
-}
-
 TEST(JpegImage, ScaledDecodingGivesTheLibrarysReducedSizes)
 {
     const QByteArray big = SaveJpeg(*Gradient(2048, 1536));
@@ -40,9 +20,7 @@ TEST(JpegImage, ScaledDecodingGivesTheLibrarysReducedSizes)
         TJpegScale Scale;
         int W, H;
     } table[] = {{jsFullSize, 2048, 1536}, {jsHalf, 1024, 768}, {jsQuarter, 512, 384}, {jsEighth, 256, 192}};
-    auto j = std::make_unique<TJpegImage>();
-    TMemoryStream s(big);
-    j->LoadFromStream(s);
+    std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(big);
     for (const auto &row : table) {
         j->SetScale(row.Scale);
         // Known from the header before decoding, and so decoded.
@@ -55,7 +33,7 @@ TEST(JpegImage, ScaledDecodingGivesTheLibrarysReducedSizes)
     EXPECT_EQ(j->FullHeight(), 1536);
 
     // Odd sizes round up: 37 x 23 at 1/8 is 5 x 3.
-    std::unique_ptr<TJpegImage> odd = LoadedFixturePath("jpeg_colour_118dpcm.jpg");
+    std::unique_ptr<TJpegImage> odd = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_colour_118dpcm.jpg"));
     odd->SetScale(jsEighth);
     EXPECT_EQ(odd->Width(), 5);
     EXPECT_EQ(odd->Bitmap().Height(), 3);
@@ -65,7 +43,7 @@ TEST(JpegImage, FullSizeDecodingIsTheKitsDecoding)
 {
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_progressive.jpg", "jpeg_grey_300dpi.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegImage> j = LoadedFixturePath(name);
+        std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(FixtureBytes(name));
         EXPECT_FALSE(j->Empty());
         const TBitmap &b = j->Bitmap();
         EXPECT_EQ(b.StorageFormat(), pf24bit);
@@ -77,7 +55,7 @@ TEST(JpegImage, EightBitDecodingUsesTheQuantisersPalette)
 {
     std::unique_ptr<TDibGraphic> p = Gradient(80, 60);
     for (TJpegPerformance perf : {jpBestQuality, jpBestSpeed}) {
-        std::unique_ptr<TJpegImage> j = Loaded(SaveJpeg(*p, 95));
+        std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(SaveJpeg(*p, 95));
         j->SetPerformance(perf);
         j->SetPixelFormat(jf8Bit);
         const TBitmap &b = j->Bitmap();
@@ -113,7 +91,7 @@ TEST(JpegImage, EightBitDecodingMapsToAGivenPalette)
     // A grey file too: the palette is in colour.
     for (const char *name : {"jpeg_colour_118dpcm.jpg", "jpeg_grey_300dpi.jpg"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TJpegImage> j = LoadedFixturePath(name);
+        std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(FixtureBytes(name));
         j->SetPixelFormat(jf8Bit);
         j->SetPalette(given);
         EXPECT_EQ(j->Palette(), given);
@@ -127,7 +105,7 @@ TEST(JpegImage, EightBitDecodingMapsToAGivenPalette)
 
 TEST(JpegImage, GrayscaleDecodesAndEncodesGrey)
 {
-    std::unique_ptr<TJpegImage> j = LoadedFixturePath("jpeg_colour_118dpcm.jpg");
+    std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_colour_118dpcm.jpg"));
     j->SetGrayscale(true);
     const RgbPicture grey = ToRgb(j->Bitmap());
     for (size_t i = 0; i < grey.rgb.size(); i += 3) {
@@ -146,8 +124,8 @@ TEST(JpegImage, GrayscaleDecodesAndEncodesGrey)
 TEST(JpegImage, ProgressiveDisplayShowsTheScansThenThePicture)
 {
     std::unique_ptr<TDibGraphic> p = Gradient(64, 48);
-    std::unique_ptr<TJpegImage> plain = Loaded(SaveJpeg(*p, 90, true));
-    std::unique_ptr<TJpegImage> shown = Loaded(SaveJpeg(*p, 90, true));
+    std::unique_ptr<TJpegImage> plain = LoadedFrom<TJpegImage>(SaveJpeg(*p, 90, true));
+    std::unique_ptr<TJpegImage> shown = LoadedFrom<TJpegImage>(SaveJpeg(*p, 90, true));
     EXPECT_TRUE(shown->ProgressiveData());
     shown->SetProgressiveDisplay(true);
     int steps = 0;
@@ -186,7 +164,7 @@ TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
     EXPECT_EQ(info.Width, 30);
     // The bitmap given stays the picture; decoding options apply to data.
     EXPECT_LE(MaxDifference(ToRgb(j.Bitmap()), ToRgb(b)), 0);
-    std::unique_ptr<TJpegImage> decoded = Loaded(j.Data());
+    std::unique_ptr<TJpegImage> decoded = LoadedFrom<TJpegImage>(j.Data());
     EXPECT_LE(MaxDifference(ToRgb(decoded->Bitmap()), ToRgb(b)), 3);
 
     TBitmap out;
@@ -196,13 +174,13 @@ TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
 
 TEST(JpegImage, FailedLoadKeepsThePictureAndNothingIsCompressedFromNothing)
 {
-    std::unique_ptr<TJpegImage> j = Loaded(FixtureBytes("jpeg_colour_118dpcm.jpg"));
+    std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_colour_118dpcm.jpg"));
     TMemoryStream bad(FixtureBytes("jpeg_gif_named.jpg"));
     PictureTest::ExpectMessage<Exception>([&] { j->LoadFromStream(bad); }, "Not a JPEG file: starts with 0x47 0x49");
     EXPECT_EQ(j->Width(), 37);
     EXPECT_EQ(j->Bitmap().Height(), 23);
 
-    std::unique_ptr<TJpegImage> cmyk = Loaded(FixtureBytes("jpeg_cmyk.jpg"));
+    std::unique_ptr<TJpegImage> cmyk = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_cmyk.jpg"));
     PictureTest::ExpectMessage<Exception>([&] { cmyk->Bitmap(); }, "Unsupported color conversion request");
 
     TJpegImage empty;

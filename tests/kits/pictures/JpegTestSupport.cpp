@@ -59,9 +59,7 @@ QByteArray SaveJpeg(const TDibGraphic &p, int quality, bool progressive, bool op
     g.Quality = static_cast<uint8_t>(quality);
     g.Progressive = progressive;
     g.OptimizeCoding = optimize;
-    TMemoryStream s;
-    g.SaveToStream(s);
-    return s.Data();
+    return SavedBytes(g);
 }
 
 TJpegFileInfo InfoOf(const QByteArray &jpeg)

@@ -36,6 +36,12 @@ TEST(PvToolJpeg, ConvertWritesTheOptionsAndRefusesUnknownFormats)
     EXPECT_TRUE(a.Progressive);
     EXPECT_EQ(a.XDensity, 300);
 
+    // Through another registered format and back.
+    EXPECT_EQ(PvTool({"pic-convert", dir + "/a.jpg", dir + "/a.png"}), "TJpegGraphic 37x23 format 5 -> " + dir + "/a.png\n");
+    EXPECT_EQ(PvTool({"pic-convert", dir + "/a.png", dir + "/c.jpg", "--quality", "70"}),
+              "TPngGraphic 37x23 format 5 -> " + dir + "/c.jpg\n");
+    EXPECT_EQ(JpegTest::InfoOf(TestEnv::ReadFile(dir + "/c.jpg")).Quality, 70);
+
     // From a format the framework reads, with the JPEG defaults.
     TBitmap b(8, 6, pf24bit);
     b.SaveToFile(dir + "/b.bmp");
