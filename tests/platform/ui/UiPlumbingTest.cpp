@@ -44,13 +44,15 @@ TEST(Messages, SendIsSynchronousAndPostIsQueued)
 
 TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
 {
+    // Positive expectations wait for the event loop (however loaded the
+    // machine); the short fixed waits only check that nothing more happens.
     int calls = 0;
     const int id = Idle::Add([&] { return ++calls < 3; }); // asks twice to be called again
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 3);
-    Idle::Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 5000));
     QTest::qWait(20);
-    EXPECT_EQ(calls, 4); // woken once more, done again
+    EXPECT_EQ(calls, 3); // done: the handler rests
+    Idle::Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 4; }, 5000)); // woken once more, done again
 
     {
         Transition::RunningGuard running;
@@ -58,8 +60,7 @@ TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
         QTest::qWait(20);
         EXPECT_EQ(calls, 4); // nothing idle while a transition runs
     }
-    QTest::qWait(20);
-    EXPECT_EQ(calls, 5); // the end of the transition wakes the handlers
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 5; }, 5000)); // the end of the transition wakes the handlers
     Idle::Remove(id);
     Idle::Wake();
     QTest::qWait(20);
