@@ -14,6 +14,24 @@ function(pv_use_pch target)
   target_precompile_headers(${target} REUSE_FROM pv_pch)
 endfunction()
 
+# The moc step only reruns for headers it has seen before, so a header that
+# arrives later (a merge, a new class) would never be scanned in an existing
+# build folder: when a target's header list changes, drop the step's stamp so
+# that it runs again.
+function(pv_moc_follows_new_headers name srcs)
+  set(headers ${srcs})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_headers.txt")
+  set(old_headers "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old_headers)
+  endif()
+  if(NOT old_headers STREQUAL "${headers}")
+    file(WRITE "${list_file}" "${headers}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+  endif()
+endfunction()
+
 # pv_library(NAME [DEPS lib...]): a static library of the .cpp files of the
 # calling folder. Includes are written from the source root
 # ("platform/base/Streams.h").
@@ -26,6 +44,7 @@ function(pv_library name)
       "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   endif()
   add_library(${name} STATIC ${srcs})
+  pv_moc_follows_new_headers(${name} "${srcs}")
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${PV_QT_LIBS} ${ARG_DEPS})
   pv_use_pch(${name})
@@ -41,6 +60,7 @@ function(pv_test name)
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
   add_executable(${name} ${srcs})
+  pv_moc_follows_new_headers(${name} "${srcs}")
   target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
   pv_use_pch(${name})
   # One variable only: the discovery passes the properties on as a flat list,
