@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's two commands:
 #   ./build.sh test   install what is needed, build with sanitizers, run every test
+#                     (extra arguments go to ctest, e.g. ./build.sh test -R Transition)
 #   ./build.sh run    install what is needed, build a release build, start the editor
 # and two for developers:
 #   ./build.sh deps   only install the packages
@@ -20,7 +21,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   xdg-utils
-  imagemagick
+  imagemagick libjpeg-turbo-progs exiv2 poppler-utils
   libtiff-tools checkit-tiff gdk-pixbuf-tests
 )
 
@@ -33,13 +34,15 @@ install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  # Another package manager run (an unattended upgrade) holds the lock: wait for it.
+  local lock=(-o DPkg::Lock::Timeout=600)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
-jobs() { echo "${PV_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+build_jobs() { echo "${PV_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_BASEDIR="$ROOT"
@@ -47,7 +50,7 @@ export CCACHE_BASEDIR="$ROOT"
 configure_and_build() { # dir, cmake args...
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$(jobs)"
+  cmake --build "$dir" -j "$(build_jobs)"
 }
 
 case "${1:-}" in
@@ -60,7 +63,8 @@ case "${1:-}" in
     export PV_BUILD_DIR="$ROOT/build/test"
     export QT_QPA_PLATFORM=offscreen
     cd "$ROOT/build/test"
-    ctest --output-on-failure -j "$(jobs)" --timeout 600
+    shift
+    ctest --output-on-failure -j "$(build_jobs)" --timeout 600 "$@"
     ;;
   run)
     install_packages
