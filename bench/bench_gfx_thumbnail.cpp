@@ -13,8 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cmath>
 
 namespace {
 
@@ -24,13 +28,19 @@ using Clock = std::chrono::steady_clock;
 const QString &PhotoFile()
 {
     static const QString file = [] {
+        // Soft shapes with fine grain, as a photograph has: mostly smooth
+        // areas that compress well, and detail everywhere.
         TBitmap b(W, H, pf24bit);
+        uint32_t grain = 12345;
         for (int y = 0; y < H; ++y) {
             uint8_t *p = b.ScanLine(y);
             for (int x = 0; x < W; ++x, p += 3) {
-                p[0] = uint8_t(x * 13 + y);
-                p[1] = uint8_t((x ^ y) >> 3);
-                p[2] = uint8_t(y * 7);
+                grain = grain * 1664525u + 1013904223u;
+                const int noise = int(grain >> 28) - 8;
+                const double shape = 60 * std::sin(x / 97.0) * std::cos(y / 61.0);
+                p[0] = uint8_t(std::clamp(int(110 + shape + noise), 0, 255));
+                p[1] = uint8_t(std::clamp(int(90 + 80.0 * y / H + shape / 2 + noise), 0, 255));
+                p[2] = uint8_t(std::clamp(int(140 + 60.0 * x / W - shape / 3 + noise), 0, 255));
             }
         }
         TJpegImage jpeg;
@@ -89,8 +99,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    PhotoFile(); // made before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("photo: %lld bytes\n", static_cast<long long>(QFileInfo(PhotoFile()).size()));
     QFile::remove(PhotoFile());
     return 0;
 }

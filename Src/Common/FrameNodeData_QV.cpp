@@ -107,7 +107,9 @@ void TFrameNodeData::MakeDefaultObjects()
     background->SetIsBackground(true);
     TPropValue *projectColour =
         ParentProps() ? ParentProps()->ValueByName(QStringLiteral("BkgColor"), true) : nullptr;
-    background->SetBkgColor(GetProject() && projectColour ? projectColour->GetColor() : TColor(0));
+    // The project's colour, through the project's list the node is made on
+    // (the node joins the project only after it is made).
+    background->SetBkgColor(projectColour ? projectColour->GetColor() : TColor(0));
     background->SetSolid(true);
     background->SetWidth(GetFrameWidth());
     background->SetHeight(GetFrameHeight());

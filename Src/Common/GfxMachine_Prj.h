@@ -16,6 +16,7 @@
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/Colors.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Palette.h"
 
 #include <QString>
 
@@ -68,6 +69,9 @@ public:
     int LogoBottomMargin = 0;
     int LogoLeftMargin = 0;
     int LogoRightMargin = 0;
+    // The publishing step's colour-reduction palette; saving writes full
+    // colour and does not use it.
+    TPalette ReductionPalette;
 
     // --- the working bitmap ---
 

@@ -112,7 +112,7 @@ std::unique_ptr<TBitmap> TImageNodeData::CreateBitmap()
     const QString file = GetMediaFilePath();
     if (file.isEmpty()) return bitmap;
     TGfxMachine gfx;
-    gfx.LoadImage(file);
+    gfx.LoadImage(LocalPath(file, GetProject()));
     return gfx.GetWorkBitmapCopy();
 }
 

@@ -86,12 +86,8 @@ void TQVImageObject::LoadPicture()
     TPrjData *project = GetProject();
     if (!stored.isEmpty()) {
         ResetContentBitmap();
-        // A bare or relative name lies beside the project file.
-        const QString baseDir = project && !project->FileName().isEmpty()
-                                    ? QFileInfo(project->FileName()).absolutePath()
-                                    : QString();
         TGfxMachine gfx;
-        gfx.LoadImage(baseDir.isEmpty() ? Paths::ToSlashes(stored) : Paths::Resolve(stored, baseDir));
+        gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
         SetContentBitmap(gfx.GetWorkBitmapCopy());
         return;
     }
