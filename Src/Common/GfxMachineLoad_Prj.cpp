@@ -52,6 +52,11 @@ void TGfxMachine::LoadImage(const QString &fileName)
         SetErrorBitmap(QStringLiteral("File \"%1\" does not exist").arg(QFileInfo(fileName).fileName()));
         return;
     }
+    // A device or a pipe named like a picture would be read without end.
+    if (!QFileInfo(fileName).isFile() && !QFileInfo(fileName).isDir()) {
+        SetErrorBitmap(kReaderFailure + QStringLiteral("\"%1\" is not a file").arg(QFileInfo(fileName).fileName()));
+        return;
+    }
     try {
         LoadFile(fileName, extension);
     } catch (const EInvalidGraphic &e) {

@@ -40,14 +40,6 @@ std::unique_ptr<TPropDescrList> BuildImageNodeDescriptors()
     return d;
 }
 
-// The wipe number of format versions 1 and 2 as an entry of group 1.
-int ConvertedNodeWipe(int old)
-{
-    static const int map[] = {0, 3, 2, 5, 4, 7, 6, 9, 8, 0};
-    if (old == -1) return 0;
-    return old >= 1 && old <= 9 ? map[old] : old;
-}
-
 QString NewInMemoryFileName()
 {
     const QString folder = TImageNodeData::InMemoryFolder();
@@ -128,14 +120,11 @@ void TImageNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convert
 
 void TImageNodeData::ConvertOldWipe()
 {
-    const int old = GetWipeIdx();
-    if (old == 0) {
-        SetWipeGroupIdx(0);
-        SetWipeIdx(2);
-    } else {
-        SetWipeIdx(ConvertedNodeWipe(old));
-        SetWipeGroupIdx(1);
-    }
+    int group = 0;
+    int entry = 0;
+    ConvertOldWipeNumber(GetWipeIdx(), true, group, entry);
+    SetWipeIdx(entry);
+    SetWipeGroupIdx(group);
 }
 
 void TImageNodeData::CopyFrom(TQVNodeData &source)

@@ -55,13 +55,6 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
 // Percentages of files written by older versions can lie outside 0..100.
 int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
 
-// The wipe number of format versions 1 and 2 as an entry of group 1.
-int ConvertedWipeEntry(int old)
-{
-    static const int map[] = {0, 3, 2, 5, 4, 7, 6, 9, 8, 0};
-    return old >= 1 && old <= 9 ? map[old] : old;
-}
-
 std::set<const TQVNodeData *> &Rendering()
 {
     static std::set<const TQVNodeData *> nodes;
@@ -407,12 +400,21 @@ void TQVMediaObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
     TQVObject::LoadFromIni(ini, nodeIdx, objIdx);
     if (!GetProject() || ProjectVersion() >= 3) return;
-    const int old = GetWipeIdx();
+    int group = 0;
+    int entry = 0;
+    ConvertOldWipeNumber(GetWipeIdx(), false, group, entry);
+    SetWipeIdx(entry);
+    SetWipeGroupIdx(group);
+}
+
+void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry)
+{
+    static const int map[] = {0, 3, 2, 5, 4, 7, 6, 9, 8, 0};
     if (old == 0) {
-        SetWipeGroupIdx(0);
-        SetWipeIdx(2);
-    } else {
-        SetWipeIdx(ConvertedWipeEntry(old));
-        SetWipeGroupIdx(1);
+        group = 0;
+        entry = 2;
+        return;
     }
+    group = 1;
+    entry = old >= 1 && old <= 9 ? map[old] : (old == -1 && minusOneIsZero ? 0 : old);
 }

@@ -41,6 +41,11 @@
 
 class TTransitionEffect;
 
+// The single wipe number of format versions 1 and 2 as a group and an entry:
+// 0 is group 0, entry 2; 1..9 are entries 3 2 5 4 7 6 9 8 0 of group 1, and
+// any other number stays the entry of group 1 (slides also read -1 as 0).
+void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry);
+
 // The nodes whose pictures are being made right now. A link to a slide
 // renders that slide's picture; a slide that is already being rendered
 // further up (a link to its own node, two menus linking to each other)

@@ -7,6 +7,7 @@
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/DefaultPrjProperties_Prj.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
@@ -324,4 +325,57 @@ TEST_F(FrameNodes, PastedPicturesGetFilesOfTheirOwn)
     EXPECT_EQ(shown->Width(), 6);
     EXPECT_EQ(shown->PixelColor(3, 2) & 0xFFFFFF, 0x00FF00);
     EXPECT_THROW(first->SetPicture(TBitmap()), EAssertionFailed);
+}
+
+TEST_F(FrameNodes, ImageSlidesReadOlderFilesAndFollowTheirParent)
+{
+    struct Case {
+        int version;
+        const char *stored;
+        int group, entry;
+    };
+    for (const Case &c : {Case{2, "5", 1, 7}, Case{2, "-1", 1, 0}, Case{2, "0", 0, 2}, Case{3, "5", 7, 5}}) {
+        project.SetVersion(c.version);
+        TFastMemIniFile ini(QString(), QString("[Nodes0]\nKind=6\nInheritWipeIdx=0\nWipeGroupIdx=7\nWipeIdx=%1\n"
+                                               "FrameWidth=0\nFrameHeight=-1\n")
+                                           .arg(c.stored)
+                                           .toUtf8());
+        auto *image = Add<TImageNodeData>(6);
+        image->LoadFromIni(ini, 0, true, -1);
+        EXPECT_EQ(image->GetWipeGroupIdx(), c.group) << c.version << " " << c.stored;
+        EXPECT_EQ(image->GetWipeIdx(), c.entry) << c.version << " " << c.stored;
+        // A frame side of 0 or -1 reads the project's.
+        EXPECT_EQ(image->GetFrameWidth(), project.GetFrameWidth());
+        EXPECT_EQ(image->GetFrameHeight(), project.GetFrameHeight());
+    }
+    auto *own = Add<TImageNodeData>(6);
+    project.SetFrameWidth(1024);
+    EXPECT_EQ(own->GetFrameWidth(), 1024);
+    own->SetFrameWidth(640);
+    project.SetFrameWidth(800);
+    EXPECT_EQ(own->GetFrameWidth(), 640);
+
+    // A slide on the built-in defaults holds their values itself.
+    TImageNodeData alone(&TDefaultPrjProperties::Instance());
+    EXPECT_EQ(alone.GetFrameWidth(), 800);
+    EXPECT_EQ(alone.GetFrameHeight(), 600);
+    EXPECT_FALSE(alone.GetUseTimeOut());
+    EXPECT_TRUE(alone.GetWaitForNarration());
+    EXPECT_FALSE(alone.Properties().ValueByName("InheritFrameSize")->GetBool());
+}
+
+TEST_F(FrameNodes, LinkedTextElementsOfTemplateSlides)
+{
+    auto *slide = Add(5);
+    EXPECT_EQ(slide->GetKind(), 5);
+    TQVTextObject *headline = CreateLinkedObject(*slide, slide->GetObject(1), ekHeadline);
+    EXPECT_EQ(headline->GetHeight(), 65);
+    EXPECT_EQ(headline->GetTop(), 25);
+    EXPECT_EQ(headline->GetFont().Name(), "Arial");
+    EXPECT_EQ(headline->GetFont().Size(), 30);
+    EXPECT_TRUE(headline->InheritsAnyStyle());
+    EXPECT_EQ(headline->parentWidget(), slide->GetObject(1));
+    EXPECT_EQ(slide->GetObjectCount(), 2) << "not in the node's list";
+    EXPECT_EQ(CreateLinkedObject(*slide, slide->GetObject(1), ekFooter)->GetTop(), 270);
+    EXPECT_TRUE(MessageOf<EProgError>([&] { CreateLinkedObject(*slide, slide->GetObject(1), 4); }).contains("A64781"));
 }

@@ -191,8 +191,9 @@ TEST_F(GfxMachineTest, FullSizeJpegMatchesDjpeg)
 TEST_F(GfxMachineTest, UnreadableFilesGiveMessagePicture)
 {
     QDir(dir).mkpath("folder.jpg");
+    QFile::link("/dev/zero", dir + "/endless.jpg");
     const QByteArray junk("this is no picture at all, just some words in a file");
-    for (const QString &name : {QString("folder.jpg"), TestEnv::WriteFile(dir + "/junk.jpg", junk),
+    for (const QString &name : {QString("folder.jpg"), QString("endless.jpg"), TestEnv::WriteFile(dir + "/junk.jpg", junk),
                                 TestEnv::WriteFile(dir + "/junk.png", junk), TestEnv::WriteFile(dir + "/junk.bmp", junk),
                                 TestEnv::WriteFile(dir + "/junk.tif", junk), TestEnv::WriteFile(dir + "/junk.xyz", junk),
                                 TestEnv::WriteFile(dir + "/junk.gif", junk)}) {
