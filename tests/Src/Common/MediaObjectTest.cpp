@@ -538,3 +538,42 @@ TEST_F(ObjectFiles, MissingPictureIsDrawnAsItsMessage)
     EXPECT_EQ(o->ContentBitmap()->Width(), 156);
     EXPECT_EQ(o->ContentBitmap()->Height(), 66);
 }
+
+TEST_F(MediaObjects, TextAlignmentOutOfRangeReadsAsLeft)
+{
+    auto render = [&](int align) {
+        TQVTextObject *t = Text("Left or not\r\nx", 300);
+        t->SetTransparent(false);
+        t->SetBkgColor(kGreen);
+        t->SetHorzAlign(align);
+        t->LoadContent(&frame);
+        return t->ContentBitmap()->ToImage();
+    };
+    const QImage left = render(0);
+    EXPECT_EQ(render(5), left);
+    EXPECT_EQ(render(-3), left);
+    EXPECT_NE(render(2), left);
+}
+
+TEST_F(MediaObjects, ShowingNeedsThePreparedPictureAndShowsTheObject)
+{
+    QWidget view;
+    view.resize(800, 600);
+    view.show();
+    TQVImageObject *o = Picture(40, 20, Filled(40, 20, kRed));
+    o->SetParentControl(&view);
+    o->setVisible(false);
+    EXPECT_THROW(o->ShowObject(false, true), EAssertionFailed);
+    Prepare(o);
+    TQVMediaObject::SkipTransitions = false;
+    o->ShowObject(false, true);
+    EXPECT_TRUE(o->isVisible());
+    EXPECT_FALSE(TQVMediaObject::SkipTransitions);
+    // An object the preview does not want stays hidden.
+    TQVImageObject *hidden = Picture(40, 20, Filled(40, 20, kRed));
+    hidden->SetParentControl(&view);
+    hidden->setVisible(false);
+    hidden->NoShow = true;
+    hidden->ShowObject(false, true);
+    EXPECT_FALSE(hidden->isVisible());
+}
