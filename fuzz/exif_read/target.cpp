@@ -1,6 +1,9 @@
-// Metadata of any bytes, read as a JPEG and as a TIFF: every summary, the XML
-// and the user comment written in place must come out without a crash.
+// Metadata of any bytes, read as a JPEG and as a TIFF (with maker notes and
+// IPTC blocks): every summary, the XML, the user comment written in place and
+// a rebuilt IPTC block must come out without a crash.
 #include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
+#include "platform/base/Exceptions.h"
 
 #include <cstdint>
 
@@ -19,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();  // writing the comment must never grow or shrink the block
         }
         img.CommentText();
+        if (img.IptcObj) {
+            img.IptcObj->ToXML();
+            try {
+                img.IptcObj->BuildBlock();
+            } catch (const Exception &) {
+                // too large for a segment: refused with a message
+            }
+        }
     }
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "kits/metadata/ExifTagTables.h"
 #include "kits/metadata/ExifValueFormat.h"
+#include "kits/metadata/IptcData.h"
 #include "kits/metadata/JpegSegments.h"
+#include "kits/metadata/MakerNotes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
 
@@ -172,10 +174,13 @@ void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QStrin
     case 0x8769: subDirectory(DirMain, QStringLiteral("Photo")); break;
     case 0xA005: subDirectory(DirMain, QStringLiteral("Iop")); break;
     case 0x8825: subDirectory(DirGps, QStringLiteral("GPSInfo")); break;
-    case 0x927C:
+    case 0x927C: {
         MakerNote = raw;
         MakerNoteStart = int(valuePos);
+        TMakerNoteInfo note(Owner && Owner->IsTiff, this);
+        MakerNoteDecoded = note.DecodeNote();
         break;
+    }
     default:
         break;
     }
@@ -362,6 +367,8 @@ void TimgData::Reset()
     FileSize = 0;
     ErrStr.clear();
     ExifObj.reset();
+    if (IptcObj)
+        IptcObj->Clear();
     IsTiff = false;
 }
 
@@ -449,8 +456,12 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
             }
             break;
         case 0xED:
-            if (IptcSection < 0)
+            if (IptcSection < 0) {
                 IptcSection = index;
+                if (!IptcObj)
+                    IptcObj = std::make_unique<TIPTCdata>(this);
+                IptcObj->ParseOwnerSection();
+            }
             break;
         case 0xFE:
             if (CommentSection < 0)
@@ -546,6 +557,12 @@ void TimgData::SetIptcSection(const QByteArray &block)
     s.Bytes = QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + block;
 }
 
+void TimgData::MakeEmptyIptc()
+{
+    SetIptcSection(QByteArray());
+    IptcObj = std::make_unique<TIPTCdata>(this);
+}
+
 void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize)
 {
     const JpegLayout layout = ScanJpegSegments(jpegStream);
@@ -578,7 +595,7 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     else if (JfifSection >= 0)
         section(0xE0, Sections[JfifSection].Bytes);
     else
-        out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x01\x01\x2C\x01\x2C\x00\x00", 20);
+        out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x01\x01\x2C\x01\x2C\x00\x00", 18);
     if (IptcSection >= 0)
         section(0xED, Sections[IptcSection].Bytes);
     if (CommentSection >= 0)
@@ -610,6 +627,8 @@ QStringList TimgData::MetaDataToXML() const
           << QStringLiteral("   </OSdata>");
     if (ExifObj)
         lines << ExifObj->ToXML();
+    if (IptcObj && IptcSection >= 0)
+        lines << IptcObj->ToXML();
     lines << QStringLiteral("</dImageFile>");
     return lines;
 }

@@ -28,6 +28,7 @@ enum : int { BuildTrace = 2, BuildList = 4, BuildAll = 255 };
 enum : int { DirMain = 1, DirGps = 2, DirThumbnail = 4 };
 
 class TimgData;
+class TIPTCdata;
 
 class TImageInfo : public tEndInd {
 public:
@@ -102,8 +103,11 @@ public:
     bool HasIptc() const { return IptcSection >= 0; }
     bool HasMetaData() const { return HasExif() || CommentSection >= 0 || HasIptc(); }
     QString CommentText() const;
-    // Replaces (or adds) the IPTC section with the given block.
+    // Replaces (or adds) the IPTC section with the given block. Raises
+    // EInvalidOperation when the block does not fit one JPEG segment.
     void SetIptcSection(const QByteArray &block);
+    // An empty IPTC section and an empty IPTC object for this file.
+    void MakeEmptyIptc();
 
     // Writes jpegStream (a whole JPEG: the picture's compressed data) to path
     // with this file's sections in front; the stream's own segments of the
@@ -120,6 +124,9 @@ public:
     qint64 FileSize = 0;
     QString ErrStr;
     std::unique_ptr<TImageInfo> ExifObj;
+    // Kept across reads (emptied by Reset), so an IPTC object that reads a
+    // file through its owner survives the owner's Reset.
+    std::unique_ptr<TIPTCdata> IptcObj;
     bool IsTiff = false;
     int BuildMode;
     int TraceLevel = 0;

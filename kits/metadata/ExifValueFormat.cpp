@@ -1,5 +1,7 @@
 #include "kits/metadata/ExifValueFormat.h"
 
+#include "kits/metadata/MakerNoteTables.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <climits>
@@ -225,6 +227,12 @@ QString ApplyFormatter(TagFormatter formatter, const QString &value)
     case TagFormatter::WindowsText: return WindowsText(value);
     case TagFormatter::GpsTimeStamp: return GpsTimeStamp(value);
     case TagFormatter::GpsLatLong: return GpsLatLong(value);
+    case TagFormatter::NikonLens:
+    case TagFormatter::NikonColorMode:
+    case TagFormatter::CanonCameraSettings:
+    case TagFormatter::CanonShotInfo:
+    case TagFormatter::CanonCustomFunctions:
+        return ApplyMakerNoteFormatter(formatter, value);
     case TagFormatter::None: break;
     }
     return value;

@@ -17,6 +17,11 @@ enum class TagFormatter {
     WindowsText,
     GpsTimeStamp,
     GpsLatLong,
+    NikonLens,
+    NikonColorMode,
+    CanonCameraSettings,
+    CanonShotInfo,
+    CanonCustomFunctions,
 };
 
 struct TTagEntry {

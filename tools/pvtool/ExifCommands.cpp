@@ -3,6 +3,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
 #include "platform/base/Exceptions.h"
 
 #include <QFile>
@@ -63,5 +64,37 @@ PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG fil
         return 1;
     }
     out << "comment " << data.ExifObj->Comment << "\n";
+    return 0;
+}
+
+PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:dataset name = value', or sets them "
+                   "(an empty value removes the field) and writes the file")
+{
+    if (args.isEmpty()) return 2;
+    Metadata::TimgData data(Metadata::BuildAll);
+    data.ReadFile(args[0]);
+    if (args.size() > 1) {
+        if (!data.IptcObj) data.MakeEmptyIptc();
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            const qsizetype eq = args[i].indexOf('=');
+            if (eq <= 0) return 2;
+            const QString name = args[i].left(eq), value = args[i].mid(eq + 1);
+            if (value.isEmpty()) {
+                data.IptcObj->RemoveTag(name);
+            } else if (data.IptcObj->SetTagByName(name, value) < 0) {
+                out << "unknown field " << name << "\n";
+                return 1;
+            }
+        }
+        try {
+            data.IptcObj->WriteIptcFile(args[0]);
+        } catch (const Exception &e) {
+            out << "not written: " << e.Message() << "\n";
+            return 1;
+        }
+    }
+    if (!data.IptcObj) return 0;
+    for (const Metadata::TTagEntry &e : data.IptcObj->Tags)
+        out << e.Record << ":" << e.Tag << " " << e.Name << " = " << e.Value << "\n";
     return 0;
 }

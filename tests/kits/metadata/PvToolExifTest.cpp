@@ -25,3 +25,21 @@ TEST(PvToolExif, ListsTagsAndSetsTheComment)
     TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("/none.png")}, &code);
     EXPECT_EQ(code, 1);
 }
+
+TEST(PvToolExif, IptcFieldsArePrintedAndSet)
+{
+    const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/photo.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_only.jpg")));
+    const QString listing = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo});
+    EXPECT_TRUE(listing.contains(QStringLiteral("2:25 Keywords = sea,boats,evening\n")));
+    const QString set = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo,
+                                         QStringLiteral("City=Bremen"), QStringLiteral("ObjectName=")});
+    EXPECT_TRUE(set.contains(QStringLiteral("2:90 City = Bremen\n")));
+    EXPECT_FALSE(set.contains(QStringLiteral("ObjectName")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}).contains(QStringLiteral("Bremen")));
+
+    const QString maker = TestEnv::MakeTempDir() + QStringLiteral("/nikon.jpg");
+    TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
+                    .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
+}
