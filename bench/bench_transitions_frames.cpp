@@ -3,7 +3,9 @@
 // overlay, each frame copied to its front buffer and repainted onto the
 // window (Present), and with that presentation left out. Each result also
 // reports the cost of one frame against one full-HD canvas copy measured in
-// the same run.
+// the same run. A paced full-HD run of 600 ms over 64 frames reports the
+// frames it showed, its longest gap between two frames and how far its end
+// lies from 600 ms (goals: at least 36 frames, the end within 20 ms).
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 
@@ -14,11 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <memory>
 
 namespace {
 
-constexpr int W = 1920, H = 1080, Frames = 60;
+constexpr int W = 1920, H = 1080, Frames = 64;
 using Clock = std::chrono::steady_clock;
 
 class Picture : public QWidget {
@@ -73,11 +77,11 @@ struct Stage {
     }
 };
 
-Stage &TheStage()
-{
-    static Stage stage;
-    return stage;
-}
+// Made and freed in main, inside the application's lifetime: widgets must
+// not outlive it.
+Stage *g_stage = nullptr;
+
+Stage &TheStage() { return *g_stage; }
 
 // Seconds of one full-HD 32-bit canvas copy (best of several).
 double CopySeconds()
@@ -123,6 +127,41 @@ void Run(benchmark::State &state, bool presenting)
 }
 
 void ProbeWithPresentation(benchmark::State &state) { Run(state, true); }
+
+void Paced600Ms(benchmark::State &state)
+{
+    Stage &stage = TheStage();
+    double frames = 0, longestGap = 0, endError = 0;
+    int shade = 0;
+    for (auto _ : state) {
+        Probe probe;
+        probe.SetMilliseconds(600);
+        Clock::time_point start;
+        std::vector<Clock::time_point> shown;
+        probe.OnStartTransition = [&](TTransitionEffect *) { start = Clock::now(); };
+        probe.OnFrameShown = [&](int, int) { shown.push_back(Clock::now()); };
+        if (!probe.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+            state.SkipWithError("the transition could not be prepared");
+            return;
+        }
+        shade = 255 - shade;
+        stage.Shown->SetShade(shade);
+        probe.Execute();
+        const double end = std::chrono::duration<double, std::milli>(shown.back() - start).count();
+        state.SetIterationTime(end / 1000.0);
+        frames += static_cast<double>(shown.size() - 1);
+        endError = std::max(endError, std::abs(end - 600.0));
+        Clock::time_point previous = start;
+        for (const Clock::time_point &t : shown) {
+            longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(t - previous).count());
+            previous = t;
+        }
+        QApplication::processEvents();
+    }
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["end_error_ms"] = endError;
+}
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
 
 void FullHdCopy(benchmark::State &state)
@@ -139,6 +178,7 @@ void FullHdCopy(benchmark::State &state)
 
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
@@ -146,8 +186,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
+    auto stage = std::make_unique<Stage>();
+    g_stage = stage.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_stage = nullptr;
+    stage.reset();
     return 0;
 }
