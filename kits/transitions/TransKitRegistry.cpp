@@ -1,5 +1,8 @@
 #include "kits/transitions/TransKitRegistry.h"
 
+#include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkFuse.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,7 +22,12 @@ void Add(const TTransitionClass &c)
 }
 
 // The kit's own transition classes.
-void RegisterKitTransitions() { Add(TransitionClassOf<TFlickerFreeTransition>()); }
+void RegisterKitTransitions()
+{
+    Add(TransitionClassOf<TFlickerFreeTransition>());
+    Add(TransitionClassOf<TFuseTransition>());
+    Add(TransitionClassOf<TBlendTransition>());
+}
 
 void EnsureKitClasses()
 {
