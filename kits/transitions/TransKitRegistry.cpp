@@ -1,6 +1,8 @@
 #include "kits/transitions/TransKitRegistry.h"
 
 #include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkCircle.h"
+#include "kits/transitions/tkDiagon.h"
 #include "kits/transitions/tkFuse.h"
 
 #include <algorithm>
@@ -27,6 +29,8 @@ void RegisterKitTransitions()
     Add(TransitionClassOf<TFlickerFreeTransition>());
     Add(TransitionClassOf<TFuseTransition>());
     Add(TransitionClassOf<TBlendTransition>());
+    Add(TransitionClassOf<TCircleTransition>());
+    Add(TransitionClassOf<TDiagonalTransition>());
 }
 
 void EnsureKitClasses()

@@ -4,9 +4,16 @@
 #include "platform/graphics/Canvas.h"
 
 #include <array>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <utility>
+
+// The 32-byte vectors of the AVX2 routines are only passed between
+// always-inlined helpers: no call passes them.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace BlendWorkers {
 
@@ -105,8 +112,12 @@ constexpr const Formula &FormulaOf(Kind kind, int level)
 // Four words at a time; the compiler maps it onto the machine's vectors.
 using V4 = uint32_t __attribute__((vector_size(16)));
 
+// Always inlined, so that the vector routines compile them for their own
+// instruction set.
+#define PV_BLEND_INLINE inline __attribute__((always_inline))
+
 template <Term t, Kind kind, class V>
-inline V AddTerm(V v, V n, V o)
+PV_BLEND_INLINE V AddTerm(V v, V n, V o)
 {
     V x = t.New ? n : o;
     if constexpr (t.Shift != 0) x = (x >> t.Shift) & Mask(kind, t.Shift);
@@ -116,7 +127,7 @@ inline V AddTerm(V v, V n, V o)
 
 // value(level, n, o) for levels 1 to 32.
 template <Kind kind, int level, class V>
-inline V Value(V n, V o)
+PV_BLEND_INLINE V Value(V n, V o)
 {
     V v = n - n; // zero of either type
     [&]<size_t... I>(std::index_sequence<I...>) {
@@ -126,7 +137,7 @@ inline V Value(V n, V o)
 }
 
 template <Kind kind, int level, class V>
-inline V Mixed(V n, V o)
+PV_BLEND_INLINE V Mixed(V n, V o)
 {
     if constexpr (level <= 32) return Value<kind, level>(n, o);
     else return Value<kind, 64 - level>(o, n);
@@ -151,6 +162,30 @@ void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
         if (n[i] != o[i]) d[i] = Mixed<kind, level>(n[i], o[i]);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight words at a time with a masked store: words whose new and old
+// values agree are neither read from nor written to the destination, so a
+// frame moves two pictures in and one out.
+using V8 = uint32_t __attribute__((vector_size(32)));
+
+template <Kind kind, int level>
+__attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
+{
+    size_t i = 0;
+#pragma GCC unroll 2
+    for (; i + 8 <= count; i += 8) {
+        V8 N, O;
+        std::memcpy(&N, n + i, sizeof N);
+        std::memcpy(&O, o + i, sizeof O);
+        const V8 v = Mixed<kind, level>(N, O);
+        const V8 differ = (V8)(N != O);
+        _mm256_maskstore_epi32(reinterpret_cast<int *>(d + i), (__m256i)differ, (__m256i)v);
+    }
+    for (; i < count; ++i)
+        if (n[i] != o[i]) d[i] = Mixed<kind, level>(n[i], o[i]);
+}
+#endif
+
 using KernelFn = void (*)(const uint32_t *, const uint32_t *, uint32_t *, size_t);
 
 // The levels a format blends at; every other level gives the level-32 mix.
@@ -159,24 +194,38 @@ constexpr bool ValidLevel(Kind kind, size_t level)
     return kind == k888 ? level >= 1 && level <= 63 : level >= 4 && level <= 60 && level % 4 == 0;
 }
 
-template <Kind kind, size_t L>
+template <Kind kind, size_t L, bool avx2>
 constexpr KernelFn KernelAt()
 {
-    if constexpr (ValidLevel(kind, L)) return &Kernel<kind, static_cast<int>(L)>;
-    else return &Kernel<kind, 32>;
+    constexpr int level = ValidLevel(kind, L) ? static_cast<int>(L) : 32;
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (avx2) return &KernelAvx2<kind, level>;
+#endif
+    return &Kernel<kind, level>;
 }
 
-template <Kind kind, size_t... L>
+template <Kind kind, bool avx2, size_t... L>
 constexpr std::array<KernelFn, 64> KernelsOf(std::index_sequence<L...>)
 {
-    return {KernelAt<kind, L>()...};
+    return {KernelAt<kind, L, avx2>()...};
 }
 
+template <bool avx2>
 constexpr std::array<std::array<KernelFn, 64>, kKinds> kKernels = {
-    KernelsOf<k888>(std::make_index_sequence<64>{}),
-    KernelsOf<k565>(std::make_index_sequence<64>{}),
-    KernelsOf<k555>(std::make_index_sequence<64>{}),
+    KernelsOf<k888, avx2>(std::make_index_sequence<64>{}),
+    KernelsOf<k565, avx2>(std::make_index_sequence<64>{}),
+    KernelsOf<k555, avx2>(std::make_index_sequence<64>{}),
 };
+
+// The routine set is chosen once, by what the processor offers.
+const std::array<std::array<KernelFn, 64>, kKinds> &Kernels()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return kKernels<true>;
+#endif
+    return kKernels<false>;
+}
 
 }
 
@@ -191,7 +240,7 @@ void BlendLevel(const void *newPixels, const void *oldPixels, void *dest, TPixel
     default: return;
     }
     if (level < 0 || level > 63) level = 32;
-    kKernels[kind][static_cast<size_t>(level)](static_cast<const uint32_t *>(newPixels), static_cast<const uint32_t *>(oldPixels),
+    Kernels()[kind][static_cast<size_t>(level)](static_cast<const uint32_t *>(newPixels), static_cast<const uint32_t *>(oldPixels),
                                                static_cast<uint32_t *>(dest), count);
 }
 

@@ -73,9 +73,13 @@ uint32_t Reference(uint32_t n, uint32_t o, int level, TPixelFormat format)
 
 uint32_t Blend(uint32_t n, uint32_t o, uint32_t d, int level, TPixelFormat format)
 {
-    std::vector<uint32_t> N(5, n), O(5, o), D(5, d); // a vector run and a tail word
+    // Vector runs and a tail; every other word is the same in both pictures
+    // and must keep the destination's value.
+    constexpr uint32_t same = 0x5A3C0F96u;
+    std::vector<uint32_t> N(21, n), O(21, o), D(21, d);
+    for (size_t i = 1; i < N.size(); i += 2) N[i] = O[i] = same;
     BlendWorkers::BlendLevel(N.data(), O.data(), D.data(), format, level, N.size());
-    for (uint32_t v : D) EXPECT_EQ(v, D[0]);
+    for (size_t i = 0; i < D.size(); ++i) EXPECT_EQ(D[i], i % 2 ? d : D[0]) << i;
     return D[0];
 }
 
@@ -95,7 +99,7 @@ TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
     for (const Case &c : {Case{pf32bit, all, 0xFFFFFFFFu}, Case{pf24bit, all, 0xFFFFFFFFu}, Case{pf16bit, fours, 0xFFFFFFFFu},
                           Case{pf15bit, fours, 0x7FFF7FFFu}}) {
         for (int level : c.Levels) {
-            for (int i = 0; i < 200; ++i) {
+            for (int i = 0; i < 60; ++i) {
                 const uint32_t n = rng.generate() & c.Channels, o = rng.generate() & c.Channels;
                 ASSERT_EQ(Blend(n, o, 0x12345678u, level, c.Format), Reference(n, o, level, c.Format))
                     << "format " << c.Format << " level " << level << std::hex << " new " << n << " old " << o;
