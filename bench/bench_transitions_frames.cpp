@@ -6,8 +6,14 @@
 // the same run. A paced full-HD run of 600 ms over 64 frames reports the
 // frames it showed, its longest gap between two frames and how far its end
 // lies from 600 ms (goals: at least 36 frames, the end within 20 ms).
+// Each transition class runs unpaced over full HD without presentation and
+// reports its frames per second.
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
+#include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkCircle.h"
+#include "kits/transitions/tkDiagon.h"
+#include "kits/transitions/tkFuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +170,53 @@ void Paced600Ms(benchmark::State &state)
 }
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
 
+// A transition class with its frames kept off the screen.
+template <class T>
+class Quiet : public T {
+protected:
+    void PresentArea(const TRect &) override {}
+};
+
+template <class T>
+void ClassFps(benchmark::State &state, int style, int subStyle)
+{
+    Stage &stage = TheStage();
+    double frames = 0, seconds = 0;
+    int shade = 0;
+    for (auto _ : state) {
+        Quiet<T> t;
+        if constexpr (requires { t.SetSubStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+            t.SetSubStyle(static_cast<uint16_t>(subStyle));
+        } else if constexpr (requires { t.SetStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+        }
+        int total = 0;
+        t.OnFrameShown = [&](int, int all) { total = all; };
+        if (!t.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+            state.SkipWithError("the transition could not be prepared");
+            return;
+        }
+        shade = 255 - shade;
+        stage.Shown->SetShade(shade);
+        const auto t0 = Clock::now();
+        t.Execute();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        frames += total;
+        seconds += s;
+        QApplication::processEvents();
+    }
+    state.counters["fps"] = frames / seconds;
+}
+
+void Blend(benchmark::State &s) { ClassFps<TBlendTransition>(s, 0, 0); }
+void FusePixels(benchmark::State &s) { ClassFps<TFuseTransition>(s, 1, 0); }
+void CircleGrowing(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 1); }
+void CircleShrinking(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 2); }
+void DiagonalFromACorner(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 1, 1); }
+void DiagonalTwoFronts(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 2, 1); }
+
 void FullHdCopy(benchmark::State &state)
 {
     TBitmap a(W, H, pf32bit), b(W, H, pf32bit);
@@ -176,6 +229,12 @@ void FullHdCopy(benchmark::State &state)
 
 }
 
+BENCHMARK(Blend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FusePixels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CircleGrowing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CircleShrinking)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DiagonalFromACorner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DiagonalTwoFronts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
