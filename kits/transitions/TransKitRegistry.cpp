@@ -1,6 +1,7 @@
 #include "kits/transitions/TransKitRegistry.h"
 
 #include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkBlock.h"
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
 #include "kits/transitions/tkFuse.h"
@@ -31,6 +32,7 @@ void RegisterKitTransitions()
     Add(TransitionClassOf<TBlendTransition>());
     Add(TransitionClassOf<TCircleTransition>());
     Add(TransitionClassOf<TDiagonalTransition>());
+    Add(TransitionClassOf<TBlockTransition>());
 }
 
 void EnsureKitClasses()
