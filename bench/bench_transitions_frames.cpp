@@ -11,9 +11,11 @@
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkBlock.h"
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
 #include "kits/transitions/tkFuse.h"
+#include "kits/transitions/tkRadial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -216,6 +218,11 @@ void CircleGrowing(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 1); 
 void CircleShrinking(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 2); }
 void DiagonalFromACorner(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 1, 1); }
 void DiagonalTwoFronts(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 2, 1); }
+void BlocksRandom(benchmark::State &s) { ClassFps<TBlockTransition>(s, 1, 1); }
+void BlocksSpiral(benchmark::State &s) { ClassFps<TBlockTransition>(s, 4, 1); }
+void RadialClock(benchmark::State &s) { ClassFps<TRadialTransition>(s, 1, 1); }
+void RadialFan(benchmark::State &s) { ClassFps<TRadialTransition>(s, 3, 1); }
+void RadialCorners(benchmark::State &s) { ClassFps<TRadialTransition>(s, 7, 1); }
 
 void FullHdCopy(benchmark::State &state)
 {
@@ -235,6 +242,11 @@ BENCHMARK(CircleGrowing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(CircleShrinking)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DiagonalFromACorner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DiagonalTwoFronts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BlocksRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BlocksSpiral)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialClock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialFan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialCorners)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,6 +5,7 @@
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
 #include "kits/transitions/tkFuse.h"
+#include "kits/transitions/tkRadial.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ void RegisterKitTransitions()
     Add(TransitionClassOf<TCircleTransition>());
     Add(TransitionClassOf<TDiagonalTransition>());
     Add(TransitionClassOf<TBlockTransition>());
+    Add(TransitionClassOf<TRadialTransition>());
 }
 
 void EnsureKitClasses()
