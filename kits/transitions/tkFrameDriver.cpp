@@ -29,7 +29,15 @@ QImage TTEFrameDriver::TRun::After(int k) const
     return std::prev(it)->second;
 }
 
-QString TTEFrameDriver::TRun::Symbols(const QImage &shown) const { return CodedPictures::Classify(shown, OldPicture, NewPicture); }
+QString TTEFrameDriver::TRun::Symbols(const QImage &shown) const
+{
+    QImage seen = shown.convertToFormat(QImage::Format_RGB32);
+    if (!Before.isNull() && !OldPicture.isNull() && Before.size() == seen.size() && OldPicture.size() == seen.size())
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                if ((seen.pixel(x, y) | 0xFF000000u) == (Before.pixel(x, y) | 0xFF000000u)) seen.setPixel(x, y, OldPicture.pixel(x, y));
+    return CodedPictures::Classify(seen, OldPicture, NewPicture);
+}
 
 TTEFrameDriver::TTEFrameDriver(int w, int h, int displayBits)
 {
@@ -92,7 +100,8 @@ TTEFrameDriver::TRun TTEFrameDriver::Run(TTransitionEffect &transition, const st
     transition.OnStartTransition = [&](TTransitionEffect *) {
         // The old picture as shown: the run's own when it has one (drawing
         // in place changes it later), else what the overlay holds.
-        run.OldPicture = transition.OldImage() ? AsShown(transition.OldImage(), w, h) : front();
+        run.Before = front();
+        run.OldPicture = transition.OldImage() ? AsShown(transition.OldImage(), w, h) : run.Before;
         run.NewPicture = AsShown(transition.NewImage(), w, h);
     };
     transition.OnEndTransition = [&](TTransitionEffect *) { run.End = front(); };

@@ -25,6 +25,10 @@ public:
         // The two pictures as the display shows them.
         QImage OldPicture;
         QImage NewPicture;
+        // What the overlay held before the first frame: the screen's own
+        // colours, which differ from OldPicture on an emulated display of
+        // fewer colours; a pixel still showing it counts as the old one.
+        QImage Before;
 
         // After frame k: 0 is the old picture, Frames or more the end.
         QImage After(int k) const;

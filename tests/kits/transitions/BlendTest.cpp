@@ -142,7 +142,9 @@ TEST(AlphaBlend, FramesFollowTheDisplay)
         ASSERT_TRUE(run.Prepared);
         EXPECT_EQ(run.Frames, frames) << bits;
         EXPECT_EQ(run.Symbols(run.End), Filled(16, 8, QLatin1Char('#'))) << bits;
-        if (bits > 8) EXPECT_EQ(run.SymbolsAfter(frames / 2), Filled(16, 8, QLatin1Char('?'))) << bits;
+        if (bits > 8) {
+            EXPECT_EQ(run.SymbolsAfter(frames / 2), Filled(16, 8, QLatin1Char('?'))) << bits;
+        }
     }
 }
 

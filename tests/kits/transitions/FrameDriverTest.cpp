@@ -78,3 +78,16 @@ TEST(FrameDriver, KeepsTheFramesAskedForWithTheirStep)
     EXPECT_EQ(run.Shown.size(), 2u);
     EXPECT_EQ(run.SymbolsAfter(7), Rows({"####......", "####......"}));
 }
+
+// On an emulated display of fewer colours the screen's old pixels and the
+// run's old picture differ in their low bits: both count as the old picture.
+TEST(FrameDriver, OldPixelsCountAsOldAtEveryDepth)
+{
+    for (int bits : {8, 15, 16, 24}) {
+        TTEFrameDriver driver(10, 2, bits);
+        TransitionTest::ProbeTransition wipe;
+        wipe.UseWorkBitmap = false;
+        const TTEFrameDriver::TRun run = driver.Execute(wipe, {3});
+        EXPECT_EQ(run.SymbolsAfter(3), Rows({"###.......", "###......."})) << bits;
+    }
+}
