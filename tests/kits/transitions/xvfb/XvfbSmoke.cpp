@@ -91,7 +91,8 @@ void Xdotool(const QStringList &args) { ASSERT_EQ(QProcess::execute(QStringLiter
 
 QString Global(int v) { return QString::number(v); }
 
-// A window with a solid widget to run over and a line edit beside it.
+// A window with a solid widget to run over and a line edit beside it (or
+// beyond the window's edge when the widget fills it).
 struct Stage {
     QWidget Window;
     Solid *Shown;
@@ -145,12 +146,9 @@ void Settle(int ms)
 TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QWidget window;
-    window.setGeometry(100, 100, 300, 200);
-    auto *shown = new Solid(&window);
-    shown->setGeometry(20, 20, 200, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Stage stage(QRect(100, 100, 300, 200), QRect(20, 20, 200, 120));
+    Solid *shown = stage.Shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
     const QRect area(shown->mapToGlobal(QPoint(10, 10)), QSize(150, 80));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::red); }, 5000));
 
@@ -177,12 +175,9 @@ TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
 // goals.
 TEST(XvfbRun, AFullHdRunShowsFramesAndEndsOnTimeOnTheNewPicture)
 {
-    QWidget window;
-    window.setGeometry(0, 0, 1920, 1080);
-    auto *shown = new Solid(&window);
-    shown->setGeometry(0, 0, 1920, 1080);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Stage stage(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080));
+    Solid *shown = stage.Shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
     ColumnWipe wipe;
     wipe.SetMilliseconds(600);
     QElapsedTimer clock;
