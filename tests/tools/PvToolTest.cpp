@@ -30,3 +30,11 @@ TEST(PvTool, IniNormalizeWritesWhatUpdateFileWrites)
     EXPECT_EQ(RunPvTool({"ini-normalize", f}).toUtf8(), QByteArray("[]\r\nFrameWidth=800\r\n\r\n[Div]\r\nInfo=caf\xc3\xa9\r\n\r\n"
                                                                  "[Settings]\r\nLoop=0\r\n\r\n"));
 }
+
+TEST(PvTool, DatasetFilterPrintsTheKeptRowsInIndexOrder)
+{
+    const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.tsv",
+                                         "Name\tSize:int\nPear\t3\nApple\t7\nplum\t\nApricot\t1\n");
+    EXPECT_EQ(RunPvTool({"dataset-filter", f, "Name LIKE 'a*' OR Size IS NULL", "Name:C"}),
+              QStringLiteral("Apple\t7\nApricot\t1\nplum\t\n3 of 4 rows\n"));
+}

@@ -27,6 +27,13 @@ inline void AppendRow(TDataSet &t, const QString &shortName, int size = 0)
     t.Post();
 }
 
+inline void AppendName(TDataSet &t, const QString &name)
+{
+    t.Append();
+    t.FieldByName(QStringLiteral("Name"))->SetAsString(name);
+    t.Post();
+}
+
 // The values of one field from first to last.
 inline QStringList Column(TDataSet &t, const QString &field)
 {
