@@ -747,7 +747,8 @@ void CheckDimensions(const TVariant &values)
 }
 }
 
-bool TvrnCustomMemTable::Locate(const QString &keyFields, const TVariant &keyValues, TLocateOptions options)
+bool TvrnCustomMemTable::SearchKey(const QString &keyFields, const TVariant &keyValues, TLocateOptions options,
+                                   int &pos)
 {
     CheckDimensions(keyValues);
     CheckBrowseMode();
@@ -761,7 +762,6 @@ bool TvrnCustomMemTable::Locate(const QString &keyFields, const TVariant &keyVal
         list.SetOptionsAt(i, o);
     }
     TvrnRecord *key = MakeKeyRecord(list, keyValues);
-    int pos = -1;
     bool found;
     try {
         found = m_indexes->SearchCurrent(key, list, true, false, pos);
@@ -770,6 +770,13 @@ bool TvrnCustomMemTable::Locate(const QString &keyFields, const TVariant &keyVal
         throw;
     }
     FreeScratch(key);
+    return found;
+}
+
+bool TvrnCustomMemTable::Locate(const QString &keyFields, const TVariant &keyValues, TLocateOptions options)
+{
+    int pos = -1;
+    const bool found = SearchKey(keyFields, keyValues, options, pos);
     DoBeforeScroll();
     if (found) {
         m_cursor = pos;
@@ -781,21 +788,8 @@ bool TvrnCustomMemTable::Locate(const QString &keyFields, const TVariant &keyVal
 
 TVariant TvrnCustomMemTable::Lookup(const QString &keyFields, const TVariant &keyValues, const QString &resultFields)
 {
-    CheckDimensions(keyValues);
-    CheckBrowseMode();
-    CursorPosChanged();
-    TvrnFieldList list;
-    ParseFieldList(this, this, list, keyFields);
-    TvrnRecord *key = MakeKeyRecord(list, keyValues);
     int pos = -1;
-    bool found;
-    try {
-        found = m_indexes->SearchCurrent(key, list, true, false, pos);
-    } catch (...) {
-        FreeScratch(key);
-        throw;
-    }
-    FreeScratch(key);
+    const bool found = SearchKey(keyFields, keyValues, 0, pos);
     if (!found) return TVariant::Null();
     TvrnRecord *stored = m_currentIndex->At(pos);
     const TDataSetState old = SetTempState(dsCalcFields);

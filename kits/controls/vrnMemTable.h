@@ -233,6 +233,8 @@ protected:
     // A scratch record holding the given values in the listed fields.
     TvrnRecord *MakeKeyRecord(const TvrnFieldList &fields, const TVariant &values);
     void FreeScratch(TvrnRecord *&r);
+    // Searches the current index for key values, as locate and lookup do.
+    bool SearchKey(const QString &keyFields, const TVariant &keyValues, TLocateOptions options, int &pos);
 
     bool MasterAccepts(TvrnRecord *r);
     void ApplyMasterValues(TvrnRecord *r);

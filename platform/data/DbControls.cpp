@@ -18,20 +18,21 @@ void UpdateOnExit(TFieldDataLink &link, QWidget *w)
     }
 }
 
-void ApplyReadOnlyLook(QWidget *w, TFieldDataLink &link)
-{
-    w->setEnabled(link.Active());
 }
+
+void TDBControl::BindLink(QWidget *w, std::function<void()> dataChange, std::function<void()> updateData)
+{
+    m_link.OnDataChange = std::move(dataChange);
+    m_link.OnUpdateData = std::move(updateData);
+    m_link.OnActiveChange = [this, w] { w->setEnabled(m_link.Active()); };
+    m_link.OnFocusControl = [w] { w->setFocus(); };
 }
 
 // ---------------------------------------------------------------- edit
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
-    m_link.OnDataChange = [this] { DataChange(); };
-    m_link.OnUpdateData = [this] { m_link.Field()->SetAsString(text()); };
-    m_link.OnActiveChange = [this] { ApplyReadOnlyLook(this, m_link); };
-    m_link.OnFocusControl = [this] { setFocus(); };
+    BindLink(this, [this] { DataChange(); }, [this] { m_link.Field()->SetAsString(text()); });
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::OnEdited);
 }
 
@@ -73,16 +74,13 @@ void TDBEdit::focusOutEvent(QFocusEvent *e)
 
 TDBCheckBox::TDBCheckBox(QWidget *parent) : QCheckBox(parent)
 {
-    m_link.OnDataChange = [this] { DataChange(); };
-    m_link.OnActiveChange = [this] { ApplyReadOnlyLook(this, m_link); };
-    m_link.OnFocusControl = [this] { setFocus(); };
-    m_link.OnUpdateData = [this] {
+    BindLink(this, [this] { DataChange(); }, [this] {
         TField *f = m_link.Field();
         if (f->DataType() == ftBoolean)
             f->SetAsBoolean(isChecked());
         else
             f->SetAsString(isChecked() ? ValueChecked : ValueUnchecked);
-    };
+    });
 }
 
 void TDBCheckBox::DataChange()
@@ -113,15 +111,12 @@ void TDBCheckBox::focusOutEvent(QFocusEvent *e)
 
 TDBRadioGroup::TDBRadioGroup(QWidget *parent) : TRadioGroup(parent)
 {
-    m_link.OnDataChange = [this] { DataChange(); };
-    m_link.OnActiveChange = [this] { ApplyReadOnlyLook(this, m_link); };
-    m_link.OnFocusControl = [this] { setFocus(); };
-    m_link.OnUpdateData = [this] {
+    BindLink(this, [this] { DataChange(); }, [this] {
         if (ItemIndex() >= 0)
             m_link.Field()->SetAsString(ValueOf(ItemIndex()));
         else
             m_link.Field()->Clear();
-    };
+    });
     connect(this, &TRadioGroup::Clicked, this, [this](int index) {
         if (m_showing) return;
         if (!m_link.Edit()) {
@@ -167,10 +162,7 @@ void TDBRadioGroup::focusOutEvent(QFocusEvent *e)
 
 TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
-    m_link.OnDataChange = [this] { DataChange(); };
-    m_link.OnActiveChange = [this] { ApplyReadOnlyLook(this, m_link); };
-    m_link.OnFocusControl = [this] { setFocus(); };
-    m_link.OnUpdateData = [this] { m_link.Field()->SetAsString(toPlainText()); };
+    BindLink(this, [this] { DataChange(); }, [this] { m_link.Field()->SetAsString(toPlainText()); });
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::OnChanged);
 }
 
@@ -213,16 +205,13 @@ void TDBMemo::focusOutEvent(QFocusEvent *e)
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {
-    m_link.OnDataChange = [this] { DataChange(); };
-    m_link.OnActiveChange = [this] { ApplyReadOnlyLook(this, m_link); };
-    m_link.OnFocusControl = [this] { setFocus(); };
-    m_link.OnUpdateData = [this] {
+    BindLink(this, [this] { DataChange(); }, [this] {
         const int i = currentIndex();
         if (i >= 0 && i < m_keys.size())
             m_link.Field()->SetValue(m_keys[i]);
         else
             m_link.Field()->Clear();
-    };
+    });
     connect(this, qOverload<int>(&QComboBox::activated), this, &TDBLookupComboBox::OnActivated);
 }
 

@@ -12,16 +12,31 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <functional>
 
-class TDBEdit : public QLineEdit {
-    Q_OBJECT
+// What every data-aware control has: its field link, and the data source and
+// field it shows.
+class TDBControl {
 public:
-    explicit TDBEdit(QWidget *parent = nullptr);
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *s) { m_link.SetDataSource(s); }
     QString DataField() const { return m_link.FieldName(); }
     void SetDataField(const QString &f) { m_link.SetFieldName(f); }
     TFieldDataLink &Link() { return m_link; }
+
+protected:
+    // Wires the link to the widget: it shows the field on a data change,
+    // writes it on an update, is enabled while the dataset is open and takes
+    // the focus when a field asks for it.
+    void BindLink(QWidget *w, std::function<void()> dataChange, std::function<void()> updateData);
+
+    TFieldDataLink m_link;
+};
+
+class TDBEdit : public QLineEdit, public TDBControl {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget *parent = nullptr);
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -30,22 +45,16 @@ private:
     void DataChange();
     void OnEdited(const QString &text);
 
-    TFieldDataLink m_link;
     bool m_showing = false;
 };
 
-class TDBCheckBox : public QCheckBox {
+class TDBCheckBox : public QCheckBox, public TDBControl {
     Q_OBJECT
 public:
     explicit TDBCheckBox(QWidget *parent = nullptr);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *s) { m_link.SetDataSource(s); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &f) { m_link.SetFieldName(f); }
     // The texts a string field holds for checked and unchecked ("True", "False").
     QString ValueChecked = QStringLiteral("True");
     QString ValueUnchecked = QStringLiteral("False");
-    TFieldDataLink &Link() { return m_link; }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -54,20 +63,14 @@ protected:
 private:
     void DataChange();
 
-    TFieldDataLink m_link;
 };
 
-class TDBRadioGroup : public TRadioGroup {
+class TDBRadioGroup : public TRadioGroup, public TDBControl {
     Q_OBJECT
 public:
     explicit TDBRadioGroup(QWidget *parent = nullptr);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *s) { m_link.SetDataSource(s); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &f) { m_link.SetFieldName(f); }
     // The field's value for each item; the item texts when empty.
     QStringList Values;
-    TFieldDataLink &Link() { return m_link; }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -76,19 +79,13 @@ private:
     void DataChange();
     QString ValueOf(int index) const;
 
-    TFieldDataLink m_link;
     bool m_showing = false;
 };
 
-class TDBMemo : public QPlainTextEdit {
+class TDBMemo : public QPlainTextEdit, public TDBControl {
     Q_OBJECT
 public:
     explicit TDBMemo(QWidget *parent = nullptr);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *s) { m_link.SetDataSource(s); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &f) { m_link.SetFieldName(f); }
-    TFieldDataLink &Link() { return m_link; }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -97,27 +94,21 @@ private:
     void DataChange();
     void OnChanged();
 
-    TFieldDataLink m_link;
     bool m_showing = false;
 };
 
 // A combo box whose items come from a list dataset: it shows ListField and
 // stores the chosen row's KeyField into the data field.
-class TDBLookupComboBox : public QComboBox {
+class TDBLookupComboBox : public QComboBox, public TDBControl {
     Q_OBJECT
 public:
     explicit TDBLookupComboBox(QWidget *parent = nullptr);
     ~TDBLookupComboBox() override;
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *s) { m_link.SetDataSource(s); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &f) { m_link.SetFieldName(f); }
     TDataSource *ListSource() const { return m_listLink.DataSource(); }
     void SetListSource(TDataSource *s);
     QString KeyField, ListField;
     // Rereads the items from the list dataset.
     void RefreshList();
-    TFieldDataLink &Link() { return m_link; }
 
 private:
     class ListLink : public TDataLink {
@@ -136,7 +127,6 @@ private:
     void DataChange();
     void OnActivated(int index);
 
-    TFieldDataLink m_link;
     ListLink m_listLink{this};
     QVector<TVariant> m_keys;
     bool m_showing = false, m_filling = false;
