@@ -2,8 +2,13 @@
 
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkCircle.h"
+#include "kits/transitions/qxBlinds.h"
 #include "kits/transitions/tkDiagon.h"
+#include "kits/transitions/tkDrip.h"
 #include "kits/transitions/tkFuse.h"
+#include "kits/transitions/tkPush.h"
+#include "kits/transitions/tkSlide.h"
+#include "kits/transitions/tkWipe.h"
 
 #include <algorithm>
 
@@ -12,6 +17,16 @@ namespace {
 std::vector<TTransitionClass> &Classes()
 {
     static std::vector<TTransitionClass> classes;
+    return classes;
+}
+
+// Classes built by name (the wipe catalogue's blinds and mosaic) but not
+// offered in the list of registered transitions.
+std::vector<TTransitionClass> &Unlisted()
+{
+    static std::vector<TTransitionClass> classes = {
+        TransitionClassOf<TSideBlindsWipeTransition>(), TransitionClassOf<TCenteredBlindsWipeTransition>(),
+        TransitionClassOf<TPlaitBlindsWipeTransition>(), TransitionClassOf<TRandomMosaicTransition>()};
     return classes;
 }
 
@@ -31,6 +46,10 @@ void RegisterKitTransitions()
     Add(TransitionClassOf<TBlendTransition>());
     Add(TransitionClassOf<TCircleTransition>());
     Add(TransitionClassOf<TDiagonalTransition>());
+    Add(TransitionClassOf<TDripTransition>());
+    Add(TransitionClassOf<TPushTransition>());
+    Add(TransitionClassOf<TSlideTransition>());
+    Add(TransitionClassOf<TWipeTransition>());
 }
 
 void EnsureKitClasses()
@@ -59,6 +78,8 @@ const std::vector<TTransitionClass> &RegisteredTransitions()
 const TTransitionClass *FindTransitionClass(const QString &name)
 {
     for (const TTransitionClass &c : RegisteredTransitions())
+        if (c.Name() == name) return &c;
+    for (const TTransitionClass &c : Unlisted())
         if (c.Name() == name) return &c;
     return nullptr;
 }
