@@ -141,7 +141,7 @@ public:
     TUpdateStatus UpdateStatus() override;
     void SetFilterText(const QString &text) override;
     void SetFiltered(bool value) override;
-    void SetFilterOptions(TFilterOptions o) override { TDataSet::SetFilterOptions(o); }
+    void SetFilterOptions(TFilterOptions o) override;
 
     // ---- what the store, the indexes, the filter and the blob stream use
     TvrnCommon &Store() const { return *m_store; }

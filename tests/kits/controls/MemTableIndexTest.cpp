@@ -130,6 +130,22 @@ TEST(MemTableIndex, UpkeepMatchesASortedModel)
     }
 }
 
+TEST(MemTableIndex, IndexesSwitchedOffCatchUp)
+{
+    auto t = MakeCatalogue();
+    t->IndexDefs().Add(QStringLiteral("BySize"), QStringLiteral("Size"));
+    t->Open();
+    t->EnableIndexes = false;
+    AppendRow(*t, QStringLiteral("c"), 3);
+    AppendRow(*t, QStringLiteral("a"), 1);
+    t->EnableIndexes = true;
+    AppendRow(*t, QStringLiteral("b"), 2);
+    EXPECT_EQ(Column(*t, QStringLiteral("Short")), (QStringList{"c", "a", "b"}));
+    // The index missed two records while off: one later change must not pass it as complete.
+    t->SetIndexName(QStringLiteral("BySize"));
+    EXPECT_EQ(Column(*t, QStringLiteral("Short")), (QStringList{"a", "b", "c"}));
+}
+
 TEST(MemTableIndex, SwitchingIndexKeepsTheCurrentRecord)
 {
     auto t = MakeCatalogue();
