@@ -182,6 +182,7 @@ public:
 
     // ---- master and detail
     TDataSource *MasterSource() const { return m_masterLink.DataSource(); }
+    TDataSource *MasterOf() const override { return m_masterLink.DataSource(); }
     void SetMasterSource(TDataSource *source);
     QString MasterFields() const { return m_masterLink.FieldNames(); }
     void SetMasterFields(const QString &names);

@@ -277,6 +277,15 @@ TEST(MemTableServices, MasterAndDetail)
     TDataSource detailSource(&detail);
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { detail.SetMasterSource(&detailSource); }),
               QStringLiteral("Selfreferencing master/detail relations not allowed."));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { master->SetMasterSource(&detailSource); }),
+              QStringLiteral("Selfreferencing master/detail relations not allowed."))
+        << "the detail is linked to the master";
+    {
+        TDataSource passing(master.get());
+        detail.SetMasterSource(&passing);
+    }
+    EXPECT_EQ(detail.MasterSource(), nullptr) << "a source that goes away unlinks itself";
+    EXPECT_EQ(detail.RecordCount(), 3);
 }
 
 } // namespace
