@@ -20,6 +20,13 @@ TvrnCustomMemTable::~TvrnCustomMemTable()
     try {
         Close();
     } catch (...) {
+        // A persistent file that cannot be saved must not keep the table
+        // open while it is destroyed: close without saving.
+        m_persistentSaved = true;
+        try {
+            Close();
+        } catch (...) {
+        }
     }
     if (m_deltaHandler) m_deltaHandler->SetTableLink(nullptr);
     if (m_ownStore) {
