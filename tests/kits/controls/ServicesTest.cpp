@@ -71,6 +71,8 @@ TEST(MemTableServices, Attaching)
     owner->Close();
     EXPECT_FALSE(view.Active()) << "closing the owner closes its attachments";
     EXPECT_EQ(MessageOf<EMemTableError>([&] { view.SetStandalone(true); }), QStringLiteral("Table is attached to another table."));
+    EXPECT_EQ(MessageOf<EMemTableError>([&] { owner->SetStandalone(true); }), QStringLiteral("Children are attached to this table."));
+    EXPECT_EQ(MessageOf<ERangeError>([&] { owner->SetAttachMaxCount(0); }), QStringLiteral("Invalid argument."));
     view.SetAttachedTo(nullptr);
     view.FieldDefs().Add(QStringLiteral("Own"), ftInteger);
     view.Open();
