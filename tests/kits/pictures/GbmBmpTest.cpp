@@ -55,6 +55,14 @@ Info Rle(int w, int h, int bits)
     return i;
 }
 
+// A run-length file's header and data, and what reading it gives.
+struct RleCase {
+    const char *what;
+    Info info;
+    QByteArray data;
+    gbm_err rc;
+};
+
 } // namespace
 
 TEST(GbmBmp, ReadsWindowsOs2AndArrayHeaders)
@@ -199,12 +207,7 @@ TEST(GbmBmp, Rle8RunsLiteralsDeltasAndEnds)
 // more than its data could hold is refused before any memory is taken.
 TEST(GbmBmp, RunLengthSizesTheDataCannotHoldAreRefused)
 {
-    struct Case {
-        const char *what;
-        Info info;
-        QByteArray data;
-        gbm_err rc;
-    } cases[] = {
+    const RleCase cases[] = {
         {"255 pixels from one pair", Rle(255, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_OK},
         {"256 pixels from one pair", Rle(256, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_BAD_SIZE},
         {"no data", Rle(3, 1, 8), QByteArray(), GBM_ERR_BAD_SIZE},
@@ -236,12 +239,7 @@ TEST(GbmBmp, Rle4RunsAlternateNibbles)
 
 TEST(GbmBmp, RunLengthDataLeavingItsRowIsInvalid)
 {
-    struct Case {
-        const char *what;
-        Info info;
-        QByteArray data;
-        gbm_err rc;
-    } cases[] = {
+    const RleCase cases[] = {
         // 3 pixels at 8 bits: the padded row holds 4; a fourth pixel is dropped.
         {"run into the padding", Rle(3, 1, 8), Bytes({0x04, 0x01, 0x00, 0x01}), GBM_ERR_OK},
         {"run past the row", Rle(3, 1, 8), Bytes({0x05, 0x01, 0x00, 0x01}), GBM_ERR_READ},

@@ -194,14 +194,8 @@ TEST(PngGraphic, OneBitPicturesKeepTheirColours)
         {MakeRgb(255, 255, 255), MakeRgb(220, 0, 0), 3},
     };
     for (const auto &c : cases) {
-        TLogPalette palette;
-        palette.NumEntries = 2;
-        palette.SetColor(0, c.First);
-        palette.SetColor(1, c.Second);
         TPngGraphic p;
-        p.NewImage(10, 3, ifBlackWhite, &palette, 0, 0);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 10; ++x) p.SetPaletteIndex(x, y, (x + y) % 3 == 0);
+        p.Assign(*PictureTest::TwoColours(10, 3, c.First, c.Second));
         const QString path = dir + "/one.png";
         p.SaveToFile(path);
         const std::vector<TPngChunk> chunks = ReadPngChunks(TestEnv::ReadFile(path));

@@ -199,14 +199,8 @@ TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
     const QString dir = TestEnv::MakeTempDir();
     for (const auto &c : cases) {
         SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString());
-        TLogPalette palette;
-        palette.NumEntries = 2;
-        palette.SetColor(0, c.First);
-        palette.SetColor(1, c.Second);
         TTiffGraphic p;
-        p.NewImage(11, 3, ifBlackWhite, &palette, 0, 0);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 11; ++x) p.SetPaletteIndex(x, y, (x * 3 + y) % 5 < 2);
+        p.Assign(*PictureTest::TwoColours(11, 3, c.First, c.Second));
         p.SetCompression(c.Compression);
         const QString path = dir + "/one.tif";
         p.SaveToFile(path);
