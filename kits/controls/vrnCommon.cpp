@@ -398,9 +398,10 @@ const uint8_t *TvrnCommon::ValueBytes(const TvrnRecord *r, int index, uint32_t *
     TvrnVarBuffer b = OutsideBuffer(slot);
     if (!b) {
         if (r->RecordID < 0) throw EMemTableInvalidRecord(QString::fromLatin1(vrnText::InvalidRecord));
+        // Only the very record the buffer was read from: a slot reused by
+        // another record must not lend it its value.
         const TvrnRecord *stored = StoredRecordOf(r);
-        if (!stored) stored = RecordAt(r->RecordID);
-        if (!stored) throw EMemTableInvalidRecord(QString::fromLatin1(vrnText::InvalidRecord));
+        if (!stored) return nullptr;
         b = OutsideBuffer(SlotOf(stored, index));
         if (!b) return nullptr;
     }

@@ -79,6 +79,34 @@ TEST(MemTableServices, Attaching)
     EXPECT_EQ(view.RecordCount(), 0) << "detached: a store of its own";
 }
 
+TEST(MemTableServices, AttachedTablesFollowChanges)
+{
+    TvrnMemTable owner;
+    owner.SetPerformance(mtpfSmall); // long values live outside the records
+    owner.FieldDefs().Add(QStringLiteral("Name"), ftString, 40);
+    owner.SetAttachMaxCount(2);
+    owner.Open();
+    for (const char *n : {"first name", "second name", "third name"}) AppendName(owner, QString::fromLatin1(n));
+    TvrnMemTable view;
+    view.SetAttachedTo(&owner);
+    view.Open();
+    view.SetRecNo(2);
+    owner.SetRecNo(2);
+    owner.Delete();
+    EXPECT_EQ(view.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("third name")) << "refreshed at once";
+    view.AttachedAutoRefresh = false;
+    owner.AttachedAutoRefresh = false;
+    view.First();
+    owner.First();
+    owner.Delete(); // the view, not refreshed, still stands on the deleted record
+    AppendName(owner, QStringLiteral("reuses the slot"));
+    EXPECT_TRUE(view.FieldByName(QStringLiteral("Name"))->AsString().isEmpty())
+        << "a long value is never read from the record that took the slot";
+    view.First();
+    EXPECT_EQ(Column(view, QStringLiteral("Name")), (QStringList{"third name", "reuses the slot"}));
+    EXPECT_EQ(view.RecordCount(), 2);
+}
+
 TEST(MemTableServices, CopyingRecords)
 {
     auto source = Numbered(25);
