@@ -52,3 +52,11 @@ TEST(PvTool, TransitionShowsFramesOfARegisteredClass)
         EXPECT_FALSE(errors.isEmpty());
     }
 }
+
+TEST(PvTool, DatasetFilterPrintsTheKeptRowsInIndexOrder)
+{
+    const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.tsv",
+                                         "Name\tSize:int\nPear\t3\nApple\t7\nplum\t\nApricot\t1\n");
+    EXPECT_EQ(RunPvTool({"dataset-filter", f, "Name LIKE 'a*' OR Size IS NULL", "Name:C"}),
+              QStringLiteral("Apple\t7\nApricot\t1\nplum\t\n3 of 4 rows\n"));
+}
