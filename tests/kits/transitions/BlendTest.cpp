@@ -85,7 +85,9 @@ uint32_t Blend(uint32_t n, uint32_t o, uint32_t d, int level, TPixelFormat forma
 
 }
 
-TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
+namespace {
+
+void CheckEveryLevelAndFormat()
 {
     QRandomGenerator rng(7);
     struct Case {
@@ -106,6 +108,18 @@ TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
             }
         }
     }
+}
+
+}
+
+// Both routine sets: the one chosen for this processor and the portable one.
+TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
+{
+    for (BlendWorkers::TRoutineSet set : {BlendWorkers::TRoutineSet::Best, BlendWorkers::TRoutineSet::Portable}) {
+        BlendWorkers::SelectRoutineSet(set);
+        CheckEveryLevelAndFormat();
+    }
+    BlendWorkers::SelectRoutineSet(BlendWorkers::TRoutineSet::Best);
 }
 
 TEST(BlendWorkers, KnownMixesAndUntouchedEqualWords)
