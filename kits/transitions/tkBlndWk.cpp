@@ -217,17 +217,21 @@ constexpr std::array<std::array<KernelFn, 64>, kKinds> kKernels = {
     KernelsOf<k555, avx2>(std::make_index_sequence<64>{}),
 };
 
+bool g_portableOnly = false;
+
 // The routine set is chosen once, by what the processor offers.
 const std::array<std::array<KernelFn, 64>, kKinds> &Kernels()
 {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return kKernels<true>;
+    if (avx2 && !g_portableOnly) return kKernels<true>;
 #endif
     return kKernels<false>;
 }
 
 }
+
+void SelectRoutineSet(TRoutineSet set) { g_portableOnly = set == TRoutineSet::Portable; }
 
 void BlendLevel(const void *newPixels, const void *oldPixels, void *dest, TPixelFormat format, int level, size_t count)
 {

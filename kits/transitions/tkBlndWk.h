@@ -31,6 +31,11 @@ extern const TDitherPoint DitherOrder[64];
 // levels give the level-32 mix). Other pixel formats leave dest as it is.
 void BlendLevel(const void *newPixels, const void *oldPixels, void *dest, TPixelFormat format, int level, size_t count);
 
+// The routine set BlendLevel uses: the best the processor offers (the
+// default), or the portable one (tests compare both).
+enum class TRoutineSet { Best, Portable };
+void SelectRoutineSet(TRoutineSet set);
+
 // A monochrome 8 x 8 brush, white.
 std::unique_ptr<TBitmap> CreateDitherBrush();
 // Paints pixel (x, y) of a monochrome brush black.

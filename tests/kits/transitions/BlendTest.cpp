@@ -85,7 +85,9 @@ uint32_t Blend(uint32_t n, uint32_t o, uint32_t d, int level, TPixelFormat forma
 
 }
 
-TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
+namespace {
+
+void CheckEveryLevelAndFormat()
 {
     QRandomGenerator rng(7);
     struct Case {
@@ -106,6 +108,18 @@ TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
             }
         }
     }
+}
+
+}
+
+// Both routine sets: the one chosen for this processor and the portable one.
+TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
+{
+    for (BlendWorkers::TRoutineSet set : {BlendWorkers::TRoutineSet::Best, BlendWorkers::TRoutineSet::Portable}) {
+        BlendWorkers::SelectRoutineSet(set);
+        CheckEveryLevelAndFormat();
+    }
+    BlendWorkers::SelectRoutineSet(BlendWorkers::TRoutineSet::Best);
 }
 
 TEST(BlendWorkers, KnownMixesAndUntouchedEqualWords)
@@ -204,4 +218,23 @@ TEST(Tint, PaletteDisplaysTintThroughTheDitherBrush)
         for (int x = 0; x < 8; ++x) white += b.PixelColor(x, y) == clWhite;
     EXPECT_EQ(white, 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.PixelColor(BlendWorkers::DitherOrder[i].X, BlendWorkers::DitherOrder[i].Y), clWhite);
+}
+
+// On a 32-bit display frame k is the level-k mix of the two pictures.
+TEST(AlphaBlend, FrameKIsTheLevelKMix)
+{
+    TTEFrameDriver driver(16, 4, 32);
+    TBlendTransition blend;
+    const std::set<int> frames = {1, 17, 32, 63};
+    const TTEFrameDriver::TRun run = driver.Execute(blend, frames);
+    for (int k : frames) {
+        const QImage shown = run.After(k);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint32_t n = run.NewPicture.pixel(x, y) & 0xFFFFFFu, o = run.OldPicture.pixel(x, y) & 0xFFFFFFu;
+                uint32_t d = o;
+                BlendWorkers::BlendLevel(&n, &o, &d, pf32bit, k, 1);
+                ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, d) << "frame " << k << " at " << x << "," << y;
+            }
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cstring>
 #include <vector>
@@ -147,7 +148,11 @@ TEST(MaskedTransition, RandomDrawsLastForTheRun)
     RecordingCircle circle;
     circle.SetStyle(0);
     circle.SetPassSetting(teTwoPasses);
-    for (int run = 0; run < 5; ++run) driver.Execute(circle);
+    // Each run seeds from the millisecond clock: runs apart in time draw apart.
+    for (int run = 0; run < 5; ++run) {
+        driver.Execute(circle);
+        QThread::msleep(3);
+    }
     ASSERT_EQ(circle.Drawn.size(), 10u);
     std::set<std::pair<int, int>> drawn;
     for (size_t i = 0; i < circle.Drawn.size(); i += 2) {
