@@ -25,7 +25,8 @@ public:
     // Sets the format version to 3, writes the whole project file through the
     // project-file writer (which also makes the file the project's FileName)
     // and clears the modified state. On failure the error propagates, the
-    // file is as it was before and the project stays modified.
+    // file is as it was before, the project keeps its previous FileName and
+    // stays modified.
     void SaveToFile(const QString &fileName);
 
     // A deep copy of another saved project: its settings (an exact copy of

@@ -222,7 +222,8 @@ void TPrjData::CheckIndex(int index) const
 
 TQVNodeData *TPrjData::GetNode(int index) const
 {
-    PV_ASSERT(index <= 9999, kUnit, __LINE__);
+    // No limit of 10,000 nodes: nothing in the files or the programs depends
+    // on one, and a project built past it could be neither saved nor loaded.
     CheckIndex(index);
     return m_nodes[index].get();
 }

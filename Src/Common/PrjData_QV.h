@@ -58,7 +58,7 @@ public:
     virtual void LoadFromIniFile(const QString &fileName, bool convertVersion);
 
     int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
-    // Index above 9999: assertion failure; outside the list: EListError.
+    // An index outside the list raises EListError.
     TQVNodeData *GetNode(int index) const;
     // A node not in the list is the program error "Can't find item".
     int GetItemIndex(const TQVNodeData *node) const;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,9 +22,13 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool TCustomFastIniFile::ParseInteger(const QString &text, int &value)
 {
+    // Blanks around the number are ignored, so the prefix is looked for after
+    // the leading ones.
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
     // "0x1F" is read as "$1F"; the prefix alone ("0x") is not a number.
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        return TIniFile::ParseInteger(u'$' + text.mid(2), value);
+    if (text.size() - i > 2 && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        return TIniFile::ParseInteger(u'$' + text.mid(i + 2), value);
     return TIniFile::ParseInteger(text, value);
 }
 
@@ -64,7 +69,7 @@ double TCustomFastIniFile::ReadFloat(const QString &section, const QString &key,
 {
     bool ok = false;
     const double v = ReadString(section, key, QString()).toDouble(&ok);
-    return ok ? v : def;
+    return ok && std::isfinite(v) ? v : def;
 }
 
 QTime TCustomFastIniFile::ReadTime(const QString &section, const QString &key, const QTime &def)
@@ -95,23 +100,24 @@ void TCustomFastIniFile::WriteTime(const QString &section, const QString &key, c
 
 // ---- TDualStrings ----------------------------------------------------------
 
-int TDualStrings::IndexOfKey(const QString &key) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (TextCodec::SameName(m_keys[i], key)) return i;
-    return -1;
-}
+int TDualStrings::IndexOfKey(const QString &key) const { return m_first.value(key.toLower(), -1); }
 
 void TDualStrings::Add(const QString &key, const QString &value)
 {
+    const QString folded = key.toLower();
+    if (!m_first.contains(folded)) m_first.insert(folded, Count()); // an earlier entry of that key stays first
     m_keys.append(key);
     m_values.append(value);
 }
 
 void TDualStrings::Set(int i, const QString &key, const QString &value)
 {
+    const bool sameKey = m_keys[i].toLower() == key.toLower();
     m_keys[i] = key;
     m_values[i] = value;
+    if (sameKey) return;
+    m_first.clear();
+    for (int k = Count() - 1; k >= 0; --k) m_first.insert(m_keys[k].toLower(), k);
 }
 
 // ---- TFastMemIniFile -------------------------------------------------------

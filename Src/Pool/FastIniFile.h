@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -57,7 +58,8 @@ public:
 
     // Dates "yyyy-MM-dd", times "HH:mm:ss", both joined by a blank, numbers
     // with a full stop: the same on every machine. An empty, missing or
-    // unreadable value gives def.
+    // unreadable value gives def, and so does a number that is not finite
+    // ("inf", "nan", "1e400").
     virtual QDate ReadDate(const QString &section, const QString &key, const QDate &def);
     virtual QDateTime ReadDateTime(const QString &section, const QString &key, const QDateTime &def);
     virtual double ReadFloat(const QString &section, const QString &key, double def);
@@ -97,6 +99,9 @@ public:
 private:
     QStringList m_keys;
     QStringList m_values;
+    // Folded key -> its first entry, so lookups neither scan nor fold every
+    // key they pass.
+    QHash<QString, int> m_first;
 };
 
 class TFastMemIniFile : public TCustomFastIniFile {

@@ -5,7 +5,6 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/TextCodec.h"
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
@@ -32,6 +31,8 @@ TPropDescrList::~TPropDescrList() = default;
 TPropDescr *TPropDescrList::Add(std::unique_ptr<TPropDescr> descr)
 {
     descr->m_index = Count();
+    const QString folded = descr->Name.toLower();
+    if (!m_byName.contains(folded)) m_byName.insert(folded, Count());
     m_descrs.push_back(std::move(descr));
     return m_descrs.back().get();
 }
@@ -74,12 +75,7 @@ TPropDescr *TPropDescrList::AddColor(const QString &name, bool valueRequired, co
     return AddTyped(name, ptColor, valueRequired, iniKey, inheritFlag);
 }
 
-int TPropDescrList::IndexOfName(const QString &name) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (TextCodec::SameName(m_descrs[i]->Name, name)) return i;
-    return -1;
-}
+int TPropDescrList::IndexOfName(const QString &name) const { return m_byName.value(name.toLower(), -1); }
 
 TPropDescr *TPropDescrList::DescrByName(const QString &name) const
 {

@@ -9,6 +9,7 @@
 // creates its value (present, unassigned) on first access.
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -49,6 +50,9 @@ private:
                          TPropDescr *inheritFlag);
 
     std::vector<std::unique_ptr<TPropDescr>> m_descrs;
+    // Lower-cased name -> the first descriptor of that name: every property
+    // read or written looks its descriptor up by name.
+    QHash<QString, int> m_byName;
 };
 
 class TPropValueList {

@@ -125,6 +125,7 @@ TEST(FastMemIniFile, ReadsIntegersAndBooleans)
         {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()}, {"$FFFFFFFF", -1}, {"-$1F", -31},
         {"0x", 99}, {"12abc", 99}, {"abc", 99}, {"", 99}, {"5 ", 5}, {"5 5", 99}, {"$", 99}, {"-", 99},
         {"2147483648", 99}, {"$100000000", 99}, {"1.5", 99}, {"True", 99},
+        {" 0x1F", 31}, {"\t0x1F ", 31}, {"0x1F ", 31}, {" 0x", 99}, {"0 x1F", 99},
     };
     for (const auto &c : cases) {
         TFastMemIniFile ini{QString()};
@@ -173,6 +174,14 @@ TEST(FastMemIniFile, DatesTimesAndNumbersRoundTripAndBadOnesGiveTheDefault)
     EXPECT_EQ(ini.ReadTime("S", "bad", QTime(1, 2)), QTime(1, 2));
     EXPECT_EQ(ini.ReadFloat("S", "bad", 2.5), 2.5);
     EXPECT_EQ(ini.ReadFloat("S", "missing", 2.5), 2.5);
+    // Only finite numbers are numbers: an infinite or undefined size or
+    // position would poison every computation that reads it.
+    for (const char *bad : {"inf", "-inf", "INF", "infinity", "nan", "NaN", "1e400"}) {
+        ini.WriteString("S", "bad", bad);
+        EXPECT_EQ(ini.ReadFloat("S", "bad", 2.5), 2.5) << bad;
+    }
+    ini.WriteString("S", "f", " -1.25e2 ");
+    EXPECT_EQ(ini.ReadFloat("S", "f", 0), -125.0);
 }
 
 TEST(FastMemIniFile, ListsSectionsKeysAndValues)
