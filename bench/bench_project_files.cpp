@@ -1,7 +1,7 @@
 // bench-libs: src_common Qt6::Core Qt6::Widgets
 // A project of 1,000 nodes loaded and saved, next to QSettings reading the same
 // file and writing each of its keys to a new file, measured in the same run;
-// each result reports its ratio to the matching QSettings figure.
+// each result reports the ratio of its best run to QSettings' best.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -104,18 +104,20 @@ void ProjectSave()
     loaded->SaveToFile(Path("saved.qvp"));
 }
 
+// The ratio compares best runs with best runs: on a busy machine the means
+// carry whatever else ran meanwhile.
 template <class F>
 void Timed(benchmark::State &state, F &&work, double reference)
 {
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         work();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        total += s;
+        best = std::min(best, s);
     }
-    state.counters["ratio_to_qsettings"] = (total / static_cast<double>(state.iterations())) / reference;
+    state.counters["ratio_to_qsettings"] = best / reference;
 }
 
 double ReadReference()

@@ -16,10 +16,8 @@ TPrjDataSaved::TPrjDataSaved() : m_styles(std::make_unique<TElementStyles>())
 
 TPrjDataSaved::~TPrjDataSaved() = default;
 
-void TPrjDataSaved::LoadFromIniFile(const QString &fileName, bool convertVersion)
+void TPrjDataSaved::LoadMoreFromIni(TFastMemIniFile &ini)
 {
-    TPrjData::LoadFromIniFile(fileName, convertVersion);
-    TFastMemIniFile ini(fileName);
     m_styles->LoadFromIni(ini, QStringLiteral("Project"), -1);
 }
 

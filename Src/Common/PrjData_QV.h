@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+class TFastMemIniFile;
+
 class TPrjData {
 public:
     // A new project with the settings of a new show; its frame size is the
@@ -186,6 +188,9 @@ public:
 
 protected:
     void SetLoading(bool flag) { m_loading = flag; }
+    // Called at the end of LoadFromIniFile with the file as read, so that a
+    // descendant reads what else it keeps there without parsing it again.
+    virtual void LoadMoreFromIni(TFastMemIniFile &) {}
 
 private:
     TPropValue *Value(const char *name);

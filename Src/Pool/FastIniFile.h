@@ -99,9 +99,10 @@ public:
 private:
     QStringList m_keys;
     QStringList m_values;
-    // Folded key -> its first entry, so lookups neither scan nor fold every
-    // key they pass.
-    QHash<QString, int> m_first;
+    // Large sections: lower-cased key -> its first entry, made at the first
+    // lookup that needs it and then kept up to date, so a lookup neither scans
+    // nor folds every key it passes. Small ones are scanned without folding.
+    mutable QHash<QString, int> m_first;
 };
 
 class TFastMemIniFile : public TCustomFastIniFile {
@@ -146,6 +147,10 @@ private:
     void Load(const QByteArray &content);
     // The first section of that name, or nullptr.
     const TDualStrings *Find(const QString &section) const;
+    // The section found last, by the name it was asked for: readers ask for
+    // the keys of one section in a row.
+    mutable QString m_lastName;
+    mutable const TDualStrings *m_last = nullptr;
     TDualStrings &FindOrAdd(const QString &section);
     std::vector<Section>::const_iterator LowerBound(const QString &lowerName) const;
 

@@ -50,9 +50,11 @@ private:
                          TPropDescr *inheritFlag);
 
     std::vector<std::unique_ptr<TPropDescr>> m_descrs;
-    // Lower-cased name -> the first descriptor of that name: every property
-    // read or written looks its descriptor up by name.
+    // Every property read or written looks its descriptor up by name: the
+    // lower-cased name, and each spelling added, lead to the first descriptor
+    // of that name, so the usual lookup (the name as added) folds nothing.
     QHash<QString, int> m_byName;
+    QHash<QString, int> m_bySpelling;
 };
 
 class TPropValueList {

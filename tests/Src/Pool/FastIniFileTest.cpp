@@ -105,6 +105,32 @@ TEST(FastMemIniFile, KeysAreFoundWithoutRegardToCaseAndKeepTheirPlace)
     EXPECT_EQ(twice.Text(), QByteArray("[A]\r\nk=3\r\nk=2\r\n\r\n"));
 }
 
+TEST(FastMemIniFile, SmallAndLargeSectionsFindKeysByTheSameRule)
+{
+    // Sections of a few keys are scanned, large ones hashed: both follow the
+    // rule, including letters beyond ASCII and the first of equal keys.
+    for (const int filler : {2, 200}) {
+        QByteArray text = "[S]\n";
+        for (int i = 0; i < filler; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        text += "Dup=first\nDUP=second\n\xc3\x84pfel=apple\n\xe2\x84\xaa" "elvin=kelvin\n";
+        TFastMemIniFile ini(QString(), text);
+        const std::pair<QString, QString> cases[] = {
+            {"dup", "first"},   {"DuP", "first"}, {QString::fromUtf8("\xc3\xa4PFEL"), "apple"}, {"kelvin", "kelvin"},
+            {"key1", "1"},      {"KEY1 ", "-"},   {"Apfel", "-"},                                  {"", "-"},
+        };
+        for (const auto &[key, value] : cases)
+            EXPECT_EQ(ini.ReadString("s", key, "-"), value) << filler << " " << key.toStdString();
+        ini.WriteString("S", "dUP", "changed");
+        ini.WriteString("S", "New", "added");
+        EXPECT_EQ(ini.ReadString("S", "DUP", "-"), "changed");
+        EXPECT_EQ(ini.ReadString("S", "new", "-"), "added");
+        QStringList keys;
+        ini.ReadSection("S", keys);
+        EXPECT_EQ(keys.mid(filler), (QStringList{"dUP", "DUP", QString::fromUtf8("\xc3\x84pfel"),
+                                                 QString::fromUtf8("\xe2\x84\xaa" "elvin"), "New"}));
+    }
+}
+
 TEST(FastMemIniFile, ANewKeyHoldingAnEqualsSignIsCutThere)
 {
     TFastMemIniFile ini{QString()};
