@@ -16,18 +16,25 @@ TPrjDataSaved::TPrjDataSaved() : m_styles(std::make_unique<TElementStyles>())
 
 TPrjDataSaved::~TPrjDataSaved() = default;
 
-void TPrjDataSaved::LoadFromIniFile(const QString &fileName, bool convertVersion)
+void TPrjDataSaved::LoadMoreFromIni(TFastMemIniFile &ini)
 {
-    TPrjData::LoadFromIniFile(fileName, convertVersion);
-    TFastMemIniFile ini(fileName);
     m_styles->LoadFromIni(ini, QStringLiteral("Project"), -1);
 }
 
 void TPrjDataSaved::SaveToFile(const QString &fileName)
 {
+    // The writer names the project after the target first, as media paths
+    // are stored relative to it; a failed "save as" must not leave the
+    // project named after a file that does not hold it.
+    const QString previousName = FileName();
     SetVersion(3);
-    TPrjIniFileSaver writer(fileName, this);
-    writer.Execute(false);
+    try {
+        TPrjIniFileSaver writer(fileName, this);
+        writer.Execute(false);
+    } catch (...) {
+        SetFileName(previousName);
+        throw;
+    }
     SetModified(false);
 }
 

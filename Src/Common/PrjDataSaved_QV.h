@@ -19,13 +19,11 @@ public:
 
     TElementStyles &Styles() const { return *m_styles; }
 
-    // The project's load, then its element styles from the same file (own
-    // styles the file does not hold stay).
-    void LoadFromIniFile(const QString &fileName, bool convertVersion) override;
     // Sets the format version to 3, writes the whole project file through the
     // project-file writer (which also makes the file the project's FileName)
     // and clears the modified state. On failure the error propagates, the
-    // file is as it was before and the project stays modified.
+    // file is as it was before, the project keeps its previous FileName and
+    // stays modified.
     void SaveToFile(const QString &fileName);
 
     // A deep copy of another saved project: its settings (an exact copy of
@@ -41,6 +39,11 @@ public:
     // One of the first count nodes is an audio node playing music: a media
     // file ending in ".mid", ".midi" or ".mp3", in any letter case.
     bool HasMusicBefore(int count) const;
+
+protected:
+    // After the project's load, its element styles from the same file (own
+    // styles the file does not hold stay).
+    void LoadMoreFromIni(TFastMemIniFile &ini) override;
 
 private:
     void AssignStyles(const TElementStyles &source);

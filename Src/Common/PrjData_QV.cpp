@@ -12,6 +12,8 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/TextCodec.h"
 
+#include <optional>
+
 namespace {
 constexpr const char *kUnit = "Src\\Common\\PrjData_QV";
 
@@ -183,10 +185,11 @@ TPropValue *TPrjData::Value(const char *name) { return m_properties->ValueByName
 void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
 {
     m_fileName = fileName;
+    std::optional<TFastMemIniFile> file;
     {
         LoadingScope loading(m_loading);
         ClearNodes();
-        TFastMemIniFile ini(fileName);
+        TFastMemIniFile &ini = file.emplace(fileName);
         m_properties->LoadFromIni(ini, -1, -1);
         const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
         // Every node needs its section, so a count beyond the file ends at the
@@ -210,6 +213,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         if (TQVUtils::RelocateMediaFile(path, m_fileName, QString::fromLatin1(description))) Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
+    LoadMoreFromIni(*file);
 }
 
 // ---- nodes -----------------------------------------------------------------
@@ -222,7 +226,8 @@ void TPrjData::CheckIndex(int index) const
 
 TQVNodeData *TPrjData::GetNode(int index) const
 {
-    PV_ASSERT(index <= 9999, kUnit, __LINE__);
+    // No limit of 10,000 nodes: nothing in the files or the programs depends
+    // on one, and a project built past it could be neither saved nor loaded.
     CheckIndex(index);
     return m_nodes[index].get();
 }
@@ -254,7 +259,8 @@ void TPrjData::RenumberLinks()
 void TPrjData::InsertNode(int index, std::unique_ptr<TQVNodeData> node)
 {
     PV_ASSERT(node, kUnit, __LINE__);
-    RememberIndexes();
+    // Links are not renumbered while loading: nothing to remember then.
+    if (!m_loading) RememberIndexes();
     PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
     PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
     // It was not in the list when the indexes were taken: it matches none.

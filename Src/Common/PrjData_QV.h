@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+class TFastMemIniFile;
+
 class TPrjData {
 public:
     // A new project with the settings of a new show; its frame size is the
@@ -58,7 +60,7 @@ public:
     virtual void LoadFromIniFile(const QString &fileName, bool convertVersion);
 
     int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
-    // Index above 9999: assertion failure; outside the list: EListError.
+    // An index outside the list raises EListError.
     TQVNodeData *GetNode(int index) const;
     // A node not in the list is the program error "Can't find item".
     int GetItemIndex(const TQVNodeData *node) const;
@@ -186,6 +188,9 @@ public:
 
 protected:
     void SetLoading(bool flag) { m_loading = flag; }
+    // Called at the end of LoadFromIniFile with the file as read, so that a
+    // descendant reads what else it keeps there without parsing it again.
+    virtual void LoadMoreFromIni(TFastMemIniFile &) {}
 
 private:
     TPropValue *Value(const char *name);

@@ -20,8 +20,9 @@ constexpr const char *kUnit = "Src\\Common\\PrjIniFileSaver_Prj";
 
 const QString kNodes = QStringLiteral("Nodes");
 const QString kDiv = QStringLiteral("Div");
-// The maker's contact addresses are not part of the notice.
-const QString kInfo = QStringLiteral("Saved from Pictavio by quorix.");
+// The notice keeps its two labels, which readers of the file may look for;
+// the maker's contact addresses after them are left empty.
+const QString kInfo = QStringLiteral("Saved from Pictavio by quorix. E-mail:  WWW: ");
 const QString kImportant = QStringLiteral("This project file can not be edited outside the Pictavio editor. "
                                           "If you do so Pictavio will not be able to run or to load it.");
 const QString kInMemoryNotice =

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,9 +22,13 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool TCustomFastIniFile::ParseInteger(const QString &text, int &value)
 {
+    // Blanks around the number are ignored, so the prefix is looked for after
+    // the leading ones.
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
     // "0x1F" is read as "$1F"; the prefix alone ("0x") is not a number.
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        return TIniFile::ParseInteger(u'$' + text.mid(2), value);
+    if (text.size() - i > 2 && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        return TIniFile::ParseInteger(u'$' + text.mid(i + 2), value);
     return TIniFile::ParseInteger(text, value);
 }
 
@@ -64,7 +69,7 @@ double TCustomFastIniFile::ReadFloat(const QString &section, const QString &key,
 {
     bool ok = false;
     const double v = ReadString(section, key, QString()).toDouble(&ok);
-    return ok ? v : def;
+    return ok && std::isfinite(v) ? v : def;
 }
 
 QTime TCustomFastIniFile::ReadTime(const QString &section, const QString &key, const QTime &def)
@@ -95,21 +100,48 @@ void TCustomFastIniFile::WriteTime(const QString &section, const QString &key, c
 
 // ---- TDualStrings ----------------------------------------------------------
 
+namespace {
+// Sections up to this size are scanned: cheaper than folding the name asked for.
+constexpr int kScanLimit = 48;
+}
+
 int TDualStrings::IndexOfKey(const QString &key) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (TextCodec::SameName(m_keys[i], key)) return i;
-    return -1;
+    if (Count() <= kScanLimit) {
+        // The case-insensitive compare allocates nothing and rejects almost
+        // every key at its first letters; a match is confirmed by the rule
+        // names are compared by everywhere.
+        for (int i = 0; i < Count(); ++i)
+            if (QString::compare(m_keys[i], key, Qt::CaseInsensitive) == 0 &&
+                (m_keys[i] == key || TextCodec::SameName(m_keys[i], key)))
+                return i;
+        // Beyond ASCII a letter may lower-case to two (U+0130): such names
+        // are compared by the rule itself.
+        bool ascii = true;
+        for (QChar c : key) ascii = ascii && c.unicode() < 0x80;
+        if (!ascii)
+            for (int i = 0; i < Count(); ++i)
+                if (TextCodec::SameName(m_keys[i], key)) return i;
+        return -1;
+    }
+    if (m_first.isEmpty())
+        for (int i = Count() - 1; i >= 0; --i) m_first.insert(m_keys[i].toLower(), i);
+    return m_first.value(key.toLower(), -1);
 }
 
 void TDualStrings::Add(const QString &key, const QString &value)
 {
+    if (!m_first.isEmpty()) {
+        const QString folded = key.toLower();
+        if (!m_first.contains(folded)) m_first.insert(folded, Count()); // an earlier entry of that key stays first
+    }
     m_keys.append(key);
     m_values.append(value);
 }
 
 void TDualStrings::Set(int i, const QString &key, const QString &value)
 {
+    if (!m_first.isEmpty() && m_keys[i].toLower() != key.toLower()) m_first.clear(); // made again when needed
     m_keys[i] = key;
     m_values[i] = value;
 }
@@ -173,7 +205,11 @@ void TFastMemIniFile::Load(const QByteArray &content)
                      [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; });
 }
 
-void TFastMemIniFile::Clear() { m_sections.clear(); }
+void TFastMemIniFile::Clear()
+{
+    m_last = nullptr;
+    m_sections.clear();
+}
 
 std::vector<TFastMemIniFile::Section>::const_iterator TFastMemIniFile::LowerBound(const QString &lowerName) const
 {
@@ -183,9 +219,14 @@ std::vector<TFastMemIniFile::Section>::const_iterator TFastMemIniFile::LowerBoun
 
 const TDualStrings *TFastMemIniFile::Find(const QString &section) const
 {
+    // Sections are owned through pointers: one found stays valid until Clear.
+    if (m_last && section == m_lastName) return m_last;
     const QString lower = section.toLower();
     const auto it = LowerBound(lower);
-    return it != m_sections.end() && it->lowerName == lower ? it->strings.get() : nullptr;
+    if (it == m_sections.end() || it->lowerName != lower) return nullptr;
+    m_lastName = section;
+    m_last = it->strings.get();
+    return m_last;
 }
 
 TDualStrings &TFastMemIniFile::FindOrAdd(const QString &section)
@@ -217,9 +258,9 @@ void TFastMemIniFile::WriteString(const QString &section, const QString &key, co
     }
     // A new entry is stored as the line key=value would be read, so a key
     // holding "=" is cut there and the rest moves into the value.
-    const QString line = key + u'=' + value;
-    const qsizetype eq = line.indexOf(u'=');
-    s.Add(line.left(eq), line.mid(eq + 1));
+    const qsizetype eq = key.indexOf(u'=');
+    if (eq < 0) s.Add(key, value);
+    else s.Add(key.left(eq), key.mid(eq + 1) + u'=' + value);
 }
 
 bool TFastMemIniFile::ValueExists(const QString &section, const QString &key) const
@@ -250,12 +291,18 @@ void TFastMemIniFile::ReadSectionValues(const QString &section, QStringList &str
 
 QByteArray TFastMemIniFile::Text() const
 {
-    QString out;
+    qsizetype size = 0;
     for (const Section &s : m_sections) {
-        out += u'[' + s.name + QStringLiteral("]\r\n");
+        size += s.name.size() + 6;
+        for (int i = 0; i < s.strings->Count(); ++i) size += s.strings->Key(i).size() + s.strings->Value(i).size() + 3;
+    }
+    QString out;
+    out.reserve(size);
+    for (const Section &s : m_sections) {
+        out.append(u'[').append(s.name).append(u"]\r\n");
         for (int i = 0; i < s.strings->Count(); ++i)
-            out += s.strings->Key(i) + u'=' + s.strings->Value(i) + QStringLiteral("\r\n");
-        out += QStringLiteral("\r\n");
+            out.append(s.strings->Key(i)).append(u'=').append(s.strings->Value(i)).append(u"\r\n");
+        out.append(u"\r\n");
     }
     return TextCodec::Encode(out);
 }

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -57,7 +58,8 @@ public:
 
     // Dates "yyyy-MM-dd", times "HH:mm:ss", both joined by a blank, numbers
     // with a full stop: the same on every machine. An empty, missing or
-    // unreadable value gives def.
+    // unreadable value gives def, and so does a number that is not finite
+    // ("inf", "nan", "1e400").
     virtual QDate ReadDate(const QString &section, const QString &key, const QDate &def);
     virtual QDateTime ReadDateTime(const QString &section, const QString &key, const QDateTime &def);
     virtual double ReadFloat(const QString &section, const QString &key, double def);
@@ -97,6 +99,10 @@ public:
 private:
     QStringList m_keys;
     QStringList m_values;
+    // Large sections: lower-cased key -> its first entry, made at the first
+    // lookup that needs it and then kept up to date, so a lookup neither scans
+    // nor folds every key it passes. Small ones are scanned without folding.
+    mutable QHash<QString, int> m_first;
 };
 
 class TFastMemIniFile : public TCustomFastIniFile {
@@ -141,6 +147,10 @@ private:
     void Load(const QByteArray &content);
     // The first section of that name, or nullptr.
     const TDualStrings *Find(const QString &section) const;
+    // The section found last, by the name it was asked for: readers ask for
+    // the keys of one section in a row.
+    mutable QString m_lastName;
+    mutable const TDualStrings *m_last = nullptr;
     TDualStrings &FindOrAdd(const QString &section);
     std::vector<Section>::const_iterator LowerBound(const QString &lowerName) const;
 

@@ -2,6 +2,7 @@
 
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixStrUtils.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
@@ -93,6 +94,7 @@ int CopyContents(int in, int out, const struct stat &st)
 
 QStringList ExpandFileMask(const QString &pathOrMask)
 {
+    if (pathOrMask.trimmed().isEmpty()) return {};
     const QFileInfo given(QDir::current().absoluteFilePath(pathOrMask));
     const QString name = given.fileName();
     if (!name.contains(u'*') && !name.contains(u'?'))
@@ -139,7 +141,9 @@ void CopyFileChecked(const QString &source, const QString &destination)
     struct stat st;
     if (::fstat(in.get(), &st) != 0) RaiseCopyError(errno);
     if (S_ISDIR(st.st_mode)) RaiseCopyError(EISDIR);
-    const QByteArray dest = Native(QFileInfo(destination).absoluteFilePath());
+    // A link stays a link: the file it names takes the copy.
+    const QString target = AtomicFile::ResolveLinks(destination);
+    const QByteArray dest = Native(target);
     struct stat destSt;
     if (::stat(dest.constData(), &destSt) == 0) {
         if (S_ISDIR(destSt.st_mode)) RaiseCopyError(EISDIR);
@@ -157,10 +161,21 @@ void CopyFileChecked(const QString &source, const QString &destination)
             return;
         }
     }
-    const QString dir = QFileInfo(destination).absolutePath();
-    QByteArray temp = Native(dir + QStringLiteral("/.") + QFileInfo(destination).fileName() + QStringLiteral(".copy-XXXXXX"));
+    const QString dir = QFileInfo(target).absolutePath();
+    QByteArray temp = Native(dir + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".copy-XXXXXX"));
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (out.get() < 0) RaiseCopyError(errno);
+    if (out.get() < 0) {
+        const int err = errno;
+        // A folder that takes no new file may hold a file the user may
+        // change: read the whole source first, then write it over the file.
+        if (!AtomicFile::CanWriteInPlace(target)) RaiseCopyError(err);
+        QFile whole;
+        if (!whole.open(in.get(), QIODevice::ReadOnly)) RaiseCopyError(EIO);
+        const QByteArray bytes = whole.readAll();
+        if (whole.error() != QFileDevice::NoError) RaiseCopyError(EIO);
+        AtomicFile::WriteInPlace(target, bytes);
+        return;
+    }
     int err = CopyContents(in.get(), out.get(), st);
     const int closeErr = out.Close();
     if (!err) err = closeErr;

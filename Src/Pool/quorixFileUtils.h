@@ -8,7 +8,9 @@
 // The entries a path names, as absolute paths sorted by name: the entries
 // matching the wildcards * and ? of its file name ("*.*" is every name;
 // letter case does not matter), or the path itself when it has none and
-// exists. Empty when nothing is found.
+// exists. Empty when nothing is found, and for an empty or blank path: that
+// would otherwise name the current folder, which nobody asking to delete or
+// measure "" means.
 QStringList ExpandFileMask(const QString &pathOrMask);
 
 // The size in bytes of the first entry found for the path (its file name may

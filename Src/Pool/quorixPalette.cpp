@@ -11,11 +11,10 @@ void RealizePaletteFromBitmapFile(const QString &fileName)
 {
     if (!g_merged.IsEmpty()) return;
     // No window is needed to realise a palette here: the display model
-    // answers for the screen directly.
+    // answers for the screen directly, with the bitmap's colours merged in.
     TBitmap bitmap;
     bitmap.LoadFromFile(fileName);
-    Display::RealizePalette(bitmap.Palette());
-    TPalette screen = Display::ScreenPalette();
+    TPalette screen = Display::ForegroundRealizedPalette(bitmap.Palette());
     // A true-colour screen keeps no palette of its own; the system palette
     // stands in for it, as it does for bitmaps made for an 8-bit screen.
     if (screen.IsEmpty()) screen = TPalette::System();

@@ -1,11 +1,30 @@
 #pragma once
 // Writing a file so that it is never left half-written: the bytes go to a
 // temp file beside the target, which replaces the target only when complete.
+//
+// A symbolic link is followed to the file it names, which is then replaced:
+// the link stays a link. When the target's folder takes no new file (a
+// read-only folder holding a writable file) the target is overwritten in
+// place from the complete bytes instead, and any error is reported.
 #include <QByteArray>
 #include <QString>
 
 namespace AtomicFile {
-// Raises EFCreateError when the temp file cannot be made and EWriteError when
-// writing or replacing fails; the old file is then untouched.
+// Raises EFCreateError when no file can be written at all and EWriteError when
+// writing or replacing fails; a failed replacement leaves the old file
+// untouched.
 void Write(const QString &path, const QByteArray &bytes);
+
+// The file a path stands for: its symbolic links followed to the last one's
+// target, relative targets taken from the link's folder. A link to nothing
+// gives the path it points at; a loop of links raises EFCreateError.
+QString ResolveLinks(const QString &path);
+
+// True when a file could be written in place although no file can be made
+// beside it: an existing, writable regular file.
+bool CanWriteInPlace(const QString &path);
+
+// Overwrites an existing file with the bytes, keeping the file itself (its
+// inode, owner and mode); raises EWriteError on any failure.
+void WriteInPlace(const QString &path, const QByteArray &bytes);
 }

@@ -53,7 +53,23 @@ QString DecodeWindows1252(const QByteArray &bytes)
 
 QString Decode(const QByteArray &bytes)
 {
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
+    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    // A file the program wrote in UTF-8 may later get a line from an older
+    // one: each line is decoded on its own, so its UTF-8 lines stay as they
+    // are and are not encoded twice on the next save. CR and LF never occur
+    // inside a UTF-8 sequence, so cutting there splits no character.
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        if (end < bytes.size()) ++end; // the line end goes with its line
+        const QByteArray line = bytes.mid(start, end - start);
+        out += IsValidUtf8(line) ? QString::fromUtf8(line) : DecodeWindows1252(line);
+        start = end;
+    }
+    return out;
 }
 
 QByteArray Encode(const QString &text) { return text.toUtf8(); }

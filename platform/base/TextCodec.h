@@ -1,6 +1,7 @@
 #pragma once
-// Text as the system stores it: UTF-8 on write; on read UTF-8 when the bytes
-// are valid UTF-8, else Windows-1252 so files of the original program open.
+// Text as the system stores it: UTF-8 on write; on read, line by line, UTF-8
+// when the line's bytes are valid UTF-8, else Windows-1252 so files of the
+// original program open.
 #include <QByteArray>
 #include <QString>
 

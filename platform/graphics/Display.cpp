@@ -30,4 +30,20 @@ int RealizePalette(const TPalette &palette)
     return IsPaletteDisplay() ? palette.Count() : 0;
 }
 
+TPalette ForegroundRealizedPalette(const TPalette &palette)
+{
+    if (!IsPaletteDisplay()) return TPalette();
+    constexpr int firstFree = 10, lastFree = 245;
+    TPalette screen = TPalette::System();
+    const auto taken = [&](const TPaletteEntry &e, int next) {
+        for (int i = 0; i < TPalette::MaxEntries; ++i)
+            if ((i < next || i > lastFree) && screen[i] == e) return true;
+        return false;
+    };
+    int next = firstFree;
+    for (int k = 0; k < palette.Count() && next <= lastFree; ++k)
+        if (!taken(palette[k], next)) screen[next++] = palette[k];
+    return screen;
+}
+
 }

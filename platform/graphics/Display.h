@@ -26,5 +26,11 @@ TPalette ScreenPalette();
 // palette: 0 on a true-colour screen, the palette's entry count on an emulated
 // palette display (whose colours then come from the system palette anyway).
 int RealizePalette(const TPalette &palette);
+// The screen's palette once a window realised the palette in the foreground:
+// on a palette display the palette's colours take the 236 entries between the
+// 20 static colours (10 to 245) in their order, a colour equal to a static
+// one or to one placed before it taking no entry of its own; entries left
+// over keep the system palette's colours. Empty on any other display.
+TPalette ForegroundRealizedPalette(const TPalette &palette);
 
 }

@@ -1,19 +1,32 @@
 #include "platform/system/SettingsStore.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File format: "[key path]" then "name=type:value" lines, where type is "sz"
-// (string) or "dword" (integer). Strings escape '\' as "\\", line feed as
-// "\n" and carriage return as "\r", so every value fits on one line.
+// (string) or "dword" (integer); every line ends with CR LF. Names and string
+// values escape '\' as "\\", line feed as "\n" and carriage return as "\r",
+// so each fits on one line; names also escape '=' and '[' ("\=", "\["), so a
+// name never ends early nor makes its line look like a section. Key paths keep
+// '\' as their separator, so their line breaks and '%' are written as "%0A",
+// "%0D" and "%25" instead.
 
-static QString Escape(const QString &s)
+namespace {
+
+QString Escape(const QString &s, bool name)
 {
     QString out;
     out.reserve(s.size());
@@ -21,12 +34,13 @@ static QString Escape(const QString &s)
         if (c == u'\\') out += QStringLiteral("\\\\");
         else if (c == u'\n') out += QStringLiteral("\\n");
         else if (c == u'\r') out += QStringLiteral("\\r");
+        else if (name && (c == u'=' || c == u'[')) out += u'\\' + QString(c);
         else out += c;
     }
     return out;
 }
 
-static QString Unescape(const QString &s)
+QString Unescape(QStringView s)
 {
     QString out;
     out.reserve(s.size());
@@ -41,18 +55,70 @@ static QString Unescape(const QString &s)
     return out;
 }
 
+QString EscapeKey(const QString &key)
+{
+    QString out = key;
+    out.replace(u'%', QStringLiteral("%25")).replace(u'\n', QStringLiteral("%0A")).replace(u'\r', QStringLiteral("%0D"));
+    return out;
+}
+
+QString UnescapeKey(QStringView key)
+{
+    QString out;
+    out.reserve(key.size());
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i] == u'%' && i + 2 < key.size()) {
+            const QStringView code = key.mid(i + 1, 2);
+            if (code == u"25" || code == u"0A" || code == u"0D") {
+                out += code == u"25" ? QChar(u'%') : code == u"0A" ? QChar(u'\n') : QChar(u'\r');
+                i += 2;
+                continue;
+            }
+        }
+        out += key[i];
+    }
+    return out;
+}
+
+QString Fold(const QString &name) { return name.toLower(); }
+
 // Identifies one version of the file: every save replaces the file, so its
 // inode changes even when two writes fall in the same clock tick.
-static void FileStamp(const QString &path, qint64 &stamp, qint64 &size)
+void FileStamp(const QString &path, qint64 &stamp, qint64 &size)
 {
     struct stat st;
-    if (::stat(path.toLocal8Bit().constData(), &st) != 0) {
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         stamp = -1;
         size = -1;
         return;
     }
     stamp = qint64(st.st_ino) * 1000003 ^ (qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
     size = st.st_size;
+}
+
+// Holds the advisory lock of the settings file while it lives, so that a
+// read, change and write of one process does not interleave with another's.
+class FileLock {
+public:
+    explicit FileLock(const QString &settingsPath)
+    {
+        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+        const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))));
+        while (::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR) break; // a file system without locks: go on unlocked
+    }
+    ~FileLock() { ::close(m_fd); } // closing releases the lock
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 }
 
 TSettingsStore &TSettingsStore::Instance()
@@ -80,43 +146,50 @@ QString TSettingsStore::Normalize(const QString &key)
 void TSettingsStore::Load()
 {
     const QString path = FilePath();
+    if (m_loaded && path == m_loadedPath && m_updates > 0) return; // our pending changes win inside an update
     qint64 stamp = -1, size = -1;
     FileStamp(path, stamp, size);
     if (m_loaded && path == m_loadedPath && stamp == m_stamp && size == m_size) return;
-    if (m_loaded && m_updates > 0 && path == m_loadedPath) return; // our pending changes win inside an update
-    m_sections.clear();
     m_loaded = true;
     m_loadedPath = path;
     m_stamp = stamp;
     m_size = size;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QString text = TextCodec::Decode(f.readAll());
+    Parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+}
+
+void TSettingsStore::Parse(const QByteArray &bytes)
+{
+    m_sections.clear();
+    m_index.clear();
+    const QString text = TextCodec::Decode(bytes);
     Section *cur = nullptr;
-    for (QString line : text.split(u'\n')) {
+    for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
         if (line.isEmpty()) continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            cur = &FindOrAdd(line.mid(1, line.size() - 2));
+            cur = &FindOrAdd(UnescapeKey(line.mid(1, line.size() - 2)));
             continue;
         }
         if (!cur) continue;
         qsizetype eq = -1;
         for (qsizetype i = 0; i < line.size(); ++i) {
             if (line[i] == u'\\') ++i;
-            else if (line[i] == u'=') { eq = i; break; }
+            else if (line[i] == u'=') {
+                eq = i;
+                break;
+            }
         }
-        if (eq <= 0) continue;
-        Value v;
-        v.name = Unescape(line.left(eq));
-        QString rest = line.mid(eq + 1);
-        if (rest.startsWith(QStringLiteral("dword:"))) {
-            v.isInt = true;
-            v.text = rest.mid(6);
-        } else {
-            v.text = Unescape(rest.startsWith(QStringLiteral("sz:")) ? rest.mid(3) : rest);
-        }
-        cur->values.push_back(v);
+        if (eq < 0) continue;
+        const QString name = Unescape(line.left(eq));
+        const QStringView rest = line.mid(eq + 1);
+        const bool isInt = rest.startsWith(u"dword:");
+        const QString text = isInt ? rest.mid(6).toString() : Unescape(rest.startsWith(u"sz:") ? rest.mid(3) : rest);
+        // A name repeated in the file: the first one counts, as for lookups.
+        const QString folded = Fold(name);
+        if (cur->index.contains(folded)) continue;
+        cur->index.insert(folded, int(cur->values.size()));
+        cur->values.push_back(Value{name, isInt, text});
     }
 }
 
@@ -124,11 +197,12 @@ void TSettingsStore::Save()
 {
     QString out;
     for (const Section &s : m_sections) {
-        out += u'[' + s.key + QStringLiteral("]\n");
+        out += u'[' + EscapeKey(s.key) + QStringLiteral("]\r\n");
         for (const Value &v : s.values)
-            out += Escape(v.name).replace(u'=', QStringLiteral("\\=")) + u'=' +
-                   (v.isInt ? QStringLiteral("dword:") + v.text : QStringLiteral("sz:") + Escape(v.text)) + u'\n';
-        out += u'\n';
+            out += Escape(v.name, true) + u'=' +
+                   (v.isInt ? QStringLiteral("dword:") + v.text : QStringLiteral("sz:") + Escape(v.text, false)) +
+                   QStringLiteral("\r\n");
+        out += QStringLiteral("\r\n");
     }
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -137,25 +211,95 @@ void TSettingsStore::Save()
     m_loadedPath = path;
 }
 
-void TSettingsStore::Changed()
+bool TSettingsStore::Apply(const Change &change)
 {
-    if (m_updates > 0) m_dirty = true;
-    else Save();
+    if (m_updates > 0) {
+        Load();
+        if (!change(*this)) return false;
+        m_pending.push_back(change);
+        return true;
+    }
+    const FileLock lock(FilePath());
+    m_loaded = false; // the file as it is now, whatever the stamp says
+    Load();
+    if (!change(*this)) return false;
+    Save();
+    return true;
+}
+
+void TSettingsStore::Reindex()
+{
+    m_index.clear();
+    for (int i = 0; i < int(m_sections.size()); ++i) m_index.insert(Fold(m_sections[size_t(i)].key), i);
+}
+
+const TSettingsStore::Section *TSettingsStore::Find(const QString &key) const
+{
+    const auto it = m_index.constFind(Fold(Normalize(key)));
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
 }
 
 TSettingsStore::Section *TSettingsStore::Find(const QString &key)
 {
-    const QString k = Normalize(key);
-    for (Section &s : m_sections)
-        if (TextCodec::SameName(s.key, k)) return &s;
-    return nullptr;
+    return const_cast<Section *>(std::as_const(*this).Find(key));
 }
 
 TSettingsStore::Section &TSettingsStore::FindOrAdd(const QString &key)
 {
     if (Section *s = Find(key)) return *s;
-    m_sections.push_back(Section{Normalize(key), {}});
+    const QString k = Normalize(key);
+    m_index.insert(Fold(k), int(m_sections.size()));
+    m_sections.push_back(Section{k, {}, {}});
     return m_sections.back();
+}
+
+const TSettingsStore::Value *TSettingsStore::FindValue(const QString &key, const QString &name) const
+{
+    const Section *s = Find(key);
+    if (!s) return nullptr;
+    const auto it = s->index.constFind(Fold(name));
+    return it == s->index.cend() ? nullptr : &s->values[size_t(*it)];
+}
+
+void TSettingsStore::SetValue(const QString &key, const QString &name, bool isInt, const QString &text)
+{
+    Section &s = FindOrAdd(key);
+    const QString folded = Fold(name);
+    const auto it = s.index.constFind(folded);
+    if (it != s.index.cend()) {
+        Value &v = s.values[size_t(*it)];
+        v.isInt = isInt;
+        v.text = text;
+        return;
+    }
+    s.index.insert(folded, int(s.values.size()));
+    s.values.push_back(Value{name, isInt, text});
+}
+
+bool TSettingsStore::EraseValue(const QString &key, const QString &name)
+{
+    Section *s = Find(key);
+    if (!s) return false;
+    const auto it = s->index.constFind(Fold(name));
+    if (it == s->index.cend()) return false;
+    s->values.erase(s->values.begin() + *it);
+    s->index.clear();
+    for (int i = 0; i < int(s->values.size()); ++i) s->index.insert(Fold(s->values[size_t(i)].name), i);
+    return true;
+}
+
+bool TSettingsStore::EraseKey(const QString &key)
+{
+    const QString k = Fold(Normalize(key));
+    const QString prefix = k + u'\\';
+    const auto before = m_sections.size();
+    std::erase_if(m_sections, [&](const Section &s) {
+        const QString sk = Fold(s.key);
+        return sk == k || sk.startsWith(prefix);
+    });
+    if (m_sections.size() == before) return false;
+    Reindex();
+    return true;
 }
 
 bool TSettingsStore::KeyExists(const QString &key)
@@ -163,9 +307,9 @@ bool TSettingsStore::KeyExists(const QString &key)
     Load();
     if (Find(key)) return true;
     // A key also exists when it only holds sub-keys.
-    const QString prefix = Normalize(key).toLower() + u'\\';
+    const QString prefix = Fold(Normalize(key)) + u'\\';
     for (const Section &s : m_sections)
-        if (s.key.toLower().startsWith(prefix)) return true;
+        if (Fold(s.key).startsWith(prefix)) return true;
     return false;
 }
 
@@ -173,38 +317,33 @@ void TSettingsStore::CreateKey(const QString &key)
 {
     Load();
     if (Find(key)) return;
-    FindOrAdd(key);
-    Changed();
+    Apply([key](TSettingsStore &s) {
+        if (s.Find(key)) return false;
+        s.FindOrAdd(key);
+        return true;
+    });
 }
 
 bool TSettingsStore::DeleteKey(const QString &key)
 {
-    Load();
-    const QString k = Normalize(key).toLower();
-    const auto before = m_sections.size();
-    std::erase_if(m_sections, [&](const Section &s) {
-        const QString sk = s.key.toLower();
-        return sk == k || sk.startsWith(k + u'\\');
-    });
-    if (m_sections.size() == before) return false;
-    Changed();
-    return true;
+    return Apply([key](TSettingsStore &s) { return s.EraseKey(key); });
 }
 
 QStringList TSettingsStore::GetKeyNames(const QString &key)
 {
     Load();
     const QString k = Normalize(key);
-    const QString prefix = k.isEmpty() ? QString() : k.toLower() + u'\\';
+    const QString prefix = k.isEmpty() ? QString() : Fold(k) + u'\\';
     QStringList names;
+    QSet<QString> seen;
     for (const Section &s : m_sections) {
-        if (!s.key.toLower().startsWith(prefix)) continue;
+        if (!Fold(s.key).startsWith(prefix)) continue;
         const QString rest = s.key.mid(prefix.size());
         if (rest.isEmpty()) continue;
         const QString first = rest.section(u'\\', 0, 0);
-        bool seen = false;
-        for (const QString &n : names) seen = seen || TextCodec::SameName(n, first);
-        if (!seen) names << first;
+        if (seen.contains(Fold(first))) continue;
+        seen.insert(Fold(first));
+        names << first;
     }
     return names;
 }
@@ -221,48 +360,36 @@ QStringList TSettingsStore::GetValueNames(const QString &key)
 bool TSettingsStore::ValueExists(const QString &key, const QString &name)
 {
     Load();
-    if (const Section *s = Find(key))
-        for (const Value &v : s->values)
-            if (TextCodec::SameName(v.name, name)) return true;
-    return false;
+    return FindValue(key, name) != nullptr;
 }
 
 bool TSettingsStore::ValueIsInteger(const QString &key, const QString &name)
 {
     Load();
-    if (const Section *s = Find(key))
-        for (const Value &v : s->values)
-            if (TextCodec::SameName(v.name, name)) return v.isInt;
-    return false;
+    const Value *v = FindValue(key, name);
+    return v && v->isInt;
 }
 
 bool TSettingsStore::DeleteValue(const QString &key, const QString &name)
 {
-    Load();
-    Section *s = Find(key);
-    if (!s) return false;
-    const auto before = s->values.size();
-    std::erase_if(s->values, [&](const Value &v) { return TextCodec::SameName(v.name, name); });
-    if (s->values.size() == before) return false;
-    Changed();
-    return true;
+    return Apply([key, name](TSettingsStore &s) { return s.EraseValue(key, name); });
 }
 
 QString TSettingsStore::ReadString(const QString &key, const QString &name, const QString &def)
 {
     Load();
-    if (const Section *s = Find(key))
-        for (const Value &v : s->values)
-            if (TextCodec::SameName(v.name, name)) return v.text;
-    return def;
+    const Value *v = FindValue(key, name);
+    return v ? v->text : def;
 }
 
 int TSettingsStore::ReadInteger(const QString &key, const QString &name, int def)
 {
-    if (!ValueExists(key, name)) return def;
+    Load();
+    const Value *v = FindValue(key, name);
+    if (!v) return def;
     bool ok = false;
-    const int v = ReadString(key, name).trimmed().toInt(&ok);
-    return ok ? v : def;
+    const int n = v->text.trimmed().toInt(&ok);
+    return ok ? n : def;
 }
 
 bool TSettingsStore::ReadBool(const QString &key, const QString &name, bool def)
@@ -272,32 +399,18 @@ bool TSettingsStore::ReadBool(const QString &key, const QString &name, bool def)
 
 void TSettingsStore::WriteString(const QString &key, const QString &name, const QString &value)
 {
-    Load();
-    Section &s = FindOrAdd(key);
-    for (Value &v : s.values)
-        if (TextCodec::SameName(v.name, name)) {
-            v.isInt = false;
-            v.text = value;
-            Changed();
-            return;
-        }
-    s.values.push_back(Value{name, false, value});
-    Changed();
+    Apply([key, name, value](TSettingsStore &s) {
+        s.SetValue(key, name, false, value);
+        return true;
+    });
 }
 
 void TSettingsStore::WriteInteger(const QString &key, const QString &name, int value)
 {
-    Load();
-    Section &s = FindOrAdd(key);
-    for (Value &v : s.values)
-        if (TextCodec::SameName(v.name, name)) {
-            v.isInt = true;
-            v.text = QString::number(value);
-            Changed();
-            return;
-        }
-    s.values.push_back(Value{name, true, QString::number(value)});
-    Changed();
+    Apply([key, name, value](TSettingsStore &s) {
+        s.SetValue(key, name, true, QString::number(value));
+        return true;
+    });
 }
 
 void TSettingsStore::BeginUpdate()
@@ -308,17 +421,22 @@ void TSettingsStore::BeginUpdate()
 
 void TSettingsStore::EndUpdate()
 {
-    if (m_updates == 0) return;
-    if (--m_updates == 0 && m_dirty) {
-        m_dirty = false;
-        Save();
-    }
+    if (m_updates == 0 || --m_updates > 0) return;
+    std::vector<Change> pending = std::move(m_pending);
+    m_pending.clear();
+    if (pending.empty()) return;
+    const FileLock lock(FilePath());
+    m_loaded = false;
+    Load();
+    for (const Change &change : pending) change(*this);
+    Save();
 }
 
 void TSettingsStore::Reset()
 {
     m_sections.clear();
+    m_index.clear();
     m_loaded = false;
     m_updates = 0;
-    m_dirty = false;
+    m_pending.clear();
 }

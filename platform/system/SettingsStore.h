@@ -3,11 +3,15 @@
 // "$XDG_CONFIG_HOME/quorix/settings.ini" (~/.config when unset). Each key path
 // (the system's backslash paths, "Software\quorix\Pictavio\...") is a section;
 // values keep the order they were first written in and their type (string or
-// integer). Every change is written at once, atomically, and the file is read
-// again when another process changed it, so several programs share it.
+// integer). Several programs share the file: every change is made under an
+// advisory lock on "settings.ini.lock" beside it, on the file as it is on disk
+// at that moment, and written at once, atomically; the file is read again
+// when another process changed it.
+#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class TSettingsStore {
@@ -30,6 +34,7 @@ public:
     bool DeleteValue(const QString &key, const QString &name);
     // Strings are returned for integer values too (as decimal text); an
     // integer read of a string value that is not a number gives the default.
+    // The empty name is the key's default value.
     QString ReadString(const QString &key, const QString &name, const QString &def = QString());
     int ReadInteger(const QString &key, const QString &name, int def = 0);
     bool ReadBool(const QString &key, const QString &name, bool def = false);
@@ -38,6 +43,9 @@ public:
     void WriteBool(const QString &key, const QString &name, bool value) { WriteInteger(key, name, value ? 1 : 0); }
 
     // Defers writing to disk until the matching EndUpdate (nesting allowed).
+    // EndUpdate then makes the deferred changes, in their order, on the file
+    // as it is by then: what other processes wrote meanwhile stays, unless a
+    // deferred change replaces or deletes that very value.
     void BeginUpdate();
     void EndUpdate();
 
@@ -54,20 +62,34 @@ private:
     struct Section {
         QString key;
         std::vector<Value> values;
+        QHash<QString, int> index; // folded name -> position in values
     };
+    // One change, made again on a fresh copy of the file at EndUpdate; true
+    // when it changed anything.
+    using Change = std::function<bool(TSettingsStore &)>;
 
     void Load();
+    void Parse(const QByteArray &bytes);
     void Save();
-    void Changed();
+    // Makes one change: under the file lock on the file's current content,
+    // or in memory and remembered while an update is open.
+    bool Apply(const Change &change);
+    const Section *Find(const QString &key) const;
     Section *Find(const QString &key);
     Section &FindOrAdd(const QString &key);
+    const Value *FindValue(const QString &key, const QString &name) const;
+    void SetValue(const QString &key, const QString &name, bool isInt, const QString &text);
+    bool EraseValue(const QString &key, const QString &name);
+    bool EraseKey(const QString &key);
+    void Reindex();
     static QString Normalize(const QString &key);
 
     std::vector<Section> m_sections;
+    QHash<QString, int> m_index; // folded key path -> position in m_sections
     bool m_loaded = false;
     QString m_loadedPath;
     qint64 m_stamp = -1;
     qint64 m_size = -1;
     int m_updates = 0;
-    bool m_dirty = false;
+    std::vector<Change> m_pending;
 };

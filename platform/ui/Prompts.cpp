@@ -96,28 +96,32 @@ static QMessageBox::StandardButton ToQt(TMsgDlgBtn b)
     case mbAbort: return QMessageBox::Abort;
     case mbRetry: return QMessageBox::Retry;
     case mbIgnore: return QMessageBox::Ignore;
-    case mbAll: return QMessageBox::YesToAll;
+    case mbAll: break; // Qt has no such button: it is made with its own caption
     case mbNoToAll: return QMessageBox::NoToAll;
     case mbYesToAll: return QMessageBox::YesToAll;
     case mbHelp: return QMessageBox::Help;
     }
-    return QMessageBox::Ok;
+    return QMessageBox::NoButton;
 }
 
-static int FromQt(int b)
+// The modal result of each button: "All" has a number of its own (8), which
+// no standard Qt button carries.
+static int ResultOf(TMsgDlgBtn b)
 {
     switch (b) {
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Abort: return mrAbort;
-    case QMessageBox::Retry: return mrRetry;
-    case QMessageBox::Ignore: return mrIgnore;
-    case QMessageBox::YesToAll: return mrYesToAll;
-    case QMessageBox::NoToAll: return mrNoToAll;
-    default: return mrCancel;
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: break;
     }
+    return mrCancel;
 }
 
 static QColor ToQColor(TColor c)
@@ -148,10 +152,14 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
         case mtConfirmation: box.setIcon(QMessageBox::Question); break;
         case mtCustom: break;
         }
+        std::vector<std::pair<QAbstractButton *, int>> results;
         for (int b = mbYes; b <= mbHelp; ++b)
             if (r.Buttons & (1u << b)) {
-                QAbstractButton *button = box.addButton(ToQt(static_cast<TMsgDlgBtn>(b)));
-                if (b == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton *>(button));
+                const auto kind = static_cast<TMsgDlgBtn>(b);
+                QPushButton *button = kind == mbAll ? box.addButton(QStringLiteral("&All"), QMessageBox::AcceptRole)
+                                                    : box.addButton(ToQt(kind));
+                results.emplace_back(button, ResultOf(kind));
+                if (b == r.DefaultButton) box.setDefaultButton(button);
             }
         QCheckBox *check = nullptr;
         if (r.Kind == PromptKind::CheckMessage) {
@@ -160,7 +168,10 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
             box.setCheckBox(check);
         }
         box.exec();
-        a.Result = FromQt(box.standardButton(box.clickedButton()));
+        // Closing the box without a button is Cancel.
+        a.Result = mrCancel;
+        for (const auto &[button, result] : results)
+            if (button == box.clickedButton()) a.Result = result;
         a.Checked = check && check->isChecked();
         break;
     }

@@ -17,6 +17,24 @@ TEST(PvTool, RandomPrintsTheFormulasDraws)
     EXPECT_EQ(RunPvTool({"random", "1", "100", "5"}), expected);
 }
 
+TEST(PvTool, BadNumbersAreRefusedWithTheirText)
+{
+    const QStringList bad[] = {{"random", "x", "5", "2"},       {"random", "1", "5x", "2"},
+                               {"random", "1", "5", "-1"},      {"random", "4294967296", "5", "2"},
+                               {"random", "1", "", "2"},        {"random", "1", "1.5", "2"},
+                               {"settings-set", "K", "n", "seven", "int"}};
+    for (const QStringList &args : bad) {
+        int rc = 0;
+        QString errors;
+        EXPECT_EQ(TestEnv::RunTool("pvtool", args, &rc, &errors), QString()) << args.join(' ').toStdString();
+        EXPECT_EQ(rc, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(errors.contains("is not a whole number")) << errors.toStdString();
+    }
+    // The whole unsigned range of seeds is taken: the largest gives the
+    // draws of its signed spelling.
+    EXPECT_EQ(RunPvTool({"random", "4294967295", "100", "3"}), RunPvTool({"random", "-1", "100", "3"}));
+}
+
 TEST(PvTool, TextDecodePrintsUtf8)
 {
     const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.txt", "caf\xe9 \x80");

@@ -3,12 +3,21 @@
 // capability of the libraries, registered from its own source file.
 #include <QStringList>
 #include <QTextStream>
+#include <limits>
 
 namespace PvTool {
 using Run = int (*)(const QStringList &args, QTextStream &out);
 struct Registrar {
     Registrar(const char *name, const char *usage, Run run);
 };
+// A whole decimal number from the command line within [min, max]; anything
+// else raises EConvertError naming the text, so a mistyped argument is
+// refused instead of running as 0.
+qint64 NumberArg(const QString &text, qint64 min, qint64 max);
+inline int IntArg(const QString &text)
+{
+    return static_cast<int>(NumberArg(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 }
 
 // PV_COMMAND(name, "usage") { ... } defines and registers one subcommand.

@@ -18,7 +18,7 @@ PV_COMMAND("settings-set", "KEY NAME VALUE [int]   writes a value into the user 
 {
     if (args.size() < 3) return 2;
     auto &s = TSettingsStore::Instance();
-    if (args.size() > 3 && args[3] == QLatin1String("int")) s.WriteInteger(args[0], args[1], args[2].toInt());
+    if (args.size() > 3 && args[3] == QLatin1String("int")) s.WriteInteger(args[0], args[1], PvTool::IntArg(args[2]));
     else s.WriteString(args[0], args[1], args[2]);
     return 0;
 }

@@ -36,10 +36,10 @@ PV_COMMAND("settings-panel", "[NAME=VALUE...]   a settings panel with CheckBox, 
     for (const QString &a : args) {
         const QString name = a.section(u'=', 0, 0), value = a.section(u'=', 1);
         if (name == "CheckBox") check->setChecked(value == "1");
-        else if (name == "ComboBox") combo->setCurrentIndex(value.toInt());
+        else if (name == "ComboBox") combo->setCurrentIndex(PvTool::IntArg(value));
         else if (name == "Edit") edit->setText(value);
         else if (name == "Label") label->setText(value);
-        else if (name == "RadioGroup") radio->SetItemIndex(value.toInt());
+        else if (name == "RadioGroup") radio->SetItemIndex(PvTool::IntArg(value));
         else return 2;
     }
     if (!args.isEmpty()) panel->Snapshot();

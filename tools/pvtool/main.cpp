@@ -38,6 +38,15 @@ PvTool::Registrar::Registrar(const char *name, const char *usage, Run run)
     Table()[QString::fromLatin1(name)] = Entry{usage, run};
 }
 
+qint64 PvTool::NumberArg(const QString &text, qint64 min, qint64 max)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < min || v > max || text.trimmed() != text)
+        throw EConvertError(QStringLiteral("\"%1\" is not a whole number from %2 to %3").arg(text).arg(min).arg(max));
+    return v;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,6 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/TextCodec.h"
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
@@ -32,6 +31,9 @@ TPropDescrList::~TPropDescrList() = default;
 TPropDescr *TPropDescrList::Add(std::unique_ptr<TPropDescr> descr)
 {
     descr->m_index = Count();
+    const QString folded = descr->Name.toLower();
+    if (!m_byName.contains(folded)) m_byName.insert(folded, Count());
+    if (!m_bySpelling.contains(descr->Name)) m_bySpelling.insert(descr->Name, m_byName.value(folded));
     m_descrs.push_back(std::move(descr));
     return m_descrs.back().get();
 }
@@ -76,9 +78,8 @@ TPropDescr *TPropDescrList::AddColor(const QString &name, bool valueRequired, co
 
 int TPropDescrList::IndexOfName(const QString &name) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (TextCodec::SameName(m_descrs[i]->Name, name)) return i;
-    return -1;
+    const auto it = m_bySpelling.constFind(name);
+    return it != m_bySpelling.cend() ? *it : m_byName.value(name.toLower(), -1);
 }
 
 TPropDescr *TPropDescrList::DescrByName(const QString &name) const
@@ -170,9 +171,15 @@ void TPropValueList::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
         explicit LoadingScope(bool &f) : flag(f) { flag = true; }
         ~LoadingScope() { flag = false; }
     } loading(m_loading);
+    // A node's or object's values all live in one section: its name is made
+    // once, not once per property.
+    const bool ownSections = nodeIdx == -1 && objIdx == -1;
+    const QString nodeSection = ownSections ? QString() : TPropValue::SectionName(nodeIdx, objIdx);
     for (int i = 0; i < m_descrs->Count(); ++i) {
         const TPropDescr *d = m_descrs->GetDescr(i);
-        const QString section = d->GetSectionName(nodeIdx, objIdx);
+        // The descriptor's own rule decides where it has a section of its own
+        // (and refuses one inside a node).
+        const QString section = ownSections || !d->Section.isEmpty() ? d->GetSectionName(nodeIdx, objIdx) : nodeSection;
         if (ini.ValueExists(section, d->IniKey)) GetValueAt(i)->ReadFromIni(ini, section);
     }
 }

@@ -9,6 +9,7 @@
 // creates its value (present, unassigned) on first access.
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -49,6 +50,11 @@ private:
                          TPropDescr *inheritFlag);
 
     std::vector<std::unique_ptr<TPropDescr>> m_descrs;
+    // Every property read or written looks its descriptor up by name: the
+    // lower-cased name, and each spelling added, lead to the first descriptor
+    // of that name, so the usual lookup (the name as added) folds nothing.
+    QHash<QString, int> m_byName;
+    QHash<QString, int> m_bySpelling;
 };
 
 class TPropValueList {

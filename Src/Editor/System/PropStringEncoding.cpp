@@ -89,7 +89,11 @@ QStringList SplitLines(const QString &text)
 
 QString Encode(const QString &text)
 {
-    const QStringList lines = SplitLines(text);
+    // A NUL would end the whole file for the reader, losing everything after
+    // it; it carries nothing a user typed, so it is left out.
+    QString clean = text;
+    clean.remove(QChar(u'\0'));
+    const QStringList lines = SplitLines(clean);
     if (lines.isEmpty()) return QString();
     if (lines.size() == 1) {
         const QString &line = lines.first();

@@ -14,6 +14,8 @@
 // quotes, a blank is added at its end so that the reader does not take them
 // for the outer pair.
 //
+// NUL characters are never written (they would end the file for the reader).
+//
 // Reading: a value not starting with a double quote is enclosed in a pair; a
 // value of more than three characters that starts and ends with two double
 // quotes loses its first and last; the rest is read as a comma-separated list

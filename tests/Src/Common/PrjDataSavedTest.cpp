@@ -148,6 +148,23 @@ TEST_F(PrjDataSavedTest, AProjectSavedAndLoadedSavesToTheSameBytes)
     EXPECT_TRUE(hooks.Calls().isEmpty());
 }
 
+TEST_F(PrjDataSavedTest, AProjectOfMoreThanTenThousandNodesSavesAndLoads)
+{
+    const QString media = TestEnv::WriteFile(Path("a.mp3"), "sound");
+    TPrjDataSaved project;
+    for (int i = 0; i < 10001; ++i) AddAudio(project, media);
+    project.GetNode(10000)->Properties().ValueByName("Volume")->SetInt(37);
+    const QString file = Path("big.qvp");
+    project.SaveToFile(file);
+
+    TPrjDataSaved loaded;
+    loaded.LoadFromIniFile(file, false);
+    ASSERT_EQ(loaded.GetNodeCount(), 10001);
+    EXPECT_EQ(loaded.GetNode(10000)->Properties().ValueByName("Volume")->GetInt(), 37);
+    EXPECT_EQ(loaded.GetNode(10000)->GetMediaFilePath(), media);
+    EXPECT_THROW(loaded.GetNode(10001), EListError);
+}
+
 TEST_F(PrjDataSavedTest, ASaveThatFailsOnANodeLeavesThePreviousFileAsItWas)
 {
     for (const char *media : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) TestEnv::WriteFile(Path(media), "sound");
@@ -170,9 +187,11 @@ TEST_F(PrjDataSavedTest, ASaveThatFailsOnANodeLeavesThePreviousFileAsItWas)
     EXPECT_EQ(third->GetMediaFilePath(), Path("c.mp3")); // not left on its bare name
     EXPECT_EQ(project.GetNode(1)->GetMediaFilePath(), Path("b.mp3"));
 
-    // Saved under a new name, nothing is made at all.
+    // Saved under a new name, nothing is made at all, and the project keeps
+    // the name of the file that still holds it.
     EXPECT_THROW(project.SaveToFile(Path("new.qvp")), EAssertionFailed);
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "show.qvp"}));
+    EXPECT_EQ(project.FileName(), file);
 }
 
 TEST_F(PrjDataSavedTest, AFileThatCannotBeWrittenKeepsTheProjectModified)
@@ -180,6 +199,7 @@ TEST_F(PrjDataSavedTest, AFileThatCannotBeWrittenKeepsTheProjectModified)
     TPrjDataSaved project;
     EXPECT_THROW(project.SaveToFile(Path("missing folder/show.qvp")), EFCreateError);
     EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(project.FileName(), QString()); // still unnamed
     QDir(dir).mkdir("taken.qvp"); // a folder where the file should go
     EXPECT_THROW(project.SaveToFile(Path("taken.qvp")), Exception);
     EXPECT_TRUE(project.IsModified());

@@ -272,7 +272,7 @@ TEST_F(PrjDataTest, NodeListMisuse)
     project.AddNode(Audio(project));
     EXPECT_THROW(project.InsertNode(2, Audio(project)), EAssertionFailed);
     EXPECT_THROW(project.InsertNode(0, Audio(other)), EAssertionFailed);
-    EXPECT_THROW(project.GetNode(10000), EAssertionFailed);
+    EXPECT_THROW(project.GetNode(10000), EListError); // no limit of its own: just past the list
     EXPECT_EQ(MessageOf<EListError>([&] { project.GetNode(1); }), QString("List index out of bounds (1)"));
     EXPECT_THROW(project.DeleteNode(-1), EListError);
     EXPECT_THROW(project.MoveNode(0, 1), EListError);

@@ -105,6 +105,32 @@ TEST(FastMemIniFile, KeysAreFoundWithoutRegardToCaseAndKeepTheirPlace)
     EXPECT_EQ(twice.Text(), QByteArray("[A]\r\nk=3\r\nk=2\r\n\r\n"));
 }
 
+TEST(FastMemIniFile, SmallAndLargeSectionsFindKeysByTheSameRule)
+{
+    // Sections of a few keys are scanned, large ones hashed: both follow the
+    // rule, including letters beyond ASCII and the first of equal keys.
+    for (const int filler : {2, 200}) {
+        QByteArray text = "[S]\n";
+        for (int i = 0; i < filler; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        text += "Dup=first\nDUP=second\n\xc3\x84pfel=apple\n\xe2\x84\xaa" "elvin=kelvin\n";
+        TFastMemIniFile ini(QString(), text);
+        const std::pair<QString, QString> cases[] = {
+            {"dup", "first"},   {"DuP", "first"}, {QString::fromUtf8("\xc3\xa4PFEL"), "apple"}, {"kelvin", "kelvin"},
+            {"key1", "1"},      {"KEY1 ", "-"},   {"Apfel", "-"},                                  {"", "-"},
+        };
+        for (const auto &[key, value] : cases)
+            EXPECT_EQ(ini.ReadString("s", key, "-"), value) << filler << " " << key.toStdString();
+        ini.WriteString("S", "dUP", "changed");
+        ini.WriteString("S", "New", "added");
+        EXPECT_EQ(ini.ReadString("S", "DUP", "-"), "changed");
+        EXPECT_EQ(ini.ReadString("S", "new", "-"), "added");
+        QStringList keys;
+        ini.ReadSection("S", keys);
+        EXPECT_EQ(keys.mid(filler), (QStringList{"dUP", "DUP", QString::fromUtf8("\xc3\x84pfel"),
+                                                 QString::fromUtf8("\xe2\x84\xaa" "elvin"), "New"}));
+    }
+}
+
 TEST(FastMemIniFile, ANewKeyHoldingAnEqualsSignIsCutThere)
 {
     TFastMemIniFile ini{QString()};
@@ -125,6 +151,7 @@ TEST(FastMemIniFile, ReadsIntegersAndBooleans)
         {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()}, {"$FFFFFFFF", -1}, {"-$1F", -31},
         {"0x", 99}, {"12abc", 99}, {"abc", 99}, {"", 99}, {"5 ", 5}, {"5 5", 99}, {"$", 99}, {"-", 99},
         {"2147483648", 99}, {"$100000000", 99}, {"1.5", 99}, {"True", 99},
+        {" 0x1F", 31}, {"\t0x1F ", 31}, {"0x1F ", 31}, {" 0x", 99}, {"0 x1F", 99},
     };
     for (const auto &c : cases) {
         TFastMemIniFile ini{QString()};
@@ -173,6 +200,14 @@ TEST(FastMemIniFile, DatesTimesAndNumbersRoundTripAndBadOnesGiveTheDefault)
     EXPECT_EQ(ini.ReadTime("S", "bad", QTime(1, 2)), QTime(1, 2));
     EXPECT_EQ(ini.ReadFloat("S", "bad", 2.5), 2.5);
     EXPECT_EQ(ini.ReadFloat("S", "missing", 2.5), 2.5);
+    // Only finite numbers are numbers: an infinite or undefined size or
+    // position would poison every computation that reads it.
+    for (const char *bad : {"inf", "-inf", "INF", "infinity", "nan", "NaN", "1e400"}) {
+        ini.WriteString("S", "bad", bad);
+        EXPECT_EQ(ini.ReadFloat("S", "bad", 2.5), 2.5) << bad;
+    }
+    ini.WriteString("S", "f", " -1.25e2 ");
+    EXPECT_EQ(ini.ReadFloat("S", "f", 0), -125.0);
 }
 
 TEST(FastMemIniFile, ListsSectionsKeysAndValues)

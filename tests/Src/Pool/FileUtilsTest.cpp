@@ -1,6 +1,7 @@
 #include "Src/Pool/quorixFileUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,30 @@ TEST(CopyFileChecked, FailuresLeaveTheDestinationAsItWas)
     EXPECT_THROW(CopyFileChecked(src, dir + "/no/such/folder/x.txt"), EOSError);
     // No half-made copy is left behind.
     EXPECT_EQ(Entries(dir), QStringList({"dst.txt", "folder", "ro.txt", "src.txt"}));
+}
+
+TEST(CopyFileChecked, ALinkedOrClosedDestinationTakesTheCopyWhereItIs)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString src = TestEnv::WriteFile(dir + "/src.txt", "new picture");
+    const QString closedDir = TestEnv::MakeTempDir();
+    const QString real = TestEnv::WriteFile(closedDir + "/real.txt", "old");
+    ASSERT_TRUE(QFile::link(real, dir + "/link.txt"));
+
+    CopyFileChecked(src, dir + "/link.txt");
+    EXPECT_TRUE(QFileInfo(dir + "/link.txt").isSymLink());
+    EXPECT_EQ(TestEnv::ReadFile(real), "new picture");
+
+    TestEnv::WriteFile(src, "newer picture");
+    {
+        ClosedFolder closed(closedDir);
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        CopyFileChecked(src, dir + "/link.txt");
+        EXPECT_EQ(TestEnv::ReadFile(real), "newer picture");
+        EXPECT_THROW(CopyFileChecked(src, closedDir + "/other.txt"), EOSError);
+    }
+    EXPECT_EQ(Entries(closedDir), QStringList{"real.txt"});
+    EXPECT_EQ(Entries(dir), QStringList({"link.txt", "src.txt"}));
 }
 
 TEST(CopyFileChecked, FullDiskIsTheFrameworksDiskWriteError)

@@ -1,4 +1,5 @@
 #include "Src/Pool/quorixShellUtils.h"
+#include "Src/Pool/quorixFileUtils.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,25 @@ TEST(ShellDeleteFiles, AsksFirstWhenToldTo)
     TestEnv::Prompts().Answer(mrYes);
     EXPECT_TRUE(ShellDeleteFiles(file, false, true, false));
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(ShellDeleteFiles, AnEmptyOrBlankPathNamesNothing)
+{
+    // An empty path once expanded to the current folder, which then went
+    // whole: run in a folder of the test's own so a regression costs nothing.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/keep.jpg", "x");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    for (const QString &path : {QString(), QString(" "), QString("\t ")}) {
+        EXPECT_FALSE(ShellDeleteFiles(path, false, false, false));
+        EXPECT_FALSE(ShellDeleteFiles(path, true, false, false));
+        EXPECT_FALSE(RecycleFile(path, false));
+        EXPECT_EQ(GetFileSizeByName(path), -1);
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
 }
 
 TEST(RecycleFile, MovesTheFileToTheTrash)

@@ -5,6 +5,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Streams.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,47 @@ TEST(AtomicFile, FailedWriteLeavesOldFile)
     AtomicFile::Write(dir + "/a.txt", "new");
     EXPECT_EQ(TestEnv::ReadFile(dir + "/a.txt"), QByteArray("new"));
     EXPECT_THROW(AtomicFile::Write(dir + "/missing/a.txt", "x"), EStreamError);
+}
+
+TEST(AtomicFile, ALinkStaysALinkAndItsFileIsReplaced)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QDir().mkpath(dir + "/real");
+    TestEnv::WriteFile(dir + "/real/a.txt", "old");
+    ASSERT_TRUE(QFile::link("real/a.txt", dir + "/near"));  // relative to the link's folder
+    ASSERT_TRUE(QFile::link(dir + "/near", dir + "/far")); // a link to a link
+    ASSERT_TRUE(QFile::link("real/made.txt", dir + "/dangling"));
+    ASSERT_TRUE(QFile::link("loop2", dir + "/loop1"));
+    ASSERT_TRUE(QFile::link("loop1", dir + "/loop2"));
+
+    for (const char *name : {"/near", "/far"}) {
+        AtomicFile::Write(dir + name, name);
+        EXPECT_TRUE(QFileInfo(dir + name).isSymLink()) << name;
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/real/a.txt"), QByteArray(name));
+    }
+    AtomicFile::Write(dir + "/dangling", "made");
+    EXPECT_TRUE(QFileInfo(dir + "/dangling").isSymLink());
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/real/made.txt"), QByteArray("made"));
+    EXPECT_THROW(AtomicFile::Write(dir + "/loop1", "x"), EFCreateError);
+    EXPECT_EQ(QDir(dir + "/real").entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "made.txt"}));
+}
+
+TEST(AtomicFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/show.qvp", "old content");
+    const QString link = TestEnv::MakeTempDir() + "/link.qvp";
+    ASSERT_TRUE(QFile::link(file, link));
+    {
+        ClosedFolder closed(dir);
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        AtomicFile::Write(file, "new");
+        EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new"));
+        AtomicFile::Write(link, "through the link");
+        EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("through the link"));
+        EXPECT_THROW(AtomicFile::Write(dir + "/other.qvp", "x"), EFCreateError);
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"show.qvp"});
 }
 
 TEST(Folders, ProgramFolderOverrideAndPrivateTempFolder)

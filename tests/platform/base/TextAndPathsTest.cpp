@@ -21,6 +21,11 @@ TEST(TextCodec, DecodesUtf8OrFallsBackToWindows1252)
         {"\xc0\xaf", QString() + QChar(0xC0) + QChar(0xAF)},            // overlong UTF-8 is not UTF-8
         {"\xed\xa0\x80", QString() + QChar(0xED) + QChar(0xA0) + QChar(0x20AC)}, // surrogate half
         {"\xe2\x82", QString() + QChar(0xE2) + QChar(0x201A)},          // truncated sequence
+        // Each line on its own: one old line does not turn the UTF-8 ones
+        // into Windows-1252, whatever the line ends.
+        {"caf\xc3\xa9\r\ncaf\xe9\r\n\xe2\x82\xac", QString::fromUtf8("café\r\ncafé\r\n€")},
+        {"\x80\ncaf\xc3\xa9\rcaf\xe9", QString::fromUtf8("€\ncafé\rcafé")},
+        {"\xc3\n\xa9", QString() + QChar(0xC3) + "\n" + QChar(0xA9)}, // a sequence cut by a line end
     };
     for (const auto &c : cases) EXPECT_EQ(TextCodec::Decode(c.bytes), c.text) << c.bytes.toHex().constData();
 }

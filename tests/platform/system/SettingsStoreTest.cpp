@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <memory>
+#include <vector>
 
 namespace {
 QString RunTool(const QStringList &args, int *rc = nullptr)
@@ -69,4 +71,66 @@ TEST(SettingsStore, BatchedChangesAreWrittenAtTheEnd)
     EXPECT_EQ(RunTool({"settings-get", kKey, "Batched"}), QString("(missing)"));
     s.EndUpdate();
     EXPECT_EQ(RunTool({"settings-get", kKey, "Batched"}), QString("3"));
+}
+
+TEST(SettingsStore, NamesAndKeysThatLookLikeTheFormatReadBackAsWritten)
+{
+    auto &s = TSettingsStore::Instance();
+    const QString odd = kKey + "\\line\nbreak%0A key]";
+    s.DeleteKey(kKey);
+    const std::pair<QString, QString> values[] = {
+        {"[a", "b]"}, {"", "the key's default"}, {"two\nlines", "v1"}, {"cr\rname", "v2"},
+        {"a=b", "eq"}, {"=", "only"}, {"back\\slash\\n", "x\\ny"}, {"[x]", "[y]"},
+    };
+    for (const auto &[name, value] : values) s.WriteString(odd, name, value);
+    s.Reset(); // read back from the file
+    QStringList names;
+    for (const auto &[name, value] : values) {
+        EXPECT_EQ(s.ReadString(odd, name, "<missing>"), value) << name.toStdString();
+        names << name;
+    }
+    EXPECT_EQ(s.GetValueNames(odd), names);
+    EXPECT_EQ(s.GetKeyNames(kKey), QStringList{"line\nbreak%0A key]"});
+
+    // Every line ends with CR LF, as in every INI-style file of the system.
+    const QByteArray file = TestEnv::ReadFile(TSettingsStore::FilePath());
+    EXPECT_TRUE(file.endsWith("\r\n"));
+    EXPECT_EQ(file.count('\n'), file.count("\r\n"));
+    EXPECT_EQ(file.count('\r'), file.count("\r\n"));
+}
+
+TEST(SettingsStore, ParallelProcessesLoseNoWrite)
+{
+    auto &s = TSettingsStore::Instance();
+    s.DeleteKey(kKey);
+    constexpr int writers = 24;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < writers; ++i) {
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(TestEnv::ToolPath("pvtool"),
+                              {"settings-set", kKey, QString("Writer%1").arg(i), QString::number(i), "int"});
+    }
+    for (auto &p : running) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    for (int i = 0; i < writers; ++i) EXPECT_EQ(s.ReadInteger(kKey, QString("Writer%1").arg(i), -1), i) << i;
+}
+
+TEST(SettingsStore, AnUpdateKeepsWhatAnotherProcessWroteMeanwhile)
+{
+    auto &s = TSettingsStore::Instance();
+    s.DeleteKey(kKey);
+    s.WriteInteger(kKey, "Gone", 1);
+    s.BeginUpdate();
+    s.WriteInteger(kKey, "Mine", 1);
+    s.WriteInteger(kKey, "Both", 1);
+    s.DeleteValue(kKey, "Gone");
+    for (const char *name : {"Theirs", "Both", "Gone"}) RunTool({"settings-set", kKey, name, "2", "int"});
+    s.EndUpdate();
+    s.Reset();
+    EXPECT_EQ(s.ReadInteger(kKey, "Mine"), 1);
+    EXPECT_EQ(s.ReadInteger(kKey, "Theirs"), 2);
+    EXPECT_EQ(s.ReadInteger(kKey, "Both"), 1); // the later change wins
+    EXPECT_FALSE(s.ValueExists(kKey, "Gone"));
 }

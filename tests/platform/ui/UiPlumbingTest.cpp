@@ -9,7 +9,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class Receiver : public QWidget, public IMessageHandler {
@@ -91,6 +95,36 @@ TEST(Prompts, ScriptedDoubleRecordsTextsAndAnswersFromItsQueue)
     Prompts::SetInstance(&TestEnv::Prompts());
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(unscripted, QStringList{"Nobody expects this"});
+}
+
+TEST(Prompts, TheQtBoxAnswersWithTheClickedButtonsResult)
+{
+    // Each button alone in a real box, clicked as the user would.
+    const struct {
+        TMsgDlgBtn button;
+        int result;
+        const char *caption;
+    } cases[] = {{mbAll, mrAll, "All"},          {mbYesToAll, mrYesToAll, "Yes to All"},
+                 {mbNoToAll, mrNoToAll, "No to All"}, {mbYes, mrYes, "Yes"}, {mbIgnore, mrIgnore, "Ignore"}};
+    for (const auto &c : cases) {
+        QString shown;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->buttons().size() != 1) return;
+            clicker.stop();
+            shown = box->buttons().first()->text().remove(u'&');
+            box->buttons().first()->click();
+        });
+        clicker.start(10);
+        PromptRequest r;
+        r.Text = "Replace the files?";
+        r.Buttons = Btn(c.button);
+        r.DefaultButton = c.button;
+        TQtPromptService qt;
+        EXPECT_EQ(qt.Ask(r).Result, c.result) << c.caption;
+        EXPECT_EQ(shown, QString(c.caption));
+    }
 }
 
 TEST(Screen, TrueColourUnlessEmulated)

@@ -565,6 +565,15 @@ TEST(PropValueList, StringsSurviveASaveAndALoad)
         back.list.LoadFromIni(reread, -1, -1);
         EXPECT_EQ(back.V("Caption")->GetStr(), text) << text.toStdString();
     }
+    // A NUL is not written: it would end the file for the reader and lose the
+    // keys after it.
+    Chain nul;
+    nul.V("Caption")->SetStr(QString("a") + QChar(u'\0') + "b");
+    nul.V("InstPath")->SetStr("after");
+    Chain nulBack;
+    nulBack.Load(nul.Save());
+    EXPECT_EQ(nulBack.V("Caption")->GetStr(), "ab");
+    EXPECT_EQ(nulBack.V("InstPath")->GetStr(), "after");
     // Line feeds alone come back as CR LF: the lines are what is kept.
     Chain c;
     c.V("Caption")->SetStr("ab\ncd");
