@@ -18,8 +18,13 @@ QString TMemIniFilePersistent::GetSectionName(int index)
 void TMemIniFilePersistent::LoadFromFile(const QString &fileName)
 {
     TFastMemIniFile ini(fileName);
+    // The container dies with this call, also when loading throws: nothing
+    // may keep pointing at it.
+    struct Release {
+        TFastMemIniFile *&Ini;
+        ~Release() { Ini = nullptr; }
+    } release{m_ini};
     LoadFromIni(ini, QString(), -1);
-    m_ini = nullptr;
 }
 
 void TMemIniFilePersistent::SaveToFile(const QString &fileName)
