@@ -99,3 +99,16 @@ function(pv_dir_target dir out)
   string(TOLOWER "${t}" t)
   set(${out} "${t}" PARENT_SCOPE)
 endfunction()
+
+# The library targets of every code folder that exists (the tools' folder
+# is a program, not a library).
+function(pv_code_libraries out)
+  set(libs "")
+  foreach(dir IN LISTS PV_CODE_DIRS)
+    pv_dir_target("${dir}" t)
+    if(TARGET ${t} AND NOT t STREQUAL "tools_pvtool")
+      list(APPEND libs ${t})
+    endif()
+  endforeach()
+  set(${out} "${libs}" PARENT_SCOPE)
+endfunction()

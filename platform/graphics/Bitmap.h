@@ -106,6 +106,8 @@ public:
     TColor PixelColor(int x, int y) const;
 
 private:
+    // Format, palette and transparency of o (not its pixels).
+    void TakeAttributes(const TBitmap &o);
     void Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep);
     static void FillWhite(const TSurface &s);
 
