@@ -2,6 +2,7 @@
 
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\Entities\\IniFilePersistent_QV";
@@ -20,10 +21,7 @@ void TMemIniFilePersistent::LoadFromFile(const QString &fileName)
     TFastMemIniFile ini(fileName);
     // The container dies with this call, also when loading throws: nothing
     // may keep pointing at it.
-    struct Release {
-        TFastMemIniFile *&Ini;
-        ~Release() { Ini = nullptr; }
-    } release{m_ini};
+    const ScopeGuard release([this] { m_ini = nullptr; });
     LoadFromIni(ini, QString(), -1);
 }
 
