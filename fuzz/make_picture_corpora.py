@@ -2,9 +2,12 @@
 """Writes the seed files of the bmp_read and ico_read fuzz corpora.
 
 Each seed is a small, valid file of one of the forms the readers know, so
-that the fuzzer starts from every branch of the formats."""
+that the fuzzer starts from every branch of the formats. Beside the
+hand-made seeds, ImageMagick's convert writes bitmaps in the forms other
+programs write (it must be installed)."""
 import os
 import struct
+import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -48,6 +51,11 @@ def main():
     v5 = struct.pack("<IiiHHIIiiIIIIII", 124, 2, 1, 1, 32, 3, 8, 0, 0, 0, 0, 0xFF, 0xFF00, 0xFF0000, 0xFF000000)
     write("bmp_read", "v5alpha.bmp", bmp(v5.ljust(124, b"\0"), b"", struct.pack("<II", 0x800000FF, 0xFFFF0000)))
     write("bmp_read", "rgb24.bmp", bmp(info(1, 2, 24), b"", bytes([1, 2, 3, 0, 4, 5, 6, 0])))
+    # Files that once broke the reader: a size whose pixel count overflows
+    # 64 bits, and runs and deltas that go on past the row end.
+    write("bmp_read", "huge_size.bmp", file_header(154, 54) + info(0x7FFFFFFF, 0x7FFFFFFF, 32) + bytes(100))
+    past_row = bytes([255, 1] * 64 + [0, 2, 255, 0, 0, 4, 2, 2, 1, 1, 0, 0, 3, 2, 0, 1])
+    write("bmp_read", "rle_past_row_end.bmp", bmp(info(3, 2, 8, comp=1, colours=3), pal3, past_row))
 
     # A 2 x 2 icon: 32-bit colour rows (bottom-up) and a one-bit mask.
     dib = info(2, 4, 32) + struct.pack("<4I", 0xFFFF0000, 0x00000000, 0x8000FF00, 0xFF0000FF) + bytes(8)
@@ -57,6 +65,47 @@ def main():
     dib4 = info(2, 4, 4) + pal16 + bytes([0x1F, 0, 0, 0, 0xF1, 0, 0, 0]) + bytes([0x40, 0, 0, 0, 0x80, 0, 0, 0])
     entry4 = struct.pack("<BBBBHHII", 2, 2, 16, 0, 1, 4, len(dib4), 22)
     write("ico_read", "masked4.ico", struct.pack("<HHH", 0, 1, 1) + entry4 + dib4)
+
+    magick_seeds()
+
+
+# Small pictures of odd widths (row padding) in every depth, header
+# generation and compression convert writes.
+SOURCES = {
+    "ramp": ["-size", "7x5", "gradient:red-blue"],
+    "checks": ["-size", "9x4", "pattern:checkerboard"],
+    "alpha": ["-size", "5x3", "gradient:#FF000080-#0000FFFF"],
+    "line": ["-size", "33x1", "gradient:white-black"],
+    "tall": ["-size", "3x40", "gradient:red-blue"],
+    "grey": ["-size", "5x30", "gradient:white-black"],
+}
+MAGICK_SEEDS = [
+    ("im_bilevel.bmp", "checks", ["-type", "bilevel"], "BMP3"),
+    ("im_bilevel_v5.bmp", "checks", ["-type", "bilevel"], "BMP"),
+    ("im_pal4.bmp", "ramp", ["-colors", "16", "-type", "Palette"], "BMP3"),
+    ("im_few_colours_rle.bmp", "ramp", ["-colors", "16", "-type", "Palette", "-compress", "RLE"], "BMP3"),
+    ("im_pal8.bmp", "tall", ["-type", "Palette", "-compress", "None"], "BMP3"),
+    ("im_pal8_rle.bmp", "tall", ["-type", "Palette", "-compress", "RLE"], "BMP3"),
+    ("im_pal8_rle_line.bmp", "line", ["-type", "Palette", "-compress", "RLE"], "BMP3"),
+    ("im_pal8_v5.bmp", "tall", ["-type", "Palette", "-compress", "None"], "BMP"),
+    ("im_grey8_rle.bmp", "grey", ["-type", "Palette"], "BMP3"),
+    ("im_rgb24.bmp", "ramp", ["-type", "TrueColor"], "BMP3"),
+    ("im_rgb24_v5.bmp", "ramp", ["-type", "TrueColor"], "BMP"),
+    ("im_rgb24_os2.bmp", "ramp", ["-type", "TrueColor"], "BMP2"),
+    ("im_pal4_os2.bmp", "ramp", ["-colors", "16", "-type", "Palette"], "BMP2"),
+    ("im_rgba32_v5.bmp", "alpha", ["-type", "TrueColorAlpha"], "BMP"),
+    ("im_rgb565.bmp", "ramp", ["-define", "bmp:subtype=RGB565"], "BMP"),
+    ("im_rgb555.bmp", "ramp", ["-define", "bmp:subtype=RGB555"], "BMP"),
+    ("im_argb4444.bmp", "alpha", ["-define", "bmp:subtype=ARGB4444"], "BMP"),
+    ("im_argb1555.bmp", "alpha", ["-define", "bmp:subtype=ARGB1555"], "BMP"),
+    ("im_checks24_odd.bmp", "checks", ["-type", "TrueColor"], "BMP3"),
+]
+
+
+def magick_seeds():
+    for name, source, options, form in MAGICK_SEEDS:
+        path = os.path.join(HERE, "bmp_read", "corpus", name)
+        subprocess.run(["convert", *SOURCES[source], *options, form + ":" + path], check=True)
 
 
 if __name__ == "__main__":

@@ -30,7 +30,8 @@ void TQVObjectList::Forget(QObject *object)
 
 int TQVObjectList::Add(TQVObject *object)
 {
-    PV_ASSERT(object, kUnit, 53);
+    // An object listed twice would be freed twice by Clear.
+    PV_ASSERT(object && IndexOf(object) < 0, kUnit, 53);
     m_items.push_back(object);
     Watch(object);
     return Count() - 1;

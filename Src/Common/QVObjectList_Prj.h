@@ -18,8 +18,9 @@ public:
     TQVObjectList(const TQVObjectList &) = delete;
     TQVObjectList &operator=(const TQVObjectList &) = delete;
 
-    // Appends and takes over object; null is an assertion failure
-    // (Src\Common\QVObjectList_Prj line 53). Returns the index.
+    // Appends and takes over object; null or an object the list already
+    // holds is an assertion failure (Src\Common\QVObjectList_Prj line 53).
+    // Returns the index.
     int Add(TQVObject *object);
     // Outside 0 .. Count - 1: EListError.
     TQVObject *GetObject(int index) const;

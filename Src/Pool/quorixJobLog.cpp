@@ -2,45 +2,32 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/base/TextCodec.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 TqxJobLog::TqxJobLog(QObject *owner) : QObject(owner) {}
 
-TqxJobLog::~TqxJobLog()
-{
-    if (m_fd >= 0) ::close(m_fd);
-}
+TqxJobLog::~TqxJobLog() = default;
 
 void TqxJobLog::WriteLine(const QString &text)
 {
     if (!m_enabled) return;
-    if (m_fd < 0 && !m_fileName.isEmpty()) {
-        m_fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (m_fd < 0) {
+    if (!m_file && !m_fileName.isEmpty()) {
+        try {
+            m_file = std::make_unique<TFileStream>(m_fileName, fmCreate);
+        } catch (const EFCreateError &) {
             // No log this run; the program goes on without one.
             m_fileName.clear();
             return;
         }
     }
-    if (m_fd < 0) return;
+    if (!m_file) return;
     // Written straight to the file, unbuffered, so every line is there at
     // once even if the program dies right after it.
     const QByteArray line = TextCodec::Encode(text) + "\r\n";
-    for (qsizetype done = 0; done < line.size();) {
-        const ssize_t n = ::write(m_fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            throw EInOutError(QString::fromLocal8Bit(std::strerror(code)), code);
-        }
-        done += n;
+    if (m_file->Write(line.constData(), line.size()) != line.size()) {
+        const int code = m_file->LastError();
+        throw EInOutError(SysErrorMessage(code), code);
     }
 }
 

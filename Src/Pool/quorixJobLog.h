@@ -11,6 +11,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class TFileStream;
+
 class TqxJobLog : public QObject {
     Q_OBJECT
 public:
@@ -40,5 +44,5 @@ public:
 private:
     bool m_enabled = true;
     QString m_fileName = QStringLiteral("JobLog.txt");
-    int m_fd = -1;
+    std::unique_ptr<TFileStream> m_file;
 };

@@ -4,7 +4,6 @@
 #include "platform/base/Streams.h"
 
 #include <cstdint>
-#include <fcntl.h>
 
 void RaiseTiffError(const QString &text) { throw ETiffError(QStringLiteral("ETiffError ") + text); }
 
@@ -12,6 +11,7 @@ namespace TiffStream {
 
 struct Client {
     TStream *Stream = nullptr;
+    bool Writing = false;
     bool WriteFailed = false;
     // A memory stream read by libtiff is mapped: libtiff reads it in place.
     TMemoryStream *Mapped = nullptr;
@@ -98,8 +98,7 @@ THandle::~THandle()
 void THandle::Close()
 {
     TIFF *tif = m_tif;
-    const bool writing = TIFFGetMode(tif) != O_RDONLY;
-    const bool flushed = !writing || TIFFFlush(tif) != 0;
+    const bool flushed = !m_client->Writing || TIFFFlush(tif) != 0;
     m_tif = nullptr;
     TIFFClose(tif);
     if (!flushed) RaiseWriteFailure(QStringLiteral("TIFFFlush"));
@@ -122,6 +121,7 @@ std::unique_ptr<THandle> Open(TStream &stream, const char *mode)
 
     auto client = std::make_unique<Client>();
     client->Stream = &stream;
+    client->Writing = mode[0] != 'r';
     if (mode[0] == 'r') client->Mapped = dynamic_cast<TMemoryStream *>(&stream);
     TIFF *tif = TIFFClientOpenExt("", mode, client.get(), &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,
                                   &MapProc, &UnmapProc, options.get());

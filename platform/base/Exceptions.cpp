@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+QString SysErrorMessage(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
 void RaiseLastOSError(int code)
 {
-    throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))),
-                   code);
+    throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(SysErrorMessage(code)), code);
 }
 
 QString AssertionText(const QString &message, const char *unit, int line)

@@ -70,6 +70,8 @@ private:
 
 // Raises EOSError for errno `code` with the system's text for it.
 [[noreturn]] void RaiseLastOSError(int code);
+// The system's text for the error number.
+QString SysErrorMessage(int code);
 
 // Builds the text of a failed assertion: the message (or "Assertion failure"),
 // then the unit in the system's own spelling and the line, as

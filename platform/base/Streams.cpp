@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size()
@@ -59,7 +60,7 @@ TFileStream::TFileStream(const QString &fileName, unsigned mode) : m_fileName(fi
     if ((mode & 0xFF00) == fmCreate) {
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
         return;
     }
     int flags = O_CLOEXEC;
@@ -68,9 +69,22 @@ TFileStream::TFileStream(const QString &fileName, unsigned mode) : m_fileName(fi
     case fmOpenReadWrite: flags |= O_RDWR; break;
     default: flags |= O_RDONLY; break;
     }
-    m_fd = ::open(path.constData(), flags);
+    // Opened without waiting: a pipe would wait for a writer here.
+    m_fd = ::open(path.constData(), flags | O_NONBLOCK);
     if (m_fd < 0)
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
+    struct stat st;
+    if ((mode & 3) == fmOpenRead && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        // What is read is a file: a pipe or a device never ends and a folder
+        // has no bytes (its reported size is meaningless).
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(m_fd);
+        m_fd = -1;
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(fileName, folder ? SysErrorMessage(EISDIR)
+                                                    : QStringLiteral("Not a regular file")));
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 TFileStream::~TFileStream()
@@ -85,6 +99,7 @@ int64_t TFileStream::Read(void *buffer, int64_t count)
     while (done < count) {
         const ssize_t n = ::read(m_fd, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) m_error = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -98,6 +113,7 @@ int64_t TFileStream::Write(const void *buffer, int64_t count)
     while (done < count) {
         const ssize_t n = ::write(m_fd, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) m_error = errno;
         if (n <= 0) break;
         done += n;
     }

@@ -41,7 +41,9 @@ enum TFileMode : unsigned {
 
 class TFileStream : public TStream {
 public:
-    // Raises EFOpenError or EFCreateError with the system's reason.
+    // Raises EFOpenError or EFCreateError with the system's reason. Opened
+    // for reading, only a regular file is taken ("Not a regular file"); a
+    // pipe is never waited for.
     TFileStream(const QString &fileName, unsigned mode);
     ~TFileStream() override;
     TFileStream(const TFileStream &) = delete;
@@ -52,10 +54,14 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     void SetSize(int64_t size) override;
     const QString &FileName() const { return m_fileName; }
+    // The system's error number of the last read or write that failed, 0
+    // when none did.
+    int LastError() const { return m_error; }
 
 private:
     QString m_fileName;
     int m_fd = -1;
+    int m_error = 0;
 };
 
 class TMemoryStream : public TStream {

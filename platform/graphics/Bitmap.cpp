@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -44,14 +45,19 @@ TBitmap::~TBitmap() = default;
 
 TBitmap::TBitmap(const TBitmap &o) : TGraphic() { *this = o; }
 
-TBitmap &TBitmap::operator=(const TBitmap &o)
+void TBitmap::TakeAttributes(const TBitmap &o)
 {
-    if (this == &o) return *this;
     m_format = o.m_format;
     m_storage = o.m_storage;
     m_palette = o.m_palette;
     m_transparentColor = o.m_transparentColor;
     m_transparentMode = o.m_transparentMode;
+}
+
+TBitmap &TBitmap::operator=(const TBitmap &o)
+{
+    if (this == &o) return *this;
+    TakeAttributes(o);
     m_width = m_height = 0;
     m_bits.reset();
     if (!o.Empty()) {
@@ -63,6 +69,18 @@ TBitmap &TBitmap::operator=(const TBitmap &o)
         m_width = o.m_width;
         m_height = o.m_height;
     }
+    SetTransparent(o.Transparent());
+    Changed();
+    return *this;
+}
+
+TBitmap &TBitmap::operator=(TBitmap &&o)
+{
+    if (this == &o) return *this;
+    TakeAttributes(o);
+    m_bits = std::move(o.m_bits);
+    m_width = std::exchange(o.m_width, 0);
+    m_height = std::exchange(o.m_height, 0);
     SetTransparent(o.Transparent());
     Changed();
     return *this;

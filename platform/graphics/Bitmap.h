@@ -29,6 +29,8 @@ public:
     // Deep copies (pixels, format, palette, transparency; not the canvas state).
     TBitmap(const TBitmap &o);
     TBitmap &operator=(const TBitmap &o);
+    // Takes o's pixels over without copying them; o is left empty.
+    TBitmap &operator=(TBitmap &&o);
 
     bool Empty() const override { return m_width == 0 || m_height == 0; }
     int Width() const override { return m_width; }
@@ -104,6 +106,8 @@ public:
     TColor PixelColor(int x, int y) const;
 
 private:
+    // Format, palette and transparency of o (not its pixels).
+    void TakeAttributes(const TBitmap &o);
     void Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep);
     static void FillWhite(const TSurface &s);
 

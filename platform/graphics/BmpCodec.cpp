@@ -157,9 +157,11 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
 {
     const int w = h.Width, ht = h.Height;
     const bool four = h.Compression == BI_RLE4;
+    // x never passes the row end: runs and deltas past it are dropped, so a
+    // long stream of codes cannot carry the column anywhere.
     int x = 0, line = 0; // line counts in file order (bottom row first unless top-down)
     auto put = [&](uint32_t v) {
-        if (x < w && line < ht) {
+        if (line < ht) {
             const int y = h.TopDown ? line : ht - 1 - line;
             RawPixels::Write(out.ScanLine(y), x, four ? 4 : 8, v);
         }
@@ -170,7 +172,8 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
         const uint8_t a = r.Data[p], b = r.Data[p + 1];
         p += 2;
         if (a > 0) {
-            for (int i = 0; i < a; ++i) put(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            const int n = std::min<int>(a, w - x);
+            for (int i = 0; i < n; ++i) put(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
             continue;
         }
         if (b == 0) { // end of line
@@ -180,13 +183,14 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
             break;
         } else if (b == 2) { // delta
             if (!r.Has(p, 2)) break;
-            x += r.Data[p];
+            x = std::min(x + r.Data[p], w);
             line += r.Data[p + 1];
             p += 2;
         } else { // b literal pixels, padded to a 16-bit boundary
             const size_t bytes = four ? (static_cast<size_t>(b) + 1) / 2 : b;
             if (!r.Has(p, bytes)) break;
-            for (int i = 0; i < b; ++i) {
+            const int n = std::min<int>(b, w - x);
+            for (int i = 0; i < n; ++i) {
                 const uint8_t v = four ? r.Data[p + static_cast<size_t>(i / 2)] : r.Data[p + static_cast<size_t>(i)];
                 put(four ? ((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
             }
@@ -210,8 +214,11 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
         // its memory is taken.
         const long long avail = static_cast<long long>(r.Size - std::min(bitsPos, r.Size));
         if (static_cast<long long>(h.Width) * height > avail * 255 * 64 + 65536) Invalid();
-    } else if (!r.Has(bitsPos, static_cast<size_t>(srcRow * height))) {
-        Invalid();
+    } else {
+        // Compared by division: the product of a huge width and height
+        // would not fit in 64 bits.
+        const size_t avail = r.Size - std::min(bitsPos, r.Size);
+        if (static_cast<unsigned long long>(srcRow) > avail / static_cast<size_t>(height)) Invalid();
     }
 
     TPixelFormat f;
@@ -262,7 +269,7 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
         }
         if (bitsEnd) *bitsEnd = bitsPos + static_cast<size_t>(srcRow) * static_cast<size_t>(height);
     }
-    out = tmp;
+    out = std::move(tmp);
 }
 
 void PutU16(QByteArray &b, uint16_t v)

@@ -67,6 +67,11 @@ std::vector<TRect> TCanvas::DeviceClipRects(const TSurface &s) const
     return out;
 }
 
+TRect TCanvas::DeviceRect(const TRect64 &logical, const TSurface &s, int margin) const
+{
+    return logical.Offset(-m_org.X, -m_org.Y).Clip(TRect(-margin, -margin, s.Width + margin, s.Height + margin));
+}
+
 TRect TCanvas::ClipRect() const
 {
     const TSurface s = Surface();

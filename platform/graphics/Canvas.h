@@ -233,6 +233,12 @@ private:
     std::vector<TRect> DeviceClipRects(const TSurface &s) const;
     TRegion &OwnClip();
     TRect ToDevice(const TRect &r) const { return r.Offset(-m_org.X, -m_org.Y); }
+    // A logical rectangle anywhere in the int range, in device coordinates
+    // and cut to the surface grown by margin on every side: what lies
+    // further out cannot show.
+    TRect DeviceRect(const TRect64 &logical, const TSurface &s, int margin = 0) const;
+    // PatBlt over a normalised logical rectangle.
+    void PatBltRect(const TRect64 &logical, uint32_t rop);
     void Changing();
     void Changed();
     bool PenVisible() const { return m_pen.Style() != psClear; }
@@ -243,12 +249,15 @@ private:
     Fill BrushFill(const TSurface &s, uint8_t code) const;
     void FillSpans(const TSurface &s, const SpanSet &spans, const Fill &f) const;
     TRect SpanLimit(const TSurface &s) const;
+    int SpanMargin() const;
+    // The pen's width as drawn.
+    int PenWidth() const;
     void FillRectDevice(const TSurface &s, const TRect &r, const Fill &f) const;
     void PlotPixel(const TSurface &s, const std::vector<TRect> &clip, int x, int y, uint32_t raw, uint8_t code) const;
     void DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd);
     void WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const;
     void OutlineRegion(const TSurface &s, const SpanSet &outline) const;
-    void BlitCore(const TRect &dstLogical, const TSurface *src, TPoint srcOrg, const TRect &srcRect, uint32_t rop,
+    void BlitCore(const TRect64 &dstLogical, const TSurface *src, TPoint srcOrg, const TRect64 &srcRect, uint32_t rop,
                   int mode, const uint32_t *transparentRaw);
 
     TSurfaceSource m_source;

@@ -7,6 +7,7 @@
 #include "platform/graphics/PixelConverter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -15,25 +16,35 @@ namespace {
 // source = destination * srcLen / dstLen (colour-on-colour). Mirrored, the
 // destination is counted from its far end, so the result is the mirror image
 // of the unmirrored copy.
-// Only the offsets [from, to) are made (the visible part).
-std::vector<int> NearestMap(int dstLen, int srcLen, int srcFirst, bool mirror, int from, int to)
+// Only the offsets [from, to) are made (the visible part). Lengths of the
+// whole int range multiply beyond 64 bits; offsets outside the source
+// surface [0, limit) are all the same to the caller and kept as -1 or limit.
+std::vector<int> NearestMap(long long dstLen, long long srcLen, long long srcFirst, bool mirror, long long from,
+                            long long to, int limit)
 {
     std::vector<int> map(static_cast<size_t>(to - from));
-    for (int i = from; i < to; ++i) {
-        const long long j = mirror ? static_cast<long long>(dstLen) - 1 - i : i;
-        map[static_cast<size_t>(i - from)] = static_cast<int>(srcFirst + j * srcLen / dstLen);
+    for (long long i = from; i < to; ++i) {
+        const long long j = mirror ? dstLen - 1 - i : i;
+        const long long step = static_cast<long long>(static_cast<__int128>(j) * srcLen / dstLen);
+        map[static_cast<size_t>(i - from)] = static_cast<int>(std::clamp<long long>(srcFirst + step, -1, limit));
     }
     return map;
 }
 
 // The pixels an extent covers: from x over w pixels, or for a negative w the
 // |w| pixels ending at x (x + w + 1 .. x), as the platform mirrors.
-TRect Covered(const TRect &r)
+TRect64 Covered(const TRect64 &r)
 {
-    TRect c = r;
+    TRect64 c = r;
     if (r.Right < r.Left) { c.Left = r.Right + 1; c.Right = r.Left + 1; }
     if (r.Bottom < r.Top) { c.Top = r.Bottom + 1; c.Bottom = r.Top + 1; }
     return c;
+}
+
+// x, y, w, h as a rectangle: x + w may pass the int range.
+TRect64 Extent(int x, int y, int w, int h)
+{
+    return TRect64(x, y, static_cast<long long>(x) + w, static_cast<long long>(y) + h);
 }
 
 // A private copy of a source area, for copies within one surface.
@@ -72,27 +83,28 @@ bool SameMemory(const TSurface &a, const TSurface &b)
 
 }
 
-void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint srcOrg, const TRect &srcRect,
+void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint srcOrg, const TRect64 &srcRect,
                        uint32_t rop, int mode, const uint32_t *transparentRaw)
 {
     const TSurface d = Surface();
     if (d.IsEmpty()) return;
     const uint8_t code = RasterOps::Code(rop);
     const bool useS = RasterOps::UsesSource(code);
-    const int dw = dstLogical.Width(), dh = dstLogical.Height();
+    // Extents and offsets in 64 bits: rectangles may span the int range.
+    const long long dw = dstLogical.Width(), dh = dstLogical.Height();
     if (dw == 0 || dh == 0) return;
     if (!useS) {
-        PatBlt(dstLogical.Left, dstLogical.Top, dw, dh, rop);
+        PatBltRect(dstLogical.Normalized(), rop);
         return;
     }
     if (!srcIn || srcIn->IsEmpty()) return;
-    const int sw = srcRect.Width(), sh = srcRect.Height();
+    const long long sw = srcRect.Width(), sh = srcRect.Height();
     if (sw == 0 || sh == 0) return;
 
     const bool mirrorX = (dw < 0) != (sw < 0);
     const bool mirrorY = (dh < 0) != (sh < 0);
-    const TRect D = ToDevice(Covered(dstLogical));
-    const TRect S = Covered(srcRect).Offset(-srcOrg.X, -srcOrg.Y);
+    const TRect64 D = Covered(dstLogical).Offset(-m_org.X, -m_org.Y);
+    const TRect64 S = Covered(srcRect).Offset(-srcOrg.X, -srcOrg.Y);
 
     const std::vector<TRect> clip = DeviceClipRects(d);
     if (clip.empty()) return;
@@ -116,15 +128,15 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
     const bool halftone = mode == HALFTONE && (S.Width() != D.Width() || S.Height() != D.Height());
     // The visible part of the destination: the maps cover only that.
     TRect V;
-    for (const TRect &c : clip) UnionRect(V, V, Intersection(D, c));
+    for (const TRect &c : clip) UnionRect(V, V, D.Clip(c));
     if (V.IsEmpty()) return;
-    const int ix0 = V.Left - D.Left, iy0 = V.Top - D.Top;
-    const std::vector<int> xmap = NearestMap(D.Width(), S.Width(), S.Left, mirrorX, ix0, V.Right - D.Left);
-    const std::vector<int> ymap = NearestMap(D.Height(), S.Height(), S.Top, mirrorY, iy0, V.Bottom - D.Top);
+    const TRect64 part = TRect64(V).Offset(-D.Left, -D.Top); // V relative to D
+    const std::vector<int> xmap = NearestMap(D.Width(), S.Width(), S.Left, mirrorX, part.Left, part.Right, src.Width);
+    const std::vector<int> ymap = NearestMap(D.Height(), S.Height(), S.Top, mirrorY, part.Top, part.Bottom, src.Height);
     auto xAt = [&](int x) { return xmap[static_cast<size_t>(x - V.Left)]; };
     std::unique_ptr<THalftoneSampler> sampler;
     if (halftone)
-        sampler = std::make_unique<THalftoneSampler>(src, S, mirrorX, mirrorY, D.Size(), V.Offset(-D.Left, -D.Top), conv);
+        sampler = std::make_unique<THalftoneSampler>(src, S, mirrorX, mirrorY, D.Width(), D.Height(), part, conv);
 
     const int dbpp = d.Bpp(), sbpp = src.Bpp();
     const uint32_t dmask = RawPixels::Mask(dbpp);
@@ -135,17 +147,19 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
 
     Changing();
     for (const TRect &c : clip) {
-        TRect a;
-        if (!IntersectRect(a, D, c)) continue;
+        const TRect a = D.Clip(c);
+        if (a.IsEmpty()) continue;
         // Columns whose source pixel lies inside the source surface.
         int x0 = a.Left, x1 = a.Right;
         if (oneToOne) {
-            x0 = std::max(x0, D.Left + (0 - S.Left));
-            x1 = std::min(x1, D.Left + (src.Width - S.Left));
-            if (x0 >= x1) continue;
+            const long long first = std::max<long long>(x0, D.Left - S.Left);
+            const long long end = std::min<long long>(x1, D.Left + (src.Width - S.Left));
+            if (first >= end) continue;
+            x0 = static_cast<int>(first);
+            x1 = static_cast<int>(end);
         }
         for (int y = a.Top; y < a.Bottom; ++y) {
-            const int j = y - D.Top;
+            const long long j = y - D.Top;
             const int sy = ymap[static_cast<size_t>(y - V.Top)];
             if (sy < 0 || sy >= src.Height) continue;
             const uint8_t *srow = src.Row(sy);
@@ -227,42 +241,44 @@ void TCanvas::BlitCore(const TRect &dstLogical, const TSurface *srcIn, TPoint sr
 void TCanvas::BitBlt(int x, int y, int w, int h, const TCanvas &src, int sx, int sy, uint32_t rop)
 {
     const TSurface s = src.Surface();
-    BlitCore(Bounds(x, y, w, h), &s, src.WindowOrg(), Bounds(sx, sy, w, h), rop, COLORONCOLOR, nullptr);
+    BlitCore(Extent(x, y, w, h), &s, src.WindowOrg(), Extent(sx, sy, w, h), rop, COLORONCOLOR, nullptr);
 }
 
 void TCanvas::BitBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, uint32_t rop)
 {
-    BlitCore(Bounds(x, y, w, h), &src, TPoint(), Bounds(sx, sy, w, h), rop, COLORONCOLOR, nullptr);
+    BlitCore(Extent(x, y, w, h), &src, TPoint(), Extent(sx, sy, w, h), rop, COLORONCOLOR, nullptr);
 }
 
 void TCanvas::StretchBlt(int x, int y, int w, int h, const TCanvas &src, int sx, int sy, int sw, int sh, uint32_t rop)
 {
     const TSurface s = src.Surface();
-    BlitCore(Bounds(x, y, w, h), &s, src.WindowOrg(), Bounds(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
+    BlitCore(Extent(x, y, w, h), &s, src.WindowOrg(), Extent(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
 }
 
 void TCanvas::StretchBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, int sw, int sh, uint32_t rop)
 {
-    BlitCore(Bounds(x, y, w, h), &src, TPoint(), Bounds(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
+    BlitCore(Extent(x, y, w, h), &src, TPoint(), Extent(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
 }
 
 void TCanvas::TransparentBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, TColor key)
 {
     if (src.IsEmpty()) return;
     const uint32_t raw = TPixelCodec(src).ToRaw(key);
-    BlitCore(dst, &src, TPoint(), srcRect, SRCCOPY, COLORONCOLOR, &raw);
+    BlitCore(TRect64(dst), &src, TPoint(), TRect64(srcRect), SRCCOPY, COLORONCOLOR, &raw);
 }
 
 void TCanvas::CopyRect(const TRect &dst, const TCanvas &src, const TRect &srcRect)
 {
     const TSurface s = src.Surface();
-    BlitCore(dst, &s, src.WindowOrg(), srcRect, m_copyMode, m_stretchMode, nullptr);
+    BlitCore(TRect64(dst), &s, src.WindowOrg(), TRect64(srcRect), m_copyMode, m_stretchMode, nullptr);
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic &g)
 {
     if (g.Empty()) return;
-    g.Draw(*this, Bounds(x, y, g.Width(), g.Height()));
+    // At the far end of the int range the picture is cut there: no surface
+    // reaches that far.
+    g.Draw(*this, Extent(x, y, g.Width(), g.Height()).Clip(TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)));
 }
 
 void TCanvas::StretchDraw(const TRect &r, const TGraphic &g)

@@ -55,11 +55,12 @@ struct TCanvas::SpanSet {
         v.emplace_back(static_cast<int>(x0), static_cast<int>(x1));
         if (v.size() > 1) Merge(v);
     }
-    void AddRect(const TRect &r)
+    void AddRect(const TRect64 &r)
     {
-        const int top = std::max(r.Top, Limit.Top), bottom = std::min(r.Bottom, Limit.Bottom);
-        for (int y = top; y < bottom; ++y) Add(y, r.Left, r.Right);
+        const long long top = std::max<long long>(r.Top, Limit.Top), bottom = std::min<long long>(r.Bottom, Limit.Bottom);
+        for (long long y = top; y < bottom; ++y) Add(y, r.Left, r.Right);
     }
+    void AddRect(const TRect &r) { AddRect(TRect64(r)); }
     // This set without the pixels of another.
     void Subtract(const SpanSet &o);
     bool Empty() const { return Rows.empty(); }
@@ -94,7 +95,7 @@ inline uint32_t Finish(const TSurface &s, uint32_t v, uint32_t mask)
 // Adds the rows of the ellipse inside the box (right- and bottom-exclusive)
 // that lie within the set's limit: a pixel belongs to the ellipse when its
 // centre lies inside or on it.
-void EllipseSpans(const TRect &box, TCanvas::SpanSet &spans);
+void EllipseSpans(const TRect64 &box, TCanvas::SpanSet &spans);
 
 // The pixels of a line from a to b (device coordinates), b included or not:
 // along the longer axis one pixel per step, the other coordinate rounded

@@ -4,6 +4,7 @@
 #include "platform/graphics/CanvasParts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -80,7 +81,7 @@ void TCanvas::SpanSet::Subtract(const SpanSet &o)
 
 namespace CanvasParts {
 
-void EllipseSpans(const TRect &box, TCanvas::SpanSet &spans)
+void EllipseSpans(const TRect64 &box, TCanvas::SpanSet &spans)
 {
     using Wide = __int128;
     const long long w = box.Width(), h = box.Height();
@@ -88,17 +89,29 @@ void EllipseSpans(const TRect &box, TCanvas::SpanSet &spans)
     // With X = 2x + 1 - (left + right) and Y likewise (twice the distance of
     // the pixel centre from the centre), the centre is inside when
     // X^2 h^2 + Y^2 w^2 <= w^2 h^2: exact integers, so the shape is symmetric.
-    const Wide w2 = Wide(w) * w, h2 = Wide(h) * h, lim = w2 * h2;
-    const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
-    const int top = std::max(box.Top, spans.Limit.Top), bottom = std::min(box.Bottom, spans.Limit.Bottom);
-    for (int y = top; y < bottom; ++y) {
-        const long long Y = 2LL * y + 1 - (static_cast<long long>(box.Top) + box.Bottom);
-        const Wide rest = lim - Wide(Y) * Y * w2;
-        if (rest < 0) continue;
-        // Largest |X| with X^2 h^2 <= rest and the parity of w + 1.
-        long long xm = static_cast<long long>(std::sqrt(static_cast<long double>(rest) / static_cast<long double>(h2)));
-        while (xm > 0 && Wide(xm) * xm * h2 > rest) --xm;
-        while (Wide(xm + 1) * (xm + 1) * h2 <= rest) ++xm;
+    // A box of nearly the whole int range both ways needs more than 128 bits;
+    // its edge lies some 2^31 pixels from any surface, so there the test
+    // goes through long double.
+    const bool exact = Wide(w) * h < (Wide(1) << 62);
+    const Wide w2 = Wide(w) * w, h2 = Wide(h) * h, lim = exact ? w2 * h2 : 0;
+    const long long sum = box.Left + box.Right - 1;
+    const long long top = std::max<long long>(box.Top, spans.Limit.Top);
+    const long long bottom = std::min<long long>(box.Bottom, spans.Limit.Bottom);
+    for (long long y = top; y < bottom; ++y) {
+        const long long Y = 2 * y + 1 - (box.Top + box.Bottom);
+        long long xm;
+        if (exact) {
+            const Wide rest = lim - Wide(Y) * Y * w2;
+            if (rest < 0) continue;
+            // Largest |X| with X^2 h^2 <= rest and the parity of w + 1.
+            xm = static_cast<long long>(std::sqrt(static_cast<long double>(rest) / static_cast<long double>(h2)));
+            while (xm > 0 && Wide(xm) * xm * h2 > rest) --xm;
+            while (Wide(xm + 1) * (xm + 1) * h2 <= rest) ++xm;
+        } else {
+            const long double ry = static_cast<long double>(Y) / static_cast<long double>(h);
+            if (ry * ry > 1) continue;
+            xm = static_cast<long long>(static_cast<long double>(w) * std::sqrt(1 - ry * ry));
+        }
         if ((xm & 1) == (w & 1)) --xm;
         if (xm < 0) continue;
         spans.Add(y, (sum - xm) / 2, (sum + xm) / 2 + 1);
@@ -236,10 +249,23 @@ TRect TCanvas::SpanLimit(const TSurface &s) const
 {
     TRect b;
     for (const TRect &r : DeviceClipRects(s)) UnionRect(b, b, r);
+    const int m = SpanMargin();
+    return b.IsEmpty() ? TRect() : b.Inflate(m, m);
+}
+
+int TCanvas::SpanMargin() const
+{
     // A margin wider than any outline, so that edges just outside still
     // shape the pixels inside.
-    const int m = m_pen.Width() + 2;
-    return b.IsEmpty() ? TRect() : b.Inflate(m, m);
+    return PenWidth() + 2;
+}
+
+int TCanvas::PenWidth() const
+{
+    // Wider pens only come from broken files; a wide pen's cost grows with
+    // the square of its width.
+    constexpr int kWidest = 4096;
+    return std::min(m_pen.Width(), kWidest);
 }
 
 void TCanvas::FillSpans(const TSurface &s, const SpanSet &spans, const Fill &f) const
@@ -306,7 +332,7 @@ void TCanvas::WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const
 {
     // A disc of the pen's width stamped at every point of the line, both ends
     // included (the round caps of a wide pen).
-    const int w = m_pen.Width();
+    const int w = PenWidth();
     const double c = (w - 1) / 2.0, lim = (w / 2.0) * (w / 2.0);
     std::vector<std::pair<int, int>> disc(static_cast<size_t>(w));
     for (int j = 0; j < w; ++j) {
@@ -369,7 +395,7 @@ void TCanvas::LineTo(int x, int y)
     if (s.IsEmpty() || !PenVisible()) return;
     Changing();
     const TPoint a = from - m_org, b = m_penPos - m_org;
-    if (m_pen.Width() > 1) {
+    if (PenWidth() > 1) {
         SpanSet spans(SpanLimit(s));
         WidePenSpans(spans, a, b);
         FillSpans(s, spans, SolidFill(s, m_pen.Color(), RasterOps::PenModeCode(m_pen.Mode())));
@@ -399,24 +425,30 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     const TSurface s = Surface();
     if (s.IsEmpty()) return;
-    TRect r = ToDevice(NormalizedRect(TRect(x1, y1, x2, y2)));
+    // In 64 bits: the pen grows the box past the int range.
+    const TRect64 r = TRect64(x1, y1, x2, y2).Normalized().Offset(-m_org.X, -m_org.Y);
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
+    const TRect bounds(0, 0, s.Width, s.Height);
     Changing();
     if (!PenVisible()) {
-        FillRectDevice(s, TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), BrushFill(s, code));
+        FillRectDevice(s, TRect64(r.Left, r.Top, r.Right - 1, r.Bottom - 1).Clip(bounds), BrushFill(s, code));
         Changed();
         return;
     }
-    const int w = m_pen.Width();
+    const int w = PenWidth();
     const bool styled = w == 1 && m_pen.Style() != psSolid && m_pen.Style() != psInsideFrame;
-    TRect outer = r;
-    if (m_pen.Style() != psInsideFrame) outer = TRect(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
-    const TRect inner = outer.Inflate(-w, -w);
-    if (!inner.IsEmpty()) FillRectDevice(s, inner, BrushFill(s, code));
+    TRect64 outer = r;
+    if (m_pen.Style() != psInsideFrame)
+        outer = TRect64(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
+    const TRect64 inner(outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w);
+    if (!inner.IsEmpty()) FillRectDevice(s, inner.Clip(bounds), BrushFill(s, code));
     if (styled && r.Width() > 1 && r.Height() > 1) {
+        // The dashes count from the corners, so the sides are not cut; only a
+        // window origin can put them past the int range.
+        const TRect d = r.Clip(TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
         const std::vector<TRect> clip = DeviceClipRects(s);
         m_styleCount = 0;
-        const TPoint c[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+        const TPoint c[4] = {{d.Left, d.Top}, {d.Right - 1, d.Top}, {d.Right - 1, d.Bottom - 1}, {d.Left, d.Bottom - 1}};
         for (int i = 0; i < 4; ++i) DrawLineDevice(s, clip, c[i], c[(i + 1) % 4], false);
     } else {
         SpanSet ring(SpanLimit(s));
@@ -433,24 +465,25 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
     const TSurface s = Surface();
     if (s.IsEmpty()) return;
-    TRect r = ToDevice(NormalizedRect(TRect(x1, y1, x2, y2)));
+    // In 64 bits: the box and the pen around it may pass the int range.
+    const TRect64 r = TRect64(x1, y1, x2, y2).Normalized().Offset(-m_org.X, -m_org.Y);
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
     const TRect limit = SpanLimit(s);
-    auto spansOf = [&](const TRect &box) {
+    auto spansOf = [&](const TRect64 &box) {
         SpanSet set(limit);
         CanvasParts::EllipseSpans(box, set);
         return set;
     };
     Changing();
     if (!PenVisible()) {
-        FillSpans(s, spansOf(TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1)), BrushFill(s, code));
+        FillSpans(s, spansOf(TRect64(r.Left, r.Top, r.Right - 1, r.Bottom - 1)), BrushFill(s, code));
         Changed();
         return;
     }
-    const int w = m_pen.Width();
-    TRect outer = r;
+    const int w = PenWidth();
+    TRect64 outer = r;
     if (m_pen.Style() != psInsideFrame && w > 1)
-        outer = TRect(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
+        outer = TRect64(r.Left - w / 2, r.Top - w / 2, r.Right + (w - 1) / 2, r.Bottom + (w - 1) / 2);
     SpanSet all = spansOf(outer);
     SpanSet inside(limit);
     if (w == 1) {
@@ -463,7 +496,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
             inside.Add(y, a, b);
         }
     } else {
-        inside = spansOf(outer.Inflate(-w, -w));
+        inside = spansOf(TRect64(outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w));
     }
     FillSpans(s, inside, BrushFill(s, code));
     all.Subtract(inside);
@@ -542,14 +575,15 @@ void TCanvas::FillRect(const TRect &r)
     const TSurface s = Surface();
     if (s.IsEmpty() || !BrushVisible()) return;
     Changing();
-    FillRectDevice(s, ToDevice(NormalizedRect(r)), BrushFill(s, RasterOps::Code(PATCOPY)));
+    FillRectDevice(s, DeviceRect(TRect64(r).Normalized(), s), BrushFill(s, RasterOps::Code(PATCOPY)));
     Changed();
 }
 
 void TCanvas::FrameRect(const TRect &r)
 {
     const TSurface s = Surface();
-    const TRect d = ToDevice(r);
+    // Cut beyond the span limit: the ring's far sides fall outside it either way.
+    const TRect d = DeviceRect(TRect64(r), s, SpanMargin() + 1);
     if (s.IsEmpty() || !BrushVisible() || d.IsEmpty()) return;
     Changing();
     SpanSet ring(SpanLimit(s));
@@ -564,7 +598,7 @@ void TCanvas::FrameRect(const TRect &r)
 void TCanvas::DrawFocusRect(const TRect &r)
 {
     const TSurface s = Surface();
-    const TRect d = ToDevice(r);
+    const TRect d = DeviceRect(TRect64(r), s, SpanMargin() + 1);
     if (s.IsEmpty() || d.IsEmpty()) return;
     Changing();
     Fill f;
@@ -582,9 +616,14 @@ void TCanvas::DrawFocusRect(const TRect &r)
     Changed();
 }
 
-void TCanvas::InvertRect(const TRect &r) { PatBlt(r.Left, r.Top, r.Width(), r.Height(), DSTINVERT); }
+void TCanvas::InvertRect(const TRect &r) { PatBltRect(TRect64(r).Normalized(), DSTINVERT); }
 
 void TCanvas::PatBlt(int x, int y, int w, int h, uint32_t rop)
+{
+    PatBltRect(TRect64(x, y, static_cast<long long>(x) + w, static_cast<long long>(y) + h).Normalized(), rop);
+}
+
+void TCanvas::PatBltRect(const TRect64 &logical, uint32_t rop)
 {
     const TSurface s = Surface();
     if (s.IsEmpty()) return;
@@ -595,7 +634,7 @@ void TCanvas::PatBlt(int x, int y, int w, int h, uint32_t rop)
         f.None = false;
     }
     Changing();
-    FillRectDevice(s, ToDevice(NormalizedRect(Bounds(x, y, w, h))), f);
+    FillRectDevice(s, DeviceRect(logical, s), f);
     Changed();
 }
 

@@ -75,3 +75,11 @@ TRect NormalizedRect(const TRect &r)
 }
 
 TRect RectFromPoints(const TPoint &a, const TPoint &b) { return NormalizedRect(TRect(a, b)); }
+
+TRect TRect64::Clip(const TRect &bounds) const
+{
+    const TRect64 r(std::max<long long>(Left, bounds.Left), std::max<long long>(Top, bounds.Top),
+                    std::min<long long>(Right, bounds.Right), std::min<long long>(Bottom, bounds.Bottom));
+    if (r.IsEmpty()) return TRect();
+    return TRect(static_cast<int>(r.Left), static_cast<int>(r.Top), static_cast<int>(r.Right), static_cast<int>(r.Bottom));
+}

@@ -58,6 +58,32 @@ struct TRect {
     }
 };
 
+// A rectangle in 64 bits, for the arithmetic of int rectangles anywhere in
+// the int range: their extents, offsets and mirrored spans (right - left of
+// INT_MIN .. INT_MAX does not fit in an int).
+struct TRect64 {
+    long long Left = 0;
+    long long Top = 0;
+    long long Right = 0;
+    long long Bottom = 0;
+
+    constexpr TRect64() = default;
+    constexpr TRect64(long long l, long long t, long long r, long long b) : Left(l), Top(t), Right(r), Bottom(b) {}
+    constexpr explicit TRect64(const TRect &r) : Left(r.Left), Top(r.Top), Right(r.Right), Bottom(r.Bottom) {}
+    constexpr long long Width() const { return Right - Left; }
+    constexpr long long Height() const { return Bottom - Top; }
+    constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    constexpr TRect64 Offset(long long dx, long long dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+    // With Left <= Right and Top <= Bottom.
+    constexpr TRect64 Normalized() const
+    {
+        return {Left < Right ? Left : Right, Top < Bottom ? Top : Bottom, Left < Right ? Right : Left,
+                Top < Bottom ? Bottom : Top};
+    }
+    // The part inside an int rectangle; the all-zero rectangle when none.
+    TRect Clip(const TRect &bounds) const;
+};
+
 constexpr TPoint Point(int x, int y) { return {x, y}; }
 constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
 // The rectangle of the given size at (left, top).

@@ -2,36 +2,53 @@
 
 #include <algorithm>
 
-THalftoneSampler::THalftoneSampler(const TSurface &surface, const TRect &src, bool mirrorX, bool mirrorY,
-                                   const TSize &dst, const TRect &part, const TPixelConverter &conv)
-    : m_surface(surface), m_conv(conv), m_dstWidth(part.Width()), m_top(part.Top)
+THalftoneSampler::THalftoneSampler(const TSurface &surface, const TRect64 &src, bool mirrorX, bool mirrorY,
+                                   long long dstWidth, long long dstHeight, const TRect64 &part,
+                                   const TPixelConverter &conv)
+    : m_surface(surface), m_conv(conv), m_dstWidth(static_cast<int>(part.Width())), m_top(part.Top)
 {
-    m_xTaps = Taps(src.Width(), dst.cx, part.Left, part.Right, mirrorX ? src.Right - 1 : src.Left, mirrorX,
+    m_xTaps = Taps(src.Width(), dstWidth, part.Left, part.Right, mirrorX ? src.Right - 1 : src.Left, mirrorX,
                    surface.Width);
-    m_yTaps = Taps(src.Height(), dst.cy, part.Top, part.Bottom, mirrorY ? src.Bottom - 1 : src.Top, mirrorY,
+    m_yTaps = Taps(src.Height(), dstHeight, part.Top, part.Bottom, mirrorY ? src.Bottom - 1 : src.Top, mirrorY,
                    surface.Height);
 }
 
-std::vector<std::vector<THalftoneSampler::Tap>> THalftoneSampler::Taps(int n, int m, int from, int to, int first,
-                                                                       bool mirror, int limit)
+std::vector<std::vector<THalftoneSampler::Tap>> THalftoneSampler::Taps(long long n, long long m, long long from,
+                                                                       long long to, long long first, bool mirror,
+                                                                       int limit)
 {
     // Destination pixel i covers [i n, (i + 1) n) and source pixel k covers
-    // [k m, (k + 1) m) in units of 1 / m source pixels.
+    // [k m, (k + 1) m) in units of 1 / m source pixels; with both lengths
+    // near 2^32 these need more than 64 bits.
+    //
+    // Source pixels outside the surface all repeat an edge pixel, so the
+    // source is clipped first: the steps k in [inLo, inHi) fall inside the
+    // surface, and everything before or after them is one tap on the edge.
+    // A huge source rectangle thus costs no more than the surface.
+    using Wide = __int128;
+    const long long inLo = mirror ? first - limit + 1 : -first;
+    const long long inHi = inLo + limit;
+    auto indexOf = [&](long long k) {
+        return static_cast<int>(std::clamp<long long>(mirror ? first - k : first + k, 0, limit - 1));
+    };
     std::vector<std::vector<Tap>> taps(static_cast<size_t>(to - from));
-    for (int i = from; i < to; ++i) {
-        const long long a = static_cast<long long>(i) * n, b = static_cast<long long>(i + 1) * n;
+    for (long long i = from; i < to; ++i) {
+        const Wide a = Wide(i) * n, b = Wide(i + 1) * n;
         auto &t = taps[static_cast<size_t>(i - from)];
         uint32_t sum = 0;
         size_t largest = 0;
-        for (long long k = a / m; k * m < b; ++k) {
-            const long long overlap = std::min(b, (k + 1) * m) - std::max(a, k * m);
-            if (overlap <= 0) continue;
+        auto add = [&](Wide lo, Wide hi, long long k) { // the part [lo, hi) of the pixel, on source step k
+            const Wide overlap = std::min(b, hi) - std::max(a, lo);
+            if (overlap <= 0) return;
             const uint32_t w = static_cast<uint32_t>(overlap * 256 / n);
-            const long long idx = std::clamp<long long>(mirror ? first - k : first + k, 0, limit - 1);
             if (!t.empty() && w > t[largest].Weight) largest = t.size();
-            t.push_back({static_cast<int>(idx), w});
+            t.push_back({indexOf(k), w});
             sum += w;
-        }
+        };
+        add(a, Wide(inLo) * m, inLo - 1);
+        for (long long k = std::max(static_cast<long long>(a / m), inLo); k < inHi && Wide(k) * m < b; ++k)
+            add(Wide(k) * m, Wide(k + 1) * m, k);
+        add(Wide(inHi) * m, b, inHi);
         if (!t.empty()) t[largest].Weight += 256 - sum;
     }
     return taps;
@@ -77,7 +94,7 @@ const std::vector<uint32_t> &THalftoneSampler::Filtered(int sy)
     return row;
 }
 
-void THalftoneSampler::Row(int j, std::vector<uint32_t> &out)
+void THalftoneSampler::Row(long long j, std::vector<uint32_t> &out)
 {
     const std::vector<Tap> &ys = m_yTaps[static_cast<size_t>(j - m_top)];
     // Rows no longer needed leave the cache (destination rows come in order).

@@ -6,6 +6,7 @@
 // palettes here are values that are copied, compared and searched.
 #include "platform/base/Colors.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\Entities\\IniFilePersistent_QV";
@@ -18,8 +19,10 @@ QString TMemIniFilePersistent::GetSectionName(int index)
 void TMemIniFilePersistent::LoadFromFile(const QString &fileName)
 {
     TFastMemIniFile ini(fileName);
+    // The container dies with this call, also when loading throws: nothing
+    // may keep pointing at it.
+    const ScopeGuard release([this] { m_ini = nullptr; });
     LoadFromIni(ini, QString(), -1);
-    m_ini = nullptr;
 }
 
 void TMemIniFilePersistent::SaveToFile(const QString &fileName)

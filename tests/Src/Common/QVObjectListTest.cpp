@@ -63,6 +63,10 @@ TEST(QVObjectList, AddGetAndIndexes)
     EXPECT_EQ(MessageOf<EListError>([&] { list.GetObject(-1); }), "List index out of bounds (-1)");
     EXPECT_EQ(MessageOf<EAssertionFailed>([&] { list.Add(nullptr); }),
               "Assertion failure (Src\\Common\\QVObjectList_Prj, line 53)");
+    // Listed twice, the object would be freed twice when the list goes.
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { list.Add(b); }),
+              "Assertion failure (Src\\Common\\QVObjectList_Prj, line 53)");
+    EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(QVObjectList, ClearFreesTheLastFirstAndTheListFreesWhatItHolds)

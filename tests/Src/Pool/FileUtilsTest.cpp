@@ -80,6 +80,21 @@ TEST(CopyFileChecked, ALinkedOrClosedDestinationTakesTheCopyWhereItIs)
     EXPECT_EQ(Entries(dir), QStringList({"link.txt", "src.txt"}));
 }
 
+TEST(CopyFileChecked, PipesAreRefusedWithoutWaiting)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString src = TestEnv::WriteFile(dir + "/src.txt", "bytes");
+    const QString pipe = dir + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A pipe as source would never end, a pipe nobody reads would never
+    // take the bytes: both fail at once and leave nothing behind.
+    EXPECT_THROW(CopyFileChecked(pipe, dir + "/copy.txt"), EOSError);
+    EXPECT_THROW(CopyFileChecked("/dev/zero", dir + "/copy.txt"), EOSError);
+    EXPECT_THROW(CopyFileChecked(src, pipe), EOSError);
+    // Nothing half-made is left behind (the listing leaves the pipe out).
+    EXPECT_EQ(Entries(dir), QStringList({"src.txt"}));
+}
+
 TEST(CopyFileChecked, FullDiskIsTheFrameworksDiskWriteError)
 {
     const QString src = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/src.txt", "some bytes");

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <sys/stat.h>
 
 TEST(Numbers, RoundIsHalfToEvenTruncIsTowardZero)
@@ -30,25 +31,31 @@ TEST(Numbers, RoundIsHalfToEvenTruncIsTowardZero)
 
 TEST(Random, DrawsFollowTheLinearCongruentialFormula)
 {
-    for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
-        Rng::SetSeed(seed);
-        uint32_t s = seed;
-        for (int i = 0; i < 5; ++i) {
-            s = s * 134775813u + 1u;
-            const int32_t expected = static_cast<int32_t>((uint64_t(s) * 100u) >> 32);
-            EXPECT_EQ(Rng::Random(100), expected) << "seed " << seed << " draw " << i;
-        }
-        EXPECT_EQ(Rng::Seed(), s);
+    // Worked out by hand: next = seed * 134775813 + 1 (mod 2^32), draw =
+    // next * 100 / 2^32. Seed 1: 134775814 -> 3; 134775814 * 134775813 + 1 =
+    // 3698175007 (mod 2^32) -> 86; ... Seed 0xFFFFFFFF (-1): -134775812 =
+    // 4160191484 -> 96; ...
+    struct Case {
+        uint32_t seed;
+        int32_t draws[5];
+        uint32_t last;
+    } cases[] = {
+        {0u, {0, 3, 86, 20, 27}, 1172187917u},
+        {1u, {3, 86, 20, 27, 67}, 2884733762u},
+        {0xFFFFFFFFu, {96, 20, 51, 13, 87}, 3754609368u},
+    };
+    for (const Case &c : cases) {
+        Rng::SetSeed(c.seed);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Rng::Random(100), c.draws[i]) << "seed " << c.seed << " draw " << i;
+        EXPECT_EQ(Rng::Seed(), c.last) << "seed " << c.seed;
     }
-    // By hand: seed 0 -> 1 -> 134775814; draws below 100 are 0, then 134775814*100>>32 = 3.
     Rng::SetSeed(0);
-    EXPECT_EQ(Rng::Random(100), 0);
-    EXPECT_EQ(Rng::Random(100), 3);
+    Rng::Random(100);
     {
         Rng::SeedGuard guard;
         Rng::Random(10);
     }
-    EXPECT_EQ(Rng::Seed(), 134775814u);
+    EXPECT_EQ(Rng::Seed(), 1u);
 }
 
 TEST(Colors, ConvertBetweenTheThreeColourTypes)
@@ -86,6 +93,30 @@ TEST(Streams, MemoryAndFileStreamsKeepTheFrameworkRules)
     EXPECT_EQ(r.ReadBytes(), QByteArray("abcdef"));
     EXPECT_THROW(TFileStream(dir + "/none.bin", fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(dir + "/no/such/dir.bin", fmCreate), EFCreateError);
+}
+
+TEST(Streams, ReadingTakesOnlyRegularFilesAndNeverWaits)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char *reason;
+    } cases[] = {{dir, "Is a directory"}, {dir + "/pipe", "Not a regular file"}, {"/dev/zero", "Not a regular file"}};
+    for (const Case &c : cases) {
+        try {
+            TFileStream f(c.path, fmOpenRead | fmShareDenyNone);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const EFOpenError &e) {
+            EXPECT_EQ(e.Message(), "Cannot open file \"" + c.path + "\". " + c.reason);
+        }
+    }
+    // Writing to a pipe without a reader is refused at once too; a device
+    // still takes bytes.
+    EXPECT_THROW(TFileStream(dir + "/pipe", fmOpenWrite), EFOpenError);
+    TFileStream full("/dev/full", fmOpenWrite);
+    EXPECT_EQ(full.Write("x", 1), 0);
+    EXPECT_EQ(full.LastError(), ENOSPC);
 }
 
 TEST(AtomicFile, FailedWriteLeavesOldFile)

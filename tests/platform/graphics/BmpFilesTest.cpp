@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -140,6 +145,109 @@ TEST(BmpFiles, Rle4FileWithADeltaLoads)
     EXPECT_EQ(GraphicsTest::Picture(b, clLime), "....\n.#.#\n");
 }
 
+TEST(BmpFiles, RleCodesPastTheRowEndAreDropped)
+{
+    const QByteArray palette = Bytes().raw({0, 0, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0}).b; // black, white, green
+    auto rle8 = [&](int w, int h, const QByteArray &data) {
+        const int off = 14 + 40 + palette.size();
+        return FileHeader(off + data.size(), off) + InfoHeader(w, h, 8, 1, 3) + palette + data;
+    };
+    // A delta and a literal past the row's end: nothing of either lands on
+    // the next row.
+    {
+        const QByteArray data = Bytes().raw({2, 1, 0, 2, 200, 0, 0, 4, 2, 2, 1, 1, 0, 0, 4, 2, 0, 1}).b;
+        TBitmap b;
+        Load(b, rle8(4, 2, data));
+        EXPECT_EQ(GraphicsTest::Picture(b, clLime), "####\n....\n");
+        EXPECT_EQ(GraphicsTest::Picture(b, clWhite), "....\n##..\n");
+    }
+    // Runs enough to carry a column counter past 2^31 in one row (17 MB
+    // of 255-pixel runs).
+    {
+        QByteArray runs;
+        for (int i = 0; i < 8500000; ++i) runs.append("\xFF\x01", 2);
+        TBitmap b;
+        Load(b, rle8(3, 1, runs));
+        EXPECT_EQ(GraphicsTest::Picture(b, clWhite), "###\n");
+    }
+}
+
+// The peak resident memory of the process since the call before, in bytes.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        // Resets the peak to the current size (Linux 4.0 and later).
+        QFile refs("/proc/self/clear_refs");
+        if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+        m_start = Field("VmRSS:");
+    }
+    long long Growth() const { return Field("VmHWM:") - m_start; }
+
+private:
+    static long long Field(const char *name)
+    {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(name)) return line.mid(static_cast<qsizetype>(strlen(name))).trimmed().split(' ')[0].toLongLong() * 1024;
+        return 0;
+    }
+    long long m_start = 0;
+};
+
+TEST(BmpFiles, ReadingHoldsThePixelsOnce)
+{
+    // 8000 x 8000 at 8 bits (64 MB of pixels) from a few kilobytes of RLE
+    // codes: reading must not copy the decoded picture once more.
+    const QByteArray data(4096, '\0');
+    const int off = 14 + 40 + 8;
+    const QByteArray file =
+        FileHeader(off + data.size(), off) + InfoHeader(8000, 8000, 8, 1, 2) + QByteArray(8, '\0') + data;
+    const long long pixels = 8000LL * 8000;
+    TBitmap b;
+    const PeakMemory peak;
+    Load(b, file);
+    ASSERT_EQ(b.Height(), 8000);
+    EXPECT_GT(peak.Growth(), pixels / 2); // the measure sees the pixels at all
+    EXPECT_LT(peak.Growth(), pixels * 3 / 2);
+}
+
+TEST(BmpFiles, ImageMagicksBitmapsReadAsImageMagickReadsThem)
+{
+    // The fuzz seeds that ImageMagick wrote: every depth, header generation
+    // and compression it makes. Channels may differ by one where a field of
+    // fewer than 8 bits is scaled up.
+    const QDir corpus(TestEnv::DataDir() + "/../../../fuzz/bmp_read/corpus");
+    const QStringList files = corpus.entryList({"im_*.bmp"}, QDir::Files);
+    ASSERT_GE(files.size(), 15);
+    for (const QString &name : files) {
+        const QString path = corpus.absoluteFilePath(name);
+        TBitmap b;
+        TFileStream s(path, fmOpenRead);
+        b.LoadFromStream(s);
+        QProcess p;
+        p.start("convert", {path, "-depth", "8", "rgb:-"});
+        ASSERT_TRUE(p.waitForFinished(30000)) << name.toStdString();
+        const QByteArray rgb = p.readAllStandardOutput();
+        ASSERT_EQ(rgb.size(), 3LL * b.Width() * b.Height()) << name.toStdString();
+        // ImageMagick widens 4-bit fields by a shift (15 -> 240); this reader
+        // spreads them over the whole range (15 -> 255), v * 16 -> v * 17.
+        const bool fourBitFields = name.contains("4444");
+        int worst = 0;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x) {
+                const TColor c = b.PixelColor(x, y);
+                const uint8_t *m = reinterpret_cast<const uint8_t *>(rgb.constData()) + 3 * (y * b.Width() + x);
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int theirs = fourBitFields ? m[ch] + m[ch] / 16 : m[ch];
+                    worst = std::max(worst, std::abs(static_cast<int>((c >> (8 * ch)) & 0xFF) - theirs));
+                }
+            }
+        EXPECT_LE(worst, 1) << name.toStdString();
+    }
+}
+
 TEST(BmpFiles, Os2FileLoads)
 {
     // OS/2 1.x: 12-byte header, 3-byte colour entries; 2 x 1 at 8 bits.
@@ -219,6 +327,8 @@ TEST(BmpFiles, MalformedFilesRaiseAndLeaveTheBitmapAlone)
         {"RLE claiming a gigapixel",
          FileHeader(14 + 40 + 1024 + 2, 14 + 40 + 1024) + InfoHeader(40000, 40000, 8, 1, 0) + QByteArray(1024, '\0') +
              QByteArray("\0\1", 2)},
+        {"width and height 0x7FFFFFFF at 32 bits (154 bytes)",
+         FileHeader(154, 54) + InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 0) + QByteArray(100, '\0')},
         {"palette past the end", FileHeader(70, 54) + InfoHeader(1, 1, 8, 0, 200) + QByteArray(4, '\0')},
     };
     for (const Case &c : cases) {

@@ -9,6 +9,7 @@
 
 #include "platform/base/Exceptions.h"
 
+#include <climits>
 #include <thread>
 
 using GraphicsTest::Count;
@@ -453,4 +454,93 @@ TEST(CanvasRules, HugeShapesCostOnlyWhatShows)
     t->Canvas().Brush().SetColor(clYellow);
     t->Canvas().TextOut(-5, -5, QStringLiteral("W"));
     EXPECT_EQ(Count(*t, clYellow) + Count(*t, clBlack), 400);
+}
+
+TEST(CanvasRules, ExtremeCoordinatesDrawTheirVisiblePart)
+{
+    // The full int range, as a crafted file can give it: every extent
+    // (right - left, x + width) is beyond int. Shapes are drawn in red; the
+    // copies take a 2 x 1 source of red and blue.
+    const int lo = INT_MIN, hi = INT_MAX;
+    const char *none = "....\n....\n....\n....\n";
+    const char *all = "####\n####\n####\n####\n";
+    struct Case {
+        const char *name;
+        std::function<void(TCanvas &, const TCanvas &)> draw;
+        TColor colour;
+        const char *picture;
+    } cases[] = {
+        {"ellipse", [&](TCanvas &c, const TCanvas &) { c.Ellipse(lo, lo, hi, hi); }, clRed, all},
+        {"rectangle", [&](TCanvas &c, const TCanvas &) { c.Rectangle(lo, lo, hi, 2); }, clRed, "####\n####\n....\n....\n"},
+        {"fill", [&](TCanvas &c, const TCanvas &) { c.FillRect(Rect(lo, 1, hi, hi)); }, clRed, "....\n####\n####\n####\n"},
+        {"frame", [&](TCanvas &c, const TCanvas &) { c.FrameRect(Rect(lo, 1, hi, 3)); }, clRed, "....\n####\n####\n....\n"},
+        {"far frame", [&](TCanvas &c, const TCanvas &) { c.FrameRect(Rect(lo, lo, hi, hi)); }, clRed, none},
+        {"wide pen", [&](TCanvas &c, const TCanvas &) {
+             c.Pen().SetWidth(3);
+             c.MoveTo(lo, 1);
+             c.LineTo(hi, 1);
+         }, clRed, "####\n####\n####\n....\n"},
+        {"widest pen far away", [&](TCanvas &c, const TCanvas &) {
+             c.Pen().SetWidth(hi);
+             c.MoveTo(hi, hi);
+             c.LineTo(hi, lo);
+         }, clRed, none},
+        {"polygon", [&](TCanvas &c, const TCanvas &) { c.Polygon({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}); }, clRed, all},
+        // The bitmap sits in the middle of the range, where the source's
+        // second column begins.
+        {"copy rect", [&](TCanvas &c, const TCanvas &src) { c.CopyRect(Rect(lo, lo, hi, hi), src, Rect(0, 0, 2, 1)); },
+         clBlue, all},
+        // Every destination pixel maps to a source pixel left of the source.
+        {"copy rect from the far left", [&](TCanvas &c, const TCanvas &src) {
+             c.CopyRect(Rect(0, 0, 4, 4), src, Rect(lo, 0, hi, 1));
+         }, clBlack, all},
+        {"bit blt at the far end", [&](TCanvas &c, const TCanvas &src) { c.BitBlt(hi, hi, hi, hi, src, 0, 0, SRCCOPY); },
+         clBlack, all},
+        {"bit blt from the far end", [&](TCanvas &c, const TCanvas &src) { c.BitBlt(0, 0, 4, 4, src, hi, hi, SRCCOPY); },
+         clBlack, all},
+        // Mirrored over 1 .. INT_MAX: the far end of the source, its blue
+        // column, lands on the left.
+        {"stretch mirrored", [&](TCanvas &c, const TCanvas &src) {
+             c.StretchBlt(hi, 0, lo + 1, 1, src, 0, 0, 2, 1, SRCCOPY);
+         }, clBlue, ".###\n....\n....\n....\n"},
+        // A mirrored source over 1 .. INT_MAX: only its first pixel, blue,
+        // is on the surface, and it lands on the right.
+        {"stretch from a mirrored range", [&](TCanvas &c, const TCanvas &src) {
+             c.StretchBlt(0, 0, 4, 1, src, hi, 0, lo + 1, 1, SRCCOPY);
+         }, clBlue, "...#\n....\n....\n....\n"},
+    };
+    auto src = Filled(2, 1, pf24bit, clRed);
+    src->Canvas().SetPixel(1, 0, clBlue);
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        for (const Case &k : cases) {
+            auto b = Filled(4, 4, pf24bit, clBlack);
+            TCanvas &c = b->Canvas();
+            c.SetStretchBltMode(mode);
+            c.Brush().SetColor(clRed);
+            c.Pen().SetColor(clRed);
+            k.draw(c, src->Canvas());
+            EXPECT_EQ(Picture(*b, k.colour), k.picture) << k.name << " mode " << mode;
+        }
+    }
+}
+
+TEST(CanvasRules, HalftoneOfAHugeSourceCostsOnlyTheSurface)
+{
+    // Source pixels past the surface repeat its edge: a source rectangle of
+    // the whole int range weighs them as one, in no more steps than the
+    // surface has pixels.
+    auto src = Filled(2, 1, pf24bit, clRed);
+    src->Canvas().SetPixel(1, 0, clBlue);
+    auto dst = Filled(2, 2, pf24bit, clBlack);
+    dst->Canvas().SetStretchBltMode(HALFTONE);
+    dst->Canvas().StretchBlt(0, 0, 2, 1, src->Canvas(), 0, 0, INT_MAX, 1, SRCCOPY);
+    // The first column averages red, blue and two billion repeats of blue;
+    // the second maps past the surface and stays as it was.
+    EXPECT_EQ(dst->PixelColor(0, 0), clBlue);
+    EXPECT_EQ(dst->PixelColor(1, 0), clBlack);
+    // Mirrored (the source from INT_MAX - 2 down to 0): the second column
+    // takes the source's left half, mostly the repeated blue edge.
+    dst->Canvas().StretchBlt(0, 1, 2, 1, src->Canvas(), INT_MAX - 1, 0, -INT_MAX, 1, SRCCOPY);
+    EXPECT_EQ(dst->PixelColor(0, 1), clBlack);
+    EXPECT_EQ(dst->PixelColor(1, 1), clBlue);
 }

@@ -136,7 +136,28 @@ TEST(Screen, TrueColourUnlessEmulated)
     EXPECT_EQ(Screen::BitsPerPixel(), 8);
     EXPECT_EQ(Screen::NumColors(), 256);
     Screen::SetOverride({});
-    EXPECT_EQ(Screen::BitsPerPixel(), qEnvironmentVariableIsSet("PICTAVIO_DISPLAY_BPP") ? Screen::BitsPerPixel() : 32);
+}
+
+TEST(Screen, DepthEmulationFollowsTheVariable)
+{
+    // The variable is read once per process: each value gets a fresh one.
+    struct Case {
+        const char *value; // null: unset
+        const char *shown;
+    } cases[] = {
+        {nullptr, "bits 32\ncolours 0\n"}, {"8", "bits 8\ncolours 256\n"}, {"15", "bits 15\ncolours 32768\n"},
+        {"16", "bits 16\ncolours 65536\n"}, {"24", "bits 24\ncolours 0\n"}, {"4", "bits 4\ncolours 16\n"},
+        {"7", "bits 32\ncolours 0\n"}, {"eight", "bits 32\ncolours 0\n"}, {"", "bits 32\ncolours 0\n"},
+    };
+    const QByteArray saved = qgetenv("PICTAVIO_DISPLAY_BPP");
+    const bool wasSet = qEnvironmentVariableIsSet("PICTAVIO_DISPLAY_BPP");
+    for (const Case &c : cases) {
+        if (c.value) qputenv("PICTAVIO_DISPLAY_BPP", c.value);
+        else qunsetenv("PICTAVIO_DISPLAY_BPP");
+        EXPECT_EQ(TestEnv::RunTool("pvtool", {"screen-info"}), c.shown) << (c.value ? c.value : "unset");
+    }
+    if (wasSet) qputenv("PICTAVIO_DISPLAY_BPP", saved);
+    else qunsetenv("PICTAVIO_DISPLAY_BPP");
 }
 
 TEST(Cursors, NestedPushesRestoreInOrder)

@@ -22,6 +22,7 @@ public:
     {
         TMemIniFilePersistent::LoadFromIni(ini, prefix, index);
         Name = ReadString("Name", index);
+        if (FailAfterName) throw Exception("bad value");
         Size = ReadInteger("Size", index);
         Bold = ReadBool("Bold", index);
     }
@@ -91,6 +92,18 @@ TEST(MemIniFilePersistent, AFailedSaveStillWritesWhatWasCollected)
     item.FailAfterName = true;
     EXPECT_THROW(item.SaveToFile(path), Exception);
     EXPECT_EQ(TestEnv::ReadFile(path), QByteArray("[]\r\nName=A, B\r\n\r\n"));
+}
+
+TEST(MemIniFilePersistent, AFailedLoadLeavesNoFreedContainerBehind)
+{
+    const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/Prefs.DAT", "[]\nName=N\nSize=3\n");
+    Item item;
+    item.FailAfterName = true;
+    EXPECT_THROW(item.LoadFromFile(path), Exception);
+    EXPECT_EQ(item.Name, "N");
+    // The container of the failed load is gone: reading must be refused,
+    // not served from freed memory.
+    EXPECT_THROW(item.ReadBeforeAnyLoad(), EAssertionFailed);
 }
 
 TEST(MemIniFilePersistent, TheOwnerFreesIt)

@@ -1,0 +1,177 @@
+#include "platform/base/FileSystem.h"
+
+#include "platform/base/AtomicFile.h"
+
+#include "platform/base/Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The framework's number for a failed disk write.
+constexpr int kDiskWriteError = 101;
+
+QByteArray Native(const QString &path) { return QFile::encodeName(path); }
+
+[[noreturn]] void RaiseCopyError(int code)
+{
+    if (code == ENOSPC || code == EDQUOT)
+        throw EInOutError(QStringLiteral("The destination location ran out of free space"), kDiskWriteError);
+    RaiseLastOSError(code);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    // Closes now, reporting the error a delayed write may still bring.
+    int Close()
+    {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Opened without waiting (a pipe would wait for its other end), then made
+// blocking again for the copy.
+int OpenNow(const QByteArray &path, int flags)
+{
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Copies the rest of one open file into another; 0 or the errno of the
+// failure.
+int CopyBytes(int in, int out)
+{
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += w;
+        }
+    }
+    return 0;
+}
+
+// Copies the bytes, mode and modification time of an open source into an
+// open new file; 0 or the errno of the failure.
+int CopyContents(int in, int out, const struct stat &st)
+{
+    if (const int err = CopyBytes(in, out)) return err;
+    if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out, times) != 0) return errno;
+    if (::fdatasync(out) != 0) return errno;
+    return 0;
+}
+
+}
+
+namespace FileSystem {
+
+void CopyFile(const QString &source, const QString &destination)
+{
+    Fd in(OpenNow(Native(source), O_RDONLY));
+    if (in.get() < 0) RaiseCopyError(errno);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) RaiseCopyError(errno);
+    if (S_ISDIR(st.st_mode)) RaiseCopyError(EISDIR);
+    // A pipe or a device has no end to copy up to.
+    if (!S_ISREG(st.st_mode))
+        throw EOSError(QStringLiteral("Cannot copy \"%1\": it is not a regular file").arg(source), EINVAL);
+    // A link stays a link: the file it names takes the copy.
+    const QString target = AtomicFile::ResolveLinks(QFileInfo(destination).absoluteFilePath());
+    const QByteArray dest = Native(target);
+    struct stat destSt;
+    if (::stat(dest.constData(), &destSt) == 0) {
+        if (S_ISDIR(destSt.st_mode)) RaiseCopyError(EISDIR);
+        // A read-only destination stays as it is, also for a user whom the
+        // system would let write anyway.
+        if (::access(dest.constData(), W_OK) != 0 || (destSt.st_mode & 0222) == 0) RaiseCopyError(EACCES);
+        if (!S_ISREG(destSt.st_mode)) {
+            // A device takes the bytes itself; renaming over it would replace
+            // the device node.
+            Fd dev(OpenNow(dest, O_WRONLY | O_NOCTTY));
+            if (dev.get() < 0) RaiseCopyError(errno);
+            int err = CopyBytes(in.get(), dev.get());
+            if (!err) err = dev.Close();
+            if (err) RaiseCopyError(err);
+            return;
+        }
+    }
+    const QString dir = QFileInfo(target).absolutePath();
+    QByteArray temp = Native(dir + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".copy-XXXXXX"));
+    Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (out.get() < 0) {
+        const int err = errno;
+        // A folder that takes no new file may hold a file the user may
+        // change: read the whole source first, then write it over the file.
+        if (!AtomicFile::CanWriteInPlace(target)) RaiseCopyError(err);
+        QFile whole;
+        if (!whole.open(in.get(), QIODevice::ReadOnly)) RaiseCopyError(EIO);
+        const QByteArray bytes = whole.readAll();
+        if (whole.error() != QFileDevice::NoError) RaiseCopyError(EIO);
+        AtomicFile::WriteInPlace(target, bytes);
+        return;
+    }
+    int err = CopyContents(in.get(), out.get(), st);
+    const int closeErr = out.Close();
+    if (!err) err = closeErr;
+    if (!err && ::rename(temp.constData(), dest.constData()) != 0) err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        RaiseCopyError(err);
+    }
+}
+
+bool CreateExclusive(const QString &path)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    RaiseLastOSError(errno);
+}
+
+bool IsMountPoint(const QString &folder)
+{
+    struct stat here, parent;
+    if (::stat(Native(folder).constData(), &here) != 0) return false;
+    if (::stat(Native(folder + QStringLiteral("/..")).constData(), &parent) != 0) return false;
+    // A mount point sits on another device than its parent folder; the root
+    // is its own parent.
+    return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
+}
+
+}

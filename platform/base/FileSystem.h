@@ -1,0 +1,25 @@
+#pragma once
+// File operations that need the operating system's own calls; the layers
+// above use these and never the system's interface themselves.
+#include <QString>
+
+namespace FileSystem {
+
+// Copies a file, replacing the destination. The copy is made beside the
+// destination and takes its place only when complete, so a failed copy leaves
+// the destination as it was; the copy keeps the source's permissions and
+// modification time. A destination that is a device takes the bytes itself.
+// Only a regular file is copied: a pipe, a device or a folder as source, a
+// pipe without reader or a folder as destination are refused at once.
+// Raises EInOutError "The destination location ran out of free space" (code
+// 101) when the disk is full, else EOSError.
+void CopyFile(const QString &source, const QString &destination);
+
+// Creates the file exclusively, empty and readable only by the user. False
+// when something already has the name; other failures raise EOSError.
+bool CreateExclusive(const QString &path);
+
+// True when the folder is the root of a mounted file system.
+bool IsMountPoint(const QString &folder);
+
+}

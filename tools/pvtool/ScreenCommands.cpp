@@ -1,0 +1,11 @@
+#include "tools/pvtool/Commands.h"
+
+#include "platform/ui/Screen.h"
+
+PV_COMMAND("screen-info", "   the display as the programs see it: bits per pixel (PICTAVIO_DISPLAY_BPP emulates 1 4 8 15 16 24), colours")
+{
+    if (!args.isEmpty()) return 2;
+    out << "bits " << Screen::BitsPerPixel() << "\n";
+    out << "colours " << Screen::NumColors() << "\n";
+    return 0;
+}
