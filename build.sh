@@ -69,9 +69,9 @@ case "${1:-}" in
   run)
     install_packages
     configure_and_build "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DPICTAVIO_TESTS=OFF -DPICTAVIO_FUZZ=OFF
-    editor=$(find "$ROOT/build/release" -type f -name Pictavio -perm -u+x 2>/dev/null | head -n 1)
-    if [ -z "$editor" ]; then
-      echo "The editor Pictavio is not built yet: its start-up is not part of the code so far." >&2
+    editor="$ROOT/build/release/bin/Pictavio"
+    if [ ! -x "$editor" ]; then
+      echo "The editor was not built: $editor is missing." >&2
       exit 1
     fi
     exec "$editor"

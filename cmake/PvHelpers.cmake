@@ -114,3 +114,37 @@ function(pv_code_libraries out)
   endforeach()
   set(${out} "${libs}" PARENT_SCOPE)
 endfunction()
+
+# pv_version_block(TARGET DESCRIPTION text COMMENTS text): builds the program's
+# version strings into it (read back by TVersionInfo, kits/controls). The
+# fields come from the project's version and the fixed names of the product.
+function(pv_version_block target)
+  cmake_parse_arguments(ARG "" "DESCRIPTION;COMMENTS" "" ${ARGN})
+  set(fields
+    CompanyName "quorix"
+    FileDescription "${ARG_DESCRIPTION}"
+    FileVersion "${PROJECT_VERSION}"
+    InternalName "${target}"
+    LegalCopyright "Copyright (C) quorix"
+    LegalTradeMarks ""
+    OriginalFileName "${target}"
+    ProductName "Pictavio"
+    ProductVersion "${PROJECT_VERSION}"
+    Comments "${ARG_COMMENTS}")
+  set(body "  \"PVVI\" \"\\0\"")
+  list(LENGTH fields n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET fields ${i} key)
+    list(GET fields ${j} value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(APPEND body "\n  \"StringFileInfo\\\\040904E4\\\\${key}\" \"\\0\" \"${value}\" \"\\0\"")
+  endforeach()
+  set(PV_VB_PROGRAM "${target}")
+  set(PV_VB_BODY "${body}")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionBlock.cpp")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/VersionBlock.cpp.in" "${out}" @ONLY)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

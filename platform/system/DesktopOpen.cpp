@@ -154,13 +154,6 @@ bool IsProgramFile(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF", 4);
 }
 
-OpenResult OpenWithEntry(const DesktopEntry &entry, const QString &document)
-{
-    const QStringList cmd = ExpandExec(entry.exec, document, entry.name, entry.icon, entry.file);
-    if (cmd.isEmpty()) return OpenResult::Failed;
-    return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
-}
-
 }
 
 bool IsAddress(const QString &target)
@@ -209,8 +202,12 @@ QStringList ExpandExec(const QString &exec, const QString &document, const QStri
     return out;
 }
 
-OpenResult OpenDocument(const QString &target)
+QStringList AssociatedCommand(const QString &target, OpenResult *failure)
 {
+    auto fail = [&](OpenResult why) {
+        if (failure) *failure = why;
+        return QStringList();
+    };
     QString document = target;
     QString mime;
     // An existing file wins over an address reading of its name ("a:b.jpg").
@@ -220,7 +217,7 @@ OpenResult OpenDocument(const QString &target)
         else mime = QStringLiteral("x-scheme-handler/") + target.section(u':', 0, 0).toLower();
     }
     if (mime.isEmpty()) {
-        if (!QFileInfo::exists(document)) return OpenResult::NotFound;
+        if (!QFileInfo::exists(document)) return fail(OpenResult::NotFound);
         document = QFileInfo(document).absoluteFilePath();
         mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
     }
@@ -229,14 +226,26 @@ OpenResult OpenDocument(const QString &target)
         DesktopEntry entry;
         const QString file = FindEntryFile(id);
         if (!file.isEmpty() && ReadEntry(file, entry) && !entry.hidden && !entry.terminal &&
-            (entry.tryExec.isEmpty() || !Processes::FindProgram(entry.tryExec).isEmpty()))
-            return OpenWithEntry(entry, document);
+            (entry.tryExec.isEmpty() || !Processes::FindProgram(entry.tryExec).isEmpty())) {
+            const QStringList cmd = ExpandExec(entry.exec, document, entry.name, entry.icon, entry.file);
+            return cmd.isEmpty() ? fail(OpenResult::Failed) : cmd;
+        }
     }
     // The desktop's own opener may know more (a browser setting, a desktop
     // environment's tool); that it started is all we can learn of it.
-    if (Processes::FindProgram(QStringLiteral("xdg-open")).isEmpty()) return OpenResult::NoAssociation;
-    return Processes::StartDetached(QStringLiteral("xdg-open"), {document}) ? OpenResult::Started
-                                                                             : OpenResult::NoAssociation;
+    const QString opener = Processes::FindProgram(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return fail(OpenResult::NoAssociation);
+    return {opener, document};
+}
+
+OpenResult OpenDocument(const QString &target)
+{
+    OpenResult failure = OpenResult::Failed;
+    const QStringList cmd = AssociatedCommand(target, &failure);
+    if (cmd.isEmpty()) return failure;
+    if (Processes::StartDetached(cmd.first(), cmd.mid(1))) return OpenResult::Started;
+    return QFileInfo(cmd.first()).fileName() == QLatin1String("xdg-open") ? OpenResult::NoAssociation
+                                                                          : OpenResult::Failed;
 }
 
 OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)

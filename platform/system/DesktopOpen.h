@@ -24,6 +24,11 @@ bool IsAddress(const QString &target);
 // Opens a file or an address with its associated program.
 OpenResult OpenDocument(const QString &target);
 
+// The argument list (program first) that opens a file or an address with its
+// associated program: the desktop entry's command, or xdg-open when no entry
+// answers. Empty when nothing can open it; *failure then says why.
+QStringList AssociatedCommand(const QString &target, OpenResult *failure = nullptr);
+
 // As the shell's open of a file with parameters: a program file (an ELF
 // executable we may run) is started itself with the parameters, split as a
 // command line, in workDir; any other file or address is opened with its

@@ -1,8 +1,12 @@
 #include "platform/system/Processes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/resource.h>
 
 namespace Processes {
 
@@ -44,6 +48,86 @@ QString FindProgram(const QString &program)
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(program);
+}
+
+
+namespace {
+
+// Why a program named by the caller cannot run, as the system would say.
+int StartError(const QString &program)
+{
+    if (!program.contains(u'/')) return ENOENT;
+    const QFileInfo info(program);
+    if (!info.exists()) return ENOENT;
+    if (info.isDir() || !info.isExecutable()) return EACCES;
+    return ENOEXEC;
+}
+
+// The priority is set in the new process before it runs the program, so the
+// program never runs a moment at the wrong one. Refused without the right to
+// raise a priority: the program then simply runs at normal priority.
+void SetNiceness(QProcess &p, int niceness)
+{
+    if (niceness == 0) return;
+    p.setChildProcessModifier([niceness] { ::setpriority(PRIO_PROCESS, 0, niceness); });
+}
+
+}
+
+LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wait, int niceness,
+                    const QString &workDir)
+{
+    LaunchResult r;
+    const QString path = FindProgram(program);
+    if (path.isEmpty()) {
+        r.Error = StartError(program);
+        return r;
+    }
+    if (wait == WaitMode::None) {
+        QProcess p;
+        // A program started on its own does not pass through our set-up in
+        // the new process, so the system's "nice" starts it at the priority.
+        const QString nice = niceness != 0 ? FindProgram(QStringLiteral("nice")) : QString();
+        if (nice.isEmpty()) {
+            p.setProgram(path);
+            p.setArguments(args);
+        } else {
+            p.setProgram(nice);
+            p.setArguments(QStringList{QStringLiteral("-n"), QString::number(niceness), QStringLiteral("--"), path} + args);
+        }
+        if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+        p.setStandardInputFile(QProcess::nullDevice());
+        if (!p.startDetached(&r.Pid)) {
+            r.Error = StartError(path);
+            return r;
+        }
+        r.Started = true;
+        return r;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    SetNiceness(p, niceness);
+    p.start(path, args);
+    if (!p.waitForStarted(-1)) {
+        r.Error = StartError(path);
+        return r;
+    }
+    r.Started = true;
+    r.Pid = p.processId();
+    if (wait == WaitMode::Block) {
+        p.waitForFinished(-1);
+    } else {
+        // The events handled here may already have taken in the program's end,
+        // after which waitForFinished has nothing left to wait for.
+        while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // What the program's end left in the queue is handled before returning.
+        QCoreApplication::processEvents();
+    }
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
 }
 
 }

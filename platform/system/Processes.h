@@ -23,4 +23,25 @@ bool StartDetached(const QString &program, const QStringList &args, const QStrin
 // there is none.
 QString FindProgram(const QString &program);
 
+// How Launch waits for the program it started.
+enum class WaitMode {
+    None,       // return once it runs; it outlives the call and is no child of ours
+    Block,      // block the calling thread until it ends
+    KeepEvents, // wait while the calling thread's events keep being handled
+};
+
+struct LaunchResult {
+    bool Started = false;
+    int Error = 0;     // an errno value when it could not be started
+    int ExitCode = -1; // after a wait: its exit code, -1 when it crashed
+    qint64 Pid = 0;
+};
+
+// Starts a program with an argument list. niceness > 0 lowers the new
+// process's scheduling priority, < 0 asks for a higher one (which needs the
+// right to raise it and is silently kept at normal otherwise). An empty
+// folder keeps the current one.
+LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wait, int niceness = 0,
+                    const QString &workDir = QString());
+
 }

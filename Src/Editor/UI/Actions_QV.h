@@ -1,0 +1,109 @@
+#pragma once
+// The editor's command set: one QAction per command (object name = the
+// command's name) with its caption, shortcut, hint and state, placed in the
+// main window's menus and tool bars; the update that applies the enabling
+// rules (ActionRules_QV.h); the key dispatcher; and the handlers of the
+// project, run, output, view and folder commands.
+//
+// Several commands share a key. Qt would fire neither of two actions with
+// the same shortcut, so the actions' own shortcuts never fire (they only show
+// in the menus): the dispatcher hands a key to the first command in menu
+// order (menus left to right, items top to bottom, a submenu's items at its
+// place) whose shortcut it is, and when that command is disabled the key
+// does nothing.
+#include "Src/Editor/UI/ActionRules_QV.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+class TMainForm;
+class TMainDM;
+class TPrjDataSaved;
+class TPrjView;
+class QMenuBar;
+
+class TActionsDM : public QObject {
+    Q_OBJECT
+public:
+    // Makes the actions and places them in the main window's menus and tool bars.
+    explicit TActionsDM(TMainForm &form);
+    ~TActionsDM() override;
+
+    QAction *Action(const QString &name) const;
+    // The names of one action list ("FileActionList", ...), in table order.
+    QStringList ListNames(const QString &listName) const;
+
+    // The state of the windows the rules look at.
+    TUiState GatherState() const;
+    // Applies the rules to the actions.
+    void UpdateActions();
+    void Apply(const std::map<QString, TActionUpdate> &updates);
+
+    // Every action of the menus in menu order.
+    static QList<QAction *> MenuOrder(const QMenuBar *bar);
+    // The command a key reaches: the first in menuOrder whose shortcut it is
+    // (enabled or not), or none.
+    static QAction *KeyTarget(const QList<QAction *> &menuOrder, const QKeySequence &key);
+    // Hands a key to its command; true when some command has that key.
+    bool DispatchKey(const QKeySequence &key);
+
+    bool HasProject() const;
+    TPrjView &GetPrjView() const;
+    TPrjDataSaved &GetProject() const;
+
+    // The preview folder of the Run commands, made when missing.
+    static QString PreviewFolder();
+    // Starts the replayer on a published show and waits for it.
+    bool StartReplayer(const QString &projectFile);
+    // Writes a show into the preview folder and plays it.
+    void PlayShow(const std::function<void(const QString &file)> &write);
+    // The first and last index of the strip's selection when it is one
+    // unbroken run of at least two slides, else {-1, -1} (the whole project).
+    static std::pair<int, int> RunRange(const QList<int> &selected);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *Make(const char *list, const char *name, const QString &caption, const QKeySequence &key = {},
+                  const QString &hint = QString());
+    void Handle(const char *name, void (TActionsDM::*handler)());
+    void BuildMenus();
+
+    void PrjNew();
+    void PrjOpen();
+    void PrjSave();
+    void PrjSaveAs();
+    void PrjClose();
+    void Exit();
+    void RunPrj();
+    void RunFolder();
+    void ClearImageCache();
+    void Preferences();
+    void About();
+    void Undo();
+    void ViewToolbar();
+    void ViewStatusbar();
+    void ViewPathPanel();
+    void ViewProjectWindow();
+    void ViewPreviewWindow();
+    void ViewFolderTree();
+    void ViewExplorerFolder();
+    void ViewBrowser();
+    void IncludeSubFolders();
+
+    TMainForm &m_form;
+    std::map<QString, QAction *> m_actions;
+    std::map<QString, QStringList> m_lists;
+    QStringList m_handled;
+    int m_explorerWidth = 0;
+    int m_stripHeight = 0;
+};
+
+// The command set while it exists, else none.
+TActionsDM *ActionsDM();

@@ -1,0 +1,35 @@
+#include "Src/Editor/UI/FormFactory_Prj.h"
+
+#include "Src/Editor/UI/AboutF_QV.h"
+#include "platform/base/TextCodec.h"
+
+int TFormFactory::RegisterFormClass(const QString &className, Creator create)
+{
+    m_classes.push_back({className, std::move(create)});
+    return static_cast<int>(m_classes.size()) - 1;
+}
+
+std::unique_ptr<QWidget> TFormFactory::CreateFormByName(const QString &name) const
+{
+    for (auto it = m_classes.rbegin(); it != m_classes.rend(); ++it)
+        if (TextCodec::SameName(it->Name, name)) return it->Create();
+    return nullptr;
+}
+
+bool TFormFactory::IsRegistered(const QString &name) const
+{
+    for (const Entry &e : m_classes)
+        if (TextCodec::SameName(e.Name, name)) return true;
+    return false;
+}
+
+TFormFactory &FormFactory()
+{
+    static TFormFactory factory;
+    return factory;
+}
+
+void RegisterEditorForms(TFormFactory &factory)
+{
+    factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+}

@@ -1,0 +1,248 @@
+#include "Src/Editor/UI/MainDM_QV.h"
+
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/Globals_Prj.h"
+#include "Src/Editor/JobLog_Prj.h"
+#include "Src/Editor/Registry_Prj.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Pool/quorixBusy.h"
+#include "Src/Pool/quorixEssentials.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Idle.h"
+#include "platform/ui/Prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString ProjectFileFilter = QStringLiteral("Pictavio project (*.QVP)");
+
+namespace {
+
+TMainDM *g_mainDM = nullptr;
+
+// What the project model asks of the editor's windows.
+class TMainEditorHooks : public IEditorHooks {
+public:
+    explicit TMainEditorHooks(TMainDM &dm) : m_dm(dm) {}
+
+    void ShowModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 9); }
+    void ShowNotModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 10); }
+    // No relocation dialog yet: a missing media file stays missing.
+    QString AskForMediaFile(const QString &, const QString &) override { return QString(); }
+    TPrjDataSaved *CurrentProject() override
+    {
+        TPrjView *view = m_dm.GetPrjView();
+        return view ? &view->Project() : nullptr;
+    }
+    // The strip shows no tiles yet, so there is nothing to repaint.
+    void RepaintTile(int) override {}
+    void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int) override
+    {
+        if (TPrjView *view = m_dm.GetPrjView()) view->SetProject(std::move(project));
+    }
+    int NextPictureNumber() override { return m_dm.NextPictureNumber(); }
+    QSize ThumbnailSize() override
+    {
+        const QSize s = GetOptionsForm().GetThumbnailSize();
+        return s.width() == 0 && s.height() == 0 ? QSize(160, 120) : s;
+    }
+    TElementStyles *PreferenceStyles() override { return &m_dm.PreferenceStyles().UserStyles(); }
+
+private:
+    TMainDM &m_dm;
+};
+
+void ExternalProgramFailed(TExecFile &)
+{
+    GetPrjMsgViewer().ShowError(QStringLiteral("Failed to run external program"));
+}
+
+void AssociatedProgramFailed(TExecFile &)
+{
+    Prompts::MessageDlg(QStringLiteral("Failed to start associated program."), mtError, Btn(mbOK));
+}
+
+}
+
+TMainDM *MainDM() { return g_mainDM; }
+
+TMainDM::TMainDM()
+{
+    setObjectName(QStringLiteral("MainDM"));
+    g_mainDM = this;
+    // A step that fails is shown and the ones after it are skipped, as
+    // for any failure while the module is made; start-up goes on.
+    try {
+        MainDataModuleCreate();
+    } catch (const std::exception &e) {
+        TopLevel::ShowException(e);
+    }
+    m_idleId = Idle::Add([this] { return IdleStep(); });
+}
+
+TMainDM::~TMainDM()
+{
+    if (m_idleId >= 0) Idle::Remove(m_idleId);
+    if (m_docHandler) m_docHandler->CloseDocument();
+    ClearInMemoryPictures();
+    if (m_hooks) EditorHooks::Install(m_previousHooks);
+    // Releasing the global project defaults writes them back.
+    TGlobalPrjProperties::ReleaseInstance();
+    FreePrjConfig();
+    g_mainDM = nullptr;
+}
+
+void TMainDM::MainDataModuleCreate()
+{
+    m_replayerLauncher = std::make_unique<TExecFile>();
+    m_replayerLauncher->Wait = true;
+    m_replayerLauncher->WaitStyle = wSuspend;
+    m_replayerLauncher->OnFail = ExternalProgramFailed;
+    m_documentLauncher = std::make_unique<TExecFile>();
+    m_documentLauncher->Associate = true;
+    m_documentLauncher->Wait = true;
+    m_documentLauncher->WaitStyle = wSuspend;
+    m_documentLauncher->OnFail = AssociatedProgramFailed;
+    m_testLauncher = std::make_unique<TExecFile>();
+    m_testLauncher->Wait = true;
+    m_testLauncher->WaitStyle = wSuspend;
+    m_testLauncher->OnFail = ExternalProgramFailed;
+
+    m_docHandler = std::make_unique<TqxEditorDocHandler>();
+    m_docHandler->SetPrjTypeText(QStringLiteral("project"));
+    m_docHandler->OnPrjClose = [this] { HandlePrjClose(); };
+    m_docHandler->OnPrjNew = [this] { HandlePrjNew(); };
+    m_docHandler->OnPrjSave = [this] { HandlePrjSave(); };
+
+    m_versionInfo = std::make_unique<TVersionInfo>();
+    m_tips = std::make_unique<TTipOfTheDay>();
+    m_preferenceStyles = std::make_unique<TPreferenceStyles>();
+    m_hooks = std::make_unique<TMainEditorHooks>(*this);
+    m_previousHooks = EditorHooks::Install(m_hooks.get());
+
+    StartPrjJobLog();
+    ClearInMemoryPictures();
+    m_replayerLauncher->CommandLine = ReplayerPath();
+
+    m_docHandler->OnPrjOpen = [this] { HandlePrjOpen(); };
+    m_docHandler->OnQueryOpen = [](QString &fileName) {
+        return Prompts::OpenFile(fileName, ProjectFileFilter, QString());
+    };
+    m_docHandler->OnQuerySave = [](QString &fileName) {
+        return Prompts::SaveFile(fileName, ProjectFileFilter, QString(), QStringLiteral("QVP"));
+    };
+    m_docHandler->OnTestDirty = [this] {
+        TPrjView *view = GetPrjView();
+        return view && view->IsModified();
+    };
+    LoadTips();
+}
+
+TPrjView *TMainDM::GetPrjView() const
+{
+    return m_docHandler ? qobject_cast<TPrjView *>(m_docHandler->Document()) : nullptr;
+}
+
+void TMainDM::SetTestCommand(const QString &program, const QStringList &parameters)
+{
+    m_testLauncher->CommandLine = program;
+    m_testLauncher->Parameters = parameters;
+}
+
+bool TMainDM::RunTestCommand() { return m_testLauncher->Execute(); }
+
+QString TMainDM::MakeMainTitle() const
+{
+    QString title = Prompts::ApplicationTitle();
+    if (TPrjView *view = GetPrjView()) {
+        if (view->FileName().isEmpty()) title += QStringLiteral(" - (unnamed project)");
+        else title += QStringLiteral(" - \"") + QFileInfo(view->FileName()).fileName() + u'"';
+    }
+    return title;
+}
+
+void TMainDM::ClearInMemoryPictures()
+{
+    QDir dir(Folders::TempDir() + QStringLiteral("/PictavioInMemoryPictures"));
+    if (!dir.exists()) return;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden))
+        QFile::remove(f.absoluteFilePath());
+}
+
+void TMainDM::LoadTips()
+{
+    const QString folder = GetQxEssentials().ExpandRelativePath(Folders::ProgramDir(), GetPrjConfig().GetDocDir());
+    const QString file = folder + QStringLiteral("/Tips.txt");
+    // An installation without tips simply has none to offer.
+    if (!QFileInfo(file).isFile()) return;
+    m_tips->LoadTips(file);
+}
+
+QString TMainDM::NextTip()
+{
+    TPrjRegistry *registry = GetPrjRegistry();
+    int next = 0;
+    const QString tip = m_tips->TipAt(registry->CurrTipIdx, &next);
+    registry->CurrTipIdx = next;
+    return tip;
+}
+
+QString TMainDM::ReplayerPath()
+{
+    return Folders::ProgramDir() + QStringLiteral("/Elements/Start");
+}
+
+void TMainDM::HandlePrjNew()
+{
+    TUndoHandler::Instance().Clear();
+    TMainForm *form = MainForm();
+    auto view = std::make_unique<TPrjView>(form ? form->SlideShowPanel() : nullptr);
+    m_docHandler->SetDocument(std::move(view));
+    if (form) form->ProjectOpened();
+}
+
+void TMainDM::HandlePrjOpen()
+{
+    MakeBusy();
+    try {
+        NoToAllGiven = false;
+        TPrjView *view = GetPrjView();
+        view->LoadFromFile(view->FileName());
+        if (TMainForm *form = MainForm()) form->ProjectLoaded();
+    } catch (...) {
+        UndoBusy();
+        throw;
+    }
+    UndoBusy();
+}
+
+void TMainDM::HandlePrjSave()
+{
+    TPrjView *view = GetPrjView();
+    if (!view) return;
+    view->Project().SaveToFile(view->FileName());
+}
+
+void TMainDM::HandlePrjClose()
+{
+    TUndoHandler::Instance().Clear();
+    if (TMainForm *form = MainForm()) form->ProjectClosed();
+}
+
+bool TMainDM::IdleStep()
+{
+    TMainForm *form = MainForm();
+    if (!form) return false;
+    if (!StripAutoScroll) return false;
+    form->AutoScrollStrip();
+    return true;
+}

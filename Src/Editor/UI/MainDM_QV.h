@@ -1,0 +1,82 @@
+#pragma once
+// The editor's main data module: the program-wide services that live for the
+// whole run. The three program launchers (replayer, documents, test run of a
+// published show), the document handler that owns the open project, the
+// version strings, the tips, the job log's start, the counter of pasted
+// in-memory pictures, the idle-driven scan flags and the hooks through which
+// the project model reaches the editor's windows.
+#include "Src/Editor/PreferenceStyles.h"
+#include "Src/Pool/quorixEditorDocHandler.h"
+#include "kits/controls/Execfile.h"
+#include "kits/controls/VersionInfo.h"
+#include "kits/controls/uTipOfTheDay.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class TPrjView;
+class IEditorHooks;
+
+class TMainDM : public QObject {
+    Q_OBJECT
+public:
+    TMainDM();
+    ~TMainDM() override;
+
+    TExecFile &ReplayerLauncher() { return *m_replayerLauncher; }
+    TExecFile &DocumentLauncher() { return *m_documentLauncher; }
+    TExecFile &TestLauncher() { return *m_testLauncher; }
+    TqxEditorDocHandler &DocHandler() { return *m_docHandler; }
+    const TVersionInfo &VersionInfo() const { return *m_versionInfo; }
+    TTipOfTheDay &Tips() { return *m_tips; }
+    TPreferenceStyles &PreferenceStyles() { return *m_preferenceStyles; }
+
+    // The open project's document, or none.
+    TPrjView *GetPrjView() const;
+    // 0 on the first call, then one more each call.
+    int NextPictureNumber() { return PictureCounter++; }
+    // The test run of a published show: its program and arguments.
+    void SetTestCommand(const QString &program, const QStringList &parameters);
+    bool RunTestCommand();
+    // "Pictavio", with " - " and the project file's name in double quotes
+    // when the open project has one, or " - (unnamed project)".
+    QString MakeMainTitle() const;
+    // Empties the folder of pasted in-memory pictures in the temp folder.
+    static void ClearInMemoryPictures();
+    // "Tips.txt" from the documentation folder; a missing file leaves no tips.
+    void LoadTips();
+    // The next tip to offer, counted on from the one shown last time (the
+    // index lives in the user settings).
+    QString NextTip();
+    // The replayer's path: the "Elements" folder of the program folder.
+    static QString ReplayerPath();
+
+    int PictureCounter = 0;
+    bool Scanning = false;
+    int ScanState = 0;
+    bool StripAutoScroll = false;
+
+private:
+    void MainDataModuleCreate();
+    void HandlePrjNew();
+    void HandlePrjOpen();
+    void HandlePrjSave();
+    void HandlePrjClose();
+    bool IdleStep();
+
+    std::unique_ptr<TExecFile> m_replayerLauncher, m_documentLauncher, m_testLauncher;
+    std::unique_ptr<TqxEditorDocHandler> m_docHandler;
+    std::unique_ptr<TVersionInfo> m_versionInfo;
+    std::unique_ptr<TTipOfTheDay> m_tips;
+    std::unique_ptr<TPreferenceStyles> m_preferenceStyles;
+    std::unique_ptr<IEditorHooks> m_hooks;
+    IEditorHooks *m_previousHooks = nullptr;
+    int m_idleId = -1;
+};
+
+// The running data module, or none before it is made and after it went.
+TMainDM *MainDM();
+
+// "Pictavio project (*.QVP)": the filter of the project file dialogs.
+extern const QString ProjectFileFilter;

@@ -1,0 +1,108 @@
+#pragma once
+// The editor's main window: the folder side (tree, optional shell list and
+// docked preview) on the left, the browser tabs in the middle, the project
+// strip below them, tool bars, the main menu and the status bar. It restores
+// and saves its layout, opens the last project or makes a new one as it
+// starts, shows the counts in the status bar, answers the window messages
+// other parts post to it, and closes the project and stores the settings
+// when it closes.
+#include "platform/ui/Messages.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QActionGroup;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class QListView;
+class QAction;
+class TQVStatusBar;
+class TqxFormViewController;
+
+class TMainForm : public QMainWindow, public IMessageHandler {
+    Q_OBJECT
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // Caption, Project menu, counts; only while the window is visible.
+    void UpdateUI();
+    // The counts text of the status bar.
+    void UpdateCounts();
+    // 1 by name, 6 by number, 2 by extension, 3 by size, 4 by date created,
+    // 5 by date modified, 0 for none: the checked ordering item.
+    int GetSortKind() const;
+    // The thumbnail size of the preferences, handed to the browser views.
+    void SetThumbnailSize(int width, int height);
+
+    // The document handler's project events.
+    void ProjectOpened();
+    void ProjectLoaded();
+    void ProjectClosed();
+    // One step of the strip's scrolling while a drag is held near its edges.
+    void AutoScrollStrip();
+
+    bool HandleMessage(TMessage &message) override;
+    // Showing the window failed: the program ends without running.
+    bool InitFailed() const { return m_initFailed; }
+
+    QWidget *SlideShowPanel() const { return m_slideShowPanel; }
+    TQVStatusBar *StatusBar() const { return m_statusBar; }
+    QMenu *Menu(const QString &objectName) const;
+    QToolBar *ToolBar1() const { return m_toolBar1; }
+    QToolBar *ToolBar3() const { return m_toolBar3; }
+    QListWidget *FileListBox() const { return m_fileListBox; }
+    QTabWidget *BrowsersPageControl() const { return m_browsers; }
+    TqxFormViewController *FormViewController() const { return m_formViewController; }
+
+    // Called when a sort item is chosen: the ordering changed, so the Files
+    // view is filled again (once the scan exists to do it).
+    std::function<void()> OnRefresh;
+    // Called with the new project after start-up asks for one.
+    std::function<void()> OnCreateNewProject;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildPanels();
+    void BuildMenus();
+    void FormShow();
+    void RestoreLayout();
+    void SaveLayout();
+    void GoToStartupFolder();
+    void AutoOpenOrNew();
+    void FormClose();
+    void SortItemClicked(QAction *item);
+    void SetStatusText(const QString &text);
+
+    bool m_shown = false;
+    bool m_closing = false;
+    bool m_initFailed = false;
+    TqxFormViewController *m_formViewController = nullptr;
+    TQVStatusBar *m_statusBar = nullptr;
+    QWidget *m_clientAreaPanel = nullptr;
+    QWidget *m_folderTreePanel = nullptr;
+    QWidget *m_previewPanel = nullptr;
+    QWidget *m_slideShowPanel = nullptr;
+    QSplitter *m_treeSplitter = nullptr, *m_prjSplitter = nullptr, *m_previewSplitter = nullptr,
+              *m_explorerSplitter = nullptr;
+    QTreeView *m_folderTree = nullptr;
+    QListView *m_shellList = nullptr;
+    QTabWidget *m_browsers = nullptr;
+    QScrollArea *m_fileListScrollBox = nullptr;
+    QListWidget *m_fileListBox = nullptr;
+    QToolBar *m_toolBar1 = nullptr, *m_toolBar3 = nullptr;
+    QActionGroup *m_sortGroup = nullptr;
+    QList<QAction *> m_sortItems;
+};
+
+// The main window while it exists, else none.
+TMainForm *MainForm();

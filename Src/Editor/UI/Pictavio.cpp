@@ -1,0 +1,75 @@
+// The editor Pictavio: start-up in the order the program's services depend
+// on, then the message loop. The editor takes no command-line arguments.
+#include "Src/Editor/Globals_Prj.h"
+#include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
+#include "Src/Editor/UI/MainDM_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/SplashF_Prj.h"
+#include "Src/Editor/UI/TestScript_QV.h"
+#include "Src/Pool/quorixPalette.h"
+#include "kits/pictures/PictureKit.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Screen.h"
+
+#include <QDir>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TApplication app(argc, argv);
+    PictureKit::Start();
+    InitPrjGlobals();
+    RegisterEditorForms(FormFactory());
+
+    QDir().mkpath(GetDataDir());
+    if (Screen::BitsPerPixel() == 8)
+        RealizePaletteFromBitmapFile(Folders::ProgramDir() + QStringLiteral("/DefaultPal.bmp"));
+    if (Screen::BitsPerPixel() <= 8)
+        GetPrjMsgViewer().ShowMessage(
+            QStringLiteral("This program was designed for use in true colour display mode.\nIf possible, change the "
+                           "display mode to true color mode.\nThis will give better performance and better image "
+                           "quality.\n\nYou can use Window's Control Panel to change the display mode."),
+            moDSA);
+    Prompts::SetApplicationTitle(QStringLiteral("Pictavio"));
+    QGuiApplication::setApplicationDisplayName(QString());
+
+    int rc = 0;
+    {
+        auto dm = std::make_unique<TMainDM>();
+        if (GetPrjConfig().GetShowSplash()) {
+            SplashScreen = new TSplashScreen;
+            SplashScreen->show();
+            SplashScreen->repaint();
+            QCoreApplication::processEvents();
+        }
+        GetOptionsForm();
+        auto mainForm = std::make_unique<TMainForm>();
+        new TActionsDM(*mainForm);
+        try {
+            mainForm->show();
+            if (mainForm->InitFailed()) {
+                rc = 1;
+            } else {
+                TestScript::StartIfAsked(mainForm.get());
+                rc = QApplication::exec();
+            }
+        } catch (const std::exception &e) {
+            TopLevel::ShowException(e);
+            rc = 1;
+        }
+        if (SplashScreen) delete SplashScreen.data();
+        mainForm.reset();
+        dm.reset();
+    }
+    FreeOptionsForm();
+    ClearPrjGlobals();
+    PictureKit::Stop();
+    return rc;
+}

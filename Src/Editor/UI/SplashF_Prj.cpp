@@ -1,0 +1,127 @@
+#include "Src/Editor/UI/SplashF_Prj.h"
+
+#include "kits/controls/VersionInfo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+QPointer<TSplashScreen> SplashScreen;
+
+namespace {
+
+constexpr uint32_t kTakeFocus = WM_USER + 11;
+
+// The product picture: the name over a frame of slides.
+QPixmap ProductPicture()
+{
+    QPixmap pm(320, 320);
+    pm.fill(Qt::black);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor frames[] = {QColor(0x30, 0x60, 0xa0), QColor(0xa0, 0x60, 0x30), QColor(0x40, 0x90, 0x50)};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(frames[i]);
+        p.drawRect(60 + i * 30, 70 + i * 22, 140, 100);
+    }
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(40);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 220, 320, 50), Qt::AlignCenter, QStringLiteral("Pictavio"));
+    return pm;
+}
+
+}
+
+TSplashScreen::TSplashScreen() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("SplashScreen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(320, 320);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("SplashImage"));
+    m_image->setGeometry(0, 0, 320, 320);
+    m_image->setPixmap(ProductPicture());
+    m_image->installEventFilter(this);
+
+    auto *notice = new QLabel(this);
+    notice->setObjectName(QStringLiteral("NoticeLabel"));
+    const TVersionInfo version;
+    notice->setText(QStringLiteral("Version %1   %2").arg(version.ProductVersion(), version.LegalCopyright()));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    notice->setGeometry(0, 296, 320, 20);
+    notice->installEventFilter(this);
+
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("InfoLabel"));
+    m_info->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    m_info->setGeometry(0, 276, 320, 20);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->installEventFilter(this);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("SplashTimer"));
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::close);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(160, 160));
+    }
+}
+
+TSplashScreen::~TSplashScreen()
+{
+    if (SplashScreen == this) SplashScreen = nullptr;
+}
+
+void TSplashScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_timer->start(3000);
+}
+
+void TSplashScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends the program as well: the user does not want to wait.
+    if (event->key() == Qt::Key_Escape) QCoreApplication::exit(0);
+    close();
+}
+
+void TSplashScreen::mousePressEvent(QMouseEvent *) { close(); }
+
+bool TSplashScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSplashScreen::MainFormShown()
+{
+    setCursor(Qt::PointingHandCursor);
+    Messages::PostMessage(this, kTakeFocus);
+}
+
+bool TSplashScreen::HandleMessage(TMessage &message)
+{
+    if (message.Msg != kTakeFocus) return false;
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "kits/controls/quorixFormViewController.h"
+
+#include "Src/Pool/quorixError.h"
+#include "Src/Pool/quorixStrUtils.h"
+#include "platform/system/SettingsStore.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+
+namespace {
+int StateCode(Qt::WindowStates s)
+{
+    if (s & Qt::WindowMaximized) return 2;
+    if (s & Qt::WindowMinimized) return 1;
+    return 0;
+}
+
+QMenuBar *MenuOf(QWidget *form)
+{
+    auto *main = qobject_cast<QMainWindow *>(form);
+    return main ? main->menuBar() : nullptr;
+}
+}
+
+TqxFormViewController::TqxFormViewController(QWidget *form) : QObject(form), m_form(form) {}
+
+QString TqxFormViewController::GetIniLocation() const
+{
+    GetQxError().Precondition(!ProductName.isEmpty(), QStringLiteral("no productname"),
+                              QStringLiteral("TqxFormViewController.GetIniLocation"));
+    return CollapseBackslashes(QStringLiteral("\\Software\\") + CompanyName + u'\\' + ProductName);
+}
+
+QString TqxFormViewController::SectionKey(const char *location) const
+{
+    GetQxError().Precondition(m_form && m_form->isWindow(), QStringLiteral("owner is not a form"),
+                              QString::fromLatin1(location));
+    return GetIniLocation() + QStringLiteral("\\Form state for ") + (m_form ? m_form->objectName() : QString());
+}
+
+void TqxFormViewController::Restore()
+{
+    const QString key = SectionKey("TqxFormViewController.Restore");
+    if (!m_form) return;
+    TSettingsStore &s = TSettingsStore::Instance();
+    const int state = s.ReadInteger(key, QStringLiteral("WindowState"), StateCode(m_form->windowState()));
+    if (state == 2) {
+        m_form->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    m_form->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    const QRect g = m_form->geometry();
+    const int width = s.ReadInteger(key, QStringLiteral("Width"), g.width());
+    const int height = s.ReadInteger(key, QStringLiteral("Height"), g.height());
+    const int top = s.ReadInteger(key, QStringLiteral("Top"), g.top());
+    const int left = s.ReadInteger(key, QStringLiteral("Left"), g.left());
+    m_form->setGeometry(left, top, width, height);
+}
+
+void TqxFormViewController::Snapshot()
+{
+    const QString key = SectionKey("TqxFormViewController.Snapshot");
+    if (!m_form) return;
+    TSettingsStore &s = TSettingsStore::Instance();
+    const int state = StateCode(m_form->windowState());
+    if (state != 2) {
+        const QRect g = m_form->geometry();
+        s.WriteInteger(key, QStringLiteral("Left"), g.left());
+        s.WriteInteger(key, QStringLiteral("Top"), g.top());
+        s.WriteInteger(key, QStringLiteral("Width"), g.width());
+        s.WriteInteger(key, QStringLiteral("Height"), g.height());
+    }
+    s.WriteInteger(key, QStringLiteral("WindowState"), state);
+}
+
+void TqxFormViewController::SetFullScreen(bool on)
+{
+    if (on == m_fullScreen) return;
+    if (on) GoFullScreen();
+    else BackToWindow();
+}
+
+void TqxFormViewController::GoFullScreen()
+{
+    m_fullScreen = true;
+    if (!m_form) return;
+    m_savedState = m_form->windowState();
+    m_savedFlags = m_form->windowFlags();
+    m_savedGeometry = m_form->geometry();
+    if (QMenuBar *menu = MenuOf(m_form)) m_savedMenuVisible = menu->isVisible();
+    if (QMenuBar *menu = MenuOf(m_form)) menu->hide();
+    m_form->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint);
+    m_form->setWindowState(Qt::WindowMaximized);
+    m_form->show();
+}
+
+void TqxFormViewController::BackToWindow()
+{
+    GetQxError().Precondition(m_fullScreen, QString(), QStringLiteral("TqxFormViewController.BackToWindow"));
+    m_fullScreen = false;
+    if (!m_form) return;
+    m_form->setWindowFlags(m_savedFlags);
+    m_form->setGeometry(m_savedGeometry);
+    if (QMenuBar *menu = MenuOf(m_form)) menu->setVisible(m_savedMenuVisible);
+    m_form->setWindowState(m_savedState);
+    m_form->show();
+}

@@ -1,0 +1,183 @@
+#include "EditorSession.h"
+#include "Src/Common/UndoHandler_Prj.h"
+#include "platform/base/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolBar>
+
+namespace {
+
+// A program folder whose replayer records its arguments and keeps a copy of
+// the show it was given.
+QString ProgramDirWithFakeReplayer()
+{
+    const QString dir = EditorSession::FreshProgramDir();
+    const QString start = TestEnv::WriteFile(dir + "/Elements/Start",
+                                             "#!/bin/sh\n"
+                                             "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
+                                             "cp \"$1\" \"$(dirname \"$0\")/show.QVP\"\n");
+    QFile::setPermissions(start, QFile::permissions(start) | QFile::ExeOwner);
+    return dir;
+}
+
+void AddSlides(TPrjDataSaved &project, int n)
+{
+    for (int i = 0; i < n; ++i) project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
+}
+
+}
+
+TEST(Commands, EachCommandExistsInItsMenuWithItsKey)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    TActionsDM &a = *s.actions;
+    const struct {
+        const char *name, *caption, *key;
+    } table[] = {{"PrjNewAction", "&Create New Project", ""},
+                 {"PrjSaveAction", "&Save", "Ctrl+S"},
+                 {"ViewBrowserSlideShowAction", "Run Folder as a Slide Show ", "Ctrl+V"},
+                 {"RunPrjAction", "&Run", "Ctrl+R"},
+                 {"OutputPrjAction", "&Output...", "Ctrl+O"},
+                 {"DelSlideAction", "Delete Slide", "Del"},
+                 {"AddThumbnailsAction", "&Add Selected Thumbnails", "Ins"},
+                 {"ViewFolderTreeAction", "Folder Tree", "Shift+F1"},
+                 {"RefreshAction", "&Refresh", "F5"}};
+    for (const auto &t : table) {
+        QAction *action = a.Action(t.name);
+        ASSERT_NE(action, nullptr) << t.name;
+        EXPECT_EQ(action->text(), t.caption);
+        EXPECT_EQ(action->shortcut(), QKeySequence(t.key)) << t.name;
+    }
+    EXPECT_EQ(a.ListNames("FileActionList"),
+              QStringList({"PrjNewAction", "PrjNewWizAction", "PrjOpenAction", "PrjSaveAction", "PrjSaveAsAction",
+                           "PrjCloseAction", "ExitAction"}));
+    EXPECT_FALSE(a.Action("InsertTemplateAction")->isVisible());
+    EXPECT_FALSE(a.Action("EditStylesAction")->isVisible());
+    EXPECT_TRUE(a.Action("ViewFolderTreeAction")->isChecked());
+    EXPECT_FALSE(a.Action("IncludeSubFoldersAction")->isChecked());
+    // Output waits for its dialog: disabled, with its hint.
+    s.dm->DocHandler().New();
+    s.form->UpdateUI();
+    EXPECT_TRUE(a.Action("RunPrjAction")->isEnabled());
+    EXPECT_FALSE(a.Action("OutputPrjAction")->isEnabled());
+    EXPECT_EQ(a.Action("OutputPrjAction")->statusTip(), "Output stand-alone slide show / files");
+    EXPECT_EQ(a.Action("UndoAction")->text(), "&Undo ");
+}
+
+TEST(Commands, SharedKeysReachTheFirstCommandInMenuOrder)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const QList<QAction *> order = TActionsDM::MenuOrder(s.form->menuBar());
+    const struct {
+        const char *key, *target;
+    } keys[] = {{"Ctrl+C", "CopyAction"},          {"Ctrl+P", "PasteAction"},
+                {"Ctrl+V", "ViewThumbnailAction"}, {"Ctrl+S", "PrjSaveAction"},
+                {"Ctrl+E", "EditThumbnailPropertiesAction"}, {"Ctrl+R", "RunPrjAction"}};
+    for (const auto &k : keys) {
+        QAction *target = TActionsDM::KeyTarget(order, QKeySequence(k.key));
+        ASSERT_NE(target, nullptr) << k.key;
+        EXPECT_EQ(target->objectName(), k.target) << k.key;
+    }
+    EXPECT_EQ(TActionsDM::KeyTarget(order, QKeySequence("Ctrl+F12")), nullptr);
+
+    // A disabled first command swallows the key: the later one does not run.
+    QSignalSpy contents(s.actions->Action("EditThumbnailContentsAction"), &QAction::triggered);
+    QTest::keyClick(s.form->FileListBox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(contents.count(), 0);
+    // An enabled one runs.
+    s.dm->DocHandler().New();
+    s.form->UpdateUI();
+    QTest::keyClick(s.form->FileListBox(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_FALSE(s.actions->Action("ViewProjectWindowAction")->isChecked());
+}
+
+TEST(Commands, RunPlaysACopyOfTheSelectedRunOrTheWholeProject)
+{
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    AddSlides(project, 3);
+    const struct {
+        QList<int> selected;
+        int slides;
+    } cases[] = {{{0, 1}, 2}, {{1, 2}, 2}, {{0, 2}, 3}, {{1}, 3}, {{}, 3}, {{0, 1, 2}, 3}};
+    for (const auto &c : cases) {
+        QFile::remove(dir + "/Elements/args.txt");
+        s.View()->SetSelectedIndexes(c.selected);
+        s.form->UpdateUI();
+        s.actions->Action("RunPrjAction")->trigger();
+        const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+        TPrjDataSaved played;
+        played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
+        EXPECT_EQ(played.GetNodeCount(), c.slides) << c.selected.size();
+    }
+    // The user's project is untouched.
+    EXPECT_EQ(project.GetNodeCount(), 3);
+    EXPECT_TRUE(project.FileName().isEmpty());
+    project.SetModified(false);
+}
+
+TEST(Commands, RunOnAnEmptyProjectStartsNothing)
+{
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    s.dm->DocHandler().New();
+    s.form->UpdateUI();
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("RunPrjAction")->trigger();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"There are no slides in the project."}));
+    EXPECT_FALSE(QFile::exists(dir + "/Elements/args.txt"));
+}
+
+TEST(Commands, AMissingReplayerIsReported)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    AddSlides(s.View()->Project(), 1);
+    s.form->UpdateUI();
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("RunPrjAction")->trigger();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Failed to run external program."}));
+    s.View()->Project().SetModified(false);
+}
+
+TEST(Commands, ClearingTheThumbnailCacheDeletesOnlyThumbnails)
+{
+    const QString dir = EditorSession::FreshProgramDir();
+    EditorSession s(dir);
+    const QString a = TestEnv::WriteFile(dir + "/Thumbnails/a.QVT", "x");
+    const QString b = TestEnv::WriteFile(dir + "/Thumbnails/b.qvt", "x");
+    const QString keep = TestEnv::WriteFile(dir + "/Thumbnails/keep.jpg", "x");
+    s.actions->Action("ClearImageCacheAction")->trigger();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(QFile::exists(keep));
+}
+
+TEST(Commands, ViewTogglesShowAndHideTheirPanels)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const struct {
+        const char *action, *widget;
+    } toggles[] = {{"ViewToolbarAction", "ToolBar1"}, {"ViewStatusbarAction", "StatusBar"},
+                   {"ViewPathPanelAction", "FileListScrollBox"}, {"ViewFolderTreeAction", "FolderTree"},
+                   {"ViewExplorerFolderAction", "ShellList"}, {"ViewBrowserAction", "BrowserPanel"}};
+    for (const auto &t : toggles) {
+        QAction *a = s.actions->Action(t.action);
+        auto *w = s.form->findChild<QWidget *>(t.widget);
+        ASSERT_NE(w, nullptr) << t.widget;
+        const bool before = w->isVisible();
+        a->trigger();
+        EXPECT_EQ(a->isChecked(), !before) << t.action;
+        EXPECT_EQ(w->isVisible(), !before) << t.action;
+        a->trigger();
+        EXPECT_EQ(w->isVisible(), before) << t.action;
+    }
+}

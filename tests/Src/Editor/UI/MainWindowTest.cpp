@@ -1,0 +1,185 @@
+#include "EditorSession.h"
+#include "kits/controls/StatusBar_Prj.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace {
+bool MenuVisible(TMainForm &form, const QString &name) { return form.Menu(name)->menuAction()->isVisible(); }
+}
+
+TEST(EditorStart, AFirstStartShowsAnEmptyEditorReady)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    EditorSession s(programDir);
+    TMainForm &form = *s.form;
+    EXPECT_EQ(form.windowTitle(), "Pictavio");
+    EXPECT_FALSE(MenuVisible(form, "PrjMenu"));
+    EXPECT_TRUE(MenuVisible(form, "FileMenu"));
+    EXPECT_EQ(form.StatusBar()->PanelText(0), "Ready");
+    EXPECT_EQ(form.StatusBar()->PanelText(2), "No thumbnails in files tab.");
+    EXPECT_EQ(s.View(), nullptr);
+    EXPECT_FALSE(form.SlideShowPanel()->isVisible());
+    EXPECT_TRUE(QFileInfo(programDir + "/Thumbnails").isDir());
+
+    // The panels exist with their names, the Templates tab hidden.
+    for (const char *name : {"ClientAreaPanel", "BrowserPanel", "FolderTreePanel", "TreeSplitter", "FolderTree",
+                             "ShellList", "PreviewPanel", "BrowsersPageControl", "FilesTabSheet", "FilesView",
+                             "Repository", "FileListBox", "SlideShowPanel", "PrjSplitter", "ToolBar1",
+                             "ToolBar3", "StatusBar"})
+        EXPECT_NE(form.findChild<QWidget *>(name), nullptr) << name;
+    QTabWidget *tabs = form.BrowsersPageControl();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Files");
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_EQ(tabs->tabText(2), "Repository");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    const QString log = QString::fromUtf8(TestEnv::ReadFile(programDir + "/JobLog.txt"));
+    EXPECT_TRUE(log.contains("Action: Program started")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Action: Restoring old layout"));
+    EXPECT_TRUE(log.contains("Action: Auto open or new"));
+}
+
+TEST(EditorStart, ASavedProjectReopensOnTheNextStartAndAMissingOneOpensNothing)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QString project = TestEnv::MakeTempDir() + "/t/Trip.QVP";
+    QDir().mkpath(QFileInfo(project).path());
+    {
+        EditorSession s(programDir);
+        s.dm->DocHandler().New();
+        s.form->UpdateUI();
+        EXPECT_TRUE(MenuVisible(*s.form, "PrjMenu"));
+        EXPECT_EQ(s.form->windowTitle(), "Pictavio - (unnamed project)");
+        EXPECT_TRUE(s.form->SlideShowPanel()->isVisible());
+        TestEnv::Prompts().AnswerFile(project);
+        s.dm->DocHandler().Save();
+        s.form->UpdateUI();
+        EXPECT_EQ(s.form->windowTitle(), "Pictavio - \"Trip.QVP\"");
+        ASSERT_TRUE(QFileInfo(project).isFile());
+        EXPECT_TRUE(s.Close());
+    }
+    {
+        EditorSession s(programDir);
+        ASSERT_NE(s.View(), nullptr);
+        EXPECT_EQ(s.View()->FileName(), project);
+        EXPECT_EQ(s.form->windowTitle(), "Pictavio - \"Trip.QVP\"");
+        EXPECT_TRUE(s.Close());
+    }
+    QFile::remove(project);
+    {
+        EditorSession s(programDir);
+        EXPECT_EQ(s.View(), nullptr);
+        EXPECT_EQ(s.form->windowTitle(), "Pictavio");
+    }
+}
+
+TEST(EditorStart, AutoCreateMakesANewProjectOnlyWithoutALastOne)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    {
+        EditorSession s(programDir);
+        GetOptionsForm().findChild<QCheckBox *>("AutoCreateEmptyPrjAtStartupCheckBox")->setChecked(true);
+        s.End();
+    }
+    EditorSession s(programDir);
+    ASSERT_NE(s.View(), nullptr);
+    EXPECT_TRUE(s.View()->FileName().isEmpty());
+}
+
+TEST(EditorWindow, ADirtyProjectAnsweredCancelKeepsTheProjectAndTheWindow)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    s.View()->Project().AddNode(TQVNodeData::CreateOfKind(13, &s.View()->Project().Properties(), &s.View()->Project()));
+    ASSERT_TRUE(s.View()->IsModified());
+    EditorSession::Settle();
+    EXPECT_EQ(s.form->StatusBar()->PanelText(3), "Modified");
+
+    TestEnv::Prompts().Answer(mrCancel);
+    EXPECT_FALSE(s.Close());
+    EXPECT_NE(s.View(), nullptr);
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Save changes to the current project?"}));
+
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(s.Close());
+}
+
+TEST(EditorWindow, CountTextsFollowTheFilesAndTheSlides)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    QListWidget *files = s.form->FileListBox();
+    auto counts = [&] {
+        s.form->UpdateCounts();
+        return s.form->StatusBar()->PanelText(2);
+    };
+    EXPECT_EQ(counts(), "No thumbnails in files tab.");
+    files->addItem("/a.jpg");
+    EXPECT_EQ(counts(), "1 thumbnail in files tab.");
+    files->addItem("/b.jpg");
+    s.dm->DocHandler().New();
+    EXPECT_EQ(counts(), "2 thumbnails in files tab. No slides in project.");
+    TPrjDataSaved &project = s.View()->Project();
+    for (int i = 0; i < 3; ++i) project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
+    files->clear();
+    EXPECT_EQ(counts(), "No thumbnails in files tab. 3 slides in project.");
+    project.SetModified(false);
+}
+
+TEST(EditorWindow, EveryOrderingIsOneChoiceAndRefreshesUnlessNone)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    int refreshes = 0;
+    s.form->OnRefresh = [&] { ++refreshes; };
+    EXPECT_EQ(s.form->GetSortKind(), 5);
+    const struct {
+        const char *item;
+        int kind, refreshes;
+    } steps[] = {{"SortByNumberMenuItem", 6, 1}, {"SortBySizeMenuItem", 3, 2}, {"SortByNoneMenuItem", 0, 2},
+                 {"SortByNameMenuItem", 1, 3},   {"SortByExtMenuItem", 2, 4},  {"SortByDateCreatedMenuItem", 4, 5}};
+    for (const auto &step : steps) {
+        s.form->findChild<QAction *>(step.item)->trigger();
+        EXPECT_EQ(s.form->GetSortKind(), step.kind) << step.item;
+        EXPECT_EQ(refreshes, step.refreshes) << step.item;
+    }
+}
+
+TEST(EditorWindow, LayoutAndWindowStateComeBackOnTheNextStart)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    {
+        EditorSession s(programDir);
+        s.form->setGeometry(40, 50, 700, 500);
+        auto *split = s.form->findChild<QSplitter *>("TreeSplitter");
+        split->setSizes({230, 470});
+        EXPECT_TRUE(s.Close());
+    }
+    EXPECT_EQ(GetPrjRegistry()->TreePanelWidth, 230);
+    FreePrjRegistry();
+    EditorSession s(programDir);
+    EXPECT_EQ(s.form->width(), 700);
+    EXPECT_EQ(s.form->height(), 500);
+    EXPECT_EQ(s.form->findChild<QWidget *>("FolderTreePanel")->width(), 230);
+}
+
+TEST(EditorWindow, TheTitleNamesTheProjectFile)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EXPECT_EQ(s.dm->MakeMainTitle(), "Pictavio");
+    s.dm->DocHandler().New();
+    EXPECT_EQ(s.dm->MakeMainTitle(), "Pictavio - (unnamed project)");
+    s.View()->SetFileName("/home/u/Shows/Trip.QVP");
+    EXPECT_EQ(s.dm->MakeMainTitle(), "Pictavio - \"Trip.QVP\"");
+    EXPECT_EQ(s.dm->NextPictureNumber(), 0);
+    EXPECT_EQ(s.dm->NextPictureNumber(), 1);
+    EXPECT_EQ(s.dm->NextPictureNumber(), 2);
+}

@@ -1,0 +1,32 @@
+#!/bin/sh
+# smoke.sh EDITOR OUTDIR: starts the editor under xvfb-run in a fresh program
+# folder with the splash on, screenshots the splash and then the main window,
+# and closes it.
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+editor=$1
+out=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/config" "$work/data"
+printf '[Div]\r\nShowSplash=1\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+rm -f "$out/editor_splash.png" "$out/editor_main.png"
+cat > "$work/script.txt" <<SCRIPT
+wait 300
+screenshot $out/editor_splash.png
+wait 3500
+screenshot $out/editor_main.png
+state
+close
+SCRIPT
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+rc=$?
+cat "$work/script.txt.log"
+[ "$rc" -eq 0 ] || { echo "editor ended with $rc"; exit 1; }
+for f in editor_splash.png editor_main.png; do
+  [ -s "$out/$f" ] || { echo "no screenshot $f"; exit 1; }
+done
+grep -qx 'title=Pictavio' "$work/script.txt.log" || { echo "wrong title"; exit 1; }
+grep -q 'Action: Program started' "$work/program/JobLog.txt" || { echo "no job log"; exit 1; }
+exit 0

@@ -1,0 +1,175 @@
+#include "kits/controls/Execfile.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+// Scripts live in a folder whose name has blanks and shell characters, so
+// that any quoting fault in the start shows.
+class ExecFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = TestEnv::MakeTempDir() + "/my programs $HOME 'x'"; }
+
+    QString Script(const QString &name, const QByteArray &body)
+    {
+        const QString path = TestEnv::WriteFile(m_dir + "/" + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        return path;
+    }
+    QString Marker(const QString &name) const { return m_dir + "/" + name; }
+
+    QString m_dir;
+};
+
+}
+
+TEST_F(ExecFileTest, WaitingStartsReturnOnlyAfterTheChildEnded)
+{
+    const QString child = Script("sleeper", "sleep 0.3\necho done > \"$1\"\nexit 7\n");
+    for (TWaitStyle style : {wSuspend, wRegular}) {
+        const QString marker = Marker(QString("done %1").arg(style));
+        TExecFile exec;
+        exec.CommandLine = child;
+        exec.Parameters = {marker};
+        exec.Wait = true;
+        exec.WaitStyle = style;
+        ASSERT_TRUE(exec.Execute()) << style;
+        EXPECT_TRUE(QFileInfo::exists(marker)) << style;
+        EXPECT_EQ(exec.ExitCode(), 7);
+        EXPECT_GT(exec.ProcessId(), 0);
+        EXPECT_EQ(exec.LastError(), 0);
+        EXPECT_FALSE(exec.Waiting());
+    }
+}
+
+TEST_F(ExecFileTest, RegularWaitKeepsEventsRunningAndSuspendBlocksThem)
+{
+    const QString child = Script("sleeper", "sleep 0.3\n");
+    for (TWaitStyle style : {wRegular, wSuspend}) {
+        TExecFile exec;
+        exec.CommandLine = child;
+        exec.Wait = true;
+        exec.WaitStyle = style;
+        bool fired = false, waitingSeen = false;
+        QTimer::singleShot(30, [&] {
+            fired = true;
+            waitingSeen = exec.Waiting();
+        });
+        ASSERT_TRUE(exec.Execute());
+        EXPECT_EQ(fired, style == wRegular) << style;
+        EXPECT_EQ(waitingSeen, style == wRegular) << style;
+        QTest::qWait(50); // the blocked timer fires now, before the next round
+    }
+}
+
+TEST_F(ExecFileTest, ArgumentsReachTheChildUnchanged)
+{
+    const QString record = Marker("args.txt");
+    const QString child = Script("recorder", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+    const QString trap = Marker("trap");
+    const QStringList args{"a \"quoted\" arg", "$(touch '" + trap + "')", "it's; rm -rf x", "`id`", "*", "  blanks  "};
+    TExecFile exec;
+    exec.CommandLine = child;
+    exec.Parameters = args;
+    exec.Wait = true;
+    exec.WaitStyle = wSuspend;
+    ASSERT_TRUE(exec.Execute());
+    QString text = QString::fromUtf8(TestEnv::ReadFile(record));
+    text.chop(1);
+    EXPECT_EQ(text.split(u'\n'), args);
+    EXPECT_FALSE(QFileInfo::exists(trap));
+}
+
+TEST_F(ExecFileTest, AProgramThatCannotStartFailsOnceWithItsReason)
+{
+    const QString notExecutable = TestEnv::WriteFile(m_dir + "/plain.txt", "text\n");
+    const struct {
+        QString commandLine;
+        int error;
+    } cases[] = {{m_dir + "/missing program", ENOENT}, {"pictavio-no-such-program", ENOENT},
+                 {notExecutable, EACCES}, {m_dir, EACCES}};
+    for (const auto &c : cases) {
+        TExecFile exec;
+        exec.CommandLine = c.commandLine;
+        exec.Wait = true;
+        int failures = 0;
+        exec.OnFail = [&](TExecFile &sender) {
+            EXPECT_EQ(&sender, &exec);
+            ++failures;
+        };
+        EXPECT_FALSE(exec.Execute()) << c.commandLine.toStdString();
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(exec.LastError(), c.error) << c.commandLine.toStdString();
+    }
+    // No message of its own: the scripted prompts would fail on any.
+    EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
+}
+
+TEST_F(ExecFileTest, StartingWithoutWaitReturnsWhileTheChildRuns)
+{
+    const QString marker = Marker("late");
+    TExecFile exec;
+    exec.CommandLine = Script("sleeper", "sleep 0.3\necho done > \"$1\"\n");
+    exec.Parameters = {marker};
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_GT(exec.ProcessId(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 20000));
+}
+
+TEST_F(ExecFileTest, IdlePriorityLowersTheChildsScheduling)
+{
+    const QString child = Script("nicer", "nice > \"$1.part\"\nmv \"$1.part\" \"$1\"\n");
+    for (bool wait : {true, false}) {
+        const QString record = Marker(wait ? "waited.txt" : "detached.txt");
+        TExecFile exec;
+        exec.CommandLine = child;
+        exec.Parameters = {record};
+        exec.Wait = wait;
+        exec.WaitStyle = wSuspend;
+        exec.Priority = pcIdle;
+        ASSERT_TRUE(exec.Execute());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 20000));
+        EXPECT_EQ(TestEnv::ReadFile(record).trimmed(), "19") << wait;
+    }
+}
+
+TEST_F(ExecFileTest, ADocumentStartsWithItsAssociatedProgramOnlyWhenAsked)
+{
+    for (const char *v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(v);
+    const QString viewer = Script("viewer", "sleep 0.2\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened.txt\"\n");
+    // The desktop entry names its program by a plain path (a link to it).
+    const QString plainDir = TestEnv::MakeTempDir();
+    const QString plainViewer = plainDir + "/viewer";
+    const QString record = plainDir + "/opened.txt";
+    ASSERT_TRUE(QFile::link(viewer, plainViewer));
+    TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-viewer.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + plainViewer.toUtf8() + " %f\n");
+    TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
+                       "[Default Applications]\ntext/plain=pvtest-viewer.desktop\n");
+    const QString document = TestEnv::WriteFile(m_dir + "/read me.txt", "hello\n");
+
+    TExecFile exec;
+    exec.CommandLine = document;
+    exec.Parameters = {"--page", "2"};
+    exec.Wait = true;
+    exec.WaitStyle = wSuspend;
+    EXPECT_FALSE(exec.Execute());
+    EXPECT_EQ(exec.LastError(), EACCES);
+
+    exec.Associate = true;
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_EQ(exec.AssociatedProgram(), plainViewer);
+    QString text = QString::fromUtf8(TestEnv::ReadFile(record));
+    text.chop(1);
+    EXPECT_EQ(text.split(u'\n'), QStringList({document, "--page", "2"}));
+}
