@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -79,6 +80,20 @@ bool ChooseFont(TFontSpec &font)
     const PromptAnswer a = Instance().Ask(r);
     if (a.Result != mrOk) return false;
     font = a.Font;
+    return true;
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    PromptRequest r;
+    r.Kind = PromptKind::Input;
+    r.Caption = caption.isEmpty() ? g_title : caption;
+    r.Text = prompt;
+    r.Value = value;
+    r.Buttons = mbOKCancel;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk) return false;
+    value = a.Value;
     return true;
 }
 
@@ -188,6 +203,15 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
         }
         break;
     }
+    case PromptKind::Input: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, r.Caption, r.Text, QLineEdit::Normal, r.Value, &ok);
+        if (ok) {
+            a.Result = mrOk;
+            a.Value = text;
+        }
+        break;
+    }
     case PromptKind::Font: {
         QFont f(r.Font.Name, r.Font.Size);
         f.setBold(r.Font.Bold);
@@ -231,6 +255,14 @@ void TScriptedPromptService::Answer(int result, bool checked)
     PromptAnswer a;
     a.Result = result;
     a.Checked = checked;
+    m_answers.push_back(a);
+}
+
+void TScriptedPromptService::AnswerText(const QString &text)
+{
+    PromptAnswer a;
+    a.Result = mrOk;
+    a.Value = text;
     m_answers.push_back(a);
 }
 
