@@ -43,7 +43,6 @@ TReplayerController::TReplayerController(IReplayerView &view, IShowAudio *audio,
     : m_view(view), m_audio(audio), m_splashEnabled(splashEnabled)
 {
     m_states.AutoAdvanceCaption = AutoAdvanceCaption(0);
-    UpdateControls();
 }
 
 TReplayerController::~TReplayerController()
