@@ -126,10 +126,9 @@ void TTestScript::Key(const QString &name)
     if (!key) return;
     QWidget *target = QApplication::activeWindow() ? QApplication::activeWindow() : &m_window;
     if (QApplication::activePopupWidget()) target = QApplication::activePopupWidget();
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(target, &release);
+    // Posted, not sent: a key that opens a modal box must not hold the script.
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods));
 }
 
 void TTestScript::Click(Qt::MouseButton button, QPoint at)
@@ -138,13 +137,13 @@ void TTestScript::Click(Qt::MouseButton button, QPoint at)
     if (!target) target = &m_window;
     const QPoint local = target->mapFrom(&m_window, at);
     const QPoint global = m_window.mapToGlobal(at);
+    // Posted, as keys are: the popup menu runs a loop of its own.
     if (button == Qt::RightButton) {
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
-        QApplication::sendEvent(target, &menu);
+        QApplication::postEvent(target, new QContextMenuEvent(QContextMenuEvent::Mouse, local, global));
         return;
     }
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), button, button, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(local), QPointF(global), button,
+                                                     button, Qt::NoModifier));
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), button,
+                                                     Qt::NoButton, Qt::NoModifier));
 }
