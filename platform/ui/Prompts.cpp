@@ -22,12 +22,20 @@ void SetInstance(IPromptService *service) { g_current = service ? service : &g_q
 QString ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const QString &title) { g_title = title; }
 
-int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def, const QString &caption)
+// A box of the kind with its caption (the application's title when none is
+// given) and text.
+static PromptRequest Box(PromptKind kind, const QString &caption, const QString &text)
 {
     PromptRequest r;
-    r.Kind = PromptKind::Message;
+    r.Kind = kind;
     r.Caption = caption.isEmpty() ? g_title : caption;
     r.Text = text;
+    return r;
+}
+
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def, const QString &caption)
+{
+    PromptRequest r = Box(PromptKind::Message, caption, text);
     r.Type = type;
     r.Buttons = buttons;
     r.DefaultButton = def;
@@ -85,10 +93,7 @@ bool ChooseFont(TFontSpec &font)
 
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    PromptRequest r;
-    r.Kind = PromptKind::Input;
-    r.Caption = caption.isEmpty() ? g_title : caption;
-    r.Text = prompt;
+    PromptRequest r = Box(PromptKind::Input, caption, prompt);
     r.Value = value;
     r.Buttons = mbOKCancel;
     const PromptAnswer a = Instance().Ask(r);

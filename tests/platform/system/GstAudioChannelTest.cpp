@@ -4,11 +4,11 @@
 // sounds are made here: the WAV and MIDI bytes by hand, the MP3 by
 // GStreamer's encoder.
 #include "platform/system/AudioChannel.h"
+#include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -20,22 +20,9 @@
 
 namespace {
 
-// A mono 16-bit WAV of a sine tone.
 QString WriteWav(const QString &path, double seconds)
 {
-    const int rate = 8000;
-    const int samples = int(rate * seconds);
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i) out << qint16(6000 * std::sin(2 * M_PI * 440 * i / rate));
-    return TestEnv::WriteFile(path, data);
+    return TestEnv::WriteFile(path, WaveFile::Tone(seconds, 440));
 }
 
 // One note held for a second: a format-0 standard MIDI file at the default

@@ -2,6 +2,7 @@
 // its test hooks: the refusals at start, a show of sounds that ends by
 // itself, the error box of an unplayable sound, the splash and the trace
 // window on the screen.
+#include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QtEndian>
-#include <cmath>
 
 namespace {
 
@@ -23,21 +22,7 @@ struct ReplayerRun {
     QStringList trace; // oldest first
 };
 
-// A mono 16-bit WAV of a tone.
-void WriteWav(const QString &path, double seconds)
-{
-    const int rate = 8000, samples = int(rate * seconds);
-    QByteArray d("RIFF");
-    auto u32 = [&](quint32 v) { v = qToLittleEndian(v); d.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&](quint16 v) { v = qToLittleEndian(v); d.append(reinterpret_cast<const char *>(&v), 2); };
-    u32(36 + samples * 2);
-    d.append("WAVEfmt ");
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    d.append("data");
-    u32(samples * 2);
-    for (int i = 0; i < samples; ++i) u16(quint16(qint16(5000 * std::sin(2 * M_PI * 523 * i / rate))));
-    TestEnv::WriteFile(path, d);
-}
+void WriteWav(const QString &path, double seconds) { TestEnv::WriteFile(path, WaveFile::Tone(seconds, 523)); }
 
 QString AudioShow(const QString &dir, const QStringList &files)
 {
