@@ -3,9 +3,19 @@
 // overlay, each frame copied to its front buffer and repainted onto the
 // window (Present), and with that presentation left out. Each result also
 // reports the cost of one frame against one full-HD canvas copy measured in
-// the same run.
+// the same run. A paced full-HD run of 600 ms over 64 frames reports the
+// frames it showed, its longest gap between two frames and how far its end
+// lies from 600 ms (goals: at least 36 frames, the end within 20 ms).
+// Each transition class runs unpaced over full HD without presentation and
+// reports its frames per second.
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
+#include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkBlock.h"
+#include "kits/transitions/tkCircle.h"
+#include "kits/transitions/tkDiagon.h"
+#include "kits/transitions/tkFuse.h"
+#include "kits/transitions/tkRadial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +24,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <memory>
 
 namespace {
 
-constexpr int W = 1920, H = 1080, Frames = 60;
+constexpr int W = 1920, H = 1080, Frames = 64;
 using Clock = std::chrono::steady_clock;
 
 class Picture : public QWidget {
@@ -73,11 +85,11 @@ struct Stage {
     }
 };
 
-Stage &TheStage()
-{
-    static Stage stage;
-    return stage;
-}
+// Made and freed in main, inside the application's lifetime: widgets must
+// not outlive it.
+Stage *g_stage = nullptr;
+
+Stage &TheStage() { return *g_stage; }
 
 // Seconds of one full-HD 32-bit canvas copy (best of several).
 double CopySeconds()
@@ -123,7 +135,94 @@ void Run(benchmark::State &state, bool presenting)
 }
 
 void ProbeWithPresentation(benchmark::State &state) { Run(state, true); }
+
+void Paced600Ms(benchmark::State &state)
+{
+    Stage &stage = TheStage();
+    double frames = 0, longestGap = 0, endError = 0;
+    int shade = 0;
+    for (auto _ : state) {
+        Probe probe;
+        probe.SetMilliseconds(600);
+        Clock::time_point start;
+        std::vector<Clock::time_point> shown;
+        probe.OnStartTransition = [&](TTransitionEffect *) { start = Clock::now(); };
+        probe.OnFrameShown = [&](int, int) { shown.push_back(Clock::now()); };
+        if (!probe.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+            state.SkipWithError("the transition could not be prepared");
+            return;
+        }
+        shade = 255 - shade;
+        stage.Shown->SetShade(shade);
+        probe.Execute();
+        const double end = std::chrono::duration<double, std::milli>(shown.back() - start).count();
+        state.SetIterationTime(end / 1000.0);
+        frames += static_cast<double>(shown.size() - 1);
+        endError = std::max(endError, std::abs(end - 600.0));
+        Clock::time_point previous = start;
+        for (const Clock::time_point &t : shown) {
+            longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(t - previous).count());
+            previous = t;
+        }
+        QApplication::processEvents();
+    }
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["end_error_ms"] = endError;
+}
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
+
+// A transition class with its frames kept off the screen.
+template <class T>
+class Quiet : public T {
+protected:
+    void PresentArea(const TRect &) override {}
+};
+
+template <class T>
+void ClassFps(benchmark::State &state, int style, int subStyle)
+{
+    Stage &stage = TheStage();
+    double frames = 0, seconds = 0;
+    int shade = 0;
+    for (auto _ : state) {
+        Quiet<T> t;
+        if constexpr (requires { t.SetSubStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+            t.SetSubStyle(static_cast<uint16_t>(subStyle));
+        } else if constexpr (requires { t.SetStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+        }
+        int total = 0;
+        t.OnFrameShown = [&](int, int all) { total = all; };
+        if (!t.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+            state.SkipWithError("the transition could not be prepared");
+            return;
+        }
+        shade = 255 - shade;
+        stage.Shown->SetShade(shade);
+        const auto t0 = Clock::now();
+        t.Execute();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        frames += total;
+        seconds += s;
+        QApplication::processEvents();
+    }
+    state.counters["fps"] = frames / seconds;
+}
+
+void Blend(benchmark::State &s) { ClassFps<TBlendTransition>(s, 0, 0); }
+void FusePixels(benchmark::State &s) { ClassFps<TFuseTransition>(s, 1, 0); }
+void CircleGrowing(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 1); }
+void CircleShrinking(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 2); }
+void DiagonalFromACorner(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 1, 1); }
+void DiagonalTwoFronts(benchmark::State &s) { ClassFps<TDiagonalTransition>(s, 2, 1); }
+void BlocksRandom(benchmark::State &s) { ClassFps<TBlockTransition>(s, 1, 1); }
+void BlocksSpiral(benchmark::State &s) { ClassFps<TBlockTransition>(s, 4, 1); }
+void RadialClock(benchmark::State &s) { ClassFps<TRadialTransition>(s, 1, 1); }
+void RadialFan(benchmark::State &s) { ClassFps<TRadialTransition>(s, 3, 1); }
+void RadialCorners(benchmark::State &s) { ClassFps<TRadialTransition>(s, 7, 1); }
 
 void FullHdCopy(benchmark::State &state)
 {
@@ -137,8 +236,20 @@ void FullHdCopy(benchmark::State &state)
 
 }
 
+BENCHMARK(Blend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FusePixels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CircleGrowing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CircleShrinking)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DiagonalFromACorner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DiagonalTwoFronts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BlocksRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BlocksSpiral)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialClock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialFan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RadialCorners)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
@@ -146,8 +257,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
+    auto stage = std::make_unique<Stage>();
+    g_stage = stage.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_stage = nullptr;
+    stage.reset();
     return 0;
 }

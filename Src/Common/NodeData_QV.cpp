@@ -98,6 +98,12 @@ void TQVNodeData::SetModified(bool flag)
     if (openInEditor) EditorHooks::Instance().ShowNotModified();
 }
 
+QString TQVNodeData::LocalPath(const QString &stored, const TPrjData *project)
+{
+    if (stored.isEmpty() || !project || project->FileName().isEmpty()) return Paths::ToSlashes(stored);
+    return Paths::Resolve(stored, QFileInfo(project->FileName()).absolutePath());
+}
+
 std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }
 
 void TQVNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool, int objIdx)

@@ -138,6 +138,10 @@ public:
     // By extension, in any letter case: ".qvn" 0 (a node file: its kind is
     // inside), ".qvm" 4, ".mid" ".wav" ".mp3" 13, anything else 6.
     static int KindFromFileName(const QString &fileName);
+    // Where a stored media path points on this machine: a bare or relative
+    // name (or a path of the original platform) beside the project file of
+    // project, any other path as it is.
+    static QString LocalPath(const QString &stored, const TPrjData *project);
     // The file name of a stored or native path without its last extension:
     // 'beach' for 'C:\pics\beach.jpg'.
     static QString BaseNameOf(const QString &fileName);

@@ -1,6 +1,9 @@
 #include "Src/Common/NodeKinds_QV.h"
 
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
 
 #include <typeindex>
 
@@ -21,6 +24,10 @@ struct Row {
 // written as; a code kept only for reading older files (8 and 9 for audio)
 // names the same class with the current code.
 const Row kNodeKinds[] = {
+    {6, {6, &typeid(TImageNodeData), &Make<TImageNodeData>}},
+    {10, {10, &typeid(TFrameNodeData), &Make<TFrameNodeData>}},
+    {5, {5, &typeid(TSlideNodeData), &Make<TSlideNodeData>}},
+    {4, {4, &typeid(TMenuNodeData), &Make<TMenuNodeData>}},
     {13, {13, &typeid(TAudioNode), &Make<TAudioNode>}},
     {8, {13, &typeid(TAudioNode), &Make<TAudioNode>}},
     {9, {13, &typeid(TAudioNode), &Make<TAudioNode>}},

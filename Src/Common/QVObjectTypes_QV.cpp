@@ -1,11 +1,14 @@
 #include "Src/Common/QVObjectTypes_QV.h"
 
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/QVObject_QV.h"
 
 namespace {
 const TQVObjectClass kClasses[] = {
     {otSimple, &typeid(TQVObject), &TQVObject::CreateObject},
     {otBorder, &typeid(TQVBorderObject), &TQVBorderObject::CreateObject},
+    {otImage, &typeid(TQVImageObject), &TQVImageObject::CreateObject},
+    {otText, &typeid(TQVTextObject), &TQVTextObject::CreateObject},
 };
 }
 

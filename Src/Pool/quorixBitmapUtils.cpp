@@ -5,7 +5,11 @@
 
 void FillRectColor(TBitmap &bitmap, const TRect &rect, TColor colour)
 {
-    TCanvas &c = bitmap.Canvas();
+    FillRectColor(bitmap.Canvas(), rect, colour);
+}
+
+void FillRectColor(TCanvas &c, const TRect &rect, TColor colour)
+{
     const TColor oldPen = c.Pen().Color();
     const TColor oldBrush = c.Brush().Color();
     c.Pen().SetColor(colour);

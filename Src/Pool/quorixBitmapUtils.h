@@ -6,10 +6,13 @@
 #include <memory>
 
 class TBitmap;
+class TCanvas;
 
 // Fills the rectangle with the colour through the bitmap's canvas; the pen and
 // brush colours are set for the fill and restored afterwards.
 void FillRectColor(TBitmap &bitmap, const TRect &rect, TColor colour);
+// The same on any canvas.
+void FillRectColor(TCanvas &canvas, const TRect &rect, TColor colour);
 // FillRectColor over the whole bitmap.
 void FillBitmapColor(TBitmap &bitmap, TColor colour);
 

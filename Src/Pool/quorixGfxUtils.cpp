@@ -10,7 +10,6 @@ int GreenOf(TColor colour) { return static_cast<int>((static_cast<uint32_t>(colo
 int BlueOf(TColor colour) { return static_cast<int>(static_cast<uint32_t>(colour) >> 16); }
 
 bool DisplayHas8BitsOrMore() { return Screen::BitsPerPixel() > 7; }
-bool IsPaletteDisplay() { return Screen::BitsPerPixel() == 8; }
 
 namespace {
 template <class Real>

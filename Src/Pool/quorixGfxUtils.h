@@ -16,7 +16,8 @@ int BlueOf(TColor colour);
 
 // Bits per pixel of the screen greater than 7.
 bool DisplayHas8BitsOrMore();
-// Bits per pixel of the screen exactly 8 (a palette display).
+// Bits per pixel of the screen exactly 8 (a palette display). One function
+// with the transition engine's own: it is defined there.
 bool IsPaletteDisplay();
 
 // The size width x height scaled by the smaller of maxWidth / width and

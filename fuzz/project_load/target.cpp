@@ -1,6 +1,7 @@
 // Project files and node files come from outside: any bytes must load, or
 // stop with the system's own error, without a crash or a hang, in the editor
 // (which looks for missing media) and in the replayer.
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Editor/System/DefaultPrjProperties_Prj.h"
@@ -9,6 +10,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 
+#include <QApplication>
 #include <QFile>
 #include <cstdint>
 
@@ -27,6 +29,16 @@ void Touch(TQVNodeData &node)
     (void)node.GetMediaFilePath();
     (void)node.GetSignature();
     (void)node.GetHideInMenu();
+    // The tree and anchors read from the file: every walk and the layout end.
+    if (auto *frame = dynamic_cast<TFrameNodeData *>(&node)) {
+        try {
+            frame->LayoutObjects();
+        } catch (const Exception &) {
+            // an anchor the rules refuse is the system's own error
+        }
+        for (int i = 0; i < frame->GetObjectCount(); ++i) (void)frame->GetObject(i)->GetViewLeft();
+        (void)frame->FindAutoCaption();
+    }
 }
 
 void LoadProject(const QString &file)
@@ -59,6 +71,12 @@ void LoadNode(const QString &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Complex slides hold their objects as widgets.
+    static int argc = 1;
+    static char name[] = "fuzz_project_load";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
     static const QString project = Folders::TempDir() + "/fuzz_project_load.qvp";
     static const QString node = Folders::TempDir() + "/fuzz_project_load.qvn";
     WriteInput(project, data, size);

@@ -6,6 +6,7 @@
 #include "kits/transitions/tkRenderScreen.h"
 #include "kits/transitions/tkRenderTree.h"
 
+#include "platform/base/ScopeGuard.h"
 #include "platform/ui/Idle.h"
 
 #include <QCoreApplication>
@@ -327,13 +328,10 @@ void TTransitionEffect::RunPass(TTETransitionData &data)
 {
     m_abortChrono.Reset();
     m_abortChrono.Start();
-    try {
+    {
+        ScopeGuard resetChrono([this] { m_abortChrono.Reset(); });
         Transition(data);
-    } catch (...) {
-        m_abortChrono.Reset();
-        throw;
     }
-    m_abortChrono.Reset();
     PresentChanges();
 }
 
@@ -369,7 +367,8 @@ void TTransitionEffect::RunTwoPasses()
     if (!m_intermediateImage) CreateIntermediateImage();
     const int32_t savedMilliseconds = m_milliseconds;
     if (m_pass2.DistributedTime) m_milliseconds = m_milliseconds / 2;
-    try {
+    ScopeGuard restoreMilliseconds([this, savedMilliseconds] { m_milliseconds = savedMilliseconds; });
+    {
         std::unique_ptr<TBitmap> owned;
         TBitmap *work = PrepareWorkBitmap(owned);
         {
@@ -409,24 +408,17 @@ void TTransitionEffect::RunTwoPasses()
         RunPass(data);
         Fire(OnEndTransition);
         RestoreWindowPalette(previous);
-    } catch (...) {
-        m_milliseconds = savedMilliseconds;
-        throw;
     }
-    m_milliseconds = savedMilliseconds;
 }
 
 void TTransitionEffect::Execute()
 {
     Fire(OnBeforeTransition);
-    try {
-        if (!m_enabled && !m_flickerFreeWhenDisabled) {
-            Finish();
-            return;
-        }
+    ScopeGuard finish([this] { Finish(); });
+    {
+        if (!m_enabled && !m_flickerFreeWhenDisabled) return;
         if (!m_prepared) {
             RemoveRenderWindow();
-            Finish();
             return;
         }
         m_aborted = false;
@@ -447,16 +439,18 @@ void TTransitionEffect::Execute()
             if (m_renderWindow) m_renderWindow->hide();
             if (m_control) RefreshControl(m_control);
         }
-    } catch (...) {
-        Finish();
-        throw;
     }
-    Finish();
 }
 
 void TTransitionEffect::Finish()
 {
     m_inSecondPass = false;
+    if (m_guard) {
+        // Button presses and releases on the overlay were meant for the
+        // transition: once it is gone they would reach the control beneath.
+        m_guard->Pump();
+        m_guard->DiscardMouseButtonsOn(m_renderWindow);
+    }
     UnPrepare();
     if (m_guard) {
         m_guard.reset();

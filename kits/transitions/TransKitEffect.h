@@ -72,6 +72,13 @@ struct TTETransitionData {
 
 class TTransitionEffect : public QObject {
     Q_OBJECT
+    // The published settings that a plain value sets, by name (probes and
+    // editors set them through QObject::setProperty).
+    Q_PROPERTY(bool AbortOnClick READ AbortOnClick WRITE SetAbortOnClick)
+    Q_PROPERTY(bool AbortOnEscape READ AbortOnEscape WRITE SetAbortOnEscape)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool FlickerFreeWhenDisabled READ FlickerFreeWhenDisabled WRITE SetFlickerFreeWhenDisabled)
+    Q_PROPERTY(bool Reversed READ Reversed WRITE SetReversed)
 public:
     using TNotifyEvent = std::function<void(TTransitionEffect *sender)>;
     using TAbortQueryEvent = std::function<void(TTransitionEffect *sender, TTransitionEffect *transition, bool &abort)>;

@@ -1,5 +1,6 @@
 #include "kits/transitions/TransKitInputGuard.h"
 
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -35,6 +36,11 @@ bool IsUserInput(QEvent::Type t)
     default:
         return false;
     }
+}
+
+bool IsMouseButton(QEvent::Type t)
+{
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
 }
 
 // The widget a mouse event is for: the receiver itself when it was sent to
@@ -97,6 +103,12 @@ bool TTEInputGuard::TakeEscape()
     return true;
 }
 
+void TTEInputGuard::DiscardMouseButtonsOn(const QWidget *widget)
+{
+    if (!widget) return;
+    std::erase_if(m_held, [widget](const Held &h) { return IsMouseButton(h.Event->type()) && h.Target == widget; });
+}
+
 void TTEInputGuard::HoldTimer(QObject *receiver, int id)
 {
     for (const HeldTimer &t : m_timers)
@@ -122,12 +134,11 @@ bool TTEInputGuard::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     const bool closeRequest = type == QEvent::Close && watched->isWindowType();
-    if (IsUserInput(type) || closeRequest || type == Messages::PostedMessageEventType()) {
+    if (IsUserInput(type) || closeRequest || type == Messages::PostedMessageEventType() || type == MainThread::JobEventType()) {
         if (closeRequest) event->ignore();
         Held h;
         h.Receiver = watched;
-        if (type == QEvent::MouseButtonPress)
-            h.Target = MouseTarget(watched, static_cast<QMouseEvent *>(event));
+        if (IsMouseButton(type)) h.Target = MouseTarget(watched, static_cast<QMouseEvent *>(event));
         h.Event.reset(event->clone());
         m_held.push_back(std::move(h));
         return true;

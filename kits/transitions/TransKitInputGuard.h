@@ -1,13 +1,22 @@
 #pragma once
 // What stands between the user and a running transition. While a guard
-// exists it holds back, on the application's way in, everything that would
-// let other code run in the middle of the run or that the run must look at:
-// user input (mouse, keys, wheel, touch), a window system's request to close
-// a window, timer events, posted window messages and deferred deletions.
-// Shortcut keys do not fire: the held key presses count as wanted by the
-// focus widget. When the guard goes, what it holds and was not taken is
-// posted again in the order it came, each held timer fires once and each
-// held deletion is asked for again.
+// exists it takes, on the application's way in, every event that would let
+// other code run in the middle of the run or that the run must look at, and
+// holds it: user input (mouse, keys, wheel, touch), a window system's request
+// to close a window, timer events (so navigation and other timers wait),
+// posted window messages, jobs other threads post to the UI thread
+// (MainThread::Post) and deferred deletions. Idle handlers check the
+// process-wide running flag and wait on their own. Shortcut keys do not
+// fire: the held key presses count as wanted by the focus widget. When the
+// guard goes, what it holds and was not taken or discarded is posted again in
+// the order it came, each held timer fires once and each held deletion is
+// asked for again.
+//
+// Not held: queued slot calls (signals across threads, queued invocations)
+// and socket notifications. Nothing runs them during a run except Pump, which
+// the abort test calls at most every 300 ms when the run can be aborted and
+// the run's end calls once before the overlay goes; work that must not change
+// a control during a run goes through MainThread::Post.
 //
 // The transition looks at the held input through Pump (let the application
 // read what the window system has) and the Take calls.
@@ -33,6 +42,9 @@ public:
     bool TakeLeftPressOn(const QWidget *widget);
     // Takes the first press of the Escape key; true when there was one.
     bool TakeEscape();
+    // Drops the held mouse-button presses, releases and double clicks on the
+    // widget: they were meant for it and must not reach what lies beneath.
+    void DiscardMouseButtonsOn(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,7 +52,7 @@ protected:
 private:
     struct Held {
         QPointer<QObject> Receiver;
-        QPointer<QWidget> Target; // the widget under a mouse event
+        QPointer<QWidget> Target; // the widget under a mouse-button event
         std::unique_ptr<QEvent> Event;
     };
     struct HeldTimer {

@@ -1,5 +1,12 @@
 #include "kits/transitions/TransKitRegistry.h"
 
+#include "kits/transitions/tkBlend.h"
+#include "kits/transitions/tkBlock.h"
+#include "kits/transitions/tkCircle.h"
+#include "kits/transitions/tkDiagon.h"
+#include "kits/transitions/tkFuse.h"
+#include "kits/transitions/tkRadial.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,7 +26,16 @@ void Add(const TTransitionClass &c)
 }
 
 // The kit's own transition classes.
-void RegisterKitTransitions() { Add(TransitionClassOf<TFlickerFreeTransition>()); }
+void RegisterKitTransitions()
+{
+    Add(TransitionClassOf<TFlickerFreeTransition>());
+    Add(TransitionClassOf<TFuseTransition>());
+    Add(TransitionClassOf<TBlendTransition>());
+    Add(TransitionClassOf<TCircleTransition>());
+    Add(TransitionClassOf<TDiagonalTransition>());
+    Add(TransitionClassOf<TBlockTransition>());
+    Add(TransitionClassOf<TRadialTransition>());
+}
 
 void EnsureKitClasses()
 {

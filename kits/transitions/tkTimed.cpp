@@ -1,6 +1,7 @@
 #include "kits/transitions/tkTimed.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/base/ScopeGuard.h"
 
 TTimedTransitionEffect::TTimedTransitionEffect(QObject *owner) : TTransitionEffect(owner) {}
 
@@ -8,35 +9,40 @@ void TTimedTransitionEffect::ExecuteFrame(TTETransitionData &, int, int, int, in
 
 void TTimedTransitionEffect::FinalizeFrames(TTETransitionData &) {}
 
+void TTimedTransitionEffect::FrameShown(int frame, int total)
+{
+    if (OnFrameShown) OnFrameShown(frame, total);
+}
+
 void TTimedTransitionEffect::Transition(TTETransitionData &data)
 {
     int total = 0;
     InitializeFrames(data, total);
-    try {
+    ScopeGuard finalize([this, &data] {
+        FinalizeFrames(data);
+        SetDirtyBitmap(nullptr);
+    });
+    {
         if (total > 0) {
             SetDirtyBitmap(data.WorkBitmap);
             if (Milliseconds() > 0) {
                 ExecuteTimed(total, data);
             } else {
-                for (int f = 1; f < total; ++f) {
-                    ExecuteFrame(data, f, 1, total, f - 1);
+                for (int prev = 0, f = m_unpacedStep; f < total; prev = f, f += m_unpacedStep) {
+                    ExecuteFrame(data, f, f - prev, total, prev);
                     if (Aborted()) break;
                     FlushUpdateRect(false);
+                    FrameShown(f, total);
                 }
                 ShowNewBitmap(data);
+                FrameShown(total, total);
             }
         } else {
             // Nothing to animate: one zero-size object must not keep the
             // rest of its slide from appearing.
             ShowNewBitmap(data);
         }
-    } catch (...) {
-        FinalizeFrames(data);
-        SetDirtyBitmap(nullptr);
-        throw;
     }
-    FinalizeFrames(data);
-    SetDirtyBitmap(nullptr);
 }
 
 namespace {
@@ -70,6 +76,7 @@ void TTimedTransitionEffect::ExecuteTimed(int totalFrames, TTETransitionData &da
         const float t0 = now();
         FlushUpdateRect(false);
         const float copied = now() - t0;
+        FrameShown(cur, totalFrames);
 
         const float t1 = now();
         const float wait = (budget - copyTime) - (t1 - waitEnd);
@@ -97,6 +104,15 @@ void TTimedTransitionEffect::ExecuteTimed(int totalFrames, TTETransitionData &da
         budget = remainingTime / (remainingFrames / step);
         cur = RoundToInt(static_cast<float>(cur) + step);
     }
+    // The waits above take the previous copy's time off, and the last one is
+    // not followed by a step: the new picture would come early. It comes
+    // when the time is up (at once after an abort).
+    if (!Aborted() && now() < M) {
+        m_pace.Start();
+        m_pace.WaitUntilElapsed(M - now());
+        m_pace.Reset();
+    }
     ShowNewBitmap(data);
+    FrameShown(totalFrames, totalFrames);
     clock.Stop();
 }

@@ -16,8 +16,18 @@
 
 class TTimedTransitionEffect : public TTransitionEffect {
     Q_OBJECT
+    Q_PROPERTY(int Milliseconds READ Milliseconds WRITE SetMilliseconds)
 public:
     explicit TTimedTransitionEffect(QObject *owner = nullptr);
+
+    // Frames an unpaced run (Milliseconds 0 or less) advances by: 1 draws
+    // every frame; a larger value draws every n-th, as a slow machine would.
+    int UnpacedStep() const { return m_unpacedStep; }
+    void SetUnpacedStep(int step) { m_unpacedStep = step < 1 ? 1 : step; }
+
+    // Called once a frame is on the screen, with its number and the pass's
+    // frame count, and with frame == total once the new picture is shown.
+    std::function<void(int frame, int total)> OnFrameShown;
 
 protected:
     // One pass: InitializeFrames, the frames (paced when Milliseconds > 0),
@@ -33,5 +43,8 @@ protected:
     virtual void InitializeFrames(TTETransitionData &data, int &totalFrames) = 0;
 
 private:
+    void FrameShown(int frame, int total);
+
     TTEChrono m_pace;
+    int m_unpacedStep = 1;
 };

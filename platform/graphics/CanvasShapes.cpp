@@ -170,8 +170,27 @@ TCanvas::Fill TCanvas::BrushFill(const TSurface &s, uint8_t code) const
         const size_t n = static_cast<size_t>(f.PW) * static_cast<size_t>(f.PH);
         f.Raw.assign(n, 0);
         f.Opaque.assign(n, 1);
-        const uint32_t fore = codec.ToRaw(m_font.Color());
-        const uint32_t back = codec.ToRaw(m_brush.Color());
+        uint32_t fore = codec.ToRaw(m_font.Color());
+        uint32_t back = codec.ToRaw(m_brush.Color());
+        if (ps.Format == pf1bit && PixelFormats::IsIndexed(s.Format) && s.Palette) {
+            // A palette may hold a colour twice (the static black and white
+            // at its ends and again inside a colour cube). A mono pattern
+            // takes its 1 bits from the last such entry and its 0 bits from
+            // the first, so that white over black is all ones over all
+            // zeros, as raster operations that mask with a pattern expect.
+            const TPalette &pal = *s.Palette;
+            const TColor b = Colors::ColorToRGB(m_brush.Color()), f = Colors::ColorToRGB(m_font.Color());
+            for (int i = pal.Count() - 1; i >= 0; --i)
+                if (pal.Color(i) == b && codec.ToColor(back) == b) {
+                    back = static_cast<uint32_t>(i);
+                    break;
+                }
+            for (int i = 0; i < pal.Count(); ++i)
+                if (pal.Color(i) == f && codec.ToColor(fore) == f) {
+                    fore = static_cast<uint32_t>(i);
+                    break;
+                }
+        }
         const bool sameFormat = ps.Format == s.Format &&
                                 (!PixelFormats::IsIndexed(ps.Format) || (ps.Palette && s.Palette && *ps.Palette == *s.Palette));
         for (int y = 0; y < ps.Height; ++y) {

@@ -62,3 +62,17 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
 }
 
 }
+
+QString RunProgram(const QString &program, const QStringList &args, int *exitCode)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(30000)) {
+        ADD_FAILURE() << "cannot start " << program.toStdString();
+        return QString();
+    }
+    p.waitForFinished(120000);
+    if (exitCode) *exitCode = p.exitCode();
+    return QString::fromLocal8Bit(p.readAll());
+}

@@ -6,6 +6,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace TestEnv {
 TScriptedPromptService &Prompts();
@@ -25,3 +26,7 @@ QString ToolPath(const QString &name);
 // the caller takes the exit code.
 QString RunTool(const QString &name, const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr);
 }
+
+// Runs a program of the system (not one of ours) and returns what it printed
+// on stdout and stderr; the test fails when it cannot be started.
+QString RunProgram(const QString &program, const QStringList &args, int *exitCode = nullptr);

@@ -30,3 +30,28 @@ TEST(PvTool, IniNormalizeWritesWhatUpdateFileWrites)
     EXPECT_EQ(RunPvTool({"ini-normalize", f}).toUtf8(), QByteArray("[]\r\nFrameWidth=800\r\n\r\n[Div]\r\nInfo=caf\xc3\xa9\r\n\r\n"
                                                                  "[Settings]\r\nLoop=0\r\n\r\n"));
 }
+
+TEST(PvTool, TransitionShowsFramesOfARegisteredClass)
+{
+    EXPECT_EQ(RunPvTool({"transition", "TFlickerFreeTransition", "--size", "3x2", "--show", "end"}), "frames 1\n###\n###\n");
+    EXPECT_EQ(RunPvTool({"transition", "TFlickerFreeTransition", "--size", "3x2", "--depth", "16", "--show", "0"}),
+              "frames 1\n...\n...\n");
+    for (const QStringList &bad : {QStringList{"transition", "TNoSuchTransition", "--size", "3x2"},
+                                   QStringList{"transition", "TFlickerFreeTransition", "--size", "0x2"},
+                                   QStringList{"transition", "TFlickerFreeTransition", "--size", "3x2", "Nonsense=1"},
+                                   QStringList{"transition", "TFlickerFreeTransition", "--size", "3x2", "--show", "5"}}) {
+        int code = 0;
+        QString errors;
+        TestEnv::RunTool("pvtool", bad, &code, &errors);
+        EXPECT_EQ(code, 2) << bad.join(' ').toStdString();
+        EXPECT_FALSE(errors.isEmpty());
+    }
+}
+
+TEST(PvTool, DatasetFilterPrintsTheKeptRowsInIndexOrder)
+{
+    const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.tsv",
+                                         "Name\tSize:int\nPear\t3\nApple\t7\nplum\t\nApricot\t1\n");
+    EXPECT_EQ(RunPvTool({"dataset-filter", f, "Name LIKE 'a*' OR Size IS NULL", "Name:C"}),
+              QStringLiteral("Apple\t7\nApricot\t1\nplum\t\n3 of 4 rows\n"));
+}

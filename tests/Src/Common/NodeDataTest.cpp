@@ -1,4 +1,5 @@
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/NodeKinds_QV.h"
 #include "Src/Common/PrjData_QV.h"
@@ -53,16 +54,22 @@ TEST(NodeKinds, CodesWithoutClassAreProgramErrors)
     }
 }
 
-// Menus, template, image and frame slides join the table with their own
-// classes; until then the factories refuse their codes like any unknown one.
-TEST(NodeKinds, SlideKindsAreRefusedUntilTheirClassesAreRegistered)
+// Menus, template, image and frame slides are made by their own classes, and
+// a picture file becomes an image slide.
+TEST(NodeKinds, SlideKindsHaveTheirClasses)
 {
-    for (int kind : {4, 5, 6, 10}) {
-        EXPECT_TRUE(MessageOf<EProgError>([kind] { TQVNodeData::CreateOfKind(kind, BuiltIn(), nullptr); })
-                        .contains("6786586- Can't convert node kind"))
-            << kind;
+    FreshGlobalDefaults fresh;
+    const std::pair<int, const std::type_info *> kinds[] = {
+        {4, &typeid(TMenuNodeData)}, {5, &typeid(TSlideNodeData)}, {6, &typeid(TImageNodeData)}, {10, &typeid(TFrameNodeData)}};
+    for (const auto &[kind, type] : kinds) {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind, BuiltIn(), nullptr);
+        EXPECT_EQ(typeid(*node), *type) << kind;
+        EXPECT_EQ(node->GetKind(), kind);
     }
-    EXPECT_THROW(TQVNodeData::CreateFromFile("C:\\pics\\beach.jpg", BuiltIn(), nullptr), EProgError);
+    std::unique_ptr<TQVNodeData> photo = TQVNodeData::CreateFromFile("C:\\pics\\beach.jpg", BuiltIn(), nullptr);
+    EXPECT_EQ(typeid(*photo), typeid(TImageNodeData));
+    EXPECT_EQ(photo->GetMediaFilePath(), QString("C:\\pics\\beach.jpg"));
+    EXPECT_EQ(photo->GetSignature(), QString("beach"));
 }
 
 TEST(NodeKinds, FactoryMisuseIsAnAssertionFailure)

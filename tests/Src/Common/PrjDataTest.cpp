@@ -218,7 +218,7 @@ TEST_F(PrjDataTest, ANodeWithoutKindStopsTheLoad)
     EXPECT_EQ(huge.GetNodeCount(), 1);
     // Codes without class fail as the factories do.
     TPrjData slides;
-    EXPECT_THROW(slides.LoadFromIniFile(Write("slide.qvp", "[Nodes]\nCount=1\n[Nodes0]\nKind=6\n"), true), EProgError);
+    EXPECT_THROW(slides.LoadFromIniFile(Write("slide.qvp", "[Nodes]\nCount=1\n[Nodes0]\nKind=7\n"), true), EProgError);
 }
 
 TEST_F(PrjDataTest, TheRandomSeedSeedsTheWipeSelection)

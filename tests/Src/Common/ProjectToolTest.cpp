@@ -31,7 +31,7 @@ TEST(ProjectTool, UnreadableInputIsAClearError)
         {"prj-dump", dir + "/missing.qvp", "no such file"},
         {"node-dump", dir + "/missing.qvn", "no such file"},
         {"prj-dump", TestEnv::WriteFile(dir + "/bad.qvp", "[Nodes]\nCount=1\n"), "Illegal nodekind"},
-        {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=6\n"), "Can't convert node kind"},
+        {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=7\n"), "Can't convert node kind"},
     };
     for (const auto &c : cases) {
         int rc = 0;

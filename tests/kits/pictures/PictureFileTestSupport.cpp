@@ -5,7 +5,6 @@
 #include "platform/base/Streams.h"
 #include "tests/support/TestEnv.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -59,20 +58,6 @@ QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QB
     file += PngChunkBytes("IHDR", header);
     for (const auto &[type, data] : chunks) file += PngChunkBytes(type, data);
     return file + PngChunkBytes("IDAT", packed) + PngChunkBytes("IEND", {});
-}
-
-QString RunProgram(const QString &program, const QStringList &args, int *exitCode)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(30000)) {
-        ADD_FAILURE() << "cannot start " << program.toStdString();
-        return QString();
-    }
-    p.waitForFinished(120000);
-    if (exitCode) *exitCode = p.exitCode();
-    return QString::fromLocal8Bit(p.readAll());
 }
 
 TWarningSink::TWarningSink() { Prompts::SetInstance(this); }

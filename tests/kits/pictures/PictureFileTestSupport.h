@@ -6,6 +6,7 @@
 
 #include "kits/pictures/DibGraphic.h"
 #include "platform/ui/Prompts.h"
+#include "tests/support/TestEnv.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,6 @@ using TChunks = std::vector<std::pair<QByteArray, QByteArray>>;
 QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QByteArray> &rows,
                    const TChunks &chunks = {});
 
-// Runs a program of the system (not one of ours) and returns what it printed
-// on stdout and stderr; the test fails when it cannot be started.
-QString RunProgram(const QString &program, const QStringList &args, int *exitCode = nullptr);
 
 // While it lives, every prompt is answered OK and its text kept: the
 // warnings that outside files draw are not the test's business.

@@ -3,6 +3,7 @@
 // the run, and timers wait until then.
 #include "tests/kits/transitions/TransitionTestKit.h"
 
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+
+#include <thread>
 
 using namespace TransitionTest;
 
@@ -193,4 +196,73 @@ TEST_F(AbortRun, ClicksThatDoNotAbortArriveAfterTheRun)
     EXPECT_EQ(target->Presses, 0);
     QApplication::processEvents();
     EXPECT_EQ(target->Presses, 1);
+}
+
+// Button presses and releases on the overlay belong to the transition: a
+// right click, a second left click, any click without AbortOnClick never
+// reach the control beneath it, during the run or after it.
+TEST_F(AbortRun, ClicksOnTheOverlayReachNothingBeneath)
+{
+    struct Counter : QObject {
+        int Buttons = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                e->type() == QEvent::MouseButtonDblClick)
+                ++Buttons;
+            return false;
+        }
+    } counter;
+    scene.Coded->installEventFilter(&counter);
+    scene.Window->installEventFilter(&counter);
+    const QPoint onOverlay(60, 60);
+    struct Case {
+        bool abortOnClick;
+        std::vector<Qt::MouseButton> buttons;
+    };
+    for (const Case &c : {Case{false, {Qt::LeftButton}}, Case{true, {Qt::RightButton}}, Case{true, {Qt::LeftButton, Qt::LeftButton}}}) {
+        ProbeTransition t;
+        t.Clock = &clock;
+        t.CostMs = 100;
+        t.SetAbortOnClick(c.abortOnClick);
+        t.DuringFrame = [&](int f) {
+            if (f == 2)
+                for (Qt::MouseButton b : c.buttons)
+                    QTest::mouseClick(scene.Window->windowHandle(), b, Qt::NoModifier, onOverlay);
+        };
+        ASSERT_TRUE(t.Prepare(scene.Coded, kArea));
+        scene.Coded->SetPhase(kNew);
+        t.Execute();
+        EXPECT_EQ(t.Aborted(), c.abortOnClick && c.buttons.front() == Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(counter.Buttons, 0) << c.buttons.size() << " clicks, abort on click " << c.abortOnClick;
+    }
+}
+
+// Work another thread hands to the UI thread during a run waits for its
+// end: it cannot change the control in the middle of the transition.
+TEST_F(AbortRun, JobsFromOtherThreadsWaitForTheEndOfTheRun)
+{
+    probe.SetAbortOnClick(true); // the run looks at its input, so queued events are read
+    bool ran = false;
+    std::vector<bool> ranDuringRun;
+    probe.DuringFrame = [&](int f) {
+        if (f == 1) {
+            std::thread worker([&] {
+                MainThread::Post([&] {
+                    scene.Coded->SetPhase(kOld);
+                    ran = true;
+                });
+            });
+            worker.join();
+        }
+        ranDuringRun.push_back(ran);
+    };
+    Run();
+    EXPECT_EQ(ranDuringRun, std::vector<bool>(9, false));
+    EXPECT_TRUE(EndsOnTheNewPicture());
+    EXPECT_EQ(scene.Coded->Phase(), kNew);
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
 }

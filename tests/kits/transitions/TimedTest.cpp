@@ -49,7 +49,8 @@ class Pacing : public TimedRun, public ::testing::WithParamInterface<PacingCase>
 // 100 ms over 10 frames of a 100-pixel area: frame f shows 10 f new columns.
 // Quick frames are spaced 10 ms apart by waiting; slow frames make the loop
 // skip frames so that it ends on time; a first frame slower than the whole
-// run ends it at once. Every run ends on the whole new picture.
+// run ends it at once. Every run ends on the whole new picture, and never
+// before the duration is up.
 TEST_P(Pacing, ShowsTheFramesThePacingGives)
 {
     clock.SetMicros(0);
@@ -70,10 +71,10 @@ TEST_P(Pacing, ShowsTheFramesThePacingGives)
 INSTANTIATE_TEST_SUITE_P(
     Frames, Pacing,
     ::testing::Values(
-        PacingCase{0, {{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}, {50, 60}, {60, 70}, {70, 80}, {80, 90}, {90, 100}}},
-        PacingCase{4, {{4, 10}, {14, 20}, {24, 30}, {34, 40}, {44, 50}, {54, 60}, {64, 70}, {74, 80}, {84, 90}, {90, 100}}},
-        PacingCase{20, {{20, 10}, {40, 30}, {60, 50}, {80, 80}, {80, 100}}},
-        PacingCase{25, {{25, 10}, {50, 40}, {75, 70}, {75, 100}}},
+        PacingCase{0, {{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}, {50, 60}, {60, 70}, {70, 80}, {80, 90}, {100, 100}}},
+        PacingCase{4, {{4, 10}, {14, 20}, {24, 30}, {34, 40}, {44, 50}, {54, 60}, {64, 70}, {74, 80}, {84, 90}, {100, 100}}},
+        PacingCase{20, {{20, 10}, {40, 30}, {60, 50}, {80, 80}, {100, 100}}},
+        PacingCase{25, {{25, 10}, {50, 40}, {75, 70}, {100, 100}}},
         PacingCase{150, {{150, 10}, {150, 100}}}),
     // Named by the frame cost: the default name prints the case's bytes,
     // pointers included, which differ between the listing and the run.
@@ -167,4 +168,31 @@ TEST(TimedTransition, RunsWithTheProcessFlagSet)
     probe.Execute();
     EXPECT_EQ(running, (std::vector<bool>{true, true}));
     EXPECT_FALSE(Transition::Running());
+}
+
+// A frame-by-frame run can advance several frames at a time, as a slow
+// machine would; every frame that reaches the screen is reported.
+TEST_F(TimedRun, AnUnpacedStepDrawsEveryNthFrameAndReportsWhatIsShown)
+{
+    probe.SetUnpacedStep(3);
+    std::vector<std::pair<int, int>> reported;
+    probe.OnFrameShown = [&](int frame, int total) { reported.push_back({frame, total}); };
+    Run();
+    EXPECT_EQ(probe.Drawn, (std::vector<int>{3, 6, 9}));
+    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{3, 10}, {6, 10}, {9, 10}, {10, 10}}));
+    EXPECT_EQ(Shown().back().second, 100);
+}
+
+// An abort does not wait for the duration: the new picture comes at once.
+TEST_F(TimedRun, AnAbortedPacedRunEndsAtOnce)
+{
+    clock.SetMicros(0);
+    probe.SetMilliseconds(1000);
+    probe.CostMs = 100;
+    probe.OnAbortQuery = [](TTransitionEffect *, TTransitionEffect *, bool &abort) { abort = true; };
+    Run();
+    EXPECT_TRUE(probe.Aborted());
+    ASSERT_FALSE(probe.Presented.empty());
+    EXPECT_LT(probe.Presented.back().AtMs, 1000);
+    EXPECT_EQ(Shown().back().second, 100);
 }

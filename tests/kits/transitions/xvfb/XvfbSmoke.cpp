@@ -1,15 +1,20 @@
 // Transitions on a real X server (run under xvfb-run): what the screen
-// shows, read back from the server, while a transition runs.
+// shows, read back from the server, while a transition runs; how long a
+// full-HD run takes on the screen; and real X input (xdotool) during a run.
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -59,17 +64,91 @@ protected:
     }
 };
 
+// Frame f copies the first f * Width / T columns of the new picture.
+class ColumnWipe : public TTimedTransitionEffect {
+public:
+    int Frames = 64;
+    std::function<void(int)> DuringFrame;
+    bool NeedsWorkBitmap() const override { return true; }
+
+protected:
+    void InitializeFrames(TTETransitionData &data, int &total) override
+    {
+        total = Frames;
+        data.WorkBitmap->Canvas().BitBlt(0, 0, data.Width, data.Height, data.OldBitmap->Surface(), 0, 0, SRCCOPY);
+    }
+    void ExecuteFrame(TTETransitionData &data, int f, int s, int t, int p) override
+    {
+        TTimedTransitionEffect::ExecuteFrame(data, f, s, t, p);
+        if (DuringFrame) DuringFrame(f);
+        const int from = p * data.Width / t, to = f * data.Width / t;
+        data.WorkBitmap->Canvas().BitBlt(from, 0, to - from, data.Height, data.NewBitmap->Surface(), from, 0, SRCCOPY);
+        SetUpdateRect(TRect(from, 0, to, data.Height));
+    }
+};
+
+void Xdotool(const QStringList &args) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString(); }
+
+QString Global(int v) { return QString::number(v); }
+
+// A window with a solid widget to run over and a line edit beside it (or
+// beyond the window's edge when the widget fills it).
+struct Stage {
+    QWidget Window;
+    Solid *Shown;
+    QLineEdit *Edit;
+
+    Stage(const QRect &geometry, const QRect &shown)
+    {
+        Window.setGeometry(geometry);
+        Shown = new Solid(&Window);
+        Shown->setGeometry(shown);
+        Edit = new QLineEdit(&Window);
+        Edit->setGeometry(shown.right() + 10, shown.top(), 120, 24);
+        Window.show();
+    }
+    bool Ready()
+    {
+        if (!QTest::qWaitForWindowExposed(&Window)) return false;
+        // Without a window manager the server's input focus follows only
+        // an explicit request.
+        if (QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", QString::number(Window.winId())}) != 0) return false;
+        Window.activateWindow();
+        Edit->setFocus();
+        return QTest::qWaitForWindowActive(&Window);
+    }
+    QPoint Centre() const { return Shown->mapToGlobal(Shown->rect().center()); }
+};
+
+class ButtonCounter : public QObject {
+public:
+    int Buttons = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::ContextMenu)
+            ++Buttons;
+        return false;
+    }
+};
+
+// Lets the server's events in for a while.
+void Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 }
 
 TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QWidget window;
-    window.setGeometry(100, 100, 300, 200);
-    auto *shown = new Solid(&window);
-    shown->setGeometry(20, 20, 200, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Stage stage(QRect(100, 100, 300, 200), QRect(20, 20, 200, 120));
+    Solid *shown = stage.Shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
     const QRect area(shown->mapToGlobal(QPoint(10, 10)), QSize(150, 80));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::red); }, 5000));
 
@@ -89,6 +168,83 @@ TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
     t.Execute();
     EXPECT_EQ(seen, (std::vector<QColor>{QColor(Qt::red)}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::blue); }, 5000));
+}
+
+// A full-HD run of 600 ms with 64 frames on the real screen: what must hold
+// on any machine. bench_transitions_frames reports the figures against the
+// goals.
+TEST(XvfbRun, AFullHdRunShowsFramesAndEndsOnTimeOnTheNewPicture)
+{
+    Stage stage(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080));
+    Solid *shown = stage.Shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
+    ColumnWipe wipe;
+    wipe.SetMilliseconds(600);
+    QElapsedTimer clock;
+    std::vector<qint64> shownAt;
+    wipe.OnStartTransition = [&](TTransitionEffect *) { clock.start(); };
+    wipe.OnFrameShown = [&](int, int) { shownAt.push_back(clock.nsecsElapsed()); };
+    ASSERT_TRUE(wipe.Prepare(shown, TRect(0, 0, 1920, 1080)));
+    shown->SetColor(Qt::blue);
+    wipe.Execute();
+    ASSERT_GE(shownAt.size(), 11u); // at least 10 frames and the end
+    EXPECT_GE(shownAt.back(), 600'000'000);
+    qint64 longest = 0;
+    for (size_t i = 1; i < shownAt.size(); ++i) longest = std::max(longest, shownAt[i] - shownAt[i - 1]);
+    RecordProperty("frames", static_cast<int>(shownAt.size() - 1));
+    RecordProperty("longest_gap_us", static_cast<int>(longest / 1000));
+    RecordProperty("end_us", static_cast<int>(shownAt.back() / 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(QRect(0, 0, 1920, 1080)) == QColor(Qt::blue); }, 5000));
+}
+
+// Real X input during a run: a left click on the overlay aborts it; a right
+// click on it reaches nothing beneath; a key typed during the run reaches
+// the focused line edit after it.
+TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
+{
+    Stage stage(QRect(50, 50, 500, 300), QRect(20, 20, 200, 150));
+    ASSERT_TRUE(stage.Ready());
+    ButtonCounter counter;
+    stage.Shown->installEventFilter(&counter);
+    const QPoint centre = stage.Centre();
+    Xdotool({"mousemove", Global(centre.x()), Global(centre.y())});
+    Settle(100);
+
+    {
+        ColumnWipe wipe;
+        wipe.SetMilliseconds(3000);
+        wipe.SetAbortOnClick(true);
+        wipe.DuringFrame = [&](int f) {
+            if (f == 1) Xdotool({"click", "1"});
+        };
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(wipe.Prepare(stage.Shown, TRect(0, 0, 200, 150)));
+        stage.Shown->SetColor(Qt::blue);
+        wipe.Execute();
+        EXPECT_TRUE(wipe.Aborted());
+        EXPECT_LT(t.elapsed(), 2000);
+    }
+    {
+        ColumnWipe wipe;
+        wipe.SetMilliseconds(800);
+        wipe.SetAbortOnClick(true);
+        // Counted by calls: the time xdotool takes makes the pacing skip frames.
+        int call = 0;
+        wipe.DuringFrame = [&](int) {
+            ++call;
+            if (call == 1) Xdotool({"click", "3"});
+            if (call == 2) Xdotool({"type", "--delay", "0", "k"});
+        };
+        ASSERT_TRUE(wipe.Prepare(stage.Shown, TRect(0, 0, 200, 150)));
+        stage.Shown->SetColor(Qt::red);
+        wipe.Execute();
+        EXPECT_FALSE(wipe.Aborted());
+        EXPECT_EQ(stage.Edit->text(), QString());
+    }
+    Settle(300);
+    EXPECT_EQ(counter.Buttons, 0);
+    EXPECT_EQ(stage.Edit->text(), QStringLiteral("k"));
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,495 @@
+#include "Src/Common/FrameNodeData_QV.h"
+
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Common/PrjVisitorU_QV.h"
+#include "Src/Editor/Entities/Styles_QV.h"
+#include "kits/bitmap32/Defs_Prj.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Pool/FastIniFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <set>
+
+namespace {
+
+constexpr const char *kUnit = "Src\\Common\\FrameNodeData_QV";
+
+std::unique_ptr<TPropDescrList> BuildFrameNodeDescriptors()
+{
+    auto d = std::make_unique<TPropDescrList>(&TImageNodeData::ImageNodeDescriptors());
+    d->AddBool(QStringLiteral("WasImageSlide"), false);
+    return d;
+}
+
+int IntOf(TQVObject *o, const char *name) { return o->Props().ValueByName(QString::fromLatin1(name))->GetInt(); }
+
+// Why the parents read from a file do not make a tree (object 0 the root,
+// every other object inside an object of the list, no loops), or "".
+QString TreeFault(const std::vector<int> &parents)
+{
+    const int n = int(parents.size());
+    if (n > 0 && parents[0] != -1) return QStringLiteral("the first object has a parent");
+    for (int i = 1; i < n; ++i) {
+        const int p = parents[i];
+        if (p < 0 || p >= n) return QStringLiteral("object %1 has no parent among the objects").arg(i);
+        if (p == i) return QStringLiteral("object %1 is its own parent").arg(i);
+    }
+    for (int i = 1; i < n; ++i) {
+        int at = i;
+        for (int steps = 0; at > 0; ++steps) {
+            if (steps > n) return QStringLiteral("object %1 lies inside itself").arg(i);
+            at = parents[at];
+        }
+    }
+    return QString();
+}
+
+// A style for kind along the chain from styles, or nullptr; a chain that
+// comes back to a list already asked ends there.
+TElementStyle *StyleAlongChain(const TElementStyles &styles, int kind)
+{
+    std::set<const TElementStyles *> asked;
+    for (const TElementStyles *s = &styles; s && asked.insert(s).second; s = s->ParentStyles())
+        if (TElementStyle *style = s->FindStyle(kind)) return style;
+    return nullptr;
+}
+
+}
+
+TPropDescrList &TFrameNodeData::FrameNodeDescriptors()
+{
+    static const std::unique_ptr<TPropDescrList> descrs = BuildFrameNodeDescriptors();
+    return *descrs;
+}
+
+TFrameNodeData::TFrameNodeData(TPropValueList *parentProps) : TFrameNodeData(parentProps, &FrameNodeDescriptors()) {}
+
+TFrameNodeData::TFrameNodeData(TPropValueList *parentProps, TPropDescrList *descrs) : TImageNodeData(parentProps, descrs)
+{
+    MakeDefaultObjects();
+}
+
+TFrameNodeData::~TFrameNodeData() = default;
+
+TQVObject *TFrameNodeData::GetObject(int index) const
+{
+    PV_ASSERT(index >= 0 && index < m_objects.Count(), kUnit, 339);
+    return m_objects.GetObject(index);
+}
+
+TQVObject *TFrameNodeData::AddObject(int type, QWidget *parent)
+{
+    TQVObject *object = TQVObject::CreateMediaObjectType(type, this).release();
+    m_objects.Add(object);
+    object->SetParentControl(parent);
+    object->raise();
+    return object;
+}
+
+std::unique_ptr<TQVObject> TFrameNodeData::CreateLooseObject(int type, QWidget *parent)
+{
+    std::unique_ptr<TQVObject> object = TQVObject::CreateMediaObjectType(type, this);
+    object->SetParentControl(parent);
+    return object;
+}
+
+void TFrameNodeData::CreateDefaultObjects() { MakeDefaultObjects(); }
+
+void TFrameNodeData::MakeDefaultObjects()
+{
+    PV_ASSERT(m_objects.Count() == 0, kUnit, 205);
+    auto *background = static_cast<TQVMediaObject *>(AddObject(otImage, nullptr));
+    background->setObjectName(QStringLiteral("BkgImage"));
+    background->SetIsBackground(true);
+    TPropValue *projectColour =
+        ParentProps() ? ParentProps()->ValueByName(QStringLiteral("BkgColor"), true) : nullptr;
+    // The project's colour, through the project's list the node is made on
+    // (the node joins the project only after it is made).
+    background->SetBkgColor(projectColour ? projectColour->GetColor() : TColor(0));
+    background->SetSolid(true);
+    background->SetWidth(GetFrameWidth());
+    background->SetHeight(GetFrameHeight());
+    auto *border = static_cast<TQVBorderObject *>(AddObject(otBorder, background));
+    border->setObjectName(QStringLiteral("BkgBorder"));
+    border->SetBorderSizes(0, 0, 0, 0);
+    border->SetAnchorLeft(background, false);
+    border->SetAnchorRight(background, false);
+    border->SetAnchorTop(background, false);
+    border->SetAnchorBottom(background, false);
+    LayoutObjects();
+}
+
+void TFrameNodeData::LayoutObjects()
+{
+    const int n = m_objects.Count();
+    for (int i = 0; i < n; ++i) m_objects.GetObject(i)->ClearResolvedSides();
+    if (n == 0) return;
+    TQVObject *root = m_objects.GetObject(0);
+    root->SetWidth(GetFrameWidth());
+    root->SetHeight(GetFrameHeight());
+    root->MarkSidesResolved();
+    // One pass per object: a chain of anchors against the list order needs
+    // one pass per link, and a loop of anchors ends with the last pass.
+    for (int pass = 0; pass < n; ++pass) {
+        for (int i = 0; i < n; ++i) {
+            TQVObject *o = m_objects.GetObject(i);
+            o->ResolveLeft();
+            o->ResolveRight();
+            o->ResolveTop();
+            o->ResolveBottom();
+        }
+    }
+}
+
+void TFrameNodeData::ResolveObjectLinks()
+{
+    const int n = m_objects.Count();
+    std::vector<int> parents;
+    for (int i = 0; i < n; ++i) parents.push_back(IntOf(m_objects.GetObject(i), "ParentIdx"));
+    if (n > 0) PV_ASSERT_MSG(parents[0] == -1, QStringLiteral("First object cannot have parent"), kUnit, 369);
+    PV_ASSERT(TreeFault(parents).isEmpty(), kUnit, 352);
+    auto at = [&](int index) -> TQVObject * { return index >= 0 && index < n ? m_objects.GetObject(index) : nullptr; };
+    for (int i = 0; i < n; ++i) {
+        TQVObject *o = m_objects.GetObject(i);
+        if (i > 0) o->SetParentControl(at(parents[i]));
+        o->AnchorLeft = at(IntOf(o, "AnchorLeftObjectIdx"));
+        o->AnchorRight = at(IntOf(o, "AnchorRightObjectIdx"));
+        o->AnchorTop = at(IntOf(o, "AnchorTopObjectIdx"));
+        o->AnchorBottom = at(IntOf(o, "AnchorBottomObjectIdx"));
+    }
+}
+
+void TFrameNodeData::AttachToView(QWidget *view)
+{
+    PV_ASSERT_MSG(m_objects.Count() > 0, QStringLiteral("No objects not allowed"), kUnit, 594);
+    m_objects.GetObject(0)->SetParentControl(view);
+    TQVObject::SetRootViewControl(view);
+}
+
+// ---- rendering ---------------------------------------------------------------
+
+void TFrameNodeData::PrepareRender(TBitmap *bitmap, int level)
+{
+    PV_ASSERT(bitmap != nullptr, kUnit, 606);
+    if (m_renderPrepared) return;
+    ReapplyStyles();
+    m_objects.HideAll();
+    for (int i = 0; i < m_objects.Count(); ++i) m_objects.GetObject(i)->SetPrepareLevel(level, bitmap);
+    m_renderPrepared = true;
+}
+
+void TFrameNodeData::ReleaseRender()
+{
+    m_renderPrepared = false;
+    m_objects.HideAll();
+    for (int i = 0; i < m_objects.Count(); ++i) m_objects.GetObject(i)->SetPrepareLevel(0, nullptr);
+}
+
+std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObject *stopObject)
+{
+    // A link from one of these objects back to this slide shows a message
+    // instead of rendering the slide again.
+    const TRenderingNodes::Scope rendering(this);
+    auto bitmap = std::make_unique<TBitmap>(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()), pf24bit);
+    const int n = stopObject ? m_objects.IndexOf(stopObject) : m_objects.Count();
+    for (int i = 0; i < n; ++i) m_objects.GetObject(i)->SetPrepareLevel(2, bitmap.get());
+    for (int i = 0; i < n; ++i) {
+        TQVObject *o = m_objects.GetObject(i);
+        int x = o->GetLeft();
+        int y = o->GetTop();
+        if (i > 0) {
+            QWidget *parent = o->parentWidget();
+            PV_ASSERT(parent != nullptr, kUnit, 839);
+            x += parent->x();
+            y += parent->y();
+        }
+        o->DrawTo(x, y, bitmap->Canvas());
+    }
+    if (releaseAfter && m_objects.Count() > 0) m_objects.GetObject(0)->ResetPrepareLevels();
+    return bitmap;
+}
+
+std::unique_ptr<TBitmap> TFrameNodeData::CreateBitmap()
+{
+    if (GetFrameWidth() == -1) return nullptr;
+    return RenderBitmap(true, nullptr);
+}
+
+void TFrameNodeData::SetPrepareLevelFrom(TQVObject *object, int level)
+{
+    const int from = std::max(0, m_objects.IndexOf(object));
+    const std::unique_ptr<TBitmap> below = RenderBitmap(false, object);
+    for (int i = from; i < m_objects.Count(); ++i) m_objects.GetObject(i)->SetPrepareLevel(level, below.get());
+}
+
+void TFrameNodeData::RecacheFrom(TQVObject *object) { SetPrepareLevelFrom(object, 2); }
+void TFrameNodeData::UncomposeFrom(TQVObject *object) { SetPrepareLevelFrom(object, 1); }
+
+void TFrameNodeData::ClearCachesFrom(TQVObject *object)
+{
+    for (int i = std::max(0, m_objects.IndexOf(object)); i < m_objects.Count(); ++i)
+        m_objects.GetObject(i)->SetPrepareLevel(0, nullptr);
+}
+
+// ---- element styles -------------------------------------------------------------
+
+std::unique_ptr<TElementStyles> TFrameNodeData::ExtractStyles()
+{
+    auto styles = std::make_unique<TElementStyles>();
+    IEditorHooks &hooks = EditorHooks::Instance();
+    TPrjDataSaved *project = hooks.CurrentProject();
+    styles->SetParentStyles(project ? &project->Styles() : hooks.PreferenceStyles());
+    for (int i = 0; i < m_objects.Count(); ++i) {
+        auto *text = dynamic_cast<TQVTextObject *>(m_objects.GetObject(i));
+        if (!text || text->GetLinkElementKind() == ekNone || text->InheritsAnyStyle()) continue;
+        auto *style = new TElementStyle(styles.get());
+        style->ElementKind = TElementKind(text->GetLinkElementKind());
+        style->FontName = text->GetFont().Name();
+        style->FontColor = int(text->GetFont().Color());
+        style->FontSize = text->GetFont().Size();
+        style->FontStyle = text->GetFont().Style();
+        style->WipeIdx = text->GetWipeIdx();
+        styles->SetStyle(text->GetLinkElementKind(), style);
+    }
+    return styles;
+}
+
+void TFrameNodeData::ApplyStyles(TElementStyles &styles)
+{
+    for (int i = 0; i < m_objects.Count(); ++i) {
+        auto *text = dynamic_cast<TQVTextObject *>(m_objects.GetObject(i));
+        if (!text || text->GetLinkElementKind() == ekNone) continue;
+        // Where no list of the chain has the kind (the replayer has no
+        // styles), the text keeps its own look.
+        const TElementStyle *style = StyleAlongChain(styles, text->GetLinkElementKind());
+        if (!style) continue;
+        TFont &font = text->GetFont();
+        font.SetName(style->FontName);
+        font.SetColor(TColor(style->FontColor));
+        font.SetSize(style->FontSize);
+        font.SetStyle(style->FontStyle);
+        if (text->GetWipeIdx() != style->WipeIdx) text->SetWipeIdx(style->WipeIdx);
+        const bool inherits = styles.FindStyle(text->GetLinkElementKind()) == nullptr;
+        if (text->InheritsAnyStyle() != inherits || (inherits && !text->GetInheritsFontStyle()))
+            text->SetInheritsAllStyles(inherits);
+    }
+}
+
+void TFrameNodeData::ReapplyStyles()
+{
+    const std::unique_ptr<TElementStyles> styles = ExtractStyles();
+    ApplyStyles(*styles);
+}
+
+// ---- the background picture and the caption ----------------------------------------
+
+QString TFrameNodeData::GetMediaFilePath()
+{
+    if (m_objects.Count() == 0) return QString();
+    auto *background = dynamic_cast<TQVImageObject *>(m_objects.GetObject(0));
+    return background ? background->GetNormPictFileName() : QString();
+}
+
+void TFrameNodeData::SetMediaFilePath(const QString &path)
+{
+    TImageNodeData::SetMediaFilePath(path);
+    if (m_objects.Count() == 0) return;
+    if (auto *background = dynamic_cast<TQVImageObject *>(m_objects.GetObject(0))) background->SetNormPictFileName(path);
+}
+
+void TFrameNodeData::SetSignature(const QString &text)
+{
+    TImageNodeData::SetSignature(text);
+    SignatureToCaption();
+}
+
+TQVTextObject *TFrameNodeData::FindAutoCaption() const
+{
+    for (int i = 0; i < m_objects.Count(); ++i)
+        if (auto *text = dynamic_cast<TQVTextObject *>(m_objects.GetObject(i)); text && text->GetWasAutoText1())
+            return text;
+    return nullptr;
+}
+
+void TFrameNodeData::SignatureToCaption()
+{
+    if (TQVTextObject *caption = FindAutoCaption()) caption->SetText(GetSignature());
+}
+
+QString TFrameNodeData::GetCaptionSignature()
+{
+    if (TQVTextObject *caption = FindAutoCaption()) SetSignature(caption->GetText());
+    return GetSignature();
+}
+
+bool TFrameNodeData::GetWasImageSlide() { return Properties().ValueByName(QStringLiteral("WasImageSlide"))->GetBool(); }
+void TFrameNodeData::SetWasImageSlide(bool value)
+{
+    Properties().ValueByName(QStringLiteral("WasImageSlide"))->SetBool(value);
+}
+
+// ---- state, files and copies -------------------------------------------------------
+
+void TFrameNodeData::DropUnassigned()
+{
+    TImageNodeData::DropUnassigned();
+    for (int i = 0; i < m_objects.Count(); ++i) m_objects.GetObject(i)->DropUnassigned();
+}
+
+bool TFrameNodeData::IsModified()
+{
+    if (TImageNodeData::IsModified()) return true;
+    for (int i = 0; i < m_objects.Count(); ++i)
+        if (m_objects.GetObject(i)->IsModified()) return true;
+    return false;
+}
+
+void TFrameNodeData::SetModified(bool flag)
+{
+    TImageNodeData::SetModified(flag);
+    if (flag) return;
+    for (int i = 0; i < m_objects.Count(); ++i) m_objects.GetObject(i)->SetModified(false);
+}
+
+void TFrameNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx)
+{
+    TImageNodeData::LoadFromIni(ini, nodeIdx, convertVersion, objIdx);
+    m_objects.Clear();
+    const int count = ini.ReadInteger(TPropValue::SectionName(nodeIdx, -1), QStringLiteral("ObjectCount"), -1);
+    std::vector<int> parents;
+    for (int j = 0; j < count; ++j) {
+        const int type = TQVObject::ReadObjectType(ini, nodeIdx, j);
+        TQVObject *object = TQVObject::CreateMediaObjectType(type, this).release();
+        m_objects.Add(object);
+        object->LoadFromIni(ini, nodeIdx, j);
+        parents.push_back(IntOf(object, "ParentIdx"));
+    }
+    // Parents come from the file: a loop would make every walk over the tree
+    // endless, so such a slide is refused.
+    const QString fault = TreeFault(parents);
+    if (!fault.isEmpty()) {
+        m_objects.Clear();
+        throw EReadError(QStringLiteral("The objects of slide %1 do not form a tree: %2.").arg(nodeIdx + 1).arg(fault));
+    }
+    ResolveObjectLinks();
+}
+
+void TFrameNodeData::CopyFrom(TQVNodeData &source)
+{
+    m_objects.Clear();
+    TImageNodeData::CopyFrom(source);
+    auto *frame = dynamic_cast<TFrameNodeData *>(&source);
+    if (!frame) return;
+    const TQVObjectList &from = frame->m_objects;
+    for (int i = 0; i < from.Count(); ++i) {
+        TQVObject *original = from.GetObject(i);
+        TQVObject *copy = TQVObject::CreateMediaObjectType(original->GetObjectType(), this).release();
+        m_objects.Add(copy);
+        copy->AssignObject(*original);
+        copy->SetParentControl(nullptr);
+        TPropValueList &p = copy->Props();
+        p.ValueByName(QStringLiteral("ParentIdx"))->SetInt(i == 0 ? -1 : from.IndexOf(original->GetParentObject()));
+        copy->AnchorLeft = nullptr;
+        copy->AnchorRight = nullptr;
+        copy->AnchorTop = nullptr;
+        copy->AnchorBottom = nullptr;
+        p.ValueByName(QStringLiteral("AnchorLeftObjectIdx"))->SetInt(from.IndexOf(original->AnchorLeft));
+        p.ValueByName(QStringLiteral("AnchorRightObjectIdx"))->SetInt(from.IndexOf(original->AnchorRight));
+        p.ValueByName(QStringLiteral("AnchorTopObjectIdx"))->SetInt(from.IndexOf(original->AnchorTop));
+        p.ValueByName(QStringLiteral("AnchorBottomObjectIdx"))->SetInt(from.IndexOf(original->AnchorBottom));
+    }
+    ResolveObjectLinks();
+}
+
+void TFrameNodeData::RenumberLinks(const std::function<int(int)> &newIndexOf)
+{
+    for (int i = 0; i < m_objects.Count(); ++i) {
+        auto *media = dynamic_cast<TQVMediaObject *>(m_objects.GetObject(i));
+        if (!media || media->GetNodeRefIdx() == -1) continue;
+        const int renumbered = newIndexOf(media->GetNodeRefIdx());
+        if (renumbered != media->GetNodeRefIdx()) media->SetNodeRefIdx(renumbered);
+    }
+}
+
+void TFrameNodeData::Accept(TPrjVisitor &visitor) { visitor.VisitFrameNode(*this); }
+
+// ---- conversion from an image slide -----------------------------------------------------
+
+std::unique_ptr<TFrameNodeData> TFrameNodeData::CreateFromImageNode(TImageNodeData &imageNode, TPropValueList *parentList,
+                                                                    TPrjData *project)
+{
+    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, parentList, imageNode.GetProject());
+    std::unique_ptr<TFrameNodeData> frame(static_cast<TFrameNodeData *>(made.release()));
+    frame->CopyFrom(imageNode);
+    frame->SetMediaFilePath(QString());
+    frame->CreateDefaultObjects();
+    auto *background = dynamic_cast<TQVImageObject *>(frame->GetObject(0));
+    PV_ASSERT(background != nullptr, kUnit, 762);
+    background->SetNormPictFileName(imageNode.GetMediaFilePath());
+    background->SetVertAlign(1);
+    background->SetHorzAlign(1);
+    background->Props().ValueByName(QStringLiteral("WipeGroupIdx"))->ResetToInherited(false);
+    background->Props().ValueByName(QStringLiteral("WipeIdx"))->ResetToInherited(false);
+    background->SetEnlargeToFit(project && project->GetEnlargeToFit());
+    background->SetShrinkToFit(true);
+
+    const QString signature = frame->GetSignature();
+    if (project && project->GetShowTextInImageSlides() && !signature.isEmpty()) {
+        TPropValueList &p = project->Properties();
+        auto value = [&p](const char *name) { return p.ValueByName(QString::fromLatin1(name)); };
+        TQVObject *border = frame->GetObject(frame->GetObjectCount() - 1);
+        auto strip = [&](bool left, bool right, bool top, bool bottom) {
+            auto *s = static_cast<TQVBorderObject *>(frame->AddObject(otBorder, border));
+            if (left) s->SetAnchorLeft(border, false);
+            if (right) s->SetAnchorRight(border, false);
+            if (top) s->SetAnchorTop(border, false);
+            if (bottom) s->SetAnchorBottom(border, false);
+            return s;
+        };
+        TQVBorderObject *leftStrip = strip(true, false, true, true);
+        leftStrip->SetWidth(value("AutoTextLeftMargin")->GetInt());
+        TQVBorderObject *rightStrip = strip(false, true, true, true);
+        rightStrip->SetWidth(value("AutoTextRightMargin")->GetInt());
+        TQVBorderObject *topStrip = strip(true, true, true, false);
+        topStrip->SetHeight(value("AutoTextTopMargin")->GetInt());
+        TQVBorderObject *bottomStrip = strip(true, true, false, true);
+        bottomStrip->SetHeight(value("AutoTextBottomMargin")->GetInt());
+
+        auto *caption = static_cast<TQVTextObject *>(frame->AddObject(otText, border));
+        caption->setObjectName(QStringLiteral("CaptionText"));
+        caption->SetWasAutoText1(true);
+        caption->SetText(signature);
+        auto *root = dynamic_cast<TQVMediaObject *>(frame->GetObject(0));
+        PV_ASSERT(root && root->GetIsBackground(), kUnit, 693);
+        caption->SetBkgColor(root->GetBkgColor());
+        TFont &font = caption->GetFont();
+        font.SetName(value("AutoTextFontName")->GetStr());
+        font.SetColor(value("AutoTextFontColor")->GetColor());
+        font.SetSize(value("AutoTextFontSize")->GetInt());
+        font.SetStyle(FontTypoToFontStyles(value("AutoTextFontTypo")->GetInt()));
+        caption->StoreFontProperties();
+        caption->SetTransparent(false);
+        caption->SetFontTransp(value("AutoTextFontTransp")->GetInt());
+        caption->SetTVTextEffectOn(value("AutoTextTVTextEffectOn")->GetBool());
+        caption->SetTVTextBkgColor(value("AutoTextTVTextBkgColor")->GetColor());
+        caption->SetTVTextBkgTransp(value("AutoTextTVTextBkgTransp")->GetInt());
+        caption->SetTVTextExtraWidth(value("AutoTextTVTextExtraWidth")->GetInt());
+        caption->SetTVTextExtraHeight(value("AutoTextTVTextExtraHeight")->GetInt());
+        caption->SetVertAlign(value("AutoTextPlace")->GetInt());
+        caption->SetHorzAlign(value("AutoTextAlignment")->GetInt());
+        caption->SetWipeGroupIdx(0);
+        caption->SetWipeIdx(211);
+        caption->SetAnchorLeft(leftStrip, true);
+        caption->SetAnchorRight(rightStrip, true);
+        caption->SetAnchorTop(topStrip, true);
+        caption->SetAnchorBottom(bottomStrip, true);
+        frame->Objects().AutoSizeObjects();
+        frame->LayoutObjects();
+    }
+    frame->SetWasImageSlide(true);
+    return frame;
+}

@@ -1,0 +1,133 @@
+// Loading pictures into the image service's working bitmap.
+#include "Src/Common/GfxMachine_Prj.h"
+
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Pool/quorixJpegSize.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGraphic.h"
+#include "kits/pictures/JpegImage.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "platform/system/GifLoader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The decoder's scale for a thumbnail tile: the largest reduction that still
+// leaves the picture larger than the tile on both axes.
+TJpegScale ThumbnailScale(QSize tile, unsigned width, unsigned height)
+{
+    const unsigned tw = unsigned(std::max(0, tile.width()));
+    const unsigned th = unsigned(std::max(0, tile.height()));
+    if (tw < (width >> 3) && th < (height >> 3)) return jsEighth;
+    if (tw < (width >> 2) && th < (height >> 2)) return jsQuarter;
+    if (tw < (width >> 1) && th < (height >> 1)) return jsHalf;
+    return jsFullSize;
+}
+
+const QString kReaderFailure = QStringLiteral("Reader failure. ");
+
+}
+
+void TGfxMachine::SetErrorBitmap(const QString &text) { SetWorkBitmap(MakeLoadErrorBitmap(text)); }
+
+void TGfxMachine::LoadImage(const QString &fileName)
+{
+    HasJpegQuality = false;
+    // A size left from an earlier file would choose the wrong scale.
+    JpegWidth = 0;
+    JpegHeight = 0;
+    ResetWorkBitmap();
+    SourceFileName = fileName;
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper();
+
+    if (!QFileInfo::exists(fileName)) {
+        SetErrorBitmap(QStringLiteral("File \"%1\" does not exist").arg(QFileInfo(fileName).fileName()));
+        return;
+    }
+    // A device or a pipe named like a picture would be read without end.
+    if (!QFileInfo(fileName).isFile() && !QFileInfo(fileName).isDir()) {
+        SetErrorBitmap(kReaderFailure + QStringLiteral("\"%1\" is not a file").arg(QFileInfo(fileName).fileName()));
+        return;
+    }
+    try {
+        LoadFile(fileName, extension);
+    } catch (const EInvalidGraphic &e) {
+        // The GIF reader's own sentence says what is wrong with the file.
+        SetErrorBitmap(extension == QLatin1String(".GIF") ? e.Message() : kReaderFailure + e.Message());
+    } catch (const Exception &e) {
+        SetErrorBitmap(kReaderFailure + e.Message());
+    } catch (const std::bad_alloc &) {
+        SetErrorBitmap(kReaderFailure + QStringLiteral("Out of memory"));
+    }
+}
+
+void TGfxMachine::LoadFile(const QString &fileName, const QString &extension)
+{
+    if (extension == QLatin1String(".GIF")) {
+        const std::unique_ptr<TBitmap> frame = GifLoader::LoadFirstFrame(fileName);
+        AssignBitmap(*frame);
+    } else if (extension == QLatin1String(".BMP")) {
+        m_work->LoadFromFile(fileName);
+    } else if (extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG")) {
+        LoadJpeg(fileName);
+    } else {
+        LoadOther(fileName);
+    }
+}
+
+void TGfxMachine::LoadJpeg(const QString &fileName)
+{
+    TJpegImage jpeg;
+    {
+        TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+        if (ThumbnailMode) GetJpegStreamSize(stream, JpegWidth, JpegHeight);
+        stream.Seek(0, soBeginning);
+        jpeg.LoadFromStream(stream);
+    }
+    // The JPEG object does not estimate the quality of what it reads: this is
+    // its default compression quality.
+    JpegQuality = jpeg.CompressionQuality();
+    HasJpegQuality = true;
+    if (ThumbnailMode) {
+        // The header the decoder read gives the size for progressive files
+        // too, whose frame header lies beyond the quick probe's reach.
+        jpeg.SetScale(ThumbnailScale(EditorHooks::Instance().ThumbnailSize(), unsigned(jpeg.FullWidth()),
+                                     unsigned(jpeg.FullHeight())));
+        jpeg.SetPixelFormat(jf8Bit);
+    } else {
+        jpeg.SetPixelFormat(jf24Bit);
+    }
+    m_work->Assign(jpeg.Bitmap());
+    m_work->ResetAlpha();
+}
+
+void TGfxMachine::LoadOther(const QString &fileName)
+{
+    if (!GetGraphicClass(fileName)) {
+        // Formats only the framework's picture class knows.
+        TPicture picture;
+        picture.LoadFromFile(fileName);
+        m_work->Assign(picture);
+        return;
+    }
+    std::unique_ptr<TDibGraphic> picture = CreateGraphic(fileName);
+    picture->SetImageIndex(1);
+    {
+        TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+        picture->LoadFromStream(stream);
+    }
+    m_work->Assign(*picture);
+    m_work->ResetAlpha();
+    if (auto *jpeg = dynamic_cast<const TJpegGraphic *>(picture.get())) {
+        JpegQuality = jpeg->Quality;
+        HasJpegQuality = true;
+    }
+}

@@ -1,0 +1,301 @@
+#include "Src/Common/GfxMachine_Prj.h"
+
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Pool/quorixBitmapUtils.h"
+#include "Src/Pool/quorixFileUtils.h"
+#include "Src/Pool/quorixGfxUtils.h"
+#include "Src/Pool/quorixIntUtils.h"
+#include "kits/bitmap32/Transfers.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGraphic.h"
+#include "kits/pictures/JpegImage.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Picture.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *kUnit = "Src\\Common\\GfxMachine_Prj";
+
+TGfxMachine::TStampRoutine &StampRoutine()
+{
+    static TGfxMachine::TStampRoutine routine;
+    return routine;
+}
+
+QString UpperExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper();
+}
+
+// The whole stream, so that the file is replaced only by a complete picture.
+template <class Writer> void WriteWhole(const QString &fileName, Writer write)
+{
+    TMemoryStream bytes;
+    write(bytes);
+    AtomicFile::Write(fileName, bytes.Data());
+}
+
+}
+
+TGfxMachine::TGfxMachine() = default;
+TGfxMachine::~TGfxMachine() = default;
+
+TGfxMachine &GetGfxMachine()
+{
+    static TGfxMachine machine;
+    return machine;
+}
+
+void TGfxMachine::SetStampRoutine(TStampRoutine routine) { StampRoutine() = std::move(routine); }
+
+// --- the working bitmap ---
+
+void TGfxMachine::ResetWorkBitmap() { SetWorkBitmap(std::make_unique<TInBitmap>()); }
+
+void TGfxMachine::SetWorkBitmap(std::unique_ptr<TInBitmap> bitmap)
+{
+    m_work = std::move(bitmap);
+    HasJpegQuality = false;
+    JpegQuality = -1;
+    SourceFileName.clear();
+}
+
+void TGfxMachine::AssignInBitmap(const TInBitmap &bitmap)
+{
+    ResetWorkBitmap();
+    m_work->Assign(&bitmap);
+}
+
+void TGfxMachine::AssignBitmap(const TBitmap &bitmap)
+{
+    ResetWorkBitmap();
+    m_work->Assign(bitmap);
+}
+
+void TGfxMachine::AdoptBitmap(std::unique_ptr<TBitmap> bitmap)
+{
+    auto copy = std::make_unique<TInBitmap>();
+    if (bitmap) copy->Assign(*bitmap);
+    SetWorkBitmap(std::move(copy));
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::ExtractWorkBitmap()
+{
+    SourceFileName.clear();
+    return std::move(m_work);
+}
+
+void TGfxMachine::RequireWorkBitmap(int line) const { PV_ASSERT(m_work != nullptr, kUnit, line); }
+
+void TGfxMachine::CopyWorkBitmapTo(TBitmap &bitmap) const
+{
+    RequireWorkBitmap(215);
+    m_work->AssignTo(bitmap);
+}
+
+std::unique_ptr<TBitmap> TGfxMachine::GetWorkBitmapCopy() const
+{
+    auto copy = std::make_unique<TBitmap>();
+    CopyWorkBitmapTo(*copy);
+    return copy;
+}
+
+void TGfxMachine::ResizeWorkBitmap(int width, int height, bool keepAspect)
+{
+    RequireWorkBitmap(240);
+    int w = m_work->Width();
+    int h = m_work->Height();
+    if (keepAspect) {
+        if (w > width || h > height) {
+            const QSize fitted = FitSizeKeepAspect(width, height, w, h);
+            w = fitted.width();
+            h = fitted.height();
+        }
+    } else {
+        w = width;
+        h = height;
+    }
+    auto resized = std::make_unique<TInBitmap>();
+    resized->SetSize(w, h);
+    if (!resized->Empty() && !m_work->Empty())
+        StretchTransfer(resized.get(), resized->GetBoundsRect(), resized->GetBoundsRect(), m_work.get(),
+                        m_work->GetBoundsRect(), sfLinear, dmOpaque);
+    SetWorkBitmap(std::move(resized));
+}
+
+void TGfxMachine::PadWorkBitmap(int width, int height, TColor colour)
+{
+    RequireWorkBitmap(265);
+    const int w = m_work->Width();
+    const int h = m_work->Height();
+    auto padded = std::make_unique<TInBitmap>();
+    padded->SetSize(std::max(w, width), std::max(h, height));
+    FillInBitmap(*padded, colour);
+    padded->Draw(CenterOffset(w, padded->Width()), CenterOffset(h, padded->Height()), m_work.get());
+    SetWorkBitmap(std::move(padded));
+}
+
+// --- saving ---
+
+void TGfxMachine::StampLogo(TInBitmap &target) const
+{
+    if (!LogoBitmap || !StampRoutine()) return;
+    StampRoutine()(target, LogoBitmap, LogoMaskBitmap, LogoTransp, LogoPlace, LogoAlignment, LogoTopMargin,
+                   LogoBottomMargin, LogoLeftMargin, LogoRightMargin);
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::StampedCopy(bool noStamp) const
+{
+    auto copy = std::make_unique<TInBitmap>();
+    copy->Assign(m_work.get());
+    if (!noStamp) StampLogo(*copy);
+    return copy;
+}
+
+int TGfxMachine::JpegSaveQuality(int qualityLimit) const
+{
+    return std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100);
+}
+
+QString TGfxMachine::SaveWorkBitmap(int format, int /*reduction*/, const QString &baseName, bool noStamp,
+                                    int qualityLimit)
+{
+    RequireWorkBitmap(330);
+    // GIF is never offered for publishing; a caller passing it is a program error.
+    PV_ASSERT(format != gfGif, kUnit, 352);
+    if (format != gfBmp && format != gfJpeg) return QString();
+    TBitmap bitmap;
+    StampedCopy(noStamp)->AssignTo(bitmap);
+    if (format == gfBmp) {
+        const QString fileName = baseName + QStringLiteral(".BMP");
+        WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        return fileName;
+    }
+    const QString fileName = baseName + QStringLiteral(".JPG");
+    PV_ASSERT(bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32, kUnit, 345);
+    TJpegImage jpeg;
+    jpeg.Assign(bitmap);
+    jpeg.SetCompressionQuality(JpegSaveQuality(qualityLimit));
+    jpeg.SetPerformance(jpBestQuality);
+    jpeg.Compress();
+    WriteWhole(fileName, [&](TStream &s) { jpeg.SaveToStream(s); });
+    return fileName;
+}
+
+void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality)
+{
+    RequireWorkBitmap(380);
+    const QString extension = UpperExtension(fileName);
+    if (extension == QLatin1String(".GIF")) {
+        GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
+        return;
+    }
+    if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
+    std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
+    if (extension == QLatin1String(".BMP")) {
+        TBitmap bitmap;
+        copy->AssignTo(bitmap);
+        WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        return;
+    }
+    // The format is checked before anything is encoded or written.
+    std::unique_ptr<TDibGraphic> picture = CreateGraphic(fileName);
+    TBitmap bitmap;
+    copy->AssignTo(bitmap);
+    picture->Assign(bitmap);
+    if (auto *jpeg = dynamic_cast<TJpegGraphic *>(picture.get())) jpeg->Quality = uint8_t(std::clamp(quality, 1, 100));
+    WriteWhole(fileName, [&](TStream &s) { picture->SaveToStream(s); });
+}
+
+QString TGfxMachine::CopySourceFileTo(const QString &newName)
+{
+    PV_ASSERT(!SourceFileName.isEmpty(), kUnit, 420);
+    const QString from = QFileInfo(SourceFileName).suffix().toLower();
+    const QString to = QFileInfo(newName).suffix().toLower();
+    PV_ASSERT(from == to, kUnit, 421);
+    PV_ASSERT(from == QLatin1String("bmp") || from == QLatin1String("jpg") || from == QLatin1String("jpeg"), kUnit,
+              422);
+    CopyFileConfirmed(SourceFileName, newName, true, false);
+    SourceFileName.clear();
+    return newName;
+}
+
+// --- conversions ---
+
+std::unique_ptr<TBitmap> TGfxMachine::InBitmapToBitmap(const TInBitmap &bitmap)
+{
+    auto result = std::make_unique<TBitmap>();
+    bitmap.AssignTo(*result);
+    return result;
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::ToInBitmap(const TBitmap32 &bitmap)
+{
+    auto result = std::make_unique<TInBitmap>();
+    result->Assign(&bitmap);
+    return result;
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::ToInBitmap(const TGraphic &graphic)
+{
+    auto result = std::make_unique<TInBitmap>();
+    result->Assign(graphic);
+    return result;
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::ToInBitmap(const TPicture &picture)
+{
+    auto result = std::make_unique<TInBitmap>();
+    result->Assign(picture);
+    return result;
+}
+
+std::unique_ptr<TBitmap> TGfxMachine::CloneBitmap(const TBitmap &bitmap) { return std::make_unique<TBitmap>(bitmap); }
+
+void TGfxMachine::CopyInBitmap(const TInBitmap &source, TInBitmap &target) { target.Assign(&source); }
+
+void TGfxMachine::CopyBitmapToInBitmap(const TBitmap &source, TInBitmap &target) { target.Assign(source); }
+
+std::unique_ptr<TInBitmap> TGfxMachine::MakeMessageBitmap(const QString &text)
+{
+    const QSize tile = EditorHooks::Instance().ThumbnailSize();
+    TBitmap bitmap(std::max(0, tile.width() - 4), std::max(0, tile.height() - 54), pf32bit);
+    if (!bitmap.Empty()) {
+        TRect r = Rect(0, 0, bitmap.Width(), bitmap.Height());
+        bitmap.Canvas().DrawText(text, r, DT_WORDBREAK);
+    }
+    auto result = std::make_unique<TInBitmap>();
+    result->Assign(bitmap);
+    // The text leaves the alpha bytes it drew 0; the picture is opaque
+    // wherever it is shown.
+    result->ResetAlpha();
+    return result;
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::MakeLoadErrorBitmap(const QString &text)
+{
+    return MakeMessageBitmap(QStringLiteral("Load error. (%1)").arg(text));
+}
+
+// --- fills ---
+
+void TGfxMachine::FillInBitmapRect(TInBitmap &bitmap, const TRect &rect, TColor colour) const
+{
+    if (bitmap.Empty()) return;
+    FillRectColor(bitmap.Canvas(), rect, colour);
+}
+
+void TGfxMachine::FillInBitmap(TInBitmap &bitmap, TColor colour) const
+{
+    FillInBitmapRect(bitmap, Rect(0, 0, bitmap.Width(), bitmap.Height()), colour);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The image slide (kind 6): one picture shown full frame, with the frame
+// size, wipe and timing settings every visual slide has. It is the base of
+// the frame node, and through it of the menu and slide nodes.
+//
+// Properties added to the node's (INI keys equal the names), each governed by
+// an inherit flag that is on in a new node, so the node follows its parent
+// list (the project's) until a value is set on it:
+//   InheritFrameSize        FrameWidth, FrameHeight
+//   InheritWipeIdx          WipeIdx, WipeGroupIdx
+//   InheritUseTimeOut       UseTimeOut
+//   InheritWaitForNarration WaitForNarration
+//   InheritTimeOutSecs      TimeOutSecs
+//
+// A picture pasted from the clipboard has no file: SetPicture writes it to
+// the program's private temp folder, in a folder of this process, so that two
+// editors never overwrite each other's pictures; saving the project later
+// copies it beside the project file.
+#include "Src/Common/NodeData_QV.h"
+
+class TImageNodeData : public TQVNodeData {
+public:
+    // On the built-in defaults themselves the node holds FrameWidth and
+    // FrameHeight of those defaults, UseTimeOut false and WaitForNarration
+    // true as its own values.
+    explicit TImageNodeData(TPropValueList *parentProps);
+
+    static TPropDescrList &ImageNodeDescriptors();
+
+    int GetFrameWidth();
+    int GetFrameHeight();
+    int GetTimeOutSecs();
+    bool GetUseTimeOut();
+    bool GetWaitForNarration();
+    int GetWipeIdx();
+    int GetWipeGroupIdx();
+    void SetFrameWidth(int value);
+    void SetFrameHeight(int value);
+    void SetUseTimeOut(bool value);
+    void SetWaitForNarration(bool value);
+    void SetTimeOutSecs(int value);
+    void SetWipeIdx(int value);
+    void SetWipeGroupIdx(int value);
+
+    // The picture file through the image service (an unreadable file gives
+    // its message picture); without a file an empty 32 x 32 bitmap.
+    std::unique_ptr<TBitmap> CreateBitmap() override;
+    // The node load; a frame side of 0 or -1 reads as inherited; with
+    // convertVersion, the single wipe number of format versions 1 and 2
+    // becomes a group and an entry.
+    void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx) override;
+    // The node copy; a picture held only in memory gets a file of its own.
+    void CopyFrom(TQVNodeData &source) override;
+    // Keeps a pasted picture (not 0 x 0: assertions lines 306, 307) in a file
+    // of the in-memory folder.
+    void SetPicture(const TBitmap &bitmap);
+    // The folder of this process's in-memory pictures.
+    static QString InMemoryFolder();
+
+protected:
+    TImageNodeData(TPropValueList *parentProps, TPropDescrList *descrs);
+    // The wipe number of versions 1 and 2 in the node's own terms.
+    void ConvertOldWipe();
+
+private:
+    void InitImageNode();
+};
+
+// The template slide (kind 5): a frame node whose text elements follow the
+// element styles.
+class TFrameNodeData;
+class TQVObject;
+class TQVTextObject;
+
+// A text object linked to element kind 1 (headline), 2 (main text) or 3
+// (footer), inside parentObject but not in the node's list; any other kind
+// is the program error "A64781".
+TQVTextObject *CreateLinkedObject(TFrameNodeData &frameNode, TQVObject *parentObject, int kind);

@@ -1,0 +1,146 @@
+// The image object: a picture file, or the picture of a linked slide.
+#include "Src/Common/MediaObject_QV.h"
+
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::unique_ptr<TPropDescrList> BuildImageDescriptors()
+{
+    auto d = std::make_unique<TPropDescrList>(&TQVMediaObject::MediaDescriptors());
+    d->AddStr(QStringLiteral("NormPict_FileName"), false, QStringLiteral("NormPictPathName"));
+    return d;
+}
+
+std::unique_ptr<TBitmap> MessagePicture(const QString &text)
+{
+    return TGfxMachine::InBitmapToBitmap(*TGfxMachine::MakeMessageBitmap(text));
+}
+
+// The folder part of a path as text, up to its last separator.
+QString FolderText(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+}
+
+TPropDescrList &TQVImageObject::ImageDescriptors()
+{
+    static const std::unique_ptr<TPropDescrList> descrs = BuildImageDescriptors();
+    return *descrs;
+}
+
+TQVImageObject::TQVImageObject(TPropDescrList &descrs, TPropValueList *parentList)
+    : TQVMediaObject(descrs, parentList)
+{
+}
+
+std::unique_ptr<TQVObject> TQVImageObject::CreateObject(bool allowed, TPropValueList *parentList)
+{
+    PV_ASSERT_MSG(allowed, QStringLiteral("This must not be called directly. Use CreateMediaObjectType"),
+                  "Src\\Common\\QVObject_QV", 531);
+    return std::unique_ptr<TQVObject>(new TQVImageObject(ImageDescriptors(), parentList));
+}
+
+int TQVImageObject::GetObjectType() const { return otImage; }
+QString TQVImageObject::GetKindName() const { return QStringLiteral("Image"); }
+
+QString TQVImageObject::GetDisplayText() const
+{
+    const QString file = GetNormPictFileName();
+    return file.isEmpty() ? QStringLiteral("-No File Specified-") : file;
+}
+
+QString TQVImageObject::GetNormPictFileName() const
+{
+    return Props().ValueByName(QStringLiteral("NormPict_FileName"))->GetStr();
+}
+
+void TQVImageObject::SetNormPictFileName(const QString &value)
+{
+    Props().ValueByName(QStringLiteral("NormPict_FileName"))->SetStr(value);
+}
+
+void TQVImageObject::LoadContent(TBitmap *)
+{
+    LoadPicture();
+    ContentLoaded();
+}
+
+void TQVImageObject::LoadPicture()
+{
+    const QString stored = GetNormPictFileName();
+    TPrjData *project = GetProject();
+    if (!stored.isEmpty()) {
+        ResetContentBitmap();
+        TGfxMachine gfx;
+        gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
+        SetContentBitmap(gfx.GetWorkBitmapCopy());
+        return;
+    }
+    const int link = GetNodeRefIdx();
+    if (link == -1) return;
+    if (!project) {
+        SetContentBitmap(MessagePicture(QStringLiteral(
+            "This slide links to other slides in a project that is no longer available to the slide")));
+        return;
+    }
+    if (link < 0 || link >= project->GetNodeCount()) {
+        SetContentBitmap(MessagePicture(QStringLiteral("This slide links to a slide the project does not have")));
+        return;
+    }
+    TQVNodeData *node = project->GetNode(link);
+    if (TRenderingNodes::Contains(node)) {
+        SetContentBitmap(MessagePicture(QStringLiteral("This slide links to a slide that shows this slide")));
+        return;
+    }
+    const TRenderingNodes::Scope rendering(node);
+    std::unique_ptr<TBitmap> picture = node->CreateBitmap();
+    if (!picture) picture = std::make_unique<TBitmap>();
+    if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf32bit);
+    SetContentBitmap(std::move(picture));
+}
+
+void TQVImageObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    TQVMediaObject::LoadFromIni(ini, nodeIdx, objIdx);
+    TPrjData *project = GetProject();
+    QString path = GetNormPictFileName();
+    const std::optional<QString> projectFile =
+        project ? std::optional<QString>(project->FileName()) : std::optional<QString>();
+    if (TQVUtils::RelocateMediaFile(path, projectFile, QStringLiteral("Object %1").arg(objIdx + 1)))
+        SetNormPictFileName(path);
+}
+
+void TQVImageObject::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    TPrjData *project = GetProject();
+    const QString full = GetNormPictFileName();
+    const bool beside = project && !project->FileName().isEmpty() && !full.isEmpty() &&
+                        FolderText(full) == FolderText(project->FileName());
+    if (!beside) {
+        TQVMediaObject::SaveToIni(ini, nodeIdx, objIdx);
+        return;
+    }
+    SetNormPictFileName(Paths::FileName(full));
+    try {
+        TQVMediaObject::SaveToIni(ini, nodeIdx, objIdx);
+    } catch (...) {
+        SetNormPictFileName(full);
+        throw;
+    }
+    SetNormPictFileName(full);
+}

@@ -1,0 +1,420 @@
+#include "Src/Common/MediaObject_QV.h"
+
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Pool/quorixBitmapUtils.h"
+#include "Src/Pool/quorixGfxUtils.h"
+#include "kits/transitions/TransKit.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char *kUnit = "Src\\Common\\MediaObject_QV";
+
+std::unique_ptr<TPropDescrList> BuildMediaDescriptors()
+{
+    auto d = std::make_unique<TPropDescrList>(&TQVObject::ObjectDescriptors());
+    d->AddInt(QStringLiteral("LinkElementKind"), false, QStringLiteral("ElemKind"));
+    d->AddInt(QStringLiteral("VertAlign"), false);
+    d->AddInt(QStringLiteral("HorzAlign"), false);
+    d->AddBool(QStringLiteral("VertAutoSize"), false);
+    d->AddBool(QStringLiteral("HorzAutoSize"), false);
+    TPropDescr *inheritWipe = d->AddInheritFlag(QStringLiteral("InheritWipeIdx"), false);
+    d->AddInt(QStringLiteral("WipeIdx"), false, QString(), inheritWipe);
+    d->AddInt(QStringLiteral("WipeGroupIdx"), false, QString(), inheritWipe);
+    d->AddBool(QStringLiteral("InheritsFontStyle"), false);
+    d->AddBool(QStringLiteral("InheritsWipeInStyle"), false);
+    d->AddBool(QStringLiteral("InheritsWipeOutStyle"), false);
+    d->AddBool(QStringLiteral("Transparent"), false);
+    d->AddColor(QStringLiteral("BkgColor"), false);
+    d->AddInt(QStringLiteral("NodeRefIdx"), false, QStringLiteral("NodeRef"))->SetDefaultInt(-1);
+    d->AddBool(QStringLiteral("ShrinkToFit"), false)->SetDefaultBool(true);
+    d->AddBool(QStringLiteral("EnlargeToFit"), false);
+    d->AddBool(QStringLiteral("Tile"), false);
+    d->AddBool(QStringLiteral("Solid"), false);
+    d->AddColor(QStringLiteral("TransparentColor"), false, QStringLiteral("TranspColor"));
+    d->AddBool(QStringLiteral("IsBackground"), false);
+    d->AddInt(QStringLiteral("Transparency"), false);
+    return d;
+}
+
+TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
+{
+    static TQVMediaObject::TEntryTransitionFactory factory = [](int, int, bool, int, int) {
+        return std::unique_ptr<TTransitionEffect>(std::make_unique<TFlickerFreeTransition>());
+    };
+    return factory;
+}
+
+// Percentages of files written by older versions can lie outside 0..100.
+int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
+
+std::set<const TQVNodeData *> &Rendering()
+{
+    static std::set<const TQVNodeData *> nodes;
+    return nodes;
+}
+
+}
+
+// ---- nodes being rendered ---------------------------------------------------
+
+bool TRenderingNodes::Contains(const TQVNodeData *node) { return node && Rendering().count(node) > 0; }
+
+TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_node(node), m_added(Rendering().insert(node).second) {}
+
+TRenderingNodes::Scope::~Scope()
+{
+    if (m_added) Rendering().erase(m_node);
+}
+
+// ---- construction -----------------------------------------------------------
+
+bool TQVMediaObject::SkipTransitions = false;
+
+TPropDescrList &TQVMediaObject::MediaDescriptors()
+{
+    static const std::unique_ptr<TPropDescrList> descrs = BuildMediaDescriptors();
+    return *descrs;
+}
+
+TQVMediaObject::TQVMediaObject(TPropDescrList &descrs, TPropValueList *parentList) : TQVObject(descrs)
+{
+    Props().SetParent(parentList);
+}
+
+TQVMediaObject::~TQVMediaObject() = default;
+
+int TQVMediaObject::GetObjectType() const { return otMedia; }
+QString TQVMediaObject::GetKindName() const { return QStringLiteral("Media Object"); }
+
+void TQVMediaObject::SetEntryTransitionFactory(TEntryTransitionFactory factory)
+{
+    EntryTransitionFactory() = std::move(factory);
+}
+
+int TQVMediaObject::ProjectVersion() const
+{
+    TPrjData *project = GetProject();
+    return project ? project->GetVersion() : 0;
+}
+
+// ---- properties -------------------------------------------------------------
+
+#define PV_INT_PROPERTY(Name)                                                                   \
+    int TQVMediaObject::Get##Name() const { return IntProp(QStringLiteral(#Name)); }           \
+    void TQVMediaObject::Set##Name(int value) { SetIntProp(QStringLiteral(#Name), value); }
+#define PV_BOOL_PROPERTY(Name)                                                                  \
+    bool TQVMediaObject::Get##Name() const { return BoolProp(QStringLiteral(#Name)); }         \
+    void TQVMediaObject::Set##Name(bool value) { SetBoolProp(QStringLiteral(#Name), value); }
+#define PV_COLOR_PROPERTY(Name)                                                                 \
+    TColor TQVMediaObject::Get##Name() const { return Props().ValueByName(QStringLiteral(#Name))->GetColor(); } \
+    void TQVMediaObject::Set##Name(TColor value) { Props().ValueByName(QStringLiteral(#Name))->SetColor(value); }
+
+PV_INT_PROPERTY(LinkElementKind)
+PV_INT_PROPERTY(VertAlign)
+PV_INT_PROPERTY(HorzAlign)
+PV_BOOL_PROPERTY(VertAutoSize)
+PV_BOOL_PROPERTY(HorzAutoSize)
+PV_BOOL_PROPERTY(InheritWipeIdx)
+PV_INT_PROPERTY(WipeIdx)
+PV_INT_PROPERTY(WipeGroupIdx)
+PV_BOOL_PROPERTY(InheritsFontStyle)
+PV_BOOL_PROPERTY(InheritsWipeInStyle)
+PV_BOOL_PROPERTY(InheritsWipeOutStyle)
+PV_BOOL_PROPERTY(Transparent)
+PV_COLOR_PROPERTY(BkgColor)
+PV_INT_PROPERTY(NodeRefIdx)
+PV_BOOL_PROPERTY(ShrinkToFit)
+PV_BOOL_PROPERTY(EnlargeToFit)
+PV_BOOL_PROPERTY(Tile)
+PV_BOOL_PROPERTY(Solid)
+PV_COLOR_PROPERTY(TransparentColor)
+PV_BOOL_PROPERTY(IsBackground)
+PV_INT_PROPERTY(Transparency)
+
+#undef PV_INT_PROPERTY
+#undef PV_BOOL_PROPERTY
+#undef PV_COLOR_PROPERTY
+
+bool TQVMediaObject::InheritsAnyStyle() const
+{
+    return GetInheritsFontStyle() || GetInheritsWipeInStyle() || GetInheritsWipeOutStyle();
+}
+
+void TQVMediaObject::SetInheritsAllStyles(bool value)
+{
+    SetInheritsFontStyle(value);
+    SetInheritsWipeInStyle(value);
+    SetInheritsWipeOutStyle(value);
+}
+
+int TQVMediaObject::GetFrameLeft() const
+{
+    int left = GetLeft();
+    for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p; p = dynamic_cast<const TQVObject *>(p->parentWidget()))
+        left += p->GetLeft();
+    return left;
+}
+
+int TQVMediaObject::GetFrameTop() const
+{
+    int top = GetTop();
+    for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p; p = dynamic_cast<const TQVObject *>(p->parentWidget()))
+        top += p->GetTop();
+    return top;
+}
+
+// ---- content ----------------------------------------------------------------
+
+namespace {
+bool IsTrueColour(const TBitmap &b) { return b.PixelFormat() == pf24bit || b.PixelFormat() == pf32bit; }
+}
+
+void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
+{
+    PV_ASSERT(bitmap && IsTrueColour(*bitmap), kUnit, 1255);
+    m_content = std::move(bitmap);
+}
+
+void TQVMediaObject::ResetContentBitmap()
+{
+    m_content = std::make_unique<TBitmap>();
+    m_content->SetPixelFormat(pf24bit);
+}
+
+void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
+{
+    auto copy = std::make_unique<TBitmap>(bitmap);
+    PV_ASSERT(IsTrueColour(*copy), kUnit, 1355);
+    m_content = std::move(copy);
+}
+
+void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
+{
+    PV_ASSERT(m_content && IsTrueColour(*m_content), kUnit, 1347);
+    m_mask = std::make_unique<TBitmap>(bitmap);
+}
+
+QSize TQVMediaObject::GetContentSize() const
+{
+    const int cw = m_content ? m_content->Width() : 0;
+    const int ch = m_content ? m_content->Height() : 0;
+    const int w = GetWidth();
+    const int h = GetHeight();
+    if (GetShrinkToFit() && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
+    if (GetEnlargeToFit() && cw < w && ch < h) return FitSizeKeepAspectDbl(w, h, cw, ch);
+    return QSize(cw, ch);
+}
+
+QRect TQVMediaObject::GetContentRect() const
+{
+    const QSize size = GetContentSize();
+    const int w = GetWidth();
+    const int h = GetHeight();
+    int dx = 0;
+    int dy = 0;
+    switch (GetVertAlign()) {
+    case 1: dy = std::max(0, h / 2 - size.height() / 2); break;
+    case 2: dy = std::max(0, h - size.height()); break;
+    default: break;
+    }
+    switch (GetHorzAlign()) {
+    case 1: dx = std::max(0, w / 2 - size.width() / 2); break;
+    case 2: dx = std::max(0, w - size.width()); break;
+    default: break;
+    }
+    return QRect(QPoint(dx, dy), size);
+}
+
+std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
+{
+    auto fitted = std::make_unique<TBitmap>();
+    fitted->SetPixelFormat(pf32bit);
+    if (!m_content || m_content->Empty()) return fitted;
+    const QSize size = GetContentSize();
+    const int cw = m_content->Width();
+    const int ch = m_content->Height();
+    const double ratio = std::min(double(size.width()) / cw, double(size.height()) / ch);
+    if (ratio == 1.0) {
+        *fitted = *m_content;
+        fitted->SetPixelFormat(pf32bit);
+        return fitted;
+    }
+    // A service of its own: frames are also prepared off the user-interface
+    // thread, where the shared service's working bitmap must not be touched.
+    TGfxMachine gfx;
+    gfx.AssignBitmap(*m_content);
+    gfx.ResizeWorkBitmap(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)), false);
+    gfx.CopyWorkBitmapTo(*fitted);
+    return fitted;
+}
+
+// ---- preparing and drawing --------------------------------------------------
+
+std::unique_ptr<TBitmap> TQVMediaObject::BehindPatch(TBitmap *background, int width, int height) const
+{
+    auto patch = std::make_unique<TBitmap>(width, height, pf24bit);
+    if (background && !patch->Empty()) {
+        const int x = GetViewLeft() + ContentOffsetX;
+        const int y = GetViewTop() + ContentOffsetY;
+        patch->Canvas().CopyRect(TRect(0, 0, width, height), background->Canvas(), TRect(x, y, x + width, y + height));
+    }
+    return patch;
+}
+
+void TQVMediaObject::PrepareContent(TBitmap *background)
+{
+    PV_ASSERT(background || GetIsBackground(), kUnit, 804);
+    m_prepared = GetFittedBitmap();
+    const QRect content = GetContentRect();
+    if (GetTile() && m_content && !m_content->Empty()) {
+        TileBitmap(m_prepared, content.left(), content.top(), content.width(), content.height(), GetWidth(),
+                   GetHeight());
+        ContentOffsetX = 0;
+        ContentOffsetY = 0;
+    } else {
+        ContentOffsetX = content.left();
+        ContentOffsetY = content.top();
+        if (GetSolid()) {
+            auto solid = std::make_unique<TBitmap>(std::max(m_prepared->Width(), GetWidth()),
+                                                   std::max(m_prepared->Height(), GetHeight()), pf32bit);
+            FillBitmapColor(*solid, GetBkgColor());
+            solid->Canvas().Draw(ContentOffsetX, ContentOffsetY, *m_prepared);
+            m_prepared = std::move(solid);
+            ContentOffsetX = 0;
+            ContentOffsetY = 0;
+        }
+    }
+    m_prepared->SetTransparentMode(tmFixed);
+    m_prepared->SetTransparentColor(GetTransparentColor());
+    m_prepared->SetTransparent(GetTransparent());
+
+    const int w = m_prepared->Width();
+    const int h = m_prepared->Height();
+    if (GetTransparent() || GetObjectType() == otText) {
+        std::unique_ptr<TBitmap> patch = BehindPatch(background, w, h);
+        if (!patch->Empty()) patch->Canvas().StretchDraw(TRect(0, 0, w, h), *m_prepared);
+        m_prepared = std::move(patch);
+    }
+    if (m_mask && !m_prepared->Empty()) {
+        const std::unique_ptr<TBitmap> patch = BehindPatch(background, w, h);
+        m_prepared = GetGfxMachine().DrawMaskedImage(*patch, 0, 0, *m_prepared, *m_mask);
+    }
+    if (GetTransparency() != 0 && !m_prepared->Empty()) {
+        const std::unique_ptr<TInBitmap> patch = TGfxMachine::ToInBitmap(*BehindPatch(background, w, h));
+        const std::unique_ptr<TInBitmap> picture = TGfxMachine::ToInBitmap(*m_prepared);
+        // The composed picture is opaque whatever its alpha bytes say: the
+        // object's transparency alone decides the blend.
+        picture->ResetAlpha();
+        GetGfxMachine().DrawBlended(*patch, *picture, 256 - AlphaOfPercent(GetTransparency()), 0, 0);
+        m_prepared = TGfxMachine::InBitmapToBitmap(*patch);
+    }
+    TQVObject::PrepareContent(background);
+}
+
+void TQVMediaObject::UnprepareContent()
+{
+    TQVObject::UnprepareContent();
+    m_prepared.reset();
+}
+
+void TQVMediaObject::UnloadContent()
+{
+    TQVObject::UnloadContent();
+    m_content.reset();
+}
+
+void TQVMediaObject::DrawTo(int x, int y, TCanvas &canvas)
+{
+    if (PaintTestMode()) {
+        canvas.Pen().SetColor(TColor(0xC0C0C0));
+        canvas.Brush().SetColor(TColor(0xFF0000));
+        canvas.Rectangle(x, y, x + GetWidth(), y + GetHeight());
+    }
+    if (!m_prepared || m_prepared->Empty()) return;
+    const int bits = m_prepared->BitsPerPixel();
+    PV_ASSERT(bits == 8 || bits == 24 || bits == 32, kUnit, 992);
+    const int left = x + ContentOffsetX;
+    const int top = y + ContentOffsetY;
+    canvas.StretchDraw(TRect(left, top, left + m_prepared->Width(), top + m_prepared->Height()), *m_prepared);
+}
+
+void TQVMediaObject::Paint()
+{
+    if (NoShow) return;
+    TQVObject::Paint();
+    DrawTo(0, 0, Canvas());
+}
+
+// ---- sizing and appearing ---------------------------------------------------
+
+bool TQVMediaObject::IsVertAutoSizeActive() const { return GetVertAutoSize() && !(AnchorLeft && AnchorRight); }
+bool TQVMediaObject::IsHorzAutoSizeActive() const { return GetHorzAutoSize() && !(AnchorTop && AnchorBottom); }
+
+void TQVMediaObject::ApplyAutoSize()
+{
+    if (!m_content) return;
+    if (IsVertAutoSizeActive()) SetHeight(m_content->Height());
+    if (IsHorzAutoSizeActive()) SetWidth(m_content->Width());
+}
+
+bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)
+{
+    m_transition = immediate ? EntryTransitionFactory()(0, 2, GetIsBackground(), GetHeight(), GetWidth())
+                             : EntryTransitionFactory()(GetWipeGroupIdx(), GetWipeIdx(), GetIsBackground(), GetHeight(),
+                                                        GetWidth());
+    const int w = m_prepared ? m_prepared->Width() : 0;
+    const int h = m_prepared ? m_prepared->Height() : 0;
+    const int left = GetLeft() + ContentOffsetX;
+    const int top = GetTop() + ContentOffsetY;
+    return m_transition->Prepare(target, TRect(left, top, left + w, top + h));
+}
+
+void TQVMediaObject::ShowObject(bool, bool animate)
+{
+    if (NoShow) return;
+    PV_ASSERT(m_prepared != nullptr, kUnit, 621);
+    try {
+        if (!m_transition) CreateTransition(parentWidget(), 0, !animate || SkipTransitions);
+        setVisible(true);
+        if (m_transition->Prepared()) m_transition->Execute();
+        if (m_transition->Aborted()) SkipTransitions = true;
+    } catch (...) {
+        m_transition.reset();
+        throw;
+    }
+    m_transition.reset();
+    update();
+}
+
+// ---- persistence ------------------------------------------------------------
+
+void TQVMediaObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+{
+    TQVObject::LoadFromIni(ini, nodeIdx, objIdx);
+    if (!GetProject() || ProjectVersion() >= 3) return;
+    int group = 0;
+    int entry = 0;
+    ConvertOldWipeNumber(GetWipeIdx(), false, group, entry);
+    SetWipeIdx(entry);
+    SetWipeGroupIdx(group);
+}
+
+void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry)
+{
+    static const int map[] = {0, 3, 2, 5, 4, 7, 6, 9, 8, 0};
+    if (old == 0) {
+        group = 0;
+        entry = 2;
+        return;
+    }
+    group = 1;
+    entry = old >= 1 && old <= 9 ? map[old] : (old == -1 && minusOneIsZero ? 0 : old);
+}

@@ -1,0 +1,287 @@
+#pragma once
+// Media objects: the frame objects that show something. TQVImageObject shows
+// a picture file, or the picture of another slide when it links to one;
+// TQVTextObject shows a text, optionally on a box behind its lines. Their
+// base TQVMediaObject (type code 2, never made itself) holds the content,
+// fits it into the object (shrink, enlarge, alignment, tiling, solid fill),
+// composes it over the picture behind the object (transparent colour, mask,
+// transparency), draws it, sizes the object to it and lets the object appear
+// with its own transition.
+//
+// Content cache: LoadContent fills the content bitmap (level 1);
+// PrepareContent makes the picture that is drawn (level 2), composed over the
+// frame as drawn so far, so it is valid only for that background.
+//
+// Properties added to the frame object's (the list's parent is the frame
+// node's list):
+//   LinkElementKind "ElemKind" (a TElementKind), VertAlign, HorzAlign (integers, 0),
+//   VertAutoSize (false; text: true), HorzAutoSize (false),
+//   InheritWipeIdx (inherit flag, false) governing WipeIdx and WipeGroupIdx,
+//   InheritsFontStyle, InheritsWipeInStyle, InheritsWipeOutStyle (false),
+//   Transparent (false; text: true), BkgColor (0), NodeRefIdx "NodeRef" (-1),
+//   ShrinkToFit (true), EnlargeToFit, Tile, Solid (false),
+//   TransparentColor "TranspColor" (0), IsBackground (false),
+//   Transparency (percent, 0).
+// The image object adds NormPict_FileName "NormPictPathName"; the text object
+// Text, the font ("Font.Name" Arial, "Font.Color" 0xFFFFFF, "Font.Size" 27,
+// "Font.Style.*", FontTypo), FontTransp, the box behind the lines
+// (TVTextEffectOn, TVTextBkgColor, TVTextBkgTransp, TVTextExtraWidth,
+// TVTextExtraHeight) and WasAutoText1/2.
+#include "Src/Common/QVObject_QV.h"
+#include "Src/Editor/Entities/Styles_QV.h"
+
+#include "platform/graphics/Font.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+class TTransitionEffect;
+
+// The single wipe number of format versions 1 and 2 as a group and an entry:
+// 0 is group 0, entry 2; 1..9 are entries 3 2 5 4 7 6 9 8 0 of group 1, and
+// any other number stays the entry of group 1 (slides also read -1 as 0).
+void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry);
+
+// The nodes whose pictures are being made right now. A link to a slide
+// renders that slide's picture; a slide that is already being rendered
+// further up (a link to its own node, two menus linking to each other)
+// would recurse without end, so such a link shows a message instead.
+class TRenderingNodes {
+public:
+    static bool Contains(const TQVNodeData *node);
+    // Marks node as being rendered for the scope's life.
+    class Scope {
+    public:
+        explicit Scope(const TQVNodeData *node);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        const TQVNodeData *m_node;
+        bool m_added;
+    };
+};
+
+class TQVMediaObject : public TQVObject {
+public:
+    // The descriptor lists: media (plain + the media properties), and the
+    // separate copies of the image and text objects.
+    static TPropDescrList &MediaDescriptors();
+
+    ~TQVMediaObject() override;
+
+    int GetObjectType() const override;
+    QString GetKindName() const override;
+
+    // ---- properties ----
+    int GetLinkElementKind() const;
+    void SetLinkElementKind(int value);
+    int GetVertAlign() const;
+    void SetVertAlign(int value);
+    int GetHorzAlign() const;
+    void SetHorzAlign(int value);
+    bool GetVertAutoSize() const;
+    void SetVertAutoSize(bool value);
+    bool GetHorzAutoSize() const;
+    void SetHorzAutoSize(bool value);
+    bool GetInheritWipeIdx() const;
+    void SetInheritWipeIdx(bool value);
+    int GetWipeIdx() const;
+    void SetWipeIdx(int value);
+    int GetWipeGroupIdx() const;
+    void SetWipeGroupIdx(int value);
+    bool GetInheritsFontStyle() const;
+    void SetInheritsFontStyle(bool value);
+    bool GetInheritsWipeInStyle() const;
+    void SetInheritsWipeInStyle(bool value);
+    bool GetInheritsWipeOutStyle() const;
+    void SetInheritsWipeOutStyle(bool value);
+    bool InheritsAnyStyle() const;
+    void SetInheritsAllStyles(bool value);
+    bool GetTransparent() const;
+    void SetTransparent(bool value);
+    TColor GetBkgColor() const;
+    void SetBkgColor(TColor value);
+    int GetNodeRefIdx() const;
+    void SetNodeRefIdx(int value);
+    bool GetShrinkToFit() const;
+    void SetShrinkToFit(bool value);
+    bool GetEnlargeToFit() const;
+    void SetEnlargeToFit(bool value);
+    bool GetTile() const;
+    void SetTile(bool value);
+    bool GetSolid() const;
+    void SetSolid(bool value);
+    TColor GetTransparentColor() const;
+    void SetTransparentColor(TColor value);
+    bool GetIsBackground() const;
+    void SetIsBackground(bool value);
+    int GetTransparency() const;
+    void SetTransparency(int value);
+
+    // Left (Top) plus that of every enclosing frame object.
+    int GetFrameLeft() const;
+    int GetFrameTop() const;
+
+    // ---- content ----
+    // Takes bitmap (24 or 32 bits per pixel: assertion line 1255).
+    void SetContentBitmap(std::unique_ptr<TBitmap> bitmap);
+    // An empty 24-bit content.
+    void ResetContentBitmap();
+    // A copy of bitmap (24 or 32 bits: assertion line 1355).
+    void AssignContentBitmap(const TBitmap &bitmap);
+    // A copy of bitmap as the mask (the content must be 24 or 32 bits:
+    // assertion line 1347).
+    void SetMaskBitmap(const TBitmap &bitmap);
+    TBitmap *ContentBitmap() const { return m_content.get(); }
+    TBitmap *MaskBitmap() const { return m_mask.get(); }
+    TBitmap *PreparedBitmap() const { return m_prepared.get(); }
+    int ContentOffsetX = 0;
+    int ContentOffsetY = 0;
+
+    // The fitted content's size and its rectangle inside the object.
+    QSize GetContentSize() const;
+    QRect GetContentRect() const;
+    // A new 32-bit bitmap of the fitted content (empty without content).
+    virtual std::unique_ptr<TBitmap> GetFittedBitmap() const;
+
+    // ---- cache, drawing, sizing, appearing ----
+    void PrepareContent(TBitmap *background) override;
+    void UnprepareContent() override;
+    void UnloadContent() override;
+    void DrawTo(int x, int y, TCanvas &canvas) override;
+    void ApplyAutoSize() override;
+    bool IsVertAutoSizeActive() const;
+    bool IsHorzAutoSizeActive() const;
+    bool CreateTransition(QWidget *target, int reserved, bool immediate) override;
+    void ShowObject(bool resetBounds, bool animate) override;
+
+    // The transition an object appears with, for its wipe group and entry
+    // (group 0 entry 2 when it is to appear at once), whether it is the
+    // background, and its height and width. Until the wipe catalogue
+    // installs its own, every object appears with a plain cut.
+    using TEntryTransitionFactory =
+        std::function<std::unique_ptr<TTransitionEffect>(int group, int entry, bool isBackground, int height, int width)>;
+    static void SetEntryTransitionFactory(TEntryTransitionFactory factory);
+
+    // Set when a viewer aborted an object's transition: later objects then
+    // appear at once. The node view control clears it before each showing.
+    static bool SkipTransitions;
+
+    void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
+
+protected:
+    TQVMediaObject(TPropDescrList &descrs, TPropValueList *parentList);
+    void Paint() override;
+    // The base step of LoadContent (level 1).
+    void ContentLoaded() { TQVObject::LoadContent(nullptr); }
+    // The project's format version, or 0 without a project.
+    int ProjectVersion() const;
+
+private:
+    // What lies behind the prepared picture, as a 24-bit bitmap of its size.
+    std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
+
+    std::unique_ptr<TBitmap> m_content;
+    std::unique_ptr<TBitmap> m_mask;
+    std::unique_ptr<TBitmap> m_prepared;
+    std::unique_ptr<TTransitionEffect> m_transition;
+};
+
+class TQVImageObject : public TQVMediaObject {
+public:
+    static std::unique_ptr<TQVObject> CreateObject(bool allowed, TPropValueList *parentList);
+    static TPropDescrList &ImageDescriptors();
+
+    int GetObjectType() const override;
+    QString GetKindName() const override;
+    // The picture file, or "-No File Specified-".
+    QString GetDisplayText() const override;
+
+    QString GetNormPictFileName() const;
+    void SetNormPictFileName(const QString &value);
+
+    // The picture file through the image service (an unreadable file gives
+    // its message picture); else a linked slide's picture; else the content
+    // stays as given.
+    void LoadContent(TBitmap *background) override;
+    void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
+    // A picture beside the project file is saved by its bare name.
+    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
+
+protected:
+    TQVImageObject(TPropDescrList &descrs, TPropValueList *parentList);
+
+private:
+    void LoadPicture();
+};
+
+class TQVTextObject : public TQVMediaObject {
+    Q_OBJECT
+public:
+    static std::unique_ptr<TQVObject> CreateObject(bool allowed, TPropValueList *parentList);
+    static TPropDescrList &TextDescriptors();
+    // Lets the transition engine capture text objects off-screen; done once
+    // at program start.
+    static void RegisterWithTransitions();
+
+    int GetObjectType() const override;
+    QString GetKindName() const override;
+    // The text in double quotes.
+    QString GetDisplayText() const override;
+
+    QString GetText() const;
+    // Writes only a changed value.
+    void SetText(const QString &value);
+    int GetFontTransp() const;
+    void SetFontTransp(int value);
+    bool GetTVTextEffectOn() const;
+    void SetTVTextEffectOn(bool value);
+    TColor GetTVTextBkgColor() const;
+    void SetTVTextBkgColor(TColor value);
+    int GetTVTextBkgTransp() const;
+    void SetTVTextBkgTransp(int value);
+    int GetTVTextExtraWidth() const;
+    void SetTVTextExtraWidth(int value);
+    int GetTVTextExtraHeight() const;
+    void SetTVTextExtraHeight(int value);
+    bool GetWasAutoText1() const;
+    void SetWasAutoText1(bool value);
+    bool GetWasAutoText2() const;
+    void SetWasAutoText2(bool value);
+
+    // The working copy of the font properties.
+    TFont &GetFont() { return m_font; }
+    const TFont &GetFont() const { return m_font; }
+    // Font name, size, colour and FontTypo from the working font.
+    void StoreFontProperties();
+    // The working font from the properties (old projects: always bold).
+    void ApplyFontProperties();
+    // Plain font, no box margins, box fully opaque or fully clear, opaque
+    // letters: drawn straight into the content.
+    bool IsSimpleText() const;
+    static bool IsSimpleFontName(const QString &name);
+
+    // Renders the text (sizing the object when auto size is active).
+    void LoadContent(TBitmap *background) override;
+    void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
+    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
+    void AssignObject(TQVObject &source) override;
+
+protected:
+    TQVTextObject(TPropDescrList &descrs, TPropValueList *parentList);
+
+private:
+    // The text format of the Windows text drawer: alignment, word breaks,
+    // tabs, "&" as is.
+    unsigned TextFormat() const;
+    void RenderSimple(TBitmap &content, const TRect &r, unsigned format);
+    void RenderFull(TBitmap &content, TBitmap *background, const TRect &r, unsigned format);
+
+    TFont m_font;
+};

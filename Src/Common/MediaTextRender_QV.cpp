@@ -1,0 +1,185 @@
+// Rendering a text object's content: measuring and sizing, then either the
+// simple path (letters straight into the content) or the full path (box
+// mask, box, letters and cut mask composed over the picture behind).
+#include "Src/Common/MediaObject_QV.h"
+
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Pool/quorixBitmapUtils.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <algorithm>
+
+namespace {
+
+// A colour moved 10 towards red and 10 away from blue, so that a box or a
+// colour key never equals the background colour it must stand out from.
+TColor Nudged(TColor c)
+{
+    return Colors::RGB(std::min(255, Colors::GetRValue(c) + 10), Colors::GetGValue(c),
+                       std::max(0, Colors::GetBValue(c) - 10));
+}
+
+int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
+
+std::unique_ptr<TBitmap> Filled(int w, int h, TColor colour)
+{
+    auto b = std::make_unique<TBitmap>(w, h, pf24bit);
+    FillBitmapColor(*b, colour);
+    return b;
+}
+
+// The text drawn with the font in textColour on cells of cellColour.
+void DrawLetters(TBitmap &target, const TFont &font, TColor textColour, TColor cellColour, const QString &text,
+                 TRect r, unsigned format)
+{
+    TCanvas &c = target.Canvas();
+    c.Font() = font;
+    c.Font().SetColor(textColour);
+    c.Brush().SetColor(cellColour);
+    c.DrawText(text, r, format);
+}
+
+void SetKey(TBitmap &b, TColor key)
+{
+    b.SetTransparentMode(tmFixed);
+    b.SetTransparentColor(key);
+    b.SetTransparent(true);
+}
+
+}
+
+unsigned TQVTextObject::TextFormat() const
+{
+    unsigned align = DT_LEFT;
+    // Values outside 0..2 read as left, like a fresh object.
+    if (GetHorzAlign() == 1) align = DT_CENTER;
+    else if (GetHorzAlign() == 2) align = DT_RIGHT;
+    return align | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+}
+
+void TQVTextObject::LoadContent(TBitmap *background)
+{
+    ResetContentBitmap();
+    TBitmap &content = *ContentBitmap();
+    content.Canvas().Font() = m_font;
+
+    if (GetTVTextBkgColor() == GetBkgColor()) SetTVTextBkgColor(Nudged(GetTVTextBkgColor()));
+    if (GetTransparentColor() == GetBkgColor()) SetTransparentColor(Nudged(GetTransparentColor()));
+
+    const unsigned format = TextFormat();
+    const QString text = GetText();
+    const int ew = GetTVTextExtraWidth();
+    const int eh = GetTVTextExtraHeight();
+    const int width = GetWidth();
+    auto measure = [&](TRect &r) { content.Canvas().DrawText(text, r, format | DT_CALCRECT); };
+    TRect r(ew, eh, width - 2 * ew, 10000);
+    measure(r);
+    if (2 * ew + r.Width() >= width && !IsHorzAutoSizeActive()) {
+        // Narrow the layout until the text fits, but never past no width at
+        // all: a word wider than the object keeps the last measurement.
+        for (int k = 1; 2 * ew + r.Width() > width && width - k > k; ++k) {
+            r = TRect(k, r.Top, width - k, 10000);
+            measure(r);
+        }
+    }
+    int w = r.Width();
+    const int h = r.Height();
+    if (w < 0) {
+        r.Right = r.Left + width;
+        w = width;
+    }
+    PV_ASSERT(h >= 0, "Src\\Common\\MediaObject_QV", 2144);
+    const bool singleLine = content.Canvas().TextHeight(QStringLiteral("hjklpq|")) >= h;
+
+    const int contentW = 2 * ew + w;
+    const int contentH = 2 * eh + h;
+    if (IsHorzAutoSizeActive() && singleLine) SetWidth(contentW);
+    if (IsVertAutoSizeActive()) SetHeight(contentH);
+
+    // The content's size first, so that its place in the object (and with it
+    // the picture behind it) is where it will be drawn.
+    content.SetSize(contentW, contentH);
+    if (GetTile()) {
+        ContentOffsetX = 0;
+        ContentOffsetY = 0;
+    } else {
+        const QRect place = GetContentRect();
+        ContentOffsetX = place.left();
+        ContentOffsetY = place.top();
+    }
+    if (IsSimpleText()) RenderSimple(content, r, format);
+    else RenderFull(content, background, r, format);
+    ContentLoaded();
+}
+
+void TQVTextObject::RenderSimple(TBitmap &content, const TRect &r, unsigned format)
+{
+    FillBitmapColor(content, GetTransparentColor());
+    DrawLetters(content, m_font, m_font.Color(), GetTransparent() ? GetTransparentColor() : GetBkgColor(), GetText(), r,
+                format);
+}
+
+void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRect &r, unsigned format)
+{
+    const int w = content.Width();
+    const int h = content.Height();
+    const int ew = GetTVTextExtraWidth();
+    const int eh = GetTVTextExtraHeight();
+    const TColor key = GetTransparentColor();
+    const TColor bkg = GetBkgColor();
+    const TColor box = GetTVTextBkgColor();
+    const TColor letters = m_font.Color();
+    const QString text = GetText();
+    TGfxMachine &gfx = GetGfxMachine();
+
+    // 1. What lies behind the content.
+    auto composite = std::make_unique<TBitmap>(w, h, pf24bit);
+    if (background) {
+        const int x = GetFrameLeft() + ContentOffsetX;
+        const int y = GetFrameTop() + ContentOffsetY;
+        composite->Canvas().CopyRect(TRect(0, 0, w, h), background->Canvas(), TRect(x, y, x + w, y + h));
+    }
+
+    // 2. The box: the letter cells in the box colour, widened by the margins.
+    auto boxMask = Filled(w, h, key);
+    if (GetSolid()) FillBitmapColor(*boxMask, bkg);
+    else DrawLetters(*boxMask, m_font, box, box, text, r, format);
+    std::unique_ptr<TBitmap> widened = gfx.OutlineGraphic(ew, eh, box, key, *boxMask);
+    SetKey(*widened, key);
+
+    // 3. The box over what lies behind (or over the solid colour).
+    std::unique_ptr<TBitmap> boxed = GetSolid() ? Filled(w, h, bkg) : std::make_unique<TBitmap>(*composite);
+    boxed->Canvas().Draw(0, 0, *widened);
+
+    // 4. The box at its opacity.
+    const int boxOpacity = GetTVTextEffectOn() ? 100 - std::clamp(GetTVTextBkgTransp(), 0, 100)
+                                               : (GetTransparent() ? 0 : 100);
+    gfx.DrawBlendedOnBitmap(composite, *boxed, AlphaOfPercent(boxOpacity), 0, 0);
+
+    // 5. The letters at their opacity.
+    auto letterCells = Filled(w, h, bkg);
+    DrawLetters(*letterCells, m_font, letters, bkg, text, r, format);
+    SetKey(*letterCells, bkg);
+    TBitmap withLetters(*composite);
+    withLetters.Canvas().Draw(0, 0, *letterCells);
+    // Drawing leaves the alpha bytes of the letters 0; the blend must see
+    // the whole picture as opaque.
+    withLetters.SetPixelFormat(pf24bit);
+    gfx.DrawBlendedOnBitmap(composite, withLetters, 256 - AlphaOfPercent(GetFontTransp()), 0, 0);
+
+    // 6. Outside the widened letter cells the colour key, so that the
+    // picture behind shows there when the object is drawn.
+    if (GetTransparent()) {
+        auto cut = Filled(w, h, key);
+        DrawLetters(*cut, m_font, letters, letters, text, r, format);
+        std::unique_ptr<TBitmap> cutWidened = gfx.OutlineGraphic(ew, eh, letters, key, *cut);
+        SetKey(*cutWidened, letters);
+        composite->Canvas().Draw(0, 0, *cutWidened);
+    }
+
+    // 7.
+    content = *composite;
+}

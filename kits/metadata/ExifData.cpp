@@ -1,0 +1,667 @@
+#include "kits/metadata/ExifData.h"
+
+#include "kits/metadata/ExifTagTables.h"
+#include "kits/metadata/ExifValueFormat.h"
+#include "kits/metadata/IptcData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "kits/metadata/MakerNotes.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace Metadata {
+
+bool ExifOptions::DecodeValues = true;
+int ExifOptions::TraceLevel = 0;
+bool ExifOptions::EstimateFocalFactor = false;
+
+namespace {
+
+// Sub-directories nest a few levels in real files; a deeper chain is damage.
+constexpr int MaxDirectoryDepth = 8;
+constexpr int MaxTiffBuffer = 256000;
+
+QString Text(const QByteArray &bytes) { return TextCodec::Decode(bytes); }
+
+QByteArray UpToZero(const QByteArray &raw)
+{
+    const int zero = int(raw.indexOf('\0'));
+    return zero < 0 ? raw : raw.left(zero);
+}
+
+int RoundToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::nearbyint(v);
+    return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int(-2147483647 - 1) : int(r);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TImageInfo
+
+TImageInfo::TImageInfo(TimgData *owner, int buildMode) : Owner(owner), BuildMode(buildMode) {}
+
+void TImageInfo::AddTraceLine(int kind, uint16_t tag, const QString &description, const QString &value,
+                              int64_t size, int64_t position)
+{
+    QString line = QStringLiteral("\r\n");
+    if (ExifOptions::TraceLevel > 0)
+        line += QStringLiteral("tag[$%1]: ").arg(QString::number(tag, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    line += description + QStringLiteral(" = ") + value;
+    if (ExifOptions::TraceLevel > 0)
+        line += QStringLiteral(" [size: %1] [start: %2]").arg(size).arg(position);
+    (kind == DirThumbnail ? ThumbTrace : Trace) += line;
+}
+
+void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
+                                  int depth)
+{
+    if (depth > MaxDirectoryDepth || m_visited.contains(start))
+        return;
+    m_visited.insert(start);
+    const int n = Get16(start);
+    if (ExifOptions::TraceLevel > 0 && (BuildMode & BuildTrace))
+        Trace += QStringLiteral("\r\nDirectory: Start, entries = %1, %2").arg(start).arg(n);
+    // The entries must lie inside the bytes actually present.
+    if (start + 1 + 12 * int64_t(n) > Buffer.size()) {
+        if (Owner)
+            Owner->ErrStr = QStringLiteral("Illegally sized directory");
+        return;
+    }
+    const bool isTiff = Owner && Owner->IsTiff;
+    if (kind == DirMain && ThumbnailStart == 0 && !isTiff && InRange(start + 2 + 12 * int64_t(n), 4)) {
+        ThumbnailStart = int(Get32(start + 2 + 12 * int64_t(n)));
+        ThumbnailLength = int(std::max<int64_t>(0, base + blockLength - ThumbnailStart));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int64_t e = start + 2 + 12 * int64_t(i);
+        const uint16_t tag = Get16(e);
+        const int type = Get16(e + 2);
+        const int64_t bytes = int64_t(Get32(e + 4)) * TiffTypeSize(type);
+        if (bytes == 0)
+            continue;
+        const int64_t valuePos = bytes <= 4 ? e + 8 : base + int64_t(Get32(e + 8));
+        if (!InRange(valuePos, bytes))
+            continue;  // a value outside the block: the entry is damaged, the rest may not be
+        const QByteArray raw = Bytes(valuePos, bytes);
+        const TTagEntry *row = kind == DirGps ? FindGpsTag(tag) : FindExifTag(tag);
+        QString value;
+        if (BuildMode & BuildTrace) {
+            if (type == 2)
+                value = Text(raw.left(raw.size() - 1));
+            else if (type == 7)
+                value = QLatin1Char('"') + Text(UpToZero(raw)) + QLatin1Char('"');
+            else
+                value = FormatNumbers(*this, raw, type, row ? row->Decode : QString(), row ? row->Format : QString(),
+                                      ExifOptions::DecodeValues);
+            if (row && row->Formatter != TagFormatter::None && ExifOptions::DecodeValues)
+                value = ApplyFormatter(row->Formatter, value);
+            else
+                value = PrintableValue(value);
+            if (tag == 0x9286 && kind != DirGps) {
+                Comment = Text(UpToZero(raw.mid(8))).trimmed();
+                value = Comment;
+                CommentPosition = int(valuePos);
+                CommentSize = int(bytes - 9);
+            }
+            AddTraceLine(kind, tag, row ? row->Description : QString(), value, bytes, valuePos);
+        }
+        HandleSpecialTag(tag, kind, type, value, raw, e, valuePos, base, blockLength, depth);
+        if (BuildMode & BuildList) {
+            TTagEntry entry = row ? *row : TTagEntry();
+            entry.Tag = tag;
+            entry.Value = value;
+            entry.RawBytes = raw;
+            entry.Size = int(raw.size());
+            entry.ValueOffset = int(valuePos);
+            entry.ValueType = uint16_t(type);
+            entry.Group = group;
+            (kind == DirThumbnail ? ThumbItems : Items).append(entry);
+        }
+    }
+}
+
+void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+                                  int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth)
+{
+    auto subDirectory = [&](int subKind, const QString &group) {
+        // An offset list (SubIFDs) holds several: the first one is walked.
+        tEndInd r;
+        r.Buffer = raw;
+        r.BigEndian = BigEndian;
+        const int64_t offset = type == 3 ? r.Get16(1) : raw.size() >= 4 ? r.Get32(1) : 0;
+        try {
+            ProcessDirectory(base + offset, base, subKind, blockLength, group, depth + 1);
+        } catch (const Exception &) {
+            // A damaged sub-directory ends only its own walk.
+        }
+    };
+    switch (tag) {
+    case 0x0100: case 0xA002:
+        Width = RoundToInt(NumericValue(*this, raw, type));
+        WidthPosition = int(entryPos + 8);
+        WidthType = type;
+        break;
+    case 0x0101: case 0xA003:
+        Height = RoundToInt(NumericValue(*this, raw, type));
+        HeightPosition = int(entryPos + 8);
+        HeightType = type;
+        break;
+    case 0x0103:
+        if (kind == DirThumbnail)
+            ThumbnailCompression = RoundToInt(NumericValue(*this, raw, type));
+        break;
+    case 0x010F: CameraMake = value.left(32); break;
+    case 0x0110: CameraModel = value.left(40); break;
+    case 0x0132:
+        DateTimePosition = int(valuePos);
+        DateTime = value.left(20);
+        break;
+    case 0x9003:
+        DateTimeOriginalPosition = int(valuePos);
+        DateTime = value.left(20);
+        break;
+    case 0x9004: DateTimeDigitizedPosition = int(valuePos); break;
+    case 0x9000: ExifVersion = value.left(6); break;
+    case 0x9209: FlashUsed = RoundToInt(NumericValue(*this, raw, type)); break;
+    case 0x014A: subDirectory(DirMain, QStringLiteral("SubImage")); break;
+    case 0x8769: subDirectory(DirMain, QStringLiteral("Photo")); break;
+    case 0xA005: subDirectory(DirMain, QStringLiteral("Iop")); break;
+    case 0x8825: subDirectory(DirGps, QStringLiteral("GPSInfo")); break;
+    case 0x927C: {
+        MakerNote = raw;
+        MakerNoteStart = int(valuePos);
+        TMakerNoteInfo note(Owner && Owner->IsTiff, this);
+        MakerNoteDecoded = note.DecodeNote();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TImageInfo::Calc35mmEquivalent()
+{
+    if (IndexOfName(QStringLiteral("FocalLengthin35mmFilm")) >= 0)
+        return;
+    double unit = NumberOf(QStringLiteral("FocalPlaneResolutionUnit"));
+    if (unit <= 0)
+        unit = NumberOf(QStringLiteral("ResolutionUnit"));
+    const double mmPerUnit = unit == 2 ? 25.4 : unit == 3 ? 10.0 : 0.0;
+    if (mmPerUnit == 0)
+        return;
+    const double f = NumberOf(QStringLiteral("FocalLength"));
+    if (f == 0)
+        return;
+    double w = 0, h = 0;
+    const double xRes = NumberOf(QStringLiteral("FocalPlaneXResolution"));
+    const double yRes = NumberOf(QStringLiteral("FocalPlaneYResolution"));
+    if (xRes > 0)
+        w = Width * mmPerUnit / xRes;
+    if (yRes > 0)
+        h = Height * mmPerUnit / yRes;
+    double factor;
+    if (w * h > 0)
+        factor = 43.26661531 / std::sqrt(w * w + h * h);
+    else if (ExifOptions::EstimateFocalFactor)
+        factor = 4.5;
+    else
+        return;
+    const TTagEntry *row = FindExifTagByName(QStringLiteral("FocalLengthIn35mmFilm"));
+    if (!row)
+        return;
+    TTagEntry entry = *row;
+    entry.Value = QString::asprintf("%5.2f", f * factor);
+    entry.Format = QStringLiteral("%s mm");
+    entry.ValueType = 10;
+    if (BuildMode & BuildList)
+        Items.append(entry);
+    if (BuildMode & BuildTrace)
+        AddTraceLine(DirMain, entry.Tag, entry.Description, entry.Value, 0, 0);
+}
+
+int TImageInfo::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Items.size(); ++i)
+        if (Items[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TImageInfo::ValueOf(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? QString() : Items[i].Value;
+}
+
+TTagEntry TImageInfo::EntryByName(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? TTagEntry() : Items[i];
+}
+
+bool TImageInfo::NextEntry(int tableId, TTagEntry &entry)
+{
+    while (IteratorPosition < Items.size()) {
+        const TTagEntry &e = Items[IteratorPosition++];
+        if (e.TableId == tableId) {
+            entry = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+double TImageInfo::NumberOf(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? 0.0 : NumericValue(*this, Items[i].RawBytes, Items[i].ValueType);
+}
+
+int TImageInfo::IntOf(const QString &name) const { return RoundToInt(NumberOf(name)); }
+
+QString TImageInfo::LongSummary() const
+{
+    if (!Owner || !Owner->HasExif())
+        return QString();
+    const QString name = QFileInfo(Owner->FileName).fileName();
+    if (Owner->ErrStr != QLatin1String("<none>"))
+        return QStringLiteral("File Name: ") + name + QStringLiteral("\r\nExif Error: ") + Owner->ErrStr;
+    QString s = QStringLiteral("File Name: ") + name;
+    s += QStringLiteral("\r\nFile Size: %1k").arg(Owner->FileSize / 1024);
+    s += QStringLiteral("\r\nFile Date: ") + Owner->FileDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    s += QStringLiteral("\r\nPhoto Date: ") + DateTime;
+    s += QStringLiteral("\r\nMake (Model): ") + CameraMake + QStringLiteral(" (") + CameraModel + QLatin1Char(')');
+    s += QStringLiteral("\r\nDimensions: %1 x %2").arg(Width).arg(Height);
+    if (BuildMode & BuildTrace) {
+        auto line = [&](const QString &label, QString value) {
+            if (!value.isEmpty())
+                s += QStringLiteral("\r\n") + label + value;
+        };
+        QString exposure = ValueOf(QStringLiteral("ExposureTime"));
+        if (exposure.isEmpty())
+            exposure = ValueOf(QStringLiteral("ShutterSpeedValue"));
+        line(QStringLiteral("Exposure Time: "), exposure);
+        line(QStringLiteral("Focal Length: "), ValueOf(QStringLiteral("FocalLength")));
+        line(QStringLiteral("Focal Length (35mm): "), ValueOf(QStringLiteral("FocalLengthin35mmFilm")));
+        line(QStringLiteral("FNumber: "), ValueOf(QStringLiteral("FNumber")));
+        line(QStringLiteral("ISO: "), ValueOf(QStringLiteral("ISOSpeedRatings")));
+    }
+    s += QStringLiteral("\r\nFlash: ") + ((FlashUsed & 1) ? QStringLiteral("Yes") : QStringLiteral("No"));
+    return s;
+}
+
+QString TImageInfo::ShortSummary() const
+{
+    if (!Owner || !Owner->HasExif())
+        return QString();
+    const QString name = QFileInfo(Owner->FileName).fileName();
+    if (Owner->ErrStr != QLatin1String("<none>"))
+        return name + QStringLiteral(" Exif Error: ") + Owner->ErrStr;
+    QString s = QStringLiteral("%1 %2k %3 %4w %5h")
+                    .arg(name)
+                    .arg(Owner->FileSize / 1024)
+                    .arg(DateTime.left(10))
+                    .arg(Width)
+                    .arg(Height);
+    if (FlashUsed & 1)
+        s += QStringLiteral(" Flash");
+    return s;
+}
+
+void TImageInfo::SetUserComment(const QString &text)
+{
+    const int i = IndexOfName(QStringLiteral("UserComment"));
+    if (i < 0)
+        return;
+    TTagEntry &entry = Items[i];
+    if (entry.Size < 1 || !InRange(entry.ValueOffset, entry.Size))
+        return;
+    // The field keeps its length: the text is cut to fit and the last byte
+    // always stays zero, so readers find the end inside the field.
+    QByteArray field(entry.Size, '\0');
+    const QByteArray content = QByteArray("ASCII\0\0\0", 8) + text.toLatin1();
+    const int n = std::min<int>(int(content.size()), entry.Size - 1);
+    field.replace(0, n, content.left(n));
+    Buffer.replace(entry.ValueOffset - 1, entry.Size, field);
+    entry.RawBytes = field;
+    Comment = Text(UpToZero(field.mid(8))).trimmed();
+    entry.Value = Comment;
+}
+
+QStringList TImageInfo::ToXML() const
+{
+    QStringList lines;
+    lines << QStringLiteral("   <EXIFdata>");
+    for (const TTagEntry &e : Items) {
+        const QString name = XmlElementName(e.Name);
+        lines << QStringLiteral("   <") + name + QLatin1Char('>');
+        if (e.Tag == 105 || e.Tag == 120)
+            lines << QStringLiteral("      <![CDATA[") + XmlCData(e.Value) + QStringLiteral("]]>");
+        else
+            lines << QStringLiteral("      ") + XmlEscape(e.Value);
+        lines << QStringLiteral("   </") + name + QLatin1Char('>');
+    }
+    lines << QStringLiteral("   </EXIFdata>");
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// TimgData
+
+TimgData::TimgData(int buildMode) : BuildMode(buildMode) {}
+TimgData::~TimgData() = default;
+
+void TimgData::Reset()
+{
+    Sections.clear();
+    ExifSection = IptcSection = CommentSection = JfifSection = -1;
+    FileName.clear();
+    FileDate = QDateTime();
+    FileSize = 0;
+    ErrStr.clear();
+    ExifObj.reset();
+    if (IptcObj)
+        IptcObj->Clear();
+    IsTiff = false;
+}
+
+bool TimgData::ReadFile(const QString &path)
+{
+    Reset();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    FileName = path;
+    FileDate = info.lastModified();
+    FileSize = info.size();
+    ErrStr = QStringLiteral("Not an EXIF file");
+    const QString ext = info.suffix().toLower();
+    const bool jpeg = ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpe");
+    const bool tiff = ext == QLatin1String("tif") || ext == QLatin1String("tiff") || ext == QLatin1String("nef");
+    if (!jpeg && !tiff)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return ReadData(file.read(HeadSize(tiff)), tiff);
+}
+
+qint64 TimgData::HeadSize(bool tiff)
+{
+    // Only the headers are needed: the sections before the scan data of a
+    // JPEG (at most 20 of at most 64 KiB), the first bytes of a TIFF.
+    return tiff ? MaxTiffBuffer + 8 : qint64(MaxSections) * 65538 + 2;
+}
+
+bool TimgData::ReadData(const QByteArray &head, bool tiff)
+{
+    if (ErrStr.isEmpty())
+        ErrStr = QStringLiteral("Not an EXIF file");
+    try {
+        const bool found = tiff ? ReadTiff(head) : ReadJpegSections(head);
+        if (found && ErrStr == QLatin1String("Not an EXIF file"))
+            ErrStr = QStringLiteral("<none>");
+        return found;
+    } catch (const std::exception &) {
+        ErrStr = QStringLiteral("Illegal Exif construction");
+        return false;
+    }
+}
+
+bool TimgData::ReadJpegSections(const QByteArray &file)
+{
+    if (file.size() < 2 || uint8_t(file[0]) != 0xFF || uint8_t(file[1]) != 0xD8)
+        return false;
+    auto byte = [&](int64_t i) { return uint8_t(file[qsizetype(i)]); };
+    int64_t pos = 2;
+    while (Sections.size() < MaxSections) {
+        while (pos < file.size() && byte(pos) == 0xFF)
+            ++pos;
+        if (pos >= file.size())
+            break;
+        const uint8_t marker = byte(pos++);
+        if (marker == 0xD9 || marker == 0xDA)
+            break;
+        if (pos + 2 > file.size())
+            break;
+        const int length = byte(pos) << 8 | byte(pos + 1);
+        if (length < 2 || pos + length > file.size())
+            break;  // a length below 2 would never advance; a cut file ends here
+        TJpegSection section;
+        section.Marker = marker;
+        section.Bytes = file.mid(pos, length);
+        pos += length;
+        Sections.append(section);
+        const int index = int(Sections.size()) - 1;
+        if (index == 4 && ExifSection < 0 && CommentSection < 0 && IptcSection < 0)
+            break;
+        switch (marker) {
+        case 0xE0:
+            if (JfifSection < 0)
+                JfifSection = index;
+            break;
+        case 0xE1:
+            if (ExifSection < 0 && index < 5 && section.Bytes.mid(2, 4) == "Exif") {
+                ExifSection = index;
+                ProcessExifSection();
+            } else if (index >= 5) {
+                Sections.removeLast();  // only an early APP1 counts; later ones are not kept
+            }
+            break;
+        case 0xED:
+            if (IptcSection < 0) {
+                IptcSection = index;
+                if (!IptcObj)
+                    IptcObj = std::make_unique<TIPTCdata>(this);
+                IptcObj->ParseOwnerSection();
+            }
+            break;
+        case 0xFE:
+            if (CommentSection < 0)
+                CommentSection = index;
+            break;
+        default:
+            break;
+        }
+    }
+    return ExifSection >= 0 || CommentSection >= 0 || IptcSection >= 0;
+}
+
+void TimgData::ProcessExifSection()
+{
+    const QByteArray &bytes = Sections[ExifSection].Bytes;
+    ExifObj = std::make_unique<TImageInfo>(this, BuildMode);
+    ExifObj->Buffer = bytes;
+    if (bytes.mid(2, 4) != "Exif") {
+        ErrStr = QStringLiteral("Incorrect Exif header");
+        return;
+    }
+    const QByteArray order = bytes.mid(8, 2);
+    if (order != "II" && order != "MM") {
+        ErrStr = QStringLiteral("Invalid Exif alignment marker");
+        return;
+    }
+    ExifObj->BigEndian = order == "MM";
+    if (!ExifObj->InRange(13, 4)) {
+        ErrStr = QStringLiteral("Illegally sized directory");
+        return;
+    }
+    const int64_t offset = ExifObj->Get32(13);
+    const int64_t start = offset == 0 ? 17 : offset + 9;
+    try {
+        ExifObj->ProcessDirectory(start, 9, DirMain, bytes.size() - 6, QStringLiteral("Image"));
+    } catch (const EMetadataRange &) {
+        ErrStr = QStringLiteral("Illegally sized directory");
+    }
+    ExifObj->Calc35mmEquivalent();
+}
+
+bool TimgData::ReadTiff(const QByteArray &file)
+{
+    if (file.size() < 8)
+        return false;
+    const QByteArray order = file.left(2);
+    if (order != "II" && order != "MM")
+        return false;
+    IsTiff = true;
+    TJpegSection section;
+    section.Bytes = file.mid(8, MaxTiffBuffer);
+    Sections.append(section);
+    ExifSection = 0;
+    ExifObj = std::make_unique<TImageInfo>(this, BuildMode);
+    ExifObj->Buffer = section.Bytes;
+    ExifObj->BigEndian = order == "MM";
+    tEndInd header;
+    header.Buffer = file.left(8);
+    header.BigEndian = ExifObj->BigEndian;
+    // The buffer starts after the 8-byte header: file offset o is position o - 7.
+    const int64_t start = int64_t(header.Get32(5)) - 7;
+    try {
+        ExifObj->ProcessDirectory(start, -7, DirMain, section.Bytes.size(), QStringLiteral("Image"));
+    } catch (const EMetadataRange &) {
+        ErrStr = QStringLiteral("Illegally sized directory");
+    }
+    ExifObj->Calc35mmEquivalent();
+    return true;
+}
+
+QString TimgData::CommentText() const
+{
+    if (CommentSection < 0)
+        return QString();
+    const QByteArray &b = Sections[CommentSection].Bytes;
+    const int length = (uint8_t(b[0]) << 8 | uint8_t(b[1])) - 2;
+    return Text(b.mid(2, std::max(0, length)));
+}
+
+void TimgData::SetIptcSection(const QByteArray &block)
+{
+    if (block.size() + 2 > 0xFFFF)
+        throw EInvalidOperation(QStringLiteral("The IPTC data is too large for one JPEG segment"));
+    if (IptcSection < 0) {
+        TJpegSection section;
+        section.Marker = 0xED;
+        Sections.append(section);
+        IptcSection = int(Sections.size()) - 1;
+    }
+    TJpegSection &s = Sections[IptcSection];
+    s.Marker = 0xED;
+    const int length = int(block.size()) + 2;
+    s.Bytes = QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + block;
+}
+
+void TimgData::MakeEmptyIptc()
+{
+    SetIptcSection(QByteArray());
+    IptcObj = std::make_unique<TIPTCdata>(this);
+}
+
+void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize)
+{
+    const JpegLayout layout = ScanJpegSegments(jpegStream);
+    const bool writeExif = HasExif() && !IsTiff && ExifObj;
+    if (writeExif && adjustSize && ExifObj->Width > 0 && ExifObj->Height > 0
+        && (ExifObj->Width != layout.width || ExifObj->Height != layout.height)) {
+        // Written by the entry's own type: a 16-bit entry read back as 32 bits
+        // in big-endian order would give 0.
+        auto put = [&](int pos, int type, int value) {
+            if (pos <= 0)
+                return;
+            if (type == 3)
+                ExifObj->Put16(uint16_t(value), pos);
+            else
+                ExifObj->Put32(uint32_t(value), pos);
+        };
+        put(ExifObj->HeightPosition, ExifObj->HeightType, layout.height);
+        put(ExifObj->WidthPosition, ExifObj->WidthType, layout.width);
+        ExifObj->Height = layout.height;
+        ExifObj->Width = layout.width;
+    }
+    QByteArray out("\xFF\xD8", 2);
+    auto section = [&](uint8_t marker, const QByteArray &bytes) {
+        out += char(0xFF);
+        out += char(marker);
+        out += bytes;
+    };
+    if (writeExif)
+        section(0xE1, ExifObj->Buffer);
+    else if (JfifSection >= 0)
+        section(0xE0, Sections[JfifSection].Bytes);
+    else
+        out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x01\x01\x2C\x01\x2C\x00\x00", 18);
+    if (IptcSection >= 0)
+        section(0xED, Sections[IptcSection].Bytes);
+    if (CommentSection >= 0)
+        section(0xFE, Sections[CommentSection].Bytes);
+    for (const JpegSegment &seg : layout.segments) {
+        const bool headerSlot = (seg.marker == 0xE0 && seg.payload.startsWith(QByteArray("JFIF\0", 5)))
+            || (seg.marker == 0xE1 && seg.payload.startsWith(QByteArray("Exif\0", 5)));
+        const bool iptc = seg.marker == 0xED && IptcSection >= 0 && seg.payload.startsWith("Photoshop 3.0");
+        const bool comment = seg.marker == 0xFE && CommentSection >= 0;
+        if (!headerSlot && !iptc && !comment)
+            out += jpegStream.mid(seg.start, seg.length);
+    }
+    out += jpegStream.mid(layout.scanStart);
+    AtomicFile::Write(path, out);
+}
+
+QStringList TimgData::MetaDataToXML() const
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.exists())
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("<dImageFile>") << QStringLiteral("   <OSdata>")
+          << QStringLiteral("      <name> ") + XmlEscape(info.fileName()) + QStringLiteral(" </name>")
+          << QStringLiteral("      <path> ") + XmlEscape(info.absolutePath()) + QStringLiteral(" </path>")
+          << QStringLiteral("      <size> %1 </size>").arg(FileSize)
+          << QStringLiteral("      <date> ") + FileDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                 + QStringLiteral(" </date>")
+          << QStringLiteral("   </OSdata>");
+    if (ExifObj)
+        lines << ExifObj->ToXML();
+    if (IptcObj && IptcSection >= 0)
+        lines << IptcObj->ToXML();
+    lines << QStringLiteral("</dImageFile>");
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// XML text
+
+QString XmlElementName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name)
+        out += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_') || c == QLatin1Char('-')
+                || c == QLatin1Char('.')
+            ? c
+            : QLatin1Char('_');
+    if (out.isEmpty() || !(out[0].isLetter() || out[0] == QLatin1Char('_')))
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+QString XmlEscape(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return out;
+}
+
+QString XmlCData(const QString &text)
+{
+    QString out = text;
+    return out.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+}
+
+} // namespace Metadata

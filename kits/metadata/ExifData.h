@@ -1,0 +1,146 @@
+#pragma once
+// Reading the metadata of JPEG and TIFF files: the marker sections of a JPEG,
+// the EXIF block's directories with their sub-directories, the readable texts
+// of every entry, the summaries, the 35 mm equivalent, the user comment
+// written in place and the JPEG written back with its sections.
+#include "kits/metadata/EndianReader.h"
+#include "kits/metadata/TagEntry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+
+namespace Metadata {
+
+// Process-wide reading options.
+struct ExifOptions {
+    static bool DecodeValues;         // value maps and formatter routines
+    static int TraceLevel;            // > 0: tag numbers, sizes and positions in the trace
+    static bool EstimateFocalFactor;  // 4.5 when the sensor size is unknown
+};
+
+// BuildMode: 2 formats values and writes the trace, 4 keeps the entries, 255 both.
+enum : int { BuildTrace = 2, BuildList = 4, BuildAll = 255 };
+
+// Directory kinds of the walk.
+enum : int { DirMain = 1, DirGps = 2, DirThumbnail = 4 };
+
+class TimgData;
+class TIPTCdata;
+
+class TImageInfo : public tEndInd {
+public:
+    TImageInfo(TimgData *owner, int buildMode);
+
+    TimgData *Owner;
+    int BuildMode;
+    QString CameraMake, CameraModel, DateTime, ExifVersion;
+    int Width = 0, Height = 0;
+    int WidthPosition = 0, HeightPosition = 0;
+    int WidthType = 0, HeightType = 0;  // value types of the size entries
+    int FlashUsed = 0;
+    int DateTimePosition = 0, DateTimeOriginalPosition = 0, DateTimeDigitizedPosition = 0;
+    int ThumbnailStart = 0, ThumbnailLength = 0, ThumbnailCompression = 0;
+    QString Comment;
+    int CommentPosition = 0, CommentSize = 0;
+    QByteArray MakerNote;
+    int MakerNoteStart = 0;
+    bool MakerNoteDecoded = false;
+    QString Trace, MakerTrace, ThumbTrace;
+    QList<TTagEntry> Items, ThumbItems;
+    int IteratorPosition = 0;
+
+    // Walks the directory at start (1-based) whose offsets count from base.
+    void ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
+                          int depth = 0);
+    // The 35 mm equivalent focal length, computed after each block.
+    void Calc35mmEquivalent();
+
+    int IndexOfName(const QString &name) const;
+    QString ValueOf(const QString &name) const;
+    TTagEntry EntryByName(const QString &name) const;
+    bool NextEntry(int tableId, TTagEntry &entry);
+    void ResetIterator() { IteratorPosition = 0; }
+    double NumberOf(const QString &name) const;
+    int IntOf(const QString &name) const;
+    QString ShortSummary() const;
+    QString LongSummary() const;
+    void SetUserComment(const QString &text);
+    QStringList ToXML() const;
+
+private:
+    void AddTraceLine(int kind, uint16_t tag, const QString &description, const QString &value, int64_t size,
+                      int64_t position);
+    void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+                          int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth);
+    QSet<int64_t> m_visited;  // directory starts already walked: a loop ends here
+};
+
+struct TJpegSection {
+    uint8_t Marker = 0;
+    QByteArray Bytes;  // starting with the two length bytes
+    int Size() const { return int(Bytes.size()); }
+};
+
+class TimgData {
+public:
+    static constexpr int MaxSections = 20;
+
+    explicit TimgData(int buildMode = BuildAll);
+    ~TimgData();
+
+    void Reset();
+    bool ReadFile(const QString &path);
+    // The reading behind ReadFile, over the first bytes of a file already in
+    // memory (the file facts are left as they are).
+    bool ReadData(const QByteArray &head, bool tiff);
+    // How many leading bytes of a file ReadData looks at.
+    static qint64 HeadSize(bool tiff);
+
+    bool HasExif() const { return ExifSection >= 0; }
+    bool HasIptc() const { return IptcSection >= 0; }
+    bool HasMetaData() const { return HasExif() || CommentSection >= 0 || HasIptc(); }
+    QString CommentText() const;
+    // Replaces (or adds) the IPTC section with the given block. Raises
+    // EInvalidOperation when the block does not fit one JPEG segment.
+    void SetIptcSection(const QByteArray &block);
+    // An empty IPTC section and an empty IPTC object for this file.
+    void MakeEmptyIptc();
+
+    // Writes jpegStream (a whole JPEG: the picture's compressed data) to path
+    // with this file's sections in front; the stream's own segments of the
+    // kinds written here are dropped, everything else and the scan data are
+    // copied byte for byte. The file is replaced only when written whole.
+    void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize);
+    // The file's metadata as XML lines; empty when the file is gone.
+    QStringList MetaDataToXML() const;
+
+    QList<TJpegSection> Sections;
+    int ExifSection = -1, IptcSection = -1, CommentSection = -1, JfifSection = -1;
+    QString FileName;
+    QDateTime FileDate;
+    qint64 FileSize = 0;
+    QString ErrStr;
+    std::unique_ptr<TImageInfo> ExifObj;
+    // Kept across reads (emptied by Reset), so an IPTC object that reads a
+    // file through its owner survives the owner's Reset.
+    std::unique_ptr<TIPTCdata> IptcObj;
+    bool IsTiff = false;
+    int BuildMode;
+    int TraceLevel = 0;
+
+private:
+    bool ReadJpegSections(const QByteArray &file);
+    bool ReadTiff(const QByteArray &file);
+    void ProcessExifSection();
+};
+
+// Text made safe for XML: element names keep letters, digits, '_', '-' and
+// '.', anything else becomes '_'; values escape &, < and >; CDATA splits "]]>".
+QString XmlElementName(const QString &name);
+QString XmlEscape(const QString &text);
+QString XmlCData(const QString &text);
+
+} // namespace Metadata

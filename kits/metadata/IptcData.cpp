@@ -1,0 +1,312 @@
+#include "kits/metadata/IptcData.h"
+
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcTables.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/TextCodec.h"
+
+#include <QFile>
+
+namespace Metadata {
+
+namespace {
+
+const QByteArray PhotoshopSignature("Photoshop 3.0");
+constexpr int IptcResource = 0x0404;
+
+bool IsMultiValue(const TTagEntry &e) { return e.Record == 2 && (e.Tag == 20 || e.Tag == 25); }
+
+TTagEntry EntryOf(const IptcRow &row)
+{
+    TTagEntry e;
+    e.Tag = uint16_t(row.dataset);
+    e.Record = uint16_t(row.record);
+    e.Name = QString::fromUtf8(row.name);
+    e.Description = QString::fromUtf8(row.description);
+    e.Size = row.maxSize;
+    return e;
+}
+
+bool IsSkipRow(const IptcRow &row) { return QString::fromUtf8(row.name).compare(QLatin1String("SKIP"), Qt::CaseInsensitive) == 0; }
+
+const IptcRow *RowByName(const QString &name)
+{
+    for (int i = 0; i < IptcRowsCount; ++i)
+        if (!IsSkipRow(IptcRows[i]) && QString::fromUtf8(IptcRows[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return &IptcRows[i];
+    return nullptr;
+}
+
+QByteArray Be16(int v) { return QByteArray(1, char((v >> 8) & 0xFF)) + char(v & 0xFF); }
+QByteArray Be32(uint32_t v) { return Be16(int(v >> 16)) + Be16(int(v & 0xFFFF)); }
+
+QByteArray Dataset(int record, int dataset, const QByteArray &data)
+{
+    if (data.size() > 0xFFFF)
+        throw EInvalidOperation(QStringLiteral("The IPTC value of dataset %1 is too long (%2 bytes; at most 65535)")
+                                    .arg(dataset)
+                                    .arg(data.size()));
+    return QByteArray(1, char(0x1C)) + char(record) + char(dataset) + Be16(int(data.size())) + data;
+}
+
+// One image resource of a Photoshop block: its id and all its bytes.
+struct Resource {
+    int id;
+    QByteArray bytes;
+};
+
+// The resources after the signature; empty when the block is not a list of
+// "8BIM" resources.
+QList<Resource> Resources(const QByteArray &block, bool *wellFormed)
+{
+    QList<Resource> out;
+    *wellFormed = false;
+    const int at = int(block.indexOf(PhotoshopSignature));
+    if (at < 0)
+        return out;
+    qsizetype pos = at + PhotoshopSignature.size() + 1;
+    while (pos + 12 <= block.size() && block.mid(pos, 4) == "8BIM") {
+        const qsizetype start = pos;
+        const int id = uint8_t(block[pos + 4]) << 8 | uint8_t(block[pos + 5]);
+        const int nameLength = uint8_t(block[pos + 6]);
+        qsizetype p = pos + 6 + ((nameLength + 2) & ~1);  // Pascal name padded to even
+        if (p + 4 > block.size())
+            return out;
+        const qsizetype size = qsizetype(uint8_t(block[p])) << 24 | uint8_t(block[p + 1]) << 16
+            | uint8_t(block[p + 2]) << 8 | uint8_t(block[p + 3]);
+        p += 4;
+        if (size > block.size() - p)
+            return out;
+        pos = p + size + (size & 1);
+        out.append({id, block.mid(start, std::min(pos, block.size()) - start)});
+    }
+    *wellFormed = pos >= block.size() - 1 && !out.isEmpty();
+    return out;
+}
+
+} // namespace
+
+TIPTCdata::TIPTCdata(TimgData *owner) : Owner(owner) {}
+
+int TIPTCdata::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Tags.size(); ++i)
+        if (Tags[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TIPTCdata::RemoveTag(const QString &name)
+{
+    const int i = IndexOfName(name);
+    if (i >= 0)
+        Tags.removeAt(i);
+}
+
+int TIPTCdata::AddTag(const QString &name, const QString &value)
+{
+    const int i = IndexOfName(name);
+    if (i >= 0) {
+        if (!value.isEmpty())
+            Tags[i].Value = value;
+        return i;
+    }
+    const IptcRow *row = RowByName(name);
+    if (!row)
+        return -1;
+    TTagEntry e = EntryOf(*row);
+    e.Value = value;
+    Tags.append(e);
+    return int(Tags.size()) - 1;
+}
+
+int TIPTCdata::AppendToTag(const QString &name, const QString &value)
+{
+    const int i = IndexOfName(name);
+    if (i < 0)
+        return AddTag(name, value);
+    if (!value.isEmpty())
+        Tags[i].Value += QLatin1Char(',') + value;
+    return i;
+}
+
+int TIPTCdata::SetTagByName(const QString &name, const QString &value)
+{
+    if (value.isEmpty()) {
+        RemoveTag(name);
+        return -1;
+    }
+    const int i = AddTag(name, value);
+    if (i >= 0)
+        Tags[i].Value = value;
+    return i;
+}
+
+QString TIPTCdata::ValueOfTag(const QString &name, const QString &defaultValue) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? defaultValue : Tags[i].Value;
+}
+
+bool TIPTCdata::ReadIptcFile(const QString &path)
+{
+    Clear();
+    if (!Owner)
+        return false;
+    Owner->ReadFile(path);
+    ParseOwnerSection();
+    return HasTags();
+}
+
+void TIPTCdata::ParseOwnerSection()
+{
+    Clear();
+    if (Owner && Owner->IptcSection >= 0)
+        Parse(Owner->Sections[Owner->IptcSection].Bytes);
+}
+
+void TIPTCdata::Parse(const QByteArray &block)
+{
+    Clear();
+    // The datasets of the IPTC resource when the block lists its resources;
+    // otherwise the first dataset marker after the signature, as older
+    // writers laid the block out.
+    QByteArray data = block;
+    qsizetype pos = -1;
+    bool wellFormed = false;
+    for (const Resource &r : Resources(block, &wellFormed)) {
+        if (r.id != IptcResource)
+            continue;
+        data = r.bytes;
+        const int nameLength = uint8_t(data[6]);
+        pos = 6 + ((nameLength + 2) & ~1) + 4;
+        break;
+    }
+    const qsizetype from = pos >= 0 ? pos : std::max<qsizetype>(block.indexOf(PhotoshopSignature), 0) + 13;
+    pos = -1;
+    for (qsizetype p = from; p + 1 < data.size(); ++p)
+        if (uint8_t(data[p]) == 0x1C && (data[p + 1] == 2 || data[p + 1] == 8)) {
+            pos = p + 1;
+            break;
+        }
+    if (pos < 0)
+        return;
+    while (pos < data.size() - 2) {
+        const int record = uint8_t(data[pos]);
+        const int dataset = uint8_t(data[pos + 1]);
+        if (pos + 3 >= data.size())
+            break;
+        qsizetype length = uint8_t(data[pos + 2]) << 8 | uint8_t(data[pos + 3]);
+        // The length comes from the file: no dataset reaches past the block.
+        length = std::min<qsizetype>(length, data.size() - (pos + 4));
+        const QByteArray value = data.mid(pos + 4, length);
+        pos += 4 + length + 1;
+        const IptcRow *row = nullptr;
+        if (record == 2 || record == 8)
+            for (int i = 0; i < IptcRowsCount && !row; ++i)
+                if (IptcRows[i].record == record && IptcRows[i].dataset == dataset)
+                    row = &IptcRows[i];
+        if (!row || IsSkipRow(*row))
+            continue;
+        const QString text = TextCodec::Decode(value);
+        if (record == 2 && (dataset == 20 || dataset == 25)) {
+            AppendToTag(QString::fromUtf8(row->name), text);
+        } else if (dataset != 0) {
+            TTagEntry e = EntryOf(*row);
+            e.Value = text;
+            Tags.append(e);
+        }
+    }
+}
+
+QByteArray TIPTCdata::BuildBlock() const
+{
+    QByteArray body;
+    for (const TTagEntry &e : Tags) {
+        if (IsMultiValue(e)) {
+            // Every non-empty piece is a dataset of its own: an empty piece
+            // (a value appended to an empty entry starts with ",") must not
+            // end the list and lose the pieces after it.
+            for (const QString &piece : e.Value.split(QLatin1Char(','))) {
+                const QString value = piece.trimmed();
+                if (!value.isEmpty())
+                    body += Dataset(e.Record, e.Tag, TextCodec::Encode(value));
+            }
+        } else {
+            body += Dataset(e.Record, e.Tag, TextCodec::Encode(e.Value));
+        }
+    }
+    if (body.size() % 2 == 0)
+        body += '\0';
+    const QByteArray version("\x1C\x02\x00\x00\x02\x00\x02", 7);
+    const QByteArray data = version + body;
+    if (data.size() > 0xFFFF)
+        throw EInvalidOperation(QStringLiteral("The IPTC data is too large (%1 bytes; at most 65535)").arg(data.size()));
+    const QByteArray iptc = QByteArray("8BIM\x04\x04\x00\x00", 8) + Be32(uint32_t(data.size())) + data;
+    const QByteArray tail("8BIM\x04\x0B\x00\x00\x00\x00\x00\x00", 12);
+
+    // The file's other resources stay where they were.
+    QList<Resource> others;
+    bool wellFormed = false;
+    if (Owner && Owner->IptcSection >= 0)
+        others = Resources(Owner->Sections[Owner->IptcSection].Bytes, &wellFormed);
+    QByteArray block = PhotoshopSignature + '\0';
+    if (!wellFormed) {
+        block += iptc + tail;
+    } else {
+        bool placed = false, hasTail = false;
+        for (const Resource &r : others) {
+            if (r.id == IptcResource) {
+                block += iptc;
+                placed = true;
+            } else {
+                hasTail = hasTail || r.id == 0x040B;
+                block += r.bytes;
+            }
+        }
+        if (!placed)
+            block = PhotoshopSignature + '\0' + iptc + block.mid(PhotoshopSignature.size() + 1);
+        if (!hasTail)
+            block += tail;
+    }
+    if (block.size() + 2 > 0xFFFF)
+        throw EInvalidOperation(QStringLiteral("The IPTC data is too large for one JPEG segment (%1 bytes)").arg(block.size()));
+    return block;
+}
+
+void TIPTCdata::WriteIptcFile(const QString &path, const QString &sourcePath)
+{
+    if (!Owner)
+        return;
+    QFile source(sourcePath.isEmpty() ? path : sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(source.fileName()));
+    const QByteArray picture = source.readAll();
+    const QByteArray block = BuildBlock();
+    Owner->SetIptcSection(block);
+    Owner->WriteJpeg(picture, path, true);
+}
+
+void TIPTCdata::SetDateTime(const QDateTime &moment)
+{
+    AddTag(QStringLiteral("DateCreated"), moment.toString(QStringLiteral("yyyyMMdd")));
+    AddTag(QStringLiteral("TimeCreated"), moment.toString(QStringLiteral("HHmmss")));
+}
+
+QStringList TIPTCdata::ToXML() const
+{
+    QStringList lines{QStringLiteral("   <ITPCdata>")};
+    for (const TTagEntry &e : Tags) {
+        const QString name = XmlElementName(e.Name);
+        lines << QStringLiteral("   <") + name + QLatin1Char('>');
+        if (e.Tag == 105 || e.Tag == 120)
+            lines << QStringLiteral("      <![CDATA[") + XmlCData(e.Value) + QStringLiteral("]]>");
+        else
+            lines << QStringLiteral("      ") + XmlEscape(e.Value);
+        lines << QStringLiteral("   </") + name + QLatin1Char('>');
+    }
+    lines << QStringLiteral("   </ITPCdata>");
+    return lines;
+}
+
+} // namespace Metadata

@@ -1,0 +1,53 @@
+#pragma once
+// The IPTC datasets of one JPEG file (carried in a Photoshop image-resource
+// block in the APP13 section): parsed, edited by name, built back into a
+// block and written into the file through the EXIF reader's section writer.
+#include "kits/metadata/TagEntry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+namespace Metadata {
+
+class TimgData;
+
+class TIPTCdata {
+public:
+    explicit TIPTCdata(TimgData *owner);
+    virtual ~TIPTCdata() = default;
+
+    virtual int IndexOfName(const QString &name) const;
+    virtual void RemoveTag(const QString &name);
+    // Returns the entry's index, -1 when the table has no such name.
+    virtual int AddTag(const QString &name, const QString &value);
+    virtual int AppendToTag(const QString &name, const QString &value);
+    // Sets the value of a held entry or adds it; an empty value removes it.
+    virtual int SetTagByName(const QString &name, const QString &value);
+    virtual QString ValueOfTag(const QString &name, const QString &defaultValue = QString()) const;
+    virtual bool ReadIptcFile(const QString &path);
+
+    void Clear() { Tags.clear(); }
+    int Count() const { return int(Tags.size()); }
+    bool HasTags() const { return !Tags.isEmpty(); }
+    const TTagEntry &GetEntry(int index) const { return Tags.at(index); }
+    void SetValue(int index, const QString &text) { Tags[index].Value = text; }
+
+    // Parses an APP13 section (its bytes after the two length bytes, or whole).
+    void Parse(const QByteArray &block);
+    void ParseOwnerSection();
+    // The Photoshop block for the held datasets. Other image resources of the
+    // file's present block are kept; only the IPTC resource is replaced.
+    // Raises EInvalidOperation when a value or the block outgrows its 16-bit length.
+    QByteArray BuildBlock() const;
+    // Writes the file at path with the new block; the picture is read from
+    // sourcePath (path itself when empty) and copied without re-encoding.
+    void WriteIptcFile(const QString &path, const QString &sourcePath = QString());
+    void SetDateTime(const QDateTime &moment);
+    QStringList ToXML() const;
+
+    QList<TTagEntry> Tags;
+    TimgData *Owner;
+};
+
+} // namespace Metadata

@@ -1,0 +1,56 @@
+#include "kits/metadata/JpegSegments.h"
+
+#include "platform/base/Exceptions.h"
+
+namespace Metadata {
+
+namespace {
+[[noreturn]] void NotJpeg()
+{
+    throw EInvalidGraphic(QStringLiteral("The picture data is not a valid JPEG stream"));
+}
+
+bool IsFrameHeader(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+}
+
+JpegLayout ScanJpegSegments(const QByteArray &stream)
+{
+    const int64_t size = stream.size();
+    if (size < 4 || uint8_t(stream[0]) != 0xFF || uint8_t(stream[1]) != 0xD8)
+        NotJpeg();
+    auto byte = [&](int64_t i) { return uint8_t(stream[qsizetype(i)]); };
+    JpegLayout layout;
+    int64_t pos = 2;
+    for (;;) {
+        if (pos >= size || byte(pos) != 0xFF)
+            NotJpeg();
+        const int64_t start = pos;
+        while (pos < size && byte(pos) == 0xFF)
+            ++pos;
+        if (pos >= size)
+            NotJpeg();
+        const uint8_t marker = byte(pos++);
+        if (marker == 0xDA) {
+            layout.scanStart = start;
+            return layout;
+        }
+        if (marker == 0xD9 || marker == 0xD8 || pos + 2 > size)
+            NotJpeg();
+        const int64_t length = byte(pos) << 8 | byte(pos + 1);
+        if (length < 2 || pos + length > size)
+            NotJpeg();
+        JpegSegment seg;
+        seg.marker = marker;
+        seg.start = start;
+        seg.length = pos + length - start;
+        seg.payload = stream.mid(pos + 2, length - 2);
+        if (IsFrameHeader(marker) && seg.payload.size() >= 5) {
+            layout.height = uint8_t(seg.payload[1]) << 8 | uint8_t(seg.payload[2]);
+            layout.width = uint8_t(seg.payload[3]) << 8 | uint8_t(seg.payload[4]);
+        }
+        layout.segments.append(seg);
+        pos += length;
+    }
+}
+
+} // namespace Metadata

@@ -1,0 +1,26 @@
+#pragma once
+// The marker segments of a JPEG stream up to its scan data, for rewriting a
+// file's metadata without touching the compressed picture.
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+namespace Metadata {
+
+struct JpegSegment {
+    uint8_t marker = 0;
+    int64_t start = 0;   // offset of the 0xFF that opens the segment
+    int64_t length = 0;  // bytes from start to the end of the segment
+    QByteArray payload;  // the bytes after the two length bytes
+};
+
+struct JpegLayout {
+    QList<JpegSegment> segments;  // between SOI and SOS
+    int64_t scanStart = 0;        // offset of the SOS marker: copied from here on
+    int width = 0, height = 0;    // from the frame header
+};
+
+// Raises EInvalidGraphic when the stream is not a whole JPEG header.
+JpegLayout ScanJpegSegments(const QByteArray &stream);
+
+} // namespace Metadata

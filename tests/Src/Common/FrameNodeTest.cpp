@@ -1,0 +1,381 @@
+// Image, frame and menu slides: default objects, conversion from an image
+// slide, the menu grid, links across node changes, the checked object tree,
+// layout, rendering, copies and pasted pictures.
+#include "Src/Common/FrameNodeData_QV.h"
+
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/DefaultPrjProperties_Prj.h"
+#include "Src/Pool/FastIniFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "tests/support/ExceptionText.h"
+#include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class FrameNodes : public ::testing::Test {
+protected:
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved project;
+    QString dir = TestEnv::MakeTempDir();
+
+    template <class T = TFrameNodeData> T *Add(int kind)
+    {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind, &project.Properties(), &project);
+        T *raw = dynamic_cast<T *>(node.get());
+        project.AddNode(std::move(node));
+        return raw;
+    }
+    TQVMediaObject *Media(TFrameNodeData *frame, int index)
+    {
+        return dynamic_cast<TQVMediaObject *>(frame->GetObject(index));
+    }
+    // A frame with an image object linking to each of the given slides.
+    TFrameNodeData *Linking(std::initializer_list<int> slides)
+    {
+        TFrameNodeData *frame = Add(10);
+        for (int slide : slides)
+            static_cast<TQVMediaObject *>(frame->AddObject(otImage, frame->GetObject(1)))->SetNodeRefIdx(slide);
+        return frame;
+    }
+    std::vector<int> Links(TFrameNodeData *frame)
+    {
+        std::vector<int> links;
+        for (int i = 2; i < frame->GetObjectCount(); ++i) links.push_back(Media(frame, i)->GetNodeRefIdx());
+        return links;
+    }
+};
+
+}
+
+TEST_F(FrameNodes, NewFrameHasItsBackgroundAndBorder)
+{
+    project.Properties().ValueByName("BkgColor")->SetColor(TColor(0x123456));
+    TFrameNodeData *frame = Add(10);
+    ASSERT_EQ(frame->GetObjectCount(), 2);
+    auto *background = Media(frame, 0);
+    EXPECT_EQ(background->objectName(), "BkgImage");
+    EXPECT_EQ(background->GetObjectType(), otImage);
+    EXPECT_TRUE(background->GetIsBackground());
+    EXPECT_TRUE(background->GetSolid());
+    EXPECT_EQ(background->GetBkgColor(), TColor(0x123456));
+    EXPECT_EQ(background->GetWidth(), 800);
+    EXPECT_EQ(background->GetHeight(), 600);
+    TQVObject *border = frame->GetObject(1);
+    EXPECT_EQ(border->objectName(), "BkgBorder");
+    EXPECT_EQ(border->parentWidget(), background);
+    EXPECT_EQ(border->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_THROW(frame->GetObject(2), EAssertionFailed);
+
+    // The whole slide: the solid background colour everywhere.
+    const std::unique_ptr<TBitmap> picture = frame->CreateBitmap();
+    ASSERT_EQ(picture->Width(), 800);
+    EXPECT_EQ(picture->PixelColor(799, 599) & 0xFFFFFF, 0x123456);
+    frame->SetFrameWidth(-1);
+    EXPECT_EQ(frame->CreateBitmap(), nullptr);
+}
+
+TEST_F(FrameNodes, ImageSlideConvertsWithItsCaption)
+{
+    const QString picture = dir + "/beach.jpg";
+    auto *image = Add<TImageNodeData>(6);
+    image->SetMediaFilePath(picture);
+    project.SetShowTextInImageSlides(true);
+
+    std::unique_ptr<TFrameNodeData> plain = TFrameNodeData::CreateFromImageNode(*image, &project.Properties(), &project);
+    EXPECT_EQ(plain->GetObjectCount(), 2) << "no signature, no caption";
+    EXPECT_TRUE(plain->GetWasImageSlide());
+    auto *background = dynamic_cast<TQVImageObject *>(plain->GetObject(0));
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->GetNormPictFileName(), picture);
+    EXPECT_EQ(background->GetVertAlign(), 1);
+    EXPECT_EQ(background->GetHorzAlign(), 1);
+    EXPECT_TRUE(background->GetInheritWipeIdx());
+
+    image->SetSignature("Beach at dawn");
+    std::unique_ptr<TFrameNodeData> captioned =
+        TFrameNodeData::CreateFromImageNode(*image, &project.Properties(), &project);
+    ASSERT_EQ(captioned->GetObjectCount(), 7);
+    TQVTextObject *caption = captioned->FindAutoCaption();
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->objectName(), "CaptionText");
+    EXPECT_EQ(caption->GetWipeGroupIdx(), 0);
+    EXPECT_EQ(caption->GetWipeIdx(), 211);
+    EXPECT_EQ(caption->GetText(), "Beach at dawn");
+    EXPECT_FALSE(caption->GetTransparent());
+    EXPECT_EQ(caption->parentWidget(), captioned->GetObject(1));
+    // The caption lies inside the margins the project gives.
+    const int left = project.Properties().ValueByName("AutoTextLeftMargin")->GetInt();
+    EXPECT_EQ(caption->GetLeft(), left);
+    // An edited caption becomes the signature.
+    caption->SetText("Dawn");
+    EXPECT_EQ(captioned->GetCaptionSignature(), "Dawn");
+    EXPECT_EQ(captioned->GetSignature(), "Dawn");
+}
+
+TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
+{
+    Add<TImageNodeData>(6); // before the menu: no thumbnail
+    auto *menu = Add<TMenuNodeData>(4);
+    for (int i = 0; i < 10; ++i) Add<TImageNodeData>(6);
+    project.GetNode(5)->Properties().ValueByName("HideInMenu")->SetBool(true);
+    menu->RebuildItems();
+    ASSERT_EQ(menu->GetObjectCount(), 2 + 9);
+    const int xs[] = {30, 223, 416};
+    std::vector<int> slides;
+    for (int t = 0; t < 9; ++t) {
+        auto *thumb = dynamic_cast<TQVImageObject *>(menu->GetObject(2 + t));
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->geometry(), QRect(xs[t % 3], xs[t / 3], 173, 173)) << t;
+        EXPECT_EQ(thumb->GetWipeGroupIdx(), 44);
+        EXPECT_EQ(thumb->GetWipeIdx(), 4);
+        EXPECT_EQ(thumb->parentWidget(), menu->GetObject(1));
+        slides.push_back(thumb->GetNodeRefIdx());
+    }
+    EXPECT_EQ(slides, (std::vector<int>{2, 3, 4, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(menu->GetFrameWidth(), 800);
+    EXPECT_EQ(menu->GetFrameHeight(), 609);
+    EXPECT_EQ(menu->GetObject(0)->GetHeight(), 609);
+
+    // Rebuilding replaces the thumbnails; a row count below 1 counts as 1.
+    menu->SetRowCount(0);
+    menu->RebuildItems();
+    ASSERT_EQ(menu->GetObjectCount(), 11);
+    EXPECT_EQ(menu->GetObject(3)->geometry(), QRect(30, 30 + 560 + 20, 560, 560));
+    // The last slide's menu has none.
+    auto *last = Add<TMenuNodeData>(4);
+    last->RebuildItems();
+    EXPECT_EQ(last->GetObjectCount(), 2);
+}
+
+TEST_F(FrameNodes, LinksFollowDeletedNodesAndSurviveSaving)
+{
+    TFrameNodeData *frame = Add(10);
+    for (int i = 0; i < 4; ++i) Add(10);
+    for (int slide : {2, 3, 4})
+        static_cast<TQVMediaObject *>(frame->AddObject(otImage, frame->GetObject(1)))->SetNodeRefIdx(slide);
+    project.DeleteNode(2);
+    EXPECT_EQ(Links(frame), (std::vector<int>{-1, 2, 3}));
+
+    project.SaveToFile(dir + "/links.qvp");
+    TPrjDataSaved loaded;
+    loaded.LoadFromIniFile(dir + "/links.qvp", true);
+    ASSERT_EQ(loaded.GetNodeCount(), 4);
+    auto *reloaded = dynamic_cast<TFrameNodeData *>(loaded.GetNode(0));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(Links(reloaded), (std::vector<int>{-1, 2, 3}));
+    ASSERT_EQ(reloaded->GetObjectCount(), 5);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(reloaded->GetObject(i)->GetParentObject(), reloaded->GetObject(i == 1 ? 0 : 1));
+}
+
+TEST_F(FrameNodes, SelfLinkRendersAMessageInsteadOfRecursing)
+{
+    TFrameNodeData *self = Linking({0});
+    auto *link = Media(self, 2);
+    link->SetWidth(400);
+    link->SetHeight(300);
+    const std::unique_ptr<TBitmap> picture = self->CreateBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 800);
+    // Two menus showing each other end the same way.
+    auto *a = Add<TMenuNodeData>(4);
+    auto *b = Add<TMenuNodeData>(4);
+    static_cast<TQVMediaObject *>(a->AddObject(otImage, a->GetObject(1)))->SetNodeRefIdx(project.GetItemIndex(b));
+    static_cast<TQVMediaObject *>(b->AddObject(otImage, b->GetObject(1)))->SetNodeRefIdx(project.GetItemIndex(a));
+    EXPECT_TRUE(a->CreateBitmap());
+}
+
+TEST_F(FrameNodes, ObjectTreesFromFilesAreChecked)
+{
+    struct Case {
+        const char *what;
+        const char *parents; // ParentIdx of objects 1, 2, 3
+        const char *fault;
+    };
+    const Case cases[] = {
+        {"a loop", "2 3 1", "lies inside itself"},
+        {"its own parent", "0 2 1", "is its own parent"},
+        {"a parent beyond the list", "0 9 1", "has no parent among the objects"},
+        {"no parent", "0 -1 1", "has no parent among the objects"},
+    };
+    for (const Case &c : cases) {
+        QByteArray text = "[Nodes0]\nKind=10\nObjectCount=4\n[Nodes0 Object0]\nType=3\nWidth=10\nHeight=10\n";
+        const QStringList parents = QString(c.parents).split(' ');
+        for (int j = 1; j <= 3; ++j)
+            text += QString("[Nodes0 Object%1]\nType=0\nWidth=5\nHeight=5\nParentIdx=%2\n").arg(j).arg(parents[j - 1]).toUtf8();
+        TFastMemIniFile ini(QString(), text);
+        TFrameNodeData *frame = Add(10);
+        const QString error = MessageOf<EReadError>([&] { frame->LoadFromIni(ini, 0, false, -1); });
+        EXPECT_TRUE(error.contains("do not form a tree") && error.contains(c.fault)) << c.what << ": " << error.toStdString();
+    }
+    TFastMemIniFile unknown(QString(), "[Nodes0]\nObjectCount=1\n[Nodes0 Object0]\nType=2\nWidth=1\nHeight=1\n");
+    EXPECT_TRUE(MessageOf<EProgError>([&] { Add(10)->LoadFromIni(unknown, 0, false, -1); }).contains("Unknown type"));
+}
+
+TEST_F(FrameNodes, LayoutFollowsAnchorChainsAndLeavesLoopsAlone)
+{
+    TFrameNodeData *frame = Add(10);
+    TQVObject *border = frame->GetObject(1);
+    TQVObject *a = frame->AddObject(otSimple, border);
+    TQVObject *b = frame->AddObject(otSimple, border);
+    // a's left follows b's right, b's right follows the border: a chain
+    // against the list order.
+    b->SetAnchorRight(border, false);
+    a->SetAnchorLeft(b, true);
+    frame->LayoutObjects();
+    EXPECT_EQ(b->GetRight(), 800);
+    EXPECT_EQ(a->GetLeft(), 800);
+
+    TQVObject *c = frame->AddObject(otSimple, border);
+    TQVObject *d = frame->AddObject(otSimple, border);
+    c->SetBounds(10, 20, 30, 40);
+    d->SetBounds(50, 60, 70, 80);
+    c->AnchorTop = d;
+    d->AnchorTop = c;
+    frame->LayoutObjects();
+    EXPECT_EQ(c->geometry(), QRect(10, 20, 30, 40));
+    EXPECT_EQ(d->geometry(), QRect(50, 60, 70, 80));
+}
+
+TEST_F(FrameNodes, RenderingStopsAtTheStopObject)
+{
+    TFrameNodeData *frame = Add(10);
+    auto *background = Media(frame, 0);
+    background->SetBkgColor(TColor(0x0000FF));
+    TBitmap green(20, 20, pf24bit);
+    green.Canvas().Brush().SetColor(TColor(0x00FF00));
+    green.Canvas().FillRect(TRect(0, 0, 20, 20));
+    auto *picture = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+    picture->SetBounds(100, 100, 20, 20);
+    picture->AssignContentBitmap(green);
+
+    const std::unique_ptr<TBitmap> all = frame->RenderBitmap(true, nullptr);
+    EXPECT_EQ(all->PixelColor(110, 110) & 0xFFFFFF, 0x00FF00);
+    EXPECT_EQ(all->PixelColor(5, 5) & 0xFFFFFF, 0x0000FF);
+    const std::unique_ptr<TBitmap> below = frame->RenderBitmap(true, picture);
+    EXPECT_EQ(below->PixelColor(110, 110) & 0xFFFFFF, 0x0000FF);
+    // A stop object of no list: nothing is drawn.
+    std::unique_ptr<TQVObject> loose = frame->CreateLooseObject(otSimple, nullptr);
+    const std::unique_ptr<TBitmap> nothing = frame->RenderBitmap(true, loose.get());
+    EXPECT_EQ(nothing->PixelColor(5, 5) & 0xFFFFFF, 0xFFFFFF);
+}
+
+TEST_F(FrameNodes, CopiesKeepTheTreeByIndex)
+{
+    TFrameNodeData *frame = Add(10);
+    TQVObject *border = frame->GetObject(1);
+    TQVObject *inner = frame->AddObject(otBorder, border);
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, inner));
+    text->SetText("copied");
+    text->SetAnchorLeft(inner, false);
+    text->SetAnchorBottom(inner, false);
+
+    TFrameNodeData *copy = Add(10);
+    copy->CopyFrom(*frame);
+    ASSERT_EQ(copy->GetObjectCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(copy->GetObject(i), frame->GetObject(i));
+    EXPECT_EQ(copy->GetObject(1)->GetParentObject(), copy->GetObject(0));
+    EXPECT_EQ(copy->GetObject(2)->GetParentObject(), copy->GetObject(1));
+    EXPECT_EQ(copy->GetObject(3)->GetParentObject(), copy->GetObject(2));
+    EXPECT_EQ(copy->GetObject(3)->AnchorLeft, copy->GetObject(2));
+    EXPECT_EQ(copy->GetObject(3)->AnchorBottom, copy->GetObject(2));
+    EXPECT_EQ(copy->GetObject(3)->AnchorTop, nullptr);
+    EXPECT_EQ(static_cast<TQVTextObject *>(copy->GetObject(3))->GetText(), "copied");
+    // The original's tree is untouched.
+    EXPECT_EQ(frame->GetObject(3)->GetParentObject(), inner);
+}
+
+TEST_F(FrameNodes, PastedPicturesGetFilesOfTheirOwn)
+{
+    TBitmap picture(6, 4, pf24bit);
+    picture.Canvas().Brush().SetColor(TColor(0x00FF00));
+    picture.Canvas().FillRect(TRect(0, 0, 6, 4));
+    auto *first = Add<TImageNodeData>(6);
+    auto *second = Add<TImageNodeData>(6);
+    first->SetPicture(picture);
+    second->SetPicture(picture);
+    const QString a = first->GetMediaFilePath();
+    const QString b = second->GetMediaFilePath();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(first->GetInMemory());
+    EXPECT_EQ(first->GetSignature(), "Pasted from clipboard");
+    EXPECT_FALSE(first->GetShortCut());
+    // A folder of this process inside the private temp folder.
+    EXPECT_TRUE(a.contains(QString("/PictavioInMemoryPictures/%1/").arg(QCoreApplication::applicationPid()))) << a.toStdString();
+    auto *copy = Add<TImageNodeData>(6);
+    copy->CopyFrom(*first);
+    const QString c = copy->GetMediaFilePath();
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    EXPECT_EQ(TestEnv::ReadFile(c), TestEnv::ReadFile(a));
+    const std::unique_ptr<TBitmap> shown = copy->CreateBitmap();
+    EXPECT_EQ(shown->Width(), 6);
+    EXPECT_EQ(shown->PixelColor(3, 2) & 0xFFFFFF, 0x00FF00);
+    EXPECT_THROW(first->SetPicture(TBitmap()), EAssertionFailed);
+}
+
+TEST_F(FrameNodes, ImageSlidesReadOlderFilesAndFollowTheirParent)
+{
+    struct Case {
+        int version;
+        const char *stored;
+        int group, entry;
+    };
+    for (const Case &c : {Case{2, "5", 1, 7}, Case{2, "-1", 1, 0}, Case{2, "0", 0, 2}, Case{3, "5", 7, 5}}) {
+        project.SetVersion(c.version);
+        TFastMemIniFile ini(QString(), QString("[Nodes0]\nKind=6\nInheritWipeIdx=0\nWipeGroupIdx=7\nWipeIdx=%1\n"
+                                               "FrameWidth=0\nFrameHeight=-1\n")
+                                           .arg(c.stored)
+                                           .toUtf8());
+        auto *image = Add<TImageNodeData>(6);
+        image->LoadFromIni(ini, 0, true, -1);
+        EXPECT_EQ(image->GetWipeGroupIdx(), c.group) << c.version << " " << c.stored;
+        EXPECT_EQ(image->GetWipeIdx(), c.entry) << c.version << " " << c.stored;
+        // A frame side of 0 or -1 reads the project's.
+        EXPECT_EQ(image->GetFrameWidth(), project.GetFrameWidth());
+        EXPECT_EQ(image->GetFrameHeight(), project.GetFrameHeight());
+    }
+    auto *own = Add<TImageNodeData>(6);
+    project.SetFrameWidth(1024);
+    EXPECT_EQ(own->GetFrameWidth(), 1024);
+    own->SetFrameWidth(640);
+    project.SetFrameWidth(800);
+    EXPECT_EQ(own->GetFrameWidth(), 640);
+
+    // A slide on the built-in defaults holds their values itself.
+    TImageNodeData alone(&TDefaultPrjProperties::Instance());
+    EXPECT_EQ(alone.GetFrameWidth(), 800);
+    EXPECT_EQ(alone.GetFrameHeight(), 600);
+    EXPECT_FALSE(alone.GetUseTimeOut());
+    EXPECT_TRUE(alone.GetWaitForNarration());
+    EXPECT_FALSE(alone.Properties().ValueByName("InheritFrameSize")->GetBool());
+}
+
+TEST_F(FrameNodes, LinkedTextElementsOfTemplateSlides)
+{
+    auto *slide = Add(5);
+    EXPECT_EQ(slide->GetKind(), 5);
+    TQVTextObject *headline = CreateLinkedObject(*slide, slide->GetObject(1), ekHeadline);
+    EXPECT_EQ(headline->GetHeight(), 65);
+    EXPECT_EQ(headline->GetTop(), 25);
+    EXPECT_EQ(headline->GetFont().Name(), "Arial");
+    EXPECT_EQ(headline->GetFont().Size(), 30);
+    EXPECT_TRUE(headline->InheritsAnyStyle());
+    EXPECT_EQ(headline->parentWidget(), slide->GetObject(1));
+    EXPECT_EQ(slide->GetObjectCount(), 2) << "not in the node's list";
+    EXPECT_EQ(CreateLinkedObject(*slide, slide->GetObject(1), ekFooter)->GetTop(), 270);
+    EXPECT_TRUE(MessageOf<EProgError>([&] { CreateLinkedObject(*slide, slide->GetObject(1), 4); }).contains("A64781"));
+}

@@ -1,0 +1,123 @@
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Metadata;
+
+namespace {
+
+QString Fixture(const QString &name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + name; }
+
+QString CopyToTemp(const QString &name)
+{
+    const QString path = TestEnv::MakeTempDir() + QLatin1Char('/') + name;
+    TestEnv::WriteFile(path, TestEnv::ReadFile(Fixture(name)));
+    return path;
+}
+
+QString Exiv2(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray ScanData(const QByteArray &jpeg) { return jpeg.mid(ScanJpegSegments(jpeg).scanStart); }
+
+} // namespace
+
+TEST(ExifWrite, UserCommentKeepsItsFieldAndEndsWithZero)
+{
+    for (const char *name : {"exif_le.jpg", "exif_be.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString path = CopyToTemp(QString::fromLatin1(name));
+        const QByteArray before = TestEnv::ReadFile(path);
+        TimgData d(BuildAll);
+        ASSERT_TRUE(d.ReadFile(path));
+        const TTagEntry field = d.ExifObj->EntryByName(QStringLiteral("UserComment"));
+        ASSERT_EQ(field.Size, 32);
+        // Longer than the field: cut so that the last byte stays zero.
+        d.ExifObj->SetUserComment(QStringLiteral("A new comment that is far too long for the field"));
+        d.WriteJpeg(before, path, false);
+
+        TimgData again(BuildAll);
+        ASSERT_TRUE(again.ReadFile(path));
+        const TTagEntry after = again.ExifObj->EntryByName(QStringLiteral("UserComment"));
+        EXPECT_EQ(after.Size, 32);
+        EXPECT_EQ(after.RawBytes.left(8), QByteArray("ASCII\0\0\0", 8));
+        EXPECT_EQ(after.RawBytes.at(31), '\0');
+        EXPECT_EQ(again.ExifObj->Comment, QStringLiteral("A new comment that is f"));
+        EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
+        EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), QStringLiteral("-g"), QStringLiteral("UserComment"), path})
+                        .contains(QStringLiteral("A new comment that is f")));
+    }
+}
+
+TEST(ExifWrite, RewritingDropsOnlyTheSegmentsWrittenAgain)
+{
+    const QString path = CopyToTemp(QStringLiteral("exif_xmp_first.jpg"));
+    const QByteArray before = TestEnv::ReadFile(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    d.ExifObj->SetUserComment(QStringLiteral("Rewritten"));
+    d.WriteJpeg(before, path, false);
+
+    const QByteArray after = TestEnv::ReadFile(path);
+    EXPECT_EQ(ScanData(after), ScanData(before));
+    int exif = 0, xmp = 0, adobe = 0, comments = 0;
+    for (const JpegSegment &s : ScanJpegSegments(after).segments) {
+        exif += s.marker == 0xE1 && s.payload.startsWith("Exif");
+        xmp += s.marker == 0xE1 && s.payload.startsWith("http://ns.adobe.com/xap/1.0/");
+        adobe += s.marker == 0xEE && s.payload.startsWith("Adobe");
+        comments += s.marker == 0xFE;
+    }
+    EXPECT_EQ(exif, 1);
+    EXPECT_EQ(xmp, 1);
+    EXPECT_EQ(adobe, 1);
+    EXPECT_EQ(comments, 1);
+    EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), path}).contains(QStringLiteral("Rewritten")));
+    QProcess djpeg;
+    djpeg.start(QStringLiteral("djpeg"), {path});
+    ASSERT_TRUE(djpeg.waitForFinished(30000));
+    EXPECT_EQ(djpeg.exitCode(), 0);
+}
+
+TEST(ExifWrite, AdjustedSizesAreWrittenByTheirEntryType)
+{
+    // PixelXDimension is a SHORT, PixelYDimension a LONG; in big-endian order
+    // a 32-bit write into the SHORT would read back as 0.
+    const QString path = CopyToTemp(QStringLiteral("exif_be.jpg"));
+    const QByteArray before = TestEnv::ReadFile(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    ASSERT_EQ(d.ExifObj->Width, 16);
+    d.ExifObj->Width = 99;  // as if the picture had been resized since
+    d.ExifObj->Height = 77;
+    d.WriteJpeg(before, path, true);
+    const QString shown = Exiv2({QStringLiteral("-pv"), path});
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelXDimension\\s+Short\\s+1\\s+16\\b"))));
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelYDimension\\s+Long\\s+1\\s+12\\b"))));
+}
+
+TEST(ExifWrite, AFailedWriteLeavesThePhotoAsItWas)
+{
+    const QString path = CopyToTemp(QStringLiteral("exif_le.jpg"));
+    const QByteArray before = TestEnv::ReadFile(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    d.ExifObj->SetUserComment(QStringLiteral("Never written"));
+    // Picture data cut inside its headers: nothing may reach the file.
+    EXPECT_THROW(d.WriteJpeg(before.left(40), path, false), Exception);
+    EXPECT_EQ(TestEnv::ReadFile(path), before);
+    // A folder that cannot take the new file: the photo stays as it was.
+    const QString blocked = TestEnv::MakeTempDir() + QStringLiteral("/gone/x.jpg");
+    EXPECT_THROW(d.WriteJpeg(before, blocked, false), Exception);
+    EXPECT_FALSE(QFile::exists(blocked));
+    EXPECT_EQ(TestEnv::ReadFile(path), before);
+}

@@ -1,0 +1,148 @@
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "tests/support/TestEnv.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace Metadata;
+
+namespace {
+
+QString CopyToTemp(const char *name)
+{
+    const QString path = TestEnv::MakeTempDir() + QLatin1Char('/') + QString::fromLatin1(name);
+    TestEnv::WriteFile(path, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(name)));
+    return path;
+}
+
+QString Exiv2Iptc(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), {QStringLiteral("-pi"), path});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray ScanData(const QByteArray &jpeg) { return jpeg.mid(ScanJpegSegments(jpeg).scanStart); }
+
+} // namespace
+
+TEST(IptcData, KeywordsCollectIntoOneEntryAndAreWrittenBackAsThree)
+{
+    const QString path = CopyToTemp("iptc_only.jpg");
+    const QByteArray before = TestEnv::ReadFile(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    ASSERT_TRUE(d.IptcObj);
+    TIPTCdata &iptc = *d.IptcObj;
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("keywords")), QStringLiteral("sea,boats,evening"));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("ObjectName")), QStringLiteral("Harbour"));
+    EXPECT_EQ(iptc.IndexOfName(QStringLiteral("SKIP")), -1);  // the record version is not held
+    EXPECT_EQ(iptc.Count(), 4);
+
+    iptc.AppendToTag(QStringLiteral("Keywords"), QStringLiteral("night"));
+    iptc.AddTag(QStringLiteral("City"), QStringLiteral("Lübeck"));
+    iptc.WriteIptcFile(path);
+
+    const QString shown = Exiv2Iptc(path);
+    EXPECT_EQ(shown.count(QStringLiteral("Iptc.Application2.Keywords")), 4) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("night")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Lübeck")));
+    EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
+
+    TimgData again(BuildAll);
+    ASSERT_TRUE(again.ReadFile(path));
+    EXPECT_EQ(again.IptcObj->ValueOfTag(QStringLiteral("Keywords")), QStringLiteral("sea,boats,evening,night"));
+}
+
+TEST(IptcData, AnEmptyListGivesTheRecordVersionBlock)
+{
+    TimgData d(BuildAll);
+    TIPTCdata iptc(&d);
+    const QByteArray expected = QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x08" "\x1C\x02\0\0\x02\0\x02\0"
+                                           "8BIM\x04\x0B\0\0\0\0\0\0", 46);
+    EXPECT_EQ(iptc.BuildBlock(), expected);
+    d.SetIptcSection(iptc.BuildBlock());
+    const QByteArray section = d.Sections[d.IptcSection].Bytes;
+    EXPECT_EQ(section.left(2), QByteArray("\x00\x30", 2));  // written as FF ED 00 30 ...
+
+    // An odd body gets no pad byte: version plus body is then even.
+    // The resource size stands after "Photoshop 3.0", 0, "8BIM", the id and the empty name.
+    iptc.AddTag(QStringLiteral("Urgency"), QStringLiteral("5"));  // 1C 02 0A 00 01 '5': an even body of 6
+    EXPECT_EQ(iptc.BuildBlock().mid(22, 4), QByteArray("\0\0\0\x0E", 4));  // version 7 + 6 + 1 pad
+    iptc.AddTag(QStringLiteral("Category"), QStringLiteral("AB"));  // 7 more bytes: body 13, odd
+    EXPECT_EQ(iptc.BuildBlock().mid(22, 4), QByteArray("\0\0\0\x14", 4));  // 7 + 13, no pad
+}
+
+TEST(IptcData, EditingByName)
+{
+    TimgData d(BuildAll);
+    TIPTCdata iptc(&d);
+    EXPECT_EQ(iptc.AddTag(QStringLiteral("NoSuchField"), QStringLiteral("x")), -1);
+    EXPECT_EQ(iptc.AddTag(QStringLiteral("SKIP"), QStringLiteral("x")), -1);
+    EXPECT_EQ(iptc.AddTag(QStringLiteral("city"), QStringLiteral("Kiel")), 0);
+    EXPECT_EQ(iptc.GetEntry(0).Name, QStringLiteral("City"));
+    EXPECT_EQ(iptc.GetEntry(0).Size, 32);
+    EXPECT_EQ(iptc.AddTag(QStringLiteral("City"), QString()), 0);  // an empty value leaves it
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel"));
+    iptc.AppendToTag(QStringLiteral("City"), QStringLiteral("Bonn"));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel,Bonn"));
+    iptc.SetDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7)));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("DateCreated")), QStringLiteral("20261212"));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("TimeCreated")), QStringLiteral("090507"));
+    iptc.RemoveTag(QStringLiteral("City"));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("City"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(iptc.GetEntry(0).Name, QStringLiteral("DateCreated"));
+
+    // A keyword appended to an empty entry is written, not lost behind the empty piece.
+    iptc.AddTag(QStringLiteral("Keywords"), QString());
+    iptc.AppendToTag(QStringLiteral("Keywords"), QStringLiteral("late"));
+    TIPTCdata reread(&d);
+    reread.Parse(iptc.BuildBlock());
+    EXPECT_EQ(reread.ValueOfTag(QStringLiteral("Keywords")), QStringLiteral("late"));
+
+    iptc.AddTag(QStringLiteral("ImageCaption"), QString(70000, QLatin1Char('x')));
+    EXPECT_THROW(iptc.BuildBlock(), Exception);
+}
+
+TEST(IptcData, OtherPhotoshopResourcesSurviveAnEdit)
+{
+    const QString path = CopyToTemp("iptc_resources.jpg");
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    const QByteArray oldBlock = d.Sections[d.IptcSection].Bytes;
+    d.IptcObj->AddTag(QStringLiteral("City"), QStringLiteral("Hamburg"));
+    d.IptcObj->WriteIptcFile(path);
+
+    TimgData again(BuildAll);
+    ASSERT_TRUE(again.ReadFile(path));
+    const QByteArray block = again.Sections[again.IptcSection].Bytes;
+    EXPECT_TRUE(block.contains(QByteArray("8BIM\x03\xED", 6)));
+    EXPECT_TRUE(block.contains(QByteArray("8BIM\x04\x0A\0\0\0\0\0\x01\x01", 13)));
+    EXPECT_EQ(again.IptcObj->ValueOfTag(QStringLiteral("City")), QStringLiteral("Hamburg"));
+    EXPECT_TRUE(Exiv2Iptc(path).contains(QStringLiteral("Hamburg")));
+    EXPECT_NE(block, oldBlock);
+}
+
+TEST(IptcData, DatasetLengthsAreClippedToTheBlock)
+{
+    TimgData d(BuildAll);
+    TIPTCdata iptc(&d);
+    // A City dataset claiming 60000 bytes in a block of a few.
+    iptc.Parse(QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x0A" "\x1C\x02\x5A\xEA\x60Kiel", 35));
+    EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel"));
+    iptc.Parse(QByteArray("\x1C\x02", 2));
+    EXPECT_FALSE(iptc.HasTags());
+}
+
+TEST(IptcData, XmlOfTheFile)
+{
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_only.jpg")));
+    const QStringList xml = d.MetaDataToXML();
+    EXPECT_TRUE(xml.contains(QStringLiteral("   <ITPCdata>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("      <![CDATA[Boats <in> the harbour]]>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("      Kiel")));
+}

@@ -1,0 +1,45 @@
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+TEST(PvToolExif, ListsTagsAndSetsTheComment)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = dir + QStringLiteral("/photo.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg")));
+
+    const QString listing = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo});
+    EXPECT_TRUE(listing.contains(QStringLiteral("Photo 0x9209 Flash Short 1 = On, auto mode\n")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("GPSInfo 0x0002 GPSLatitude Rational 3 = 51 Degrees 30 Minutes 30 Seconds\n")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("short photo.jpg 1k 2026:12:01 16w 12h Flash\n")));
+
+    const QString set = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif-comment"), photo, QStringLiteral("Hello")});
+    EXPECT_EQ(set, QStringLiteral("comment Hello\n"));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo})
+                    .contains(QStringLiteral("Photo 0x9286 UserComment Undefined 32 = Hello\n")));
+
+    const QString xml = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo, QStringLiteral("--xml")});
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<dImageFile>\n")));
+
+    int code = 0;
+    TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("/none.png")}, &code);
+    EXPECT_EQ(code, 1);
+}
+
+TEST(PvToolExif, IptcFieldsArePrintedAndSet)
+{
+    const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/photo.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_only.jpg")));
+    const QString listing = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo});
+    EXPECT_TRUE(listing.contains(QStringLiteral("2:25 Keywords = sea,boats,evening\n")));
+    const QString set = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo,
+                                         QStringLiteral("City=Bremen"), QStringLiteral("ObjectName=")});
+    EXPECT_TRUE(set.contains(QStringLiteral("2:90 City = Bremen\n")));
+    EXPECT_FALSE(set.contains(QStringLiteral("ObjectName")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}).contains(QStringLiteral("Bremen")));
+
+    const QString maker = TestEnv::MakeTempDir() + QStringLiteral("/nikon.jpg");
+    TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
+                    .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
+}

@@ -1,0 +1,123 @@
+// The image service's probes: loading a file as the thumbnails and slides
+// do, and saving the working bitmap as the publishing step does.
+#include "tools/pvtool/Commands.h"
+#include "tools/pvtool/PrintingPrompts.h"
+
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+// The preferences' tile size, which sizes message pictures and picks the
+// JPEG decoding scale.
+class TTileHooks : public TNullEditorHooks {
+public:
+    explicit TTileHooks(QSize tile) : m_tile(tile), m_previous(EditorHooks::Install(this)) {}
+    ~TTileHooks() override { EditorHooks::Install(m_previous); }
+    QSize ThumbnailSize() override { return m_tile; }
+
+private:
+    QSize m_tile;
+    IEditorHooks *m_previous;
+};
+
+bool TakeInts(const QStringList &args, qsizetype &i, int count, int *values)
+{
+    if (i + count >= args.size()) return false;
+    for (int k = 0; k < count; ++k) {
+        bool ok = false;
+        values[k] = args[++i].toInt(&ok);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void PrintState(const TGfxMachine &gfx, QTextStream &out)
+{
+    const TInBitmap *b = gfx.WorkBitmap();
+    out << "size " << (b ? b->Width() : 0) << "x" << (b ? b->Height() : 0) << "\n";
+    out << "jpeg-width " << gfx.JpegWidth << "\n";
+    out << "jpeg-height " << gfx.JpegHeight << "\n";
+    out << "jpeg-quality " << (gfx.HasJpegQuality ? QString::number(gfx.JpegQuality) : QStringLiteral("none")) << "\n";
+    out << "source " << (gfx.SourceFileName.isEmpty() ? QStringLiteral("(none)") : gfx.SourceFileName) << "\n";
+}
+
+}
+
+PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the image service (as a thumbnail for a "
+                       "W x H tile); prints the working bitmap's size, the JPEG header size, the quality held and "
+                       "the source file; writes the bitmap to OUT")
+{
+    if (args.isEmpty()) return 2;
+    int tile[2] = {160, 120};
+    bool thumbnail = false;
+    QString outFile;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--thumb") {
+            if (!TakeInts(args, i, 2, tile)) return 2;
+            thumbnail = true;
+        } else if (args[i] == "--out" && i + 1 < args.size()) {
+            outFile = args[++i];
+        } else {
+            return 2;
+        }
+    }
+    TTileHooks hooks(QSize(tile[0], tile[1]));
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.ThumbnailMode = thumbnail;
+    gfx.LoadImage(args[0]);
+    gfx.ThumbnailMode = false;
+    PrintState(gfx, out);
+    if (!outFile.isEmpty()) gfx.SaveWorkBitmapAs(outFile, true, -1);
+    return 0;
+}
+
+PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H]   loads IN, resizes it keeping its aspect, "
+                       "and saves it: with --format as the base name OUT in format N (0 BMP, 2 JPEG) with the "
+                       "quality limit Q, else as the file OUT; prints the file written and the JPEG quality used")
+{
+    if (args.size() < 2) return 2;
+    int format = -1;
+    int limit = 100;
+    int size[2] = {0, 0};
+    bool resize = false;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        if (args[i] == "--format") {
+            if (!TakeInts(args, i, 1, &format)) return 2;
+        } else if (args[i] == "--limit") {
+            if (!TakeInts(args, i, 1, &limit)) return 2;
+        } else if (args[i] == "--resize") {
+            if (!TakeInts(args, i, 2, size)) return 2;
+            resize = true;
+        } else {
+            return 2;
+        }
+    }
+    TPrintingPromptService prompts(out);
+    IPromptService *previous = &Prompts::Instance();
+    Prompts::SetInstance(&prompts);
+    struct Restore {
+        IPromptService *p;
+        ~Restore() { Prompts::SetInstance(p); }
+    } restore{previous};
+
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(args[0]);
+    if (resize) gfx.ResizeWorkBitmap(size[0], size[1], true);
+    PrintState(gfx, out);
+    if (format >= 0) {
+        const QString written = gfx.SaveWorkBitmap(format, 0, args[1], true, limit);
+        out << "written " << (written.isEmpty() ? QStringLiteral("(nothing)") : written) << "\n";
+        if (format == gfJpeg) out << "quality " << gfx.JpegSaveQuality(limit) << "\n";
+    } else {
+        const QDateTime before = QFileInfo(args[1]).lastModified();
+        gfx.SaveWorkBitmapAs(args[1], true, -1);
+        const QFileInfo after(args[1]);
+        const bool written = after.exists() && after.lastModified() != before;
+        out << "written " << (written ? args[1] : QStringLiteral("(nothing)")) << "\n";
+    }
+    return 0;
+}

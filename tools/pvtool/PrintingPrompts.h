@@ -1,0 +1,22 @@
+#pragma once
+// A prompt service for the probes: answers every box with No (box unticked)
+// and prints what it was asked, so that a check from the shell sees whether a
+// box was shown and with which text.
+#include "platform/ui/Prompts.h"
+
+#include <QTextStream>
+
+class TPrintingPromptService : public IPromptService {
+public:
+    explicit TPrintingPromptService(QTextStream &out) : m_out(out) {}
+    PromptAnswer Ask(const PromptRequest &request) override
+    {
+        m_out << "asked: " << request.Text << "\n";
+        PromptAnswer a;
+        a.Result = mrNo;
+        return a;
+    }
+
+private:
+    QTextStream &m_out;
+};

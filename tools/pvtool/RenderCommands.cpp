@@ -1,0 +1,110 @@
+// The rendering probes: one slide of a project as the replayer shows it, and
+// one object of a complex slide composed over what lies behind it.
+#include "tools/pvtool/Commands.h"
+
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdio>
+
+namespace {
+
+struct LoadedProject {
+    RunMode::Scope mode{RunMode::TRunMode::Replayer};
+    TPrjDataSaved project;
+    ~LoadedProject() { TGlobalPrjProperties::ReleaseInstance(); }
+};
+
+bool TakeIndex(const QString &text, int count, int &index, const char *what)
+{
+    bool ok = false;
+    index = text.toInt(&ok);
+    if (ok && index >= 0 && index < count) return true;
+    std::fprintf(stderr, "no %s %s\n", what, qPrintable(text));
+    return false;
+}
+
+// The slide as a show plays it: a menu with its thumbnails, an image slide as
+// the complex slide publishing makes of it.
+TFrameNodeData *AsShown(TPrjData &project, TQVNodeData &node, std::unique_ptr<TFrameNodeData> &converted)
+{
+    if (auto *menu = dynamic_cast<TMenuNodeData *>(&node)) {
+        menu->CreateDefaultObjects();
+        menu->RebuildItems();
+    }
+    if (auto *frame = dynamic_cast<TFrameNodeData *>(&node)) return frame;
+    if (auto *image = dynamic_cast<TImageNodeData *>(&node)) {
+        converted = TFrameNodeData::CreateFromImageNode(*image, &project.Properties(), &project);
+        return converted.get();
+    }
+    return nullptr;
+}
+
+int Write(const TBitmap &bitmap, const QString &file, QTextStream &out)
+{
+    if (!bitmap.ToImage().save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    out << bitmap.Width() << "x" << bitmap.Height() << " -> " << file << "\n";
+    return 0;
+}
+
+}
+
+PV_COMMAND("prj-render", "PROJECT NODE OUT.png   renders slide NODE (0-based) of a project as the replayer shows it")
+{
+    if (args.size() != 3) return 2;
+    LoadedProject loaded;
+    loaded.project.LoadFromIniFile(args[0], true);
+    int index = 0;
+    if (!TakeIndex(args[1], loaded.project.GetNodeCount(), index, "slide")) return 1;
+    std::unique_ptr<TFrameNodeData> converted;
+    TFrameNodeData *frame = AsShown(loaded.project, *loaded.project.GetNode(index), converted);
+    if (!frame) {
+        std::fprintf(stderr, "slide %d shows no picture\n", index);
+        return 1;
+    }
+    frame->LayoutObjects();
+    std::unique_ptr<TBitmap> picture = frame->CreateBitmap();
+    if (!picture) {
+        std::fprintf(stderr, "slide %d has no frame size\n", index);
+        return 1;
+    }
+    return Write(*picture, args[2], out);
+}
+
+PV_COMMAND("obj-render", "PROJECT NODE OBJECT OUT.png   renders object OBJECT of complex slide NODE composed over "
+                         "the objects before it, cut to the object's place")
+{
+    if (args.size() != 4) return 2;
+    LoadedProject loaded;
+    loaded.project.LoadFromIniFile(args[0], true);
+    int index = 0;
+    if (!TakeIndex(args[1], loaded.project.GetNodeCount(), index, "slide")) return 1;
+    auto *frame = dynamic_cast<TFrameNodeData *>(loaded.project.GetNode(index));
+    if (!frame) {
+        std::fprintf(stderr, "slide %d is no complex slide\n", index);
+        return 1;
+    }
+    int objectIndex = 0;
+    if (!TakeIndex(args[2], frame->GetObjectCount(), objectIndex, "object")) return 1;
+    frame->LayoutObjects();
+    TQVObject *object = frame->GetObject(objectIndex);
+    TQVObject *next = objectIndex + 1 < frame->GetObjectCount() ? frame->GetObject(objectIndex + 1) : nullptr;
+    std::unique_ptr<TBitmap> picture = frame->RenderBitmap(true, next);
+    const int left = object->GetViewLeft();
+    const int top = object->GetViewTop();
+    TBitmap cut(object->GetWidth(), object->GetHeight(), pf24bit);
+    cut.Canvas().CopyRect(TRect(0, 0, cut.Width(), cut.Height()), picture->Canvas(),
+                          TRect(left, top, left + cut.Width(), top + cut.Height()));
+    return Write(cut, args[3], out);
+}
