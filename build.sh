@@ -6,6 +6,8 @@
 # and two for developers:
 #   ./build.sh deps   only install the packages
 #   ./build.sh bench  build and run the benchmarks (release build)
+#   ./build.sh play   build the replayer and play the sample show (samples/demo,
+#                     made on first use by pvtool demo-show)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -76,6 +78,15 @@ case "${1:-}" in
     fi
     exec "$editor"
     ;;
+  play)
+    install_packages
+    cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVIO_TESTS=OFF -DPICTAVIO_FUZZ=OFF
+    cmake --build "$ROOT/build/release" -j "$(build_jobs)" --target Start pvtool
+    if [ ! -f "$ROOT/samples/demo/AUTOSHOW.QVP" ]; then
+      "$ROOT/build/release/tools/pvtool/pvtool" demo-show "$ROOT/samples/demo"
+    fi
+    exec "$ROOT/build/release/Src/Replayer/Start" "$ROOT/samples/demo/AUTOSHOW.QVP"
+    ;;
   deps)
     install_packages
     ;;
@@ -85,7 +96,7 @@ case "${1:-}" in
     for b in "$ROOT"/build/bench/bench/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   *)
-    echo "usage: $0 test|run|deps|bench" >&2
+    echo "usage: $0 test|run|play|deps|bench" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,12 +22,20 @@ void SetInstance(IPromptService *service) { g_current = service ? service : &g_q
 QString ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const QString &title) { g_title = title; }
 
-int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def, const QString &caption)
+// A box of the kind with its caption (the application's title when none is
+// given) and text.
+static PromptRequest Box(PromptKind kind, const QString &caption, const QString &text)
 {
     PromptRequest r;
-    r.Kind = PromptKind::Message;
+    r.Kind = kind;
     r.Caption = caption.isEmpty() ? g_title : caption;
     r.Text = text;
+    return r;
+}
+
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def, const QString &caption)
+{
+    PromptRequest r = Box(PromptKind::Message, caption, text);
     r.Type = type;
     r.Buttons = buttons;
     r.DefaultButton = def;
@@ -79,6 +88,17 @@ bool ChooseFont(TFontSpec &font)
     const PromptAnswer a = Instance().Ask(r);
     if (a.Result != mrOk) return false;
     font = a.Font;
+    return true;
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    PromptRequest r = Box(PromptKind::Input, caption, prompt);
+    r.Value = value;
+    r.Buttons = mbOKCancel;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk) return false;
+    value = a.Value;
     return true;
 }
 
@@ -199,6 +219,15 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
         }
         break;
     }
+    case PromptKind::Input: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, r.Caption, r.Text, QLineEdit::Normal, r.Value, &ok);
+        if (ok) {
+            a.Result = mrOk;
+            a.Value = text;
+        }
+        break;
+    }
     case PromptKind::Font: {
         QFont f(r.Font.Name, r.Font.Size);
         f.setBold(r.Font.Bold);
@@ -242,6 +271,14 @@ void TScriptedPromptService::Answer(int result, bool checked)
     PromptAnswer a;
     a.Result = result;
     a.Checked = checked;
+    m_answers.push_back(a);
+}
+
+void TScriptedPromptService::AnswerText(const QString &text)
+{
+    PromptAnswer a;
+    a.Result = mrOk;
+    a.Value = text;
     m_answers.push_back(a);
 }
 

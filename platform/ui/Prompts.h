@@ -34,7 +34,7 @@ struct TFontSpec {
     TColor Color = clBlack;
 };
 
-enum class PromptKind { Message, CheckMessage, OpenFile, OpenFiles, SaveFile, Color, Font };
+enum class PromptKind { Message, CheckMessage, OpenFile, OpenFiles, SaveFile, Color, Font, Input };
 
 // What a prompt asked, as the user would have seen it.
 struct PromptRequest {
@@ -52,6 +52,7 @@ struct PromptRequest {
     QString DefaultExt;
     TColor Color = clBlack;
     TFontSpec Font;
+    QString Value;         // Input: the text offered
     // A form of the system's own that the Qt service shows modally in place of
     // its standard box; it returns the modal result. The scripted double
     // records the request and answers from its queue as for any other box.
@@ -64,6 +65,7 @@ struct PromptAnswer {
     QStringList Files;       // file dialogs
     TColor Color = clBlack;
     TFontSpec Font;
+    QString Value;           // Input: the text entered
 };
 
 class IPromptService {
@@ -85,6 +87,9 @@ bool SaveFile(QString &fileName, const QString &filter, const QString &initialDi
               const QString &caption = QString());
 bool ChooseColor(TColor &color);
 bool ChooseFont(TFontSpec &font);
+// A one-line input box with OK and Cancel; true and the entered text on OK,
+// false with value unchanged on Cancel.
+bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 // The application's title, used as every box's caption when none is given.
 QString ApplicationTitle();
 void SetApplicationTitle(const QString &title);
@@ -108,6 +113,7 @@ public:
     void AnswerCancel() { Answer(mrCancel); }
     void AnswerColor(TColor c);
     void AnswerFont(const TFontSpec &f);
+    void AnswerText(const QString &text);
     void Queue(const PromptAnswer &a) { m_answers.push_back(a); }
 
     const std::vector<PromptRequest> &Requests() const { return m_requests; }

@@ -1,0 +1,21 @@
+#pragma once
+// What a slide player needs of the show that owns it: the trace, the end of a
+// preparation, the ring of its peers and whether the show has any picture
+// slides. The main window's controller implements it; tests use a fake.
+#include <QString>
+
+class TRingList;
+
+class IPlayerHost {
+public:
+    virtual ~IPlayerHost() = default;
+    virtual void Trace(const QString &text) = 0;
+    // A preparation has ended: navigation may go on.
+    virtual void ClearPreloading() = 0;
+    // The ring the player stands in, or nullptr before it is built.
+    virtual TRingList *Ring() = 0;
+    // The ring holds no frame player.
+    virtual bool AudioOnly() const = 0;
+    // The project file being played (absolute), the base of relative media paths.
+    virtual QString ProjectFileName() const = 0;
+};

@@ -1,0 +1,69 @@
+// The replayer Start: plays a published show full screen.
+//   Start [PROJECT.QVP [55061ScKyibgi]]
+// The switch suppresses the splash and the outro. Without arguments the
+// program looks for AUTOSHOW.QVP in ReplayerTestData beside its folder, then
+// in its own folder.
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "Src/Replayer/UserInterface/ReplayerShow_QVV.h"
+#include "Src/Replayer/UserInterface/Global_QVV.h"
+#include "Src/Replayer/UserInterface/MainF_QVV.h"
+#include "Src/Replayer/UserInterface/Startup_QVV.h"
+#include "Src/Replayer/UserInterface/TestHooks_QVV.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Screen.h"
+
+#include <QDir>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    // The application object takes options such as -style out of argv: the
+    // project path must be read before it exists.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    RunMode::Set(RunMode::TRunMode::Replayer);
+    TApplication app(argc, argv);
+    const QString title = QStringLiteral("Pictavio Replayer");
+    Prompts::SetApplicationTitle(title);
+    QApplication::setApplicationName(title);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<TLoggingPromptService> boxLog;
+    if (const QString log = qEnvironmentVariable("PICTAVIO_MSGBOX_LOG"); !log.isEmpty()) {
+        boxLog = std::make_unique<TLoggingPromptService>(log);
+        Prompts::SetInstance(boxLog.get());
+    }
+
+    int rc = 0;
+    if (Screen::BitsPerPixel() <= 7) {
+        Prompts::MessageDlg(ReplayerStartup::ColourMessage(), mtError, Btn(mbOK));
+    } else if (const auto choice = ReplayerStartup::ChooseProjectFile(args, Folders::ProgramDir(), QDir::currentPath());
+               !choice.Exists) {
+        Prompts::MessageDlg(choice.FromArgument ? ReplayerStartup::MissingProjectMessage()
+                                                : ReplayerStartup::NoProjectMessage(),
+                            mtError, Btn(mbOK));
+    } else {
+        ReplayerGlobals::ProjectFileName() = choice.File;
+        TReplayerShow show;
+        TMainForm form(ReplayerStartup::SplashEnabled(args), show.Maker(), show.Audio());
+        show.SetView(&form);
+        std::unique_ptr<TTestScript> script;
+        if (const QString file = qEnvironmentVariable("PICTAVIO_TEST_SCRIPT"); !file.isEmpty()) {
+            script = std::make_unique<TTestScript>(file, form);
+            script->setParent(nullptr);
+            script->Start();
+        }
+        form.show();
+        rc = app.exec();
+        script.reset();
+    }
+    ReplayerGlobals::ProjectFileName().clear();
+    TGlobalPrjProperties::ReleaseInstance();
+    Prompts::SetInstance(nullptr);
+    return rc;
+}

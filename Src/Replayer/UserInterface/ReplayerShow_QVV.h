@@ -1,0 +1,30 @@
+#pragma once
+// What the replayer program plays with: the two sound channels on the
+// platform's sound system and the players it makes for the project's nodes
+// (audio kinds 8, 9 and 13; frame slides, kind 10, have no player yet and
+// are refused as an illegal node type).
+#include "Src/Replayer/UserInterface/ReplayerController.h"
+#include "platform/system/AudioChannel.h"
+
+#include <memory>
+
+class TAudioChannels;
+class TMainForm;
+
+class TReplayerShow {
+public:
+    // Sound channels from AudioChannels::Create unless given (tests).
+    TReplayerShow();
+    TReplayerShow(std::unique_ptr<IAudioChannel> first, std::unique_ptr<IAudioChannel> second);
+    ~TReplayerShow();
+
+    TReplayerController::PlayerMaker Maker();
+    IShowAudio *Audio();
+    TAudioChannels &Channels() { return *m_channels; }
+    // The window whose caption names a sound in a show of sounds only.
+    void SetView(TMainForm *form) { m_form = form; }
+
+private:
+    std::unique_ptr<TAudioChannels> m_channels;
+    TMainForm *m_form = nullptr;
+};

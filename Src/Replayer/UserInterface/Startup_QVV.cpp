@@ -1,0 +1,73 @@
+#include "Src/Replayer/UserInterface/Startup_QVV.h"
+
+#include "platform/base/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ReplayerStartup {
+
+const char *const NoSplashSwitch = "55061ScKyibgi";
+
+QString ColourMessage()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("From Pictavio Replayer") + crlf + crlf +
+           QStringLiteral("You do not have enough colors in your current graphic display setting.") + crlf +
+           QStringLiteral("There must be a minimum of 256-colors.") + crlf +
+           QStringLiteral("You can change the display mode through: ") + crlf + crlf + QStringLiteral("[Start] ") +
+           QChar(0x00BB) + QStringLiteral(" Settings + Control Panel + Display + Settings + Colors,") + crlf +
+           QStringLiteral(" and try again.") + crlf;
+}
+
+QString NoProjectMessage()
+{
+    return QStringLiteral("A Pictavio project file must be specified as parameter for the Pictavio Replayer program "
+                          "(Start.exe) or alternatively the program must be able to find a \"AUTOSHOW.QVP\" file in "
+                          "it's location.");
+}
+
+QString MissingProjectMessage() { return QStringLiteral("The project file does not exist."); }
+
+QString NoSlidesMessage() { return QStringLiteral("The slide show has no slides.  Terminating program."); }
+
+namespace {
+
+QString ParentOf(const QString &dir)
+{
+    QDir d(dir);
+    return d.cdUp() ? d.absolutePath() : QDir(dir).absolutePath();
+}
+
+bool IsFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+}
+
+ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programDir, const QString &workingDir)
+{
+    ProjectChoice choice;
+    if (!args.isEmpty()) {
+        choice.FromArgument = true;
+        choice.File = QDir(workingDir).absoluteFilePath(args.first());
+        choice.Exists = IsFile(choice.File);
+        return choice;
+    }
+    const QString testData = Paths::FindFixedName(ParentOf(programDir), QStringLiteral("ReplayerTestData"));
+    const QString inTestData = testData.isEmpty() ? QString() : Paths::FindFixedName(testData, QStringLiteral("AUTOSHOW.QVP"));
+    if (IsFile(inTestData)) {
+        choice.File = QDir::cleanPath(inTestData);
+        choice.Exists = true;
+        return choice;
+    }
+    const QString beside = Paths::FindFixedName(programDir, QStringLiteral("AUTOSHOW.QVP"));
+    choice.File = QDir::cleanPath(beside.isEmpty() ? Paths::Join(programDir, QStringLiteral("AUTOSHOW.QVP")) : beside);
+    choice.Exists = IsFile(choice.File);
+    return choice;
+}
+
+bool SplashEnabled(const QStringList &args)
+{
+    return args.size() < 2 || args.at(1) != QLatin1String(NoSplashSwitch);
+}
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The replayer's start: which project file to play, whether the splash and
+// outro screens show, and the texts of the refusals. Pure functions of the
+// arguments and the file system, so the lookup rules are tested directly.
+#include <QString>
+#include <QStringList>
+
+namespace ReplayerStartup {
+
+// The second argument that suppresses the splash and the outro (exact,
+// case-sensitive).
+extern const char *const NoSplashSwitch;
+
+QString ColourMessage();
+QString NoProjectMessage();
+QString MissingProjectMessage();
+QString NoSlidesMessage();
+
+struct ProjectChoice {
+    QString File;          // absolute path of the file to play
+    bool FromArgument = false;
+    bool Exists = false;
+};
+
+// args: the command line without the program name. With an argument, that
+// file (made absolute against workingDir, so media beside a project named
+// relatively from a shell are found); without one, "AUTOSHOW.QVP" in the
+// folder "ReplayerTestData" beside the program's folder, else "AUTOSHOW.QVP"
+// in the program's folder (either name in any letter case).
+ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programDir, const QString &workingDir);
+bool SplashEnabled(const QStringList &args);
+
+}

@@ -1,0 +1,177 @@
+#include "platform/system/GstAudioChannel.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gst/gst.h>
+
+namespace {
+
+bool EnsureGst()
+{
+    static const bool ok = [] {
+        GError *error = nullptr;
+        const bool done = gst_init_check(nullptr, nullptr, &error);
+        if (error) g_error_free(error);
+        return done;
+    }();
+    return ok;
+}
+
+}
+
+namespace AudioChannels {
+std::unique_ptr<IAudioChannel> Create() { return std::make_unique<TGstAudioChannel>(); }
+}
+
+TGstAudioChannel::TGstAudioChannel()
+{
+    if (EnsureGst()) m_playbin = gst_element_factory_make("playbin", nullptr);
+    if (m_playbin) {
+        // Sound only: a picture inside an MP3 must not open a video window.
+        gint flags = 0;
+        g_object_get(m_playbin, "flags", &flags, nullptr);
+        flags &= ~(1 << 0); // video
+        flags &= ~(1 << 2); // text
+        g_object_set(m_playbin, "flags", flags, nullptr);
+        const QByteArray sink = qgetenv("PICTAVIO_AUDIO_SINK");
+        if (!sink.isEmpty()) {
+            GError *error = nullptr;
+            GstElement *bin = gst_parse_bin_from_description(sink.constData(), TRUE, &error);
+            if (error) g_error_free(error);
+            if (bin) g_object_set(m_playbin, "audio-sink", bin, nullptr);
+        }
+    }
+    m_poll.setInterval(10);
+    connect(&m_poll, &QTimer::timeout, this, &TGstAudioChannel::PollBus);
+}
+
+TGstAudioChannel::~TGstAudioChannel()
+{
+    m_poll.stop();
+    if (m_playbin) {
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        gst_object_unref(m_playbin);
+    }
+}
+
+void TGstAudioChannel::Fail(const QString &text)
+{
+    if (m_playbin) gst_element_set_state(m_playbin, GST_STATE_NULL);
+    m_mode = TChannelMode::Stopped;
+    m_poll.stop();
+    if (OnFailed) OnFailed(text);
+}
+
+void TGstAudioChannel::Open(const QString &file)
+{
+    if (!m_playbin) return;
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
+    m_mode = TChannelMode::Open;
+    m_startReported = false;
+}
+
+void TGstAudioChannel::Play()
+{
+    if (!m_playbin) {
+        // Reported from the event loop, as the backend's failures are.
+        QTimer::singleShot(0, this, [this] { Fail(QStringLiteral("The sound system (GStreamer playbin) is not available")); });
+        return;
+    }
+    m_startReported = false;
+    m_mode = TChannelMode::Playing;
+    m_poll.start();
+    gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+}
+
+void TGstAudioChannel::Pause()
+{
+    if (!m_playbin || m_mode != TChannelMode::Playing) return;
+    gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    m_mode = TChannelMode::Paused;
+}
+
+void TGstAudioChannel::Resume()
+{
+    if (!m_playbin || m_mode != TChannelMode::Paused) return;
+    gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+    m_mode = TChannelMode::Playing;
+}
+
+void TGstAudioChannel::Stop()
+{
+    m_poll.stop();
+    if (m_playbin) gst_element_set_state(m_playbin, GST_STATE_NULL);
+    if (m_mode != TChannelMode::NotReady) m_mode = TChannelMode::Stopped;
+}
+
+void TGstAudioChannel::Seek(int64_t ms)
+{
+    if (!m_playbin) return;
+    gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                            gint64(ms) * GST_MSECOND);
+}
+
+int64_t TGstAudioChannel::LengthMs()
+{
+    gint64 ns = -1;
+    if (!m_playbin || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
+    return ns / GST_MSECOND;
+}
+
+int64_t TGstAudioChannel::PositionMs()
+{
+    gint64 ns = -1;
+    if (!m_playbin || !gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
+    return ns / GST_MSECOND;
+}
+
+void TGstAudioChannel::SetVolume(int percent)
+{
+    if (m_playbin) g_object_set(m_playbin, "volume", qBound(0, percent, 100) / 100.0, nullptr);
+}
+
+void TGstAudioChannel::PollBus()
+{
+    if (!m_playbin) return;
+    GstBus *bus = gst_element_get_bus(m_playbin);
+    while (GstMessage *msg = gst_bus_pop(bus)) {
+        const GstMessageType type = GST_MESSAGE_TYPE(msg);
+        if (type == GST_MESSAGE_ERROR) {
+            GError *error = nullptr;
+            gchar *debug = nullptr;
+            gst_message_parse_error(msg, &error, &debug);
+            const QString text = QString::fromUtf8(error ? error->message : "unknown error");
+            if (error) g_error_free(error);
+            g_free(debug);
+            gst_message_unref(msg);
+            gst_object_unref(bus);
+            Fail(text);
+            return;
+        }
+        if (type == GST_MESSAGE_EOS) {
+            gst_message_unref(msg);
+            gst_object_unref(bus);
+            gst_element_set_state(m_playbin, GST_STATE_NULL);
+            m_mode = TChannelMode::Stopped;
+            m_poll.stop();
+            if (OnEnded) OnEnded();
+            return;
+        }
+        if (type == GST_MESSAGE_STATE_CHANGED && GST_MESSAGE_SRC(msg) == GST_OBJECT(m_playbin)) {
+            GstState oldState, newState, pending;
+            gst_message_parse_state_changed(msg, &oldState, &newState, &pending);
+            if (newState == GST_STATE_PLAYING && !m_startReported) {
+                m_startReported = true;
+                gst_message_unref(msg);
+                gst_object_unref(bus);
+                if (OnStarted) OnStarted();
+                return; // the handler may have changed the channel
+            }
+        }
+        gst_message_unref(msg);
+    }
+    gst_object_unref(bus);
+}
