@@ -1,7 +1,6 @@
 #include "platform/system/SettingsStore.h"
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/Exceptions.h"
 #include "platform/base/TextCodec.h"
 
 #include <QDir>
@@ -10,7 +9,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,14 +102,18 @@ public:
     {
         QDir().mkpath(QFileInfo(settingsPath).absolutePath());
         const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+        // Where no lock file can be made (a folder that takes no new files)
+        // the change goes on unlocked: the save reports its own errors, and
+        // losing the lock must not lose the user's change.
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))));
+        if (m_fd < 0) return;
         while (::flock(m_fd, LOCK_EX) != 0)
             if (errno != EINTR) break; // a file system without locks: go on unlocked
     }
-    ~FileLock() { ::close(m_fd); } // closing releases the lock
+    ~FileLock()
+    {
+        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
+    }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 

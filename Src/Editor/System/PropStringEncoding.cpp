@@ -109,6 +109,13 @@ QString Encode(const QString &text)
 
 QString Decode(const QString &value)
 {
+    // Nearly every stored value is one line, bare or in one pair of quotes,
+    // without inner quotes: it reads as itself (or its inside) at once.
+    const bool quoted = value.size() >= 2 && value.front() == kQuote && value.back() == kQuote;
+    const QStringView inside = quoted ? QStringView(value).mid(1, value.size() - 2) : QStringView(value);
+    if ((quoted || (!value.isEmpty() && value.front() != kQuote)) && !inside.contains(kQuote) &&
+        !inside.contains(QChar(u'\0')))
+        return inside.toString();
     QString s = value;
     if (!s.isEmpty() && !s.startsWith(kQuote)) s = kQuote + s + kQuote;
     if (s.size() > 3 && s.startsWith(QStringLiteral("\"\"")) && s.endsWith(QStringLiteral("\"\"")))

@@ -1,8 +1,10 @@
 #include "platform/system/SettingsStore.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 #include <vector>
@@ -133,4 +135,20 @@ TEST(SettingsStore, AnUpdateKeepsWhatAnotherProcessWroteMeanwhile)
     EXPECT_EQ(s.ReadInteger(kKey, "Theirs"), 2);
     EXPECT_EQ(s.ReadInteger(kKey, "Both"), 1); // the later change wins
     EXPECT_FALSE(s.ValueExists(kKey, "Gone"));
+}
+
+TEST(SettingsStore, AFolderThatTakesNoNewFileStillTakesTheChange)
+{
+    auto &s = TSettingsStore::Instance();
+    s.WriteInteger(kKey, "Before", 1);
+    const QString folder = QFileInfo(TSettingsStore::FilePath()).absolutePath();
+    QFile::remove(TSettingsStore::FilePath() + ".lock");
+    {
+        ClosedFolder closed(folder);
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        s.WriteInteger(kKey, "After", 2); // no lock file and no temp file: written in place
+    }
+    s.Reset();
+    EXPECT_EQ(s.ReadInteger(kKey, "Before"), 1);
+    EXPECT_EQ(s.ReadInteger(kKey, "After"), 2);
 }
