@@ -69,6 +69,14 @@ int main(int argc, char **argv)
         dm.reset();
     }
     FreeOptionsForm();
+    // The data module freed the configuration; anything that made it again
+    // after that is a fault worth reporting.
+    try {
+        CheckPrjConfigFreed();
+    } catch (const std::exception &e) {
+        TopLevel::ShowException(e);
+        rc = 1;
+    }
     ClearPrjGlobals();
     PictureKit::Stop();
     return rc;

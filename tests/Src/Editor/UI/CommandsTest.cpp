@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,33 @@ TEST(Commands, ViewTogglesShowAndHideTheirPanels)
         a->trigger();
         EXPECT_EQ(w->isVisible(), before) << t.action;
     }
+}
+
+TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
+{
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    QListWidget *files = s.form->FileListBox();
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("ViewBrowserSlideShowAction")->trigger();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"There are no slides to view."}));
+    EXPECT_FALSE(QFile::exists(dir + "/Elements/args.txt"));
+
+    const QString pictures = TestEnv::MakeTempDir();
+    files->addItem(TestEnv::WriteFile(pictures + "/one.jpg", "x"));
+    files->addItem(TestEnv::WriteFile(pictures + "/two.bmp", "x"));
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("ViewBrowserSlideShowAction")->trigger();
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].startsWith(
+        "Using the \"Run Folder as a Slide Show\" option will automatically show the files"));
+    const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+    TPrjDataSaved played;
+    played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
+    ASSERT_EQ(played.GetNodeCount(), 2);
+    EXPECT_TRUE(played.GetNode(0)->GetShortCut());
+    EXPECT_EQ(played.GetFrameWidth(), Screen::Width());
+    EXPECT_EQ(played.GetFrameHeight(), Screen::Height());
 }
