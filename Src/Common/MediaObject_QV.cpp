@@ -2,6 +2,7 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Common/Wipes_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixGfxUtils.h"
@@ -46,8 +47,9 @@ std::unique_ptr<TPropDescrList> BuildMediaDescriptors()
 
 TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
 {
-    static TQVMediaObject::TEntryTransitionFactory factory = [](int, int, bool, int, int) {
-        return std::unique_ptr<TTransitionEffect>(std::make_unique<TFlickerFreeTransition>());
+    static TQVMediaObject::TEntryTransitionFactory factory = [](int group, int entry, bool isBackground, int height,
+                                                                int width) {
+        return TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
     };
     return factory;
 }
@@ -99,6 +101,11 @@ QString TQVMediaObject::GetKindName() const { return QStringLiteral("Media Objec
 void TQVMediaObject::SetEntryTransitionFactory(TEntryTransitionFactory factory)
 {
     EntryTransitionFactory() = std::move(factory);
+}
+
+const TQVMediaObject::TEntryTransitionFactory &TQVMediaObject::GetEntryTransitionFactory()
+{
+    return EntryTransitionFactory();
 }
 
 int TQVMediaObject::ProjectVersion() const
@@ -372,6 +379,10 @@ bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)
     m_transition = immediate ? EntryTransitionFactory()(0, 2, GetIsBackground(), GetHeight(), GetWidth())
                              : EntryTransitionFactory()(GetWipeGroupIdx(), GetWipeIdx(), GetIsBackground(), GetHeight(),
                                                         GetWidth());
+    // Whoever watches the slide may cut an object's entrance short; the
+    // objects after it then appear at once (ShowObject).
+    m_transition->SetAbortOnEscape(true);
+    m_transition->SetAbortOnClick(true);
     const int w = m_prepared ? m_prepared->Width() : 0;
     const int h = m_prepared ? m_prepared->Height() : 0;
     const int left = GetLeft() + ContentOffsetX;

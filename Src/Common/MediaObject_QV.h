@@ -163,11 +163,13 @@ public:
 
     // The transition an object appears with, for its wipe group and entry
     // (group 0 entry 2 when it is to appear at once), whether it is the
-    // background, and its height and width. Until the wipe catalogue
-    // installs its own, every object appears with a plain cut.
+    // background, and its height and width: the wipe the catalogue selects
+    // (TWipeUtils::CreateEntryTransition) unless another factory is set.
+    // Object transitions can be aborted by Escape and by a click on them.
     using TEntryTransitionFactory =
         std::function<std::unique_ptr<TTransitionEffect>(int group, int entry, bool isBackground, int height, int width)>;
     static void SetEntryTransitionFactory(TEntryTransitionFactory factory);
+    static const TEntryTransitionFactory &GetEntryTransitionFactory();
 
     // Set when a viewer aborted an object's transition: later objects then
     // appear at once. The node view control clears it before each showing.

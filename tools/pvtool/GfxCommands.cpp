@@ -4,6 +4,7 @@
 #include "tools/pvtool/PrintingPrompts.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 
 #include <QDateTime>
@@ -75,15 +76,20 @@ PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the ima
     return 0;
 }
 
-PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H]   loads IN, resizes it keeping its aspect, "
-                       "and saves it: with --format as the base name OUT in format N (0 BMP, 2 JPEG) with the "
-                       "quality limit Q, else as the file OUT; prints the file written and the JPEG quality used")
+PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FILE PLACE ALIGN TRANSP T B L R "
+                       "[--mask FILE]]   loads IN, resizes it keeping its aspect, and saves it: with --format as "
+                       "the base name OUT in format N (0 BMP, 2 JPEG) with the quality limit Q, else as the file "
+                       "OUT; with --logo the copy is stamped with that picture as the publishing step does "
+                       "(PLACE 0 top 1 middle 2 bottom, ALIGN 0 left 1 centre 2 right, TRANSP percent, margins "
+                       "in pixels); prints the file written and the JPEG quality used")
 {
     if (args.size() < 2) return 2;
     int format = -1;
     int limit = 100;
     int size[2] = {0, 0};
     bool resize = false;
+    QString logoFile, maskFile;
+    int logo[7] = {0, 0, 0, 0, 0, 0, 0};
     for (qsizetype i = 2; i < args.size(); ++i) {
         if (args[i] == "--format") {
             if (!TakeInts(args, i, 1, &format)) return 2;
@@ -92,6 +98,11 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H]   loads IN,
         } else if (args[i] == "--resize") {
             if (!TakeInts(args, i, 2, size)) return 2;
             resize = true;
+        } else if (args[i] == "--logo" && i + 1 < args.size()) {
+            logoFile = args[++i];
+            if (!TakeInts(args, i, 7, logo)) return 2;
+        } else if (args[i] == "--mask" && i + 1 < args.size()) {
+            maskFile = args[++i];
         } else {
             return 2;
         }
@@ -105,16 +116,42 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H]   loads IN,
     } restore{previous};
 
     TGfxMachine &gfx = GetGfxMachine();
+    // The logo pictures are the caller's, as the publishing step owns them.
+    auto loaded = [](const QString &file) -> std::unique_ptr<TInBitmap> {
+        if (file.isEmpty()) return nullptr;
+        TGfxMachine loader;
+        loader.LoadImage(file);
+        return loader.ExtractWorkBitmap();
+    };
+    const std::unique_ptr<TInBitmap> logoBitmap = loaded(logoFile);
+    const std::unique_ptr<TInBitmap> maskBitmap = loaded(maskFile);
+    const bool noStamp = !logoBitmap;
+    if (logoBitmap) {
+        TQVMisc::InstallStamping();
+        gfx.LogoBitmap = logoBitmap.get();
+        gfx.LogoMaskBitmap = maskBitmap.get();
+        gfx.LogoPlace = uint8_t(logo[0]);
+        gfx.LogoAlignment = uint8_t(logo[1]);
+        gfx.LogoTransp = int16_t(logo[2]);
+        gfx.LogoTopMargin = logo[3];
+        gfx.LogoBottomMargin = logo[4];
+        gfx.LogoLeftMargin = logo[5];
+        gfx.LogoRightMargin = logo[6];
+    }
+    struct Unset {
+        TGfxMachine &gfx;
+        ~Unset() { gfx.LogoBitmap = gfx.LogoMaskBitmap = nullptr; }
+    } unset{gfx};
     gfx.LoadImage(args[0]);
     if (resize) gfx.ResizeWorkBitmap(size[0], size[1], true);
     PrintState(gfx, out);
     if (format >= 0) {
-        const QString written = gfx.SaveWorkBitmap(format, 0, args[1], true, limit);
+        const QString written = gfx.SaveWorkBitmap(format, 0, args[1], noStamp, limit);
         out << "written " << (written.isEmpty() ? QStringLiteral("(nothing)") : written) << "\n";
         if (format == gfJpeg) out << "quality " << gfx.JpegSaveQuality(limit) << "\n";
     } else {
         const QDateTime before = QFileInfo(args[1]).lastModified();
-        gfx.SaveWorkBitmapAs(args[1], true, -1);
+        gfx.SaveWorkBitmapAs(args[1], noStamp, -1);
         const QFileInfo after(args[1]);
         const bool written = after.exists() && after.lastModified() != before;
         out << "written " << (written ? args[1] : QStringLiteral("(nothing)")) << "\n";

@@ -4,10 +4,15 @@
 #include "Src/Common/WipesDefs_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
 #include "kits/transitions/TransKitEffect.h"
+#include "kits/transitions/TransKitRegistry.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -96,4 +101,89 @@ TEST(WipeSelection, TheCutIsBuiltForAnElementThatMustAppearAtOnce)
     EXPECT_STREQ(t->metaObject()->className(), "TFlickerFreeTransition");
     EXPECT_EQ(t->PassSetting(), teOnePass);
     EXPECT_FALSE(t->AbortOnClick());
+}
+
+TEST(WipeSelection, EveryDefinitionBuildsItsClassWithItsParameters)
+{
+    const std::map<int, QString> classOf = {
+        {wkFlickerFree, "TFlickerFreeTransition"}, {wkCenteredBlinds, "TCenteredBlindsWipeTransition"},
+        {wkPlaitBlinds, "TPlaitBlindsWipeTransition"}, {wkRandomMosaic, "TRandomMosaicTransition"},
+        {wkSideBlinds, "TSideBlindsWipeTransition"}, {wkWipe, "TWipeTransition"}, {wkSlide, "TSlideTransition"},
+        {wkRadial, "TRadialTransition"}, {wkPush, "TPushTransition"}, {wkFuse, "TFuseTransition"},
+        {wkDrip, "TDripTransition"}, {wkDiagonal, "TDiagonalTransition"}, {wkCircle, "TCircleTransition"},
+        {wkBlock, "TBlockTransition"}, {wkBlend, "TBlendTransition"},
+    };
+    const std::set<int> directed = {wkCenteredBlinds, wkPlaitBlinds, wkSideBlinds, wkWipe, wkSlide, wkPush, wkDrip};
+    auto intOf = [](const TTransitionEffect &t, const char *name) { return t.property(name).toInt(); };
+    for (int i = 0; i < TWipeDefs::Count(); ++i) {
+        const TWipeDef d = TWipeDefs::GetDef(i);
+        SCOPED_TRACE(QStringLiteral("wipe %1 \"%2\"").arg(d.Id).arg(d.Name).toStdString());
+        const std::unique_ptr<TTransitionEffect> t = TWipeUtils::CreateTransition(i, 400, 300);
+        ASSERT_TRUE(t);
+        const QString name = QString::fromLatin1(t->metaObject()->className());
+        EXPECT_EQ(name, classOf.at(d.EffectKind));
+        EXPECT_EQ(t->PassSetting(), teOnePass);
+        // A direction the class does not take leaves the one it is made with.
+        const std::unique_ptr<TTransitionEffect> fresh = FindTransitionClass(name)->Create();
+        const bool takes = directed.count(d.EffectKind) && (t->AllowedDirections() & DirectionBit(d.Direction));
+        EXPECT_EQ(t->Direction(), takes ? d.Direction : fresh->Direction());
+        switch (d.EffectKind) {
+        case wkCenteredBlinds: case wkPlaitBlinds: case wkSideBlinds: case wkRandomMosaic:
+            EXPECT_EQ(intOf(*t, "CellSize"), d.P1);
+            break;
+        case wkWipe: {
+            // Corners and in/out edges have no soft band.
+            const bool straight = d.Direction >= tedRight && d.Direction <= tedUp;
+            EXPECT_EQ(intOf(*t, "BandWidth"), straight ? std::max(0, d.P1) : 0);
+            break;
+        }
+        case wkSlide:
+            EXPECT_EQ(t->property("ElasticSrc").toBool(), d.P1 == 1);
+            EXPECT_EQ(t->property("ElasticDst").toBool(), d.P2 == 1);
+            break;
+        case wkFuse:
+            EXPECT_EQ(intOf(*t, "Style"), d.P1 & 0xFFFF);
+            break;
+        case wkRadial: case wkDiagonal: case wkCircle:
+            EXPECT_EQ(intOf(*t, "Style"), d.P1 & 0xFFFF);
+            EXPECT_EQ(intOf(*t, "SubStyle"), d.P2);
+            break;
+        case wkBlock:
+            EXPECT_EQ(intOf(*t, "Style"), d.P1);
+            EXPECT_EQ(intOf(*t, "SubStyle"), d.P2);
+            EXPECT_EQ(intOf(*t, "BlockWidth"), d.P3);
+            EXPECT_EQ(intOf(*t, "BlockHeight"), d.P4);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Rows read off the catalogue text, so the table above is not only the
+    // generated table checked against itself.
+    struct Row {
+        int32_t id;
+        const char *className;
+        std::vector<std::pair<const char *, int>> props;
+        TTEEffectDirection direction;
+    };
+    for (const Row &r : std::vector<Row>{
+             {1400, "TBlockTransition", {{"Style", 1}, {"SubStyle", 1}, {"BlockWidth", 20}, {"BlockHeight", 20}}, tedNone},
+             {1507, "TBlockTransition", {{"Style", 2}, {"SubStyle", 8}, {"BlockWidth", 50}, {"BlockHeight", 1}}, tedNone},
+             {9, "TSideBlindsWipeTransition", {{"CellSize", 16}}, tedRight},
+             {46, "TRandomMosaicTransition", {{"CellSize", 8}}, tedNone},
+             {55, "TWipeTransition", {{"BandWidth", 200}}, tedRight},
+             {350, "TSlideTransition", {{"ElasticSrc", 1}, {"ElasticDst", 1}}, tedRight},
+             {600, "TRadialTransition", {{"Style", 2}, {"SubStyle", 1}}, tedNone},
+             {1004, "TFuseTransition", {{"Style", 11}}, tedNone},
+             {1303, "TCircleTransition", {{"Style", 2}, {"SubStyle", 2}}, tedNone},
+             {1101, "TDiagonalTransition", {{"Style", 1}, {"SubStyle", 2}}, tedNone},
+         }) {
+        const std::unique_ptr<TTransitionEffect> t = TWipeUtils::CreateTransition(TWipeDefs::IndexOfId(r.id), 400, 300);
+        EXPECT_STREQ(t->metaObject()->className(), r.className) << r.id;
+        for (auto [prop, value] : r.props) EXPECT_EQ(intOf(*t, prop), value) << r.id << " " << prop;
+        if (r.direction != tedNone) {
+            EXPECT_EQ(t->Direction(), r.direction) << r.id;
+        }
+    }
 }
