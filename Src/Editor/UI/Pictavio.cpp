@@ -1,6 +1,7 @@
 // The editor Pictavio: start-up in the order the program's services depend
 // on, then the message loop. The editor takes no command-line arguments.
 #include "Src/Editor/Globals_Prj.h"
+#include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     TApplication app(argc, argv);
     PictureKit::Start();
+    // Saved and converted copies get the project's logo through the image service.
+    TQVMisc::InstallStamping();
     InitPrjGlobals();
     RegisterEditorForms(FormFactory());
 
