@@ -11,16 +11,21 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
 namespace {
+
+// How long a form's window may take to reach the screen.
+constexpr int kExposeWaitMs = 2000;
 
 const QString kShowKey = QStringLiteral("ShowTransition");
 const QString kHideKey = QStringLiteral("HideTransition");
@@ -210,8 +215,18 @@ void TFormTransitions::BeginShow()
 
 void TFormTransitions::FinishShow()
 {
+    // Frames sent before the window server shows the window would be lost:
+    // the run starts once the form is on the screen (its overlay shows the
+    // old picture meanwhile). User input waits for the run.
+    if (QWindow *window = m_form->windowHandle()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_form && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    if (!m_run) return;
     try {
-        if (m_run->Transition && m_run->Transition->Prepared()) m_run->Transition->Execute();
+        if (m_run->Transition && m_run->Transition->Prepared() && m_form->isVisible()) m_run->Transition->Execute();
     } catch (const std::exception &e) {
         qWarning("Form transition failed: %s", e.what());
     }
