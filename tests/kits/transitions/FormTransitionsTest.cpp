@@ -4,6 +4,7 @@
 // settings store.
 #include "kits/transitions/TransKitDescriptor.h"
 #include "kits/transitions/TransKitList.h"
+#include "kits/transitions/TransKitRegistry.h"
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkBlock.h"
 #include "kits/transitions/tkForm.h"
@@ -107,6 +108,36 @@ TEST(FormTransitions, ADisabledComponentOrAPreparedTransitionLetsTheFormAppearPl
         EXPECT_TRUE(form.isVisible());
         blocking.UnPrepare();
     }
+}
+
+TEST(FormTransitions, WithoutAShowTransitionThePlainCutShowsTheForm)
+{
+    Form form;
+    new TFormTransitions(&form);
+    ASSERT_TRUE(FlickerFreeCut().FlickerFreeWhenDisabled());
+    // Filters installed later see an event first: this one sees the form
+    // about to be put on the screen, before the run.
+    int overlaysBeforeRun = -1;
+    bool preparedBeforeRun = false;
+    struct Watch : QObject {
+        std::function<void()> OnShow;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::ShowToParent) OnShow();
+            return false;
+        }
+    } watch;
+    watch.OnShow = [&] {
+        overlaysBeforeRun = Overlays(&form);
+        preparedBeforeRun = TransitionPrepared();
+    };
+    form.installEventFilter(&watch);
+    form.show();
+    EXPECT_EQ(overlaysBeforeRun, 1);
+    EXPECT_TRUE(preparedBeforeRun);
+    EXPECT_EQ(Overlays(&form), 0);
+    EXPECT_FALSE(TransitionPrepared());
+    EXPECT_EQ(form.grab().toImage().pixel(20, 20) | 0xFF000000u, qRgb(255, 0, 0));
 }
 
 TEST(FormTransitions, TheFormAppearsThroughItsTransition)
