@@ -183,7 +183,7 @@ bool TTransitionEffect::PrepareRenderWindow(QWidget *control, TRect rect)
         const QPoint topLeft = parent ? parent->mapFromGlobal(ToQPoint(m_screenRect.TopLeft())) : ToQPoint(m_screenRect.TopLeft());
         overlay->setGeometry(QRect(topLeft, QSize(width, height)));
         // The screen keeps what it shows now: the overlay holds it.
-        overlay->SetPicture(*CaptureScreenArea(m_screenRect, pf32bit));
+        overlay->SetPicture(*CaptureScreen(m_screenRect, pf32bit));
         m_front->ClearChanged();
         if (above) {
             const QObjectList &siblings = parent->children();
@@ -214,7 +214,15 @@ std::unique_ptr<TBitmap> TTransitionEffect::TakeScreenArea(const TRect &screenRe
         bitmap->Canvas().BitBlt(0, 0, screenRect.Width(), screenRect.Height(), m_front->Canvas(), 0, 0, SRCCOPY);
         return bitmap;
     }
-    return CaptureScreenArea(screenRect, GetPixelFormat());
+    return CaptureScreen(screenRect, GetPixelFormat());
+}
+
+std::unique_ptr<TBitmap> TTransitionEffect::CaptureScreen(const TRect &screenRect, TPixelFormat format) const
+{
+    if (m_screenSource) {
+        if (std::unique_ptr<TBitmap> picture = m_screenSource(screenRect, format)) return picture;
+    }
+    return CaptureScreenArea(screenRect, format);
 }
 
 std::unique_ptr<TBitmap> TTransitionEffect::RenderArea() const

@@ -137,6 +137,12 @@ public:
     // Take the old picture from the screen even when the area is obscured.
     bool ForceScreenCapture() const { return m_forceScreenCapture; }
     void SetForceScreenCapture(bool v) { m_forceScreenCapture = v; }
+    // Where pictures of the screen come from (screen coordinates, the format
+    // asked for); unset: the program's own windows, rendered. A caller that
+    // knows better what the screen shows (a form about to appear, whose
+    // window Qt already counts as visible) sets it before Prepare.
+    using TScreenSource = std::function<std::unique_ptr<TBitmap>(const TRect &screenRect, TPixelFormat format)>;
+    void SetScreenSource(TScreenSource source) { m_screenSource = std::move(source); }
 
     // --- The run cycle.
     // Covers rect of the control with the overlay and takes the old picture;
@@ -223,6 +229,7 @@ private:
     bool PrepareRenderWindow(QWidget *control, TRect rect);
     TRect WidenedRect(const TRect &r) const;
     std::unique_ptr<TBitmap> TakeScreenArea(const TRect &screenRect) const;
+    std::unique_ptr<TBitmap> CaptureScreen(const TRect &screenRect, TPixelFormat format) const;
     std::unique_ptr<TBitmap> RenderArea() const;
     void CreateIntermediateImage();
     TBitmap *PrepareWorkBitmap(std::unique_ptr<TBitmap> &owned);
@@ -252,6 +259,7 @@ private:
     bool m_aborted = false;
     bool m_clientCoordinatesDefault = true;
     bool m_forceScreenCapture = false;
+    TScreenSource m_screenSource;
     bool m_flushFrames = true;
 
     QPointer<QWidget> m_control;

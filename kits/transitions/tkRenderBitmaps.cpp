@@ -29,6 +29,12 @@ TColor ControlColor(const QWidget *control)
     return Colors::RGB(c.red(), c.green(), c.blue());
 }
 
+QColor ToQColor(TColor color)
+{
+    const TColor rgb = Colors::ColorToRGB(color);
+    return QColor(Colors::GetRValue(rgb), Colors::GetGValue(rgb), Colors::GetBValue(rgb));
+}
+
 std::unique_ptr<TBitmap> CreateSolidBitmap(const QWidget *control, int width, int height, TPixelFormat format,
                                            const TPalette *palette, TColor color)
 {

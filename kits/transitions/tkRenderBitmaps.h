@@ -3,6 +3,7 @@
 #include "platform/base/Colors.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ void ZeroFill(void *p, int count);
 
 // The background colour the control shows.
 TColor ControlColor(const QWidget *control);
+// The colour for Qt's drawing (system colours resolved).
+QColor ToQColor(TColor color);
 
 // A new bitmap of the size and format filled with the colour
 // (teControlColor: the control's colour).

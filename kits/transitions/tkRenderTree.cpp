@@ -172,7 +172,7 @@ std::unique_ptr<TBitmap> RenderControlArea(QWidget *control, const TRect &rect, 
     return InFormat(std::move(bitmap), format);
 }
 
-std::unique_ptr<TBitmap> CaptureScreenArea(const TRect &rect, TPixelFormat format)
+std::unique_ptr<TBitmap> CaptureScreenArea(const TRect &rect, TPixelFormat format, const QWidget *leaveOut)
 {
     std::unique_ptr<TBitmap> bitmap = NewRendering(rect);
     {
@@ -183,6 +183,7 @@ std::unique_ptr<TBitmap> CaptureScreenArea(const TRect &rect, TPixelFormat forma
             QPainter painter(&view);
             const QRegion all(0, 0, bitmap->Width(), bitmap->Height());
             for (QWidget *window : StackedTopLevels()) {
+                if (window == leaveOut) continue;
                 TreeWalk walk{painter, nullptr, true, false, true, false};
                 const TPoint client = FromQPoint(window->geometry().topLeft());
                 PaintRoot(walk, window, true, TRect(rect.Left - client.X, rect.Top - client.Y, rect.Right - client.X,

@@ -41,5 +41,6 @@ void RenderWindowTree(QWidget *window, QWidget *stopWindow, bool includeChildren
 
 // A new bitmap of rect's size and pixel format with what the screen shows at
 // rect (screen coordinates): the application's windows from the bottom of
-// the stack up, overlays included; what no window covers is black.
-std::unique_ptr<TBitmap> CaptureScreenArea(const TRect &rect, TPixelFormat format);
+// the stack up, overlays included; what no window covers is black. A window
+// given as leaveOut is not drawn (a form that is about to appear).
+std::unique_ptr<TBitmap> CaptureScreenArea(const TRect &rect, TPixelFormat format, const QWidget *leaveOut = nullptr);

@@ -2,11 +2,15 @@
 // shows, read back from the server, while a transition runs; how long a
 // full-HD run takes on the screen; and real X input (xdotool) during a run.
 #include "kits/transitions/TransKit.h"
+#include "kits/transitions/tkForm.h"
 #include "kits/transitions/tkTimed.h"
+#include "kits/transitions/tkWipe.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
@@ -245,6 +249,68 @@ TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
     Settle(300);
     EXPECT_EQ(counter.Buttons, 0);
     EXPECT_EQ(stage.Edit->text(), QStringLiteral("k"));
+}
+
+// A form with form transitions appears on the real screen through its show
+// transition: half way through, the screen shows part of the form over what
+// lay behind it. The three pictures are written beside the test (for a
+// person to look at) as form_show_{empty,middle,finished}.png.
+TEST(XvfbForm, AFormAppearsThroughItsShowTransition)
+{
+    QWidget backdrop;
+    backdrop.setGeometry(0, 0, 900, 700);
+    auto *back = new Solid(&backdrop);
+    back->setGeometry(backdrop.rect());
+    back->SetColor(QColor(30, 40, 120));
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    const QRect area(250, 200, 400, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(30, 40, 120); }, 5000));
+
+    QWidget form(nullptr, Qt::Window);
+    form.setGeometry(area);
+    auto *face = new Solid(&form);
+    face->setGeometry(form.rect());
+    face->SetColor(QColor(240, 200, 40));
+    auto *label = new QLabel(QStringLiteral("Appearing through a wipe"), &form);
+    label->setGeometry(40, 40, 320, 40);
+    auto *ft = new TFormTransitions(&form);
+    auto *wipe = new TWipeTransition;
+    wipe->SetDirection(tedRight);
+    wipe->SetBandWidth(40);
+    wipe->SetMilliseconds(900);
+    ft->SetShowTransition(wipe);
+
+    const auto grab = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage empty = grab();
+    QImage middle;
+    int frames = 0;
+    wipe->OnFrameShown = [&](int frame, int total) {
+        frames = total;
+        if (middle.isNull() && frame >= total / 2) middle = grab();
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Settle(300);
+    const QImage finished = grab();
+
+    const QString dir = QDir::currentPath();
+    empty.save(dir + QStringLiteral("/form_show_empty.png"));
+    middle.save(dir + QStringLiteral("/form_show_middle.png"));
+    finished.save(dir + QStringLiteral("/form_show_finished.png"));
+
+    ASSERT_GT(frames, 2);
+    ASSERT_FALSE(middle.isNull());
+    EXPECT_NE(middle, empty);
+    EXPECT_NE(middle, finished);
+    // The wipe moves right: the left edge shows the form, the right edge
+    // still what lay behind it.
+    EXPECT_EQ(QColor(middle.pixel(5, 150)), QColor(240, 200, 40));
+    EXPECT_EQ(QColor(middle.pixel(395, 150)), QColor(30, 40, 120));
+    EXPECT_EQ(QColor(finished.pixel(395, 150)), QColor(240, 200, 40));
+    EXPECT_EQ(QColor(empty.pixel(5, 150)), QColor(30, 40, 120));
 }
 
 int main(int argc, char **argv)
