@@ -175,6 +175,9 @@ void Paced600Ms(benchmark::State &state)
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["end_error_ms"] = endError;
+    // Against the goals: 1 or more and 1 or less meet them.
+    state.counters["frames_to_goal_36"] = frames / static_cast<double>(state.iterations()) / 36.0;
+    state.counters["end_error_to_goal_20ms"] = endError / 20.0;
 }
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
 
