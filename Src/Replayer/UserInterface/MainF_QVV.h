@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TTraceForm;
+class TFrameDisplay;
 
 class TMainForm : public QWidget, public IReplayerView, public IMessageHandler {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     TReplayerController &Controller() { return *m_controller; }
     TTraceForm *TraceForm() const { return m_trace.get(); }
     QMenu *PopupMenu() const { return m_popup; }
+    TFrameDisplay &FrameDisplay() { return *m_display; }
 
     // IReplayerView
     void EnsureDisplay(TColor frameColor) override;
@@ -64,6 +66,7 @@ private:
     TReplayerController::PlayerMaker m_maker;
     std::unique_ptr<TReplayerController> m_controller;
     std::unique_ptr<TTraceForm> m_trace;
+    std::unique_ptr<TFrameDisplay> m_display;
     QLabel *m_splash = nullptr;
     QLabel *m_note = nullptr;
     QWidget *m_outroPanel = nullptr;
