@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,6 @@
 #include <vector>
 
 class QPainter;
-class QWidget;
 class TBitmap;
 class TFCBackgroundOptions;
 

@@ -19,14 +19,13 @@
 //
 // The settings the user chose (Enabled and the two transitions with their
 // published settings) are kept in the user settings store under a key.
+#include "kits/transitions/TransKitEffect.h"
 #include "kits/transitions/tkBkgrnd.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class QWidget;
-class TTransitionEffect;
 
 class TFormTransitions : public QObject, public IBackgroundOptionsHolder {
     Q_OBJECT
