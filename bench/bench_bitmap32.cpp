@@ -3,7 +3,9 @@
 //  - a full-HD blend frame (every pixel half transparent, so no shortcut
 //    applies) against memcpy of the same bytes, for every routine set;
 //  - a 24-megapixel picture resampled to 1920 x 1280 with the linear filter
-//    against QImage::scaled(SmoothTransformation), both on one processor.
+//    against QImage::scaled(SmoothTransformation), both on one processor,
+//    given Qt's unpremultiplied and its premultiplied format (Qt converts
+//    the first before scaling, which flatters the kit).
 // Aims: the blend within 2x of the copy, the resample no slower than Qt's.
 #include "kits/bitmap32/RoutineSet.h"
 #include "kits/bitmap32/Transfers.h"
@@ -93,13 +95,21 @@ void BM_Resample24MP_Linear_Best(benchmark::State &s) { Resample(s, BestRoutineS
 void BM_Resample24MP_Linear_SSE2(benchmark::State &s) { Resample(s, TRoutineSet::Sse2); }
 void BM_Resample24MP_Linear_Plain(benchmark::State &s) { Resample(s, TRoutineSet::Plain); }
 
-void BM_QtSmoothScale24MP(benchmark::State &state)
+void QtSmoothScale(benchmark::State &state, const QImage &image)
 {
-    const QImage image = Picture24MP().ImageView().copy();
     for (auto _ : state) {
         QImage scaled = image.scaled(1920, 1280, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(scaled.constBits());
     }
+}
+
+// Qt converts unpremultiplied input to premultiplied before it scales, which
+// the first reference pays for; the second gets premultiplied input and
+// measures the scaling alone.
+void BM_QtSmoothScale24MP(benchmark::State &state) { QtSmoothScale(state, Picture24MP().ImageView().copy()); }
+void BM_QtSmoothScale24MP_Premultiplied(benchmark::State &state)
+{
+    QtSmoothScale(state, Picture24MP().ImageView().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 BENCHMARK(BM_Memcpy_FullHD);
@@ -109,6 +119,7 @@ BENCHMARK(BM_Blend_FullHD_SSE2);
 BENCHMARK(BM_Blend_FullHD_Plain);
 BENCHMARK(BM_BlendMaster_FullHD_Best);
 BENCHMARK(BM_QtSmoothScale24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSmoothScale24MP_Premultiplied)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample24MP_Linear_Best)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample24MP_Linear_SSE2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample24MP_Linear_Plain)->Unit(benchmark::kMillisecond);
@@ -152,6 +163,10 @@ int main(int argc, char **argv)
     PrintRatio(reporter, "full-HD blend frame (plain) vs", "BM_Blend_FullHD_Plain", "BM_Memcpy_FullHD", "-");
     PrintRatio(reporter, "24 MP -> 1920x1280 linear (best set) vs", "BM_Resample24MP_Linear_Best", "BM_QtSmoothScale24MP", "<= 1x");
     PrintRatio(reporter, "24 MP -> 1920x1280 linear (plain) vs", "BM_Resample24MP_Linear_Plain", "BM_QtSmoothScale24MP", "-");
+    PrintRatio(reporter, "24 MP -> 1920x1280 linear (best set) vs", "BM_Resample24MP_Linear_Best",
+               "BM_QtSmoothScale24MP_Premultiplied", "<= 1x");
+    PrintRatio(reporter, "24 MP -> 1920x1280 linear (plain) vs", "BM_Resample24MP_Linear_Plain",
+               "BM_QtSmoothScale24MP_Premultiplied", "-");
     benchmark::Shutdown();
     return 0;
 }

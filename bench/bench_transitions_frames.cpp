@@ -12,11 +12,17 @@
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkBlock.h"
+#include "kits/transitions/qxBlinds.h"
 #include "kits/transitions/tkCircle.h"
+#include "kits/transitions/tkDrip.h"
+#include "kits/transitions/tkPush.h"
+#include "kits/transitions/tkSlide.h"
+#include "kits/transitions/tkWipe.h"
 #include "kits/transitions/tkDiagon.h"
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkRadial.h"
 
+#include <functional>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -169,6 +175,9 @@ void Paced600Ms(benchmark::State &state)
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["end_error_ms"] = endError;
+    // Against the goals: 1 or more and 1 or less meet them.
+    state.counters["frames_to_goal_36"] = frames / static_cast<double>(state.iterations()) / 36.0;
+    state.counters["end_error_to_goal_20ms"] = endError / 20.0;
 }
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
 
@@ -180,19 +189,14 @@ protected:
 };
 
 template <class T>
-void ClassFps(benchmark::State &state, int style, int subStyle)
+void ClassFpsWith(benchmark::State &state, const std::function<void(T &)> &setup)
 {
     Stage &stage = TheStage();
     double frames = 0, seconds = 0;
     int shade = 0;
     for (auto _ : state) {
         Quiet<T> t;
-        if constexpr (requires { t.SetSubStyle(1); }) {
-            t.SetStyle(static_cast<uint16_t>(style));
-            t.SetSubStyle(static_cast<uint16_t>(subStyle));
-        } else if constexpr (requires { t.SetStyle(1); }) {
-            t.SetStyle(static_cast<uint16_t>(style));
-        }
+        setup(t);
         int total = 0;
         t.OnFrameShown = [&](int, int all) { total = all; };
         if (!t.Prepare(stage.Shown, TRect(0, 0, W, H))) {
@@ -212,6 +216,28 @@ void ClassFps(benchmark::State &state, int style, int subStyle)
     state.counters["fps"] = frames / seconds;
 }
 
+template <class T>
+void ClassFps(benchmark::State &state, int style, int subStyle)
+{
+    ClassFpsWith<T>(state, [&](T &t) {
+        if constexpr (requires { t.SetSubStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+            t.SetSubStyle(static_cast<uint16_t>(subStyle));
+        } else if constexpr (requires { t.SetStyle(1); }) {
+            t.SetStyle(static_cast<uint16_t>(style));
+        }
+    });
+}
+
+template <class T>
+void DirectionFps(benchmark::State &state, TTEEffectDirection d, const std::function<void(T &)> &more = {})
+{
+    ClassFpsWith<T>(state, [&](T &t) {
+        t.SetDirection(d);
+        if (more) more(t);
+    });
+}
+
 void Blend(benchmark::State &s) { ClassFps<TBlendTransition>(s, 0, 0); }
 void FusePixels(benchmark::State &s) { ClassFps<TFuseTransition>(s, 1, 0); }
 void CircleGrowing(benchmark::State &s) { ClassFps<TCircleTransition>(s, 1, 1); }
@@ -223,6 +249,24 @@ void BlocksSpiral(benchmark::State &s) { ClassFps<TBlockTransition>(s, 4, 1); }
 void RadialClock(benchmark::State &s) { ClassFps<TRadialTransition>(s, 1, 1); }
 void RadialFan(benchmark::State &s) { ClassFps<TRadialTransition>(s, 3, 1); }
 void RadialCorners(benchmark::State &s) { ClassFps<TRadialTransition>(s, 7, 1); }
+void DripFromLeft(benchmark::State &s) { DirectionFps<TDripTransition>(s, tedLeft); }
+void DripFromTop(benchmark::State &s) { DirectionFps<TDripTransition>(s, tedUp); }
+void PushDown(benchmark::State &s) { DirectionFps<TPushTransition>(s, tedDown); }
+void SlideRight(benchmark::State &s) { DirectionFps<TSlideTransition>(s, tedRight); }
+void SlideSqueezeRight(benchmark::State &s)
+{
+    DirectionFps<TSlideTransition>(s, tedRight, [](TSlideTransition &t) { t.SetElasticSrc(true); });
+}
+void SlideShrinkToCentre(benchmark::State &s) { DirectionFps<TSlideTransition>(s, tedIn); }
+void WipeBand30(benchmark::State &s)
+{
+    DirectionFps<TWipeTransition>(s, tedRight, [](TWipeTransition &t) { t.SetBandWidth(30); });
+}
+void WipeFromCorner(benchmark::State &s) { DirectionFps<TWipeTransition>(s, tedDownRight); }
+void SideBlinds(benchmark::State &s) { DirectionFps<TSideBlindsWipeTransition>(s, tedRight); }
+void CentredBlinds(benchmark::State &s) { DirectionFps<TCenteredBlindsWipeTransition>(s, tedRight); }
+void PlaitBlinds(benchmark::State &s) { DirectionFps<TPlaitBlindsWipeTransition>(s, tedRight); }
+void RandomMosaic(benchmark::State &s) { DirectionFps<TRandomMosaicTransition>(s, tedRight); }
 
 void FullHdCopy(benchmark::State &state)
 {
@@ -247,6 +291,18 @@ BENCHMARK(BlocksSpiral)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(RadialClock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RadialFan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RadialCorners)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DripFromLeft)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DripFromTop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PushDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SlideRight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SlideSqueezeRight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SlideShrinkToCentre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WipeBand30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WipeFromCorner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SideBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CentredBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlaitBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RandomMosaic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

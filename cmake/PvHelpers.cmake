@@ -59,8 +59,10 @@ function(pv_test name)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} "${CMAKE_SOURCE_DIR}/tests/support/TestDataDir.cpp")
   pv_moc_follows_new_headers(${name} "${srcs}")
+  # The data folder when PV_TEST_DATA is not set: the binary run directly.
+  target_compile_definitions(${name} PRIVATE PV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
   pv_use_pch(${name})
   # One variable only: the discovery passes the properties on as a flat list,

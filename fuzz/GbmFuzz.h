@@ -41,8 +41,7 @@ inline void RoundTrip(const TGbmImage &image, const char *name)
     if (GbmReadImage(out, name, "", back) != GBM_ERR_OK) __builtin_trap();
     if (back.bmp.w != image.bmp.w || back.bmp.h != image.bmp.h || back.bmp.bpp != image.bmp.bpp) __builtin_trap();
     if (!SameRows(image, back)) __builtin_trap();
-    // 1-bit pictures are written with a fixed black and white palette.
-    const int colours = image.bmp.bpp == 24 || image.bmp.bpp == 1 ? 0 : 1 << image.bmp.bpp;
+    const int colours = image.bmp.bpp == 24 ? 0 : 1 << image.bmp.bpp;
     if (!std::equal(image.pal.begin(), image.pal.begin() + colours, back.pal.begin())) __builtin_trap();
 }
 
@@ -54,7 +53,8 @@ inline int Run(const uint8_t *data, size_t size, const char *name, std::initiali
         TGbmImage image;
         const gbm_err rc = GbmReadImage(in, name, options, image, kMaxDataBytes);
         if (rc == GBM_ERR_OK) RoundTrip(image, name);
-        else if (gbm_error_text(rc) == nullptr) __builtin_trap();
+        // Every failure is one the module has a text for.
+        else if (std::strcmp(gbm_error_text(rc), "general error") == 0) __builtin_trap();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "kits/bitmap32/Transfers.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/ImageTransforms.h"
+#include "platform/base/Colors.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
@@ -139,7 +140,7 @@ std::unique_ptr<TBitmap> TGfxMachine::DrawMaskedImage(const TBitmap &background,
 std::unique_ptr<TBitmap> TGfxMachine::OutlineGraphic(int horzLength, int vertLength, TColor lineColour,
                                                      TColor backColour, const TGraphic &graphic) const
 {
-    auto bitmap = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pfDevice);
+    auto bitmap = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pf32bit);
     TCanvas &c = bitmap->Canvas();
     c.Pen().SetColor(backColour);
     c.Brush().SetColor(backColour);
@@ -147,37 +148,48 @@ std::unique_ptr<TBitmap> TGfxMachine::OutlineGraphic(int horzLength, int vertLen
     const int h = bitmap->Height();
     c.Rectangle(0, 0, w, h);
     c.Draw(0, 0, graphic);
-    c.Pen().SetColor(lineColour);
-    // One pass along a row or column: at each entry into a run of
-    // non-background pixels a line leaves the run backwards by length pixels.
-    auto pass = [&](int lines, int count, auto at, auto band) {
+    if (bitmap->Empty()) return bitmap;
+    // The passes read and write the pixels themselves: a canvas call per
+    // pixel makes large text boxes slow. Pixels are 0x00RRGGBB in memory;
+    // what the lines draw gets alpha 0, as the canvas would leave it.
+    auto rgb = [](TColor colour) {
+        const TColor c = Colors::ColorToRGB(colour);
+        return uint32_t(Colors::GetRValue(c)) << 16 | uint32_t(Colors::GetGValue(c)) << 8 | uint32_t(Colors::GetBValue(c));
+    };
+    const uint32_t back = rgb(backColour);
+    const uint32_t ink = rgb(lineColour);
+    auto pixel = [&](int x, int y) -> uint32_t & { return reinterpret_cast<uint32_t *>(bitmap->ScanLine(y))[x]; };
+    // At each entry into a run of non-background pixels along a row or
+    // column, in the pass's reading direction, a band of length pixels is
+    // drawn just before the run.
+    auto pass = [&](bool rows, bool forward, int length) {
+        const int lines = rows ? h : w;
+        const int count = rows ? w : h;
         for (int line = 0; line < lines; ++line) {
             bool inside = false;
             for (int i = 0; i < count; ++i) {
-                const auto [px, py] = at(line, i);
-                const bool back = c.GetPixel(px, py) == backColour;
-                if (!inside && !back) {
-                    band(px, py);
+                const int pos = forward ? i : count - 1 - i;
+                const int x = rows ? pos : line;
+                const int y = rows ? line : pos;
+                const bool isBack = (pixel(x, y) & 0xFFFFFFu) == back;
+                if (!inside && !isBack) {
                     inside = true;
-                } else if (inside && back) {
+                    const int step = forward ? -1 : 1;
+                    for (int k = 1; k <= length; ++k) {
+                        const int at = pos + step * k;
+                        if (at < 0 || at >= count) break;
+                        pixel(rows ? at : x, rows ? y : at) = ink;
+                    }
+                } else if (inside && isBack) {
                     inside = false;
                 }
             }
         }
     };
-    auto line = [&](int x1, int y1, int x2, int y2) {
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
-    };
-    using P = std::pair<int, int>;
-    pass(h, w, [](int y, int i) { return P(i, y); },
-         [&](int x, int y) { line(x - 1, y, x - horzLength - 1, y); });
-    pass(h, w, [w](int y, int i) { return P(w - 1 - i, y); },
-         [&](int x, int y) { line(x + 1, y, x + horzLength + 1, y); });
-    pass(w, h, [](int x, int i) { return P(x, i); },
-         [&](int x, int y) { line(x, y - 1, x, y - vertLength - 1); });
-    pass(w, h, [h](int x, int i) { return P(x, h - 1 - i); },
-         [&](int x, int y) { line(x, y + 1, x, y + vertLength + 1); });
+    pass(true, true, horzLength);
+    pass(true, false, horzLength);
+    pass(false, true, vertLength);
+    pass(false, false, vertLength);
     return bitmap;
 }
 

@@ -55,9 +55,11 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
 // Percentages of files written by older versions can lie outside 0..100.
 int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
 
+// Per thread: the replayer prepares a slide in a worker thread while the
+// user-interface thread may render another.
 std::set<const TQVNodeData *> &Rendering()
 {
-    static std::set<const TQVNodeData *> nodes;
+    thread_local std::set<const TQVNodeData *> nodes;
     return nodes;
 }
 

@@ -280,8 +280,8 @@ private:
     // The text format of the Windows text drawer: alignment, word breaks,
     // tabs, "&" as is.
     unsigned TextFormat() const;
-    void RenderSimple(TBitmap &content, const TRect &r, unsigned format);
-    void RenderFull(TBitmap &content, TBitmap *background, const TRect &r, unsigned format);
+    void RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format);
+    void RenderFull(TBitmap &content, const TFont &font, TBitmap *background, const TRect &r, unsigned format);
 
     TFont m_font;
 };

@@ -11,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +43,17 @@ void DrawLetters(TBitmap &target, const TFont &font, TColor textColour, TColor c
     c.DrawText(text, r, format);
 }
 
+// The font the text is drawn with: the object's, its size held within what
+// the editor's font dialog offers, so that a size read from a damaged file
+// cannot make pictures of many gigapixels.
+TFont DrawingFont(const TFont &font)
+{
+    constexpr int kLargestPoints = 1638;
+    TFont drawn = font;
+    if (std::abs(drawn.Size()) > kLargestPoints) drawn.SetSize(kLargestPoints);
+    return drawn;
+}
+
 void SetKey(TBitmap &b, TColor key)
 {
     b.SetTransparentMode(tmFixed);
@@ -64,7 +76,8 @@ void TQVTextObject::LoadContent(TBitmap *background)
 {
     ResetContentBitmap();
     TBitmap &content = *ContentBitmap();
-    content.Canvas().Font() = m_font;
+    const TFont font = DrawingFont(m_font);
+    content.Canvas().Font() = font;
 
     if (GetTVTextBkgColor() == GetBkgColor()) SetTVTextBkgColor(Nudged(GetTVTextBkgColor()));
     if (GetTransparentColor() == GetBkgColor()) SetTransparentColor(Nudged(GetTransparentColor()));
@@ -110,19 +123,20 @@ void TQVTextObject::LoadContent(TBitmap *background)
         ContentOffsetX = place.left();
         ContentOffsetY = place.top();
     }
-    if (IsSimpleText()) RenderSimple(content, r, format);
-    else RenderFull(content, background, r, format);
+    if (IsSimpleText()) RenderSimple(content, font, r, format);
+    else RenderFull(content, font, background, r, format);
     ContentLoaded();
 }
 
-void TQVTextObject::RenderSimple(TBitmap &content, const TRect &r, unsigned format)
+void TQVTextObject::RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format)
 {
     FillBitmapColor(content, GetTransparentColor());
-    DrawLetters(content, m_font, m_font.Color(), GetTransparent() ? GetTransparentColor() : GetBkgColor(), GetText(), r,
+    DrawLetters(content, font, font.Color(), GetTransparent() ? GetTransparentColor() : GetBkgColor(), GetText(), r,
                 format);
 }
 
-void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRect &r, unsigned format)
+void TQVTextObject::RenderFull(TBitmap &content, const TFont &font, TBitmap *background, const TRect &r,
+                               unsigned format)
 {
     const int w = content.Width();
     const int h = content.Height();
@@ -131,7 +145,7 @@ void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRec
     const TColor key = GetTransparentColor();
     const TColor bkg = GetBkgColor();
     const TColor box = GetTVTextBkgColor();
-    const TColor letters = m_font.Color();
+    const TColor letters = font.Color();
     const QString text = GetText();
     TGfxMachine &gfx = GetGfxMachine();
 
@@ -146,7 +160,7 @@ void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRec
     // 2. The box: the letter cells in the box colour, widened by the margins.
     auto boxMask = Filled(w, h, key);
     if (GetSolid()) FillBitmapColor(*boxMask, bkg);
-    else DrawLetters(*boxMask, m_font, box, box, text, r, format);
+    else DrawLetters(*boxMask, font, box, box, text, r, format);
     std::unique_ptr<TBitmap> widened = gfx.OutlineGraphic(ew, eh, box, key, *boxMask);
     SetKey(*widened, key);
 
@@ -161,7 +175,7 @@ void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRec
 
     // 5. The letters at their opacity.
     auto letterCells = Filled(w, h, bkg);
-    DrawLetters(*letterCells, m_font, letters, bkg, text, r, format);
+    DrawLetters(*letterCells, font, letters, bkg, text, r, format);
     SetKey(*letterCells, bkg);
     TBitmap withLetters(*composite);
     withLetters.Canvas().Draw(0, 0, *letterCells);
@@ -174,7 +188,7 @@ void TQVTextObject::RenderFull(TBitmap &content, TBitmap *background, const TRec
     // picture behind shows there when the object is drawn.
     if (GetTransparent()) {
         auto cut = Filled(w, h, key);
-        DrawLetters(*cut, m_font, letters, letters, text, r, format);
+        DrawLetters(*cut, font, letters, letters, text, r, format);
         std::unique_ptr<TBitmap> cutWidened = gfx.OutlineGraphic(ew, eh, letters, key, *cut);
         SetKey(*cutWidened, letters);
         composite->Canvas().Draw(0, 0, *cutWidened);

@@ -6,8 +6,22 @@
 #include <QDateTime>
 #include <cmath>
 
+TvrnFilterNode::~TvrnFilterNode()
+{
+    std::vector<std::unique_ptr<TvrnFilterNode>> pending;
+    if (Left) pending.push_back(std::move(Left));
+    if (Right) pending.push_back(std::move(Right));
+    while (!pending.empty()) {
+        std::unique_ptr<TvrnFilterNode> n = std::move(pending.back());
+        pending.pop_back();
+        if (n->Left) pending.push_back(std::move(n->Left));
+        if (n->Right) pending.push_back(std::move(n->Right));
+    }
+}
+
 namespace {
-constexpr int MaxDepth = 200; // nesting deeper than this is refused, never a stack overflow
+constexpr int MaxDepth = 200;      // parser recursion deeper than this is refused, never a stack overflow
+constexpr int MaxEvalDepth = 4000; // the same for evaluating long chains of operators
 
 [[noreturn]] void ParseError(const QString &what) { throw EDatabaseError(what); }
 
@@ -543,7 +557,7 @@ TVariant TvrnFilterTree::Evaluate() { return m_root ? Eval(m_root.get(), 0) : TV
 TVariant TvrnFilterTree::Eval(const TvrnFilterNode *n, int depth)
 {
     if (!n) return TVariant();
-    if (depth > 4 * MaxDepth) throw EMemTableFilterError(QStringLiteral("Filter expression is nested too deeply"));
+    if (depth > MaxEvalDepth) throw EMemTableFilterError(QStringLiteral("Filter expression is nested too deeply"));
     switch (n->NodeClass) {
     case nkUnary: return EvalUnary(n, depth);
     case nkBinary: return EvalBinary(n, depth);

@@ -24,6 +24,13 @@ enum : int {
 };
 
 struct TvrnFilterNode {
+    TvrnFilterNode() = default;
+    // Tears the tree down without recursion: a long chain of operators must
+    // not exhaust the stack.
+    ~TvrnFilterNode();
+    TvrnFilterNode(const TvrnFilterNode &) = delete;
+    TvrnFilterNode &operator=(const TvrnFilterNode &) = delete;
+
     int NodeClass = 0;
     int Operator = 0;
     std::unique_ptr<TvrnFilterNode> Left, Right; // operands; a list element's Left is its value, Right the next element

@@ -316,11 +316,15 @@ void TvrnIndex::Remember(int pos, TvrnRecord *stored, bool setRecordNo)
 
 void TvrnIndex::Update(int kind, TvrnRecord *stored, TvrnRecord *newValues, int position)
 {
-    if ((m_options & mtcoNonMaintained) || !m_enabled || (!m_table->EnableIndexes && kind != 2)) {
+    // The row-order index is kept up to date even while indexes are off: every
+    // fetch reads it, and rebuilding it per record would make loading quadratic.
+    if ((m_options & mtcoNonMaintained) || !m_enabled || (!m_table->EnableIndexes && kind != 2 && !m_rowOrder)) {
         m_ordered = false;
         return;
     }
-    m_ordered = true;
+    // An index that already missed changes is not made whole by one more: it
+    // stays unordered until it is rebuilt.
+    if (!m_ordered) return;
     switch (kind) {
     case 0: {
         if (!Accepts(stored)) return;

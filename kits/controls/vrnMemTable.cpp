@@ -20,6 +20,13 @@ TvrnCustomMemTable::~TvrnCustomMemTable()
     try {
         Close();
     } catch (...) {
+        // A persistent file that cannot be saved must not keep the table
+        // open while it is destroyed: close without saving.
+        m_persistentSaved = true;
+        try {
+            Close();
+        } catch (...) {
+        }
     }
     if (m_deltaHandler) m_deltaHandler->SetTableLink(nullptr);
     if (m_ownStore) {
@@ -436,9 +443,12 @@ void TvrnCustomMemTable::SetIndexFieldNames(const QString &names)
 
 void TvrnCustomMemTable::SwitchIndex(TvrnIndex *index)
 {
+    CheckBrowseMode();
+    TvrnRecord *stored = HasRecord() ? m_store->StoredRecordOf(Buf(ActiveBuffer())) : nullptr;
+    TvrnIndex *previous = m_currentIndex;
+    const QString previousName = m_indexName, previousFields = m_indexFieldNames;
+    const int previousCursor = m_cursor;
     try {
-        CheckBrowseMode();
-        TvrnRecord *stored = HasRecord() ? m_store->StoredRecordOf(Buf(ActiveBuffer())) : nullptr;
         m_currentIndex = index;
         if (index->IsRowOrder()) {
             m_indexName.clear();
@@ -448,19 +458,22 @@ void TvrnCustomMemTable::SwitchIndex(TvrnIndex *index)
             m_indexFieldNames = index->FieldNames();
         }
         EnsureOrdered();
-        if (m_cursor >= index->Count()) m_cursor = index->Count() - 1;
-        const int pos = index->Find(stored);
-        if (pos >= 0 && RecordAccepted(index->At(pos), false))
-            m_cursor = pos;
-        else
-            m_cursor = -1;
-        Resync(false);
     } catch (...) {
-        // A table whose index cannot be had is of no use: it goes inactive.
-        SetState(dsInactive);
-        m_cursorOpen = false;
+        // An index that cannot be built (duplicates in a unique one) leaves
+        // the table on its previous index, records and all.
+        m_currentIndex = previous;
+        m_indexName = previousName;
+        m_indexFieldNames = previousFields;
+        m_cursor = previousCursor;
         throw;
     }
+    if (m_cursor >= index->Count()) m_cursor = index->Count() - 1;
+    const int pos = index->Find(stored);
+    if (pos >= 0 && RecordAccepted(index->At(pos), false))
+        m_cursor = pos;
+    else
+        m_cursor = -1;
+    Resync(false);
 }
 
 // ---------------------------------------------------------------- fetching

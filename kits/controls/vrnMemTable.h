@@ -141,7 +141,7 @@ public:
     TUpdateStatus UpdateStatus() override;
     void SetFilterText(const QString &text) override;
     void SetFiltered(bool value) override;
-    void SetFilterOptions(TFilterOptions o) override { TDataSet::SetFilterOptions(o); }
+    void SetFilterOptions(TFilterOptions o) override;
 
     // ---- what the store, the indexes, the filter and the blob stream use
     TvrnCommon &Store() const { return *m_store; }
@@ -182,6 +182,7 @@ public:
 
     // ---- master and detail
     TDataSource *MasterSource() const { return m_masterLink.DataSource(); }
+    TDataSource *MasterOf() const override { return m_masterLink.DataSource(); }
     void SetMasterSource(TDataSource *source);
     QString MasterFields() const { return m_masterLink.FieldNames(); }
     void SetMasterFields(const QString &names);

@@ -40,3 +40,13 @@ void TvrnCustomMemTable::SetFiltered(bool value)
     if (value && !m_filterTree) ParseFilter();
     First();
 }
+
+void TvrnCustomMemTable::SetFilterOptions(TFilterOptions o)
+{
+    if (o == FilterOptions()) return;
+    TDataSet::SetFilterOptions(o);
+    // The options are part of the parsed tree (case and partial compare).
+    if (!Active() || !m_filterTree) return;
+    ParseFilter();
+    if (Filtered()) First();
+}

@@ -7,7 +7,6 @@ void TvrnCustomMemTable::SetMasterSource(TDataSource *source)
     m_masterLink.OnMasterChange = [this] { MasterRecordChanged(); };
     m_masterLink.OnMasterDisable = [this] { MasterLinkDisabled(); };
     m_masterLink.SetDataSource(source);
-    SetMasterOf(source);
     if (Active()) ParseMasterDetail();
 }
 

@@ -195,6 +195,15 @@ public:
 protected:
     // Raises EZizarereError "The image does not have a palette" for true colour.
     void RequirePalette() const;
+    // LoadFromStream with LoadAllImages: the base counts the images, then
+    // reads each from the start of the stream; a file of one image is read
+    // as image ImageIndex with LoadAllImages switched off. A format that
+    // walks its images in one pass does so here.
+    virtual void LoadEveryImage(TStream &s);
+    // A new, empty picture of this picture's class.
+    std::unique_ptr<TDibGraphic> NewOfClass() const;
+    // Keeps the images read as frames and shows the first.
+    void AdoptFrames(std::vector<std::unique_ptr<TDibGraphic>> frames);
 
 private:
     using TRawReader = uint32_t (*)(const uint8_t *row, int x);

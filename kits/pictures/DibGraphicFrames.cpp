@@ -28,27 +28,41 @@ void TDibGraphic::LoadFromStream(TStream &s)
         ~RestoreAnimation() { Self->SetAnimate(On); }
     } restore{this, wasAnimating};
 
-    if (!m_loadAllImages) {
-        LoadImage(s, m_imageIndex);
-    } else {
-        const int64_t start = s.Position();
-        const int count = GetImageCount(s);
-        if (count == 1) {
-            m_loadAllImages = false;
-            s.SetPosition(start);
-            LoadImage(s, m_imageIndex);
-        } else {
-            for (int n = 1; n <= count; ++n) {
-                std::unique_ptr<TGraphic> made = ClassType().Create();
-                std::unique_ptr<TDibGraphic> frame(static_cast<TDibGraphic *>(made.release()));
-                s.SetPosition(start);
-                frame->LoadImage(s, n);
-                m_frames.push_back(std::move(frame));
-            }
-            SetCurrentFrame(1);
-        }
-    }
+    if (!m_loadAllImages) LoadImage(s, m_imageIndex);
+    else LoadEveryImage(s);
     Changed();
+}
+
+void TDibGraphic::LoadEveryImage(TStream &s)
+{
+    const int64_t start = s.Position();
+    const int count = GetImageCount(s);
+    if (count == 1) {
+        m_loadAllImages = false;
+        s.SetPosition(start);
+        LoadImage(s, m_imageIndex);
+        return;
+    }
+    std::vector<std::unique_ptr<TDibGraphic>> frames;
+    for (int n = 1; n <= count; ++n) {
+        std::unique_ptr<TDibGraphic> frame = NewOfClass();
+        s.SetPosition(start);
+        frame->LoadImage(s, n);
+        frames.push_back(std::move(frame));
+    }
+    AdoptFrames(std::move(frames));
+}
+
+std::unique_ptr<TDibGraphic> TDibGraphic::NewOfClass() const
+{
+    std::unique_ptr<TGraphic> made = ClassType().Create();
+    return std::unique_ptr<TDibGraphic>(static_cast<TDibGraphic *>(made.release()));
+}
+
+void TDibGraphic::AdoptFrames(std::vector<std::unique_ptr<TDibGraphic>> frames)
+{
+    for (std::unique_ptr<TDibGraphic> &frame : frames) m_frames.push_back(std::move(frame));
+    SetCurrentFrame(1);
 }
 
 TDibGraphic &TDibGraphic::Frames(int n) const

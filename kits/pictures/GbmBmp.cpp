@@ -78,6 +78,13 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     if (s.compression != kRgb && !(s.compression == kRle8 && bitCount == 8) &&
         !(s.compression == kRle4 && bitCount == 4))
         return GBM_ERR_BMP_COMP;
+    // A byte pair of run-length data sets at most 255 pixels (skipped ones
+    // counted alike): a picture larger than the data could hold is a broken
+    // header, refused before its memory is taken.
+    if (s.compression != kRgb) {
+        const int64_t data = std::max<int64_t>(fd->Size() - s.off_bits, 0);
+        if (w * h > (data + 1) / 2 * 255) return GBM_ERR_BAD_SIZE;
+    }
     if (bitCount <= 8) {
         const uint32_t most = 1u << bitCount;
         if (s.colours_used == 0 || s.colours_used > most) s.colours_used = most;
@@ -196,13 +203,13 @@ gbm_err Write(TStream *fd, const gbm_bitmap *gbm, const gbm_palette *pal, std::s
     const int64_t size = gbm_data_size(*gbm);
     if (offBits + size > 0xFFFFFFFFLL) return GBM_ERR_BAD_SIZE; // the file size field has 32 bits
 
-    // 1-bit pictures go out black and white; the options say which way round.
+    // 1-bit pictures keep their two colours (a white-on-black or a coloured
+    // picture stays what it is); "inv" writes them the other way round, as
+    // reading with "inv" takes them back.
     gbm_palette out = *pal;
     bool invert = false;
     if (gbm->bpp == 1) {
-        const bool inv = gbm_find_word(opt, "inv");
-        out[0] = inv ? gbm_colour{255, 255, 255} : gbm_colour{0, 0, 0};
-        out[1] = inv ? gbm_colour{0, 0, 0} : gbm_colour{255, 255, 255};
+        if (gbm_find_word(opt, "inv")) std::swap(out[0], out[1]);
         const bool darkFirst = gbm_brightness((*pal)[0]) < gbm_brightness((*pal)[1]);
         invert = gbm_find_word(opt, "invb");
         if (gbm_find_word(opt, "darkfg") && darkFirst) invert = !invert;

@@ -49,6 +49,13 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     gbm->w = w + 1;
     gbm->h = hgt + 1;
     gbm->bpp = bpp;
+    // A byte pair of the run-length code yields at most 63 bytes: a picture
+    // larger than the data could hold is a broken header, refused before its
+    // memory is taken. (A file cut short a little still reads, its missing
+    // bytes as FF.)
+    const int64_t data = std::max<int64_t>(fd->Size() - kHeaderSize, 0);
+    const int64_t planeLine = (int64_t(gbm->w) * bits + 7) / 8;
+    if (planeLine * planes * gbm->h > (data + 1) / 2 * 63) return GBM_ERR_BAD_SIZE;
     gbm_pcx_state &s = gbm->priv.pcx;
     s.version = h[1];
     s.bits_per_plane = bits;

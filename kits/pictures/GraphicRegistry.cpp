@@ -14,19 +14,26 @@ std::vector<TKitFormat> &Formats()
     return formats;
 }
 
+// Where the file name starts: after the last folder separator.
+qsizetype NameStart(const QString &fileName)
+{
+    return std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1;
+}
+
 // The extension of a file name with its dot, as the name spells it; empty
 // when the name has none. Dots in folder names do not count.
 QString DottedExtension(const QString &fileName)
 {
-    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? fileName.mid(dot) : QString();
+    return dot >= NameStart(fileName) ? fileName.mid(dot) : QString();
 }
 
+// A name without an extension is looked up by its file name, as the
+// framework's picture does ("png" and "/pictures/png" both name PNG).
 QString LookupKey(const QString &fileName)
 {
     QString ext = DottedExtension(fileName);
-    if (ext.isEmpty()) ext = fileName;
+    if (ext.isEmpty()) ext = fileName.mid(NameStart(fileName));
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     return ext.toUpper();
 }

@@ -1,6 +1,7 @@
 #include "kits/pictures/ImageScrollBox.h"
 
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/RubberbandMouseHandler.h"
 #include "kits/pictures/WaitCursor.h"
 #include "platform/base/AtomicFile.h"
@@ -184,6 +185,10 @@ void TImageScrollBox::SaveToStream(TStream &stream, const QString &extension)
     KitHelpers::BeginWait();
     try {
         out->Assign(*m_picture);
+        // The samples keep the gamma they were read with: a PNG saved again
+        // says what its samples are, so it reads back as it was.
+        const auto *loadedPng = dynamic_cast<const TPngGraphic *>(m_picture.get());
+        if (auto *png = dynamic_cast<TPngGraphic *>(out.get()); png && loadedPng) png->Gamma = loadedPng->Gamma;
         if (OnBeforeSave) OnBeforeSave(*this, *out);
         out->SaveToStream(stream);
     } catch (...) {
@@ -290,7 +295,9 @@ void TImageScrollBox::CalcZoom()
 
 void TImageScrollBox::UpdateImage(bool newPicture)
 {
-    if (!parentWidget() || !isVisible() || m_updating) return;
+    // The box's own visibility counts, not its form's: the image service
+    // draws through a box on a form that is never shown.
+    if (!parentWidget() || !isVisibleTo(parentWidget()) || m_updating) return;
     m_updating = true;
     struct Done {
         bool &Flag;

@@ -92,6 +92,8 @@ public:
     TDibGraphic &GetDisplayedGraphic() { return m_displayed; }
     // Redraws; a new picture also renews the anti-aliased copy and resets
     // the mouse handler. Callers that changed GetGraphic call it with true.
+    // Nothing happens without a parent or while the box itself is hidden
+    // (a hidden parent form does not count).
     void UpdateImage(bool newPicture);
 
     int MouseMode() const { return m_mouseMode; }

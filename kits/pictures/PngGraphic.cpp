@@ -12,3 +12,9 @@ void TPngGraphic::Register()
 {
     RegisterGraphicFormat<TPngGraphic>(QStringLiteral("PNG"), QStringLiteral("Portable Network Graphic"));
 }
+
+bool PngGammaCorrects(double fileGamma)
+{
+    const double product = fileGamma * DisplayGamma;
+    return fileGamma > 0 && (product < 0.95 || product > 1.05);
+}

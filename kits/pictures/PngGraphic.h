@@ -14,14 +14,24 @@
 //   8 or 16, grey (+ alpha)       ifGray256
 //   8 or 16, RGB (+ alpha)        ifTrueColor
 //   8, palette                    ifColor256 with the file's palette
-// Written: black and white, 16 and 256 greys as grey of 1, 4 and 8 bits;
-// 16 and 256 colours as palette of 4 and 8 bits; true colour as RGB of 8 bits.
+// Written: black and white as grey of 1 bit while its palette is black and
+// white (else as a palette of 1 bit), 16 and 256 greys as grey of 4 and 8
+// bits; 16 and 256 colours as palette of 4 and 8 bits; true colour as RGB of
+// 8 bits.
 #include "kits/pictures/DibGraphic.h"
 #include "platform/base/Exceptions.h"
 
 #include <cstdint>
 
 PV_DECLARE_EXCEPTION(EPNGError, Exception);
+
+// The gamma of sRGB samples, which libpng takes for files without gAMA: what
+// the screen shows (1 / DisplayGamma), as a gAMA chunk stores it.
+inline constexpr double PngDefaultGamma = 0.45455;
+
+// Whether reading corrects samples of the file gamma to the screen's: libpng
+// leaves them as stored while the two gammas cancel to within 5 percent.
+bool PngGammaCorrects(double fileGamma);
 
 class TPngGraphic : public TDibGraphic {
     PV_GRAPHIC_CLASS
@@ -30,10 +40,12 @@ public:
     // Registers PNG as "Portable Network Graphic".
     static void Register();
 
-    // Reading: the file gamma assumed for a file without gAMA (pictures of
-    // more than 2 bits are corrected from it to DisplayGamma); a file's gAMA
-    // replaces it. Writing: the gAMA written.
-    double Gamma = 0.5;
+    // Reading: a picture of more than 2 bits whose file gamma (its gAMA;
+    // without one, PngDefaultGamma) is not the screen's is corrected to
+    // DisplayGamma; Gamma becomes the gamma of the samples read: the file's
+    // when they are kept as stored, PngDefaultGamma when they were corrected
+    // or the file is sRGB. Writing: the gAMA written.
+    double Gamma = PngDefaultGamma;
     // Reading: the colour behind transparent pixels, unless the file has a
     // bKGD chunk (and IgnoreFileBackground is off). Writing: the bKGD value.
     TPicColor BackgroundColor = MakeRgb(0, 0, 0);

@@ -21,8 +21,13 @@ TContext &ContextOf(png_voidp p) { return *static_cast<TContext *>(p); }
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp message)
+// One box per picture: a damaged file can draw a warning from every chunk,
+// and the user learns nothing more from the second box than from the first.
+void OnWarning(png_structp png, png_const_charp message)
 {
+    TContext &context = ContextOf(png_get_error_ptr(png));
+    if (context.Warned) return;
+    context.Warned = true;
     try {
         Prompts::MessageDlg(QString::fromLatin1(message ? message : ""), mtWarning, Btn(mbOK), mbOK,
                             QStringLiteral("PNG Error"));

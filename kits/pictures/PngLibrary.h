@@ -1,7 +1,7 @@
 #pragma once
 // libpng in the kit's environment: its memory from the libraries' heap, its
-// file the caller's stream, its warnings shown to the user and its errors
-// turned into exceptions.
+// file the caller's stream, its first warning of a picture shown to the user
+// and its errors turned into exceptions.
 //
 // libpng gives up by a long jump back to where the caller set its jump
 // buffer. Code that calls libpng does so in small functions that set the
@@ -22,6 +22,7 @@ struct TContext {
     std::string Error;       // libpng's text of the error that stopped it
     bool OutOfMemory = false; // an allocation could not be met
     bool WriteFailed = false; // the stream took fewer bytes than given
+    bool Warned = false;      // a warning has been shown
 };
 
 // Raises what stopped libpng: EOutOfMemory "Out of memory" when memory ran

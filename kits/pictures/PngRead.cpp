@@ -101,18 +101,21 @@ bool ReadHeader(png_structp png, png_infop info, const TReadOptions &options, do
     if (h.Format == ifTrueColor) png_set_bgr(png);
 
     // A file in sRGB is shown as it is. (libpng keeps its rendering intent
-    // itself: setting it again would only draw a warning.)
+    // itself: setting it again would only draw a warning.) A file without
+    // gAMA is sRGB as well. Gamma ends up as the gamma of the samples the
+    // picture holds, so that a save writes what they are and a picture
+    // saved and read again keeps its pixels.
     h.Gamma = gamma;
     int intent = 0;
     if (png_get_sRGB(png, info, &intent)) {
+        h.Gamma = PngDefaultGamma;
     } else if (h.BitDepth > 2) {
         double fileGamma = 0;
-        if (png_get_gAMA(png, info, &fileGamma)) {
-            h.Gamma = fileGamma;
-            if (fileGamma != 0) png_set_gamma(png, DisplayGamma, fileGamma);
-        } else {
-            h.Gamma = 0.5;
-            png_set_gamma(png, DisplayGamma, 0.5);
+        if (!png_get_gAMA(png, info, &fileGamma)) fileGamma = PngDefaultGamma;
+        h.Gamma = fileGamma;
+        if (fileGamma != 0) {
+            png_set_gamma(png, DisplayGamma, fileGamma);
+            if (PngGammaCorrects(fileGamma)) h.Gamma = PngDefaultGamma;
         }
     }
 

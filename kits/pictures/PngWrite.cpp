@@ -80,9 +80,16 @@ void TPngGraphic::SaveToStream(TStream &s) const
     w.Height = static_cast<png_uint_32>(Height());
     w.TrueColor = format == ifTrueColor;
     w.BitDepth = std::min(ImageFormatBits(format), 8);
-    w.ColorType = grey ? PNG_COLOR_TYPE_GRAY : w.TrueColor ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE;
-    w.Interlaced = Interlaced;
     const TLogPalette &palette = LogPalette();
+    // Grey samples of one bit are black and white: any other two colours go
+    // out as a palette.
+    const bool plainGrey = format != ifBlackWhite ||
+                            (palette.NumEntries >= 2 && palette.Color(0) == MakeRgb(0, 0, 0) &&
+                             palette.Color(1) == MakeRgb(255, 255, 255));
+    w.ColorType = grey && plainGrey ? PNG_COLOR_TYPE_GRAY
+                  : w.TrueColor      ? PNG_COLOR_TYPE_RGB
+                                     : PNG_COLOR_TYPE_PALETTE;
+    w.Interlaced = Interlaced;
     if (w.ColorType == PNG_COLOR_TYPE_PALETTE) {
         // A palette file has at most 2^depth entries.
         w.PaletteCount = std::clamp<int>(palette.NumEntries, 1, 1 << w.BitDepth);

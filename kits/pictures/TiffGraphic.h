@@ -63,13 +63,20 @@ public:
     int GetImageCount(TStream &s) override;
     // Page index (1-based) of the TIFF file that starts at the stream's
     // position. Min-is-white pictures come out as they look (white is
-    // white); Compression and RowsPerStrip become the file's.
+    // white), fax pages of either photometric alike; the page's Orientation
+    // is applied; alpha is composed over black; tags with a default that
+    // the file leaves out read as their default. Compression and
+    // RowsPerStrip become the file's.
     void LoadImage(TStream &s, int index) override;
     // A TIFF file of one page at the stream's position.
     void SaveToStream(TStream &s) const override;
     // Adds the picture as a new page to the TIFF file the stream holds from
     // its start; an empty stream gets a file of one page.
     void AppendImage(TStream &s) override;
+
+protected:
+    // Opens the file once for the page count and every page.
+    void LoadEveryImage(TStream &s) override;
 
 private:
     void Write(TStream &s, const char *mode) const;

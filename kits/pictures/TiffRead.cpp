@@ -83,8 +83,9 @@ TTiffCompression CompressionOf(TIFF *tif, uint16_t tag)
     case COMPRESSION_CCITTRLE:
     case COMPRESSION_CCITTRLEW: return tcGroup3_1D;
     case COMPRESSION_CCITTFAX3: {
+        // Without T4Options the page is coded in one dimension.
         uint32_t options = 0;
-        TiffStream::GetField(tif, TIFFTAG_T4OPTIONS, options);
+        TIFFGetField(tif, TIFFTAG_T4OPTIONS, &options);
         return (options & GROUP3OPT_2DENCODING) ? tcGroup3_2D : tcGroup3_1D;
     }
     case COMPRESSION_CCITTFAX4: return tcGroup4;
@@ -116,8 +117,26 @@ void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize)
     }
 }
 
+// Whether the fourth sample of an RGB page is alpha that is not yet
+// multiplied into the colours. Pages whose extra sample is premultiplied
+// alpha, or unspecified (which libtiff takes for premultiplied alpha), show
+// their colours as stored: either way the page appears composed over black,
+// on every road.
+bool UnassociatedAlpha(TIFF *tif)
+{
+    uint16_t count = 0;
+    uint16_t *kinds = nullptr;
+    return TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds &&
+           kinds[0] == EXTRASAMPLE_UNASSALPHA;
+}
+
+// A colour sample under its alpha, composed over black as libtiff's RGBA
+// reader does.
+uint8_t OverBlack(uint8_t sample, uint8_t alpha) { return static_cast<uint8_t>((sample * alpha + 127) / 255); }
+
 void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerPixel)
 {
+    const bool alpha = bytesPerPixel >= 4 && UnassociatedAlpha(tif);
     const uint32_t height = static_cast<uint32_t>(picture.Height());
     uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -138,7 +157,8 @@ void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerP
             if (bytesPerPixel >= 3) {
                 for (size_t x = 0; x < colours.size(); ++x) {
                     const uint8_t *p = line + x * static_cast<size_t>(bytesPerPixel);
-                    colours[x] = MakeRgb(p[0], p[1], p[2]);
+                    colours[x] = alpha ? MakeRgb(OverBlack(p[0], p[3]), OverBlack(p[1], p[3]), OverBlack(p[2], p[3]))
+                                       : MakeRgb(p[0], p[1], p[2]);
                 }
                 picture.WriteColors(y, colours.data());
             } else {
@@ -148,28 +168,70 @@ void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerP
     }
 }
 
+// libtiff's RGBA reader, asked for the rows as the file stores them (top row
+// first): the page's orientation is applied afterwards, alike for every road.
 void ReadRgba(TTiffGraphic &picture, TIFF *tif)
 {
     const uint32_t width = static_cast<uint32_t>(picture.Width());
     const uint32_t height = static_cast<uint32_t>(picture.Height());
     TBuffer raster(size_t(width) * height * sizeof(uint32_t), false);
     auto *pixels = reinterpret_cast<uint32_t *>(raster.Data());
+    char message[1024] = {};
+    TIFFRGBAImage image{};
     // A page libtiff cannot convert is an error, not a black picture.
-    if (!TIFFReadRGBAImage(tif, width, height, pixels, 1)) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
+    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message))
+        RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.orientation = ORIENTATION_TOPLEFT;
+    const int got = TIFFRGBAImageGet(&image, pixels, width, height);
+    TIFFRGBAImageEnd(&image);
+    if (!got) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
     std::vector<TPicColor> colours(width);
-    // The raster starts with the bottom row.
-    for (uint32_t i = 0; i < height; ++i) {
-        const uint32_t *line = pixels + size_t(i) * width;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t *line = pixels + size_t(y) * width;
         for (uint32_t x = 0; x < width; ++x)
             colours[x] = MakeRgb(TIFFGetR(line[x]), TIFFGetG(line[x]), TIFFGetB(line[x]));
-        picture.WriteColors(static_cast<int>(height - 1 - i), colours.data());
+        picture.WriteColors(static_cast<int>(y), colours.data());
     }
 }
 
-void ReadPage(TTiffGraphic &picture, TStream &file, int index)
+// Turns the rows as stored into the picture the page's orientation tag
+// describes: mirrors for 2 to 4, a transposition (a quarter turn and a
+// mirror) for 5 to 8.
+void Orient(TTiffGraphic &picture, uint16_t orientation)
 {
-    const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(file, "r");
-    TIFF *tif = *handle;
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT: TFlipHorizontalTransform().Apply(picture); break;
+    case ORIENTATION_BOTRIGHT: {
+        TRotateTransform half;
+        half.Angle = 180;
+        half.Apply(picture);
+        break;
+    }
+    case ORIENTATION_BOTLEFT: TFlipVerticalTransform().Apply(picture); break;
+    case ORIENTATION_LEFTTOP:
+    case ORIENTATION_RIGHTTOP:
+    case ORIENTATION_RIGHTBOT:
+    case ORIENTATION_LEFTBOT: {
+        // Transposed pages: a quarter turn, then a mirror for 5 (transpose)
+        // and 7 (transverse); the resolutions change axes with the rows.
+        const uint16_t xDpi = picture.XDpi(), yDpi = picture.YDpi();
+        TRotateTransform turn;
+        turn.Angle = orientation == ORIENTATION_LEFTBOT ? 270 : 90;
+        turn.Apply(picture);
+        if (orientation == ORIENTATION_LEFTTOP) TFlipHorizontalTransform().Apply(picture);
+        if (orientation == ORIENTATION_RIGHTBOT) TFlipVerticalTransform().Apply(picture);
+        picture.SetXDpi(yDpi);
+        picture.SetYDpi(xDpi);
+        break;
+    }
+    default: break;
+    }
+}
+
+// Page index (1-based) of an open file.
+void ReadPage(TTiffGraphic &picture, TIFF *tif, int index)
+{
     if (index < 1 || !TIFFSetDirectory(tif, static_cast<tdir_t>(index - 1)))
         RaiseTiffError(QStringLiteral("TIFFSetDirectory"));
 
@@ -182,9 +244,10 @@ void ReadPage(TTiffGraphic &picture, TStream &file, int index)
     TiffStream::GetField(tif, TIFFTAG_COMPRESSION, compression);
     const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
                        compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+    // A tag that has a default reads as its default when the file leaves it
+    // out (one bit per sample, here).
     uint16_t bitsPerSample = 1;
-    if (!TiffStream::TryGetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample) && !ccitt)
-        TiffStream::GetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+    TiffStream::TryGetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
     uint16_t planar = PLANARCONFIG_CONTIG;
     TiffStream::GetField(tif, TIFFTAG_PLANARCONFIG, planar);
     uint16_t unit = RESUNIT_INCH;
@@ -212,8 +275,8 @@ void ReadPage(TTiffGraphic &picture, TStream &file, int index)
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
         RaiseTiffError(QStringLiteral("Unsupported bit count: %1").arg(bits));
 
-    // Fax pages are min-is-white whatever their tag says.
-    if (ccitt && photometric == PHOTOMETRIC_MINISBLACK) photometric = PHOTOMETRIC_MINISWHITE;
+    // Fax codes carry white and black runs, not values: a fax page of either
+    // photometric decodes to the stored bits, which its tag then reads.
     TImageFormat format = ifTrueColor;
     bool minIsWhite = false;
     TLogPalette palette;
@@ -241,7 +304,8 @@ void ReadPage(TTiffGraphic &picture, TStream &file, int index)
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, DpiOf(xResolution, unit),
                      DpiOf(yResolution, unit));
-    picture.SetCompression(CompressionOf(tif, compression));
+    const TTiffCompression fileCompression = CompressionOf(tif, compression);
+    picture.SetCompression(fileCompression);
     uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     picture.RowsPerStrip = static_cast<int32_t>(std::min<uint32_t>(rowsPerStrip, INT32_MAX));
@@ -253,6 +317,14 @@ void ReadPage(TTiffGraphic &picture, TStream &file, int index)
     }
     // libtiff's RGBA reader already turns min-is-white into what it shows.
     if (minIsWhite && road != TRoad::Rgba) TNegativeTransform().Apply(picture);
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation != ORIENTATION_TOPLEFT) {
+        Orient(picture, orientation);
+        // A turned picture is a new image of the class, which chose its own
+        // compression.
+        picture.SetCompression(fileCompression);
+    }
 }
 
 }
@@ -264,5 +336,27 @@ int TTiffGraphic::GetImageCount(TStream &s)
 
 void TTiffGraphic::LoadImage(TStream &s, int index)
 {
-    FromPosition(s, [this, index](TStream &file) { ReadPage(*this, file, index); });
+    FromPosition(s, [this, index](TStream &file) { ReadPage(*this, *TiffStream::Open(file, "r"), index); });
+}
+
+// The file is copied and opened once for the count and every page: loading
+// all pages takes time in proportion to the file.
+void TTiffGraphic::LoadEveryImage(TStream &s)
+{
+    FromPosition(s, [this](TStream &file) {
+        const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(file, "r");
+        const int count = TiffStream::CountImages(*handle);
+        if (count == 1) {
+            SetLoadAllImages(false);
+            ReadPage(*this, *handle, ImageIndex());
+            return;
+        }
+        std::vector<std::unique_ptr<TDibGraphic>> frames;
+        for (int n = 1; n <= count; ++n) {
+            std::unique_ptr<TDibGraphic> frame = NewOfClass();
+            ReadPage(static_cast<TTiffGraphic &>(*frame), *handle, n);
+            frames.push_back(std::move(frame));
+        }
+        AdoptFrames(std::move(frames));
+    });
 }

@@ -58,6 +58,27 @@ void WriteColorMap(TIFF *tif, const TDibGraphic &picture)
     TiffStream::SetColormap(tif, red.data(), green.data(), blue.data());
 }
 
+// How a black-and-white picture's two colours go into the file.
+struct TTwoColours {
+    uint32_t Photometric;
+    bool Invert; // the picture's bits are inverted on the way
+};
+
+TTwoColours TwoColoursOf(const TDibGraphic &picture, bool fax)
+{
+    const TLogPalette &palette = picture.LogPalette();
+    const TPicColor first = palette.NumEntries > 0 ? palette.Color(0) : MakeRgb(0, 0, 0);
+    const TPicColor second = palette.NumEntries > 1 ? palette.Color(1) : MakeRgb(255, 255, 255);
+    const auto brightness = [](TPicColor c) { return 30 * PicRed(c) + 60 * PicGreen(c) + 10 * PicBlue(c); };
+    // Fax codes know white and black only (their 0 is white): the darker
+    // colour becomes black.
+    if (fax) return {PHOTOMETRIC_MINISWHITE, brightness(first) < brightness(second)};
+    const TPicColor black = MakeRgb(0, 0, 0), white = MakeRgb(255, 255, 255);
+    if (first == black && second == white) return {PHOTOMETRIC_MINISBLACK, false};
+    if (first == white && second == black) return {PHOTOMETRIC_MINISWHITE, false};
+    return {PHOTOMETRIC_PALETTE, false};
+}
+
 }
 
 void TTiffGraphic::Write(TStream &s, const char *mode) const
@@ -89,7 +110,7 @@ void TTiffGraphic::Write(TStream &s, const char *mode) const
         uint32_t BitsPerSample, Samples, Photometric;
     };
     static const std::array<TLayout, 6> layouts = {{
-        {1, 1, PHOTOMETRIC_MINISBLACK}, // ifBlackWhite (min-is-white for fax)
+        {1, 1, PHOTOMETRIC_MINISBLACK}, // ifBlackWhite (as its two colours say)
         {4, 1, PHOTOMETRIC_MINISBLACK}, // ifGray16
         {8, 1, PHOTOMETRIC_MINISBLACK}, // ifGray256
         {4, 1, PHOTOMETRIC_PALETTE},    // ifColor16
@@ -97,19 +118,21 @@ void TTiffGraphic::Write(TStream &s, const char *mode) const
         {8, 3, PHOTOMETRIC_RGB},        // ifTrueColor
     }};
     const TLayout &layout = layouts[ImageFormat()];
+    TTwoColours two{layout.Photometric, false};
+    if (ImageFormat() == ifBlackWhite) two = TwoColoursOf(*this, fax);
     TiffStream::SetIntField(tif, TIFFTAG_BITSPERSAMPLE, layout.BitsPerSample);
     TiffStream::SetIntField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.Samples);
-    TiffStream::SetIntField(tif, TIFFTAG_PHOTOMETRIC, fax ? PHOTOMETRIC_MINISWHITE : layout.Photometric);
-    if (layout.Photometric == PHOTOMETRIC_PALETTE) WriteColorMap(tif, *this);
+    TiffStream::SetIntField(tif, TIFFTAG_PHOTOMETRIC, two.Photometric);
+    if (two.Photometric == PHOTOMETRIC_PALETTE) WriteColorMap(tif, *this);
 
     // libtiff may change the row it is given, so every row goes through a
-    // buffer. Fax files count 0 as white; true colour is written red first.
+    // buffer. True colour is written red first.
     std::vector<uint8_t> row(static_cast<size_t>(BytesPerRow()));
     for (int y = 0; y < Height(); ++y) {
         std::memcpy(row.data(), ScanLine(y), row.size());
         if (ImageFormat() == ifTrueColor) {
             for (size_t x = 0; x < size_t(Width()); ++x) std::swap(row[3 * x], row[3 * x + 2]);
-        } else if (fax) {
+        } else if (two.Invert) {
             for (uint8_t &b : row) b = static_cast<uint8_t>(~b);
         }
         if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == -1)

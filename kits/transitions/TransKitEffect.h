@@ -79,6 +79,7 @@ class TTransitionEffect : public QObject {
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool FlickerFreeWhenDisabled READ FlickerFreeWhenDisabled WRITE SetFlickerFreeWhenDisabled)
     Q_PROPERTY(bool Reversed READ Reversed WRITE SetReversed)
+    Q_PROPERTY(int PassSetting READ PassSettingValue WRITE SetPassSettingValue)
 public:
     using TNotifyEvent = std::function<void(TTransitionEffect *sender)>;
     using TAbortQueryEvent = std::function<void(TTransitionEffect *sender, TTransitionEffect *transition, bool &abort)>;
@@ -101,6 +102,13 @@ public:
     const TTEPass2OptionsType &Pass2Options() const { return m_pass2; }
     TTEPassSettingType PassSetting() const { return m_passSetting; }
     void SetPassSetting(TTEPassSettingType v) { m_passSetting = v; }
+    // The same as a number (0 one pass, 1 two passes, 2 two on palette
+    // displays); other values are not taken.
+    int PassSettingValue() const { return m_passSetting; }
+    void SetPassSettingValue(int v)
+    {
+        if (v >= teOnePass && v <= tePaletteDependent) m_passSetting = static_cast<TTEPassSettingType>(v);
+    }
     // "Version 2.5 beta 5".
     QString Version() const;
 

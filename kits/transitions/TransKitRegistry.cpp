@@ -3,9 +3,14 @@
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkBlock.h"
 #include "kits/transitions/tkCircle.h"
+#include "kits/transitions/qxBlinds.h"
 #include "kits/transitions/tkDiagon.h"
+#include "kits/transitions/tkDrip.h"
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkRadial.h"
+#include "kits/transitions/tkPush.h"
+#include "kits/transitions/tkSlide.h"
+#include "kits/transitions/tkWipe.h"
 
 #include <algorithm>
 
@@ -14,6 +19,16 @@ namespace {
 std::vector<TTransitionClass> &Classes()
 {
     static std::vector<TTransitionClass> classes;
+    return classes;
+}
+
+// Classes built by name (the wipe catalogue's blinds and mosaic) but not
+// offered in the list of registered transitions.
+std::vector<TTransitionClass> &Unlisted()
+{
+    static std::vector<TTransitionClass> classes = {
+        TransitionClassOf<TSideBlindsWipeTransition>(), TransitionClassOf<TCenteredBlindsWipeTransition>(),
+        TransitionClassOf<TPlaitBlindsWipeTransition>(), TransitionClassOf<TRandomMosaicTransition>()};
     return classes;
 }
 
@@ -35,6 +50,10 @@ void RegisterKitTransitions()
     Add(TransitionClassOf<TDiagonalTransition>());
     Add(TransitionClassOf<TBlockTransition>());
     Add(TransitionClassOf<TRadialTransition>());
+    Add(TransitionClassOf<TDripTransition>());
+    Add(TransitionClassOf<TPushTransition>());
+    Add(TransitionClassOf<TSlideTransition>());
+    Add(TransitionClassOf<TWipeTransition>());
 }
 
 void EnsureKitClasses()
@@ -63,6 +82,8 @@ const std::vector<TTransitionClass> &RegisteredTransitions()
 const TTransitionClass *FindTransitionClass(const QString &name)
 {
     for (const TTransitionClass &c : RegisteredTransitions())
+        if (c.Name() == name) return &c;
+    for (const TTransitionClass &c : Unlisted())
         if (c.Name() == name) return &c;
     return nullptr;
 }

@@ -37,7 +37,8 @@ void RegisterTransition()
 
 // In the order registered.
 const std::vector<TTransitionClass> &RegisteredTransitions();
-// nullptr when no class of that name is registered.
+// nullptr when no class of that name is registered or built by name (the
+// product's blinds and mosaic, which the list does not offer).
 const TTransitionClass *FindTransitionClass(const QString &name);
 
 // One flicker-free cut for the whole program, with FlickerFreeWhenDisabled

@@ -157,6 +157,8 @@ void TBlockTransition::FinalizeFrames(TTETransitionData &data)
     m_colOrder.clear();
     m_rowOrder.clear();
     m_spiral.clear();
+    // The direct mode belongs to this run's frames only.
+    SetFlushFrames(true);
     TMaskedTransition::FinalizeFrames(data);
 }
 

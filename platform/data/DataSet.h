@@ -136,7 +136,8 @@ public:
     void AttachDataSource(TDataSource *s);
     void DetachDataSource(TDataSource *s);
     bool IsLinkedTo(TDataSource *s) const;
-    TDataSource *MasterOf() const { return m_masterSource; }
+    // The data source of this dataset's master, when it has one.
+    virtual TDataSource *MasterOf() const { return nullptr; }
 
 protected:
     // ---- the record-buffer contract
@@ -211,7 +212,6 @@ protected:
     void SetFound(bool f) { m_found = f; }
     void InitRecord(TRecordBuffer buffer);
     void FreeFieldBuffers() {}
-    void SetMasterOf(TDataSource *s) { m_masterSource = s; }
     void Fire(const TDataSetNotify &e)
     {
         if (e) e(*this);
@@ -230,7 +230,6 @@ private:
     TFieldDefs m_fieldDefs;
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<TDataSource *> m_sources;
-    TDataSource *m_masterSource = nullptr;
     TDataSetState m_state = dsInactive;
     bool m_active = false;
     TRecordBuffer m_activeBuffer = nullptr, m_calcBuffer = nullptr, m_tempBuffer = nullptr;

@@ -18,7 +18,12 @@ TDataSource::~TDataSource()
 void TDataSource::SetDataSet(TDataSet *ds)
 {
     if (ds == m_dataSet) return;
-    if (ds && ds->IsLinkedTo(this)) DatabaseError(QString::fromLatin1(DbText::CircularDataLink));
+    // A dataset whose master chain already runs through this source would make a cycle.
+    TDataSource *s = ds ? ds->MasterOf() : nullptr;
+    for (int guard = 0; s && guard < 64; ++guard) {
+        if (s == this) DatabaseError(QString::fromLatin1(DbText::CircularDataLink));
+        s = s->DataSet() ? s->DataSet()->MasterOf() : nullptr;
+    }
     if (m_dataSet) m_dataSet->DetachDataSource(this);
     m_dataSet = ds;
     if (m_dataSet) m_dataSet->AttachDataSource(this);

@@ -28,7 +28,11 @@ QString MakeTempDir()
     return g_dirs.back()->path();
 }
 
-QString DataDir() { return QString::fromLocal8Bit(qgetenv("PV_TEST_DATA")); }
+QString DataDir()
+{
+    const QString set = QString::fromLocal8Bit(qgetenv("PV_TEST_DATA"));
+    return set.isEmpty() ? SourceDataDir() : set;
+}
 
 QString WriteFile(const QString &path, const QByteArray &bytes)
 {

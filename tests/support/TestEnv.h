@@ -14,8 +14,11 @@ QString ProgramDir();
 QString ConfigDir();
 // A new empty folder for one test, removed when the test binary ends.
 QString MakeTempDir();
-// A folder of committed test data next to the test's sources.
+// A folder of committed test data next to the test's sources: PV_TEST_DATA
+// (which ctest sets), else the test binary's source folder.
 QString DataDir();
+// The test binary's source folder, compiled into each test binary.
+QString SourceDataDir();
 // Writes bytes to a file, making its folder; returns the path.
 QString WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);

@@ -36,6 +36,11 @@ TEST(PvTool, TransitionShowsFramesOfARegisteredClass)
     EXPECT_EQ(RunPvTool({"transition", "TFlickerFreeTransition", "--size", "3x2", "--show", "end"}), "frames 1\n###\n###\n");
     EXPECT_EQ(RunPvTool({"transition", "TFlickerFreeTransition", "--size", "3x2", "--depth", "16", "--show", "0"}),
               "frames 1\n...\n...\n");
+    // Published settings by name: a two-pass fuse of style 2 reversed, seen at its end and after frame 1.
+    EXPECT_EQ(RunPvTool({"transition", "TFuseTransition", "--size", "8x2", "Style=2", "Reversed=1", "PassSetting=1", "--show", "end"}),
+              "frames 8\n########\n########\n");
+    EXPECT_EQ(RunPvTool({"transition", "TFuseTransition", "--size", "8x8", "Style=4", "Reversed=true", "--show", "1"}),
+              "frames 8\n" + QString(".......#\n").repeated(8));
     for (const QStringList &bad : {QStringList{"transition", "TNoSuchTransition", "--size", "3x2"},
                                    QStringList{"transition", "TFlickerFreeTransition", "--size", "0x2"},
                                    QStringList{"transition", "TFlickerFreeTransition", "--size", "3x2", "Nonsense=1"},

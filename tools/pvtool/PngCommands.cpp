@@ -1,4 +1,4 @@
-// pic-info fields of PNG pictures: the gamma the picture was read with and
+// pic-info fields of PNG pictures: the gamma of the samples as read and
 // the transparency its file carries (an alpha channel, a tRNS chunk or none),
 // which reading composes over the background.
 #include "tools/pvtool/PictureInfo.h"

@@ -379,3 +379,36 @@ TEST_F(FrameNodes, LinkedTextElementsOfTemplateSlides)
     EXPECT_EQ(CreateLinkedObject(*slide, slide->GetObject(1), ekFooter)->GetTop(), 270);
     EXPECT_TRUE(MessageOf<EProgError>([&] { CreateLinkedObject(*slide, slide->GetObject(1), 4); }).contains("A64781"));
 }
+
+TEST_F(FrameNodes, PreparedOnceForAViewUntilReleased)
+{
+    TFrameNodeData *frame = Add(10);
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, frame->GetObject(1)));
+    text->SetText("prepared");
+    QWidget view;
+    frame->AttachToView(&view);
+    EXPECT_EQ(frame->GetObject(0)->parentWidget(), &view);
+    EXPECT_EQ(TQVObject::RootViewControl(), &view);
+
+    EXPECT_THROW(frame->PrepareRender(nullptr, 2), EAssertionFailed);
+    TBitmap canvas(800, 600, pf24bit);
+    frame->PrepareRender(&canvas, 2);
+    EXPECT_TRUE(frame->RenderPrepared());
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        EXPECT_EQ(frame->GetObject(i)->PrepareLevel(), 2) << i;
+        EXPECT_FALSE(frame->GetObject(i)->GetVisible()) << i;
+    }
+    ASSERT_TRUE(text->PreparedBitmap());
+    const TBitmap *first = text->PreparedBitmap();
+    frame->PrepareRender(&canvas, 2);
+    EXPECT_EQ(text->PreparedBitmap(), first) << "a second call prepares nothing again";
+    frame->ReleaseRender();
+    EXPECT_FALSE(frame->RenderPrepared());
+    for (int i = 0; i < frame->GetObjectCount(); ++i) EXPECT_EQ(frame->GetObject(i)->PrepareLevel(), 0) << i;
+
+    frame->AttachToView(nullptr);
+    TQVObject::SetRootViewControl(nullptr);
+    EXPECT_EQ(frame->GetObject(0)->parentWidget(), nullptr);
+    frame->Objects().Clear();
+    EXPECT_THROW(frame->AttachToView(&view), EAssertionFailed);
+}

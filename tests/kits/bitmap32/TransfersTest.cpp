@@ -254,6 +254,42 @@ TEST(MappingTable, EveryClusterWeighs256AndStaysInTheSource)
     EXPECT_TRUE(BuildMappingTable(0, 5, 0, 5, 4, 4, sfLinear).empty());
 }
 
+// Clusters worked by hand from the kernels. Enlarging 5 -> 9 pixels (scale
+// 2), cluster 1 sits at source 0.5: distances 0.5 and 1.5 (2.5 for
+// Lanczos). Reducing 5 -> 3 (scale 0.5), cluster 1 sits at source 2 and
+// weighs scale x kernel(scale x distance). Positions left of the source
+// repeat its first pixel; the rounding remainder goes to entry (n - 1) / 2.
+//   spline 0.5: 1/16 - 1/4 + 2/3 = 0.47917 (123); 1.5: 0.5^3 / 6 (5)
+//   Mitchell 0.5: (7/8 - 3 + 16/3) / 6 = 0.53472 (137); 1.5: (-63/8 + 27 - 30
+//     + 32/3) / 6 = -0.03472 (-9); 1: (-7/3 + 12 - 20 + 32/3) / 6 = 0.05556
+//   Lanczos 0.5: 0.63662 x 0.95493 (156); 1.5: -0.21221 x 0.63662 (-35);
+//     2.5: 0.12732 x 0.19099 (6); sum 254, so 156 + 2 on entry 2
+//   box: 1 for -0.5 < x <= 0.5 takes the pixel at distance +0.5 only
+TEST(MappingTable, HandComputedClustersPerFilter)
+{
+    const struct {
+        TStretchFilter Filter;
+        int SrcWidth, DstWidth;
+        TCluster Expected; // cluster 1
+    } cases[] = {
+        {sfNearest, 5, 9, {{0, 256}}},
+        {sfLinear, 5, 9, {{0, 128}, {1, 128}}},
+        {sfSpline, 5, 9, {{0, 5}, {0, 123}, {1, 123}, {2, 5}}},
+        {sfMitchell, 5, 9, {{0, -9}, {0, 137}, {1, 137}, {2, -9}}},
+        {sfLanczos, 5, 9, {{0, 6}, {0, -35}, {0, 158}, {1, 156}, {2, -35}, {3, 6}}},
+        {sfLinear, 5, 3, {{1, 64}, {2, 128}, {3, 64}}},
+        // 0.5 x kernel at 1.5, 1, 0.5, 0: spline 3, 21, 61, 85 (+1); Mitchell
+        // -4, 7, 68, 114.
+        {sfSpline, 5, 3, {{0, 3}, {0, 21}, {1, 61}, {2, 86}, {3, 61}, {4, 21}, {4, 3}}},
+        {sfMitchell, 5, 3, {{0, -4}, {0, 7}, {1, 68}, {2, 114}, {3, 68}, {4, 7}, {4, -4}}},
+    };
+    for (const auto &c : cases) {
+        const TMappingTable t = BuildMappingTable(0, c.DstWidth, 0, c.DstWidth, 0, c.SrcWidth, c.Filter);
+        ASSERT_EQ(t.size(), size_t(c.DstWidth));
+        EXPECT_EQ(t[1], c.Expected) << "filter " << c.Filter << ", " << c.SrcWidth << " -> " << c.DstWidth;
+    }
+}
+
 TEST(MappingTable, ReductionGathersWithinTheScaledRadius)
 {
     // 100 -> 10: scale 9 / 99, so the triangle reaches 11 source pixels each way.

@@ -149,9 +149,16 @@ TEST(FilterExpressions, FilteredTableBehaves)
     t->OnFilterRecord = [](TDataSet &ds, bool &accept) { accept = ds.FieldByName(QStringLiteral("Size"))->AsInteger() > 0; };
     t->First();
     EXPECT_EQ(t->RecordCount(), 1);
+    t->OnFilterRecord = nullptr;
+    t->SetFilterText(QStringLiteral("Name = 'apple'"));
+    EXPECT_EQ(t->RecordCount(), 1);
+    t->SetFilterOptions(foCaseInsensitive);
+    EXPECT_EQ(t->RecordCount(), 2) << "new options apply to the filter at once";
     t->SetFiltered(false);
     EXPECT_EQ(t->RecordCount(), 3);
     // FindFirst and FindNext use the filter even when it is off.
+    t->SetFilterText(QStringLiteral("Name LIKE 'a*'"));
+    t->OnFilterRecord = [](TDataSet &ds, bool &accept) { accept = ds.FieldByName(QStringLiteral("Size"))->AsInteger() > 0; };
     EXPECT_TRUE(t->FindFirst());
     EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Apple"));
     EXPECT_FALSE(t->FindNext());

@@ -63,8 +63,14 @@ TEST(MemTableIndex, UniqueKeysAreRefused)
     AppendRow(*u, QStringLiteral("jpg"));
     AppendRow(*u, QStringLiteral("jpg"));
     u->IndexDefs().Add(QStringLiteral("Unique"), QStringLiteral("Short"), ixUnique);
-    EXPECT_EQ(MessageOf<EMemTableDupKey>([&] { u->Indexes().AddFromDef(u->IndexDefs()[0])->Rebuild(); }),
-              QStringLiteral("Duplicate index value. Operation aborted."));
+    TvrnIndex *unique = u->Indexes().AddFromDef(u->IndexDefs()[0]);
+    EXPECT_EQ(MessageOf<EMemTableDupKey>([&] { unique->Rebuild(); }), QStringLiteral("Duplicate index value. Operation aborted."));
+    // Choosing that index fails the same way and leaves the table as it was.
+    unique->SetOrdered(false);
+    EXPECT_THROW(u->SetIndexName(QStringLiteral("Unique")), EMemTableDupKey);
+    EXPECT_TRUE(u->Active());
+    EXPECT_TRUE(u->IndexName().isEmpty());
+    EXPECT_EQ(u->RecordCount(), 2);
 
     // Posting a second equal key fails before anything is stored; editing a
     // record without changing its key is not a duplicate of itself.
@@ -128,6 +134,22 @@ TEST(MemTableIndex, UpkeepMatchesASortedModel)
         EXPECT_EQ(seen, model) << "size " << size;
         EXPECT_FALSE(t->Locate(QStringLiteral("Size"), TVariant(99), 0));
     }
+}
+
+TEST(MemTableIndex, IndexesSwitchedOffCatchUp)
+{
+    auto t = MakeCatalogue();
+    t->IndexDefs().Add(QStringLiteral("BySize"), QStringLiteral("Size"));
+    t->Open();
+    t->EnableIndexes = false;
+    AppendRow(*t, QStringLiteral("c"), 3);
+    AppendRow(*t, QStringLiteral("a"), 1);
+    t->EnableIndexes = true;
+    AppendRow(*t, QStringLiteral("b"), 2);
+    EXPECT_EQ(Column(*t, QStringLiteral("Short")), (QStringList{"c", "a", "b"}));
+    // The index missed two records while off: one later change must not pass it as complete.
+    t->SetIndexName(QStringLiteral("BySize"));
+    EXPECT_EQ(Column(*t, QStringLiteral("Short")), (QStringList{"a", "b", "c"}));
 }
 
 TEST(MemTableIndex, SwitchingIndexKeepsTheCurrentRecord)

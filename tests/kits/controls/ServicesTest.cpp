@@ -71,6 +71,8 @@ TEST(MemTableServices, Attaching)
     owner->Close();
     EXPECT_FALSE(view.Active()) << "closing the owner closes its attachments";
     EXPECT_EQ(MessageOf<EMemTableError>([&] { view.SetStandalone(true); }), QStringLiteral("Table is attached to another table."));
+    EXPECT_EQ(MessageOf<EMemTableError>([&] { owner->SetStandalone(true); }), QStringLiteral("Children are attached to this table."));
+    EXPECT_EQ(MessageOf<ERangeError>([&] { owner->SetAttachMaxCount(0); }), QStringLiteral("Invalid argument."));
     view.SetAttachedTo(nullptr);
     view.FieldDefs().Add(QStringLiteral("Own"), ftInteger);
     view.Open();
@@ -277,6 +279,15 @@ TEST(MemTableServices, MasterAndDetail)
     TDataSource detailSource(&detail);
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { detail.SetMasterSource(&detailSource); }),
               QStringLiteral("Selfreferencing master/detail relations not allowed."));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { master->SetMasterSource(&detailSource); }),
+              QStringLiteral("Selfreferencing master/detail relations not allowed."))
+        << "the detail is linked to the master";
+    {
+        TDataSource passing(master.get());
+        detail.SetMasterSource(&passing);
+    }
+    EXPECT_EQ(detail.MasterSource(), nullptr) << "a source that goes away unlinks itself";
+    EXPECT_EQ(detail.RecordCount(), 3);
 }
 
 } // namespace

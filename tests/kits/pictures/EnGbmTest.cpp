@@ -59,11 +59,9 @@ TEST(GbmAdapter, RowsAreReadIntoThePicturesOwnMemory)
             EXPECT_EQ(std::memcmp(p.ScanLine(y), image.ScanLine(y), whole), 0) << c.bpp << " row " << y;
         if (c.bpp == 24) continue;
         ASSERT_EQ(p.LogPalette().NumEntries, 1 << c.bpp);
-        // One-bit bitmaps are written black and white; the others keep their palette.
-        if (c.bpp > 1) {
-            for (int i = 0; i < 1 << c.bpp; ++i)
-                EXPECT_EQ(p.LogPalette().Color(i), MakeRgb(image.pal[i].r, image.pal[i].g, image.pal[i].b)) << i;
-        }
+        // Every depth keeps its palette, one bit as well ("inv" both ways).
+        for (int i = 0; i < 1 << c.bpp; ++i)
+            EXPECT_EQ(p.LogPalette().Color(i), MakeRgb(image.pal[i].r, image.pal[i].g, image.pal[i].b)) << i;
         EXPECT_EQ(p.XDpi(), Screen::PixelsPerInch());
         EXPECT_EQ(p.YDpi(), Screen::PixelsPerInch());
     }
@@ -78,7 +76,7 @@ TEST(GbmAdapter, EveryFormatIsWrittenWithItsPalette)
         TGbmImage back;
         ASSERT_EQ(ReadBytes(s.Data(), "x.bmp", back), GBM_ERR_OK) << int(f);
         EXPECT_EQ(back.bmp.bpp, ImageFormatBits(f)) << int(f);
-        // Black and white goes out with a fixed palette; the others keep theirs.
+        // Every format goes out with its palette.
         EXPECT_EQ(ToRgb(back), ToRgb(*p)) << int(f);
     }
 }
@@ -116,11 +114,12 @@ TEST(GbmAdapter, FailuresNameTheirStep)
 
 TEST(GbmAdapter, HugeSizesAreRefusedBeforeAnythingIsAllocated)
 {
-    // 65536 x 65536 at 8 bits would be 4 GiB of pixels: a 128-byte file.
+    // 65536 x 65536 at 8 bits would be 4 GiB of pixels, from a file whose
+    // data could not hold 25 KB: refused with the header, the picture kept.
     TMemoryStream s(PcxHeader(65536, 65536, 8, 1) + QByteArray(769, '\x0C'));
     auto p = PictureTest::Pattern(3, 3, ifColor256);
-    ExpectMessage<EZizarereError>([&] { GbmLoad(s, *p, "File.pcx", ""); }, "CreateDibSection failed");
-    EXPECT_TRUE(p->Empty());
+    ExpectMessage<EGbmError>([&] { GbmLoad(s, *p, "File.pcx", ""); }, "gbm_read_header failed.");
+    EXPECT_EQ(PictureTest::Raw(*p), PictureTest::Raw(*PictureTest::Pattern(3, 3, ifColor256)));
 
     // Below a lowered ceiling the picture is kept as it was.
     LimitGuard guard;

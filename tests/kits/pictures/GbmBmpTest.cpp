@@ -55,6 +55,14 @@ Info Rle(int w, int h, int bits)
     return i;
 }
 
+// A run-length file's header and data, and what reading it gives.
+struct RleCase {
+    const char *what;
+    Info info;
+    QByteArray data;
+    gbm_err rc;
+};
+
 } // namespace
 
 TEST(GbmBmp, ReadsWindowsOs2AndArrayHeaders)
@@ -195,6 +203,28 @@ TEST(GbmBmp, Rle8RunsLiteralsDeltasAndEnds)
     EXPECT_EQ(Row(image, 0), (std::vector<uint32_t>{7, 7}));
 }
 
+// A byte pair of run-length data sets at most 255 pixels: a header claiming
+// more than its data could hold is refused before any memory is taken.
+TEST(GbmBmp, RunLengthSizesTheDataCannotHoldAreRefused)
+{
+    const RleCase cases[] = {
+        {"255 pixels from one pair", Rle(255, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_OK},
+        {"256 pixels from one pair", Rle(256, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_BAD_SIZE},
+        {"no data", Rle(3, 1, 8), QByteArray(), GBM_ERR_BAD_SIZE},
+        {"1 KB claiming 32768 x 32768", Rle(32768, 32768, 8), QByteArray(1000, '\x01'), GBM_ERR_BAD_SIZE},
+        {"4 bits, 1 KB claiming 65535 x 65535", Rle(65535, 65535, 4), QByteArray(1000, '\x01'), GBM_ERR_BAD_SIZE},
+    };
+    for (const auto &c : cases) {
+        TMemoryStream s(BmpFile(c.info, Palette(c.info.bits == 8 ? 256 : 16), c.data));
+        gbm_bitmap b;
+        EXPECT_EQ(gbm_read_header("a.bmp", &s, 0, &b, ""), c.rc) << c.what;
+    }
+    TGbmImage image;
+    ASSERT_EQ(ReadBytes(BmpFile(Rle(255, 1, 8), Palette(256), Bytes({0xFF, 0x07, 0x00, 0x01})), "a.bmp", image),
+              GBM_ERR_OK);
+    EXPECT_EQ(Row(image, 0), std::vector<uint32_t>(255, 7));
+}
+
 TEST(GbmBmp, Rle4RunsAlternateNibbles)
 {
     TGbmImage image;
@@ -209,12 +239,7 @@ TEST(GbmBmp, Rle4RunsAlternateNibbles)
 
 TEST(GbmBmp, RunLengthDataLeavingItsRowIsInvalid)
 {
-    struct Case {
-        const char *what;
-        Info info;
-        QByteArray data;
-        gbm_err rc;
-    } cases[] = {
+    const RleCase cases[] = {
         // 3 pixels at 8 bits: the padded row holds 4; a fourth pixel is dropped.
         {"run into the padding", Rle(3, 1, 8), Bytes({0x04, 0x01, 0x00, 0x01}), GBM_ERR_OK},
         {"run past the row", Rle(3, 1, 8), Bytes({0x05, 0x01, 0x00, 0x01}), GBM_ERR_READ},
@@ -229,8 +254,7 @@ TEST(GbmBmp, RunLengthDataLeavingItsRowIsInvalid)
         {"4-bit run past the row", Rle(5, 1, 4), Bytes({0x09, 0x11, 0x00, 0x01}), GBM_ERR_READ},
         {"4-bit literals past the row", Rle(5, 1, 4), Bytes({0x00, 0x09, 1, 2, 3, 4, 5, 0}), GBM_ERR_READ},
         // Data that stops early reads as FF bytes, which soon leave the row.
-        {"cut short", Rle(300, 3, 8), Bytes({0x03, 0x01}), GBM_ERR_READ},
-        {"no data", Rle(3, 1, 8), QByteArray(), GBM_ERR_READ},
+        {"cut short", Rle(200, 2, 8), Bytes({0x03, 0x01, 0x03, 0x01}), GBM_ERR_READ},
     };
     for (const auto &c : cases) {
         TGbmImage image;
@@ -266,31 +290,35 @@ TEST(GbmBmp, WritesWindowsAndOs2Headers)
     }
 }
 
-TEST(GbmBmp, OneBitPicturesAreWrittenBlackAndWhite)
+// The picture's two colours are written (exchanged with "inv"); "invb",
+// "darkfg" and "lightfg" decide whether the bits go out inverted.
+TEST(GbmBmp, OneBitPicturesKeepTheirPalette)
 {
+    const gbm_colour black{0, 0, 0}, white{255, 255, 255}, red{200, 0, 0}, grey{10, 10, 10};
     struct Case {
         gbm_colour pal0, pal1;
         const char *options;
-        gbm_colour file0;
+        gbm_colour file0, file1;
         bool inverted;
     } cases[] = {
-        {{0, 0, 0}, {255, 255, 255}, "", {0, 0, 0}, false},
-        {{0, 0, 0}, {255, 255, 255}, "inv", {255, 255, 255}, false},
-        {{0, 0, 0}, {255, 255, 255}, "invb", {0, 0, 0}, true},
-        {{0, 0, 0}, {255, 255, 255}, "darkfg", {0, 0, 0}, true},
-        {{0, 0, 0}, {255, 255, 255}, "lightfg", {0, 0, 0}, false},
-        {{200, 0, 0}, {10, 10, 10}, "lightfg", {0, 0, 0}, true},
-        {{200, 0, 0}, {10, 10, 10}, "darkfg", {0, 0, 0}, false},
-        {{200, 0, 0}, {10, 10, 10}, "lightfg invb", {0, 0, 0}, false},
-        {{1, 2, 3}, {4, 5, 6}, "darkfg,inv", {255, 255, 255}, true},
+        {black, white, "", black, white, false},
+        {white, black, "", white, black, false},
+        {white, red, "", white, red, false},
+        {black, white, "inv", white, black, false},
+        {black, white, "invb", black, white, true},
+        {black, white, "darkfg", black, white, true},
+        {black, white, "lightfg", black, white, false},
+        {red, grey, "lightfg", red, grey, true},
+        {red, grey, "darkfg", red, grey, false},
+        {red, grey, "lightfg invb", red, grey, false},
+        {{1, 2, 3}, {4, 5, 6}, "darkfg,inv", {4, 5, 6}, {1, 2, 3}, true},
     };
     TGbmImage image = PatternImage(11, 2, 1);
     for (const auto &c : cases) {
         image.pal[0] = c.pal0;
         image.pal[1] = c.pal1;
         const QByteArray file = WriteBytes(image, "a.bmp", c.options);
-        EXPECT_EQ(file.mid(54, 8), Bytes({c.file0.b, c.file0.g, c.file0.r, 0, 255 - c.file0.b, 255 - c.file0.g,
-                                          255 - c.file0.r, 0}))
+        EXPECT_EQ(file.mid(54, 8), Bytes({c.file0.b, c.file0.g, c.file0.r, 0, c.file1.b, c.file1.g, c.file1.r, 0}))
             << c.options;
         const uint8_t first = image.data[0];
         EXPECT_EQ(uint8_t(file.at(62)), c.inverted ? uint8_t(~first) : first) << c.options;

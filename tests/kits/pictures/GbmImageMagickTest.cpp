@@ -45,7 +45,9 @@ TEST(GbmImageMagick, FilesWrittenHereDecodeThereToOurPixels)
     const QString dir = TestEnv::MakeTempDir();
     for (const auto &c : cases) {
         TGbmImage image = PatternImage(37, 23, c.bpp);
-        if (c.bpp == 1) image.pal[0] = {0, 0, 0}, image.pal[1] = {255, 255, 255};
+        // PCX holds black and white only; a bitmap keeps any two colours.
+        if (c.bpp == 1 && QByteArray(c.name).endsWith(".pcx")) image.pal[0] = {0, 0, 0}, image.pal[1] = {255, 255, 255};
+        if (c.bpp == 1 && QByteArray(c.name).endsWith(".bmp")) image.pal[0] = {255, 255, 255}, image.pal[1] = {255, 0, 0};
         const QString path = TestEnv::WriteFile(dir + "/" + c.name, WriteBytes(image, c.name, c.options));
         EXPECT_EQ(ImageMagickPixels(path), AsImageMagickSees(c.name, ToRgb(image))) << c.name;
     }

@@ -175,6 +175,30 @@ TEST(GbmPcx, RunsGoOnIntoTheNextLineUnlessTruncated)
     EXPECT_EQ(RowBytes(image, 1, 4), (std::vector<uint8_t>{5, 6, 7, 8}));
 }
 
+// A byte pair of the run-length code yields at most 63 bytes: a header
+// claiming more than its data could hold is refused before any memory is
+// taken; one the data can just hold reads.
+TEST(GbmPcx, SizesTheDataCannotHoldAreRefused)
+{
+    struct Case {
+        const char *what;
+        QByteArray file;
+        gbm_err rc;
+    } cases[] = {
+        {"148 bytes claiming 26000 x 26000 at 24 bits", PcxHeader(26000, 26000, 8, 3, 26000) + QByteArray(20, 'x'),
+         GBM_ERR_BAD_SIZE},
+        {"63 x 2 bytes from two pairs", PcxHeader(63, 2, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_OK},
+        {"63 x 3 bytes from two pairs", PcxHeader(63, 3, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
+        {"four planes", PcxHeader(8 * 63, 2, 1, 4, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
+        {"no data", PcxHeader(1, 1, 1, 1, 2), GBM_ERR_BAD_SIZE},
+    };
+    for (const auto &c : cases) {
+        TMemoryStream s(c.file);
+        gbm_bitmap b;
+        EXPECT_EQ(gbm_read_header("a.pcx", &s, 1, &b, ""), c.rc) << c.what;
+    }
+}
+
 TEST(GbmPcx, MissingDataReadsAsFF)
 {
     // Header, one literal byte, nothing more: a 1-bit picture of 16 x 2.
@@ -201,11 +225,12 @@ TEST(GbmPcx, LinesLongerThanTheRowAreCutNotOverrun)
         const QByteArray big = PcxHeader(2, 2, bits, planes, 0xFFFF) + QByteArray(2000, char(0xFF));
         EXPECT_EQ(ReadBytes(big, "a.pcx", image), GBM_ERR_OK) << bits << " " << planes;
     }
-    // A tall picture of the longest lines and no data at all: every line is
-    // FF, and none is decoded byte by byte.
-    ASSERT_EQ(ReadBytes(PcxHeader(1, 0x10000, 8, 1, 0xFFFF), "a.pcx", image, "trunc"), 703);
+    // A tall picture of the longest lines whose data runs out in the first
+    // line: every line is FF, and none past the data is decoded byte by byte.
+    const QByteArray tall = PcxHeader(1, 0x10000, 8, 1, 0xFFFF) + QByteArray(2100, char(0xFF));
+    ASSERT_EQ(ReadBytes(tall, "a.pcx", image, "trunc"), 703);
     {
-        TMemoryStream s(PcxHeader(1, 0x10000, 8, 1, 0xFFFF));
+        TMemoryStream s(tall);
         gbm_bitmap b;
         ASSERT_EQ(gbm_read_header("a.pcx", &s, 1, &b, ""), GBM_ERR_OK);
         std::vector<uint8_t> rows(size_t(gbm_data_size(b)));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
@@ -80,12 +79,7 @@ RgbPicture ToRgb(const TDibGraphic &picture)
     return p;
 }
 
-// The tests run in their source folder, which DataDir() names when it is set.
-QString FixturePath(const QString &name)
-{
-    const QString dir = TestEnv::DataDir();
-    return (dir.isEmpty() ? QDir::currentPath() : dir) + QStringLiteral("/fixtures/") + name;
-}
+QString FixturePath(const QString &name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + name; }
 
 RgbPicture ParsePpm(const QByteArray &bytes)
 {

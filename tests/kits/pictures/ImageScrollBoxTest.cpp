@@ -2,12 +2,15 @@
 // and centring, loading and saving through the registry, animation, and the
 // three mouse handlers driven with mouse positions.
 #include "JpegTestSupport.h"
+#include "PictureFileTestSupport.h"
 #include "PictureTestUtil.h"
 
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/ImageScrollBox.h"
 #include "kits/pictures/JpegGraphic.h"
 #include "kits/pictures/PictureKit.h"
+#include "kits/pictures/PngChunks.h"
+#include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/RubberbandMouseHandler.h"
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Exceptions.h"
@@ -131,6 +134,59 @@ TEST_F(Box, HiddenBoxDrawsNothing)
     orphan.GetGraphic().Assign(*PictureTest::Pattern(5, 5, ifTrueColor));
     orphan.UpdateImage(true);
     EXPECT_TRUE(orphan.GetDisplayedGraphic().Empty());
+}
+
+// The box's own visibility decides, not its form's: the image service draws
+// through a box on a form it never shows.
+TEST_F(Box, BoxOnAHiddenFormDrawsUnlessItselfHidden)
+{
+    QWidget form;
+    auto *onForm = new TImageScrollBox(&form);
+    onForm->GetGraphic().Assign(*PictureTest::Pattern(5, 4, ifTrueColor));
+    onForm->UpdateImage(true);
+    EXPECT_EQ(onForm->GetDisplayedGraphic().Width(), 5);
+    EXPECT_EQ(ToRgb(onForm->GetDisplayedGraphic()), ToRgb(onForm->GetGraphic()));
+
+    onForm->hide();
+    onForm->GetGraphic().Assign(*PictureTest::Pattern(7, 4, ifTrueColor));
+    onForm->UpdateImage(true);
+    EXPECT_EQ(onForm->GetDisplayedGraphic().Width(), 5);
+}
+
+// PNG files with and without gAMA or sRGB, loaded, saved and loaded again
+// through the box, keep their pixels and their gamma; files without gAMA
+// show what ImageMagick shows.
+TEST_F(Box, PngSavedThroughTheBoxKeepsItsPixelsAndGamma)
+{
+    const QByteArray row = Bytes({128, 128, 128, 30, 160, 220});
+    const struct {
+        const char *What;
+        TChunks Chunks;
+        uint32_t SavedGamma; // the gAMA written, in 100000ths
+    } cases[] = {
+        {"none", {}, 45455},
+        {"gAMA 1/2.2", {{"gAMA", Be32(45455)}}, 45455},
+        {"gAMA 0.47", {{"gAMA", Be32(47000)}}, 47000},
+        {"gAMA 1.0", {{"gAMA", Be32(100000)}}, 45455},
+        {"sRGB", {{"sRGB", QByteArray(1, '\0')}}, 45455},
+    };
+    const QString dir = TestEnv::MakeTempDir();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString original = TestEnv::WriteFile(dir + "/original.png", MakePng(2, 1, 8, 2, {row}, c.Chunks));
+        box->LoadFromFile(original, 1);
+        const RgbPicture first = ToRgb(box->GetGraphic());
+        if (c.Chunks.empty()) EXPECT_EQ(first, ImageMagickPixels(original));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            box->SaveToFile(dir + "/again.png");
+            box->LoadFromFile(dir + "/again.png", 1);
+            EXPECT_EQ(ToRgb(box->GetGraphic()), first) << cycle;
+        }
+        const std::vector<TPngChunk> chunks = ReadPngChunks(TestEnv::ReadFile(dir + "/again.png"));
+        const TPngChunk *gamma = FindPngChunk(chunks, "gAMA");
+        ASSERT_TRUE(gamma);
+        EXPECT_EQ(gamma->Data, Be32(c.SavedGamma));
+    }
 }
 
 TEST_F(Box, ScrollBarsCenteringAndPanning)

@@ -49,6 +49,21 @@ inline std::unique_ptr<TDibGraphic> Filled(int w, int h, TImageFormat f, TPicCol
     return p;
 }
 
+// A black-and-white picture (one bit per pixel) whose two palette entries
+// are the given colours, both of them in use.
+inline std::unique_ptr<TDibGraphic> TwoColours(int w, int h, TPicColor first, TPicColor second)
+{
+    TLogPalette palette;
+    palette.NumEntries = 2;
+    palette.SetColor(0, first);
+    palette.SetColor(1, second);
+    auto p = std::make_unique<TDibGraphic>();
+    p->NewImage(w, h, ifBlackWhite, &palette, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p->SetPaletteIndex(x, y, (x * 3 + y) % 5 < 2);
+    return p;
+}
+
 // Raw values row by row: palette indices, or colours for true colour.
 inline std::vector<uint32_t> Raw(const TDibGraphic &p)
 {

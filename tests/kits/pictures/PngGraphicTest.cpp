@@ -128,24 +128,83 @@ TEST(PngGraphic, ResolutionFromPhys)
     EXPECT_EQ(dpi(phys(0x7FFFFFFF, 2835, 1)), std::make_pair(screen, 72));
 }
 
+// Files without gAMA are sRGB, shown as stored, as ImageMagick shows them;
+// Gamma then says what the samples are (1 / 2.2), also where libpng turned
+// them from the file's gamma to the screen's.
 TEST(PngGraphic, GammaCorrection)
 {
     const QByteArray row = Bytes({128});
-    // No gAMA: corrected from 0.5 to the screen's 2.2, and Gamma reads 0.5.
-    const auto assumed = LoadPng(MakePng(1, 1, 8, 0, {row}), [](TPngGraphic &p) { p.Gamma = 0.8; });
-    EXPECT_DOUBLE_EQ(assumed->Gamma, 0.5);
-    EXPECT_EQ(assumed->PaletteIndex(0, 0), 136);
-    // The file's gAMA: 1 / 2.2 leaves the samples as they are.
-    const auto own = LoadPng(MakePng(1, 1, 8, 0, {row}, {{"gAMA", Be32(45455)}}));
-    EXPECT_NEAR(own->Gamma, 0.45455, 1e-9);
-    EXPECT_EQ(own->PaletteIndex(0, 0), 128);
-    // sRGB: no correction, Gamma as it was.
-    const auto srgb = LoadPng(MakePng(1, 1, 8, 0, {row}, kSrgb), [](TPngGraphic &p) { p.Gamma = 0.8; });
-    EXPECT_DOUBLE_EQ(srgb->Gamma, 0.8);
-    EXPECT_EQ(srgb->PaletteIndex(0, 0), 128);
-    // 2 bits and less: no correction either.
+    const QString dir = TestEnv::MakeTempDir();
+    const struct {
+        const char *What;
+        TChunks Chunks;
+        int Sample;      // as read
+        double Gamma;    // afterwards
+        bool AsImageMagick; // ImageMagick shows the same sample
+    } cases[] = {
+        {"no gAMA", {}, 128, 0.45455, true},
+        {"gAMA 1/2.2", {{"gAMA", Be32(45455)}}, 128, 0.45455, true},
+        {"gAMA 0.47 (within libpng's threshold)", {{"gAMA", Be32(47000)}}, 128, 0.47, true},
+        {"sRGB", kSrgb, 128, 0.45455, true},
+        {"gAMA 1.0", {{"gAMA", Be32(100000)}}, 186, 0.45455, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray file = MakePng(1, 1, 8, 0, {row}, c.Chunks);
+        const auto p = LoadPng(file, [](TPngGraphic &g) { g.Gamma = 0.8; });
+        EXPECT_NEAR(p->Gamma, c.Gamma, 1e-9);
+        EXPECT_EQ(p->PaletteIndex(0, 0), c.Sample);
+        if (c.AsImageMagick)
+            EXPECT_EQ(ToRgb(*p), ImageMagickPixels(TestEnv::WriteFile(dir + "/gamma.png", file)));
+    }
+    // 2 bits and less: no correction, Gamma as it was.
     const auto two = LoadPng(MakePng(4, 1, 2, 0, {Bytes({0x1B})}), [](TPngGraphic &p) { p.Gamma = 0.8; });
     EXPECT_DOUBLE_EQ(two->Gamma, 0.8);
+    EXPECT_DOUBLE_EQ(TPngGraphic().Gamma, 0.45455);
+}
+
+// A grey of 128 saved and read again stays 128, however often, and the file
+// is what ImageMagick reads as 128.
+TEST(PngGraphic, SavingAndReadingAgainKeepsThePixels)
+{
+    const QString path = TestEnv::MakeTempDir() + "/grey.png";
+    auto picture = LoadPng(MakePng(2, 1, 8, 2, {Rgb({128, 128, 128, 40, 90, 200})}));
+    const RgbPicture first = ToRgb(*picture);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        TPngGraphic out;
+        out.Assign(*picture);
+        out.SaveToFile(path);
+        picture = LoadPng(TestEnv::ReadFile(path));
+        EXPECT_EQ(ToRgb(*picture), first) << cycle;
+    }
+    EXPECT_EQ(ImageMagickPixels(path), first);
+}
+
+// One-bit pictures keep their two colours: black and white as grey, any
+// other pair as a palette; ImageMagick shows what the picture shows.
+TEST(PngGraphic, OneBitPicturesKeepTheirColours)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const struct {
+        TPicColor First, Second;
+        int ColourType;
+    } cases[] = {
+        {MakeRgb(0, 0, 0), MakeRgb(255, 255, 255), 0},
+        {MakeRgb(255, 255, 255), MakeRgb(0, 0, 0), 3},
+        {MakeRgb(255, 255, 255), MakeRgb(220, 0, 0), 3},
+    };
+    for (const auto &c : cases) {
+        TPngGraphic p;
+        p.Assign(*PictureTest::TwoColours(10, 3, c.First, c.Second));
+        const QString path = dir + "/one.png";
+        p.SaveToFile(path);
+        const std::vector<TPngChunk> chunks = ReadPngChunks(TestEnv::ReadFile(path));
+        const TPngChunk *header = FindPngChunk(chunks, "IHDR");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->Data.mid(8, 2), Bytes({1, c.ColourType}));
+        EXPECT_EQ(ImageMagickPixels(path), ToRgb(p)) << c.ColourType;
+        EXPECT_EQ(ToRgb(*LoadPng(TestEnv::ReadFile(path))), ToRgb(p));
+    }
 }
 
 TEST(PngGraphic, DefaultSaveWritesItsChunks)
@@ -161,7 +220,7 @@ TEST(PngGraphic, DefaultSaveWritesItsChunks)
     ASSERT_TRUE(FindPngChunk(chunks, "pHYs"));
     EXPECT_EQ(FindPngChunk(chunks, "pHYs")->Data, Be32(3780) + Be32(11811) + '\1');
     ASSERT_TRUE(FindPngChunk(chunks, "gAMA"));
-    EXPECT_EQ(FindPngChunk(chunks, "gAMA")->Data, Be32(50000));
+    EXPECT_EQ(FindPngChunk(chunks, "gAMA")->Data, Be32(45455));
     EXPECT_FALSE(FindPngChunk(chunks, "bKGD"));
     EXPECT_FALSE(FindPngChunk(chunks, "tRNS"));
     for (const TPngChunk &c : chunks) EXPECT_TRUE(c.CrcOk) << c.Type.constData();
@@ -299,4 +358,22 @@ TEST(PngGraphic, BadAncillaryChunkWarnsAndLoads)
     EXPECT_EQ(r.Type, mtWarning);
     EXPECT_EQ(r.Buttons, Btn(mbOK));
     EXPECT_EQ(r.Text, "tEXt: CRC error");
+}
+
+// However many chunks are damaged, one box per picture.
+TEST(PngGraphic, ManyWarningsShowOneBox)
+{
+    TChunks chunks;
+    for (int i = 0; i < 500; ++i) chunks.push_back({"tEXt", QByteArray("Title\0Sky", 9)});
+    chunks.push_back(kSrgb.front());
+    QByteArray file = MakePng(1, 1, 8, 0, {Bytes({77})}, chunks);
+    for (qsizetype at = file.indexOf("tEXt"); at >= 0; at = file.indexOf("tEXt", at + 4)) file[at + 4] = 'X';
+
+    TestEnv::Prompts().Answer(mrOk);
+    EXPECT_EQ(LoadPng(file)->PaletteIndex(0, 0), 77);
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"tEXt: CRC error"});
+    // The next picture has its own box.
+    TestEnv::Prompts().Answer(mrOk);
+    LoadPng(file);
+    EXPECT_EQ(TestEnv::Prompts().Texts().size(), 2);
 }

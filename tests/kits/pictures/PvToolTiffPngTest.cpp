@@ -36,7 +36,7 @@ TEST(PvToolTiffPng, PngGammaAndTransparency)
     EXPECT_TRUE(PicInfo(dir + "/trns.png").endsWith("pages 1\ngamma 0.45455\ntransparency tRNS\n"));
 
     TestEnv::WriteFile(dir + "/alpha.png", MakePng(1, 1, 8, 6, {Bytes({1, 2, 3, 4})}));
-    EXPECT_TRUE(PicInfo(dir + "/alpha.png").endsWith("gamma 0.5\ntransparency alpha channel\n"));
+    EXPECT_TRUE(PicInfo(dir + "/alpha.png").endsWith("gamma 0.45455\ntransparency alpha channel\n"));
 
     // A broken ancillary chunk: the warning on stderr, the picture read.
     QByteArray text = MakePng(1, 1, 8, 0, {Bytes({0})}, {{"tEXt", QByteArray("Key\0Value", 9)}});
@@ -44,6 +44,6 @@ TEST(PvToolTiffPng, PngGammaAndTransparency)
     TestEnv::WriteFile(dir + "/warn.png", text);
     QString errors;
     const QString info = PicInfo(dir + "/warn.png", &errors);
-    EXPECT_TRUE(info.endsWith("gamma 0.5\ntransparency none\n")) << info.toStdString();
+    EXPECT_TRUE(info.endsWith("gamma 0.45455\ntransparency none\n")) << info.toStdString();
     EXPECT_TRUE(errors.contains("prompt: tEXt: CRC error")) << errors.toStdString();
 }

@@ -58,6 +58,25 @@ TEST_F(Registry, ExtensionsAreLookedUpWithoutRegardToCase)
     EXPECT_EQ(GetGraphicClass(""), nullptr);
 }
 
+// A name without an extension is taken by its file name, by the kit and the
+// framework alike: the folders before it never name a format.
+TEST_F(Registry, NameWithoutExtensionIsLookedUpByItsFileName)
+{
+    const struct {
+        const char *Name;
+        const TGraphicClass *Class;
+    } cases[] = {
+        {"/home/me/jpg", &TJpegStandIn::StaticClass()},
+        {"pictures/PCX", &TPcxStandIn::StaticClass()},
+        {"/home/jpg/readme", nullptr},
+        {"/srv/tif", &TTiffStandIn::StaticClass()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(GetGraphicClass(c.Name), c.Class) << c.Name;
+        EXPECT_EQ(TPicture::GraphicClassFor(c.Name), c.Class) << c.Name;
+    }
+}
+
 TEST_F(Registry, CreateGraphicMakesTheClassOrNamesTheExtension)
 {
     std::unique_ptr<TDibGraphic> g = CreateGraphic("a.tiff");

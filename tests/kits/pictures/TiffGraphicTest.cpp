@@ -70,8 +70,22 @@ struct FixtureCase {
 
 // Min-is-white files are read by strips, tiles (libtiff's RGBA reader) and
 // JPEG (the same reader): each shows what ImageMagick shows, so no road
-// inverts twice.
+// inverts twice. Fax pages stored min-is-black are not inverted; Group 3
+// without T4Options is one-dimensional. Alpha is composed over black on the
+// strip and the tile road. Orientations 2 to 8, over every road, show what
+// ImageMagick shows once it turns the page upright.
 const FixtureCase kFixtures[] = {
+    {"bw_g4_black.tif", ifBlackWhite, tcGroup4, 0},
+    {"bw_g3_black.tif", ifBlackWhite, tcGroup3_1D, 0},
+    {"rgba_alpha.tif", ifTrueColor, tcNone, 1},
+    {"rgba_alpha_tiled.tif", ifTrueColor, tcNone, 1},
+    {"grey_o2.tif", ifGray256, tcNone, 0},
+    {"bw_g4_o3.tif", ifBlackWhite, tcGroup4, 0},
+    {"palette_o4.tif", ifColor256, tcPackbits, 0},
+    {"rgb_o5.tif", ifTrueColor, tcNone, 0},
+    {"bw_g4_o6.tif", ifBlackWhite, tcGroup4, 0},
+    {"rgb_tiled_o7.tif", ifTrueColor, tcNone, 0},
+    {"grey_white_o8.tif", ifGray256, tcPackbits, 0},
     {"bw_none.tif", ifBlackWhite, tcNone, 0},
     {"bw_packbits.tif", ifBlackWhite, tcPackbits, 0},
     {"bw_g3.tif", ifBlackWhite, tcGroup3_1D, 0},
@@ -116,6 +130,90 @@ TEST(TiffGraphic, FixturesLoadWithTheirFormatCompressionAndPixels)
         const int diff = MaxDifference(ToRgb(*p), Decoded(QString::fromLatin1(c.File) + ".ppm"));
         EXPECT_GE(diff, 0);
         EXPECT_LE(diff, c.Tolerance);
+    }
+}
+
+// One rule for alpha whichever road reads the page: the striped and the
+// tiled copy of one picture give the same pixels.
+TEST(TiffGraphic, AlphaIsComposedAlikeOnStripsAndTiles)
+{
+    const RgbPicture striped = ToRgb(*LoadTiff(Fixture("rgba_alpha.tif")));
+    EXPECT_EQ(striped, ToRgb(*LoadTiff(Fixture("rgba_alpha_tiled.tif"))));
+    // Some pixels are half covered: the rule is seen at work.
+    EXPECT_NE(striped, Decoded("rgba.tif.ppm"));
+}
+
+// A quarter-turned page trades its resolutions between the axes.
+TEST(TiffGraphic, TransposedPageSwapsItsResolutions)
+{
+    TMemoryStream written(WrittenByLibtiff(2, {{0, 1}, {2, 3}, {4, 5}}, [](TIFF *tif) {
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_RIGHTTOP);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 100.0f);
+    }));
+    const std::unique_ptr<TTiffGraphic> turned = LoadTiff(written);
+    ASSERT_EQ(turned->Width(), 3);
+    ASSERT_EQ(turned->Height(), 2);
+    // Turned clockwise: the stored first column is the top row, read from
+    // the bottom of the stored page up.
+    EXPECT_EQ(PictureTest::Raw(*turned), (std::vector<uint32_t>{4, 2, 0, 5, 3, 1}));
+    EXPECT_EQ(turned->XDpi(), 100);
+    EXPECT_EQ(turned->YDpi(), 300);
+    EXPECT_EQ(turned->Compression(), tcNone);
+}
+
+// BitsPerSample left out means one bit, as libtiff and ImageMagick read it.
+TEST(TiffGraphic, FileWithoutBitsPerSampleIsBilevel)
+{
+    const int w = 13, h = 3;
+    const QByteArray pixels = Bytes({0xF0, 0x08, 0x0F, 0xF0, 0xAA, 0x50});
+    const uint32_t ifd = 8 + uint32_t(pixels.size());
+    auto entry = [](int tag, int type, int value) {
+        return Le16(tag) + Le16(type) + Le32(1) + (type == 3 ? Le16(value) + Le16(0) : Le32(value));
+    };
+    const QByteArray file = Bytes({'I', 'I', 42, 0}) + Le32(ifd) + pixels + Le16(6) + entry(256, 3, w) +
+                            entry(257, 3, h) + entry(259, 3, 1) + entry(262, 3, PHOTOMETRIC_MINISBLACK) +
+                            entry(273, 4, 8) + entry(279, 4, int(pixels.size())) + Le32(0);
+    const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/nobits.tif", file);
+    const std::unique_ptr<TTiffGraphic> p = LoadTiff(path);
+    EXPECT_EQ(p->ImageFormat(), ifBlackWhite);
+    EXPECT_EQ(ToRgb(*p), ImageMagickPixels(path));
+}
+
+// A one-bit picture keeps its two colours: a palette where the compression
+// can carry one, else (fax) the darker colour as black. ImageMagick reads the
+// files as the picture shows.
+TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
+{
+    const TPicColor white = MakeRgb(255, 255, 255), black = MakeRgb(0, 0, 0), red = MakeRgb(200, 0, 0);
+    const struct {
+        TPicColor First, Second;
+        TTiffCompression Compression;
+        uint16_t Photometric;
+    } cases[] = {
+        {white, black, tcNone, PHOTOMETRIC_MINISWHITE},   {white, red, tcPackbits, PHOTOMETRIC_PALETTE},
+        {black, white, tcZLib, PHOTOMETRIC_MINISBLACK},   {white, black, tcGroup4, PHOTOMETRIC_MINISWHITE},
+        {red, white, tcGroup3_2D, PHOTOMETRIC_MINISWHITE}, {black, white, tcGroup3_1D, PHOTOMETRIC_MINISWHITE},
+    };
+    const QString dir = TestEnv::MakeTempDir();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString());
+        TTiffGraphic p;
+        p.Assign(*PictureTest::TwoColours(11, 3, c.First, c.Second));
+        p.SetCompression(c.Compression);
+        const QString path = dir + "/one.tif";
+        p.SaveToFile(path);
+        TMemoryStream m(TestEnv::ReadFile(path));
+        uint16_t photometric = 0;
+        ASSERT_TRUE(TIFFGetField(*TiffStream::Open(m, "r"), TIFFTAG_PHOTOMETRIC, &photometric));
+        EXPECT_EQ(photometric, c.Photometric);
+
+        RgbPicture shown = ToRgb(p);
+        if (c.First == red) // a fax page: red is the darker, so black
+            for (uint8_t &v : shown.rgb) v = v == 255 ? 255 : 0;
+        EXPECT_EQ(ImageMagickPixels(path), shown);
+        EXPECT_EQ(ToRgb(*LoadTiff(path)), shown);
     }
 }
 
@@ -173,6 +271,46 @@ TEST(TiffGraphic, PagesOfAFourPageFile)
 
     s.SetPosition(0);
     ExpectMessage<ETiffError>([&] { LoadTiff(s, 5); }, "ETiffError TIFFSetDirectory");
+}
+
+namespace {
+
+// A file whose reads are counted.
+class TCountingFileStream : public TFileStream {
+public:
+    using TFileStream::TFileStream;
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        const int64_t got = TFileStream::Read(buffer, count);
+        BytesRead += got > 0 ? got : 0;
+        return got;
+    }
+    int64_t BytesRead = 0;
+};
+
+}
+
+// All pages of a file are read in one pass over it, not one per page.
+TEST(TiffGraphic, AllPagesReadTheFileOnce)
+{
+    const QString path = TestEnv::MakeTempDir() + "/pages.tif";
+    {
+        TMemoryStream file;
+        TTiffGraphic page;
+        for (int n = 1; n <= 30; ++n) {
+            page.Assign(*PictureTest::Filled(n, 2, ifGray256, MakeRgb(n, n, n)));
+            page.AppendImage(file);
+        }
+        TestEnv::WriteFile(path, file.Data());
+    }
+    TCountingFileStream s(path, fmOpenRead);
+    TTiffGraphic all;
+    all.SetLoadAllImages(true);
+    all.LoadFromStream(s);
+    ASSERT_EQ(all.FrameCount(), 30);
+    EXPECT_EQ(all.Frames(30).Width(), 30);
+    EXPECT_EQ(all.Frames(17).PaletteIndex(0, 1), 17);
+    EXPECT_LE(s.BytesRead, s.Size());
 }
 
 TEST(TiffGraphic, AppendAddsAPage)

@@ -72,25 +72,28 @@ TEST(Transforms, BrightnessKeepsHueAndSaturation)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(p.Pixels(x, 0), colours[x]) << x;
 }
 
-TEST(Transforms, ContrastKeepsMidGreyAndSpreadsTheRest)
+// Worked by hand from the lightness rule t = (sin((L - 0.5) pi) + 1) / 2,
+// L +- (t - L) / 2: grey 64 has L = 0.25098, t = 0.14756, so 0.19927 (51)
+// up and 0.30269 (77) down; mid-grey stays; hue and saturation are kept.
+TEST(Transforms, ContrastMovesLightnessByHalfTheSineStep)
 {
-    for (bool increase : {true, false}) {
+    const TPicColor row[] = {Grey(127), Grey(128), Grey(64), Grey(192), Grey(0), Grey(255),
+                             MakeRgb(200, 100, 50), MakeRgb(10, 20, 200)};
+    const struct {
+        bool Increase;
+        TPicColor Expected[8];
+    } cases[] = {
+        {true, {Grey(127), Grey(128), Grey(51), Grey(205), Grey(0), Grey(255), MakeRgb(199, 99, 50), MakeRgb(9, 19, 188)}},
+        {false, {Grey(127), Grey(128), Grey(77), Grey(179), Grey(0), Grey(255), MakeRgb(201, 101, 50), MakeRgb(11, 21, 212)}},
+    };
+    for (const auto &c : cases) {
         TDibGraphic p;
-        p.NewImage(4, 1, ifTrueColor, nullptr, 0, 0);
-        const TPicColor row[4] = {Grey(127), Grey(128), Grey(64), Grey(192)};
+        p.NewImage(8, 1, ifTrueColor, nullptr, 0, 0);
         p.WriteColors(0, row);
         TContrastTransform t;
-        t.Increase = increase;
+        t.Increase = c.Increase;
         t.Apply(p);
-        EXPECT_EQ(p.Pixels(0, 0), Grey(127));
-        EXPECT_EQ(p.Pixels(1, 0), Grey(128));
-        if (increase) {
-            EXPECT_LT(PicRed(p.Pixels(2, 0)), 64);
-            EXPECT_GT(PicRed(p.Pixels(3, 0)), 192);
-        } else {
-            EXPECT_GT(PicRed(p.Pixels(2, 0)), 64);
-            EXPECT_LT(PicRed(p.Pixels(3, 0)), 192);
-        }
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(p.Pixels(x, 0), c.Expected[x]) << c.Increase << " at " << x;
     }
 }
 

@@ -250,4 +250,5 @@ TEST(Blocks, DirectCellsReachTheWorkBitmap)
     EXPECT_EQ(oldB.PixelColor(1, 1), clWhite);
     EXPECT_EQ(oldB.PixelColor(5, 1), clBlack);
     b.FinalizeFrames(data);
+    EXPECT_TRUE(b.FlushFrames());
 }

@@ -4,6 +4,7 @@
 #include "kits/transitions/tkBlndWk.h"
 #include "kits/transitions/tkFrameDriver.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,7 +125,11 @@ TEST(Fuse, ARandomStyleServesBothPassesOfARun)
     RecordingFuse fuse;
     fuse.SetStyle(0);
     fuse.SetPassSetting(teTwoPasses);
-    for (int run = 0; run < 6; ++run) driver.Execute(fuse);
+    // Each run seeds from the millisecond clock: runs apart in time draw apart.
+    for (int run = 0; run < 6; ++run) {
+        driver.Execute(fuse);
+        QThread::msleep(3);
+    }
     ASSERT_EQ(fuse.Styles.size(), 12u);
     std::set<int> drawn;
     for (size_t i = 0; i < fuse.Styles.size(); i += 2) {

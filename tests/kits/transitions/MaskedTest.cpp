@@ -168,3 +168,37 @@ TEST(MaskedTransition, RandomDrawsLastForTheRun)
     driver.Execute(reversedFirst);
     EXPECT_EQ(reversedFirst.Drawn, (std::vector<std::pair<int, int>>{{2, 7}, {2, 3}}));
 }
+
+// The one drawing rule of the masks (white pen and brush on a one-bit
+// bitmap): a polygon covers its inside and its whole outline, a line its
+// points without the end point, an ellipse the pixels whose centres lie
+// inside the box's ellipse.
+TEST(MaskedTransition, MaskDrawingRule)
+{
+    TBitmap mask(32, 6, pf1bit);
+    auto rows = [&] {
+        QString s;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) s += mask.PixelColor(x, y) == clWhite ? QLatin1Char('#') : QLatin1Char('.');
+            s += QLatin1Char('\n');
+        }
+        return s;
+    };
+    auto clear = [&] {
+        mask.Canvas().Pen().SetColor(clBlack);
+        mask.Canvas().Brush().SetColor(clBlack);
+        mask.Canvas().FillRect(TRect(0, 0, 32, 6));
+        mask.Canvas().Pen().SetColor(clWhite);
+        mask.Canvas().Brush().SetColor(clWhite);
+    };
+    clear();
+    mask.Canvas().Polygon({TPoint(0, 0), TPoint(4, 0), TPoint(0, 4)});
+    EXPECT_EQ(rows(), QStringLiteral("#####...\n####....\n###.....\n##......\n#.......\n........\n"));
+    clear();
+    mask.Canvas().MoveTo(0, 5);
+    mask.Canvas().LineTo(5, 0);
+    EXPECT_EQ(rows(), QStringLiteral("........\n....#...\n...#....\n..#.....\n.#......\n#.......\n"));
+    clear();
+    mask.Canvas().Ellipse(1, 1, 5, 5);
+    EXPECT_EQ(rows().toStdString(), "........\n..##....\n.####...\n.####...\n..##....\n........\n");
+}

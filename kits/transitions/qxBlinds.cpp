@@ -1,0 +1,183 @@
+#include "kits/transitions/qxBlinds.h"
+
+#include "platform/base/Numbers.h"
+#include "platform/graphics/Canvas.h"
+
+namespace {
+int DivRoundUp(int a, int b) { return (a + b - 1) / b; }
+constexpr uint16_t kStraight = DirectionBit(tedRight) | DirectionBit(tedLeft) | DirectionBit(tedDown) | DirectionBit(tedUp);
+}
+
+TBlindsWipeTransition::TBlindsWipeTransition(QObject *owner) : TTimedTransitionEffect(owner)
+{
+    SetAllowedDirections(kStraight);
+    SetDirection(tedRight);
+}
+
+void TBlindsWipeTransition::Assign(const TTransitionEffect &source)
+{
+    TTimedTransitionEffect::Assign(source);
+    if (const auto *blinds = qobject_cast<const TBlindsWipeTransition *>(&source)) {
+        m_cellSize = blinds->m_cellSize;
+        m_pixelSize = blinds->m_pixelSize;
+    }
+}
+
+void TBlindsWipeTransition::CopyNewRect(TTETransitionData &data, int left, int top, int right, int bottom)
+{
+    TRect r;
+    if (!data.NewBitmap || !IntersectRect(r, TRect(left, top, right, bottom), TRect(0, 0, data.Width, data.Height)))
+        return;
+    data.Canvas().BitBlt(r.Left, r.Top, r.Width(), r.Height(), data.NewBitmap->Surface(), r.Left, r.Top, SRCCOPY);
+    UnionRect(m_update, m_update.IsEmpty() ? r : m_update, r);
+}
+
+// ---------------------------------------------------------------------------
+
+TSideBlindsWipeTransition::TSideBlindsWipeTransition(QObject *owner) : TBlindsWipeTransition(owner)
+{
+    SetCellSize(16);
+    SetPixelSize(1);
+}
+
+void TSideBlindsWipeTransition::InitializeFrames(TTETransitionData &, int &totalFrames)
+{
+    totalFrames = m_frameCount = Cell() / Pixel();
+}
+
+void TSideBlindsWipeTransition::ExecuteFrame(TTETransitionData &data, int f, int step, int t, int previousFrame)
+{
+    TBlindsWipeTransition::ExecuteFrame(data, f, step, t, previousFrame);
+    const int w = data.Width, h = data.Height, cell = Cell(), px = Pixel();
+    const int d = (f - 1) * px, back = (t - f - 1) * px;
+    BeginFrame();
+    // Each strip reaches the area's far edge: stopping one pixel short would
+    // leave the last row or column old for the whole run.
+    switch (EffectiveDirection()) {
+    case tedLeft:
+        for (int g = 0; g < DivRoundUp(w, cell); ++g) CopyNewRect(data, g * cell + back, 0, g * cell + back + px, h);
+        break;
+    case tedDown:
+        for (int g = 0; g < DivRoundUp(h, cell); ++g) CopyNewRect(data, 0, g * cell + d, w, g * cell + d + px);
+        break;
+    case tedUp:
+        for (int g = 0; g < DivRoundUp(h, cell); ++g) CopyNewRect(data, 0, g * cell + back, w, g * cell + back + px);
+        break;
+    default:
+        for (int g = 0; g < DivRoundUp(w, cell); ++g) CopyNewRect(data, g * cell + d, 0, g * cell + d + px, h);
+        break;
+    }
+    EndFrame();
+}
+
+// ---------------------------------------------------------------------------
+
+TCenteredBlindsWipeTransition::TCenteredBlindsWipeTransition(QObject *owner) : TBlindsWipeTransition(owner)
+{
+    SetCellSize(32);
+    SetPixelSize(1);
+}
+
+void TCenteredBlindsWipeTransition::InitializeFrames(TTETransitionData &, int &totalFrames)
+{
+    totalFrames = m_frameCount = (Cell() / Pixel()) / 2;
+}
+
+void TCenteredBlindsWipeTransition::ExecuteFrame(TTETransitionData &data, int f, int step, int t, int previousFrame)
+{
+    TBlindsWipeTransition::ExecuteFrame(data, f, step, t, previousFrame);
+    const int w = data.Width, h = data.Height, cell = Cell(), px = Pixel(), d = (f - 1) * px;
+    BeginFrame();
+    const TTEEffectDirection e = EffectiveDirection();
+    if (e == tedRight || e == tedLeft) {
+        for (int g = 0; g <= (h - 1) / cell; ++g) {
+            const int c = g * cell + cell / 2;
+            CopyNewRect(data, 0, c - d - px, w, c - d);
+            CopyNewRect(data, 0, c + d, w, c + d + px);
+        }
+    } else {
+        for (int g = 0; g <= (w - 1) / cell; ++g) {
+            const int c = g * cell + cell / 2;
+            CopyNewRect(data, c - d - px, 0, c - d, h);
+            CopyNewRect(data, c + d, 0, c + d + px, h);
+        }
+    }
+    EndFrame();
+}
+
+// ---------------------------------------------------------------------------
+
+TPlaitBlindsWipeTransition::TPlaitBlindsWipeTransition(QObject *owner) : TBlindsWipeTransition(owner)
+{
+    SetCellSize(32);
+    SetPixelSize(1);
+}
+
+void TPlaitBlindsWipeTransition::InitializeFrames(TTETransitionData &, int &totalFrames)
+{
+    totalFrames = m_frameCount = (Cell() / Pixel()) / 2;
+}
+
+void TPlaitBlindsWipeTransition::ExecuteFrame(TTETransitionData &data, int f, int step, int t, int previousFrame)
+{
+    TBlindsWipeTransition::ExecuteFrame(data, f, step, t, previousFrame);
+    const int w = data.Width, h = data.Height, cell = Cell(), px = Pixel(), d = (f - 1) * px;
+    BeginFrame();
+    for (int g = 0; g <= (std::max(w, h) - 1) / cell; ++g) {
+        const int c = g * cell + cell / 2;
+        CopyNewRect(data, 0, c - d - px, w, c - d);
+        CopyNewRect(data, 0, c + d, w, c + d + px);
+        CopyNewRect(data, c - d - px, 0, c - d, h);
+        CopyNewRect(data, c + d, 0, c + d + px, h);
+    }
+    EndFrame();
+}
+
+// ---------------------------------------------------------------------------
+
+TRandomMosaicTransition::TRandomMosaicTransition(QObject *owner) : TBlindsWipeTransition(owner)
+{
+    SetCellSize(4);
+    SetPixelSize(0);
+}
+
+std::vector<std::pair<int, int>> TRandomMosaicTransition::MakeOrder(int cols, int rows)
+{
+    std::vector<std::pair<int, int>> order;
+    if (cols <= 0 || rows <= 0) return order;
+    order.reserve(size_t(cols) * size_t(rows));
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < rows; ++j) {
+            // Every cell takes one draw; Random(0), for the first, gives 0.
+            const int at = Rng::Random(int(order.size()));
+            order.insert(order.begin() + at, {i, j});
+        }
+    return order;
+}
+
+void TRandomMosaicTransition::InitializeFrames(TTETransitionData &data, int &totalFrames)
+{
+    const int cell = Cell();
+    m_order = MakeOrder(data.Width > 0 ? DivRoundUp(data.Width, cell) : 0, data.Height > 0 ? DivRoundUp(data.Height, cell) : 0);
+    totalFrames = m_frameCount = 50;
+}
+
+void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int step, int t, int previousFrame)
+{
+    TBlindsWipeTransition::ExecuteFrame(data, f, step, t, previousFrame);
+    const int n = int(m_order.size()), cell = Cell();
+    BeginFrame();
+    const int first = int(int64_t(n) * (f - 1) / t);
+    const int last = std::min(n - 1, int(int64_t(n) * f / t) - 1);
+    for (int k = first; k <= last && k < n; ++k) {
+        const auto [i, j] = m_order[size_t(k)];
+        CopyNewRect(data, i * cell, j * cell, (i + 1) * cell, (j + 1) * cell);
+    }
+    EndFrame();
+}
+
+void TRandomMosaicTransition::FinalizeFrames(TTETransitionData &data)
+{
+    TBlindsWipeTransition::FinalizeFrames(data);
+    m_order.clear();
+}

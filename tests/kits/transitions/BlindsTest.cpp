@@ -1,0 +1,185 @@
+// Side, centred and plait blinds and the random mosaic: which strips and cells
+// each frame reveals, and the whole area at the end.
+#include "kits/transitions/TransKitRegistry.h"
+#include "kits/transitions/qxBlinds.h"
+#include "kits/transitions/tkFrameDriver.h"
+
+#include "platform/base/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels NewPixels(const TTEFrameDriver::TRun &run, int k)
+{
+    const QStringList rows = run.SymbolsAfter(k).split('\n', Qt::SkipEmptyParts);
+    Pixels set;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#') set.insert({x, y});
+    return set;
+}
+
+Pixels Revealed(const TTEFrameDriver::TRun &run, int k)
+{
+    Pixels now = NewPixels(run, k), before = NewPixels(run, k - 1), added;
+    for (const auto &p : now)
+        if (!before.count(p)) added.insert(p);
+    return added;
+}
+
+Pixels Columns(std::initializer_list<int> xs, int h)
+{
+    Pixels set;
+    for (int x : xs)
+        for (int y = 0; y < h; ++y) set.insert({x, y});
+    return set;
+}
+
+Pixels Rows(std::initializer_list<int> ys, int w)
+{
+    Pixels set;
+    for (int y : ys)
+        for (int x = 0; x < w; ++x) set.insert({x, y});
+    return set;
+}
+
+template <class T>
+TTEFrameDriver::TRun Play(int w, int h, TTEEffectDirection d, int cell, const std::set<int> &keep)
+{
+    TTEFrameDriver driver(w, h);
+    T t;
+    t.SetDirection(d);
+    t.SetCellSize(cell);
+    return driver.Execute(t, keep);
+}
+
+template <class T>
+class Open : public T {
+public:
+    using T::FinalizeFrames;
+    using T::InitializeFrames;
+};
+
+} // namespace
+
+TEST(Blinds, SideBlindsOpenEveryCellFromOneEdgeToTheAreasEnd)
+{
+    const TTEFrameDriver::TRun right = Play<TSideBlindsWipeTransition>(64, 20, tedRight, 16, {1, 14, 15});
+    EXPECT_EQ(right.Frames, 16);
+    // The strips reach the last row: the area's far edge is not left to the final copy.
+    EXPECT_EQ(Revealed(right, 1), Columns({0, 16, 32, 48}, 20));
+    EXPECT_EQ(Revealed(right, 15), Columns({14, 30, 46, 62}, 20));
+    const TTEFrameDriver::TRun left = Play<TSideBlindsWipeTransition>(64, 20, tedLeft, 16, {1, 14, 15});
+    EXPECT_EQ(Revealed(left, 1), Columns({14, 30, 46, 62}, 20));
+    EXPECT_EQ(Revealed(left, 15), Columns({0, 16, 32, 48}, 20));
+    const TTEFrameDriver::TRun down = Play<TSideBlindsWipeTransition>(30, 40, tedDown, 16, {1});
+    EXPECT_EQ(Revealed(down, 1), Rows({0, 16, 32}, 30));
+    for (const auto &run : {right, left, down}) EXPECT_EQ(run.End, run.NewPicture);
+}
+
+TEST(Blinds, CentredAndPlaitBlinds)
+{
+    // Frame 1 opens the two lines next to each cell's centre line (c - 1 and c).
+    const TTEFrameDriver::TRun horizontal = Play<TCenteredBlindsWipeTransition>(50, 64, tedRight, 32, {1, 2});
+    EXPECT_EQ(horizontal.Frames, 16);
+    EXPECT_EQ(Revealed(horizontal, 1), Rows({15, 16, 47, 48}, 50));
+    EXPECT_EQ(Revealed(horizontal, 2), Rows({14, 17, 46, 49}, 50));
+    const TTEFrameDriver::TRun mirrored = Play<TCenteredBlindsWipeTransition>(50, 64, tedLeft, 32, {1, 2});
+    EXPECT_EQ(mirrored.After(2), horizontal.After(2));
+    const TTEFrameDriver::TRun vertical = Play<TCenteredBlindsWipeTransition>(64, 30, tedDown, 32, {1});
+    EXPECT_EQ(Revealed(vertical, 1), Columns({15, 16, 47, 48}, 30));
+    EXPECT_EQ(Play<TCenteredBlindsWipeTransition>(64, 30, tedUp, 32, {1}).After(1), vertical.After(1));
+
+    const TTEFrameDriver::TRun plait = Play<TPlaitBlindsWipeTransition>(40, 24, tedRight, 16, {1, 3});
+    EXPECT_EQ(plait.Frames, 8);
+    Pixels expected = Rows({7, 8, 23}, 40);
+    for (const auto &p : Columns({7, 8, 23, 24, 39}, 24)) expected.insert(p);
+    EXPECT_EQ(Revealed(plait, 1), expected);
+    for (TTEEffectDirection d : {tedLeft, tedDown, tedUp})
+        EXPECT_EQ(Play<TPlaitBlindsWipeTransition>(40, 24, d, 16, {3}).After(3), plait.After(3)) << d;
+    for (const auto &run : {horizontal, vertical, plait}) EXPECT_EQ(run.End, run.NewPicture);
+}
+
+TEST(Blinds, SizesOfZeroCountAsOne)
+{
+    for (int cell : {0, -3}) {
+        TTEFrameDriver driver(10, 6);
+        TSideBlindsWipeTransition side;
+        side.SetCellSize(cell);
+        side.SetPixelSize(0);
+        const TTEFrameDriver::TRun run = driver.Execute(side);
+        EXPECT_EQ(run.Frames, 1);
+        EXPECT_EQ(run.End, run.NewPicture);
+        TRandomMosaicTransition mosaic;
+        mosaic.SetCellSize(cell);
+        EXPECT_EQ(driver.Execute(mosaic).End, run.NewPicture);
+    }
+}
+
+TEST(Mosaic, CellOrderAndFrameRanges)
+{
+    Rng::SetSeed(0);
+    const auto order = TRandomMosaicTransition::MakeOrder(5, 5);
+    ASSERT_EQ(order.size(), 25u);
+    EXPECT_EQ(order[0], std::make_pair(2, 4));
+    EXPECT_EQ(order[1], std::make_pair(2, 2));
+    EXPECT_EQ(order[2], std::make_pair(2, 0));
+    EXPECT_EQ(order[3], std::make_pair(4, 4));
+    EXPECT_EQ(order.back(), std::make_pair(0, 0));
+    EXPECT_TRUE(TRandomMosaicTransition::MakeOrder(0, 7).empty());
+
+    // 100 x 60 with cells of 4: 375 cells; frame 1 shows indices 0..6, frame 49 indices 360..366.
+    Open<TRandomMosaicTransition> mosaic;
+    TTETransitionData data;
+    data.Width = 100;
+    data.Height = 60;
+    int total = 0;
+    Rng::SetSeed(1234);
+    mosaic.InitializeFrames(data, total);
+    EXPECT_EQ(total, 50);
+    ASSERT_EQ(mosaic.CellOrder().size(), 375u);
+    const auto cells = mosaic.CellOrder();
+    mosaic.FinalizeFrames(data);
+    auto cellPixels = [&](int from, int to) {
+        Pixels set;
+        for (int k = from; k <= to; ++k)
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) set.insert({cells[k].first * 4 + x, cells[k].second * 4 + y});
+        return set;
+    };
+    TTEFrameDriver driver(100, 60);
+    TRandomMosaicTransition run;
+    Rng::SetSeed(1234);
+    const TTEFrameDriver::TRun shown = driver.Execute(run, {1, 2, 48, 49});
+    EXPECT_EQ(Revealed(shown, 1), cellPixels(0, 6));
+    EXPECT_EQ(Revealed(shown, 2), cellPixels(7, 14));
+    EXPECT_EQ(Revealed(shown, 49), cellPixels(360, 366));
+    EXPECT_EQ(shown.End, shown.NewPicture);
+
+    // 25 cells in 50 frames: frame 1 copies nothing.
+    TTEFrameDriver small(20, 20);
+    TRandomMosaicTransition few;
+    const TTEFrameDriver::TRun smallRun = small.Execute(few, {1, 2});
+    EXPECT_TRUE(Revealed(smallRun, 1).empty());
+    EXPECT_EQ(Revealed(smallRun, 2).size(), 16u);
+}
+
+TEST(Blinds, BuiltByNameButNotListed)
+{
+    for (const char *name : {"TSideBlindsWipeTransition", "TCenteredBlindsWipeTransition", "TPlaitBlindsWipeTransition",
+                             "TRandomMosaicTransition"}) {
+        const TTransitionClass *cls = FindTransitionClass(QString::fromLatin1(name));
+        ASSERT_NE(cls, nullptr) << name;
+        for (const TTransitionClass &listed : RegisteredTransitions()) EXPECT_NE(listed.Name(), QString::fromLatin1(name));
+    }
+    for (const char *name : {"TDripTransition", "TPushTransition", "TSlideTransition", "TWipeTransition"}) {
+        bool listed = false;
+        for (const TTransitionClass &c : RegisteredTransitions()) listed = listed || c.Name() == QString::fromLatin1(name);
+        EXPECT_TRUE(listed) << name;
+    }
+}
