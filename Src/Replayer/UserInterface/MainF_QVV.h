@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class TPrintCommands;
 class TTraceForm;
 
 class TMainForm : public QWidget, public IReplayerView, public IMessageHandler {
@@ -29,6 +30,7 @@ public:
     TReplayerController &Controller() { return *m_controller; }
     TTraceForm *TraceForm() const { return m_trace.get(); }
     QMenu *PopupMenu() const { return m_popup; }
+    TPrintCommands &PrintCommands() { return *m_printing; }
 
     // IReplayerView
     void EnsureDisplay(TColor frameColor) override;
@@ -60,10 +62,14 @@ private:
     void PlaceNoteLabel();
     QAction *AddItem(const char *name, const QString &caption, void (TReplayerController::*command)());
     void Tick();
+    void PrintSetup1Click();
+    void PrintMenuItemClick();
+    void SaveSlideImageAsMenuItemClick();
 
     TReplayerController::PlayerMaker m_maker;
     std::unique_ptr<TReplayerController> m_controller;
     std::unique_ptr<TTraceForm> m_trace;
+    std::unique_ptr<TPrintCommands> m_printing;
     QLabel *m_splash = nullptr;
     QLabel *m_note = nullptr;
     QWidget *m_outroPanel = nullptr;
