@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 TEST(DemoShow, WritesAProjectWhoseMediaAllExistAndReadAsPictures)
@@ -16,11 +17,12 @@ TEST(DemoShow, WritesAProjectWhoseMediaAllExistAndReadAsPictures)
     EXPECT_EQ(TestEnv::RunTool("pvtool", {"demo-show", dir}).trimmed(), dir + "/AUTOSHOW.QVP");
     const QString project = QString::fromUtf8(TestEnv::ReadFile(dir + "/AUTOSHOW.QVP"));
     EXPECT_TRUE(project.contains("[Nodes]\r\nCount=6\r\n"));
-    EXPECT_TRUE(project.contains("Kind=13\r\nFilePath=\"tune.wav\""));
-    EXPECT_EQ(project.count("Kind=10"), 5);
+    EXPECT_EQ(project.count("Kind=13\r\n"), 1);
+    EXPECT_EQ(project.count("Kind=10\r\n"), 5);
     EXPECT_EQ(project.count("NodeRef="), 3); // the menu's three links
 
-    QStringList media;
+    // Stored by bare name, so the folder can move.
+    QSet<QString> media;
     const QRegularExpression name("(?:NormPictPathName|FilePath)=\"([^\"]+)\"");
     for (auto it = name.globalMatch(project); it.hasNext();) media << it.next().captured(1);
     ASSERT_EQ(media.size(), 10); // a tune, six backgrounds and pictures, three thumbnails

@@ -1,7 +1,11 @@
 #include "tools/pvtool/Commands.h"
 
-#include "Src/Editor/System/PropStringEncoding.h"
-#include "Src/Pool/FastIniFile.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/QVObject_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "platform/system/WaveFile.h"
 
 #include <QDir>
@@ -95,83 +99,65 @@ QByteArray Tune()
     return WaveFile::Mono16(samples, rate);
 }
 
-class ShowWriter {
+// Builds the show through the project model and saves it as the editor does.
+class ShowBuilder {
 public:
-    explicit ShowWriter(const QString &file) : m_ini(file) {}
-    TFastMemIniFile &Ini() { return m_ini; }
+    explicit ShowBuilder(const QString &dir) : m_dir(dir) {}
+    TPrjDataSaved &Project() { return m_project; }
 
-    void Str(const QString &s, const QString &k, const QString &v) { m_ini.WriteString(s, k, PropStringEncoding::Encode(v)); }
-    void Int(const QString &s, const QString &k, int v) { m_ini.WriteInteger(s, k, v); }
-
-    // A frame slide of the screen's size; returns its section.
-    QString Frame(const QString &signature, int objects, bool wasImage)
+    void Audio(const QString &file)
     {
-        const QString s = QStringLiteral("Nodes%1").arg(m_nodes++);
-        Int(s, "Kind", 10);
-        Str(s, "Signature", signature);
-        Int(s, "InheritFrameSize", 0);
-        Int(s, "FrameWidth", W);
-        Int(s, "FrameHeight", H);
-        if (wasImage) Int(s, "WasImageSlide", 1);
-        Int(s, "ObjectCount", objects);
-        return s;
+        auto node = TQVNodeData::CreateOfKind(13, &m_project.Properties(), &m_project);
+        node->SetMediaFilePath(m_dir + "/" + file);
+        node->SetSignature(QStringLiteral("Music"));
+        m_project.AddNode(std::move(node));
     }
-    QString Audio(const QString &file)
+    // A frame slide of the screen's size with its background picture and the
+    // margin object (30 pixels) that the other objects sit in.
+    TFrameNodeData *Frame(const QString &signature, const QString &background, int wipe, bool wasImage)
     {
-        const QString s = QStringLiteral("Nodes%1").arg(m_nodes++);
-        Int(s, "Kind", 13);
-        Str(s, "FilePath", file);
-        Str(s, "Signature", QStringLiteral("Music"));
-        return s;
+        auto node = TQVNodeData::CreateOfKind(10, &m_project.Properties(), &m_project);
+        auto *frame = static_cast<TFrameNodeData *>(node.get());
+        frame->SetSignature(signature);
+        frame->SetFrameWidth(W);
+        frame->SetFrameHeight(H);
+        frame->SetWasImageSlide(wasImage);
+        auto *bkg = static_cast<TQVImageObject *>(frame->GetObject(0));
+        bkg->SetBounds(0, 0, W, H);
+        bkg->SetNormPictFileName(m_dir + "/" + background);
+        bkg->SetWipeGroupIdx(1);
+        bkg->SetWipeIdx(wipe);
+        if (!wasImage) static_cast<TQVBorderObject *>(frame->GetObject(1))->SetBorderSizes(30, 30, 30, 30);
+        m_project.AddNode(std::move(node));
+        return frame;
     }
-    QString Object(const QString &node, int j, int type, QRect r, int parent)
+    TQVImageObject *Picture(TFrameNodeData *frame, QRect r, const QString &file, int wipe)
     {
-        const QString s = node + QStringLiteral(" Object%1").arg(j);
-        Int(s, "Type", type);
-        Int(s, "Left", r.left());
-        Int(s, "Top", r.top());
-        Int(s, "Width", r.width());
-        Int(s, "Height", r.height());
-        Int(s, "ParentIdx", parent);
-        return s;
+        auto *obj = static_cast<TQVImageObject *>(frame->AddObject(3, frame->GetObject(1)));
+        obj->SetBounds(r.x(), r.y(), r.width(), r.height());
+        obj->SetNormPictFileName(m_dir + "/" + file);
+        obj->SetWipeGroupIdx(1);
+        obj->SetWipeIdx(wipe);
+        return obj;
     }
-    QString Picture(const QString &node, int j, QRect r, int parent, const QString &file, int group, int wipe)
+    void Text(TFrameNodeData *frame, QRect r, const QString &text, int size, bool bold)
     {
-        const QString s = Object(node, j, 3, r, parent);
-        Str(s, "NormPictPathName", file);
-        Int(s, "WipeGroupIdx", group);
-        Int(s, "WipeIdx", wipe);
-        if (j == 0) {
-            Int(s, "IsBackground", 1);
-            Int(s, "Solid", 1);
-        }
-        return s;
+        auto *obj = static_cast<TQVTextObject *>(frame->AddObject(4, frame->GetObject(1)));
+        obj->SetBounds(r.x(), r.y(), r.width(), r.height());
+        obj->SetText(text);
+        TPropValueList &p = obj->Props();
+        p.ValueByName(QStringLiteral("FontName"))->SetStr(QStringLiteral("Arial"));
+        p.ValueByName(QStringLiteral("FontSize"))->SetInt(size);
+        p.ValueByName(QStringLiteral("FontColor"))->SetColor(TColor(0xFFFFFF));
+        p.ValueByName(QStringLiteral("FontTypo"))->SetInt(bold ? 1 : 0);
+        obj->ApplyFontProperties();
+        obj->SetTransparent(true);
+        obj->SetHorzAlign(1);
     }
-    QString Text(const QString &node, int j, QRect r, int parent, const QString &text, int size, bool bold)
-    {
-        const QString s = Object(node, j, 4, r, parent);
-        Str(s, "Text", text);
-        Str(s, "Font.Name", QStringLiteral("Arial"));
-        Int(s, "Font.Size", size);
-        Int(s, "Font.Color", 0xFFFFFF);
-        if (bold) Int(s, "Font.Style.Bold", 1);
-        Int(s, "Transparent", 1);
-        Int(s, "HorzAlign", 1);
-        return s;
-    }
-    // The margin object of a complex slide, pinned to the background.
-    void Border(const QString &node, int j)
-    {
-        const QString s = Object(node, j, 1, QRect(0, 0, W, H), 0);
-        for (const char *side : {"AnchorLeftObjectIdx", "AnchorRigthObjectIdx", "AnchorTopObjectIdx", "AnchorBottomObjectIdx"})
-            Int(s, side, 0);
-        for (const char *size : {"LeftSize", "RightSize", "TopSize", "BottomSize"}) Int(s, size, 30);
-    }
-    int Nodes() const { return m_nodes; }
 
 private:
-    TFastMemIniFile m_ini;
-    int m_nodes = 0;
+    QString m_dir;
+    TPrjDataSaved m_project;
 };
 
 }
@@ -195,7 +181,16 @@ PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pict
               save(Plain({W, H}, QColor(30, 40, 80), QColor(10, 10, 30)), "menu.jpg") &&
               save(Plain({W, H}, QColor(40, 70, 60), QColor(10, 25, 20)), "panel.jpg") &&
               save(Flower(), "flower.bmp");
-    const QImage *thumbs[] = {&harbour, &sunrise, &meadow};
+    // The thumbnails show the slides they link to.
+    QImage complexSlide = Plain({W, H}, QColor(40, 70, 60), QColor(10, 25, 20));
+    {
+        QPainter cp(&complexSlide);
+        cp.drawImage(600, 150, Flower());
+        cp.setPen(Qt::white);
+        cp.setFont(QFont(QStringLiteral("Liberation Sans"), 40, QFont::Bold));
+        cp.drawText(QRect(0, 30, W, 70), Qt::AlignCenter, QStringLiteral("A complex slide"));
+    }
+    const QImage *thumbs[] = {&harbour, &complexSlide, &meadow};
     for (int i = 0; i < 3; ++i)
         ok = ok && save(thumbs[i]->scaled(256, 192, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                         QStringLiteral("thumb%1.jpg").arg(i + 1));
@@ -205,43 +200,45 @@ PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pict
     if (!ok) return 1;
 
     const QString project = dir + "/AUTOSHOW.QVP";
-    QFile::remove(project);
-    ShowWriter w(project);
+    // A published show is read by the replayer, which never writes the
+    // global defaults: neither does this command.
+    RunMode::Scope replayer(RunMode::TRunMode::Replayer);
+    struct ReleaseDefaults {
+        ~ReleaseDefaults() { TGlobalPrjProperties::ReleaseInstance(); }
+    } release;
+    ShowBuilder show(dir);
+    TPrjDataSaved &p = show.Project();
+    p.SetVersion(3); // the current format from the start: texts take their own styles
+    p.SetUseClicks(true);
+    p.SetUseTimeOut(true);
+    p.SetTimeOutSecs(8);
+    p.Properties().ValueByName(QStringLiteral("SplashNote"))->SetStr(QStringLiteral("The Pictavio sample show"));
     // 0: the tune, starting with the first slide.
-    w.Audio("tune.wav");
+    show.Audio("tune.wav");
     // 1: an image slide.
-    QString n = w.Frame("Sunrise", 1, true);
-    w.Picture(n, 0, QRect(0, 0, W, H), -1, "sunrise.jpg", 1, 3);
+    show.Frame("Sunrise", "sunrise.jpg", 3, true);
     // 2: a menu slide: three thumbnails linking to slides 3, 4 and 5.
-    n = w.Frame("Menu", 6, false);
-    w.Picture(n, 0, QRect(0, 0, W, H), -1, "menu.jpg", 1, 5);
-    w.Border(n, 1);
-    w.Text(n, 2, QRect(30, 40, W - 60, 70), 1, "Choose a picture", 36, true);
-    for (int i = 0; i < 3; ++i) {
-        const QString s = w.Picture(n, 3 + i, QRect(60 + i * 310, 250, 256, 192), 1, QStringLiteral("thumb%1.jpg").arg(i + 1), 1, 2 + i);
-        w.Int(s, "NodeRef", 3 + i);
-    }
+    TFrameNodeData *menu = show.Frame("Menu", "menu.jpg", 5, false);
+    show.Text(menu, QRect(30, 40, W - 60, 70), "Choose a picture", 36, true);
+    TQVImageObject *links[3];
+    for (int i = 0; i < 3; ++i)
+        links[i] = show.Picture(menu, QRect(74 + i * 310, 260, 256, 192), QStringLiteral("thumb%1.jpg").arg(i + 1), 2 + i);
     // 3: an image slide.
-    n = w.Frame("Harbour", 1, true);
-    w.Picture(n, 0, QRect(0, 0, W, H), -1, "harbour.jpg", 1, 7);
+    show.Frame("Harbour", "harbour.jpg", 7, true);
     // 4: a complex slide: a headline, a text and a picture on a panel.
-    n = w.Frame("A complex slide", 5, false);
-    w.Picture(n, 0, QRect(0, 0, W, H), -1, "panel.jpg", 1, 4);
-    w.Border(n, 1);
-    w.Text(n, 2, QRect(30, 30, W - 60, 70), 1, "A complex slide", 40, true);
-    w.Text(n, 3, QRect(30, 160, 520, 300), 1, "Text and pictures\r\nlaid out on one slide,\r\neach with its own wipe.", 26, false);
-    w.Picture(n, 4, QRect(600, 150, 360, 360), 1, "flower.bmp", 1, 8);
+    TFrameNodeData *complex = show.Frame("A complex slide", "panel.jpg", 4, false);
+    show.Text(complex, QRect(30, 30, W - 60, 70), "A complex slide", 40, true);
+    show.Text(complex, QRect(30, 160, 520, 300), "Text and pictures\r\nlaid out on one slide,\r\neach with its own wipe.", 26,
+              false);
+    show.Picture(complex, QRect(600, 150, 360, 360), "flower.bmp", 8);
     // 5: an image slide from a bitmap file.
-    n = w.Frame("Meadow", 1, true);
-    w.Picture(n, 0, QRect(0, 0, W, H), -1, "meadow.bmp", 1, 9);
-
-    w.Int("Nodes", "Count", w.Nodes());
-    w.Int("Settings", "Version", 3);
-    w.Int("Settings", "UseClicks", 1);
-    w.Int("Settings", "UseTimeOut", 1);
-    w.Int("Settings", "TimeOutSecs", 8);
-    w.Str("Settings", "SplashNote", "The Pictavio sample show");
-    w.Ini().UpdateFile();
+    show.Frame("Meadow", "meadow.bmp", 9, true);
+    // Links are set once their slides exist: adding a node renumbers the
+    // links to the nodes they point at.
+    for (int i = 0; i < 3; ++i) links[i]->SetNodeRefIdx(3 + i);
+    for (int i = 0; i < p.GetNodeCount(); ++i)
+        if (auto *frame = dynamic_cast<TFrameNodeData *>(p.GetNode(i))) frame->LayoutObjects();
+    p.SaveToFile(project);
     out << project << "\n";
     return 0;
 }
