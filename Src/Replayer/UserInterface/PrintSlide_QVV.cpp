@@ -5,7 +5,9 @@
 #include "Src/Replayer/UserInterface/ReplayerController.h"
 #include "platform/base/ScopeGuard.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QtGlobal>
@@ -38,6 +40,13 @@ bool TSlidePrinter::Setup(QWidget *parent)
 {
     QPrintDialog dialog(m_printer.get(), parent);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    // The dialog only chooses the printer and its paper here: its confirming
+    // button must not promise a print.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->setText(QStringLiteral("OK"));
+            ok->setIcon(QIcon());
+        }
     return dialog.exec() == QDialog::Accepted;
 }
 
