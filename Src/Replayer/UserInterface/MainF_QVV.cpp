@@ -270,31 +270,26 @@ void TMainForm::Tick()
     }
 }
 
-void TMainForm::PrintSetup1Click()
+void TMainForm::Guarded(const std::function<void()> &command)
 {
+    // Printer and file failures end the command with the error's box; the
+    // show goes on.
     try {
-        m_printing->PrintSetup();
+        command();
     } catch (...) {
         TopLevel::ShowCurrentException();
     }
 }
 
-void TMainForm::PrintMenuItemClick()
-{
-    try {
-        m_printing->Print();
-    } catch (...) {
-        TopLevel::ShowCurrentException();
-    }
-}
+void TMainForm::PrintSetup1Click() { Guarded([this] { m_printing->PrintSetup(); }); }
+
+void TMainForm::PrintMenuItemClick() { Guarded([this] { m_printing->Print(); }); }
 
 void TMainForm::SaveSlideImageAsMenuItemClick()
 {
-    try {
+    Guarded([this] {
         if (TFrameNodeData *frame = SlideImage::CurrentFrame(*m_controller)) SlideImage::SaveAs(*frame);
-    } catch (...) {
-        TopLevel::ShowCurrentException();
-    }
+    });
 }
 
 void TMainForm::EnsureDisplay(TColor frameColor)

@@ -10,6 +10,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -62,6 +63,7 @@ private:
     void PlaceNoteLabel();
     QAction *AddItem(const char *name, const QString &caption, void (TReplayerController::*command)());
     void Tick();
+    void Guarded(const std::function<void()> &command);
     void PrintSetup1Click();
     void PrintMenuItemClick();
     void SaveSlideImageAsMenuItemClick();

@@ -5,11 +5,6 @@
 #include "Src/Replayer/UserInterface/ReplayerController.h"
 #include "platform/base/ScopeGuard.h"
 
-#include <QDialogButtonBox>
-#include <QPainter>
-#include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QtGlobal>
 #include <cmath>
 
@@ -26,47 +21,9 @@ QRect PrintGeometry::Place(QSize picture, QSize page, int percent)
     return QRect((page.width() - width) / 2, (page.height() - height) / 2, width, height);
 }
 
-TSlidePrinter::TSlidePrinter() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
-    if (const QString pdf = qEnvironmentVariable("PICTAVIO_PRINT_PDF"); !pdf.isEmpty()) {
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(pdf);
-    }
-}
-
-TSlidePrinter::~TSlidePrinter() = default;
-
-bool TSlidePrinter::Setup(QWidget *parent)
-{
-    QPrintDialog dialog(m_printer.get(), parent);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // The dialog only chooses the printer and its paper here: its confirming
-    // button must not promise a print.
-    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
-        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok)) {
-            ok->setText(QStringLiteral("OK"));
-            ok->setIcon(QIcon());
-        }
-    return dialog.exec() == QDialog::Accepted;
-}
-
-void TSlidePrinter::Print(const QImage &picture, int percent)
-{
-    const QRect target = PrintGeometry::Place(picture.size(), QSize(m_printer->width(), m_printer->height()), percent);
-    if (target.isEmpty()) throw EPrinter(QStringLiteral("Printer selected is not valid"));
-    m_printer->setDocName(QStringLiteral("Pictavio Replayer"));
-    QPainter painter;
-    if (!painter.begin(m_printer.get())) throw EPrinter(QStringLiteral("Printing failed: the printer could not start"));
-    // The slide's own pixels are stretched into the print rectangle by the
-    // printer: the same picture without a page-sized bitmap in between.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture.convertToFormat(QImage::Format_RGB888));
-    if (!painter.end()) throw EPrinter(QStringLiteral("Printing failed"));
-}
-
 TPrintCommands::TPrintCommands(TReplayerController &controller, QWidget *parent, SlidePicture picture)
     : m_controller(controller), m_parent(parent), m_picture(std::move(picture)), m_askSize(&AskWithPrintForm),
-      m_setup([](TSlidePrinter &printer, QWidget *p) { return printer.Setup(p); })
+      m_setup([](TPrinter &printer, QWidget *p) { return printer.SetupDialog(p); })
 {
 }
 
@@ -97,5 +54,9 @@ void TPrintCommands::Print()
     if (picture.isNull()) return;
     const std::optional<int> percent = m_askSize(m_parent);
     if (!percent) return;
-    m_printer.Print(picture, *percent);
+    const QRect target = PrintGeometry::Place(picture.size(), QSize(m_printer.PageWidth(), m_printer.PageHeight()), *percent);
+    if (target.isEmpty()) throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    m_printer.BeginDoc(QStringLiteral("Pictavio Replayer"));
+    m_printer.Draw(target, picture.convertToFormat(QImage::Format_RGB888));
+    m_printer.EndDoc();
 }

@@ -169,9 +169,9 @@ protected:
         qunsetenv("PICTAVIO_PRINT_PDF");
         // The whole page is the printable area, so the expected places are
         // measured from the paper's edges.
-        commands->Printer().Printer().setPageSize(QPageSize(QPageSize::A4));
-        commands->Printer().Printer().setPageOrientation(QPageLayout::Portrait);
-        commands->Printer().Printer().setPageMargins(QMarginsF(0, 0, 0, 0));
+        commands->Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+        commands->Printer().Device().setPageOrientation(QPageLayout::Portrait);
+        commands->Printer().Device().setPageMargins(QMarginsF(0, 0, 0, 0));
         commands->SetSizeAsker([this, percent](QWidget *) {
             printingWhileAsked = controller.Printing();
             return percent;
@@ -236,7 +236,7 @@ TEST_F(Printing, TheFlagIsClearedOnCancelAndOnAFailure)
     // Print Setup, confirmed or cancelled, and a failing dialog.
     auto commands = Commands(slide, 50);
     for (bool confirmed : {true, false}) {
-        commands->SetSetupDialog([&](TSlidePrinter &, QWidget *) {
+        commands->SetSetupDialog([&](TPrinter &, QWidget *) {
             printingWhileAsked = controller.Printing();
             return confirmed;
         });
@@ -245,7 +245,7 @@ TEST_F(Printing, TheFlagIsClearedOnCancelAndOnAFailure)
         EXPECT_TRUE(printingWhileAsked);
         EXPECT_FALSE(controller.Printing());
     }
-    commands->SetSetupDialog([](TSlidePrinter &, QWidget *) -> bool { throw EPrinter("Printer selected is not valid"); });
+    commands->SetSetupDialog([](TPrinter &, QWidget *) -> bool { throw EPrinter("Printer selected is not valid"); });
     EXPECT_THROW(commands->PrintSetup(), EPrinter);
     EXPECT_FALSE(controller.Printing());
 }
@@ -366,7 +366,7 @@ TEST_F(MainWindowPrinting, PrintAndSaveTakeTheSlideOnTheScreen)
     for (int i = 0; i < 5; ++i) form->Controller().tick();
     ASSERT_EQ(form->Controller().Ring()->CurrentIndex, 1);
 
-    form->PrintCommands().Printer().Printer().setPageMargins(QMarginsF(0, 0, 0, 0));
+    form->PrintCommands().Printer().Device().setPageMargins(QMarginsF(0, 0, 0, 0));
     form->PrintCommands().SetSizeAsker([](QWidget *) { return 100; });
     Item(*form, "PrintMenuItem")->trigger();
     EXPECT_FALSE(form->Controller().Printing());

@@ -1,13 +1,15 @@
 // The replayer program on a real X server (run under xvfb-run), driven by
 // its test hooks: the refusals at start, a show of sounds that ends by
 // itself, the error box of an unplayable sound, the splash and the trace
-// window on the screen.
+// window on the screen, the printer-setup dialog over the show and the
+// project's switch that hides it.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -24,12 +26,12 @@ struct ReplayerRun {
 
 void WriteWav(const QString &path, double seconds) { TestEnv::WriteFile(path, WaveFile::Tone(seconds, 523)); }
 
-QString AudioShow(const QString &dir, const QStringList &files)
+QString AudioShow(const QString &dir, const QStringList &files, const QString &settings = QString())
 {
     QString text = "[Nodes]\r\nCount=" + QString::number(files.size()) + "\r\n\r\n";
     for (int i = 0; i < files.size(); ++i)
         text += QString("[Nodes%1]\r\nKind=13\r\nFilePath=\"%2\"\r\n\r\n").arg(i).arg(files[i]);
-    text += "[Settings]\r\nVersion=3\r\n";
+    text += "[Settings]\r\nVersion=3\r\n" + settings;
     return TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
 }
 
@@ -52,6 +54,7 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     env.insert("PICTAVIO_MSGBOX_LOG", dir + "/boxes.log");
     env.insert("PICTAVIO_TRACE_FILE", dir + "/trace.log");
     if (!programDir.isEmpty()) env.insert("PICTAVIO_PROGRAM_DIR", programDir);
+    env.insert("PICTAVIO_PRINT_PDF", dir + "/print.pdf");
     if (!script.isEmpty()) env.insert("PICTAVIO_TEST_SCRIPT", TestEnv::WriteFile(dir + "/script.txt", script.toUtf8()));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
@@ -142,6 +145,42 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     ASSERT_FALSE(trace.isNull());
     EXPECT_NE(trace, splash); // the trace window came up over the show
     EXPECT_EQ(r.trace.first(), "StartPreload #0");
+}
+
+TEST(StartOnXvfb, PrintSetupOpensOverTheShowUnlessTheProjectDisablesPrinting)
+{
+    // The setup dialog is chosen from the menu, shown on the screen and
+    // cancelled; the show then plays on to its end. With printing disabled
+    // the item is gone and choosing it does nothing.
+    for (const bool disabled : {false, true}) {
+        const QString dir = TestEnv::MakeTempDir();
+        WriteWav(dir + "/one.wav", 2.5);
+        AudioShow(dir, {"one.wav"}, disabled ? "DisablePrint=1\r\n" : "");
+        const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                            "wait 300\n"
+                                            "screenshot " + dir + "/before.png\n"
+                                            "menu PrintSetup1\n"
+                                            "wait 700\n"
+                                            "screenshot " + dir + "/setup.png\n"
+                                            + QString(disabled ? "" : "key Escape\n") +
+                                            "wait 300\n"
+                                            "screenshot " + dir + "/after.png\n");
+        ASSERT_TRUE(r.finished) << "the show did not end by itself";
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+        const QImage before(dir + "/before.png"), setup(dir + "/setup.png"), after(dir + "/after.png");
+        ASSERT_FALSE(before.isNull());
+        ASSERT_FALSE(setup.isNull());
+        ASSERT_FALSE(after.isNull());
+        EXPECT_EQ(after, before) << "the dialog was closed, or never opened";
+        if (disabled)
+            EXPECT_EQ(setup, before) << "nothing opened";
+        else
+            EXPECT_NE(setup.pixelColor(setup.width() / 2, setup.height() / 2),
+                      before.pixelColor(before.width() / 2, before.height() / 2))
+                << "the dialog covers the middle of the screen";
+        EXPECT_FALSE(QFile::exists(dir + "/print.pdf")) << "setting up prints nothing";
+    }
 }
 
 }
