@@ -80,12 +80,26 @@ void TQVImageObject::LoadContent(TBitmap *)
     ContentLoaded();
 }
 
+TQVImageObject::TPictureReader &TQVImageObject::PictureReader()
+{
+    static TPictureReader reader;
+    return reader;
+}
+
+void TQVImageObject::SetPictureReader(TPictureReader reader) { PictureReader() = std::move(reader); }
+
 void TQVImageObject::LoadPicture()
 {
     const QString stored = GetNormPictFileName();
     TPrjData *project = GetProject();
     if (!stored.isEmpty()) {
         ResetContentBitmap();
+        if (PictureReader()) {
+            std::unique_ptr<TBitmap> picture = PictureReader()(stored);
+            if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf24bit);
+            SetContentBitmap(std::move(picture));
+            return;
+        }
         TGfxMachine gfx;
         gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
         SetContentBitmap(gfx.GetWorkBitmapCopy());

@@ -185,6 +185,12 @@ void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
     m_content = std::move(bitmap);
 }
 
+void TQVMediaObject::SubstituteContent(std::unique_ptr<TBitmap> bitmap)
+{
+    SetContentBitmap(std::move(bitmap));
+    if (PrepareLevel() < 1) ContentLoaded();
+}
+
 void TQVMediaObject::ResetContentBitmap()
 {
     m_content = std::make_unique<TBitmap>();

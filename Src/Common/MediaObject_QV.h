@@ -133,6 +133,9 @@ public:
     void SetContentBitmap(std::unique_ptr<TBitmap> bitmap);
     // An empty 24-bit content.
     void ResetContentBitmap();
+    // A picture given in place of loading the content (a viewer's picture of
+    // why loading failed): the object counts as loaded with it.
+    void SubstituteContent(std::unique_ptr<TBitmap> bitmap);
     // A copy of bitmap (24 or 32 bits: assertion line 1355).
     void AssignContentBitmap(const TBitmap &bitmap);
     // A copy of bitmap as the mask (the content must be 24 or 32 bits:
@@ -210,6 +213,11 @@ public:
     // its message picture); else a linked slide's picture; else the content
     // stays as given.
     void LoadContent(TBitmap *background) override;
+    // Who reads the picture files of image objects: the image service unless
+    // a program sets its own (the replayer reads its pictures itself and
+    // resolves their paths beforehand). An empty reader restores the service.
+    using TPictureReader = std::function<std::unique_ptr<TBitmap>(const QString &file)>;
+    static void SetPictureReader(TPictureReader reader);
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
     // A picture beside the project file is saved by its bare name.
     void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
@@ -218,6 +226,7 @@ protected:
     TQVImageObject(TPropDescrList &descrs, TPropValueList *parentList);
 
 private:
+    static TPictureReader &PictureReader();
     void LoadPicture();
 };
 

@@ -3,11 +3,11 @@
 // The switch suppresses the splash and the outro. Without arguments the
 // program looks for AUTOSHOW.QVP in ReplayerTestData beside its folder, then
 // in its own folder.
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Replayer/UserInterface/ReplayerShow_QVV.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
 #include "Src/Replayer/UserInterface/MainF_QVV.h"
+#include "Src/Replayer/UserInterface/ReplayerModelPolicy_QVV.h"
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "Src/Replayer/UserInterface/TestHooks_QVV.h"
 #include "platform/base/Folders.h"
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
-    RunMode::Set(RunMode::TRunMode::Replayer);
+    ReplayerModelPolicy::Apply();
     TApplication app(argc, argv);
     const QString title = QStringLiteral("Pictavio Replayer");
     Prompts::SetApplicationTitle(title);

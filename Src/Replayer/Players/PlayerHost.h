@@ -18,4 +18,11 @@ public:
     virtual bool AudioOnly() const = 0;
     // The project file being played (absolute), the base of relative media paths.
     virtual QString ProjectFileName() const = 0;
+    // What a picture slide asks of the show while it runs; a host without a
+    // window (tests of the ring) answers as an unpaused show would.
+    virtual bool ShowPaused() const { return false; }
+    virtual bool Printing() const { return false; }
+    virtual bool TransitionsOn() const { return true; }
+    // A click on an object of slide fromIndex linking to slide toIndex.
+    virtual void HyperlinkClick(int fromIndex, int toIndex) { (void)fromIndex, (void)toIndex; }
 };

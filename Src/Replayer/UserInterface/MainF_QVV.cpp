@@ -2,6 +2,7 @@
 
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Pool/quorixError.h"
+#include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
 #include "Src/Replayer/UserInterface/PrintSlide_QVV.h"
 #include "Src/Replayer/UserInterface/ReplayerCursors.h"
@@ -79,6 +80,7 @@ TMainForm::~TMainForm()
     m_ticker.stop();
     if (m_cursorOverridden) QGuiApplication::restoreOverrideCursor();
     m_controller.reset();
+    m_display.reset();
 }
 
 QAction *TMainForm::AddItem(const char *name, const QString &caption, void (TReplayerController::*command)())
@@ -138,6 +140,7 @@ void TMainForm::FormCreate()
     m_outroImage->setPixmap(TitlePicture(QStringLiteral("The End"), QStringLiteral("Pictavio Replayer"), QColor(70, 40, 90), QColor(15, 10, 25)));
     m_outroImage->setCursor(Qt::ArrowCursor);
     m_outroPanel->hide();
+    m_display = std::make_unique<TFrameDisplay>(this, [this](const QString &text) { m_controller->Trace(text); });
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class TPrintCommands;
 class TTraceForm;
+class TFrameDisplay;
 
 class TMainForm : public QWidget, public IReplayerView, public IMessageHandler {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     TTraceForm *TraceForm() const { return m_trace.get(); }
     QMenu *PopupMenu() const { return m_popup; }
     TPrintCommands &PrintCommands() { return *m_printing; }
+    TFrameDisplay &FrameDisplay() { return *m_display; }
 
     // IReplayerView
     void EnsureDisplay(TColor frameColor) override;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<TReplayerController> m_controller;
     std::unique_ptr<TTraceForm> m_trace;
     std::unique_ptr<TPrintCommands> m_printing;
+    std::unique_ptr<TFrameDisplay> m_display;
     QLabel *m_splash = nullptr;
     QLabel *m_note = nullptr;
     QWidget *m_outroPanel = nullptr;

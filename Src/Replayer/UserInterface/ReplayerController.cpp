@@ -3,6 +3,7 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Pool/quorixError.h"
+#include "Src/Replayer/Players/MainThreadJobs_QVV.h"
 #include "Src/Replayer/Players/QVPlayer_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
 #include "Src/Replayer/Players/RingL_QVV.h"
@@ -92,6 +93,8 @@ void TReplayerController::StartSplashTimer(bool hasNote)
 
 void TReplayerController::tick()
 {
+    // The preparation worker's main-thread steps, never inside a transition.
+    if (!Transition::Running()) TMainThreadJobs::Instance().Serve();
     const int64_t now = ReplayerClock::NowMs();
     if (m_splashDue >= 0 && now >= m_splashDue) SplashClick();
     if (m_outroDue >= 0 && now >= m_outroDue) {

@@ -74,7 +74,7 @@ public:
     // The pointer moved to a screen position.
     void MouseMoved(int x, int y);
     // A click on an object linking to another slide (ring index).
-    void HyperlinkClick(int fromIndex, int toIndex);
+    void HyperlinkClick(int fromIndex, int toIndex) override;
     void SetPrinting(bool printing) { m_printing = printing; }
     void StartPreload(int index);
 
@@ -90,12 +90,13 @@ public:
     TNavAction PendingAction() const { return m_pending; }
     bool Preloading() const { return m_preloading; }
     bool Loaded() const { return m_loaded; }
-    bool Printing() const { return m_printing; }
+    bool Printing() const override { return m_printing; }
     bool SplashEnabled() const { return m_splashEnabled; }
     bool UseClicks() const { return m_useClicks; }
     int ReturnIndex() const { return m_returnIndex; }
     bool Paused() const { return m_states.PauseChecked; }
-    bool TransitionsOn() const { return m_states.TransitionsChecked; }
+    bool TransitionsOn() const override { return m_states.TransitionsChecked; }
+    bool ShowPaused() const override { return m_states.PauseChecked; }
     bool AudioOn() const { return m_states.AudioChecked; }
     const TCommandStates &Commands() const { return m_states; }
     TPrjData *Project() const { return m_project.get(); }

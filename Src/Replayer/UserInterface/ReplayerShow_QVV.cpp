@@ -4,6 +4,9 @@
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Replayer/Players/AudioChannels_QVV.h"
 #include "Src/Replayer/Players/AudioPlayer_QVV.h"
+#include "Src/Replayer/Players/FramePlayer_QVV.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "Src/Replayer/UserInterface/MainF_QVV.h"
 #include "platform/system/AudioChannel.h"
 
@@ -23,6 +26,8 @@ TReplayerController::PlayerMaker TReplayerShow::Maker()
     return [this](IPlayerHost &host, TQVNodeData *node, int index) -> std::unique_ptr<TQVPlayer> {
         m_channels->SetHost(&host);
         if (TPrjData *project = node->GetProject()) m_channels->SetPauseMainChannel(project->GetPauseMainChanneOn());
+        if (dynamic_cast<TFrameNodeData *>(node) && m_form)
+            return std::make_unique<TFramePlayer>(host, node, index, m_form->FrameDisplay(), m_channels.get());
         const int kind = node->GetKind();
         if (kind != 8 && kind != 9 && kind != 13) return nullptr;
         auto player = std::make_unique<TAudioPlayer>(host, node, index, *m_channels);

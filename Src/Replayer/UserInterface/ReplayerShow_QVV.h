@@ -1,8 +1,8 @@
 #pragma once
 // What the replayer program plays with: the two sound channels on the
 // platform's sound system and the players it makes for the project's nodes
-// (audio kinds 8, 9 and 13; frame slides, kind 10, have no player yet and
-// are refused as an illegal node type).
+// (audio kinds 8, 9 and 13; picture slides, frame nodes of every kind, on
+// the window's frame display).
 #include "Src/Replayer/UserInterface/ReplayerController.h"
 #include "platform/system/AudioChannel.h"
 

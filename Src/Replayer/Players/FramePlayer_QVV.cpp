@@ -1,0 +1,336 @@
+#include "Src/Replayer/Players/FramePlayer_QVV.h"
+
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Pool/quorixError.h"
+#include "Src/Replayer/Players/AudioChannels_QVV.h"
+#include "Src/Replayer/Players/FrameDisplay.h"
+#include "Src/Replayer/Players/FrameFit_QVV.h"
+#include "Src/Replayer/Players/LoadGraphic_QVV.h"
+#include "Src/Replayer/Players/MainThreadJobs_QVV.h"
+#include "Src/Replayer/Players/PlayerHost.h"
+#include "Src/Replayer/Players/ReplayerClock.h"
+#include "kits/bitmap32/Bitmap32.h"
+#include "kits/bitmap32/Transfers.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <typeinfo>
+
+namespace {
+
+bool ProjectBool(TQVNodeData *node, const char *name)
+{
+    TPrjData *project = node ? node->GetProject() : nullptr;
+    return project && project->Properties().ValueByName(QString::fromLatin1(name))->GetBool();
+}
+
+QString ErrorText()
+{
+    try {
+        throw;
+    } catch (const Exception &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+// A job for the main thread that the preparation cannot do without: when the
+// queue is cancelled (the player is being stopped) the worker ends.
+struct TStopped {};
+void OnMain(std::function<void()> job)
+{
+    if (!TMainThreadJobs::Instance().Synchronize(std::move(job))) throw TStopped();
+}
+
+}
+
+TFramePlayer::TFramePlayer(IPlayerHost &host, TQVNodeData *node, int index, IFrameDisplay &display,
+                           TAudioChannels *channels)
+    : TQVPlayer(host, node, index), m_display(display), m_channels(channels)
+{
+}
+
+TFramePlayer::~TFramePlayer() { StopPreparation(); }
+
+TFrameNodeData *TFramePlayer::GetFrameNode() const { return dynamic_cast<TFrameNodeData *>(Node); }
+
+void TFramePlayer::StopPreparation()
+{
+    if (!m_thread.joinable()) return;
+    // Stop first, then release a worker blocked on a main-thread step, then
+    // wait for it: only then may the node and the player go.
+    m_stop = true;
+    TMainThreadJobs::Instance().Cancel();
+    m_thread.join();
+    TMainThreadJobs::Instance().Reopen();
+    m_stop = false;
+    if (!Prepared) Preparing = false;
+}
+
+void TFramePlayer::Prepare()
+{
+    TQVPlayer::Prepare();
+    if (Prepared) return;
+    // A thread of an earlier preparation that was stopped or ended.
+    if (m_thread.joinable()) m_thread.join();
+    TFrameNodeData *frame = GetFrameNode();
+    for (int i = 0; i < frame->GetObjectCount(); ++i)
+        if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(i)))
+            if (!image->GetNormPictFileName().isEmpty())
+                image->SetNormPictFileName(ResolveMediaPath(image->GetNormPictFileName(), Host().ProjectFileName()));
+    if (frame->GetWasImageSlide()) {
+        const QSize screen = m_display.ScreenSize();
+        const QSize size(frame->GetFrameWidth(), frame->GetFrameHeight());
+        if (ProjectBool(Node, "ShrinkToFit")) {
+            const double factor = FrameFit::ShrinkFactor(size, screen);
+            if (factor < 1) ScaleFrame(factor, screen);
+        }
+        if (ProjectBool(Node, "EnlargeToFit")) {
+            const double factor = FrameFit::EnlargeFactor(QSize(frame->GetFrameWidth(), frame->GetFrameHeight()), screen);
+            EnlargeFactor = factor;
+            if (factor > 1) ScaleFrame(factor, screen);
+        }
+    }
+    m_workerDone = false;
+    m_thread = std::thread([this] { Execute(); });
+}
+
+void TFramePlayer::ScaleFrame(double factor, QSize screen)
+{
+    TFrameNodeData *frame = GetFrameNode();
+    frame->SetFrameWidth(screen.width());
+    frame->SetFrameHeight(screen.height());
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        TQVObject *o = frame->GetObject(i);
+        o->SetBounds(FrameFit::Scale(o->GetLeft(), factor), FrameFit::Scale(o->GetTop(), factor),
+                     FrameFit::Scale(o->GetWidth(), factor), FrameFit::Scale(o->GetHeight(), factor));
+    }
+}
+
+void TFramePlayer::Execute()
+{
+    try {
+        GetQxError().Precondition(!Prepared, QStringLiteral("Player now prepared yet"), QStringLiteral("Execute"));
+        OnMain([this] { LoadObjects(); });
+        FitPictures();
+        OnMain([this] { RenderObjects(); });
+        OnMain([this] { CentreBackground(); });
+    } catch (const TStopped &) {
+        m_workerDone = true;
+        return;
+    } catch (...) {
+        // Whatever is left unprepared is not shown; the show goes on.
+        const QString error = ErrorText();
+        if (!TMainThreadJobs::Instance().Synchronize(
+                [this, error] { Host().Trace(QStringLiteral("Preparing slide # %1 failed: %2").arg(Index).arg(error)); })) {
+            m_workerDone = true;
+            return;
+        }
+    }
+    SetPrepared(true);
+    Preparing = false;
+    TMainThreadJobs::Instance().Synchronize([this] { Host().ClearPreloading(); });
+    m_workerDone = true;
+}
+
+void TFramePlayer::ObjectFailed(TQVMediaObject *object, int index, const QString &error)
+{
+    Host().Trace(QStringLiteral("Slide # %1, object %2: %3").arg(Index).arg(index).arg(error));
+    if (!object) return;
+    object->SubstituteContent(ReplayerPictures::TextPicture(error));
+}
+
+void TFramePlayer::LoadObjects()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    // A published show stores every object's place as laid out when it was
+    // made: no layout runs here, so an image slide's background keeps its
+    // picture's size and is centred below.
+    frame->Objects().HideAll();
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        TQVObject *o = frame->GetObject(i);
+        try {
+            o->SetPrepareLevel(1, nullptr);
+        } catch (...) {
+            auto *media = dynamic_cast<TQVMediaObject *>(o);
+            ObjectFailed(media, i, ErrorText());
+            if (!media) o->NoShow = true;
+        }
+    }
+}
+
+void TFramePlayer::FitPictures()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    for (int i = 0; i < frame->GetObjectCount() && !m_stop; ++i)
+        if (auto *media = dynamic_cast<TQVMediaObject *>(frame->GetObject(i))) Fit(*media);
+}
+
+void TFramePlayer::Fit(TQVMediaObject &object)
+{
+    TBitmap *content = object.ContentBitmap();
+    if (!content || content->Empty()) return;
+    const QSize picture(content->Width(), content->Height());
+    const QSize box(object.GetWidth(), object.GetHeight());
+    bool fitted = false;
+    if (dynamic_cast<TQVImageObject *>(&object) && (object.GetShrinkToFit() || object.GetEnlargeToFit())) {
+        const FrameFit::TShrinkPlan shrink =
+            object.GetShrinkToFit() ? FrameFit::PlanShrink(picture, box) : FrameFit::TShrinkPlan{};
+        if (shrink.Applies) {
+            if (!shrink.Nearest.isEmpty() && !Resample(object, shrink.Nearest, true)) return;
+            if (!Resample(object, shrink.Final, false)) return;
+            fitted = true;
+        } else if (object.GetEnlargeToFit()) {
+            const QSize size = FrameFit::PlanEnlarge(picture, box);
+            if (!size.isEmpty()) {
+                if (!Resample(object, size, false)) return;
+                fitted = true;
+            }
+        }
+    }
+    if (!fitted && EnlargeFactor != 0 && EnlargeFactor != 1)
+        Resample(object, QSize(FrameFit::Scale(picture.width(), EnlargeFactor), FrameFit::Scale(picture.height(), EnlargeFactor)),
+                 false);
+}
+
+bool TFramePlayer::Resample(TQVMediaObject &object, QSize size, bool nearest)
+{
+    if (m_stop || size.isEmpty()) return false;
+    TBitmap32 source, target;
+    OnMain([&] { source.Assign(*object.ContentBitmap()); });
+    target.SetSize(size.width(), size.height());
+    StretchTransfer(&target, TRect(0, 0, size.width(), size.height()), TRect(0, 0, size.width(), size.height()), &source,
+                    TRect(0, 0, source.Width(), source.Height()), nearest ? sfNearest : sfLinear, dmOpaque);
+    if (m_stop) return false;
+    OnMain([&] {
+        auto bitmap = std::make_unique<TBitmap>();
+        target.AssignTo(*bitmap);
+        bitmap->SetPixelFormat(pf32bit);
+        object.SetContentBitmap(std::move(bitmap));
+    });
+    return true;
+}
+
+void TFramePlayer::RenderObjects()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    TBitmap bitmap(std::max(0, frame->GetFrameWidth()), std::max(0, frame->GetFrameHeight()), pf24bit);
+    frame->Objects().HideAll();
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        TQVObject *o = frame->GetObject(i);
+        try {
+            o->SetPrepareLevel(2, &bitmap);
+        } catch (...) {
+            auto *media = dynamic_cast<TQVMediaObject *>(o);
+            ObjectFailed(media, i, ErrorText());
+            try {
+                if (media && media->PrepareLevel() < 2) o->SetPrepareLevel(2, &bitmap);
+            } catch (...) {
+                o->NoShow = true;
+            }
+        }
+    }
+}
+
+void TFramePlayer::CentreBackground()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    const int fw = frame->GetFrameWidth(), fh = frame->GetFrameHeight();
+    TQVImageObject *background = nullptr;
+    int dx = 0, dy = 0;
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        TQVObject *o = frame->GetObject(i);
+        if (!background) {
+            auto *image = dynamic_cast<TQVImageObject *>(o);
+            if (!image || typeid(*image) != typeid(TQVImageObject) || !image->GetIsBackground()) continue;
+            TBitmap *prepared = image->PreparedBitmap();
+            if (!prepared || fw <= 0 || fh <= 0) return;
+            background = image;
+            dx = (fw - image->GetWidth()) / 2;
+            dy = (fh - image->GetHeight()) / 2;
+            if (dx == 0 && dy == 0 && prepared->Width() == fw && prepared->Height() == fh) return;
+            TBitmap whole(fw, fh, pf24bit);
+            whole.Canvas().Brush().SetColor(clBlack);
+            whole.Canvas().FillRect(TRect(0, 0, fw, fh));
+            whole.Canvas().Draw(dx + image->ContentOffsetX, dy + image->ContentOffsetY, *prepared);
+            *prepared = whole;
+            image->ContentOffsetX = 0;
+            image->ContentOffsetY = 0;
+            image->SetBounds(0, 0, fw, fh);
+        } else if (o->GetParentObject() == background) {
+            o->SetBounds(o->GetLeft() + dx, o->GetTop() + dy, o->GetWidth(), o->GetHeight());
+        }
+    }
+}
+
+void TFramePlayer::WaitUntilReady()
+{
+    if (!Prepared && m_thread.joinable()) {
+        // The worker may be waiting for the main thread: serve it meanwhile.
+        while (!m_workerDone) {
+            if (TMainThreadJobs::Instance().Serve() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (m_workerDone && m_thread.joinable()) m_thread.join();
+    TQVPlayer::WaitUntilReady();
+}
+
+void TFramePlayer::Cleanup()
+{
+    StopPreparation();
+    if (TFrameNodeData *frame = GetFrameNode(); frame && frame->GetObjectCount() > 0) frame->ReleaseRender();
+    TQVPlayer::Cleanup();
+}
+
+void TFramePlayer::Run()
+{
+    TQVPlayer::Run();
+    if (m_thread.joinable()) m_thread.join();
+    TQVMediaObject::SkipTransitions = !Host().TransitionsOn();
+    const bool includeWipe = ProjectBool(Node, "IncludeWipeTime");
+    if (includeWipe) StartTick = ReplayerClock::NowMs();
+    m_display.Show(*GetFrameNode());
+    if (m_channels) {
+        m_channels->ReleaseDeferred(this);
+        m_channels->LastRunWasAudio = false;
+    }
+    HookLinks();
+    if (!includeWipe) StartTick = ReplayerClock::NowMs();
+}
+
+void TFramePlayer::HookLinks()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        auto *media = dynamic_cast<TQVMediaObject *>(frame->GetObject(i));
+        if (!media || media->GetNodeRefIdx() == -1) continue;
+        const int target = media->GetNodeRefIdx();
+        // The press is the object's own, so it never also reaches the window
+        // as a Forward click; the release jumps.
+        media->OnMouseDown = [](TQVObject *, QMouseEvent *) {};
+        media->OnClick = [this, target](TQVObject *) { Host().HyperlinkClick(Index, target); };
+        media->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void TFramePlayer::Finish()
+{
+    m_display.Hide();
+    TQVPlayer::Finish();
+}
+
+bool TFramePlayer::IsFinished()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    bool timed = frame->GetUseTimeOut() && !Host().Printing();
+    if (timed && frame->GetWaitForNarration() && m_channels) timed = m_channels->NarrationDone();
+    if (timed) timed = ReplayerClock::NowMs() - StartTick >= int64_t(frame->GetTimeOutSecs()) * 1000;
+    if (m_channels && m_channels->AnyStartPending()) return false;
+    return timed && !Host().ShowPaused();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The player of a picture slide (a frame node: a background picture with
+// further picture and text objects on it). Its preparation runs ahead in a
+// worker thread of its own: the model's objects are loaded and rendered on
+// the main thread through the job queue, while the worker only resamples
+// pictures (plain memory, no widgets). Running it hands the slide to the
+// display, which shows it with its transitions; then it says on every idle
+// turn whether the slide has been shown long enough.
+//
+// Whatever goes wrong with one object (a damaged picture, a text the
+// replayer cannot draw) turns that object into a picture of the error and
+// writes a trace line: a preparation always ends, so the show never waits
+// for ever.
+#include "Src/Replayer/Players/QVPlayer_QVV.h"
+
+#include <QSize>
+#include <atomic>
+#include <thread>
+
+class IFrameDisplay;
+class TAudioChannels;
+class TBitmap;
+class TFrameNodeData;
+class TQVMediaObject;
+
+class TFramePlayer : public TQVPlayer {
+public:
+    // display and channels outlive the player; channels may be nullptr.
+    TFramePlayer(IPlayerHost &host, TQVNodeData *node, int index, IFrameDisplay &display, TAudioChannels *channels);
+    ~TFramePlayer() override;
+
+    double EnlargeFactor = 0;
+
+    void Run() override;
+    void Finish() override;
+    bool IsFinished() override;
+    void Prepare() override;
+    void Cleanup() override;
+    // Serves the main-thread job queue while the preparation runs, so that
+    // the worker can always finish.
+    void WaitUntilReady() override;
+    bool IsFramePlayer() const override { return true; }
+    bool HasPrepareThread() const override { return m_thread.joinable(); }
+
+    TFrameNodeData *GetFrameNode() const;
+    // Stops a running preparation: asks the worker to end, cancels its
+    // queued steps, joins it. The player is then idle again.
+    void StopPreparation();
+
+private:
+    void Execute();
+    void LoadObjects();
+    void FitPictures();
+    void Fit(TQVMediaObject &object);
+    // Resamples object's content to size; false when the preparation stops.
+    bool Resample(TQVMediaObject &object, QSize size, bool nearest);
+    void RenderObjects();
+    void CentreBackground();
+    void ScaleFrame(double factor, QSize screen);
+    void ObjectFailed(TQVMediaObject *object, int index, const QString &error);
+    void HookLinks();
+
+    IFrameDisplay &m_display;
+    TAudioChannels *m_channels;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_workerDone{false};
+};

@@ -1,0 +1,356 @@
+// Picture slides in the replayer: the picture reader, the main-thread job
+// queue, the fitting rules, and the frame player preparing a slide of a real
+// project in its worker (pictures made by ImageMagick), stopping cleanly, one
+// preparation at a time, and timing out.
+#include "ReplayerFakes.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "Src/Replayer/Players/FrameDisplay.h"
+#include "Src/Replayer/Players/FrameFit_QVV.h"
+#include "Src/Replayer/Players/FramePlayer_QVV.h"
+#include "Src/Replayer/Players/LoadGraphic_QVV.h"
+#include "Src/Replayer/Players/MainThreadJobs_QVV.h"
+#include "Src/Replayer/Players/ReplayerClock.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/support/ExceptionText.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+#include <thread>
+
+namespace {
+
+QString MakePicture(const QString &dir, const QString &name, const QString &size, const QString &colour)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    int rc = 0;
+    const QString out = RunProgram(QStringLiteral("convert"),
+                                   {QStringLiteral("-size"), size, QStringLiteral("xc:") + colour, path}, &rc);
+    EXPECT_EQ(rc, 0) << qPrintable(out);
+    return path;
+}
+
+bool Near(TColor c, int r, int g, int b)
+{
+    return std::abs(int(c & 0xFF) - r) <= 8 && std::abs(int((c >> 8) & 0xFF) - g) <= 8 && std::abs(int((c >> 16) & 0xFF) - b) <= 8;
+}
+
+}
+
+TEST(LoadGraphic, BmpAndJpegInAnyCaseLoadOtherExtensionsAreRefusedMissingFilesNameThemselves)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    struct Case {
+        const char *name;
+        const char *colour;
+        int r, g, b;
+    };
+    for (const Case &c : {Case{"photo.JPEG", "#FF0000", 255, 0, 0}, Case{"photo.jpg", "#0000FF", 0, 0, 255},
+                          Case{"a.Bmp", "#20C040", 0x20, 0xC0, 0x40}}) {
+        const QString file = MakePicture(dir, QString::fromLatin1(c.name), QStringLiteral("40x30"), QString::fromLatin1(c.colour));
+        std::unique_ptr<TBitmap> picture = ReplayerPictures::LoadGraphic(file);
+        EXPECT_EQ(picture->Width(), 40) << c.name;
+        EXPECT_EQ(picture->Height(), 30) << c.name;
+        EXPECT_TRUE(Near(picture->PixelColor(20, 15), c.r, c.g, c.b)) << c.name << " " << std::hex << picture->PixelColor(20, 15);
+    }
+    const QString png = MakePicture(dir, QStringLiteral("photo.png"), QStringLiteral("4x4"), QStringLiteral("#FFFFFF"));
+    EXPECT_EQ(MessageOf<Exception>([&] { ReplayerPictures::LoadGraphic(png); }), "Unknown file extension: .png");
+
+    const QString missing = QStringLiteral("/pics/a.jpg");
+    std::unique_ptr<TBitmap> placeholder = ReplayerPictures::LoadGraphic(missing);
+    const TSize text = placeholder->Canvas().TextExtent(QStringLiteral("File not found. (/pics/a.jpg)"));
+    EXPECT_EQ(placeholder->Width(), text.cx + 2);
+    EXPECT_EQ(placeholder->Height(), text.cy + 2);
+    EXPECT_EQ(placeholder->PixelColor(0, 0), clWhite);
+    int dark = 0;
+    for (int y = 0; y < placeholder->Height(); ++y)
+        for (int x = 0; x < placeholder->Width(); ++x) dark += (placeholder->PixelColor(x, y) & 0xFF) < 80;
+    EXPECT_GT(dark, 20) << "the file name is written on the picture";
+}
+
+TEST(MainThreadJobs, WorkersWaitForTheMainThreadGetItsErrorsAndAreReleasedByCancel)
+{
+    TMainThreadJobs jobs;
+    std::thread::id ranOn;
+    bool ok = false;
+    QString error;
+    std::thread worker([&] {
+        ok = jobs.Synchronize([&] { ranOn = std::this_thread::get_id(); });
+        error = MessageOf<Exception>([&] { jobs.Synchronize([] { throw Exception(QStringLiteral("broken")); }); });
+    });
+    int served = 0;
+    while (served < 2) served += jobs.Serve();
+    worker.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(error, "broken");
+
+    bool ran = false, result = true;
+    std::thread blocked([&] { result = jobs.Synchronize([&] { ran = true; }); });
+    while (!jobs.HasPending()) std::this_thread::yield();
+    jobs.Cancel();
+    blocked.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(jobs.Synchronize([&] { ran = true; })) << "a cancelled queue takes nothing";
+    jobs.Reopen();
+    jobs.Serve();
+    EXPECT_FALSE(ran);
+}
+
+TEST(FrameFit, ScreenFactorsAndTheTwoStepShrink)
+{
+    EXPECT_DOUBLE_EQ(FrameFit::ShrinkFactor({1600, 1200}, {1024, 768}), 0.64);
+    EXPECT_DOUBLE_EQ(FrameFit::ShrinkFactor({800, 600}, {1024, 768}), 1);
+    EXPECT_DOUBLE_EQ(FrameFit::EnlargeFactor({1600, 1200}, {1024, 768}), 1);
+    EXPECT_NEAR(FrameFit::EnlargeFactor({800, 700}, {1024, 768}), 768.0 / 700, 1e-12);
+    EXPECT_EQ(FrameFit::Scale(1600, 0.64), 1024);
+    EXPECT_EQ(FrameFit::Scale(5, 0.5), 2) << "halves to even";
+    EXPECT_EQ(FrameFit::Scale(7, 0.5), 4);
+
+    struct Case {
+        QSize picture, object;
+        bool applies;
+        QSize nearest, final;
+    };
+    for (const Case &c : {Case{{3000, 2000}, {300, 200}, true, {333, 222}, {300, 200}},
+                          Case{{400, 300}, {300, 200}, true, {}, {267, 200}},
+                          Case{{300, 200}, {300, 200}, false, {}, {}},
+                          Case{{3000, 2000}, {0, 200}, false, {}, {}},
+                          Case{{3000, 2000}, {0, 0}, false, {}, {}}}) {
+        const FrameFit::TShrinkPlan plan = FrameFit::PlanShrink(c.picture, c.object);
+        EXPECT_EQ(plan.Applies, c.applies) << c.picture.width() << "x" << c.object.width();
+        EXPECT_EQ(plan.Nearest, c.nearest);
+        EXPECT_EQ(plan.Final, c.final);
+    }
+    EXPECT_EQ(FrameFit::PlanEnlarge({100, 50}, {300, 200}), QSize(300, 150));
+    EXPECT_TRUE(FrameFit::PlanEnlarge({300, 200}, {300, 200}).isEmpty());
+    EXPECT_TRUE(FrameFit::PlanEnlarge({100, 50}, {0, 0}).isEmpty());
+}
+
+namespace {
+
+struct FrameHost : IPlayerHost {
+    TRingList *ring = nullptr;
+    QStringList trace;
+    QString project;
+    int cleared = 0;
+    bool paused = false, printing = false;
+    QList<std::pair<int, int>> links;
+    void Trace(const QString &text) override { trace << text; }
+    void ClearPreloading() override { ++cleared; }
+    TRingList *Ring() override { return ring; }
+    bool AudioOnly() const override { return false; }
+    QString ProjectFileName() const override { return project; }
+    bool ShowPaused() const override { return paused; }
+    bool Printing() const override { return printing; }
+    void HyperlinkClick(int from, int to) override { links.append({from, to}); }
+};
+
+struct FakeDisplay : IFrameDisplay {
+    TFakeClock *clock = nullptr;
+    int64_t showMs = 0; // how long the transitions take
+    int shown = 0, hidden = 0;
+    void Show(TFrameNodeData &) override
+    {
+        ++shown;
+        if (clock) clock->AdvanceMs(showMs);
+    }
+    void Hide() override { ++hidden; }
+    QSize ScreenSize() const override { return {1024, 768}; }
+};
+
+class FramePlayerFixture : public ::testing::Test {
+protected:
+    RunMode::Scope mode{RunMode::TRunMode::Replayer};
+    QString dir = TestEnv::MakeTempDir();
+    FrameHost host;
+    FakeDisplay display;
+    std::unique_ptr<TPrjData> project;
+    TRingList ring;
+
+    void SetUp() override { TQVImageObject::SetPictureReader(&ReplayerPictures::LoadGraphic); }
+    void TearDown() override
+    {
+        ring.Clear();
+        project.reset();
+        TQVImageObject::SetPictureReader({});
+        TGlobalPrjProperties::ReleaseInstance();
+    }
+
+    // Slides of frame, each a background of picture[i] in an object of box
+    // (linking to slide link when it is not -1), with child in an object of
+    // 300 x 200 at 10, 10 on it when given.
+    void Load(QSize frame, QSize box, const QStringList &pictures, const QString &projectLines = {}, int link = -1,
+              const QString &child = {})
+    {
+        QString ini = QStringLiteral("[Settings]\nVersion=3\n") + projectLines + QStringLiteral("[Nodes]\nCount=%1\n").arg(pictures.size());
+        for (int i = 0; i < pictures.size(); ++i) {
+            ini += QStringLiteral("[Nodes%1]\nKind=10\nInheritFrameSize=0\nFrameWidth=%2\nFrameHeight=%3\nInheritUseTimeOut=0\n"
+                                  "UseTimeOut=1\nInheritTimeOutSecs=0\nTimeOutSecs=5\nInheritWaitForNarration=0\n"
+                                  "WaitForNarration=0\nObjectCount=%4\n")
+                       .arg(i)
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(child.isEmpty() ? 1 : 2);
+            ini += QStringLiteral("[Nodes%1 Object0]\nType=3\nLeft=0\nTop=0\nWidth=%2\nHeight=%3\nParentIdx=-1\n"
+                                  "NormPictPathName=\"%4\"\nIsBackground=1\nNodeRef=%5\n")
+                       .arg(i)
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(pictures[i])
+                       .arg(link);
+            if (!child.isEmpty())
+                ini += QStringLiteral("[Nodes%1 Object1]\nType=3\nLeft=10\nTop=10\nWidth=300\nHeight=200\nParentIdx=0\n"
+                                      "NormPictPathName=\"%2\"\n")
+                           .arg(i)
+                           .arg(child);
+        }
+        host.project = dir + QStringLiteral("/SHOW.QVP");
+        TestEnv::WriteFile(host.project, ini.toUtf8());
+        project = std::make_unique<TPrjData>();
+        project->LoadFromIniFile(host.project, true);
+        host.ring = &ring;
+        for (int i = 0; i < project->GetNodeCount(); ++i)
+            ring.Add(std::make_unique<TFramePlayer>(host, project->GetNode(i), i, display, nullptr));
+    }
+    TFramePlayer &Player(int i) { return *static_cast<TFramePlayer *>(ring.Items(i)); }
+    TQVMediaObject &Background(int i) { return *static_cast<TQVMediaObject *>(Player(i).GetFrameNode()->GetObject(0)); }
+};
+
+}
+
+TEST_F(FramePlayerFixture, PreparesInTheWorkerShrinkingABigPictureIntoItsObjectAndCentringTheBackground)
+{
+    MakePicture(dir, QStringLiteral("big.jpg"), QStringLiteral("3000x2000"), QStringLiteral("#3060C0"));
+    MakePicture(dir, QStringLiteral("small.bmp"), QStringLiteral("400x300"), QStringLiteral("#FFFF00"));
+    Load({1024, 768}, {400, 300}, {QStringLiteral("small.bmp")}, {}, -1, QStringLiteral("big.jpg"));
+    Player(0).Prepare();
+    EXPECT_TRUE(Player(0).Preparing);
+    EXPECT_TRUE(Player(0).HasPrepareThread());
+    Player(0).WaitUntilReady();
+    ASSERT_TRUE(Player(0).Prepared);
+    EXPECT_FALSE(Player(0).Preparing);
+    EXPECT_EQ(host.cleared, 1);
+    auto &child = *static_cast<TQVMediaObject *>(Player(0).GetFrameNode()->GetObject(1));
+    TBitmap *content = child.ContentBitmap();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(QSize(content->Width(), content->Height()), QSize(300, 200));
+    EXPECT_TRUE(Near(content->PixelColor(150, 100), 0x30, 0x60, 0xC0));
+    // The smaller background is centred on a black frame-sized picture, and
+    // what lies on it moves along.
+    TBitmap *prepared = Background(0).PreparedBitmap();
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(QSize(prepared->Width(), prepared->Height()), QSize(1024, 768));
+    EXPECT_EQ(prepared->PixelColor(311, 233), clBlack);
+    EXPECT_TRUE(Near(prepared->PixelColor(312, 234), 255, 255, 0));
+    EXPECT_EQ(QRect(child.GetLeft(), child.GetTop(), child.GetWidth(), child.GetHeight()), QRect(322, 244, 300, 200));
+
+    Player(0).Cleanup();
+    EXPECT_FALSE(Player(0).Prepared);
+    EXPECT_EQ(Background(0).PrepareLevel(), 0);
+    EXPECT_EQ(child.PrepareLevel(), 0);
+}
+
+TEST_F(FramePlayerFixture, BrokenAndMissingPicturesBecomePlaceholdersAndThePreparationAlwaysEnds)
+{
+    TestEnv::WriteFile(dir + QStringLiteral("/broken.jpg"), QByteArray("this is no JPEG at all", 22));
+    Load({640, 480}, {640, 480}, {QStringLiteral("broken.jpg"), QStringLiteral("gone.jpg")});
+    for (int i = 0; i < 2; ++i) {
+        Player(i).Prepare();
+        Player(i).WaitUntilReady();
+        ASSERT_TRUE(Player(i).Prepared) << i;
+        ASSERT_NE(Background(i).ContentBitmap(), nullptr);
+        EXPECT_EQ(Background(i).ContentBitmap()->PixelColor(0, 0), clWhite) << i;
+    }
+    ASSERT_EQ(host.trace.size(), 1) << qPrintable(host.trace.join('\n'));
+    EXPECT_TRUE(host.trace[0].startsWith("Slide # 0, object 0: ")) << qPrintable(host.trace[0]);
+    EXPECT_EQ(host.cleared, 2);
+}
+
+TEST_F(FramePlayerFixture, StoppingDuringAPreparationJoinsTheWorkerBeforeThePlayerGoes)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    Load({640, 480}, {640, 480}, {QStringLiteral("a.bmp"), QStringLiteral("a.bmp")});
+    // The worker blocks on its first main-thread step, which nobody serves.
+    Player(0).Prepare();
+    while (!TMainThreadJobs::Instance().HasPending()) std::this_thread::yield();
+    Player(0).Cleanup();
+    EXPECT_FALSE(Player(0).HasPrepareThread());
+    EXPECT_FALSE(Player(0).Prepared);
+    EXPECT_FALSE(Player(0).Preparing);
+    EXPECT_EQ(host.cleared, 0);
+    EXPECT_FALSE(TMainThreadJobs::Instance().Cancelled()) << "the queue serves the next preparation";
+    // And a player freed while its worker waits.
+    Player(1).Prepare();
+    while (!TMainThreadJobs::Instance().HasPending()) std::this_thread::yield();
+    ring.Clear();
+    EXPECT_FALSE(TMainThreadJobs::Instance().HasPending());
+}
+
+TEST_F(FramePlayerFixture, APreparationStartsOnlyAfterTheOneUnderWayHasEnded)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    Load({640, 480}, {640, 480}, {QStringLiteral("a.bmp"), QStringLiteral("a.bmp")});
+    Player(0).Prepare();
+    while (!TMainThreadJobs::Instance().HasPending()) std::this_thread::yield();
+    Player(1).Prepare(); // serves the first one's steps until it has ended
+    EXPECT_TRUE(Player(0).Prepared);
+    EXPECT_FALSE(Player(0).HasPrepareThread());
+    EXPECT_TRUE(Player(1).Preparing);
+    Player(1).WaitUntilReady();
+    EXPECT_TRUE(Player(1).Prepared);
+    EXPECT_EQ(host.cleared, 2);
+}
+
+TEST_F(FramePlayerFixture, TimesOutAfterTimeOutSecsCountedFromTheEndOrTheStartOfTheTransitions)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    TFakeClock clock;
+    ClockOverride over(clock);
+    display.clock = &clock;
+    display.showMs = 700;
+    for (bool include : {false, true}) {
+        SCOPED_TRACE(include ? "wipe time included" : "wipe time excluded");
+        ring.Clear();
+        project.reset();
+        Load({640, 480}, {640, 480}, {QStringLiteral("a.bmp")},
+             include ? QStringLiteral("IncludeWipeTime=1\n") : QStringLiteral("IncludeWipeTime=0\n"));
+        Player(0).Prepare();
+        Player(0).WaitUntilReady();
+        const int64_t start = ReplayerClock::NowMs() + (include ? 0 : 700);
+        Player(0).Run();
+        EXPECT_EQ(display.shown, 1 + int(include));
+        struct Step {
+            int64_t at;
+            bool paused, printing, finished;
+        };
+        for (const Step &s : {Step{4999, false, false, false}, Step{5000, false, false, true}, Step{5000, true, false, false},
+                              Step{5000, false, true, false}, Step{9000, false, false, true}}) {
+            clock.AdvanceMs(start + s.at - ReplayerClock::NowMs());
+            host.paused = s.paused;
+            host.printing = s.printing;
+            EXPECT_EQ(Player(0).IsFinished(), s.finished) << s.at << " paused " << s.paused << " printing " << s.printing;
+        }
+        host.paused = host.printing = false;
+    }
+}
+
+TEST_F(FramePlayerFixture, LinkedObjectsJumpAndLinksOutsideTheShowAreLeftToTheController)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    Load({640, 480}, {640, 480}, {QStringLiteral("a.bmp"), QStringLiteral("a.bmp")}, {}, 1);
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    Player(0).Run();
+    ASSERT_TRUE(Background(0).OnClick);
+    Background(0).OnClick(&Background(0));
+    EXPECT_EQ(host.links, (QList<std::pair<int, int>>{{0, 1}}));
+    Player(0).Finish();
+    EXPECT_EQ(display.hidden, 1);
+}
