@@ -140,6 +140,8 @@ void TTestScript::Key(const QString &name)
     if (!key) return;
     QWidget *target = QApplication::activeWindow() ? QApplication::activeWindow() : &m_window;
     if (QApplication::activePopupWidget()) target = QApplication::activePopupWidget();
+    // A dialog's keys go where its user's would: to the control with the focus.
+    if (QWidget *modal = QApplication::activeModalWidget()) target = modal->focusWidget() ? modal->focusWidget() : modal;
     // Posted, not sent: a key that opens a modal box must not hold the script.
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods));
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods));
