@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "platform/base/Exceptions.h"
@@ -123,6 +124,9 @@ void TQVTextObject::LoadContent(TBitmap *background)
         ContentOffsetX = place.left();
         ContentOffsetY = place.top();
     }
+    // The replayer draws simple texts only: a published show has its other
+    // texts turned into pictures, so one here is a damaged or hand-made file.
+    if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
     if (IsSimpleText()) RenderSimple(content, font, r, format);
     else RenderFull(content, font, background, r, format);
     ContentLoaded();

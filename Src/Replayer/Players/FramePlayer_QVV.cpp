@@ -4,11 +4,13 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Pool/quorixError.h"
+#include "Src/Pool/quorixGfxConv.h"
 #include "Src/Replayer/Players/AudioChannels_QVV.h"
 #include "Src/Replayer/Players/FrameDisplay.h"
 #include "Src/Replayer/Players/FrameFit_QVV.h"
 #include "Src/Replayer/Players/LoadGraphic_QVV.h"
 #include "Src/Replayer/Players/MainThreadJobs_QVV.h"
+#include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/PlayerHost.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
 #include "kits/bitmap32/Bitmap32.h"
@@ -16,6 +18,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Screen.h"
 
 #include <typeinfo>
 
@@ -75,10 +78,10 @@ void TFramePlayer::StopPreparation()
 
 void TFramePlayer::Prepare()
 {
+    if (Prepared || Preparing) return;
     TQVPlayer::Prepare();
-    if (Prepared) return;
-    // A thread of an earlier preparation that was stopped or ended.
-    if (m_thread.joinable()) m_thread.join();
+    // The thread of an earlier preparation.
+    JoinWorker();
     TFrameNodeData *frame = GetFrameNode();
     for (int i = 0; i < frame->GetObjectCount(); ++i)
         if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(i)))
@@ -121,6 +124,9 @@ void TFramePlayer::Execute()
         FitPictures();
         OnMain([this] { RenderObjects(); });
         OnMain([this] { CentreBackground(); });
+        OnMain([this] {
+            if (Screen::BitsPerPixel() == 8) ReducePalette();
+        });
     } catch (const TStopped &) {
         m_workerDone = true;
         return;
@@ -269,15 +275,38 @@ void TFramePlayer::CentreBackground()
     }
 }
 
+void TFramePlayer::ReducePalette()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    std::unique_ptr<TBitmap> whole = frame->RenderBitmap(false, nullptr);
+    if (!whole || whole->Empty()) return;
+    // The slide's best colours come from a small sample: cheap, and enough
+    // for 236 free entries.
+    TBitmap sample(200, 100, pf24bit);
+    whole->Draw(sample.Canvas(), TRect(0, 0, 200, 100));
+    const std::unique_ptr<TBitmap> reduced = BitmapTo8BitBitmap(sample);
+    const TPalette palette = ReplayerPalettes::MergePalettes(ReplayerPalettes::DisplayPalette(), reduced->Palette());
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        auto *media = dynamic_cast<TQVMediaObject *>(frame->GetObject(i));
+        TBitmap *prepared = media ? media->PreparedBitmap() : nullptr;
+        if (!prepared || prepared->Empty()) continue;
+        *prepared = *CompressTo8BitBitmap(*prepared, &palette);
+    }
+}
+
+void TFramePlayer::JoinWorker()
+{
+    if (!m_thread.joinable()) return;
+    // The worker may be waiting for the main thread: serve it meanwhile, or
+    // the wait would never end.
+    while (!m_workerDone)
+        if (TMainThreadJobs::Instance().Serve() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_thread.join();
+}
+
 void TFramePlayer::WaitUntilReady()
 {
-    if (!Prepared && m_thread.joinable()) {
-        // The worker may be waiting for the main thread: serve it meanwhile.
-        while (!m_workerDone) {
-            if (TMainThreadJobs::Instance().Serve() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    if (m_workerDone && m_thread.joinable()) m_thread.join();
+    JoinWorker();
     TQVPlayer::WaitUntilReady();
 }
 
@@ -291,7 +320,7 @@ void TFramePlayer::Cleanup()
 void TFramePlayer::Run()
 {
     TQVPlayer::Run();
-    if (m_thread.joinable()) m_thread.join();
+    JoinWorker();
     TQVMediaObject::SkipTransitions = !Host().TransitionsOn();
     const bool includeWipe = ProjectBool(Node, "IncludeWipeTime");
     if (includeWipe) StartTick = ReplayerClock::NowMs();

@@ -48,6 +48,8 @@ public:
     void StopPreparation();
 
 private:
+    // Waits for the worker's end, serving the job queue meanwhile.
+    void JoinWorker();
     void Execute();
     void LoadObjects();
     void FitPictures();
@@ -56,6 +58,8 @@ private:
     bool Resample(TQVMediaObject &object, QSize size, bool nearest);
     void RenderObjects();
     void CentreBackground();
+    // On a 256-colour display: every object's picture to the slide's one palette.
+    void ReducePalette();
     void ScaleFrame(double factor, QSize screen);
     void ObjectFailed(TQVMediaObject *object, int index, const QString &error);
     void HookLinks();

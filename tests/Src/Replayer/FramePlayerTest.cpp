@@ -12,16 +12,19 @@
 #include "Src/Replayer/Players/FramePlayer_QVV.h"
 #include "Src/Replayer/Players/LoadGraphic_QVV.h"
 #include "Src/Replayer/Players/MainThreadJobs_QVV.h"
+#include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
+#include <set>
 #include <thread>
 
 namespace {
@@ -211,6 +214,10 @@ protected:
                            .arg(i)
                            .arg(child);
         }
+        LoadIni(ini);
+    }
+    void LoadIni(const QString &ini)
+    {
         host.project = dir + QStringLiteral("/SHOW.QVP");
         TestEnv::WriteFile(host.project, ini.toUtf8());
         project = std::make_unique<TPrjData>();
@@ -353,4 +360,75 @@ TEST_F(FramePlayerFixture, LinkedObjectsJumpAndLinksOutsideTheShowAreLeftToTheCo
     EXPECT_EQ(host.links, (QList<std::pair<int, int>>{{0, 1}}));
     Player(0).Finish();
     EXPECT_EQ(display.hidden, 1);
+}
+
+TEST(MergePalettes, FreeEntriesTakeTheSlidesColoursFixedOnesStay)
+{
+    TPalette display = ReplayerPalettes::DisplayPalette();
+    ASSERT_EQ(display.Count(), 256);
+    TPalette slide;
+    slide.Resize(256);
+    for (int i = 0; i < 256; ++i) slide.SetColor(i, TColor(0x010203 * (i % 80)));
+    const TPalette merged = ReplayerPalettes::MergePalettes(display, slide);
+    ASSERT_EQ(merged.Count(), 256);
+    for (int i : {0, 9, 246, 255}) EXPECT_EQ(merged.Color(i), TPalette::System().Color(i)) << i;
+    for (int i : {10, 100, 245}) EXPECT_EQ(merged.Color(i), slide.Color(i)) << i;
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(merged[i].Flags, 0) << i;
+    // A short slide palette leaves the rest of the free entries black.
+    TPalette few;
+    few.Resize(20);
+    for (int i = 0; i < 20; ++i) few.SetColor(i, clWhite);
+    const TPalette partly = ReplayerPalettes::MergePalettes(display, few);
+    EXPECT_EQ(partly.Color(12), clWhite);
+    EXPECT_EQ(partly.Color(30), clBlack);
+}
+
+TEST_F(FramePlayerFixture, OnA256ColourDisplayEveryPictureUsesTheSlidesOnePalette)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) picture.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 239, 128));
+    ASSERT_TRUE(picture.save(dir + QStringLiteral("/ramp.bmp")));
+    Screen::Override depth;
+    depth.BitsPerPixel = 8;
+    Screen::SetOverride(depth);
+    Load({320, 240}, {320, 240}, {QStringLiteral("ramp.bmp")});
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    Screen::SetOverride({});
+    ASSERT_TRUE(Player(0).Prepared);
+    TBitmap *prepared = Background(0).PreparedBitmap();
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_EQ(prepared->BitsPerPixel(), 8);
+    const TPalette &palette = prepared->Palette();
+    for (int i : {0, 9, 246, 255}) EXPECT_EQ(palette.Color(i), TPalette::System().Color(i)) << i;
+    std::set<TColor> used;
+    for (int y = 0; y < 240; y += 3)
+        for (int x = 0; x < 320; x += 3) used.insert(prepared->PixelColor(x, y));
+    EXPECT_GT(used.size(), 20u) << "the free entries hold the picture's colours";
+    EXPECT_LE(used.size(), 256u);
+}
+
+TEST_F(FramePlayerFixture, ATextTheReplayerCannotDrawShowsWhyAndTheRestOfTheSlideStays)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    LoadIni(QStringLiteral("[Settings]\nVersion=3\n[Nodes]\nCount=1\n"
+                           "[Nodes0]\nKind=10\nInheritFrameSize=0\nFrameWidth=640\nFrameHeight=480\nObjectCount=3\n"
+                           "[Nodes0 Object0]\nType=3\nLeft=0\nTop=0\nWidth=640\nHeight=480\nParentIdx=-1\n"
+                           "NormPictPathName=\"a.bmp\"\nIsBackground=1\n"
+                           "[Nodes0 Object1]\nType=4\nLeft=10\nTop=10\nWidth=300\nHeight=60\nParentIdx=0\n"
+                           "Text=\"faded\"\nFontTransp=50\n"
+                           "[Nodes0 Object2]\nType=4\nLeft=10\nTop=100\nWidth=300\nHeight=60\nParentIdx=0\n"
+                           "Text=\"plain\"\n"));
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    ASSERT_TRUE(Player(0).Prepared);
+    EXPECT_EQ(host.trace, QStringList{"Slide # 0, object 1: Unable to render effect"});
+    TFrameNodeData *frame = Player(0).GetFrameNode();
+    auto *faded = static_cast<TQVMediaObject *>(frame->GetObject(1));
+    ASSERT_NE(faded->ContentBitmap(), nullptr);
+    const TSize text = faded->ContentBitmap()->Canvas().TextExtent(QStringLiteral("Unable to render effect"));
+    EXPECT_EQ(faded->ContentBitmap()->Width(), text.cx + 2);
+    EXPECT_NE(faded->PreparedBitmap(), nullptr);
+    EXPECT_NE(static_cast<TQVMediaObject *>(frame->GetObject(2))->PreparedBitmap(), nullptr);
 }

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
 
 namespace {
 
@@ -327,4 +328,146 @@ TEST(StartOnXvfb, TimeOutsWaitWhileThePrintDialogIsOpenAndRunOnAfterCancel)
     EXPECT_GE(r.trace.indexOf("StartPreload #3"), 0) << "the menu was shown and the next slide prepared";
 }
 
+}
+
+namespace {
+
+struct Slide {
+    QString picture; // beside the project
+    QSize frame;
+    int group = 0, entry = 2; // the plain cut unless given
+    int link = -1;            // the background links to this slide
+};
+
+// A show of picture slides, each a background picture filling its frame.
+QString PictureShow(const QString &dir, const QList<Slide> &slides, const QString &settings = QString())
+{
+    QString text = "[Nodes]\r\nCount=" + QString::number(slides.size()) + "\r\n\r\n";
+    for (int i = 0; i < slides.size(); ++i) {
+        const Slide &s = slides[i];
+        text += QString("[Nodes%1]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=%2\r\nFrameHeight=%3\r\nObjectCount=1\r\n\r\n")
+                    .arg(i)
+                    .arg(s.frame.width())
+                    .arg(s.frame.height());
+        text += QString("[Nodes%1 Object0]\r\nType=3\r\nLeft=0\r\nTop=0\r\nWidth=%2\r\nHeight=%3\r\nParentIdx=-1\r\n"
+                        "NormPictPathName=\"%4\"\r\nWipeGroupIdx=%5\r\nWipeIdx=%6\r\nIsBackground=1\r\nSolid=1\r\nNodeRef=%7\r\n\r\n")
+                    .arg(i)
+                    .arg(s.frame.width())
+                    .arg(s.frame.height())
+                    .arg(s.picture)
+                    .arg(s.group)
+                    .arg(s.entry)
+                    .arg(s.link);
+    }
+    text += "[Settings]\r\nVersion=3\r\nUseClicks=1\r\n" + settings;
+    return TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
+}
+
+QString Plain(const QString &dir, const QString &name, QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    const QString path = dir + "/" + name;
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+bool Near(QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30; }
+
+QStringList Wipes(const QStringList &trace)
+{
+    QStringList wipes;
+    for (const QString &line : trace)
+        if (line.startsWith("Wipe ")) wipes << line;
+    return wipes;
+}
+
+}
+
+TEST(StartOnXvfb, PictureSlidesAreCentredOrScrolledLinksJumpAndABrokenPictureShowsItsPlaceholder)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    Plain(dir, "green.jpg", {1200, 900}, Qt::green);
+    Plain(dir, "blue.jpg", {1024, 768}, Qt::blue);
+    TestEnv::WriteFile(dir + "/broken.jpg", QByteArray(300, 'x'));
+    PictureShow(dir, {{"red.bmp", {800, 600}, 0, 2, 2}, {"green.jpg", {1200, 900}}, {"blue.jpg", {1024, 768}},
+                      {"broken.jpg", {1024, 768}}, {"gone.jpg", {1024, 768}}});
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nscreenshot " + s + "first.png\n"
+                                        "click 500 400\nquiet\nscreenshot " + s + "jumped.png\n"
+                                        "key Escape\nquiet\nscreenshot " + s + "returned.png\n"
+                                        "key Right\nquiet\nscreenshot " + s + "large.png\n"
+                                        "key PageDown\nquiet\nscreenshot " + s + "scrolled.png\n"
+                                        "key Right\nquiet\nkey Right\nquiet\nscreenshot " + s + "broken.png\n"
+                                        "key Right\nquiet\nscreenshot " + s + "gone.png\n"
+                                        "key Right\nquiet\n");
+    ASSERT_TRUE(r.finished) << "the show did not end";
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+
+    const QImage first(s + "first.png");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(111, 83), QColor(Qt::black));
+    EXPECT_TRUE(Near(first.pixelColor(112, 84), Qt::red));
+    EXPECT_TRUE(Near(first.pixelColor(911, 683), Qt::red));
+    EXPECT_EQ(first.pixelColor(912, 684), QColor(Qt::black));
+    EXPECT_TRUE(Near(QImage(s + "jumped.png").pixelColor(512, 384), Qt::blue)) << "the link leads to slide 3";
+    EXPECT_TRUE(Near(QImage(s + "returned.png").pixelColor(512, 384), Qt::red)) << "Escape returns";
+
+    const QImage large(s + "large.png");
+    EXPECT_TRUE(Near(large.pixelColor(0, 0), Qt::green)) << "a larger slide starts at the top-left corner";
+    EXPECT_FALSE(Near(large.pixelColor(1020, 300), Qt::green)) << "with a vertical bar";
+    EXPECT_FALSE(Near(large.pixelColor(300, 764), Qt::green)) << "and a horizontal one";
+    EXPECT_NE(QImage(s + "scrolled.png"), large) << "Page Down scrolls";
+
+    // The broken picture: its error on white, the slide still answers Right.
+    const QImage broken(s + "broken.png");
+    EXPECT_EQ(broken.pixelColor(1, 1), QColor(Qt::white));
+    const QImage gone(s + "gone.png");
+    EXPECT_EQ(gone.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_NE(gone, broken) << "each placeholder names its own trouble";
+    bool traced = false;
+    for (const QString &line : r.trace) traced = traced || line.startsWith("Slide # 3, object 0: ");
+    EXPECT_TRUE(traced) << r.trace.join('\n').toStdString();
+}
+
+TEST(StartOnXvfb, SlidesTimeOutByThemselvesAndSlidesLeftLongerThan3sAreUnloaded)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QList<Slide> slides;
+    for (int i = 0; i < colours.size(); ++i) {
+        Plain(dir, QString("s%1.bmp").arg(i), {320, 240}, colours[i]);
+        slides << Slide{QString("s%1.bmp").arg(i), {320, 240}};
+    }
+    PictureShow(dir, slides, "UseTimeOut=1\r\nTimeOutSecs=2\r\n");
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"});
+    ASSERT_TRUE(r.finished) << "the show did not end by itself";
+    EXPECT_GE(r.ms, 8000);
+    EXPECT_LT(r.ms, 30000);
+    const QString unload = "TQVPlayer.Cleanup: Setting Preloading = False for slide # 0";
+    const int unloaded = r.trace.indexOf(unload);
+    ASSERT_GE(unloaded, 0) << r.trace.join('\n').toStdString();
+    // Slide 0 is unloaded while slide 2 shows, before the last slide appears.
+    EXPECT_LT(unloaded, r.trace.lastIndexOf(QRegularExpression("Wipe [0-9]+")));
+}
+
+TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QList<Slide> slides;
+    for (int i = 0; i < 4; ++i) {
+        Plain(dir, QString("s%1.bmp").arg(i), {200, 150}, QColor::fromHsv(i * 80, 200, 200));
+        slides << Slide{QString("s%1.bmp").arg(i), {200, 150}, 1, 0};
+    }
+    PictureShow(dir, slides, "RandSeed=12345\r\nUseTimeOut=1\r\nTimeOutSecs=1\r\n");
+    const QByteArray before = TestEnv::ReadFile(dir + "/AUTOSHOW.QVP");
+    const ReplayerRun one = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, "key Ctrl+T\n");
+    QFile::remove(dir + "/trace.log");
+    const ReplayerRun two = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"});
+    ASSERT_TRUE(one.finished && two.finished);
+    EXPECT_EQ(Wipes(one.trace).size(), 4) << one.trace.join('\n').toStdString();
+    EXPECT_EQ(Wipes(one.trace), Wipes(two.trace));
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/AUTOSHOW.QVP"), before) << "playing never writes the project";
 }
