@@ -1,6 +1,5 @@
 #include "Src/Replayer/UserInterface/PrintF_Prj.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,14 +23,17 @@ TPrintForm::TPrintForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
     m_trackBar->setTickInterval(10);
     m_trackBar->setMinimumWidth(320);
 
-    auto *scale = new QGridLayout;
-    auto *low = new QLabel(QStringLiteral("10%"), this);
-    auto *middle = new QLabel(QStringLiteral("50%"), this);
-    auto *full = new QLabel(QStringLiteral("Full Size"), this);
-    scale->addWidget(m_trackBar, 0, 0, 1, 3);
-    scale->addWidget(low, 1, 0, Qt::AlignLeft);
-    scale->addWidget(middle, 1, 1, Qt::AlignHCenter);
-    scale->addWidget(full, 1, 2, Qt::AlignRight);
+    // 50 sits at 4/9 of a 10 to 100 bar, not in its middle: the stretches
+    // around its label put it under that place.
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(new QLabel(QStringLiteral("10%"), this));
+    labels->addStretch(47);
+    labels->addWidget(new QLabel(QStringLiteral("50%"), this));
+    labels->addStretch(53);
+    labels->addWidget(new QLabel(QStringLiteral("Full Size"), this));
+    auto *scale = new QVBoxLayout;
+    scale->addWidget(m_trackBar);
+    scale->addLayout(labels);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
