@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 namespace {
 QString RunPvTool(const QStringList &args) { return TestEnv::RunTool("pvtool", args); }
 }
@@ -77,4 +80,23 @@ TEST(PvTool, DatasetFilterPrintsTheKeptRowsInIndexOrder)
                                          "Name\tSize:int\nPear\t3\nApple\t7\nplum\t\nApricot\t1\n");
     EXPECT_EQ(RunPvTool({"dataset-filter", f, "Name LIKE 'a*' OR Size IS NULL", "Name:C"}),
               QStringLiteral("Apple\t7\nApricot\t1\nplum\t\n3 of 4 rows\n"));
+}
+
+TEST(PvTool, PrintPlaceAndPrjPrintPlaceTheSlideOnThePage)
+{
+    EXPECT_EQ(RunPvTool({"print-place", "1024", "768", "4960", "7016", "50"}), "1240 2578 2480 1860\n");
+    const QString dir = TestEnv::MakeTempDir();
+    RunPvTool({"demo-show", dir + "/demo"});
+    // Slide 4 is the complex slide; slide 0 is the tune, which prints nothing.
+    const QString printed = RunPvTool({"prj-print", dir + "/demo/AUTOSHOW.QVP", "4", "100", dir + "/s.pdf"});
+    EXPECT_TRUE(printed.startsWith("1024x768 on ")) << printed.toStdString();
+    EXPECT_TRUE(printed.endsWith(" -> " + dir + "/s.pdf\n")) << printed.toStdString();
+    int refused = -1;
+    TestEnv::RunTool("pvtool", {"prj-print", dir + "/demo/AUTOSHOW.QVP", "0", "100", dir + "/tune.pdf"}, &refused);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(QFile::exists(dir + "/tune.pdf"));
+    int rc = -1;
+    const QString info = RunProgram("pdfinfo", {dir + "/s.pdf"}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
 }

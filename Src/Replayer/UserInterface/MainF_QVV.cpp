@@ -4,11 +4,14 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
+#include "Src/Replayer/UserInterface/PrintSlide_QVV.h"
 #include "Src/Replayer/UserInterface/ReplayerCursors.h"
+#include "Src/Replayer/UserInterface/SlideImage_QVV.h"
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Paths.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Screen.h"
@@ -61,6 +64,10 @@ TMainForm::TMainForm(bool splashEnabled, TReplayerController::PlayerMaker maker,
     setObjectName(QStringLiteral("MainForm"));
     m_controller = std::make_unique<TReplayerController>(*this, audio, splashEnabled);
     m_trace = std::make_unique<TTraceForm>();
+    m_printing = std::make_unique<TPrintCommands>(*m_controller, this, [this] {
+        TFrameNodeData *frame = SlideImage::CurrentFrame(*m_controller);
+        return frame ? SlideImage::Render(*frame)->ToImage() : QImage();
+    });
     FormCreate();
     connect(&m_ticker, &QTimer::timeout, this, &TMainForm::Tick);
     m_ticker.start(10);
@@ -153,6 +160,9 @@ void TMainForm::FormCreate()
     m_printSetup = AddItem("PrintSetup1", QStringLiteral("Print Setup..."), nullptr);
     m_print = AddItem("PrintMenuItem", QStringLiteral("Print..."), nullptr);
     m_save = AddItem("SaveSlideImageAsMenuItem", QStringLiteral("Save Slide Image as..."), nullptr);
+    connect(m_printSetup, &QAction::triggered, this, &TMainForm::PrintSetup1Click);
+    connect(m_print, &QAction::triggered, this, &TMainForm::PrintMenuItemClick);
+    connect(m_save, &QAction::triggered, this, &TMainForm::SaveSlideImageAsMenuItemClick);
     m_popup->addSeparator();
     m_exit = AddItem("ExitMenuItem", QStringLiteral("Exit (Esc, Alt+F4)"), &TReplayerController::ExitCommand);
     m_showTrace = new QAction(QStringLiteral("ShowTRACE"), this);
@@ -261,6 +271,28 @@ void TMainForm::Tick()
     } catch (...) {
         TopLevel::ShowCurrentException();
     }
+}
+
+void TMainForm::Guarded(const std::function<void()> &command)
+{
+    // Printer and file failures end the command with the error's box; the
+    // show goes on.
+    try {
+        command();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TMainForm::PrintSetup1Click() { Guarded([this] { m_printing->PrintSetup(); }); }
+
+void TMainForm::PrintMenuItemClick() { Guarded([this] { m_printing->Print(); }); }
+
+void TMainForm::SaveSlideImageAsMenuItemClick()
+{
+    Guarded([this] {
+        if (TFrameNodeData *frame = SlideImage::CurrentFrame(*m_controller)) SlideImage::SaveAs(*frame);
+    });
 }
 
 void TMainForm::EnsureDisplay(TColor frameColor)

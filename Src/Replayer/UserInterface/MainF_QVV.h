@@ -10,11 +10,13 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
+class TPrintCommands;
 class TTraceForm;
 class TFrameDisplay;
 
@@ -30,6 +32,7 @@ public:
     TReplayerController &Controller() { return *m_controller; }
     TTraceForm *TraceForm() const { return m_trace.get(); }
     QMenu *PopupMenu() const { return m_popup; }
+    TPrintCommands &PrintCommands() { return *m_printing; }
     TFrameDisplay &FrameDisplay() { return *m_display; }
 
     // IReplayerView
@@ -62,10 +65,15 @@ private:
     void PlaceNoteLabel();
     QAction *AddItem(const char *name, const QString &caption, void (TReplayerController::*command)());
     void Tick();
+    void Guarded(const std::function<void()> &command);
+    void PrintSetup1Click();
+    void PrintMenuItemClick();
+    void SaveSlideImageAsMenuItemClick();
 
     TReplayerController::PlayerMaker m_maker;
     std::unique_ptr<TReplayerController> m_controller;
     std::unique_ptr<TTraceForm> m_trace;
+    std::unique_ptr<TPrintCommands> m_printing;
     std::unique_ptr<TFrameDisplay> m_display;
     QLabel *m_splash = nullptr;
     QLabel *m_note = nullptr;

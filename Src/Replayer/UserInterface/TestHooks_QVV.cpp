@@ -3,10 +3,12 @@
 #include "Src/Replayer/UserInterface/MainF_QVV.h"
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextStream>
@@ -35,6 +37,11 @@ PromptAnswer TLoggingPromptService::Ask(const PromptRequest &r)
     case PromptKind::Input:
         a.Result = mrOk;
         a.Value = r.Value;
+        break;
+    case PromptKind::SaveFile:
+        // A save dialog is answered with the file the test names, else cancelled.
+        a.Files << qEnvironmentVariable("PICTAVIO_SAVE_FILE");
+        a.Result = a.Files.first().isEmpty() ? mrCancel : mrOk;
         break;
     default:
         a.Result = mrCancel;
@@ -100,6 +107,13 @@ bool TTestScript::RunLine(const QString &line)
     } else if (cmd == QLatin1String("screenshot")) {
         QScreen *screen = QGuiApplication::primaryScreen();
         if (screen) screen->grabWindow(0).save(parts.value(1), "PNG");
+    } else if (cmd == QLatin1String("menu")) {
+        // Chooses a popup item as a user would: a hidden or disabled item does
+        // nothing. Queued, so that a dialog the item opens does not hold the script.
+        auto *item = m_window.PopupMenu()->findChild<QAction *>(parts.value(1));
+        if (!item) item = m_window.findChild<QAction *>(parts.value(1));
+        if (item && item->isVisible() && item->isEnabled())
+            QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
     } else if (cmd == QLatin1String("quit")) {
         m_window.close();
     }
@@ -126,6 +140,8 @@ void TTestScript::Key(const QString &name)
     if (!key) return;
     QWidget *target = QApplication::activeWindow() ? QApplication::activeWindow() : &m_window;
     if (QApplication::activePopupWidget()) target = QApplication::activePopupWidget();
+    // A dialog's keys go where its user's would: to the control with the focus.
+    if (QWidget *modal = QApplication::activeModalWidget()) target = modal->focusWidget() ? modal->focusWidget() : modal;
     // Posted, not sent: a key that opens a modal box must not hold the script.
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods));
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods));

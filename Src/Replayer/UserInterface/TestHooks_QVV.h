@@ -3,7 +3,9 @@
 //   PICTAVIO_MSGBOX_LOG   every box is appended to this file (one line:
 //                         kind, caption and text, line breaks as "\n") and
 //                         answered at once with its default button; an input
-//                         box is confirmed with the text it offers.
+//                         box is confirmed with the text it offers; a save
+//                         dialog is answered with PICTAVIO_SAVE_FILE, or
+//                         cancelled when that is not set.
 //   PICTAVIO_TEST_SCRIPT  a file of commands run against the main window, one
 //                         per line ("#" starts a comment):
 //                           key NAME        a key press: Right, Left, Escape,
@@ -14,6 +16,10 @@
 //                           quiet [MS]      waits until the show has nothing
 //                                           pending and the trace stayed
 //                                           unchanged for MS (default 500)
+//                           menu NAME       chooses the popup menu's item of
+//                                           that object name, if visible and
+//                                           enabled (PrintMenuItem, PrintSetup1,
+//                                           SaveSlideImageAsMenuItem...)
 //                           screenshot FILE the screen as a PNG file
 //                           quit            closes the window
 // (PICTAVIO_TRACE_FILE, the trace as a file, is the trace window's.)

@@ -47,3 +47,20 @@ TEST(MessageBoxLog, WritesEachBoxOnOneLineAndAnswersItsDefault)
     EXPECT_EQ(TestEnv::ReadFile(file), "message|Pictavio Replayer|Line one\\nLine two\n"
                                        "input|Pictavio - Replayer|Please specify seconds between each slide (min 1)\n");
 }
+
+TEST(MessageBoxLog, AnswersTheSaveDialogWithTheTestsFileOrCancels)
+{
+    const QString file = TestEnv::MakeTempDir() + "/boxes.log";
+    TLoggingPromptService log(file);
+    PromptRequest save;
+    save.Kind = PromptKind::SaveFile;
+    save.DefaultExt = "bmp";
+    qunsetenv("PICTAVIO_SAVE_FILE");
+    EXPECT_EQ(log.Ask(save).Result, mrCancel);
+    qputenv("PICTAVIO_SAVE_FILE", "/tmp/s.jpg");
+    const PromptAnswer a = log.Ask(save);
+    qunsetenv("PICTAVIO_SAVE_FILE");
+    EXPECT_EQ(a.Result, mrOk);
+    EXPECT_EQ(a.Files, QStringList{"/tmp/s.jpg"});
+    EXPECT_EQ(TestEnv::ReadFile(file), "save||\nsave||\n");
+}

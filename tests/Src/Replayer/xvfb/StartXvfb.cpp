@@ -1,7 +1,11 @@
 // The replayer program on a real X server (run under xvfb-run), driven by
 // its test hooks: the refusals at start, a show of sounds that ends by
 // itself, the error box of an unplayable sound, the splash and the trace
-// window on the screen.
+// window on the screen, the printer-setup dialog over the show and the
+// project's switch that hides it; and the sample show end to end: splash,
+// the tune, image, menu and complex slides with their transitions, a link
+// jump and its return, printing to PDF, saving, time-outs held while the
+// print dialog is open, the outro and the exit code.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 
 namespace {
@@ -26,12 +31,12 @@ struct ReplayerRun {
 
 void WriteWav(const QString &path, double seconds) { TestEnv::WriteFile(path, WaveFile::Tone(seconds, 523)); }
 
-QString AudioShow(const QString &dir, const QStringList &files)
+QString AudioShow(const QString &dir, const QStringList &files, const QString &settings = QString())
 {
     QString text = "[Nodes]\r\nCount=" + QString::number(files.size()) + "\r\n\r\n";
     for (int i = 0; i < files.size(); ++i)
         text += QString("[Nodes%1]\r\nKind=13\r\nFilePath=\"%2\"\r\n\r\n").arg(i).arg(files[i]);
-    text += "[Settings]\r\nVersion=3\r\n";
+    text += "[Settings]\r\nVersion=3\r\n" + settings;
     return TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
 }
 
@@ -54,6 +59,8 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     env.insert("PICTAVIO_MSGBOX_LOG", dir + "/boxes.log");
     env.insert("PICTAVIO_TRACE_FILE", dir + "/trace.log");
     if (!programDir.isEmpty()) env.insert("PICTAVIO_PROGRAM_DIR", programDir);
+    env.insert("PICTAVIO_PRINT_PDF", dir + "/print.pdf");
+    env.insert("PICTAVIO_SAVE_FILE", dir + "/s.jpg");
     if (!script.isEmpty()) env.insert("PICTAVIO_TEST_SCRIPT", TestEnv::WriteFile(dir + "/script.txt", script.toUtf8()));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
@@ -144,6 +151,181 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     ASSERT_FALSE(trace.isNull());
     EXPECT_NE(trace, splash); // the trace window came up over the show
     EXPECT_EQ(r.trace.first(), "StartPreload #0");
+}
+
+TEST(StartOnXvfb, PrintSetupOpensOverTheShowUnlessTheProjectDisablesPrinting)
+{
+    // The setup dialog is chosen from the menu, shown on the screen and
+    // cancelled; the show then plays on to its end. With printing disabled
+    // the item is gone and choosing it does nothing.
+    for (const bool disabled : {false, true}) {
+        const QString dir = TestEnv::MakeTempDir();
+        WriteWav(dir + "/one.wav", 2.5);
+        AudioShow(dir, {"one.wav"}, disabled ? "DisablePrint=1\r\n" : "");
+        const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                            "wait 300\n"
+                                            "screenshot " + dir + "/before.png\n"
+                                            "menu PrintSetup1\n"
+                                            "wait 700\n"
+                                            "screenshot " + dir + "/setup.png\n"
+                                            + QString(disabled ? "" : "key Escape\n") +
+                                            "wait 300\n"
+                                            "screenshot " + dir + "/after.png\n");
+        ASSERT_TRUE(r.finished) << "the show did not end by itself";
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+        const QImage before(dir + "/before.png"), setup(dir + "/setup.png"), after(dir + "/after.png");
+        ASSERT_FALSE(before.isNull());
+        ASSERT_FALSE(setup.isNull());
+        ASSERT_FALSE(after.isNull());
+        EXPECT_EQ(after, before) << "the dialog was closed, or never opened";
+        if (disabled)
+            EXPECT_EQ(setup, before) << "nothing opened";
+        else
+            EXPECT_NE(setup.pixelColor(setup.width() / 2, setup.height() / 2),
+                      before.pixelColor(before.width() / 2, before.height() / 2))
+                << "the dialog covers the middle of the screen";
+        EXPECT_FALSE(QFile::exists(dir + "/print.pdf")) << "setting up prints nothing";
+    }
+}
+
+// The sample show, written by the developer's probe into dir.
+QString DemoShow(const QString &dir)
+{
+    return TestEnv::RunTool("pvtool", {"demo-show", dir + "/show"}).trimmed();
+}
+
+QColor Middle(const QImage &shot) { return shot.pixelColor(shot.width() / 2, shot.height() / 2); }
+
+// How far the printed picture reaches along the middle row and column of a
+// page: its left, top, right and bottom edges as shares of the page.
+QRectF PrintedArea(const QImage &page)
+{
+    const auto ink = [&](int x, int y) { return (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < page.width(); ++x)
+        if (ink(x, page.height() / 2)) (left < 0 ? left : right) = x;
+    for (int y = 0; y < page.height(); ++y)
+        if (ink(page.width() / 2, y)) (top < 0 ? top : bottom) = y;
+    return QRectF(double(left) / page.width(), double(top) / page.height(), double(right - left + 1) / page.width(),
+                  double(bottom - top + 1) / page.height());
+}
+
+TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString project = DemoShow(dir);
+    ASSERT_TRUE(QFile::exists(project));
+    // The menu's first thumbnail links to the harbour (slide 3).
+    const ReplayerRun r = StartReplayer(dir, {project},
+                                        "wait 500\n"
+                                        "screenshot " + dir + "/splash.png\n"
+                                        "click\n"
+                                        "quiet 300\n"
+                                        "key P\n"
+                                        "screenshot " + dir + "/sunrise.png\n"
+                                        "menu PrintMenuItem\n"
+                                        "wait 800\n"
+                                        "key PageDown\n"
+                                        "key Return\n"
+                                        "wait 300\n"
+                                        "menu SaveSlideImageAsMenuItem\n"
+                                        "key Right\n"
+                                        "quiet 300\n"
+                                        "screenshot " + dir + "/menu.png\n"
+                                        "click 202 356\n"
+                                        "quiet 300\n"
+                                        "screenshot " + dir + "/harbour.png\n"
+                                        "key Escape\n"
+                                        "quiet 300\n"
+                                        "screenshot " + dir + "/back.png\n"
+                                        "key Right\n"
+                                        "quiet 300\n"
+                                        "key Right\n"
+                                        "quiet 300\n"
+                                        "screenshot " + dir + "/complex.png\n"
+                                        "key Right\n"
+                                        "quiet 300\n"
+                                        "key Right\n"
+                                        "wait 500\n"
+                                        "screenshot " + dir + "/outro.png\n");
+    ASSERT_TRUE(r.finished) << "the outro did not end the show";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.contains("save||")) << r.boxes.join('\n').toStdString();
+    EXPECT_EQ(r.boxes.size(), 1) << r.boxes.join('\n').toStdString();
+    EXPECT_LT(r.ms, 60000);
+
+    const QImage splash(dir + "/splash.png"), sunrise(dir + "/sunrise.png"), menu(dir + "/menu.png"),
+        harbour(dir + "/harbour.png"), back(dir + "/back.png"), complex(dir + "/complex.png"), outro(dir + "/outro.png");
+    for (const QImage *shot : {&splash, &sunrise, &menu, &harbour, &back, &complex, &outro}) ASSERT_FALSE(shot->isNull());
+    EXPECT_NE(Middle(splash), QColor(Qt::black));
+    EXPECT_EQ(splash.pixelColor(5, 5), QColor(Qt::black));
+    // The sunrise's sky is warm, the harbour's blue.
+    EXPECT_GT(sunrise.pixelColor(100, 50).red(), sunrise.pixelColor(100, 50).blue());
+    EXPECT_GT(harbour.pixelColor(100, 50).blue(), harbour.pixelColor(100, 50).red());
+    EXPECT_NE(menu, harbour);
+    EXPECT_EQ(back.pixelColor(202, 356), menu.pixelColor(202, 356)) << "Escape returned to the menu";
+    EXPECT_NE(complex, back);
+    EXPECT_NE(Middle(outro), Middle(complex));
+
+    // Printed at 40 %: a picture of the slide's shape, 0.4 of the page's
+    // width, in the middle of the page.
+    int rc = -1;
+    RunProgram("pdftoppm", {"-r", "30", "-png", "-singlefile", dir + "/print.pdf", dir + "/page"}, &rc);
+    ASSERT_EQ(rc, 0);
+    const QImage page(dir + "/page.png");
+    ASSERT_FALSE(page.isNull());
+    const QRectF printed = PrintedArea(page);
+    EXPECT_NEAR(printed.center().x(), 0.5, 0.02);
+    EXPECT_NEAR(printed.center().y(), 0.5, 0.02);
+    // The printable area is the page less its margins: 40 % of it is a little less than 40 % of the paper.
+    EXPECT_GT(printed.width(), 0.33);
+    EXPECT_LT(printed.width(), 0.41);
+    EXPECT_NEAR(printed.height() * page.height() / (printed.width() * page.width()), 0.75, 0.03);
+    const QRgb sky = page.pixel(int(printed.center().x() * page.width()), int((printed.top() + 0.02) * page.height()));
+    EXPECT_GT(qRed(sky), qBlue(sky)) << "the sunrise was printed";
+
+    // Saved as s.jpg: a 24-bit Windows bitmap of the slide's size.
+    const QByteArray saved = TestEnv::ReadFile(dir + "/s.jpg");
+    ASSERT_GE(saved.size(), 30);
+    EXPECT_EQ(saved.left(2), "BM");
+    const auto le = [&](int at, int bytes) {
+        int v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v * 256 + uchar(saved[at + i]);
+        return v;
+    };
+    EXPECT_EQ(le(18, 4), 1024);
+    EXPECT_EQ(le(22, 4), 768);
+    EXPECT_EQ(le(28, 2), 24);
+}
+
+TEST(StartOnXvfb, TimeOutsWaitWhileThePrintDialogIsOpenAndRunOnAfterCancel)
+{
+    // Without splash the sunrise comes first, for 8 s. The print dialog
+    // stays open past its time-out and the slide stays; once cancelled, the
+    // show moves on by itself.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString project = DemoShow(dir);
+    const ReplayerRun r = StartReplayer(dir, {project, "55061ScKyibgi"},
+                                        "quiet 300\n"
+                                        "menu PrintMenuItem\n"
+                                        "wait 9000\n"
+                                        "screenshot " + dir + "/held.png\n"
+                                        "key Escape\n"
+                                        "wait 2000\n"
+                                        "screenshot " + dir + "/moved.png\n"
+                                        "quit\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/print.pdf"));
+    const QImage held(dir + "/held.png"), moved(dir + "/moved.png");
+    ASSERT_FALSE(held.isNull());
+    ASSERT_FALSE(moved.isNull());
+    EXPECT_GT(held.pixelColor(100, 50).red(), held.pixelColor(100, 50).blue()) << "still the sunrise";
+    EXPECT_NE(Middle(held), QColor(Qt::black));
+    EXPECT_NE(moved.pixelColor(100, 50), held.pixelColor(100, 50)) << "the menu slide came after the cancel";
+    EXPECT_GE(r.trace.indexOf("StartPreload #3"), 0) << "the menu was shown and the next slide prepared";
 }
 
 }
