@@ -335,22 +335,7 @@ void TImageInfo::SetUserComment(const QString &text)
     entry.Value = Comment;
 }
 
-QStringList TImageInfo::ToXML() const
-{
-    QStringList lines;
-    lines << QStringLiteral("   <EXIFdata>");
-    for (const TTagEntry &e : Items) {
-        const QString name = XmlElementName(e.Name);
-        lines << QStringLiteral("   <") + name + QLatin1Char('>');
-        if (e.Tag == 105 || e.Tag == 120)
-            lines << QStringLiteral("      <![CDATA[") + XmlCData(e.Value) + QStringLiteral("]]>");
-        else
-            lines << QStringLiteral("      ") + XmlEscape(e.Value);
-        lines << QStringLiteral("   </") + name + QLatin1Char('>');
-    }
-    lines << QStringLiteral("   </EXIFdata>");
-    return lines;
-}
+QStringList TImageInfo::ToXML() const { return XmlBlock(QStringLiteral("EXIFdata"), Items); }
 
 // ---------------------------------------------------------------------------
 // TimgData
@@ -662,6 +647,23 @@ QString XmlCData(const QString &text)
 {
     QString out = text;
     return out.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+}
+
+QStringList XmlBlock(const QString &element, const QList<TTagEntry> &entries)
+{
+    QStringList lines{QStringLiteral("   <") + element + QLatin1Char('>')};
+    for (const TTagEntry &e : entries) {
+        const QString name = XmlElementName(e.Name);
+        lines << QStringLiteral("   <") + name + QLatin1Char('>');
+        // Captions and headlines may hold markup of their own.
+        if (e.Tag == 105 || e.Tag == 120)
+            lines << QStringLiteral("      <![CDATA[") + XmlCData(e.Value) + QStringLiteral("]]>");
+        else
+            lines << QStringLiteral("      ") + XmlEscape(e.Value);
+        lines << QStringLiteral("   </") + name + QLatin1Char('>');
+    }
+    lines << QStringLiteral("   </") + element + QLatin1Char('>');
+    return lines;
 }
 
 } // namespace Metadata

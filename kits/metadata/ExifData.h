@@ -142,5 +142,8 @@ private:
 QString XmlElementName(const QString &name);
 QString XmlEscape(const QString &text);
 QString XmlCData(const QString &text);
+// The entries as lines of XML inside <element>, one element per entry
+// (datasets 105 and 120 as CDATA).
+QStringList XmlBlock(const QString &element, const QList<TTagEntry> &entries);
 
 } // namespace Metadata

@@ -293,20 +293,6 @@ void TIPTCdata::SetDateTime(const QDateTime &moment)
     AddTag(QStringLiteral("TimeCreated"), moment.toString(QStringLiteral("HHmmss")));
 }
 
-QStringList TIPTCdata::ToXML() const
-{
-    QStringList lines{QStringLiteral("   <ITPCdata>")};
-    for (const TTagEntry &e : Tags) {
-        const QString name = XmlElementName(e.Name);
-        lines << QStringLiteral("   <") + name + QLatin1Char('>');
-        if (e.Tag == 105 || e.Tag == 120)
-            lines << QStringLiteral("      <![CDATA[") + XmlCData(e.Value) + QStringLiteral("]]>");
-        else
-            lines << QStringLiteral("      ") + XmlEscape(e.Value);
-        lines << QStringLiteral("   </") + name + QLatin1Char('>');
-    }
-    lines << QStringLiteral("   </ITPCdata>");
-    return lines;
-}
+QStringList TIPTCdata::ToXML() const { return XmlBlock(QStringLiteral("ITPCdata"), Tags); }
 
 } // namespace Metadata

@@ -471,3 +471,30 @@ TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
     EXPECT_EQ(Wipes(one.trace), Wipes(two.trace));
     EXPECT_EQ(TestEnv::ReadFile(dir + "/AUTOSHOW.QVP"), before) << "playing never writes the project";
 }
+
+TEST(StartOnXvfb, ASoundWaitsForItsSlideAndTheSlidesTimeCountsFromTheSoundsStart)
+{
+    // An audio node, then slide A and slide B with 2 s time-outs: the sound
+    // is held until A shows, the start correction is traced after A appears,
+    // and A lasts its 2 s from the sound's start.
+    const QString dir = TestEnv::MakeTempDir();
+    WriteWav(dir + "/tune.wav", 5.0);
+    Plain(dir, "a.bmp", {320, 240}, Qt::red);
+    Plain(dir, "b.bmp", {320, 240}, Qt::blue);
+    PictureShow(dir, {{"a.bmp", {320, 240}}, {"b.bmp", {320, 240}}}, "UseTimeOut=1\r\nTimeOutSecs=2\r\n");
+    // The audio node goes first: node sections are renumbered with it in front.
+    QString text = QString::fromUtf8(TestEnv::ReadFile(dir + "/AUTOSHOW.QVP"));
+    text.replace("[Nodes1", "[Nodes2").replace("[Nodes0", "[Nodes1").replace("Count=2", "Count=3");
+    text.replace("[Nodes]\r\nCount=3\r\n\r\n", "[Nodes]\r\nCount=3\r\n\r\n[Nodes0]\r\nKind=13\r\nFilePath=\"tune.wav\"\r\n\r\n");
+    TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"});
+    ASSERT_TRUE(r.finished) << "the show did not end by itself";
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const int correction = r.trace.indexOf(QRegularExpression("Subtracting [0-9]+ millisecs to start audio"));
+    const QStringList wipes = Wipes(r.trace);
+    ASSERT_GE(correction, 0) << r.trace.join('\n').toStdString();
+    ASSERT_EQ(wipes.size(), 2) << r.trace.join('\n').toStdString();
+    EXPECT_GT(correction, r.trace.indexOf(wipes[0])) << "the sound starts once slide A shows";
+    EXPECT_LT(correction, r.trace.lastIndexOf(wipes[1])) << "and before slide B";
+    EXPECT_GE(r.ms, 4000) << "two slides of 2 s each";
+}
