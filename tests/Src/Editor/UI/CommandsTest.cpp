@@ -211,3 +211,39 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     EXPECT_EQ(played.GetFrameWidth(), Screen::Width());
     EXPECT_EQ(played.GetFrameHeight(), Screen::Height());
 }
+
+TEST(Commands, TheStripsCurrentSlideIsTheFocusedTileWhileTheStripHasFocus)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    std::unique_ptr<TQVNodeData> image = TQVNodeData::CreateOfKind(6, &project.Properties(), &project);
+    image->SetMediaFilePath("/pics/a.Gif");
+    image->SetShortCut(true);
+    project.AddNode(std::move(image));
+    project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+    project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
+
+    s.View()->SetCurrentIndex(0);
+    EXPECT_FALSE(s.actions->GatherState().FocusedTile) << "the strip has no focus";
+    s.View()->ListView()->setFocus();
+    s.Settle();
+    s.View()->SetSelectedIndexes({0, 1});
+    TUiState st = s.actions->GatherState();
+    EXPECT_TRUE(st.FocusedTile && st.StripFocused && st.StripHasCurrent);
+    EXPECT_EQ(st.NodeKind, 6);
+    EXPECT_TRUE(st.NodeExactlyImage && st.NodeShortCut);
+    EXPECT_FALSE(st.NodeIsFrame);
+    EXPECT_EQ(st.NodeMediaExtension, ".Gif");
+    EXPECT_TRUE(st.StripSelectionTransformable);
+
+    s.View()->SetSelectedIndexes({0, 2}); // a sound cannot become a complex slide
+    EXPECT_FALSE(s.actions->GatherState().StripSelectionTransformable);
+    s.View()->SetCurrentIndex(1);
+    st = s.actions->GatherState();
+    EXPECT_TRUE(st.NodeExactlyMenu && st.NodeIsMenu && st.NodeIsFrame);
+    EXPECT_FALSE(st.NodeExactlyFrame);
+    s.View()->SetCurrentIndex(3);
+    EXPECT_FALSE(s.actions->GatherState().StripHasCurrent) << "past the last slide";
+    project.SetModified(false);
+}
