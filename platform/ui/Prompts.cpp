@@ -205,9 +205,11 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
                                                          : QFileDialog::AnyFile);
         if (!r.DefaultExt.isEmpty()) dlg.setDefaultSuffix(r.DefaultExt);
         if (!r.FileName.isEmpty()) dlg.selectFile(r.FileName);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.ConfirmOverwrite);
         if (dlg.exec() == QDialog::Accepted) {
             a.Result = mrOk;
             a.Files = dlg.selectedFiles();
+            a.FilterIndex = int(r.Filter.split(QStringLiteral(";;")).indexOf(dlg.selectedNameFilter())) + 1;
         }
         break;
     }
@@ -282,11 +284,12 @@ void TScriptedPromptService::AnswerText(const QString &text)
     m_answers.push_back(a);
 }
 
-void TScriptedPromptService::AnswerFile(const QString &file)
+void TScriptedPromptService::AnswerFile(const QString &file, int filterIndex)
 {
     PromptAnswer a;
     a.Result = mrOk;
     a.Files = QStringList{file};
+    a.FilterIndex = filterIndex;
     m_answers.push_back(a);
 }
 

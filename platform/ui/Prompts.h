@@ -50,6 +50,9 @@ struct PromptRequest {
     QString InitialDir;
     QString FileName;      // file dialogs: preset name
     QString DefaultExt;
+    // SaveFile: the dialog itself asks before an existing file is replaced;
+    // off for callers that ask in their own words.
+    bool ConfirmOverwrite = true;
     TColor Color = clBlack;
     TFontSpec Font;
     QString Value;         // Input: the text offered
@@ -63,6 +66,7 @@ struct PromptAnswer {
     int Result = mrCancel;   // a TModalResult; file/colour/font dialogs: mrOk or mrCancel
     bool Checked = false;    // CheckMessage: the box's final state
     QStringList Files;       // file dialogs
+    int FilterIndex = 0;     // file dialogs: the chosen filter entry, from 1 (0: none known)
     TColor Color = clBlack;
     TFontSpec Font;
     QString Value;           // Input: the text entered
@@ -109,7 +113,8 @@ public:
     PromptAnswer Ask(const PromptRequest &request) override;
 
     void Answer(int result, bool checked = false);
-    void AnswerFile(const QString &file);
+    // A file chosen with the filter entry filterIndex (from 1).
+    void AnswerFile(const QString &file, int filterIndex = 1);
     void AnswerCancel() { Answer(mrCancel); }
     void AnswerColor(TColor c);
     void AnswerFont(const TFontSpec &f);

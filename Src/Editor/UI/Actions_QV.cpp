@@ -188,6 +188,9 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("ViewExplorerFolderAction", &TActionsDM::ViewExplorerFolder);
     Handle("ViewBrowserAction", &TActionsDM::ViewBrowser);
     Handle("IncludeSubFoldersAction", &TActionsDM::IncludeSubFolders);
+    Handle("SaveThumbnailAsImageAction", &TActionsDM::SaveThumbnailAsImage);
+    Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
+    Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
 
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };

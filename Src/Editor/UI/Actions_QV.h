@@ -70,6 +70,13 @@ public:
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);
 
+    // The slide commands (SlideCommands_QV.cpp).
+    // The save dialog of a picture: the suggested name, the writable picture
+    // types, the folder chosen last; a name without extension gets the chosen
+    // type's, an existing file is replaced only when the user agrees (else
+    // the dialog comes again). The name, or empty when cancelled.
+    QString AskSaveAsFileName(const QString &suggested);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -100,6 +107,10 @@ private:
     void ViewExplorerFolder();
     void ViewBrowser();
     void IncludeSubFolders();
+    void SaveThumbnailAsImage();
+    void SaveImageAsConverted();
+    void TransformThumbnailToComplex();
+    QString m_lastPictureFolder;
 
     TMainForm &m_form;
     std::map<QString, QAction *> m_actions;

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,39 @@ TEST(Prompts, TheQtBoxAnswersWithTheClickedButtonsResult)
         EXPECT_EQ(qt.Ask(r).Result, c.result) << c.caption;
         EXPECT_EQ(shown, QString(c.caption));
     }
+}
+
+TEST(Prompts, TheQtSaveDialogTellsTheChosenFilterAndLeavesTheOverwriteQuestionToTheCaller)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString existing = TestEnv::WriteFile(dir + "/old.png", "keep");
+    QStringList boxes;
+    bool chosen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            box->reject();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && !chosen) {
+            chosen = true;
+            dialog->selectNameFilter("PNG (*.png)");
+            dialog->selectFile(existing);
+            dialog->accept();
+        }
+    });
+    user.start(10);
+    PromptRequest r;
+    r.Kind = PromptKind::SaveFile;
+    r.Filter = "JPEG (*.jpeg *.jpg);;PNG (*.png);;Bitmap (*.bmp)";
+    r.InitialDir = dir;
+    r.ConfirmOverwrite = false;
+    TQtPromptService qt;
+    const PromptAnswer a = qt.Ask(r);
+    EXPECT_EQ(a.Result, mrOk);
+    EXPECT_EQ(a.Files, QStringList{existing});
+    EXPECT_EQ(a.FilterIndex, 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
 TEST(Screen, TrueColourUnlessEmulated)
