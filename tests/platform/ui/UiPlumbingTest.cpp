@@ -139,12 +139,19 @@ TEST(Prompts, TheQtSaveDialogTellsTheChosenFilterAndLeavesTheOverwriteQuestionTo
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes << box->text();
-            box->reject();
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && !chosen) {
+            if (QAbstractButton *no = box->button(QMessageBox::No)) no->click();
+            else box->reject();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            // Chosen once; a dialog still open after that is cancelled.
+            if (chosen) {
+                dialog->reject();
+                return;
+            }
             chosen = true;
             dialog->selectNameFilter("PNG (*.png)");
             dialog->selectFile(existing);
-            dialog->accept();
+            // Accepted after this tick, so that a box it opens meets the next one.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
         }
     });
     user.start(10);
