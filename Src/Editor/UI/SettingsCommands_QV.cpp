@@ -1,7 +1,6 @@
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
-#include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
