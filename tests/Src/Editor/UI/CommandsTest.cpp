@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -85,6 +86,22 @@ TEST(Commands, SharedKeysReachTheFirstCommandInMenuOrder)
         EXPECT_EQ(target->objectName(), k.target) << k.key;
     }
     EXPECT_EQ(TActionsDM::KeyTarget(order, QKeySequence("Ctrl+F12")), nullptr);
+
+    // The docked preview brings its Switches and Zoom submenus into the Thumbnail
+    // menu: Ctrl+R then reaches Zoom Rectangle before Run, while Ctrl+S and
+    // Ctrl+E still reach the earlier Save and Settings.
+    QMenu *thumbnail = s.form->Menu("SelectedThumbnailsMenuItem");
+    QMenu *switches = thumbnail->addMenu("Switches");
+    switches->addAction("&Enlarge to Fit")->setShortcut(QKeySequence("Ctrl+E"));
+    switches->addAction("&Shrink to Fit")->setShortcut(QKeySequence("Ctrl+S"));
+    QAction *zoomRect = thumbnail->addMenu("&Zoom")->addAction("Zoom &Rectangle");
+    zoomRect->setShortcut(QKeySequence("Ctrl+R"));
+    const QList<QAction *> docked = TActionsDM::MenuOrder(s.form->menuBar());
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+R")), zoomRect);
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+S"))->objectName(), "PrjSaveAction");
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+E"))->objectName(), "EditThumbnailPropertiesAction");
+    delete switches;
+    delete zoomRect->parent();
 
     // A disabled first command swallows the key: the later one does not run.
     QSignalSpy contents(s.actions->Action("EditThumbnailContentsAction"), &QAction::triggered);
