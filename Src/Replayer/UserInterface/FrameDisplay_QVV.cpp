@@ -43,6 +43,14 @@ TFrameDisplay::TFrameDisplay(QWidget *window, std::function<void(const QString &
     m_view->setObjectName(QStringLiteral("NodeView"));
     PaintBlack(m_view);
     for (QWidget *w : {static_cast<QWidget *>(m_box), m_box->viewport(), m_holder, m_view}) w->setMouseTracking(true);
+    AttachPopup(false);
+}
+
+void TFrameDisplay::AttachPopup(bool attached)
+{
+    // Detached, a right click on the slide ends at the box and never reaches
+    // the window's popup menu.
+    m_box->setContextMenuPolicy(attached ? Qt::DefaultContextMenu : Qt::PreventContextMenu);
 }
 
 TFrameDisplay::~TFrameDisplay()
@@ -85,6 +93,7 @@ void TFrameDisplay::SetVisible(bool visible) { m_box->setVisible(visible); }
 
 void TFrameDisplay::Show(TFrameNodeData &node)
 {
+    AttachPopup(false);
     m_box->show();
     m_box->raise();
     auto *background = dynamic_cast<TQVImageObject *>(node.GetObject(0));
@@ -139,7 +148,9 @@ void TFrameDisplay::Show(TFrameNodeData &node)
             if (i > 0) m_trace(QStringLiteral("Wipe %1").arg(TWipeUtils::LastWipeId));
         }
     }
+    // The menu belongs to a slide that has fully appeared, until it goes.
+    AttachPopup(true);
     m_background = background;
 }
 
-void TFrameDisplay::Hide() {}
+void TFrameDisplay::Hide() { AttachPopup(false); }

@@ -1,7 +1,7 @@
 // Picture slides in the replayer: the picture reader, the main-thread job
 // queue, the fitting rules, and the frame player preparing a slide of a real
 // project in its worker (pictures made by ImageMagick), stopping cleanly, one
-// preparation at a time, and timing out.
+// preparation at a time, and timing out; the replayer's pointer shapes.
 #include "ReplayerFakes.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -14,6 +14,7 @@
 #include "Src/Replayer/Players/MainThreadJobs_QVV.h"
 #include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
+#include "Src/Replayer/Players/ReplayerCursors.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
@@ -356,10 +357,44 @@ TEST_F(FramePlayerFixture, LinkedObjectsJumpAndLinksOutsideTheShowAreLeftToTheCo
     Player(0).WaitUntilReady();
     Player(0).Run();
     ASSERT_TRUE(Background(0).OnClick);
+    EXPECT_EQ(Background(0).cursor().pixmap().toImage(), ReplayerCursors::Hand().pixmap().toImage());
     Background(0).OnClick(&Background(0));
     EXPECT_EQ(host.links, (QList<std::pair<int, int>>{{0, 1}}));
     Player(0).Finish();
     EXPECT_EQ(display.hidden, 1);
+}
+
+TEST(ReplayerCursors, TheBlankPointerShowsNothingAndTheOthersAreDistinctAndPointWithTheirHotSpot)
+{
+    EXPECT_EQ(ReplayerCursors::Blank().shape(), Qt::BitmapCursor);
+    const QImage blank = ReplayerCursors::Blank().pixmap().toImage();
+    ASSERT_FALSE(blank.isNull());
+    int shown = 0;
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x) shown += qAlpha(blank.pixel(x, y)) != 0;
+    EXPECT_EQ(shown, 0);
+
+    struct Case {
+        const char *name;
+        QCursor cursor;
+        bool points; // the hot spot is the tip it points with
+    };
+    QList<QImage> seen{blank};
+    for (const Case &c : {Case{"forward", ReplayerCursors::Forward(), true}, Case{"hand", ReplayerCursors::Hand(), true},
+                          Case{"pause", ReplayerCursors::Pause(), false}}) {
+        const QImage image = c.cursor.pixmap().toImage();
+        ASSERT_FALSE(image.isNull()) << c.name;
+        // The hot spot lies on the tip's outline or right beside it.
+        bool nearHotSpot = !c.points;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint at = c.cursor.hotSpot() + QPoint(dx, dy);
+                nearHotSpot = nearHotSpot || (image.rect().contains(at) && qAlpha(image.pixel(at)) > 128);
+            }
+        EXPECT_TRUE(nearHotSpot) << c.name;
+        EXPECT_FALSE(seen.contains(image)) << c.name << " looks like another one";
+        seen << image;
+    }
 }
 
 TEST(MergePalettes, FreeEntriesTakeTheSlidesColoursFixedOnesStay)
