@@ -153,4 +153,10 @@ void TFrameDisplay::Show(TFrameNodeData &node)
     m_background = background;
 }
 
-void TFrameDisplay::Hide() { AttachPopup(false); }
+void TFrameDisplay::Hide()
+{
+    AttachPopup(false);
+    // On a palette display the finished slide's colours would be drawn in
+    // the next slide's palette while that one is prepared.
+    if (Screen::BitsPerPixel() == 8) m_view->hide();
+}

@@ -1,7 +1,8 @@
 // Picture slides in the replayer: the picture reader, the main-thread job
 // queue, the fitting rules, and the frame player preparing a slide of a real
 // project in its worker (pictures made by ImageMagick), stopping cleanly, one
-// preparation at a time, and timing out; the replayer's pointer shapes.
+// preparation at a time, and timing out; the full-screen display's menu and
+// palette-display rules; the replayer's pointer shapes.
 #include "ReplayerFakes.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -15,6 +16,7 @@
 #include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
 #include "Src/Replayer/Players/ReplayerCursors.h"
+#include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
 #include <set>
 #include <thread>
 
@@ -442,6 +445,31 @@ TEST_F(FramePlayerFixture, OnA256ColourDisplayEveryPictureUsesTheSlidesOnePalett
         for (int x = 0; x < 320; x += 3) used.insert(prepared->PixelColor(x, y));
     EXPECT_GT(used.size(), 20u) << "the free entries hold the picture's colours";
     EXPECT_LE(used.size(), 256u);
+}
+
+TEST_F(FramePlayerFixture, TheMenuOpensOnlyOverAShownSlideAndAPaletteDisplayTakesAFinishedSlideAway)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    Load({320, 240}, {320, 240}, {QStringLiteral("a.bmp")});
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    TFrameDisplay screen(&window, [](const QString &) {});
+    for (const int bits : {32, 8}) {
+        Screen::Override depth;
+        depth.BitsPerPixel = bits;
+        Screen::SetOverride(depth);
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::PreventContextMenu) << bits;
+        screen.Show(*Player(0).GetFrameNode());
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::DefaultContextMenu) << bits;
+        EXPECT_TRUE(screen.View()->isVisible()) << bits;
+        screen.Hide();
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::PreventContextMenu) << bits;
+        EXPECT_EQ(screen.View()->isVisible(), bits != 8) << bits;
+    }
+    Screen::SetOverride({});
 }
 
 TEST_F(FramePlayerFixture, ATextTheReplayerCannotDrawShowsWhyAndTheRestOfTheSlideStays)
