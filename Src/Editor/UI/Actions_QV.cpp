@@ -1,5 +1,8 @@
 #include "Src/Editor/UI/Actions_QV.h"
 
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
@@ -25,6 +28,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -35,6 +39,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <typeinfo>
 
 namespace {
 
@@ -363,6 +368,14 @@ TPrjView &TActionsDM::GetPrjView() const
 
 TPrjDataSaved &TActionsDM::GetProject() const { return GetPrjView().Project(); }
 
+TQVNodeData *TActionsDM::FocusedNode() const
+{
+    if (!HasProject()) return nullptr;
+    const int index = GetPrjView().CurrentIndex();
+    TPrjDataSaved &project = GetProject();
+    return index >= 0 && index < project.GetNodeCount() ? project.GetNode(index) : nullptr;
+}
+
 TUiState TActionsDM::GatherState() const
 {
     TUiState s;
@@ -376,6 +389,27 @@ TUiState TActionsDM::GatherState() const
     s.FilesTabActive = tabs->currentIndex() == 0;
     s.RepositoryTabActive = tabs->currentIndex() == 2;
     s.FilesViewTiles = m_form.FileListBox()->count();
+    if (TQVNodeData *node = FocusedNode()) {
+        s.StripHasCurrent = true;
+        s.FocusedTile = s.StripFocused;
+        s.NodeKind = node->GetKind();
+        s.NodeExactlyImage = typeid(*node) == typeid(TImageNodeData);
+        s.NodeExactlyFrame = typeid(*node) == typeid(TFrameNodeData);
+        s.NodeExactlyMenu = typeid(*node) == typeid(TMenuNodeData);
+        s.NodeIsMenu = dynamic_cast<TMenuNodeData *>(node) != nullptr;
+        s.NodeIsSlide = dynamic_cast<TSlideNodeData *>(node) != nullptr;
+        s.NodeIsFrame = dynamic_cast<TFrameNodeData *>(node) != nullptr;
+        s.NodeShortCut = node->GetShortCut();
+        s.NodeMediaExtension = QFileInfo(node->GetMediaFilePath()).suffix();
+        if (!s.NodeMediaExtension.isEmpty()) s.NodeMediaExtension.prepend(u'.');
+        const QList<int> selected = GetPrjView().SelectedIndexes();
+        s.StripSelectionTransformable = !selected.isEmpty();
+        for (int i : selected) {
+            TQVNodeData *n = i >= 0 && i < GetProject().GetNodeCount() ? GetProject().GetNode(i) : nullptr;
+            const bool image = n && typeid(*n) == typeid(TImageNodeData) && n->GetShortCut();
+            if (!image && !dynamic_cast<TMenuNodeData *>(n)) s.StripSelectionTransformable = false;
+        }
+    }
     s.IncludeSubFoldersChecked = Action(QStringLiteral("IncludeSubFoldersAction"))->isChecked();
     s.CanUndo = TUndoHandler::Instance().CanUndo();
     s.UndoCaption = TUndoHandler::Instance().GetUndoCaption();

@@ -24,6 +24,7 @@
 class TMainForm;
 class TMainDM;
 class TPrjDataSaved;
+class TQVNodeData;
 class TPrjView;
 class QMenuBar;
 
@@ -55,6 +56,9 @@ public:
     bool HasProject() const;
     TPrjView &GetPrjView() const;
     TPrjDataSaved &GetProject() const;
+    // The node of the focused tile: the strip's current slide (the browser
+    // views hold no tiles yet), or none.
+    TQVNodeData *FocusedNode() const;
 
     // The preview folder of the Run commands, made when missing.
     static QString PreviewFolder();

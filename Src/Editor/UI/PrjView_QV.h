@@ -36,9 +36,13 @@ public:
     // The indexes of the selected slides of the strip.
     QList<int> SelectedIndexes() const { return m_selected; }
     void SetSelectedIndexes(const QList<int> &indexes) { m_selected = indexes; }
+    // The strip's current slide, or -1.
+    int CurrentIndex() const { return m_current; }
+    void SetCurrentIndex(int index) { m_current = index; }
 
 private:
     std::unique_ptr<TPrjDataSaved> m_project;
     QPointer<TPrjListView> m_listView;
     QList<int> m_selected;
+    int m_current = -1;
 };

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -85,6 +86,22 @@ TEST(Commands, SharedKeysReachTheFirstCommandInMenuOrder)
         EXPECT_EQ(target->objectName(), k.target) << k.key;
     }
     EXPECT_EQ(TActionsDM::KeyTarget(order, QKeySequence("Ctrl+F12")), nullptr);
+
+    // The docked preview brings its Switches and Zoom submenus into the Thumbnail
+    // menu: Ctrl+R then reaches Zoom Rectangle before Run, while Ctrl+S and
+    // Ctrl+E still reach the earlier Save and Settings.
+    QMenu *thumbnail = s.form->Menu("SelectedThumbnailsMenuItem");
+    QMenu *switches = thumbnail->addMenu("Switches");
+    switches->addAction("&Enlarge to Fit")->setShortcut(QKeySequence("Ctrl+E"));
+    switches->addAction("&Shrink to Fit")->setShortcut(QKeySequence("Ctrl+S"));
+    QAction *zoomRect = thumbnail->addMenu("&Zoom")->addAction("Zoom &Rectangle");
+    zoomRect->setShortcut(QKeySequence("Ctrl+R"));
+    const QList<QAction *> docked = TActionsDM::MenuOrder(s.form->menuBar());
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+R")), zoomRect);
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+S"))->objectName(), "PrjSaveAction");
+    EXPECT_EQ(TActionsDM::KeyTarget(docked, QKeySequence("Ctrl+E"))->objectName(), "EditThumbnailPropertiesAction");
+    delete switches;
+    delete zoomRect->parent();
 
     // A disabled first command swallows the key: the later one does not run.
     QSignalSpy contents(s.actions->Action("EditThumbnailContentsAction"), &QAction::triggered);
@@ -210,4 +227,40 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     EXPECT_TRUE(played.GetNode(0)->GetShortCut());
     EXPECT_EQ(played.GetFrameWidth(), Screen::Width());
     EXPECT_EQ(played.GetFrameHeight(), Screen::Height());
+}
+
+TEST(Commands, TheStripsCurrentSlideIsTheFocusedTileWhileTheStripHasFocus)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    std::unique_ptr<TQVNodeData> image = TQVNodeData::CreateOfKind(6, &project.Properties(), &project);
+    image->SetMediaFilePath("/pics/a.Gif");
+    image->SetShortCut(true);
+    project.AddNode(std::move(image));
+    project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+    project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
+
+    s.View()->SetCurrentIndex(0);
+    EXPECT_FALSE(s.actions->GatherState().FocusedTile) << "the strip has no focus";
+    s.View()->ListView()->setFocus();
+    s.Settle();
+    s.View()->SetSelectedIndexes({0, 1});
+    TUiState st = s.actions->GatherState();
+    EXPECT_TRUE(st.FocusedTile && st.StripFocused && st.StripHasCurrent);
+    EXPECT_EQ(st.NodeKind, 6);
+    EXPECT_TRUE(st.NodeExactlyImage && st.NodeShortCut);
+    EXPECT_FALSE(st.NodeIsFrame);
+    EXPECT_EQ(st.NodeMediaExtension, ".Gif");
+    EXPECT_TRUE(st.StripSelectionTransformable);
+
+    s.View()->SetSelectedIndexes({0, 2}); // a sound cannot become a complex slide
+    EXPECT_FALSE(s.actions->GatherState().StripSelectionTransformable);
+    s.View()->SetCurrentIndex(1);
+    st = s.actions->GatherState();
+    EXPECT_TRUE(st.NodeExactlyMenu && st.NodeIsMenu && st.NodeIsFrame);
+    EXPECT_FALSE(st.NodeExactlyFrame);
+    s.View()->SetCurrentIndex(3);
+    EXPECT_FALSE(s.actions->GatherState().StripHasCurrent) << "past the last slide";
+    project.SetModified(false);
 }
