@@ -31,13 +31,18 @@ TFrameDisplay::TFrameDisplay(QWidget *window, std::function<void(const QString &
     m_box->setObjectName(QStringLiteral("FrameBox"));
     m_box->setFrameShape(QFrame::NoFrame);
     m_box->setWidgetResizable(false);
-    PaintBlack(m_box);
-    PaintBlack(m_box->viewport());
+    // Around a slide smaller than the screen shows the window's own colour,
+    // the project's frame colour: the box and what it holds take it from
+    // there rather than having one of their own.
+    for (QWidget *w : {static_cast<QWidget *>(m_box), m_box->viewport()}) {
+        w->setBackgroundRole(QPalette::Window);
+        w->setAutoFillBackground(true);
+    }
     m_box->setGeometry(0, 0, Screen::Width(), Screen::Height());
     m_box->hide();
     m_holder = new QWidget;
     m_holder->setObjectName(QStringLiteral("FrameHolder"));
-    PaintBlack(m_holder);
+    m_holder->setAutoFillBackground(true);
     m_box->setWidget(m_holder);
     m_view = new QWidget(m_holder);
     m_view->setObjectName(QStringLiteral("NodeView"));

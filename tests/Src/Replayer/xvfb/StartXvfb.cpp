@@ -5,10 +5,11 @@
 // project's switch that hides it; and the sample show end to end: splash,
 // the tune, image, menu and complex slides with their transitions, a link
 // jump and its return, printing to PDF, saving, time-outs held while the
-// print dialog is open, the outro and the exit code; picture slides placed on
-// the screen, a blend seen half way and cut short by a click (screen and
-// clicks from outside, the program's script waits during a transition), and
-// a run with Auto Advance turned on that leaves every file as it was.
+// print dialog is open, the outro and the exit code; picture slides placed
+// on the screen in the project's frame colour, a blend seen half way and cut
+// short by a click (screen and clicks from outside: the program's script
+// waits while a transition runs), and a run with Auto Advance turned on that
+// leaves every file as it was.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -618,4 +619,29 @@ TEST(StartOnXvfb, TurningAutoAdvanceOnDuringAShowWritesNothingToDisk)
     QStringList filesAfter = filesBefore + QStringList{"boxes.log", "script.txt", "trace.log"};
     filesAfter.sort(Qt::CaseInsensitive);
     EXPECT_EQ(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), filesAfter) << "only the hooks' own files are new";
+}
+
+TEST(StartOnXvfb, TheProjectsFrameColourSurroundsSlidesSmallerThanTheScreen)
+{
+    // Orange (TColor 0x0080FF) around an 800 x 600 slide, then around a
+    // 320 x 240 one reached through a change of size.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    Plain(dir, "blue.bmp", {320, 240}, Qt::blue);
+    PictureShow(dir, {{"red.bmp", {800, 600}}, {"blue.bmp", {320, 240}, 44, 4}}, "FrameColor=33023\r\n");
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nscreenshot " + s + "large.png\nkey Right\nquiet\nscreenshot " + s + "small.png\nquit\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const QColor orange(0xFF, 0x80, 0x00);
+    const QImage large(s + "large.png"), small(s + "small.png");
+    ASSERT_FALSE(large.isNull());
+    ASSERT_FALSE(small.isNull());
+    EXPECT_EQ(large.pixelColor(111, 83), orange);
+    EXPECT_TRUE(Near(large.pixelColor(112, 84), Qt::red));
+    EXPECT_EQ(small.pixelColor(5, 5), orange);
+    EXPECT_EQ(small.pixelColor(351, 263), orange);
+    EXPECT_TRUE(Near(small.pixelColor(352, 264), Qt::blue));
+    EXPECT_EQ(small.pixelColor(1018, 762), orange);
 }
