@@ -5,9 +5,10 @@
 // colour); a larger one starts at the top-left corner with scroll bars. The
 // background appears first, with its own transition against whatever the
 // screen showed (over the whole screen when the size changes, so the change
-// is part of it), then every object with its own transition; an aborted transition lets the rest appear at once. The
-// window's popup menu opens over a slide only once all of it has appeared,
-// and no longer once the slide is done.
+// is part of it), then every object with its own transition; an aborted
+// transition lets the rest appear at once. The window's popup menu opens
+// over a slide only once all of it has appeared, and no longer once the
+// slide is done.
 #include "Src/Replayer/Players/FrameDisplay.h"
 
 #include <QPointer>
