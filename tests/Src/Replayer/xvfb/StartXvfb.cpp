@@ -8,8 +8,8 @@
 // print dialog is open, the outro and the exit code; picture slides placed
 // on the screen in the project's frame colour, a blend seen half way and cut
 // short by a click (screen and clicks from outside: the program's script
-// waits while a transition runs), and a run with Auto Advance turned on that
-// leaves every file as it was.
+// waits while a transition runs) or skipped with Transitions unchecked, and a
+// run with Auto Advance turned on that leaves every file as it was.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -532,28 +532,46 @@ QImage GrabScreen(const QString &file)
 
 }
 
-TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForTheSlide)
+namespace {
+
+// Starts a show of a red slide and a blue one that comes through the
+// catalogue's slowest blend (1.5 s), made three times slower by the
+// slow-motion hook: 4.5 s. Returns once the blend's wipe is traced, just
+// before the blend starts (false when it never was).
+bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QElapsedTimer &run)
 {
-    // Red to blue through the catalogue's slowest blend (1.5 s), made three
-    // times slower by the slow-motion hook: 4.5 s.
-    const QString dir = TestEnv::MakeTempDir();
     Plain(dir, "red.bmp", {1024, 768}, Qt::red);
     Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
     PictureShow(dir, {{"red.bmp", {1024, 768}}, {"blue.bmp", {1024, 768}, 44, 0}});
+    run.start();
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, script, QString(), {"PICTAVIO_SLOW_MOTION=1"});
+    while (Wipes(Lines(dir + "/trace.log")).size() < 2 && p.state() != QProcess::NotRunning && run.elapsed() < 60000)
+        QThread::msleep(10);
+    return Wipes(Lines(dir + "/trace.log")).size() == 2;
+}
+
+// Milliseconds on since until file exists (or the program ended).
+qint64 WhenWritten(const QString &file, const QProcess &p, const QElapsedTimer &since)
+{
+    while (!QFile::exists(file) && p.state() != QProcess::NotRunning && since.elapsed() < 30000) QThread::msleep(10);
+    return since.elapsed();
+}
+
+}
+
+TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForTheSlide)
+{
+    const QString dir = TestEnv::MakeTempDir();
     const QString after = dir + "/after.png";
     QProcess p;
     QElapsedTimer run;
-    run.start();
-    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
-           "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
-           "rightclick 512 384\nwait 300\nscreenshot " + dir + "/menu.png\nkey Escape\nwait 100\nquit\n",
-           QString(), {"PICTAVIO_SLOW_MOTION=1"});
-    // The blend's wipe is traced just before the blend starts.
-    while (Wipes(Lines(dir + "/trace.log")).size() < 2 && p.state() != QProcess::NotRunning && run.elapsed() < 60000)
-        QThread::msleep(10);
+    const bool started = StartSlowBlend(p, dir,
+                                        "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
+                                        "rightclick 512 384\nwait 300\nscreenshot " + dir + "/menu.png\nkey Escape\nwait 100\nquit\n",
+                                        run);
     QElapsedTimer blend;
     blend.start();
-    ASSERT_EQ(Wipes(Lines(dir + "/trace.log")).size(), 2) << "the blue slide never came";
+    ASSERT_TRUE(started) << "the blue slide never came";
 
     QThread::msleep(1000);
     const QImage mid = GrabScreen(dir + "/mid.png");
@@ -562,8 +580,7 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForThe
     RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
     EXPECT_EQ(rc, 0);
     const qint64 clicked = blend.elapsed();
-    while (!QFile::exists(after) && p.state() != QProcess::NotRunning && blend.elapsed() < 30000) QThread::msleep(10);
-    const qint64 ended = blend.elapsed();
+    const qint64 ended = WhenWritten(after, p, blend);
     const ReplayerRun r = Collect(p, dir, run);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
@@ -587,6 +604,27 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForThe
     ASSERT_FALSE(menu.isNull());
     EXPECT_FALSE(Near(menu.pixelColor(520, 392), Qt::blue)) << "once the slide is there, a right click opens the menu";
     EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click ended the blend and did not advance";
+}
+
+TEST(StartOnXvfb, WithTransitionsUncheckedTheNextSlideAppearsAtOnce)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString after = dir + "/after.png";
+    QProcess p;
+    QElapsedTimer run;
+    const bool started =
+        StartSlowBlend(p, dir, "quiet\nmenu TransitionsMenuItem\nkey Right\nquiet 100\nscreenshot " + after + "\nquit\n", run);
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(started) << "the blue slide never came";
+    EXPECT_LT(WhenWritten(after, p, shown), 3000) << "the 4.5 s blend was not skipped";
+    const ReplayerRun r = Collect(p, dir, run);
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const QImage shot(after);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(Near(shot.pixelColor(512, 384), Qt::blue));
+    EXPECT_TRUE(Near(shot.pixelColor(5, 5), Qt::blue));
 }
 
 TEST(StartOnXvfb, TurningAutoAdvanceOnDuringAShowWritesNothingToDisk)
