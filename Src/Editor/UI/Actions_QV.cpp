@@ -14,6 +14,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixEssentials.h"
@@ -176,7 +177,6 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("RunPrjAction", &TActionsDM::RunPrj);
     Handle("ViewBrowserSlideShowAction", &TActionsDM::RunFolder);
     Handle("ClearImageCacheAction", &TActionsDM::ClearImageCache);
-    Handle("PreferencesAction", &TActionsDM::Preferences);
     Handle("AboutAction", &TActionsDM::About);
     Handle("UndoAction", &TActionsDM::Undo);
     Handle("ViewToolbarAction", &TActionsDM::ViewToolbar);
@@ -188,6 +188,16 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("ViewExplorerFolderAction", &TActionsDM::ViewExplorerFolder);
     Handle("ViewBrowserAction", &TActionsDM::ViewBrowser);
     Handle("IncludeSubFoldersAction", &TActionsDM::IncludeSubFolders);
+    m_settings = std::make_unique<TSettingsCommands>(*this, form);
+    TSettingsCommands &settings = *m_settings;
+    Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },
+           [&settings] { return settings.CanEditPrjSettings(); });
+    Handle("EditThumbnailPropertiesAction", [&settings] { settings.EditThumbnailProperties(); },
+           [&settings] { return settings.CanEditNodeSettings(); });
+    Handle("EditGlobalDefaultsAction", [&settings] { settings.EditGlobalDefaults(); },
+           [&settings] { return settings.CanEditGlobalDefaults(); });
+    Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
+    Handle("PreferencesAction", [&settings] { settings.Preferences(); });
 
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };
@@ -223,10 +233,16 @@ QAction *TActionsDM::Make(const char *list, const char *name, const QString &cap
 
 void TActionsDM::Handle(const char *name, void (TActionsDM::*handler)())
 {
+    Handle(name, [this, handler] { (this->*handler)(); });
+}
+
+void TActionsDM::Handle(const char *name, std::function<void()> handler, std::function<bool()> available)
+{
     QAction *a = Action(QString::fromLatin1(name));
     m_handled << a->objectName();
-    connect(a, &QAction::triggered, this, [this, handler] {
-        (this->*handler)();
+    if (available) m_available[a->objectName()] = std::move(available);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        handler();
         m_form.UpdateUI();
     });
 }
@@ -439,6 +455,14 @@ void TActionsDM::Apply(const std::map<QString, TActionUpdate> &updates)
     // disabled, with its hint, whatever the rules say.
     for (const auto &[name, a] : m_actions)
         if (!m_handled.contains(name)) a->setEnabled(false);
+    // A command waiting for its dialog: the gate alone decides where the
+    // rules say nothing, so it opens again once the dialog is there.
+    for (const auto &[name, available] : m_available) {
+        const auto rule = updates.find(name);
+        const bool ruled = rule != updates.end() && rule->second.Enabled;
+        if (!available()) m_actions[name]->setEnabled(false);
+        else if (!ruled) m_actions[name]->setEnabled(true);
+    }
 }
 
 void TActionsDM::PrjNew() { MainDM()->DocHandler().New(); }
@@ -549,19 +573,6 @@ void TActionsDM::ClearImageCache()
     }
     UndoBusy();
     if (!allGone) GetPrjMsgViewer().ShowMessage(QStringLiteral("Unable to delete all old thumbnail images"));
-}
-
-void TActionsDM::Preferences()
-{
-    TOptionsForm &prefs = GetOptionsForm();
-    const QSize before = prefs.GetThumbnailSize();
-    if (prefs.exec() != QDialog::Accepted) return;
-    const QSize after = prefs.GetThumbnailSize();
-    if (after != before) m_form.SetThumbnailSize(after.width(), after.height());
-    // The default item of the Thumbnail menu follows "Fullscreen preview default.".
-    m_form.Menu(QStringLiteral("SelectedThumbnailsMenuItem"))
-        ->setDefaultAction(Action(prefs.FullscreenDefault() ? QStringLiteral("ViewFullscreenAction")
-                                                            : QStringLiteral("ViewThumbnailAction")));
 }
 
 void TActionsDM::About()

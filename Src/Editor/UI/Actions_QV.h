@@ -20,12 +20,14 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 
 class TMainForm;
 class TMainDM;
 class TPrjDataSaved;
 class TQVNodeData;
 class TPrjView;
+class TSettingsCommands;
 class QMenuBar;
 
 class TActionsDM : public QObject {
@@ -70,6 +72,9 @@ public:
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);
 
+    // The settings, output and preferences commands (SettingsCommands_QV).
+    TSettingsCommands &Settings() const { return *m_settings; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -77,6 +82,10 @@ private:
     QAction *Make(const char *list, const char *name, const QString &caption, const QKeySequence &key = {},
                   const QString &hint = QString());
     void Handle(const char *name, void (TActionsDM::*handler)());
+    // A handler of another unit; available, when given, keeps the command
+    // disabled (its hint unchanged) while it answers false, whatever the
+    // rules say: a command whose dialog is not registered.
+    void Handle(const char *name, std::function<void()> handler, std::function<bool()> available = {});
     void BuildMenus();
 
     void PrjNew();
@@ -88,7 +97,6 @@ private:
     void RunPrj();
     void RunFolder();
     void ClearImageCache();
-    void Preferences();
     void About();
     void Undo();
     void ViewToolbar();
@@ -107,6 +115,8 @@ private:
     QStringList m_handled;
     int m_explorerWidth = 0;
     int m_stripHeight = 0;
+    std::unique_ptr<TSettingsCommands> m_settings;
+    std::map<QString, std::function<bool()>> m_available;
 };
 
 // The command set while it exists, else none.

@@ -23,6 +23,11 @@ bool TFormFactory::IsRegistered(const QString &name) const
     return false;
 }
 
+void TFormFactory::UnregisterFormClass(const QString &name)
+{
+    std::erase_if(m_classes, [&](const Entry &e) { return TextCodec::SameName(e.Name, name); });
+}
+
 TFormFactory &FormFactory()
 {
     static TFormFactory factory;

@@ -96,6 +96,13 @@ TOptionsForm::TOptionsForm()
         static const QSize sizes[] = {{80, 60}, {160, 120}, {320, 240}};
         if (i >= 0 && i < 3) SetThumbnailSize(sizes[i].width(), sizes[i].height());
     });
+    m_associatedIcons = Check(browser, b, "ShowWindowsAssociatedIconsCheckBox",
+                              QStringLiteral("Show Windows associated &icons."), false);
+    m_thumbnailStyle = new QComboBox(browser);
+    m_thumbnailStyle->setObjectName(QStringLiteral("ThumbnailStyleComboBox"));
+    m_thumbnailStyle->addItems({"Flat", "Scratched", "3 D", "None"});
+    m_thumbnailStyle->setCurrentIndex(0);
+    b->addWidget(m_thumbnailStyle);
     m_startupFolder = new QLineEdit(browser);
     m_startupFolder->setObjectName(QStringLiteral("StartupFolderEdit"));
     auto *folderRow = new QFormLayout;
@@ -155,6 +162,9 @@ int TOptionsForm::GetMaxRows() const
     const int i = m_maxRows->currentIndex();
     return i == 7 || i < 0 ? 0 : m_maxRows->itemText(i).toInt();
 }
+
+bool TOptionsForm::ShowAssociatedIcons() const { return m_associatedIcons->isChecked(); }
+int TOptionsForm::GetThumbnailStyle() const { return m_thumbnailStyle->currentIndex(); }
 
 void TOptionsForm::StoreSettings() { m_saved->Snapshot(); }
 void TOptionsForm::RestoreSettings() { m_saved->Restore(); }

@@ -39,6 +39,10 @@ public:
     void ShowThumbnailSize(int width, int height);
     // 0 for "Fit to width", else the chosen number of tiles per row.
     int GetMaxRows() const;
+    // "Show Windows associated &icons.": tiles show the file's icon first.
+    bool ShowAssociatedIcons() const;
+    // The tiles' frame: 0 "Flat", 1 "Scratched", 2 "3 D", 3 "None".
+    int GetThumbnailStyle() const;
 
     // Writes every control's value into the user settings.
     void StoreSettings();
@@ -50,8 +54,8 @@ private:
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_lastPrj = nullptr, *m_startupFolder = nullptr;
     QCheckBox *m_loadLast = nullptr, *m_autoCreate = nullptr, *m_hideMenues = nullptr, *m_saveStartup = nullptr,
-              *m_fullscreenDefault = nullptr;
-    QComboBox *m_maxRows = nullptr;
+              *m_fullscreenDefault = nullptr, *m_associatedIcons = nullptr;
+    QComboBox *m_maxRows = nullptr, *m_thumbnailStyle = nullptr;
     QLabel *m_thumbWidth = nullptr, *m_thumbHeight = nullptr;
     TRadioGroup *m_sizeGroup = nullptr;
 };

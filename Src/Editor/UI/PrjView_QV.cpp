@@ -37,6 +37,12 @@ void TPrjView::LoadFromFile(const QString &path)
     TqxAbstractPrj::SetFileName(path);
 }
 
+void TPrjView::RebuildStrip()
+{
+    m_selected.clear();
+    if (m_listView) m_listView->update();
+}
+
 void TPrjView::SetProject(std::unique_ptr<TPrjDataSaved> project)
 {
     if (!project) return;

@@ -39,6 +39,10 @@ public:
     // The strip's current slide, or -1.
     int CurrentIndex() const { return m_current; }
     void SetCurrentIndex(int index) { m_current = index; }
+    // Lays the strip out anew from the project in memory (after the tile
+    // size or style changed) and clears the selection; the project, its file
+    // and its modified state stay as they are.
+    void RebuildStrip();
 
 private:
     std::unique_ptr<TPrjDataSaved> m_project;

@@ -1,5 +1,7 @@
 #include "Src/Editor/UI/TestScript_QV.h"
 
+#include "Src/Editor/UI/MainDM_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
@@ -70,6 +72,10 @@ struct Runner {
                 Log(QStringLiteral("title=") + window->windowTitle());
                 Log(QStringLiteral("menus=") + menus.join(u'|'));
                 Log(QStringLiteral("status=") + panels.join(u'|'));
+            } else if (command == QLatin1String("open")) {
+                if (TMainDM *dm = MainDM()) dm->DocHandler().OpenFile(arg);
+                if (auto *main = qobject_cast<TMainForm *>(window.data())) main->UpdateUI();
+                Log(line);
             } else if (command == QLatin1String("close")) {
                 Log(line);
                 window->close();
@@ -88,6 +94,9 @@ void StartIfAsked(QWidget *mainWindow)
 {
     const QString file = qEnvironmentVariable("PICTAVIO_TEST_SCRIPT");
     if (file.isEmpty()) return;
+    const QByteArray child = qgetenv("PICTAVIO_CHILD_TEST_SCRIPT");
+    if (child.isEmpty()) qunsetenv("PICTAVIO_TEST_SCRIPT");
+    else qputenv("PICTAVIO_TEST_SCRIPT", child);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return;
     auto runner = std::make_shared<Runner>();

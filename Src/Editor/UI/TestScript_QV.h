@@ -7,9 +7,15 @@
 //   action NAME         trigger the command of that object name
 //   message N           post window message WM_USER + N to the main window
 //   state               log the title, the visible menus and the status panels
+//   open FILE           open that project as the Open command would
 //   close               close the main window as the user would
 // Each line done is appended to the file PICTAVIO_TEST_SCRIPT names with
 // ".log" added. Off unless the variable is set.
+//
+// The script is the editor's own: once read, the variable leaves the
+// environment, so that a program the editor starts (the replayer shares the
+// variable's name) does not run it. PICTAVIO_CHILD_TEST_SCRIPT, when set,
+// becomes the PICTAVIO_TEST_SCRIPT of those programs instead.
 class QWidget;
 
 namespace TestScript {

@@ -1,0 +1,74 @@
+#!/bin/sh
+# run.sh EDITOR START OUTDIR: the editor's "&Run" with the real replayer on
+# a real X server. The editor opens a project of two complex slides that
+# advance after a second each, runs it, and the replayer (found in the
+# program folder's "Elements") plays both slides and ends by itself; the
+# editor then goes on with its script (hiding its status bar shows in the
+# last screenshot) and closes normally. Screenshots of
+# the editor before and after and of the show playing are kept in OUTDIR.
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+editor=$1
+start=$2
+out=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp" "$work/prj"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+ln -s "$start" "$work/program/Elements/Start"
+convert -size 800x600 gradient:orange-navy "$work/prj/one.jpg" || exit 1
+convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
+{
+  printf '[Nodes]\r\nCount=2\r\n\r\n'
+  i=0
+  for f in one two; do
+    printf '[Nodes%s]\r\nKind=10\r\nFilePath="%s.jpg"\r\nSignature="%s"\r\nObjectCount=1\r\n\r\n' $i $f $f
+    printf '[Nodes%s Object0]\r\nType=3\r\nWidth=800\r\nHeight=600\r\nSolid=1\r\nIsBackground=1\r\nNormPictPathName="%s.jpg"\r\n\r\n' $i $f
+    i=$((i + 1))
+  done
+  printf '[Settings]\r\nVersion=3\r\nLoop=0\r\nUseTimeOut=1\r\nTimeOutSecs=1\r\nUseClicks=1\r\n'
+  printf 'InheritFrameSize=0\r\nFrameWidth=800\r\nFrameHeight=600\r\n'
+} > "$work/prj/two.QVP"
+rm -f "$out/run_before.png" "$out/run_show.png" "$out/run_after.png"
+cat > "$work/editor.txt" <<SCRIPT
+wait 1500
+open $work/prj/two.QVP
+wait 300
+screenshot $out/run_before.png
+action RunPrjAction
+wait 300
+action ViewStatusbarAction
+wait 300
+state
+screenshot $out/run_after.png
+close
+SCRIPT
+cat > "$work/start.txt" <<SCRIPT
+wait 1600
+screenshot $out/run_show.png
+SCRIPT
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
+  PICTAVIO_TRACE_FILE="$work/trace.log" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+rc=$?
+echo "--- editor script"; cat "$work/editor.txt.log"
+echo "--- replayer trace"; cat "$work/trace.log"; echo
+fail() { echo "$1"; exit 1; }
+[ "$rc" -eq 0 ] || fail "editor ended with $rc"
+grep -qx 'action RunPrjAction' "$work/editor.txt.log" || fail "Run was not enabled"
+# Both slides were played, in order, by the replayer.
+grep -q 'StartPreload #0' "$work/trace.log" || fail "the first slide was not played"
+grep -q 'StartPreload #1' "$work/trace.log" || fail "the second slide was not played"
+[ ! -s "$work/boxes.log" ] || { cat "$work/boxes.log"; fail "the replayer showed a box"; }
+# The replayer got the copy in the preview folder, not the user's project.
+show=$(ls "$work"/tmp/pictavio-*/ZezUda34/AUTOSHOW.QVP 2>/dev/null | head -1)
+[ -n "$show" ] || fail "no show in the preview folder"
+grep -q 'Signature="two"' "$show" || fail "the show lacks the second slide"
+# After the show the editor went on: its script ran to the end and the window closed.
+grep -qx 'title=Pictavio - "two.QVP"' "$work/editor.txt.log" || fail "wrong title after the show"
+grep -qx 'close' "$work/editor.txt.log" || fail "the editor did not go on after the show"
+for f in run_before.png run_show.png run_after.png; do
+  [ -s "$out/$f" ] || fail "no screenshot $f"
+done
+exit 0
