@@ -13,6 +13,7 @@
 #include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/PlayerHost.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
+#include "Src/Replayer/Players/ReplayerCursors.h"
 #include "kits/bitmap32/Bitmap32.h"
 #include "kits/bitmap32/Transfers.h"
 #include "platform/base/Exceptions.h"
@@ -344,7 +345,7 @@ void TFramePlayer::HookLinks()
         // as a Forward click; the release jumps.
         media->OnMouseDown = [](TQVObject *, QMouseEvent *) {};
         media->OnClick = [this, target](TQVObject *) { Host().HyperlinkClick(Index, target); };
-        media->setCursor(Qt::PointingHandCursor);
+        media->setCursor(ReplayerCursors::Hand());
     }
 }
 

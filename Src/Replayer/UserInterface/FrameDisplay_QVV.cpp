@@ -31,18 +31,31 @@ TFrameDisplay::TFrameDisplay(QWidget *window, std::function<void(const QString &
     m_box->setObjectName(QStringLiteral("FrameBox"));
     m_box->setFrameShape(QFrame::NoFrame);
     m_box->setWidgetResizable(false);
-    PaintBlack(m_box);
-    PaintBlack(m_box->viewport());
+    // Around a slide smaller than the screen shows the window's own colour,
+    // the project's frame colour: the box and what it holds take it from
+    // there rather than having one of their own.
+    for (QWidget *w : {static_cast<QWidget *>(m_box), m_box->viewport()}) {
+        w->setBackgroundRole(QPalette::Window);
+        w->setAutoFillBackground(true);
+    }
     m_box->setGeometry(0, 0, Screen::Width(), Screen::Height());
     m_box->hide();
     m_holder = new QWidget;
     m_holder->setObjectName(QStringLiteral("FrameHolder"));
-    PaintBlack(m_holder);
+    m_holder->setAutoFillBackground(true);
     m_box->setWidget(m_holder);
     m_view = new QWidget(m_holder);
     m_view->setObjectName(QStringLiteral("NodeView"));
     PaintBlack(m_view);
     for (QWidget *w : {static_cast<QWidget *>(m_box), m_box->viewport(), m_holder, m_view}) w->setMouseTracking(true);
+    AttachPopup(false);
+}
+
+void TFrameDisplay::AttachPopup(bool attached)
+{
+    // Detached, a right click on the slide ends at the box and never reaches
+    // the window's popup menu.
+    m_box->setContextMenuPolicy(attached ? Qt::DefaultContextMenu : Qt::PreventContextMenu);
 }
 
 TFrameDisplay::~TFrameDisplay()
@@ -85,6 +98,7 @@ void TFrameDisplay::SetVisible(bool visible) { m_box->setVisible(visible); }
 
 void TFrameDisplay::Show(TFrameNodeData &node)
 {
+    AttachPopup(false);
     m_box->show();
     m_box->raise();
     auto *background = dynamic_cast<TQVImageObject *>(node.GetObject(0));
@@ -139,7 +153,15 @@ void TFrameDisplay::Show(TFrameNodeData &node)
             if (i > 0) m_trace(QStringLiteral("Wipe %1").arg(TWipeUtils::LastWipeId));
         }
     }
+    // The menu belongs to a slide that has fully appeared, until it goes.
+    AttachPopup(true);
     m_background = background;
 }
 
-void TFrameDisplay::Hide() {}
+void TFrameDisplay::Hide()
+{
+    AttachPopup(false);
+    // On a palette display the finished slide's colours would be drawn in
+    // the next slide's palette while that one is prepared.
+    if (Screen::BitsPerPixel() == 8) m_view->hide();
+}

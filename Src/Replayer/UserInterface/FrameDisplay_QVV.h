@@ -1,11 +1,14 @@
 #pragma once
 // The full-screen display of picture slides: a scroll box over the main
 // window holding the view the slide's objects hang in. A slide no larger than
-// the screen sits centred on black; a larger one starts at the top-left
-// corner with scroll bars. The background appears first, with its own
-// transition against whatever the screen showed (over the whole screen when
-// the size changes, so the change is part of it), then every object with its
-// own transition; an aborted transition lets the rest appear at once.
+// the screen sits centred on the window's colour (the project's frame
+// colour); a larger one starts at the top-left corner with scroll bars. The
+// background appears first, with its own transition against whatever the
+// screen showed (over the whole screen when the size changes, so the change
+// is part of it), then every object with its own transition; an aborted
+// transition lets the rest appear at once. The window's popup menu opens
+// over a slide only once all of it has appeared, and no longer once the
+// slide is done.
 #include "Src/Replayer/Players/FrameDisplay.h"
 
 #include <QPointer>
@@ -33,6 +36,7 @@ public:
 
 private:
     void LayoutView(QSize frame);
+    void AttachPopup(bool attached);
 
     QWidget *m_window;
     QScrollArea *m_box = nullptr;

@@ -5,7 +5,7 @@
 #include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
 #include "Src/Replayer/UserInterface/PrintSlide_QVV.h"
-#include "Src/Replayer/UserInterface/ReplayerCursors.h"
+#include "Src/Replayer/Players/ReplayerCursors.h"
 #include "Src/Replayer/UserInterface/SlideImage_QVV.h"
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
@@ -107,12 +107,12 @@ void TMainForm::FormCreate()
     m_splash->setObjectName(QStringLiteral("SplashImage"));
     m_splash->setAlignment(Qt::AlignCenter);
     m_splash->setPixmap(TitlePicture(QStringLiteral("Pictavio"), QStringLiteral("Replayer"), QColor(30, 60, 120), QColor(10, 20, 40)));
-    m_splash->setCursor(Qt::PointingHandCursor);
+    m_splash->setCursor(ReplayerCursors::Hand());
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("NoteLabel"));
     m_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_note->setWordWrap(true);
-    m_note->setCursor(Qt::PointingHandCursor);
+    m_note->setCursor(ReplayerCursors::Hand());
     QPalette white = m_note->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     m_note->setPalette(white);
@@ -187,7 +187,7 @@ void TMainForm::showEvent(QShowEvent *e)
     if (m_shown) return;
     m_shown = true;
     Messages::PostMessage(this, LoadMessage);
-    setCursor(Qt::BlankCursor);
+    setCursor(ReplayerCursors::Blank());
     setUpdatesEnabled(true);
 }
 
@@ -350,7 +350,7 @@ void TMainForm::SetScreenCursor(TReplayerCursor cursor)
     }
     switch (cursor) {
     case TReplayerCursor::Default: return;
-    case TReplayerCursor::Blank: QGuiApplication::setOverrideCursor(Qt::BlankCursor); break;
+    case TReplayerCursor::Blank: QGuiApplication::setOverrideCursor(ReplayerCursors::Blank()); break;
     case TReplayerCursor::Pause: QGuiApplication::setOverrideCursor(ReplayerCursors::Pause()); break;
     case TReplayerCursor::Hourglass: QGuiApplication::setOverrideCursor(Qt::WaitCursor); break;
     }

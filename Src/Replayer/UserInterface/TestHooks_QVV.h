@@ -22,6 +22,8 @@
 //                                           SaveSlideImageAsMenuItem...)
 //                           screenshot FILE the screen as a PNG file
 //                           quit            closes the window
+//   PICTAVIO_SLOW_MOTION  when set, every transition runs three times as long
+//                         (the model's slow-motion switch, read in Start.cpp)
 // (PICTAVIO_TRACE_FILE, the trace as a file, is the trace window's.)
 #include "platform/ui/Prompts.h"
 

@@ -1,7 +1,8 @@
 // Picture slides in the replayer: the picture reader, the main-thread job
 // queue, the fitting rules, and the frame player preparing a slide of a real
 // project in its worker (pictures made by ImageMagick), stopping cleanly, one
-// preparation at a time, and timing out.
+// preparation at a time, and timing out; the full-screen display's menu and
+// palette-display rules; the replayer's pointer shapes.
 #include "ReplayerFakes.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -14,6 +15,8 @@
 #include "Src/Replayer/Players/MainThreadJobs_QVV.h"
 #include "Src/Replayer/Players/MergePalettes_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
+#include "Src/Replayer/Players/ReplayerCursors.h"
+#include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
 #include <set>
 #include <thread>
 
@@ -356,10 +360,44 @@ TEST_F(FramePlayerFixture, LinkedObjectsJumpAndLinksOutsideTheShowAreLeftToTheCo
     Player(0).WaitUntilReady();
     Player(0).Run();
     ASSERT_TRUE(Background(0).OnClick);
+    EXPECT_EQ(Background(0).cursor().pixmap().toImage(), ReplayerCursors::Hand().pixmap().toImage());
     Background(0).OnClick(&Background(0));
     EXPECT_EQ(host.links, (QList<std::pair<int, int>>{{0, 1}}));
     Player(0).Finish();
     EXPECT_EQ(display.hidden, 1);
+}
+
+TEST(ReplayerCursors, TheBlankPointerShowsNothingAndTheOthersAreDistinctAndPointWithTheirHotSpot)
+{
+    EXPECT_EQ(ReplayerCursors::Blank().shape(), Qt::BitmapCursor);
+    const QImage blank = ReplayerCursors::Blank().pixmap().toImage();
+    ASSERT_FALSE(blank.isNull());
+    int shown = 0;
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x) shown += qAlpha(blank.pixel(x, y)) != 0;
+    EXPECT_EQ(shown, 0);
+
+    struct Case {
+        const char *name;
+        QCursor cursor;
+        bool points; // the hot spot is the tip it points with
+    };
+    QList<QImage> seen{blank};
+    for (const Case &c : {Case{"forward", ReplayerCursors::Forward(), true}, Case{"hand", ReplayerCursors::Hand(), true},
+                          Case{"pause", ReplayerCursors::Pause(), false}}) {
+        const QImage image = c.cursor.pixmap().toImage();
+        ASSERT_FALSE(image.isNull()) << c.name;
+        // The hot spot lies on the tip's outline or right beside it.
+        bool nearHotSpot = !c.points;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint at = c.cursor.hotSpot() + QPoint(dx, dy);
+                nearHotSpot = nearHotSpot || (image.rect().contains(at) && qAlpha(image.pixel(at)) > 128);
+            }
+        EXPECT_TRUE(nearHotSpot) << c.name;
+        EXPECT_FALSE(seen.contains(image)) << c.name << " looks like another one";
+        seen << image;
+    }
 }
 
 TEST(MergePalettes, FreeEntriesTakeTheSlidesColoursFixedOnesStay)
@@ -407,6 +445,31 @@ TEST_F(FramePlayerFixture, OnA256ColourDisplayEveryPictureUsesTheSlidesOnePalett
         for (int x = 0; x < 320; x += 3) used.insert(prepared->PixelColor(x, y));
     EXPECT_GT(used.size(), 20u) << "the free entries hold the picture's colours";
     EXPECT_LE(used.size(), 256u);
+}
+
+TEST_F(FramePlayerFixture, TheMenuOpensOnlyOverAShownSlideAndAPaletteDisplayTakesAFinishedSlideAway)
+{
+    MakePicture(dir, QStringLiteral("a.bmp"), QStringLiteral("64x48"), QStringLiteral("#FF0000"));
+    Load({320, 240}, {320, 240}, {QStringLiteral("a.bmp")});
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    TFrameDisplay screen(&window, [](const QString &) {});
+    for (const int bits : {32, 8}) {
+        Screen::Override depth;
+        depth.BitsPerPixel = bits;
+        Screen::SetOverride(depth);
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::PreventContextMenu) << bits;
+        screen.Show(*Player(0).GetFrameNode());
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::DefaultContextMenu) << bits;
+        EXPECT_TRUE(screen.View()->isVisible()) << bits;
+        screen.Hide();
+        EXPECT_EQ(screen.Box()->contextMenuPolicy(), Qt::PreventContextMenu) << bits;
+        EXPECT_EQ(screen.View()->isVisible(), bits != 8) << bits;
+    }
+    Screen::SetOverride({});
 }
 
 TEST_F(FramePlayerFixture, ATextTheReplayerCannotDrawShowsWhyAndTheRestOfTheSlideStays)

@@ -5,7 +5,11 @@
 // project's switch that hides it; and the sample show end to end: splash,
 // the tune, image, menu and complex slides with their transitions, a link
 // jump and its return, printing to PDF, saving, time-outs held while the
-// print dialog is open, the outro and the exit code.
+// print dialog is open, the outro and the exit code; picture slides placed
+// on the screen in the project's frame colour, a blend seen half way and cut
+// short by a click (screen and clicks from outside: the program's script
+// waits while a transition runs) or skipped with Transitions unchecked, and a
+// run with Auto Advance turned on that leaves every file as it was.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -18,6 +22,7 @@
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -48,11 +53,10 @@ QStringList Lines(const QString &file)
     return lines;
 }
 
-// Starts the replayer with the hooks pointing into dir and waits for it.
-ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QString &script = QString(),
-                  const QString &programDir = QString())
+// Starts the replayer with the hooks pointing into dir, without waiting.
+void Launch(QProcess &p, const QString &dir, const QStringList &args, const QString &script = QString(),
+            const QString &programDir = QString(), const QStringList &extraEnv = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("PICTAVIO_AUDIO_SINK", "fakesink sync=true");
@@ -61,13 +65,17 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     if (!programDir.isEmpty()) env.insert("PICTAVIO_PROGRAM_DIR", programDir);
     env.insert("PICTAVIO_PRINT_PDF", dir + "/print.pdf");
     env.insert("PICTAVIO_SAVE_FILE", dir + "/s.jpg");
+    for (const QString &var : extraEnv) env.insert(var.section('=', 0, 0), var.section('=', 1));
     if (!script.isEmpty()) env.insert("PICTAVIO_TEST_SCRIPT", TestEnv::WriteFile(dir + "/script.txt", script.toUtf8()));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
     p.start(PV_START_PATH, args);
+}
+
+// Waits for a launched replayer and reads what its hooks wrote into dir.
+ReplayerRun Collect(QProcess &p, const QString &dir, const QElapsedTimer &t)
+{
     ReplayerRun r;
     r.finished = p.waitForFinished(90000);
     r.ms = t.elapsed();
@@ -79,6 +87,17 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     r.boxes = Lines(dir + "/boxes.log");
     r.trace = Lines(dir + "/trace.log");
     return r;
+}
+
+// Starts the replayer with the hooks pointing into dir and waits for it.
+ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QString &script = QString(),
+                          const QString &programDir = QString())
+{
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    Launch(p, dir, args, script, programDir);
+    return Collect(p, dir, t);
 }
 
 TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
@@ -497,4 +516,170 @@ TEST(StartOnXvfb, ASoundWaitsForItsSlideAndTheSlidesTimeCountsFromTheSoundsStart
     EXPECT_GT(correction, r.trace.indexOf(wipes[0])) << "the sound starts once slide A shows";
     EXPECT_LT(correction, r.trace.lastIndexOf(wipes[1])) << "and before slide B";
     EXPECT_GE(r.ms, 4000) << "two slides of 2 s each";
+}
+
+namespace {
+
+// The screen as the X server has it, taken from outside: the replayer's own
+// script waits while a transition runs.
+QImage GrabScreen(const QString &file)
+{
+    int rc = -1;
+    const QString out = RunProgram("import", {"-window", "root", file}, &rc);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    return QImage(file);
+}
+
+}
+
+namespace {
+
+// Starts a show of a red slide and a blue one that comes through the
+// catalogue's slowest blend (1.5 s), made three times slower by the
+// slow-motion hook: 4.5 s. Returns once the blend's wipe is traced, just
+// before the blend starts (false when it never was).
+bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QElapsedTimer &run)
+{
+    Plain(dir, "red.bmp", {1024, 768}, Qt::red);
+    Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
+    PictureShow(dir, {{"red.bmp", {1024, 768}}, {"blue.bmp", {1024, 768}, 44, 0}});
+    run.start();
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, script, QString(), {"PICTAVIO_SLOW_MOTION=1"});
+    while (Wipes(Lines(dir + "/trace.log")).size() < 2 && p.state() != QProcess::NotRunning && run.elapsed() < 60000)
+        QThread::msleep(10);
+    return Wipes(Lines(dir + "/trace.log")).size() == 2;
+}
+
+// Milliseconds on since until file exists (or the program ended).
+qint64 WhenWritten(const QString &file, const QProcess &p, const QElapsedTimer &since)
+{
+    while (!QFile::exists(file) && p.state() != QProcess::NotRunning && since.elapsed() < 30000) QThread::msleep(10);
+    return since.elapsed();
+}
+
+}
+
+TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForTheSlide)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString after = dir + "/after.png";
+    QProcess p;
+    QElapsedTimer run;
+    const bool started = StartSlowBlend(p, dir,
+                                        "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
+                                        "rightclick 512 384\nwait 300\nscreenshot " + dir + "/menu.png\nkey Escape\nwait 100\nquit\n",
+                                        run);
+    QElapsedTimer blend;
+    blend.start();
+    ASSERT_TRUE(started) << "the blue slide never came";
+
+    QThread::msleep(1000);
+    const QImage mid = GrabScreen(dir + "/mid.png");
+    int rc = -1;
+    // A right click first: during a transition it opens no menu.
+    RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+    EXPECT_EQ(rc, 0);
+    const qint64 clicked = blend.elapsed();
+    const qint64 ended = WhenWritten(after, p, blend);
+    const ReplayerRun r = Collect(p, dir, run);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+
+    ASSERT_FALSE(mid.isNull());
+    for (const QPoint at : {QPoint(512, 384), QPoint(5, 5), QPoint(1018, 762)}) {
+        const QColor c = mid.pixelColor(at);
+        EXPECT_TRUE(c.red() > 40 && c.blue() > 40 && c.green() < 30)
+            << "neither red nor blue but between them at " << at.x() << "," << at.y() << ": " << c.name().toStdString();
+    }
+    ASSERT_LT(clicked, 3500) << "the click came too late to tell an aborted blend from a finished one";
+    EXPECT_LT(ended, 4400) << "the blend ran on after the click (clicked at " << clicked << " ms)";
+    const QImage shot(after);
+    ASSERT_FALSE(shot.isNull());
+    int notBlue = 0;
+    for (int y = 0; y < shot.height(); y += 8)
+        for (int x = 0; x < shot.width(); x += 8) notBlue += !Near(shot.pixelColor(x, y), Qt::blue);
+    EXPECT_EQ(notBlue, 0) << "the new slide everywhere once the blend was cut short, and no menu";
+    const QImage menu(dir + "/menu.png");
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_FALSE(Near(menu.pixelColor(520, 392), Qt::blue)) << "once the slide is there, a right click opens the menu";
+    EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click ended the blend and did not advance";
+}
+
+TEST(StartOnXvfb, WithTransitionsUncheckedTheNextSlideAppearsAtOnce)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString after = dir + "/after.png";
+    QProcess p;
+    QElapsedTimer run;
+    const bool started =
+        StartSlowBlend(p, dir, "quiet\nmenu TransitionsMenuItem\nkey Right\nquiet 100\nscreenshot " + after + "\nquit\n", run);
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(started) << "the blue slide never came";
+    EXPECT_LT(WhenWritten(after, p, shown), 3000) << "the 4.5 s blend was not skipped";
+    const ReplayerRun r = Collect(p, dir, run);
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const QImage shot(after);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(Near(shot.pixelColor(512, 384), Qt::blue));
+    EXPECT_TRUE(Near(shot.pixelColor(5, 5), Qt::blue));
+}
+
+TEST(StartOnXvfb, TurningAutoAdvanceOnDuringAShowWritesNothingToDisk)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString programDir = TestEnv::MakeTempDir();
+    // Laid out as no writer of ours would lay it out: any write-back shows.
+    const QByteArray defaults = "; kept by hand\r\n[Settings]\r\nWipeGroupIdx = 0\r\nWipeIdx=2\r\n\r\n"
+                                "FrameWidth=640\r\nFrameHeight=480\r\nInheritFrameSize=0\r\n";
+    TestEnv::WriteFile(programDir + "/GlobalDefaults.dat", defaults);
+    QList<Slide> slides;
+    for (int i = 0; i < 3; ++i) {
+        Plain(dir, QString("s%1.bmp").arg(i), {320, 240}, QColor::fromHsv(i * 100, 200, 200));
+        slides << Slide{QString("s%1.bmp").arg(i), {320, 240}};
+    }
+    const QString project = PictureShow(dir, slides, "UseTimeOut=0\r\nTimeOutSecs=1\r\n");
+    const QByteArray before = TestEnv::ReadFile(project);
+    const QStringList filesBefore = QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    // Turned on from the menu, the seconds asked for and confirmed as offered.
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, "quiet\nmenu AutoAdvanceMenuItem\n", programDir);
+    ASSERT_TRUE(r.finished) << "with Auto Advance on the show ends by itself";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.boxes, QStringList{"input|Pictavio - Replayer|Please specify seconds between each slide (min 1)"});
+    EXPECT_EQ(Wipes(r.trace).size(), 3) << r.trace.join('\n').toStdString();
+
+    EXPECT_EQ(TestEnv::ReadFile(project), before);
+    EXPECT_EQ(TestEnv::ReadFile(programDir + "/GlobalDefaults.dat"), defaults);
+    EXPECT_EQ(QDir(programDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"GlobalDefaults.dat"});
+    QStringList filesAfter = filesBefore + QStringList{"boxes.log", "script.txt", "trace.log"};
+    filesAfter.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), filesAfter) << "only the hooks' own files are new";
+}
+
+TEST(StartOnXvfb, TheProjectsFrameColourSurroundsSlidesSmallerThanTheScreen)
+{
+    // Orange (TColor 0x0080FF) around an 800 x 600 slide, then around a
+    // 320 x 240 one reached through a change of size.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    Plain(dir, "blue.bmp", {320, 240}, Qt::blue);
+    PictureShow(dir, {{"red.bmp", {800, 600}}, {"blue.bmp", {320, 240}, 44, 4}}, "FrameColor=33023\r\n");
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nscreenshot " + s + "large.png\nkey Right\nquiet\nscreenshot " + s + "small.png\nquit\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const QColor orange(0xFF, 0x80, 0x00);
+    const QImage large(s + "large.png"), small(s + "small.png");
+    ASSERT_FALSE(large.isNull());
+    ASSERT_FALSE(small.isNull());
+    EXPECT_EQ(large.pixelColor(111, 83), orange);
+    EXPECT_TRUE(Near(large.pixelColor(112, 84), Qt::red));
+    EXPECT_EQ(small.pixelColor(5, 5), orange);
+    EXPECT_EQ(small.pixelColor(351, 263), orange);
+    EXPECT_TRUE(Near(small.pixelColor(352, 264), Qt::blue));
+    EXPECT_EQ(small.pixelColor(1018, 762), orange);
 }
