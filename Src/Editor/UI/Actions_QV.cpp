@@ -13,6 +13,7 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PreviewShow_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Pool/quorixBusy.h"
@@ -531,6 +532,7 @@ void TActionsDM::RunPrj()
             for (int i = copy.GetNodeCount() - 1; i > last; --i) copy.DeleteNode(i);
             for (int i = first - 1; i >= 0; --i) copy.DeleteNode(i);
         }
+        PreviewShow::Convert(copy, project.FileName(), QFileInfo(file).path());
         copy.SaveToFile(file);
     });
 }
@@ -551,13 +553,23 @@ void TActionsDM::RunFolder()
         TPrjDataSaved show;
         show.Properties().ValueByName(QStringLiteral("FrameWidth"))->SetInt(Screen::Width());
         show.Properties().ValueByName(QStringLiteral("FrameHeight"))->SetInt(Screen::Height());
+        // Pictures of a folder show without their names.
+        show.Properties().ValueByName(QStringLiteral("ShowTextInImageSlides"))->SetBool(false);
         for (int i = 0; i < files->count(); ++i) {
             std::unique_ptr<TQVNodeData> node =
                 TQVNodeData::CreateFromFile(files->item(i)->text(), &show.Properties(), &show);
             if (!node) continue;
+            if (auto *image = dynamic_cast<TImageNodeData *>(node.get())) {
+                // The folder show's own timing, at the screen's size.
+                if (TPropValue *timeOut = image->Properties().ValueByName(QStringLiteral("UseTimeOut")))
+                    timeOut->ResetToInherited(true);
+                image->SetFrameWidth(Screen::Width());
+                image->SetFrameHeight(Screen::Height());
+            }
             node->SetShortCut(true);
             show.AddNode(std::move(node));
         }
+        PreviewShow::Convert(show, QString(), QFileInfo(file).path());
         show.SaveToFile(file);
     });
 }

@@ -1,6 +1,8 @@
 #!/bin/sh
 # run.sh EDITOR START OUTDIR: the editor's "&Run" with the real replayer on
-# a real X server. The editor opens a project of two complex slides that
+# a real X server. The editor opens a project of an image slide (a PNG
+# picture, which the replayer cannot read as it is, and a caption in a style
+# it cannot draw) and a complex slide that
 # advance after a second each, runs it, and the replayer (found in the
 # program folder's "Elements") plays both slides and ends by itself; the
 # editor then goes on with its script (hiding its status bar shows in the
@@ -15,17 +17,14 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp" "$work/prj"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 ln -s "$start" "$work/program/Elements/Start"
-convert -size 800x600 gradient:orange-navy "$work/prj/one.jpg" || exit 1
+convert -size 800x600 gradient:orange-navy "$work/prj/one.png" || exit 1
 convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
 {
   printf '[Nodes]\r\nCount=2\r\n\r\n'
-  i=0
-  for f in one two; do
-    printf '[Nodes%s]\r\nKind=10\r\nFilePath="%s.jpg"\r\nSignature="%s"\r\nObjectCount=1\r\n\r\n' $i $f $f
-    printf '[Nodes%s Object0]\r\nType=3\r\nWidth=800\r\nHeight=600\r\nSolid=1\r\nIsBackground=1\r\nNormPictPathName="%s.jpg"\r\n\r\n' $i $f
-    i=$((i + 1))
-  done
-  printf '[Settings]\r\nVersion=3\r\nLoop=0\r\nUseTimeOut=1\r\nTimeOutSecs=1\r\nUseClicks=1\r\n'
+  printf '[Nodes0]\r\nKind=6\r\nFilePath="one.png"\r\nSignature="one"\r\nShortCut=1\r\n\r\n'
+  printf '[Nodes1]\r\nKind=10\r\nFilePath="two.jpg"\r\nSignature="two"\r\nObjectCount=1\r\n\r\n'
+  printf '[Nodes1 Object0]\r\nType=3\r\nWidth=800\r\nHeight=600\r\nSolid=1\r\nIsBackground=1\r\nNormPictPathName="two.jpg"\r\n\r\n'
+  printf '[Settings]\r\nVersion=3\r\nLoop=0\r\nUseTimeOut=1\r\nTimeOutSecs=1\r\nUseClicks=1\r\nShowTextInImageSlides=1\r\n'
   printf 'InheritFrameSize=0\r\nFrameWidth=800\r\nFrameHeight=600\r\n'
 } > "$work/prj/two.QVP"
 rm -f "$out/run_before.png" "$out/run_show.png" "$out/run_after.png"
@@ -61,10 +60,19 @@ grep -qx 'action RunPrjAction' "$work/editor.txt.log" || fail "Run was not enabl
 grep -q 'StartPreload #0' "$work/trace.log" || fail "the first slide was not played"
 grep -q 'StartPreload #1' "$work/trace.log" || fail "the second slide was not played"
 [ ! -s "$work/boxes.log" ] || { cat "$work/boxes.log"; fail "the replayer showed a box"; }
+# The image slide's caption (a text the replayer cannot draw) came as a picture.
+grep -q 'object' "$work/trace.log" && fail "an object of the show failed in the replayer"
 # The replayer got the copy in the preview folder, not the user's project.
 show=$(ls "$work"/tmp/pictavio-*/ZezUda34/AUTOSHOW.QVP 2>/dev/null | head -1)
 [ -n "$show" ] || fail "no show in the preview folder"
 grep -q 'Signature="two"' "$show" || fail "the show lacks the second slide"
+# The image slide reached the replayer as a complex slide showing its picture
+# written as BMP beside the show.
+grep -q 'Kind=6' "$show" && fail "the show still holds an image slide"
+ls "$(dirname "$show")"/*.BMP >/dev/null 2>&1 || fail "the PNG picture was not converted"
+# The first slide (orange at its top) was on the screen.
+set -- $(convert "$out/run_show.png" -format '%[fx:int(255*p{512,90}.r)] %[fx:int(255*p{512,90}.b)]' info:)
+[ "$1" -gt 180 ] && [ "$2" -lt 100 ] || fail "the image slide's picture was not shown (top pixel red $1, blue $2)"
 # After the show the editor went on: its script ran to the end and the window closed.
 grep -qx 'title=Pictavio - "two.QVP"' "$work/editor.txt.log" || fail "wrong title after the show"
 grep -qx 'close' "$work/editor.txt.log" || fail "the editor did not go on after the show"
