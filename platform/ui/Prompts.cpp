@@ -43,10 +43,11 @@ int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TM
 }
 
 static bool FileDialog(PromptKind kind, QString &fileName, const QString &filter, const QString &initialDir,
-                       const QString &defaultExt, const QString &caption)
+                       const QString &defaultExt, const QString &caption, bool confirmOverwrite = true)
 {
     PromptRequest r;
     r.Kind = kind;
+    r.ConfirmOverwrite = confirmOverwrite;
     r.Caption = caption;
     r.Filter = filter;
     r.InitialDir = initialDir;
@@ -64,9 +65,9 @@ bool OpenFile(QString &fileName, const QString &filter, const QString &initialDi
 }
 
 bool SaveFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &defaultExt,
-              const QString &caption)
+              const QString &caption, bool confirmOverwrite)
 {
-    return FileDialog(PromptKind::SaveFile, fileName, filter, initialDir, defaultExt, caption);
+    return FileDialog(PromptKind::SaveFile, fileName, filter, initialDir, defaultExt, caption, confirmOverwrite);
 }
 
 bool ChooseColor(TColor &color)

@@ -87,8 +87,9 @@ void SetInstance(IPromptService *service);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn def = mbOK,
                const QString &caption = QString());
 bool OpenFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &caption = QString());
+// confirmOverwrite off: the caller asks itself before replacing a file.
 bool SaveFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &defaultExt = QString(),
-              const QString &caption = QString());
+              const QString &caption = QString(), bool confirmOverwrite = true);
 bool ChooseColor(TColor &color);
 bool ChooseFont(TFontSpec &font);
 // A one-line input box with OK and Cancel; true and the entered text on OK,

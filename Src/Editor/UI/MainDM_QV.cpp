@@ -138,7 +138,8 @@ void TMainDM::MainDataModuleCreate()
         return Prompts::OpenFile(fileName, ProjectFileFilter, QString());
     };
     m_docHandler->OnQuerySave = [](QString &fileName) {
-        return Prompts::SaveFile(fileName, ProjectFileFilter, QString(), QStringLiteral("QVP"));
+        // The document handler asks before it replaces a file.
+        return Prompts::SaveFile(fileName, ProjectFileFilter, QString(), QStringLiteral("QVP"), QString(), false);
     };
     m_docHandler->OnTestDirty = [this] {
         TPrjView *view = GetPrjView();

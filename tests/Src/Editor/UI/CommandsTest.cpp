@@ -264,3 +264,21 @@ TEST(Commands, TheStripsCurrentSlideIsTheFocusedTileWhileTheStripHasFocus)
     EXPECT_FALSE(s.actions->GatherState().StripHasCurrent) << "past the last slide";
     project.SetModified(false);
 }
+
+TEST(Commands, SaveAsOverAnExistingProjectAsksOnce)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    AddSlides(s.View()->Project(), 1);
+    const QString existing = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/old.QVP", "[Nodes]\r\nCount=0\r\n");
+    TestEnv::Prompts().AnswerFile(existing);
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("PrjSaveAsAction")->trigger();
+    const auto &asked = TestEnv::Prompts().Requests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].ConfirmOverwrite) << "the file dialog would ask a second time";
+    EXPECT_EQ(asked[1].Text, "The file \"" + existing + "\" already exists. Do you want to replace it?");
+    TPrjDataSaved saved;
+    saved.LoadFromIniFile(existing, true);
+    EXPECT_EQ(saved.GetNodeCount(), 1);
+}
