@@ -225,6 +225,8 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
     ASSERT_EQ(played.GetNodeCount(), 2);
     EXPECT_TRUE(played.GetNode(0)->GetShortCut());
+    // The replayer plays complex slides: each picture became one.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(played.GetNode(i)->GetKind(), 10) << i;
     EXPECT_EQ(played.GetFrameWidth(), Screen::Width());
     EXPECT_EQ(played.GetFrameHeight(), Screen::Height());
 }
