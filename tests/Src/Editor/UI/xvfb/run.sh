@@ -2,8 +2,9 @@
 # run.sh EDITOR START OUTDIR: the editor's "&Run" with the real replayer on
 # a real X server. The editor opens a project of an image slide (a PNG
 # picture, which the replayer cannot read as it is, and a caption in a style
-# it cannot draw) and a complex slide that
-# advance after a second each, runs it, and the replayer (found in the
+# it cannot draw), which stays until the replayer's script looks at it and
+# presses Right, and a complex slide that advances after a second; it runs
+# the project, and the replayer (found in the
 # program folder's "Elements") plays both slides and ends by itself; the
 # editor then goes on with its script (hiding its status bar shows in the
 # last screenshot) and closes normally. Screenshots of
@@ -22,9 +23,10 @@ convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
 {
   printf '[Nodes]\r\nCount=2\r\n\r\n'
   printf '[Nodes0]\r\nKind=6\r\nFilePath="one.png"\r\nSignature="one"\r\nShortCut=1\r\n\r\n'
-  printf '[Nodes1]\r\nKind=10\r\nFilePath="two.jpg"\r\nSignature="two"\r\nObjectCount=1\r\n\r\n'
+  printf '[Nodes1]\r\nKind=10\r\nFilePath="two.jpg"\r\nSignature="two"\r\nObjectCount=1\r\n'
+  printf 'InheritUseTimeOut=0\r\nUseTimeOut=1\r\nInheritTimeOutSecs=0\r\nTimeOutSecs=1\r\n\r\n'
   printf '[Nodes1 Object0]\r\nType=3\r\nWidth=800\r\nHeight=600\r\nSolid=1\r\nIsBackground=1\r\nNormPictPathName="two.jpg"\r\n\r\n'
-  printf '[Settings]\r\nVersion=3\r\nLoop=0\r\nUseTimeOut=1\r\nTimeOutSecs=1\r\nUseClicks=1\r\nShowTextInImageSlides=1\r\n'
+  printf '[Settings]\r\nVersion=3\r\nLoop=0\r\nUseTimeOut=0\r\nTimeOutSecs=1\r\nUseClicks=1\r\nShowTextInImageSlides=1\r\n'
   printf 'InheritFrameSize=0\r\nFrameWidth=800\r\nFrameHeight=600\r\n'
 } > "$work/prj/two.QVP"
 rm -f "$out/run_before.png" "$out/run_show.png" "$out/run_after.png"
@@ -41,9 +43,12 @@ state
 screenshot $out/run_after.png
 close
 SCRIPT
+# The first slide waits for the key, so the look at it has time to spare
+# on a loaded machine.
 cat > "$work/start.txt" <<SCRIPT
-wait 1600
+wait 4000
 screenshot $out/run_show.png
+key Right
 SCRIPT
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
