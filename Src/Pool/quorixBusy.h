@@ -11,6 +11,16 @@ void MakeBusy();
 void UndoBusy();
 // The number of saved cursors.
 int BusyDepth();
+// A busy section for the lifetime of a scope: MakeBusy when made, UndoBusy
+// when left, also through an exception.
+class TBusySection {
+public:
+    TBusySection() { MakeBusy(); }
+    ~TBusySection() { UndoBusy(); }
+    TBusySection(const TBusySection &) = delete;
+    TBusySection &operator=(const TBusySection &) = delete;
+};
+
 // Sets the mouse pointer to where it is, so that a changed cursor shows at
 // once.
 void RefreshMouseCursor();

@@ -50,7 +50,6 @@ TActionsDM *g_actions = nullptr;
 // The replayer's switch that skips its splash and closing screens.
 const QString kReplayerSwitch = QStringLiteral("55061ScKyibgi");
 
-QString Cleaned(const QAction *a) { return TqxUtils::CleanCaption(a->text()); }
 
 }
 
@@ -255,6 +254,11 @@ QAction *TActionsDM::Action(const QString &name) const
 {
     const auto it = m_actions.find(name);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+QString TActionsDM::CleanedCaption(const QString &name) const
+{
+    return TqxUtils::CleanCaption(Action(name)->text());
 }
 
 QStringList TActionsDM::ListNames(const QString &listName) const
@@ -505,14 +509,10 @@ bool TActionsDM::StartReplayer(const QString &projectFile)
 void TActionsDM::PlayShow(const std::function<void(const QString &file)> &write)
 {
     const QString file = PreviewFolder() + QStringLiteral("/AUTOSHOW.QVP");
-    MakeBusy();
-    try {
+    {
+        const TBusySection busy;
         write(file);
-    } catch (...) {
-        UndoBusy();
-        throw;
     }
-    UndoBusy();
     StartReplayer(file);
 }
 
@@ -547,7 +547,7 @@ void TActionsDM::RunFolder()
     GetPrjMsgViewer().ShowMessage(
         QStringLiteral("Using the \"%1\" option will automatically show the files in the currently selected files "
                        "folder as a slide show.")
-            .arg(Cleaned(Action(QStringLiteral("ViewBrowserSlideShowAction")))),
+            .arg(CleanedCaption(QStringLiteral("ViewBrowserSlideShowAction"))),
         moDSA);
     PlayShow([files](const QString &file) {
         TPrjDataSaved show;
@@ -579,14 +579,15 @@ void TActionsDM::ClearImageCache()
     const QString folder = QDir::cleanPath(
         GetQxEssentials().ExpandRelativePath(Folders::ProgramDir(), GetPrjConfig().GetRuntimeDataDir()) + u'/' +
         GetPrjConfig().GetThumbnailsDir());
-    MakeBusy();
     bool allGone = true;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".QVT"), Qt::CaseInsensitive) && !QFile::remove(path)) allGone = false;
+    {
+        const TBusySection busy;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".QVT"), Qt::CaseInsensitive) && !QFile::remove(path)) allGone = false;
+        }
     }
-    UndoBusy();
     if (!allGone) GetPrjMsgViewer().ShowMessage(QStringLiteral("Unable to delete all old thumbnail images"));
 }
 

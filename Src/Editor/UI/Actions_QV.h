@@ -38,6 +38,9 @@ public:
     ~TActionsDM() override;
 
     QAction *Action(const QString &name) const;
+    // The caption of an action as dialogs, progress texts and undo steps
+    // name it: no "&", no "...", trimmed.
+    QString CleanedCaption(const QString &name) const;
     // The names of one action list ("FileActionList", ...), in table order.
     QStringList ListNames(const QString &listName) const;
 

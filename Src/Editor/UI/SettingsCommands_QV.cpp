@@ -12,7 +12,6 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
-#include "Src/Pool/quorixUtils.h"
 #include "platform/base/Exceptions.h"
 
 #include <QAction>
@@ -33,14 +32,6 @@ Interface &As(QWidget *form, int line)
     return *dialog;
 }
 
-class TBusy {
-public:
-    TBusy() { MakeBusy(); }
-    ~TBusy() { UndoBusy(); }
-    TBusy(const TBusy &) = delete;
-    TBusy &operator=(const TBusy &) = delete;
-};
-
 }
 
 const QString TSettingsCommands::ProjectSettingsForm = QStringLiteral("TEditPrjSettings");
@@ -50,11 +41,6 @@ const QString TSettingsCommands::OutputForm = QStringLiteral("TOutputForm");
 TSettingsCommands::TSettingsCommands(TActionsDM &actions, TMainForm &form) : m_actions(actions), m_form(form) {}
 
 TSettingsCommands::~TSettingsCommands() { QObject::disconnect(m_outputGone); }
-
-QString TSettingsCommands::CleanedCaption(const char *action) const
-{
-    return TqxUtils::CleanCaption(m_actions.Action(QString::fromLatin1(action))->text());
-}
 
 TNodeSettingsChoice TSettingsCommands::NodeSettingsChoice(int kind, const QString &mediaExtension)
 {
@@ -98,11 +84,11 @@ void TSettingsCommands::EditPrjSettings()
 {
     TPrjView &view = m_actions.GetPrjView();
     {
-        TBusy busy;
+        const TBusySection busy;
         // Made once, without owner, and kept for later uses.
         if (!m_prjSettings) m_prjSettings = FormFactory().CreateFormByName(ProjectSettingsForm);
         if (!m_prjSettings) return;
-        TUndoHandler::Instance().StoreProjectChange(CleanedCaption("EditPrjSettingsAction"), view.Project(),
+        TUndoHandler::Instance().StoreProjectChange(m_actions.CleanedCaption(QStringLiteral("EditPrjSettingsAction")), view.Project(),
                                                     view.CurrentIndex());
     }
     if (As<IProjectSettingsDialog>(m_prjSettings.get(), __LINE__).Execute(view.Project().Properties()))
@@ -125,7 +111,7 @@ void TSettingsCommands::EditNodeSettings(TQVNodeData &node, int index)
     const bool snapshot = m_actions.HasProject();
     if (snapshot) {
         TPrjView &view = m_actions.GetPrjView();
-        TUndoHandler::Instance().StoreThumbnailChange(CleanedCaption("EditThumbnailPropertiesAction"),
+        TUndoHandler::Instance().StoreThumbnailChange(m_actions.CleanedCaption(QStringLiteral("EditThumbnailPropertiesAction")),
                                                       view.Project(), view.CurrentIndex());
     }
     const TNodeSettingsChoice choice =
@@ -158,7 +144,7 @@ void TSettingsCommands::EditGlobalDefaults()
     std::unique_ptr<QWidget> form = FormFactory().CreateFormByName(GlobalDefaultsForm);
     if (!form) return;
     As<IGlobalDefaultsDialog>(form.get(), __LINE__).SetDefaults(TGlobalPrjProperties::Instance());
-    form->setWindowTitle(CleanedCaption("EditGlobalDefaultsAction"));
+    form->setWindowTitle(m_actions.CleanedCaption(QStringLiteral("EditGlobalDefaultsAction")));
     static_cast<QDialog *>(form.get())->exec();
 }
 
@@ -168,7 +154,7 @@ void TSettingsCommands::OutputPrj()
     if (!m_output) {
         m_output = FormFactory().CreateFormByName(OutputForm);
         if (!m_output) return;
-        m_output->setWindowTitle(CleanedCaption("OutputPrjAction"));
+        m_output->setWindowTitle(m_actions.CleanedCaption(QStringLiteral("OutputPrjAction")));
         // The dialog keeps what the user chose until the project closes.
         m_outputGone = QObject::connect(&view, &QObject::destroyed, [this] { m_output.reset(); });
     }

@@ -112,8 +112,6 @@ public:
     void ApplyFullscreenDefault();
 
 private:
-    QString CleanedCaption(const char *action) const;
-
     TActionsDM &m_actions;
     TMainForm &m_form;
     std::unique_ptr<QWidget> m_prjSettings;

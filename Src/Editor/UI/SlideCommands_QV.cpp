@@ -11,7 +11,6 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
-#include "Src/Pool/quorixUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Prompts.h"
@@ -137,11 +136,11 @@ void TActionsDM::TransformThumbnailToComplex()
 {
     TPrjView &view = GetPrjView();
     TPrjDataSaved &project = GetProject();
-    MakeBusy();
-    try {
+    {
+        const TBusySection busy;
         const int current = view.CurrentIndex();
         TUndoHandler::Instance().StoreThumbnailChange(
-            TqxUtils::CleanCaption(Action(QStringLiteral("TransformThumbnailToComplexAction"))->text()), project,
+            CleanedCaption(QStringLiteral("TransformThumbnailToComplexAction")), project,
             current);
         QList<int> selected = view.SelectedIndexes();
         std::sort(selected.begin(), selected.end());
@@ -152,10 +151,6 @@ void TActionsDM::TransformThumbnailToComplex()
         }
         view.SetSelectedIndexes(current >= 0 ? QList<int>{current} : QList<int>{});
         view.SetCurrentIndex(current);
-    } catch (...) {
-        UndoBusy();
-        throw;
     }
-    UndoBusy();
     UpdateActions();
 }
