@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,4 +39,14 @@ TEST(DemoShow, WritesAProjectWhoseMediaAllExistAndReadAsPictures)
         const QString size = file.startsWith("thumb") ? " 256 192" : file.startsWith("flower") ? " 360 360" : " 1024 768";
         EXPECT_TRUE(info.endsWith(size)) << info.toStdString();
     }
+}
+
+TEST(DemoShow, AFolderGivenRelativeToTheWorkingFolderStoresBareNamesToo)
+{
+    const QString dir = TestEnv::MakeTempDir() + "/demo";
+    const QString relative = QDir::current().relativeFilePath(dir);
+    ASSERT_FALSE(QFileInfo(relative).isAbsolute());
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"demo-show", relative}).trimmed(), dir + "/AUTOSHOW.QVP");
+    const QString project = QString::fromUtf8(TestEnv::ReadFile(dir + "/AUTOSHOW.QVP"));
+    EXPECT_TRUE(project.contains("FilePath=\"tune.wav\"")) << project.left(400).toStdString();
 }

@@ -165,7 +165,9 @@ private:
 PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pictures and its tune) into FOLDER")
 {
     if (args.size() != 1) return 2;
-    const QString dir = args[0];
+    // Absolute, so that the project stores its media by bare name whatever
+    // folder the tool was started in.
+    const QString dir = QDir(args[0]).absolutePath();
     QDir().mkpath(dir);
     auto save = [&](const QImage &img, const QString &name) {
         const bool bmp = name.endsWith(QLatin1String(".bmp"));
