@@ -37,11 +37,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(title);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    std::unique_ptr<TLoggingPromptService> boxLog;
-    if (const QString log = qEnvironmentVariable("PICTAVIO_MSGBOX_LOG"); !log.isEmpty()) {
-        boxLog = std::make_unique<TLoggingPromptService>(log);
-        Prompts::SetInstance(boxLog.get());
-    }
+    const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
 
     int rc = 0;
     if (Screen::BitsPerPixel() <= 7) {
@@ -56,9 +52,9 @@ int main(int argc, char **argv)
         TReplayerShow show;
         TMainForm form(ReplayerStartup::SplashEnabled(args), show.Maker(), show.Audio());
         show.SetView(&form);
-        std::unique_ptr<TTestScript> script;
+        std::unique_ptr<TReplayerScript> script;
         if (const QString file = qEnvironmentVariable("PICTAVIO_TEST_SCRIPT"); !file.isEmpty()) {
-            script = std::make_unique<TTestScript>(file, form);
+            script = std::make_unique<TReplayerScript>(file, form);
             script->setParent(nullptr);
             script->Start();
         }

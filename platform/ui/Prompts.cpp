@@ -70,6 +70,18 @@ bool SaveFile(QString &fileName, const QString &filter, const QString &initialDi
     return FileDialog(PromptKind::SaveFile, fileName, filter, initialDir, defaultExt, caption, confirmOverwrite);
 }
 
+bool ChooseFolder(QString &folder, const QString &caption)
+{
+    PromptRequest r;
+    r.Kind = PromptKind::Folder;
+    r.Caption = caption;
+    r.InitialDir = folder;
+    const PromptAnswer a = Instance().Ask(r);
+    if (a.Result != mrOk || a.Files.isEmpty()) return false;
+    folder = a.Files.first();
+    return true;
+}
+
 bool ChooseColor(TColor &color)
 {
     PromptRequest r;
@@ -211,6 +223,14 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
             a.Result = mrOk;
             a.Files = dlg.selectedFiles();
             a.FilterIndex = int(r.Filter.split(QStringLiteral(";;")).indexOf(dlg.selectedNameFilter())) + 1;
+        }
+        break;
+    }
+    case PromptKind::Folder: {
+        const QString folder = QFileDialog::getExistingDirectory(parent, r.Caption, r.InitialDir);
+        if (!folder.isEmpty()) {
+            a.Result = mrOk;
+            a.Files << folder;
         }
         break;
     }

@@ -34,7 +34,7 @@ struct TFontSpec {
     TColor Color = clBlack;
 };
 
-enum class PromptKind { Message, CheckMessage, OpenFile, OpenFiles, SaveFile, Color, Font, Input };
+enum class PromptKind { Message, CheckMessage, OpenFile, OpenFiles, SaveFile, Color, Font, Input, Folder };
 
 // What a prompt asked, as the user would have seen it.
 struct PromptRequest {
@@ -47,7 +47,7 @@ struct PromptRequest {
     QString CheckText;     // CheckMessage: the check box's text
     bool Checked = false;  // CheckMessage: the box's initial state
     QString Filter;        // file dialogs: "Pictures (*.jpg *.bmp);;All files (*)"
-    QString InitialDir;
+    QString InitialDir;    // file dialogs; Folder: the folder offered first
     QString FileName;      // file dialogs: preset name
     QString DefaultExt;
     // SaveFile: the dialog itself asks before an existing file is replaced;
@@ -65,7 +65,7 @@ struct PromptRequest {
 struct PromptAnswer {
     int Result = mrCancel;   // a TModalResult; file/colour/font dialogs: mrOk or mrCancel
     bool Checked = false;    // CheckMessage: the box's final state
-    QStringList Files;       // file dialogs
+    QStringList Files;       // file dialogs; Folder: the chosen folder
     int FilterIndex = 0;     // file dialogs: the chosen filter entry, from 1 (0: none known)
     TColor Color = clBlack;
     TFontSpec Font;
@@ -90,6 +90,9 @@ bool OpenFile(QString &fileName, const QString &filter, const QString &initialDi
 // confirmOverwrite off: the caller asks itself before replacing a file.
 bool SaveFile(QString &fileName, const QString &filter, const QString &initialDir, const QString &defaultExt = QString(),
               const QString &caption = QString(), bool confirmOverwrite = true);
+// A folder to work in: true and the chosen folder, false (folder unchanged)
+// when cancelled.
+bool ChooseFolder(QString &folder, const QString &caption = QString());
 bool ChooseColor(TColor &color);
 bool ChooseFont(TFontSpec &font);
 // A one-line input box with OK and Cancel; true and the entered text on OK,

@@ -1,8 +1,8 @@
 #pragma once
 // What every test can count on: a QApplication on the offscreen platform, a
-// fresh program folder (PICTAVIO_PROGRAM_DIR), a fresh configuration folder
-// (XDG_CONFIG_HOME) and the scripted prompt service, installed by the test
-// main. A prompt that no test scripted fails the test.
+// fresh program folder (PICTAVIO_PROGRAM_DIR), a configuration folder
+// (XDG_CONFIG_HOME) of its own, empty when the test starts, and the scripted
+// prompt service, installed by the test main. A prompt that no test scripted fails the test.
 #include "platform/ui/Prompts.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 // The one test main: an offscreen QApplication, private program and
-// configuration folders, and the scripted prompt service.
+// configuration folders (a fresh configuration folder for every test), and
+// the scripted prompt service.
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
@@ -10,15 +11,25 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 class PromptCheck : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { TestEnv::Prompts().Clear(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        TestEnv::Prompts().Clear();
+        // Every test starts from empty user settings, whatever the tests
+        // before it in the same process stored (a last project, a layout).
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         // Answers scripted but never asked for mean an expected prompt did not come.
         EXPECT_EQ(TestEnv::Prompts().PendingAnswers(), 0u) << "scripted prompt answers left unused";
     }
+
+    std::unique_ptr<QTemporaryDir> m_config;
 };
 }
 

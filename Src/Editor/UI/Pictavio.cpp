@@ -15,6 +15,7 @@
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Screen.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     TApplication app(argc, argv);
+    const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
     PictureKit::Start();
     // Saved and converted copies get the project's logo through the image service.
     TQVMisc::InstallStamping();

@@ -1,23 +1,37 @@
 #pragma once
-// The editor's test hook: when PICTAVIO_TEST_SCRIPT names a file, its lines
-// run one after the other once the main window has shown, so that a test can
-// drive the real program on a real (virtual) screen:
-//   wait MS             pause
-//   screenshot FILE     the whole screen as a PNG picture
-//   action NAME         trigger the command of that object name
-//   message N           post window message WM_USER + N to the main window
-//   state               log the title, the visible menus and the status panels
-//   open FILE           open that project as the Open command would
-//   close               close the main window as the user would
-// Each line done is appended to the file PICTAVIO_TEST_SCRIPT names with
-// ".log" added. Off unless the variable is set.
+// The editor's test hooks, off unless their variables are set: the box log
+// (PICTAVIO_MSGBOX_LOG, with PICTAVIO_OPEN_FILE, PICTAVIO_SAVE_FILE and
+// PICTAVIO_FOLDER for the file and folder dialogs; platform/ui/PromptLog.h)
+// and the test script (PICTAVIO_TEST_SCRIPT; platform/ui/TestScript.h) that
+// both programs share, with the editor's own commands:
+//   message N     posts window message WM_USER + N to the main window
+//   state         logs the title, the visible menus and the status panels
+//   open FILE     opens that project as the Open command would
+//   close         closes the main window as the user would
+// "action" looks up the command set after the active modal window, with its
+// enabling brought up to date first; "quiet" waits for the Files scan.
 //
 // The script is the editor's own: once read, the variable leaves the
 // environment, so that a program the editor starts (the replayer shares the
 // variable's name) does not run it. PICTAVIO_CHILD_TEST_SCRIPT, when set,
 // becomes the PICTAVIO_TEST_SCRIPT of those programs instead.
+#include "platform/ui/TestScript.h"
+
 class QWidget;
 
+class TEditorScript : public TTestScript {
+    Q_OBJECT
+public:
+    using TTestScript::TTestScript;
+
+protected:
+    std::optional<Step> OwnCommand(const QString &command, const QStringList &args, const QString &line) override;
+    QAction *CommandAction(const QString &name) override;
+    bool Busy() override;
+};
+
 namespace TestScript {
+// Starts the script of PICTAVIO_TEST_SCRIPT against the main window, which
+// owns it.
 void StartIfAsked(QWidget *mainWindow);
 }

@@ -654,7 +654,7 @@ TEST(StartOnXvfb, TurningAutoAdvanceOnDuringAShowWritesNothingToDisk)
     EXPECT_EQ(TestEnv::ReadFile(project), before);
     EXPECT_EQ(TestEnv::ReadFile(programDir + "/GlobalDefaults.dat"), defaults);
     EXPECT_EQ(QDir(programDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"GlobalDefaults.dat"});
-    QStringList filesAfter = filesBefore + QStringList{"boxes.log", "script.txt", "trace.log"};
+    QStringList filesAfter = filesBefore + QStringList{"boxes.log", "script.txt", "script.txt.log", "trace.log"};
     filesAfter.sort(Qt::CaseInsensitive);
     EXPECT_EQ(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), filesAfter) << "only the hooks' own files are new";
 }

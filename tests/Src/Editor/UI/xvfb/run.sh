@@ -60,7 +60,7 @@ echo "--- editor script"; cat "$work/editor.txt.log"
 echo "--- replayer trace"; cat "$work/trace.log"; echo
 fail() { echo "$1"; exit 1; }
 [ "$rc" -eq 0 ] || fail "editor ended with $rc"
-grep -qx 'action RunPrjAction' "$work/editor.txt.log" || fail "Run was not enabled"
+grep -qx 'action RunPrjAction enabled' "$work/editor.txt.log" || fail "Run was not enabled"
 # Both slides were played, in order, by the replayer.
 grep -q 'StartPreload #0' "$work/trace.log" || fail "the first slide was not played"
 grep -q 'StartPreload #1' "$work/trace.log" || fail "the second slide was not played"

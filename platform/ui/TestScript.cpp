@@ -1,0 +1,513 @@
+#include "platform/ui/TestScript.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/PromptLog.h"
+#include "platform/ui/RadioGroup.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTextStream>
+#include <cstdlib>
+
+namespace {
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QString RectText(const QRect &r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A value on one log line: line breaks and tabs spelled out.
+QString OneLine(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(u'\n', QLatin1String("\\n"));
+    return s.replace(u'\t', QLatin1String("\\t"));
+}
+
+QString CleanCaption(QString s) { return s.remove(u'&'); }
+
+// What a control shows, as "widgets" reports it.
+QString ValueOf(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
+    if (auto *t = qobject_cast<const QPlainTextEdit *>(w)) return t->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(w)) return t->toPlainText();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->isCheckable() ? QString::number(b->isChecked()) : CleanCaption(b->text());
+    if (auto *c = qobject_cast<const QComboBox *>(w)) return QStringLiteral("%1 %2").arg(c->currentIndex()).arg(c->currentText());
+    if (auto *g = qobject_cast<const TRadioGroup *>(w)) return QString::number(g->ItemIndex());
+    if (auto *g = qobject_cast<const QGroupBox *>(w))
+        return g->isCheckable() ? QString::number(g->isChecked()) : CleanCaption(g->title());
+    if (auto *s = qobject_cast<const QSpinBox *>(w)) return QString::number(s->value());
+    if (auto *s = qobject_cast<const QDoubleSpinBox *>(w)) return QString::number(s->value());
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w)) return s->text();
+    if (auto *s = qobject_cast<const QAbstractSlider *>(w)) return QString::number(s->value());
+    if (auto *p = qobject_cast<const QProgressBar *>(w)) return QString::number(p->value());
+    if (auto *l = qobject_cast<const QLabel *>(w)) return l->text();
+    if (auto *t = qobject_cast<const QTabWidget *>(w)) return QString::number(t->currentIndex());
+    if (auto *l = qobject_cast<const QListWidget *>(w)) return QString::number(l->currentRow());
+    return QString();
+}
+
+bool ToIndex(const QString &value, int &index)
+{
+    bool ok = false;
+    index = value.toInt(&ok);
+    return ok;
+}
+
+// A key by the name a script gives it: "Ctrl+Shift+F1", "Del", "PageDown".
+bool ParseKey(const QString &name, int &key, Qt::KeyboardModifiers &mods, QString &text)
+{
+    static const QHash<QString, QString> aliases{{QStringLiteral("escape"), QStringLiteral("Esc")},
+                                                 {QStringLiteral("pagedown"), QStringLiteral("PgDown")},
+                                                 {QStringLiteral("pageup"), QStringLiteral("PgUp")},
+                                                 {QStringLiteral("delete"), QStringLiteral("Del")},
+                                                 {QStringLiteral("insert"), QStringLiteral("Ins")}};
+    QStringList parts = name.split(u'+');
+    if (name.endsWith(QLatin1String("++"))) { // "Ctrl++"
+        parts.removeLast();
+        parts.last() = QStringLiteral("+");
+    }
+    const QString last = parts.takeLast();
+    for (const QString &m : parts) {
+        const QString l = m.toLower();
+        if (l == QLatin1String("ctrl")) mods |= Qt::ControlModifier;
+        else if (l == QLatin1String("shift")) mods |= Qt::ShiftModifier;
+        else if (l == QLatin1String("alt")) mods |= Qt::AltModifier;
+        else if (l == QLatin1String("meta")) mods |= Qt::MetaModifier;
+        else return false;
+    }
+    const QKeySequence seq = QKeySequence::fromString(aliases.value(last.toLower(), last), QKeySequence::PortableText);
+    if (seq.count() != 1 || seq[0].keyboardModifiers() != Qt::NoModifier) return false;
+    key = seq[0].key();
+    if (key == Qt::Key_unknown) return false;
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (last.size() == 1) text = mods & Qt::ShiftModifier ? last.toUpper() : last.toLower();
+        else if (key == Qt::Key_Space) text = QStringLiteral(" ");
+    }
+    return true;
+}
+
+}
+
+TTestScript::TTestScript(const QString &file, QWidget &mainWindow)
+    : QObject(&mainWindow), m_window(&mainWindow), m_logFile(file + QStringLiteral(".log"))
+{
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (!line.isEmpty() && !line.startsWith(u'#')) m_lines << line;
+        }
+    }
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &TTestScript::Tick);
+    if (TLoggingPromptService *boxes = TLoggingPromptService::Installed())
+        boxes->OnMisfit = [this](const QString &reason) { Fail(QStringLiteral("answer: ") + reason); };
+}
+
+TTestScript::~TTestScript()
+{
+    if (TLoggingPromptService *boxes = TLoggingPromptService::Installed()) boxes->OnMisfit = nullptr;
+}
+
+void TTestScript::Start() { m_timer.start(); }
+
+QWidget *TTestScript::TargetWindow() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    return m_window;
+}
+
+void TTestScript::Log(const QString &text)
+{
+    QFile f(m_logFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(text.toUtf8() + '\n');
+}
+
+void TTestScript::Fail(const QString &reason)
+{
+    Log(m_line + QStringLiteral("\tfailed: ") + reason);
+    m_timer.stop();
+    EndProgram(3);
+}
+
+void TTestScript::EndProgram(int code) { std::_Exit(code); }
+
+qint64 TTestScript::LineAge() const { return m_lineStarted < 0 ? 0 : Now() - m_lineStarted; }
+
+void TTestScript::Tick()
+{
+    // A line's work may open a window with a loop of its own; the lines
+    // after it wait for that line to end, except posted calls, which run
+    // apart from the script.
+    if (m_inLine) return;
+    while (m_next < m_lines.size()) {
+        if (m_postedRan) {
+            if (!*m_postedRan) {
+                if (LineAge() > 10000) Fail(QStringLiteral("its posted work never ran"));
+                return;
+            }
+            m_postedRan.reset();
+            ++m_next;
+            m_lineStarted = -1;
+            continue;
+        }
+        m_line = m_lines[m_next];
+        if (m_lineStarted < 0) m_lineStarted = Now();
+        m_inLine = true;
+        Step step = Step::Done;
+        try {
+            step = Run(m_line);
+        } catch (...) {
+            // A command stands for the user's input: its failure is shown
+            // as the program shows any other, and the script goes on.
+            TopLevel::ShowCurrentException();
+        }
+        m_inLine = false;
+        if (step == Step::Again || !m_timer.isActive()) return;
+        if (m_postedRan) return; // the line ends once its posted work has started
+        ++m_next;
+        m_lineStarted = -1;
+        m_waitUntil = -1;
+        m_quietSince = -1;
+        m_mark = -1;
+    }
+    m_timer.stop();
+}
+
+TTestScript::Step TTestScript::Posted(QObject *context, std::function<void()> call)
+{
+    auto ran = std::make_shared<bool>(false);
+    m_postedRan = ran;
+    QMetaObject::invokeMethod(
+        context,
+        [ran, call = std::move(call)] {
+            *ran = true;
+            call();
+        },
+        Qt::QueuedConnection);
+    return Step::Done;
+}
+
+TTestScript::Step TTestScript::Run(const QString &line)
+{
+    const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+    const QString command = parts.value(0).toLower();
+    const QStringList args = parts.mid(1);
+    // The rest of the line as one text (a caption or a file name with blanks).
+    const QString rest = line.section(u' ', 1).trimmed();
+    const qint64 now = Now();
+    if (std::optional<Step> own = OwnCommand(command, args, line)) return *own;
+    if (!m_window) {
+        Fail(QStringLiteral("the main window is gone"));
+        return Step::Done;
+    }
+    if (command == QLatin1String("wait")) {
+        if (m_waitUntil < 0) m_waitUntil = now + args.value(0).toInt();
+        if (now < m_waitUntil) return Step::Again;
+    } else if (command == QLatin1String("quiet")) {
+        const int ms = args.isEmpty() ? 500 : args[0].toInt();
+        const qint64 mark = ActivityMark();
+        const bool idle = !Busy() && mark == m_mark;
+        m_mark = mark;
+        if (!idle) m_quietSince = -1;
+        else if (m_quietSince < 0) m_quietSince = now;
+        // A program that never settles must not hold the script.
+        if (!((m_quietSince >= 0 && now - m_quietSince >= ms) || LineAge() > 60000)) return Step::Again;
+    } else if (command == QLatin1String("await")) {
+        const int ms = args.size() > 1 ? args[1].toInt() : 30000;
+        if (!QFileInfo::exists(args.value(0))) {
+            if (LineAge() <= ms) return Step::Again;
+            Fail(QStringLiteral("the file did not come within %1 ms").arg(ms));
+            return Step::Done;
+        }
+    } else if (command == QLatin1String("screenshot")) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
+        if (shot.isNull() || !shot.save(args.value(0), "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
+    } else if (command == QLatin1String("key")) {
+        if (!Key(args.value(0))) return Step::Done;
+        Log(line);
+        return Posted(TargetWindow(), [] {});
+    } else if (command == QLatin1String("click") || command == QLatin1String("rightclick")) {
+        const bool left = command == QLatin1String("click");
+        QList<int> xy;
+        if (args.isEmpty() && left) xy = {TargetWindow()->width() / 2, TargetWindow()->height() / 2};
+        else if (!Numbers(args, 2, xy)) return Step::Done;
+        Mouse(left ? Qt::LeftButton : Qt::RightButton, {QPoint(xy[0], xy[1])});
+        Log(line);
+        return Posted(TargetWindow(), [] {});
+    } else if (command == QLatin1String("drag")) {
+        QList<int> xy;
+        if (!Numbers(args, 4, xy)) return Step::Done;
+        Mouse(Qt::LeftButton, {QPoint(xy[0], xy[1]), QPoint(xy[2], xy[3])});
+        Log(line);
+        return Posted(TargetWindow(), [] {});
+    } else if (command == QLatin1String("quit")) {
+        Log(line);
+        return Posted(m_window, [w = m_window] {
+            if (w) w->close();
+        });
+    } else if (command == QLatin1String("action")) {
+        QAction *action = nullptr;
+        if (QWidget *modal = QApplication::activeModalWidget()) action = modal->findChild<QAction *>(args.value(0));
+        if (!action) action = CommandAction(args.value(0));
+        const char *state = !action ? "missing" : action->isEnabled() ? "enabled" : "disabled";
+        Log(QStringLiteral("action %1 %2").arg(args.value(0), QLatin1String(state)));
+        if (action && action->isEnabled()) return Posted(action, [action] { action->trigger(); });
+        return Step::Done;
+    } else if (command == QLatin1String("widgets")) {
+        Widgets();
+        return Step::Done;
+    } else if (command == QLatin1String("set")) {
+        Set(args.value(0), rest.section(u' ', 1));
+        return Step::Done;
+    } else if (command == QLatin1String("press")) {
+        QWidget *window = TargetWindow();
+        QAbstractButton *button = window->findChild<QAbstractButton *>(rest);
+        if (!button || button->window() != window) {
+            button = nullptr;
+            for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+                if (b->window() == window && CleanCaption(b->text()) == CleanCaption(rest)) {
+                    button = b;
+                    break;
+                }
+        }
+        if (!button) Fail(QStringLiteral("no such button"));
+        else if (!button->isVisible() || !button->isEnabled()) Fail(QStringLiteral("the button is hidden or disabled"));
+        else {
+            Log(line);
+            return Posted(button, [button] { button->click(); });
+        }
+        return Step::Done;
+    } else if (command == QLatin1String("dismiss")) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            Fail(QStringLiteral("no modal window is open"));
+            return Step::Done;
+        }
+        Log(line);
+        return Posted(modal, [modal] { modal->close(); });
+    } else if (command == QLatin1String("answer")) {
+        TLoggingPromptService *boxes = TLoggingPromptService::Installed();
+        if (!boxes) Fail(QStringLiteral("boxes are answered only with PICTAVIO_MSGBOX_LOG set"));
+        else boxes->Queue(rest);
+    } else if (command == QLatin1String("where")) {
+        QWidget *w = Control(rest);
+        if (!w) {
+            Fail(QStringLiteral("no such control"));
+            return Step::Done;
+        }
+        Log(QStringLiteral("where %1\t%2").arg(rest, RectText(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))));
+        return Step::Done;
+    } else {
+        Fail(QStringLiteral("unknown command"));
+        return Step::Done;
+    }
+    Log(line);
+    return Step::Done;
+}
+
+std::optional<TTestScript::Step> TTestScript::OwnCommand(const QString &, const QStringList &, const QString &)
+{
+    return std::nullopt;
+}
+
+QAction *TTestScript::CommandAction(const QString &name)
+{
+    return m_window ? m_window->findChild<QAction *>(name) : nullptr;
+}
+
+QWidget *TTestScript::Control(const QString &name) const
+{
+    if (name.isEmpty()) return nullptr;
+    QWidget *window = TargetWindow();
+    for (QWidget *w : window->findChildren<QWidget *>(name))
+        if (w->window() == window) return w;
+    // Outside the window: any other of the program's windows.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name) return top;
+        if (QWidget *w = top->findChild<QWidget *>(name)) return w;
+    }
+    return nullptr;
+}
+
+bool TTestScript::Numbers(const QStringList &args, int n, QList<int> &out)
+{
+    out.clear();
+    for (int i = 0; i < n; ++i) {
+        bool ok = false;
+        out << args.value(i).toInt(&ok);
+        if (!ok) {
+            Fail(QStringLiteral("%1 numbers expected").arg(n));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TTestScript::Key(const QString &name)
+{
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    if (!ParseKey(name, key, mods, text)) {
+        Fail(QStringLiteral("no such key"));
+        return false;
+    }
+    // Where the user's key would go: an open popup, the focused control of
+    // a modal window, the focused control, the window.
+    QWidget *target = QApplication::activePopupWidget();
+    if (!target)
+        if (QWidget *modal = QApplication::activeModalWidget()) target = modal->focusWidget() ? modal->focusWidget() : modal;
+    if (!target) target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) target = m_window;
+    // Posted, not sent: a key that opens a modal window must not hold the script.
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+    return true;
+}
+
+void TTestScript::Mouse(Qt::MouseButton button, const QList<QPoint> &path)
+{
+    QWidget *window = TargetWindow();
+    QWidget *target = window->childAt(path.first());
+    if (!target) target = window;
+    const auto post = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const QPoint local = target->mapFrom(window, at);
+        QApplication::postEvent(target, new QMouseEvent(type, QPointF(local), QPointF(window->mapToGlobal(at)), button,
+                                                         held, Qt::NoModifier));
+    };
+    if (button == Qt::RightButton) {
+        const QPoint at = path.first();
+        QApplication::postEvent(target, new QContextMenuEvent(QContextMenuEvent::Mouse, target->mapFrom(window, at),
+                                                              window->mapToGlobal(at)));
+        return;
+    }
+    post(QEvent::MouseButtonPress, path.first(), button);
+    // A drag moves in steps, as a hand would; the control that took the
+    // press gets the moves and the release.
+    if (path.size() > 1) {
+        const QPoint from = path.first(), to = path.last();
+        for (int i = 1; i <= 8; ++i)
+            post(QEvent::MouseMove, from + (to - from) * i / 8, button);
+    }
+    post(QEvent::MouseButtonRelease, path.last(), Qt::NoButton);
+}
+
+void TTestScript::Widgets()
+{
+    QWidget *window = TargetWindow();
+    Log(QStringLiteral("dialog=%1\t%2").arg(OneLine(window->windowTitle()), RectText(window->geometry())));
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->window() != window) continue;
+        Log(QStringLiteral("%1\t%2\t%3 %4\t%5\t%6")
+                .arg(name, QLatin1String(w->metaObject()->className()))
+                .arg(int(w->isVisible()))
+                .arg(int(w->isEnabled()))
+                .arg(OneLine(ValueOf(w)), RectText(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))));
+    }
+}
+
+void TTestScript::Set(const QString &name, const QString &value)
+{
+    QWidget *window = TargetWindow();
+    QWidget *w = nullptr;
+    for (QWidget *c : window->findChildren<QWidget *>(name))
+        if (c->window() == window) w = c;
+    if (!w) return Fail(QStringLiteral("no such control"));
+    if (!w->isVisible() || !w->isEnabled()) return Fail(QStringLiteral("the control is hidden or disabled"));
+    int index = 0;
+    std::function<void()> change;
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->isReadOnly()) return Fail(QStringLiteral("the edit is read-only"));
+        change = [e, value] {
+            e->setFocus();
+            e->selectAll();
+            e->insert(value);
+            emit e->editingFinished();
+        };
+    } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        change = [t, value] {
+            t->setFocus();
+            t->selectAll();
+            t->insertPlainText(value);
+        };
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        change = [t, value] {
+            t->setFocus();
+            t->selectAll();
+            t->insertPlainText(value);
+        };
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
+        if (value != QLatin1String("0") && value != QLatin1String("1")) return Fail(QStringLiteral("0 or 1 expected"));
+        const bool on = value == QLatin1String("1");
+        change = [b, on] {
+            if (b->isChecked() != on) b->click();
+        };
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (!ToIndex(value, index) || index < 0 || index >= c->count()) return Fail(QStringLiteral("no such item"));
+        change = [c, index] {
+            c->setCurrentIndex(index);
+            emit c->activated(index);
+        };
+    } else if (auto *g = qobject_cast<TRadioGroup *>(w)) {
+        const QList<QRadioButton *> buttons = g->findChildren<QRadioButton *>();
+        if (!ToIndex(value, index) || index < 0 || index >= buttons.size()) return Fail(QStringLiteral("no such item"));
+        QRadioButton *button = buttons[index];
+        change = [button] { button->click(); };
+    } else if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        if (!ToIndex(value, index)) return Fail(QStringLiteral("a number expected"));
+        change = [s, index] {
+            s->setValue(index);
+            emit s->editingFinished();
+        };
+    } else if (auto *s = qobject_cast<QDoubleSpinBox *>(w)) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok) return Fail(QStringLiteral("a number expected"));
+        change = [s, v] {
+            s->setValue(v);
+            emit s->editingFinished();
+        };
+    } else if (auto *s = qobject_cast<QAbstractSlider *>(w)) {
+        if (!ToIndex(value, index)) return Fail(QStringLiteral("a number expected"));
+        change = [s, index] { s->setValue(index); };
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        if (!ToIndex(value, index) || index < 0 || index >= tabs->count()) return Fail(QStringLiteral("no such page"));
+        change = [tabs, index] { tabs->setCurrentIndex(index); };
+    } else {
+        return Fail(QStringLiteral("a %1 cannot be set").arg(QLatin1String(w->metaObject()->className())));
+    }
+    Log(m_line);
+    // Posted: a change may open a window of its own.
+    Posted(w, std::move(change));
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The programs' test script, a test hook: with PICTAVIO_TEST_SCRIPT naming a
+// file, its lines run one after the other against the program's windows once
+// the main window shows ("#" starts a comment), each line done appended to
+// the file with ".log" added. "The window" below is the active modal window,
+// else the main window; co-ordinates are the window's own.
+//   key NAME          a key press where the user's would go: Right, Escape,
+//                     Return, Space, PageDown, Del, Ins, F5, Ctrl+A, Shift+F1...
+//   click [X Y]       a left click (default: the window's middle)
+//   rightclick X Y    a right click (opens a popup menu there)
+//   drag X1 Y1 X2 Y2  the left button pressed at one point, moved and released
+//                     at the other
+//   wait MS           lets time pass
+//   quiet [MS]        waits until the program has nothing pending and stayed
+//                     so for MS (default 500); 60 s at most
+//   screenshot FILE   the whole screen as a PNG file
+//   quit              closes the main window as its close box does
+//   action NAME       triggers the action of that object name, looked up in
+//                     the active modal window first, then in the program's
+//                     commands; posted, so the script goes on inside a modal
+//                     window it opens. Logs "action NAME enabled|disabled|
+//                     missing" as it stood before; only an enabled one runs
+//   widgets           logs the window, "dialog=CAPTION<TAB>X Y W H" (on the
+//                     screen), and each named control in it,
+//                     "NAME<TAB>CLASS<TAB>VISIBLE ENABLED<TAB>VALUE<TAB>X Y W H"
+//                     (VISIBLE and ENABLED 0 or 1, the rectangle in the window)
+//   set NAME VALUE    changes a control as the user would: an edit's text is
+//                     typed over, a check box 0/1, a combo box, radio group or
+//                     tab index, a spin box or slider value
+//   press NAME        clicks a button by object name or caption ("&" ignored);
+//                     posted, as action is
+//   dismiss           closes the active modal window as its close box does
+//   answer TEXT       the answer to the next box (a button's caption, an
+//                     input box's text, or "file PATH..." for the next file or
+//                     folder dialog); needs the box log (PICTAVIO_MSGBOX_LOG)
+//   where NAME        logs "where NAME<TAB>X Y W H", the control's rectangle
+//                     on the screen
+//   await FILE [MS]   pauses until FILE exists (input from outside, such as
+//                     xdotool), 30 s unless given
+// A line that fails (an unknown command, a control that is not there or not
+// enabled, a time-out, a screenshot that cannot be taken) is logged with its
+// reason and ends the program with exit code 3: a script never hangs.
+// Programs add commands of their own (OwnCommand).
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QWidget;
+
+class TTestScript : public QObject {
+    Q_OBJECT
+public:
+    // Reads the file's lines; the log is the file's name with ".log" added.
+    TTestScript(const QString &file, QWidget &mainWindow);
+    ~TTestScript() override;
+    void Start();
+    // The last line is done (or one failed).
+    bool Finished() const { return !m_timer.isActive(); }
+
+    // The window commands address: the active modal window, else the main
+    // window.
+    QWidget *TargetWindow() const;
+
+protected:
+    enum class Step { Done, Again };
+    // A command of the program's own; none when the program has no such
+    // command. Again: call again on the next tick (the line waits).
+    virtual std::optional<Step> OwnCommand(const QString &command, const QStringList &args, const QString &line);
+    // The program's commands, for "action" outside modal windows.
+    virtual QAction *CommandAction(const QString &name);
+    // Whether the program has work pending, and a mark that changes while it
+    // works (the trace's length): "quiet" waits until both stand still.
+    virtual bool Busy() { return false; }
+    virtual qint64 ActivityMark() { return 0; }
+
+    QWidget &MainWindow() const { return *m_window; }
+    void Log(const QString &text);
+    // Logs the line with its reason and ends the program with exit code 3.
+    void Fail(const QString &reason);
+    // Ends the program at once (a script that failed must not hang).
+    virtual void EndProgram(int code);
+    // Milliseconds since the current line started.
+    qint64 LineAge() const;
+    // Runs call after the line, from the event loop (a call that opens a
+    // modal window must not hold the script); the next line waits until it
+    // has started.
+    Step Posted(QObject *context, std::function<void()> call);
+
+private:
+    void Tick();
+    Step Run(const QString &line);
+    bool Key(const QString &name);
+    // The numbers of args from first on, n of them; false (and failed) when one is missing.
+    bool Numbers(const QStringList &args, int n, QList<int> &out);
+    void Mouse(Qt::MouseButton button, const QList<QPoint> &path);
+    void Widgets();
+    void Set(const QString &name, const QString &value);
+    QWidget *Control(const QString &name) const;
+
+    QPointer<QWidget> m_window;
+    QStringList m_lines;
+    QString m_logFile;
+    QString m_line;
+    int m_next = 0;
+    QTimer m_timer;
+    qint64 m_lineStarted = -1;
+    qint64 m_waitUntil = -1;
+    qint64 m_quietSince = -1;
+    qint64 m_mark = -1;
+    bool m_inLine = false;
+    // A posted call: set when it has started, so the next line runs after it.
+    std::shared_ptr<bool> m_postedRan;
+};
