@@ -45,12 +45,12 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
-class QWidget;
 
 class TTestScript : public QObject {
     Q_OBJECT
