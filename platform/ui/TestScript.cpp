@@ -330,7 +330,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
         Fail(QStringLiteral("unknown command"));
         return Step::Done;
     }
-    Log(line);
+    if (!Finished()) Log(line); // a failed line has been logged with its reason
     return Step::Done;
 }
 

@@ -89,7 +89,8 @@ struct Form : QWidget {
             connect(childAction, &QAction::triggered, this, [this] { ++childActions; });
             dialogResult = dialog.exec();
             dialogCount = count->value();
-            dialogRect = QString("%1 %2 %3 %4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height());
+            const QRect g = dialog.geometry();
+            dialogRect = QString("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
             countRect = QString("%1 %2 %3 %4").arg(count->x()).arg(count->y()).arg(count->width()).arg(count->height());
         });
     }
@@ -107,7 +108,7 @@ struct Form : QWidget {
 };
 
 // Runs a script against the window; returns its log.
-QStringList Run(QWidget &window, const QString &script, int *exitCode = nullptr)
+QStringList RunScript(QWidget &window, const QString &script, int *exitCode = nullptr)
 {
     const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", script.toUtf8());
     auto *probe = new ScriptProbe(file, window);
@@ -127,7 +128,7 @@ TEST(TestScript, SetsControlsAsTheUserWouldAndWorksInsideTheModalWindowItOpens)
     Form form;
     form.resize(400, 300);
     form.show();
-    const QStringList log = Run(form, "# a comment\n"
+    const QStringList log = RunScript(form, "# a comment\n"
                                       "set Name Hello  world\n"
                                       "set Check 1\n"
                                       "set Combo 2\n"
@@ -168,7 +169,7 @@ TEST(TestScript, WidgetsListsTheNamedControlsWithStateAndValue)
     form.show();
     form.check->setChecked(true);
     form.group->SetItemIndex(2);
-    const QStringList log = Run(form, "widgets\n");
+    const QStringList log = RunScript(form, "widgets\n");
     const auto line = [](QWidget *w, const char *cls, const char *state, const QString &value) {
         return QString("%1\t%2\t%3\t%4\t%5 %6 %7 %8")
             .arg(w->objectName(), cls, state, value)
@@ -177,7 +178,8 @@ TEST(TestScript, WidgetsListsTheNamedControlsWithStateAndValue)
             .arg(w->width())
             .arg(w->height());
     };
-    EXPECT_EQ(log, QStringList({QString("dialog=Form\t%1 %2 %3 %4").arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height()),
+    const QRect g = form.geometry();
+    EXPECT_EQ(log, QStringList({QString("dialog=Form\t%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()),
                                 line(form.name, "QLineEdit", "1 1", "old"), line(form.check, "QCheckBox", "1 1", "1"),
                                 line(form.combo, "QComboBox", "1 1", "0 zero"), line(form.group, "TRadioGroup", "1 1", "2"),
                                 line(form.disabled, "QLineEdit", "1 0", ""),
@@ -192,7 +194,7 @@ TEST(TestScript, KeysGoToTheFocusedControlWithTheirText)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.name->setFocus();
     form.name->setText("abc");
-    const QStringList log = Run(form, "key Ctrl+A\nkey Del\nkey Shift+Q\nkey e\nkey Space\nkey Left\nkey Ins\n");
+    const QStringList log = RunScript(form, "key Ctrl+A\nkey Del\nkey Shift+Q\nkey e\nkey Space\nkey Left\nkey Ins\n");
     EXPECT_EQ(form.name->text(), "Qe ");
     EXPECT_EQ(log.size(), 7);
 }
@@ -203,7 +205,7 @@ TEST(TestScript, ClicksAndDragsReachTheControlUnderThePointInItsOwnCoordinates)
     form.resize(400, 300);
     form.show();
     form.recorder->raise();
-    Run(form, "click 210 40\ndrag 205 35 245 75\nrightclick 203 34\n");
+    RunScript(form, "click 210 40\ndrag 205 35 245 75\nrightclick 203 34\n");
     QStringList expected{"press 10,10 1", "release 10,10 0", "press 5,5 1"};
     for (int i = 1; i <= 8; ++i) expected << QString("move %1,%1 1").arg(5 + 40 * i / 8);
     expected << "release 45,45 0" << "menu 3,4";
@@ -235,7 +237,7 @@ TEST(TestScript, AFailingLineIsLoggedWithItsReasonAndEndsTheProgramWithCode3)
         Form form;
         form.show();
         int exitCode = -1;
-        const QStringList log = Run(form, QString("wait 1\n%1\nset Name after\n").arg(c.line), &exitCode);
+        const QStringList log = RunScript(form, QString("wait 1\n%1\nset Name after\n").arg(c.line), &exitCode);
         EXPECT_EQ(exitCode, 3) << c.line;
         EXPECT_EQ(log, QStringList({"wait 1", QString("%1\tfailed: %2").arg(c.line, c.reason)})) << c.line;
         EXPECT_EQ(form.name->text(), "old") << c.line << ": no line runs after a failed one";
@@ -303,7 +305,9 @@ TEST(BoxLog, WritesEachBoxOnOneLineAndAnswersItsDefaultOrTheQueuedAnswer)
         if (c.queued) log.Queue(c.queued);
         const PromptAnswer a = log.Ask(c.request);
         EXPECT_EQ(a.Result, c.result) << (c.queued ? c.queued : "-");
-        if (c.request.Kind == PromptKind::Input) EXPECT_EQ(a.Value, c.value);
+        if (c.request.Kind == PromptKind::Input) {
+            EXPECT_EQ(a.Value, c.value);
+        }
         EXPECT_EQ(a.Files.join('|'), c.files);
     }
     EXPECT_EQ(log.Queued(), 0u);
