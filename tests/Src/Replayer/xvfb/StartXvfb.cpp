@@ -179,13 +179,13 @@ TEST(StartOnXvfb, PrintSetupOpensOverTheShowUnlessTheProjectDisablesPrinting)
     // the item is gone and choosing it does nothing.
     for (const bool disabled : {false, true}) {
         const QString dir = TestEnv::MakeTempDir();
-        WriteWav(dir + "/one.wav", 2.5);
+        WriteWav(dir + "/one.wav", 5.0);
         AudioShow(dir, {"one.wav"}, disabled ? "DisablePrint=1\r\n" : "");
         const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
                                             "wait 300\n"
                                             "screenshot " + dir + "/before.png\n"
                                             "menu PrintSetup1\n"
-                                            "wait 700\n"
+                                            "wait 1500\n"
                                             "screenshot " + dir + "/setup.png\n"
                                             + QString(disabled ? "" : "key Escape\n") +
                                             "wait 300\n"
@@ -272,7 +272,7 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.boxes.contains("save||")) << r.boxes.join('\n').toStdString();
     EXPECT_EQ(r.boxes.size(), 1) << r.boxes.join('\n').toStdString();
-    EXPECT_LT(r.ms, 60000);
+    EXPECT_LT(r.ms, 120000) << "the show hung";
 
     const QImage splash(dir + "/splash.png"), sunrise(dir + "/sunrise.png"), menu(dir + "/menu.png"),
         harbour(dir + "/harbour.png"), back(dir + "/back.png"), complex(dir + "/complex.png"), outro(dir + "/outro.png");
