@@ -17,6 +17,7 @@
 #include "kits/controls/quorixFormViewController.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 
 #include <QActionGroup>
@@ -291,6 +292,7 @@ void TMainForm::UpdateUI()
 void TMainForm::ProjectOpened()
 {
     m_slideShowPanel->show();
+    ShowModifiedState();
     UpdateUI();
 }
 
@@ -304,7 +306,14 @@ void TMainForm::ProjectLoaded()
 void TMainForm::ProjectClosed()
 {
     m_slideShowPanel->hide();
+    ShowModifiedState();
     UpdateUI();
+}
+
+void TMainForm::ShowModifiedState()
+{
+    TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
+    m_statusBar->SetModified(view && view->IsModified());
 }
 
 void TMainForm::AutoScrollStrip()
@@ -332,7 +341,10 @@ bool TMainForm::HandleMessage(TMessage &message)
         else if (dm) dm->DocHandler().New();
         UpdateUI();
         return true;
-    case WM_USER + 9: m_statusBar->SetModified(true); return true;
+    // The notice is posted: by the time it arrives the project it speaks of
+    // may have gone (a load that failed), so the open project's own state
+    // decides.
+    case WM_USER + 9: ShowModifiedState(); return true;
     case WM_USER + 10: m_statusBar->SetModified(false); return true;
     default: return false;
     }
@@ -432,7 +444,17 @@ void TMainForm::AutoOpenOrNew()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     TMainDM *dm = MainDM();
-    if (dm && !dm->DocHandler().CloseQuery()) {
+    bool mayClose = true;
+    try {
+        mayClose = !dm || dm->DocHandler().CloseQuery();
+    } catch (const std::exception &e) {
+        // The save that was to keep the changes failed: the window stays
+        // open with the project still modified, and neither the preferences
+        // nor the layout are stored yet.
+        TopLevel::ShowException(e);
+        mayClose = false;
+    }
+    if (!mayClose) {
         event->ignore();
         return;
     }
