@@ -300,6 +300,8 @@ void TMainForm::ProjectLoaded()
 {
     if (TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr)
         view->ListView()->setProperty("Tag", view->Project().GetNodeCount());
+    // A project converted from an older format is modified from the start.
+    ShowModifiedState();
     UpdateUI();
 }
 
