@@ -116,6 +116,9 @@ TMainForm::TMainForm()
 
 TMainForm::~TMainForm()
 {
+    // Focus moves while the widgets go; no update may reach a window that
+    // is no longer whole.
+    disconnect(qApp, nullptr, this, nullptr);
     if (MainFormHandle == this) MainFormHandle = nullptr;
     if (g_mainForm == this) g_mainForm = nullptr;
 }

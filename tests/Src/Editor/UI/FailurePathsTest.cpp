@@ -112,6 +112,7 @@ TEST(EditorFailures, ASaveThatFailsOnExitKeepsTheWindowTheChangesAndTheSettings)
         TestEnv::Prompts().AnswerFile(file);
         s.dm->DocHandler().Save();
         const QByteArray saved = TestEnv::ReadFile(file);
+        TestEnv::Prompts().Clear();
         AddSlides(s.View()->Project(), 1);
         {
             LockedFile lock(file);
@@ -120,7 +121,7 @@ TEST(EditorFailures, ASaveThatFailsOnExitKeepsTheWindowTheChangesAndTheSettings)
             TestEnv::Prompts().Answer(mrOk);
             s.actions->Action("ExitAction")->trigger();
             EditorSession::Settle();
-            ASSERT_EQ(TestEnv::Prompts().Texts().size(), 2u);
+            ASSERT_EQ(TestEnv::Prompts().Texts().size(), 2u) << TestEnv::Prompts().Texts().join("\n").toStdString();
             EXPECT_EQ(TestEnv::Prompts().Texts()[0], "Save changes to the current project?");
             EXPECT_TRUE(TestEnv::Prompts().Texts()[1].startsWith("Cannot create file \"" + file))
                 << TestEnv::Prompts().Texts()[1].toStdString();
