@@ -68,7 +68,9 @@ public:
     // the file leaves out read as their default. Compression and
     // RowsPerStrip become the file's.
     void LoadImage(TStream &s, int index) override;
-    // A TIFF file of one page at the stream's position.
+    // A TIFF file of one page at the stream's position. Fax codes hold black
+    // and white only: a one-bit picture of two other colours is written with
+    // its palette under PackBits instead (Compression keeps what was set).
     void SaveToStream(TStream &s) const override;
     // Adds the picture as a new page to the TIFF file the stream holds from
     // its start; an empty stream gets a file of one page.

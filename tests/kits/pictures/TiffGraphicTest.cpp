@@ -181,8 +181,9 @@ TEST(TiffGraphic, FileWithoutBitsPerSampleIsBilevel)
     EXPECT_EQ(ToRgb(*p), ImageMagickPixels(path));
 }
 
-// A one-bit picture keeps its two colours: a palette where the compression
-// can carry one, else (fax) the darker colour as black. ImageMagick reads the
+// A one-bit picture keeps its two colours: fax codes for black and white
+// only, a palette under PackBits for any other two colours, whatever
+// compression was asked for (the property keeps it). ImageMagick reads the
 // files as the picture shows.
 TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
 {
@@ -190,28 +191,37 @@ TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
     const struct {
         TPicColor First, Second;
         TTiffCompression Compression;
-        uint16_t Photometric;
+        uint16_t Photometric, Tag;
     } cases[] = {
-        {white, black, tcNone, PHOTOMETRIC_MINISWHITE},   {white, red, tcPackbits, PHOTOMETRIC_PALETTE},
-        {black, white, tcZLib, PHOTOMETRIC_MINISBLACK},   {white, black, tcGroup4, PHOTOMETRIC_MINISWHITE},
-        {red, white, tcGroup3_2D, PHOTOMETRIC_MINISWHITE}, {black, white, tcGroup3_1D, PHOTOMETRIC_MINISWHITE},
+        {white, black, tcNone, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE},
+        {white, red, tcPackbits, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {black, white, tcZLib, PHOTOMETRIC_MINISBLACK, COMPRESSION_DEFLATE},
+        {white, black, tcGroup4, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+        {black, white, tcGroup4, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+        {black, white, tcGroup3_1D, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3},
+        {white, red, tcGroup4, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {red, white, tcGroup3_2D, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {black, red, tcGroup3_1D, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
     };
     const QString dir = TestEnv::MakeTempDir();
     for (const auto &c : cases) {
-        SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString());
+        SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString() + " " + std::to_string(c.First) + "/" +
+                     std::to_string(c.Second));
         TTiffGraphic p;
         p.Assign(*PictureTest::TwoColours(11, 3, c.First, c.Second));
         p.SetCompression(c.Compression);
         const QString path = dir + "/one.tif";
         p.SaveToFile(path);
+        EXPECT_EQ(p.Compression(), c.Compression);
         TMemoryStream m(TestEnv::ReadFile(path));
-        uint16_t photometric = 0;
-        ASSERT_TRUE(TIFFGetField(*TiffStream::Open(m, "r"), TIFFTAG_PHOTOMETRIC, &photometric));
+        uint16_t photometric = 0, tag = 0;
+        const std::unique_ptr<TiffStream::THandle> tif = TiffStream::Open(m, "r");
+        ASSERT_TRUE(TIFFGetField(*tif, TIFFTAG_PHOTOMETRIC, &photometric));
+        ASSERT_TRUE(TIFFGetField(*tif, TIFFTAG_COMPRESSION, &tag));
         EXPECT_EQ(photometric, c.Photometric);
+        EXPECT_EQ(tag, c.Tag);
 
-        RgbPicture shown = ToRgb(p);
-        if (c.First == red) // a fax page: red is the darker, so black
-            for (uint8_t &v : shown.rgb) v = v == 255 ? 255 : 0;
+        const RgbPicture shown = ToRgb(p);
         EXPECT_EQ(ImageMagickPixels(path), shown);
         EXPECT_EQ(ToRgb(*LoadTiff(path)), shown);
     }
