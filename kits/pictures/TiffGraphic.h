@@ -62,7 +62,8 @@ public:
     // The pages of the TIFF file that starts at the stream's position.
     int GetImageCount(TStream &s) override;
     // Page index (1-based) of the TIFF file that starts at the stream's
-    // position. Min-is-white pictures come out as they look (white is
+    // position, read where it lies (only the page's own bytes; a tiled page
+    // from a copy of the file in memory). Min-is-white pictures come out as they look (white is
     // white), fax pages of either photometric alike; the page's Orientation
     // is applied; alpha is composed over black; tags with a default that
     // the file leaves out read as their default. Compression and
@@ -77,7 +78,7 @@ public:
     void AppendImage(TStream &s) override;
 
 protected:
-    // Opens the file once for the page count and every page.
+    // Reads every page in one pass over the file, each directory once.
     void LoadEveryImage(TStream &s) override;
 
 private:

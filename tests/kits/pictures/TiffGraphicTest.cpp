@@ -323,6 +323,42 @@ TEST(TiffGraphic, AllPagesReadTheFileOnce)
     EXPECT_LE(s.BytesRead, s.Size());
 }
 
+// A page is read where it lies in the file, also in a file that starts
+// inside a larger one: counting the pages or loading a small page takes a
+// small part of a large file, never a copy of all of it.
+TEST(TiffGraphic, APageIsReadFromTheFileNotFromACopy)
+{
+    const auto small = PictureTest::Pattern(3, 2, ifGray256), last = PictureTest::Pattern(2, 2, ifColor16);
+    const auto large = PictureTest::Pattern(1500, 1000, ifTrueColor);
+    TMemoryStream file;
+    for (const TDibGraphic *page : {small.get(), large.get(), last.get()}) {
+        TTiffGraphic t;
+        t.Assign(*page);
+        t.SetCompression(tcNone);
+        t.AppendImage(file);
+    }
+    const QByteArray prefix(1000, 'x');
+    const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/large.tif", prefix + file.Data());
+
+    TCountingFileStream s(path, fmOpenRead);
+    auto from = [&s, &prefix] {
+        s.SetPosition(prefix.size());
+        s.BytesRead = 0;
+    };
+    from();
+    EXPECT_EQ(TTiffGraphic().GetImageCount(s), 3);
+    EXPECT_LT(s.BytesRead, 10000);
+    for (const auto &[index, page] : {std::pair{1, small.get()}, std::pair{3, last.get()}}) {
+        from();
+        EXPECT_EQ(PictureTest::Raw(*LoadTiff(s, index)), PictureTest::Raw(*page)) << index;
+        EXPECT_LT(s.BytesRead, 10000) << index;
+    }
+    from();
+    EXPECT_EQ(PictureTest::Raw(*LoadTiff(s, 2)), PictureTest::Raw(*large));
+    EXPECT_GE(s.BytesRead, 1500 * 1000 * 3);
+    EXPECT_LT(s.BytesRead, 1500 * 1000 * 3 + 10000);
+}
+
 TEST(TiffGraphic, AppendAddsAPage)
 {
     TMemoryStream file(TestEnv::ReadFile(Fixture("pages4.tif")));
