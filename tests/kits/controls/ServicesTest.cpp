@@ -175,6 +175,18 @@ TEST(MemTableServices, StreamFormatBase)
     EXPECT_EQ(static_cast<TMemoryStream &>(packed).Data(), QByteArray("\n1n\n0n"));
 }
 
+namespace {
+// A table of names kept in a file through the format, with a backup.
+void MakePersistent(TvrnMemTable &t, const QString &file, LinesFormat &format)
+{
+    t.FieldDefs().Add(QStringLiteral("Name"), ftString, 20);
+    t.Persistent = true;
+    t.PersistentFile = file;
+    t.PersistentFormat = &format;
+    t.PersistentBackup = true;
+}
+}
+
 TEST(MemTableServices, PersistentFileKeepsABackup)
 {
     QTemporaryDir dir;
@@ -186,11 +198,7 @@ TEST(MemTableServices, PersistentFileKeepsABackup)
         f.write("first\nsecond\n");
     }
     TvrnMemTable t;
-    t.FieldDefs().Add(QStringLiteral("Name"), ftString, 20);
-    t.Persistent = true;
-    t.PersistentFile = file;
-    t.PersistentFormat = &format;
-    t.PersistentBackup = true;
+    MakePersistent(t, file, format);
     t.Open();
     EXPECT_EQ(Column(t, QStringLiteral("Name")), (QStringList{"first", "second"}));
     AppendName(t, QStringLiteral("third"));
@@ -229,11 +237,7 @@ TEST(MemTableServices, PersistentFileThroughALinkUpdatesItsTarget)
     ASSERT_TRUE(QFile::link(QStringLiteral("data/real.txt"), link));
     LinesFormat format;
     TvrnMemTable t;
-    t.FieldDefs().Add(QStringLiteral("Name"), ftString, 20);
-    t.Persistent = true;
-    t.PersistentFile = link;
-    t.PersistentFormat = &format;
-    t.PersistentBackup = true;
+    MakePersistent(t, link, format);
     t.Open();
     AppendName(t, QStringLiteral("second"));
     t.Close();
