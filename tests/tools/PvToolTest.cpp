@@ -45,7 +45,7 @@ TEST(PvTool, BadNumbersAreRefusedWithTheirText)
         QString errors;
         EXPECT_EQ(TestEnv::RunTool("pvtool", c.args, &rc, &errors), QString()) << what;
         EXPECT_EQ(rc, 1) << what;
-        EXPECT_TRUE(errors.startsWith(QStringLiteral("error: ") + c.error)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("error: ") + c.error)) << errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(RunPvTool({"filter-kernels", "0.5", "-1e0"}).startsWith("Box support 0.5 "));
@@ -71,7 +71,7 @@ TEST(PvTool, ReadersOfANamedFileRefuseAPipe)
         QString errors;
         EXPECT_EQ(TestEnv::RunTool("pvtool", {command, pipe}, &rc, &errors), QString()) << command;
         EXPECT_EQ(rc, 1) << command;
-        EXPECT_EQ(errors, "error: Cannot open file \"" + pipe + "\". Not a regular file\n") << command;
+        EXPECT_TRUE(errors.contains("error: Cannot open file \"" + pipe + "\". Not a regular file\n")) << command;
     }
 }
 

@@ -240,7 +240,8 @@ TEST(GbmTga, CutShortRunLengthData)
     TGbmImage image;
     // No packet header where one is needed: the file is cut short.
     EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes() + Bytes({0x83, 1, 2, 3}), "a.tga", image), GBM_ERR_READ);
-    EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes(), "a.tga", image), GBM_ERR_READ);
+    // No data at all cannot describe any pixel: refused with the header.
+    EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes(), "a.tga", image), GBM_ERR_BAD_SIZE);
     // Pixel bytes missing after a header read as FF.
     ASSERT_EQ(ReadBytes(TrueColour(2, 1, 24, 10).Bytes() + Bytes({0x01, 1, 2, 3, 4}), "a.tga", image), GBM_ERR_OK);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x030201u);
