@@ -55,7 +55,7 @@ Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"))
     Convert({"-size", "64x48", "gradient:green-yellow", f.dir + "/b.jpg"});
     Convert({"-size", "64x48", "gradient:white-black", f.dir + "/c.tif"});
     Convert({"-size", "320x240", "gradient:navy-orange", f.dir + "/d.jpg"});
-    Convert({"-size", "40x30", "xc:white", "-fill", "red", "-draw", "circle 20,15 20,5", f.dir + "/t.png"});
+    Convert({"-size", "40x30", "xc:white", "-fill", "red", "-draw", "circle 20,15 20,5", "-depth", "8", f.dir + "/t.png"});
     Convert({"-size", "50x40", "xc:purple", f.dir + "/e.jpg"});
     TestEnv::WriteFile(f.dir + "/tune.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\x01'));
 
@@ -73,7 +73,6 @@ Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"))
 
     auto *frame = static_cast<TFrameNodeData *>(add(10));
     frame->SetSignature("Complex");
-    frame->CreateDefaultObjects();
     static_cast<TQVImageObject *>(frame->GetObject(0))->SetNormPictFileName(f.dir + "/d.jpg");
     TQVObject *border = frame->GetObject(1);
     auto *transparent = static_cast<TQVImageObject *>(frame->AddObject(otImage, border));
@@ -291,7 +290,7 @@ TEST(OutputVisitor, ConversionWritesTheImageSlidesPicturesAndTheSoundOnly)
     EXPECT_EQ(r.result, "true");
     EXPECT_EQ(FilesIn(out), QStringList({"Audio_006.WAV", "Slide002.BMP", "Slide003.BMP", "Slide004.BMP"}));
     ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_TRUE(r.boxes[0].startsWith("message||Audio items were found in the project.")) << r.boxes[0].toStdString();
+    EXPECT_TRUE(r.boxes[0].startsWith("check|Pictavio|Audio items were found in the project.")) << r.boxes[0].toStdString();
     EXPECT_EQ(RunProgram("compare", {"-alpha", "off", "-metric", "AE", f.dir + "/a.png", out + "/Slide002.BMP", "null:"}).trimmed(), "0");
 }
 
@@ -406,17 +405,19 @@ TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
             EXPECT_LE(Identify("%k", out + "/" + file).toInt(), 256) << file;
         }
         // The user's palette has two colours: the pictures have no others.
-        if (mode.size() > 2) EXPECT_LE(Identify("%k", out + "/Slide002.BMP").toInt(), 2);
+        if (mode.size() > 2) {
+            EXPECT_LE(Identify("%k", out + "/Slide002.BMP").toInt(), 2);
+        }
         EXPECT_FALSE(QFileInfo::exists(Folders::TempDir() + "/~temp.bmp"));
         EXPECT_FALSE(QFileInfo::exists(Folders::TempDir() + "/~temp.jpg"));
     }
     const QString out = TestEnv::MakeTempDir() + "/out";
     const Published refused = Publish(f.project, out, {"--format", "bmp256", "--palette", "2"});
     EXPECT_EQ(refused.result, "false");
-    EXPECT_EQ(refused.boxes,
-              QStringList({"message||A bitmappicture with a 256-colour palette must be selected in \"Graphics/Color "
-                           "reduction\".",
-                           "message||Slide show output aborted."}));
+    EXPECT_EQ(refused.boxes.join('\n').toStdString(),
+              "message|Pictavio|A bitmappicture with a 256-colour palette must be selected in \"Graphics/Color "
+              "reduction\".\n"
+              "check|Pictavio|Slide show output aborted.");
 }
 
 TEST(OutputVisitor, AMissingSoundEndsTheRunWithTheFailureBox)
@@ -426,7 +427,7 @@ TEST(OutputVisitor, AMissingSoundEndsTheRunWithTheFailureBox)
     const Published r = Publish(f.project, out);
     EXPECT_EQ(r.result, "false");
     ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_TRUE(r.boxes[0].startsWith("message||Slide show output failed. \\n\\n")) << r.boxes[0].toStdString();
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio|Slide show output failed. \\n\\n")) << r.boxes[0].toStdString();
     EXPECT_TRUE(r.boxes[0].endsWith(QString("Audio file \"%1/gone.wav\" not found in slide 6.").arg(f.dir)))
         << r.boxes[0].toStdString();
     // What was written before stays; no show was saved.
@@ -495,9 +496,11 @@ TEST(OutputVisitor, TheShowKeepsTheFrameSizeThisEditorsDefaultsGive)
     TGlobalPrjProperties::Instance().ValueByName("FrameHeight")->SetInt(480);
     const QString dir = TestEnv::MakeTempDir();
     Convert({"-size", "64x48", "xc:teal", dir + "/p.png"});
+    // A project that takes its frame size from the defaults.
+    TestEnv::WriteFile(dir + "/p.QVP", "[Nodes]\r\nCount=1\r\n\r\n[Nodes0]\r\nKind=6\r\nFilePath=\"p.png\"\r\n\r\n"
+                                       "[Settings]\r\nVersion=3\r\nInheritFrameSize=1\r\n");
     TPrjDataSaved project;
-    project.AddNode(TQVNodeData::CreateOfKind(6, &project.Properties(), &project));
-    project.GetNode(0)->SetMediaFilePath(dir + "/p.png");
+    project.LoadFromIniFile(dir + "/p.QVP", false);
     ASSERT_EQ(project.GetFrameWidth(), 640);
 
     TOutputSetup setup;
@@ -512,6 +515,6 @@ TEST(OutputVisitor, TheShowKeepsTheFrameSizeThisEditorsDefaultsGive)
     EXPECT_TRUE(show.contains("FrameWidth=640\r\n")) << show.toStdString();
     EXPECT_TRUE(show.contains("FrameHeight=480\r\n")) << show.toStdString();
     EXPECT_TRUE(show.contains("InheritFrameSize=0\r\n")) << show.toStdString();
-    // The user's project still inherits its size.
+    // The user's project still takes its size from the defaults.
     EXPECT_TRUE(project.Properties().ValueByName("InheritFrameSize")->GetBool());
 }
