@@ -29,21 +29,27 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -373,6 +379,28 @@ bool TActionsDM::DispatchKey(const QKeySequence &key)
     return true;
 }
 
+bool TActionsDM::IsEditableText(const QWidget *control)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control)) return !spin->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(control)) return combo->isEditable();
+    return false;
+}
+
+bool TActionsDM::IsTextEditingKey(const QKeyEvent &key)
+{
+    const int k = key.key();
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::NoModifier) return k < Qt::Key_F1 || k > Qt::Key_F35;
+    if (mods != Qt::ControlModifier) return false;
+    static const int controlKeys[] = {Qt::Key_A,    Qt::Key_C,    Qt::Key_V,      Qt::Key_X,         Qt::Key_Z,
+                                      Qt::Key_Y,    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Left,
+                                      Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,      Qt::Key_End};
+    return std::find(std::begin(controlKeys), std::end(controlKeys), k) != std::end(controlKeys);
+}
+
 bool TActionsDM::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return false;
@@ -382,6 +410,9 @@ bool TActionsDM::eventFilter(QObject *watched, QEvent *event)
     if (ke->key() == Qt::Key_unknown || ke->key() == Qt::Key_Control || ke->key() == Qt::Key_Shift ||
         ke->key() == Qt::Key_Alt || ke->key() == Qt::Key_Meta)
         return false;
+    // Typing in a text field stays there: Del deletes a character, not the
+    // slide, and Ctrl+A selects the text.
+    if (IsEditableText(w) && IsTextEditingKey(*ke)) return false;
     return DispatchKey(QKeySequence(ke->keyCombination()));
 }
 
