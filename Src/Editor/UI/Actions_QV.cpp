@@ -42,6 +42,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
@@ -58,6 +60,30 @@ TActionsDM *g_actions = nullptr;
 
 // The replayer's switch that skips its splash and closing screens.
 const QString kReplayerSwitch = QStringLiteral("55061ScKyibgi");
+
+// A command's icon from the style's, with a disabled look of its own: the
+// style greys a picture by its lightness, which leaves the theme's dark line
+// icons nearly black, so that a disabled tool button looked enabled. The
+// disabled picture is grey and faint whatever the original's colours.
+QIcon ToolIcon(const QIcon &source)
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32}) {
+        const QPixmap normal = source.pixmap(size);
+        if (normal.isNull()) continue;
+        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = qGray(row[x]);
+                row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 35 / 100);
+            }
+        }
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    }
+    return icon;
+}
 
 
 }
@@ -338,14 +364,23 @@ void TActionsDM::BuildMenus()
                  {"EditThumbnailContentsAction", QStyle::SP_FileDialogInfoView},
                  {"EditThumbnailPropertiesAction", QStyle::SP_FileDialogListView},
                  {"UndoAction", QStyle::SP_ArrowBack}};
-    for (const auto &i : icons) Action(QString::fromLatin1(i.name))->setIcon(st->standardIcon(i.icon));
+    for (const auto &i : icons) Action(QString::fromLatin1(i.name))->setIcon(ToolIcon(st->standardIcon(i.icon)));
+    // Each button is named after its command ("RunPrjToolButton"), so that
+    // tests find it.
+    const auto place = [this](QToolBar *bar, const char *name) {
+        QAction *a = Action(QString::fromLatin1(name));
+        bar->addAction(a);
+        QString buttonName = a->objectName();
+        buttonName.chop(int(qstrlen("Action")));
+        bar->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
+    };
     for (const char *name : {"PrjNewAction", "PrjOpenAction", "PrjSaveAction", "-", "IncludeSubFoldersAction", "-",
                              "ViewBrowserSlideShowAction", "EditPrjSettingsAction", "RunPrjAction", "OutputPrjAction"}) {
         if (name[0] == '-') m_form.ToolBar1()->addSeparator();
-        else m_form.ToolBar1()->addAction(Action(QString::fromLatin1(name)));
+        else place(m_form.ToolBar1(), name);
     }
     for (const char *name : {"ViewThumbnailAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction"})
-        m_form.ToolBar3()->addAction(Action(QString::fromLatin1(name)));
+        place(m_form.ToolBar3(), name);
 }
 
 QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)
