@@ -3,6 +3,7 @@
 #include "kits/shell/USkShellUtils.h"
 #include "platform/base/NativeNames.h"
 #include "platform/system/LinuxNamespace.h"
+#include "platform/system/ShellIcons.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/FakeNamespace.h"
 #include "tests/support/TestEnv.h"
@@ -280,4 +281,39 @@ TEST_F(LinuxNamespaceTest, ComputerHasDetailColumnsOnFoldersHaveNone)
     EXPECT_FALSE(total.Text.isEmpty());
     EXPECT_EQ(details->ColumnClick(0), E_NOTIMPL);
     EXPECT_EQ(DetailsObjectFor(BindFolder(Parse(m_root + "/x"))), nullptr);
+}
+
+TEST_F(LinuxNamespaceTest, DetailTextsAndIconsOfFiles)
+{
+    const QString dir = Path("/x");
+    TestEnv::WriteFile(dir + "/small.txt", QByteArray(1, 'a'));
+    TestEnv::WriteFile(dir + "/exact.txt", QByteArray(2048, 'a'));
+    TestEnv::WriteFile(dir + "/more.txt", QByteArray(2049, 'a'));
+    TestEnv::WriteFile(dir + "/photo.jpg", QByteArray(10, 'a'));
+    TestEnv::WriteFile(dir + "/empty.txt", QByteArray());
+    const struct {
+        const char *Name;
+        const char *Size;
+    } sizes[] = {{"small.txt", "1KB"}, {"exact.txt", "2KB"}, {"more.txt", "3KB"}, {"empty.txt", "0KB"}, {"y", ""}};
+    for (const auto &s : sizes) {
+        const TFileDetailTexts t = FileDetailTexts(dir + '/' + s.Name, true);
+        EXPECT_EQ(t.Size, s.Size) << s.Name;
+        EXPECT_FALSE(t.Date.isEmpty()) << s.Name;
+        EXPECT_FALSE(t.Type.isEmpty()) << s.Name;
+    }
+    EXPECT_NE(FileDetailTexts(dir + "/photo.jpg", true).Type, FileDetailTexts(dir + "/small.txt", true).Type);
+    EXPECT_EQ(FileDetailTexts(dir + "/small.txt", false).Type, "System Folder");
+    // The root of a volume has no size or date.
+    const TFileDetailTexts root = FileDetailTexts("/", true);
+    EXPECT_TRUE(root.Size.isEmpty() && root.Date.isEmpty());
+
+    // Icons: the same kind of file, the same icon; none for what cannot be there.
+    const int jpeg = IconIndex(Parse(m_root + "/x/photo.jpg"), SHGFI_SMALLICON);
+    EXPECT_GT(jpeg, 0);
+    TestEnv::WriteFile(dir + "/other.jpg", QByteArray(10, 'b'));
+    EXPECT_EQ(IconIndex(Parse(m_root + "/x/other.jpg"), SHGFI_SMALLICON), jpeg);
+    EXPECT_NE(IconIndex(Parse(m_root + "/x/y"), SHGFI_SMALLICON), jpeg);
+    EXPECT_GT(IconIndex(TItemIdList::Empty(), 0), 0);
+    EXPECT_EQ(IconIndex(TItemIdList::MakeItem(TItemIdList::kEntryFile, "a/b"), 0), 0);
+    EXPECT_FALSE(ShellIcons::Icon(jpeg).isNull());
 }
