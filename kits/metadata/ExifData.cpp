@@ -59,10 +59,45 @@ void TImageInfo::AddTraceLine(int kind, uint16_t tag, const QString &description
     (kind == DirThumbnail ? ThumbTrace : Trace) += line;
 }
 
+bool TImageInfo::TakeEntry()
+{
+    if (m_entries >= MaxEntries) {
+        NoteLimit(QStringLiteral("%1 entries").arg(MaxEntries));
+        return false;
+    }
+    ++m_entries;
+    return true;
+}
+
+bool TImageInfo::TakeDirectory()
+{
+    if (m_directories >= MaxDirectories) {
+        NoteLimit(QStringLiteral("%1 directories").arg(MaxDirectories));
+        return false;
+    }
+    ++m_directories;
+    return true;
+}
+
+void TImageInfo::NoteLimit(const QString &what)
+{
+    if (!m_limitNote.isEmpty())
+        return;
+    m_limitNote = QStringLiteral("Read up to %1; the rest of the file is not read").arg(what);
+    Trace += QStringLiteral("\r\n") + m_limitNote;
+}
+
+QByteArrayView TImageInfo::RawView(const TTagEntry &entry) const
+{
+    return entry.Size > 0 && InRange(entry.RawOffset, entry.Size) ? View(entry.RawOffset, entry.Size) : QByteArrayView();
+}
+
+QByteArray TImageInfo::RawBytes(const TTagEntry &entry) const { return RawView(entry).toByteArray(); }
+
 void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
                                   int depth)
 {
-    if (depth > MaxDirectoryDepth || m_visited.contains(start))
+    if (depth > MaxDirectoryDepth || m_visited.contains(start) || !m_limitNote.isEmpty() || !TakeDirectory())
         return;
     m_visited.insert(start);
     const int n = Get16(start);
@@ -80,6 +115,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
         ThumbnailLength = int(std::max<int64_t>(0, base + blockLength - ThumbnailStart));
     }
     for (int i = 0; i < n; ++i) {
+        if (!TakeEntry())
+            return;
         const int64_t e = start + 2 + 12 * int64_t(i);
         const uint16_t tag = Get16(e);
         const int type = Get16(e + 2);
@@ -89,26 +126,34 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
         const int64_t valuePos = bytes <= 4 ? e + 8 : base + int64_t(Get32(e + 8));
         if (!InRange(valuePos, bytes))
             continue;  // a value outside the block: the entry is damaged, the rest may not be
-        const QByteArray raw = Bytes(valuePos, bytes);
+        const QByteArrayView raw = View(valuePos, bytes);
         const TTagEntry *row = kind == DirGps ? FindGpsTag(tag) : FindExifTag(tag);
+        // Only the first user comment is the picture's comment: the one
+        // SetUserComment writes.
+        const bool comment = tag == 0x9286 && kind == DirMain;
+        const bool firstComment = comment && CommentPosition == 0;
         QString value;
         if (BuildMode & BuildTrace) {
-            if (type == 2)
-                value = Text(raw.left(raw.size() - 1));
-            else if (type == 7)
-                value = QLatin1Char('"') + Text(UpToZero(raw)) + QLatin1Char('"');
-            else
-                value = FormatNumbers(*this, raw, type, row ? row->Decode : QString(), row ? row->Format : QString(),
-                                      ExifOptions::DecodeValues);
-            if (row && row->Formatter != TagFormatter::None && ExifOptions::DecodeValues)
-                value = ApplyFormatter(row->Formatter, value);
-            else
-                value = PrintableValue(value);
-            if (tag == 0x9286 && kind != DirGps) {
-                Comment = Text(UpToZero(raw.mid(8))).trimmed();
-                value = Comment;
-                CommentPosition = int(valuePos);
-                CommentSize = int(bytes - 9);
+            if (comment) {
+                value = firstComment ? Text(UpToZero(raw.sliced(std::min<qsizetype>(8, raw.size())).toByteArray())).trimmed()
+                                     : ShownText(raw.sliced(std::min<qsizetype>(8, raw.size())), true).trimmed();
+                if (firstComment) {
+                    Comment = value;
+                    CommentPosition = int(valuePos);
+                    CommentSize = int(bytes - 9);
+                }
+            } else {
+                if (type == 2)
+                    value = ShownText(raw.first(raw.size() - 1), false);
+                else if (type == 7)
+                    value = QLatin1Char('"') + ShownText(raw, true) + QLatin1Char('"');
+                else
+                    value = FormatNumbers(*this, raw, type, row ? row->Decode : QString(),
+                                          row ? row->Format : QString(), ExifOptions::DecodeValues);
+                if (row && row->Formatter != TagFormatter::None && ExifOptions::DecodeValues)
+                    value = ApplyFormatter(row->Formatter, value);
+                else
+                    value = PrintableValue(value);
             }
             AddTraceLine(kind, tag, row ? row->Description : QString(), value, bytes, valuePos);
         }
@@ -117,8 +162,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
             TTagEntry entry = row ? *row : TTagEntry();
             entry.Tag = tag;
             entry.Value = value;
-            entry.RawBytes = raw;
-            entry.Size = int(raw.size());
+            entry.RawOffset = int(valuePos);
+            entry.Size = int(bytes);
             entry.ValueOffset = int(valuePos);
             entry.ValueType = uint16_t(type);
             entry.Group = group;
@@ -127,15 +172,21 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
     }
 }
 
-void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, QByteArrayView raw,
                                   int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth)
 {
+    if (kind == DirThumbnail) {
+        // The thumbnail's own size and dates are not the picture's.
+        if (tag == 0x0103)
+            ThumbnailCompression = RoundToInt(NumericValue(*this, raw, type));
+        return;
+    }
     auto subDirectory = [&](int subKind, const QString &group) {
         // An offset list (SubIFDs) holds several: the first one is walked.
         tEndInd r;
-        r.Buffer = raw;
+        r.Buffer = raw.first(std::min<qsizetype>(raw.size(), 4)).toByteArray();
         r.BigEndian = BigEndian;
-        const int64_t offset = type == 3 ? r.Get16(1) : raw.size() >= 4 ? r.Get32(1) : 0;
+        const int64_t offset = type == 3 ? r.Get16(1) : r.Buffer.size() >= 4 ? r.Get32(1) : 0;
         try {
             ProcessDirectory(base + offset, base, subKind, blockLength, group, depth + 1);
         } catch (const Exception &) {
@@ -152,10 +203,6 @@ void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QStrin
         Height = RoundToInt(NumericValue(*this, raw, type));
         HeightPosition = int(entryPos + 8);
         HeightType = type;
-        break;
-    case 0x0103:
-        if (kind == DirThumbnail)
-            ThumbnailCompression = RoundToInt(NumericValue(*this, raw, type));
         break;
     case 0x010F: CameraMake = value.left(32); break;
     case 0x0110: CameraModel = value.left(40); break;
@@ -175,7 +222,9 @@ void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QStrin
     case 0xA005: subDirectory(DirMain, QStringLiteral("Iop")); break;
     case 0x8825: subDirectory(DirGps, QStringLiteral("GPSInfo")); break;
     case 0x927C: {
-        MakerNote = raw;
+        if (MakerNoteStart != 0)
+            break;  // one maker note per picture: a second one is listed, not decoded
+        MakerNote = raw.toByteArray();
         MakerNoteStart = int(valuePos);
         TMakerNoteInfo note(Owner && Owner->IsTiff, this);
         MakerNoteDecoded = note.DecodeNote();
@@ -261,7 +310,7 @@ bool TImageInfo::NextEntry(int tableId, TTagEntry &entry)
 double TImageInfo::NumberOf(const QString &name) const
 {
     const int i = IndexOfName(name);
-    return i < 0 ? 0.0 : NumericValue(*this, Items[i].RawBytes, Items[i].ValueType);
+    return i < 0 ? 0.0 : NumericValue(*this, RawView(Items[i]), Items[i].ValueType);
 }
 
 int TImageInfo::IntOf(const QString &name) const { return RoundToInt(NumberOf(name)); }
@@ -321,7 +370,7 @@ void TImageInfo::SetUserComment(const QString &text)
     if (i < 0)
         return;
     TTagEntry &entry = Items[i];
-    if (entry.Size < 1 || !InRange(entry.ValueOffset, entry.Size))
+    if (entry.Size < 1 || !InRange(entry.RawOffset, entry.Size))
         return;
     // The field keeps its length: the text is cut to fit and the last byte
     // always stays zero, so readers find the end inside the field.
@@ -329,8 +378,7 @@ void TImageInfo::SetUserComment(const QString &text)
     const QByteArray content = QByteArray("ASCII\0\0\0", 8) + text.toLatin1();
     const int n = std::min<int>(int(content.size()), entry.Size - 1);
     field.replace(0, n, content.left(n));
-    Buffer.replace(entry.ValueOffset - 1, entry.Size, field);
-    entry.RawBytes = field;
+    Buffer.replace(entry.RawOffset - 1, entry.Size, field);
     Comment = Text(UpToZero(field.mid(8))).trimmed();
     entry.Value = Comment;
 }
@@ -480,12 +528,30 @@ void TimgData::ProcessExifSection()
     }
     const int64_t offset = ExifObj->Get32(13);
     const int64_t start = offset == 0 ? 17 : offset + 9;
+    const int64_t blockLength = bytes.size() - 6;
     try {
-        ExifObj->ProcessDirectory(start, 9, DirMain, bytes.size() - 6, QStringLiteral("Image"));
+        ExifObj->ProcessDirectory(start, 9, DirMain, blockLength, QStringLiteral("Image"));
     } catch (const EMetadataRange &) {
         ErrStr = QStringLiteral("Illegally sized directory");
     }
+    WalkThumbnailDirectory(start, blockLength);
     ExifObj->Calc35mmEquivalent();
+}
+
+void TimgData::WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength)
+{
+    // The directory linked after the first one describes the thumbnail. What
+    // is wrong in it concerns the thumbnail only: the error text of the
+    // picture's own directories stays.
+    const QString errorBefore = ErrStr;
+    try {
+        const int64_t linkAt = firstStart + 2 + 12 * int64_t(ExifObj->Get16(firstStart));
+        const int64_t link = ExifObj->Get32(linkAt);
+        if (link != 0)
+            ExifObj->ProcessDirectory(link + 9, 9, DirThumbnail, blockLength, QStringLiteral("Thumbnail"));
+    } catch (const EMetadataRange &) {
+    }
+    ErrStr = errorBefore;
 }
 
 bool TimgData::ReadTiff(const QByteArray &file)
@@ -634,18 +700,55 @@ QString XmlElementName(const QString &name)
     return out;
 }
 
+namespace {
+
+bool AllowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Calls emit(c) for each character of text, U+FFFD in place of each one XML
+// 1.0 does not allow (a surrogate pair counts as the one character it codes).
+template <typename Emit>
+void ForEachXmlChar(const QString &text, Emit emit)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            emit(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            emit(AllowedInXml(c.unicode()) ? char32_t(c.unicode()) : char32_t(0xFFFD));
+        }
+    }
+}
+
+} // namespace
+
 QString XmlEscape(const QString &text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    QString out;
+    out.reserve(text.size());
+    ForEachXmlChar(text, [&](char32_t c) {
+        switch (c) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&apos;"); break;
+        case '\r': out += QStringLiteral("&#13;"); break;  // a parser would turn a bare CR into LF
+        default: out += QString::fromUcs4(&c, 1);
+        }
+    });
     return out;
 }
 
 QString XmlCData(const QString &text)
 {
-    QString out = text;
+    QString out;
+    out.reserve(text.size());
+    ForEachXmlChar(text, [&](char32_t c) { out += QString::fromUcs4(&c, 1); });
     return out.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
 }
 

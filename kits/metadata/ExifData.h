@@ -32,6 +32,12 @@ class TIPTCdata;
 
 class TImageInfo : public tEndInd {
 public:
+    // Limits of one block's walk. A hostile block can name one run of entries
+    // from thousands of pointers; beyond a limit the block is read up to it and
+    // the trace says so (the error text stays as it was).
+    static constexpr int MaxEntries = 2000;      // entries walked, maker-note entries too
+    static constexpr int MaxDirectories = 32;
+
     TImageInfo(TimgData *owner, int buildMode);
 
     TimgData *Owner;
@@ -57,6 +63,14 @@ public:
                           int depth = 0);
     // The 35 mm equivalent focal length, computed after each block.
     void Calc35mmEquivalent();
+    // Counts one more entry against MaxEntries: false once the limit is reached.
+    bool TakeEntry();
+    // The trace line of a limit reached ("Read up to 2000 entries; ..."), else empty.
+    const QString &LimitNote() const { return m_limitNote; }
+    // The value bytes of an entry read from this block (empty for an entry
+    // without any, such as the computed 35 mm equivalent).
+    QByteArray RawBytes(const TTagEntry &entry) const;
+    QByteArrayView RawView(const TTagEntry &entry) const;
 
     int IndexOfName(const QString &name) const;
     QString ValueOf(const QString &name) const;
@@ -73,9 +87,13 @@ public:
 private:
     void AddTraceLine(int kind, uint16_t tag, const QString &description, const QString &value, int64_t size,
                       int64_t position);
-    void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+    void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, QByteArrayView raw,
                           int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth);
+    bool TakeDirectory();
+    void NoteLimit(const QString &what);
     QSet<int64_t> m_visited;  // directory starts already walked: a loop ends here
+    int m_entries = 0, m_directories = 0;
+    QString m_limitNote;
 };
 
 struct TJpegSection {
@@ -135,10 +153,13 @@ private:
     bool ReadJpegSections(const QByteArray &file);
     bool ReadTiff(const QByteArray &file);
     void ProcessExifSection();
+    void WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength);
 };
 
 // Text made safe for XML: element names keep letters, digits, '_', '-' and
-// '.', anything else becomes '_'; values escape &, < and >; CDATA splits "]]>".
+// '.', anything else becomes '_'; values escape &, <, >, both quotes and CR;
+// CDATA splits "]]>". Every character XML 1.0 does not allow (controls other
+// than tab and line ends, lone surrogates, U+FFFE, U+FFFF) becomes U+FFFD in both.
 QString XmlElementName(const QString &name);
 QString XmlEscape(const QString &text);
 QString XmlCData(const QString &text);

@@ -50,8 +50,8 @@ TEST(ExifWrite, UserCommentKeepsItsFieldAndEndsWithZero)
         ASSERT_TRUE(again.ReadFile(path));
         const TTagEntry after = again.ExifObj->EntryByName(QStringLiteral("UserComment"));
         EXPECT_EQ(after.Size, 32);
-        EXPECT_EQ(after.RawBytes.left(8), QByteArray("ASCII\0\0\0", 8));
-        EXPECT_EQ(after.RawBytes.at(31), '\0');
+        EXPECT_EQ(again.ExifObj->RawBytes(after).left(8), QByteArray("ASCII\0\0\0", 8));
+        EXPECT_EQ(again.ExifObj->RawBytes(after).at(31), '\0');
         EXPECT_EQ(again.ExifObj->Comment, QStringLiteral("A new comment that is f"));
         EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
         EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), QStringLiteral("-g"), QStringLiteral("UserComment"), path})

@@ -43,3 +43,30 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
                     .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
 }
+
+TEST(PvToolExif, XmlOfValuesWithEveryByteIsWellFormed)
+{
+    // EXIF texts, the user comment, IPTC fields and a caption hold every byte 0-255.
+    const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/bytes.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/all_bytes.jpg")));
+    const QString xml = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo, QStringLiteral("--xml")});
+    EXPECT_TRUE(xml.contains(QStringLiteral("<UserComment>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ImageCaption>")));
+    const QString file = TestEnv::MakeTempDir() + QStringLiteral("/meta.xml");
+    TestEnv::WriteFile(file, xml.toUtf8());
+    int code = -1;
+    const QString parsed = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}, &code);
+    EXPECT_EQ(code, 0) << parsed.toStdString();
+    EXPECT_TRUE(parsed.isEmpty()) << parsed.toStdString();
+}
+
+TEST(PvToolExif, ThumbnailTagsAndTheReadLimitAreListed)
+{
+    const QString dir = TestEnv::DataDir() + QStringLiteral("/fixtures/");
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_thumb.jpg")})
+                    .contains(QStringLiteral("Thumbnail 0x0103 Compression Short 1 = Jpeg\n")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_ifd13.tif")})
+                    .contains(QStringLiteral("Image 0x8825 GPSInfo Ifd 1 = ")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_flat.tif")})
+                    .contains(QStringLiteral("\nlimit Read up to 2000 entries; the rest of the file is not read\n")));
+}
