@@ -470,6 +470,8 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         TJpegSection section;
         section.Marker = marker;
         section.Bytes = file.mid(pos, length);
+        section.ReadOffset = pos;
+        section.ReadBytes = section.Bytes;
         pos += length;
         Sections.append(section);
         const int index = int(Sections.size()) - 1;
@@ -614,6 +616,16 @@ void TimgData::MakeEmptyIptc()
     IptcObj = std::make_unique<TIPTCdata>(this);
 }
 
+namespace {
+
+// The kinds of segment a rewrite writes again.
+bool IsJfif(uint8_t marker, QByteArrayView payload) { return marker == 0xE0 && payload.startsWith(QByteArrayView("JFIF\0", 5)); }
+bool IsExif(uint8_t marker, QByteArrayView payload) { return marker == 0xE1 && payload.startsWith(QByteArrayView("Exif\0", 5)); }
+bool IsPhotoshop(uint8_t marker, QByteArrayView payload) { return marker == 0xED && payload.startsWith(QByteArrayView("Photoshop 3.0")); }
+bool IsComment(uint8_t marker, QByteArrayView) { return marker == 0xFE; }
+
+} // namespace
+
 void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize)
 {
     const JpegLayout layout = ScanJpegSegments(jpegStream);
@@ -635,30 +647,90 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         ExifObj->Height = layout.height;
         ExifObj->Width = layout.width;
     }
+
+    // The stream is the file that was read when every section read lies at
+    // its place in it, unchanged.
+    const QList<JpegSegment> &segments = layout.segments;
+    auto segmentAt = [&](int64_t bodyStart) {
+        for (int i = 0; i < segments.size(); ++i)
+            if (segments[i].bodyStart == bodyStart)
+                return i;
+        return -1;
+    };
+    bool sameFile = !IsTiff && !Sections.isEmpty();
+    for (const TJpegSection &section : Sections) {
+        if (section.ReadOffset < 0)
+            continue;
+        const int i = segmentAt(section.ReadOffset);
+        sameFile = sameFile && i >= 0 && segments[i].marker == section.Marker
+            && QByteArrayView(jpegStream).sliced(section.ReadOffset).startsWith(section.ReadBytes);
+    }
+
+    struct Written {
+        uint8_t marker;
+        QByteArray bytes;
+        int replaces;  // index of the stream segment it takes the place of, -1: inserted
+    };
+    QList<Written> written;
+    QList<bool> taken(segments.size(), false);
+    auto add = [&](int sectionIndex, const QByteArray &bytes, bool (*kind)(uint8_t, QByteArrayView)) {
+        if (sectionIndex < 0)
+            return;
+        const TJpegSection &section = Sections[sectionIndex];
+        int replaces = -1;
+        if (sameFile) {
+            replaces = section.ReadOffset >= 0 ? segmentAt(section.ReadOffset) : -1;
+        } else {
+            for (int i = 0; i < segments.size() && replaces < 0; ++i)
+                if (!taken[i] && kind(segments[i].marker, segments[i].payload))
+                    replaces = i;
+        }
+        if (replaces >= 0)
+            taken[replaces] = true;
+        written.append({section.Marker, bytes, replaces});
+    };
+    add(JfifSection, JfifSection >= 0 ? Sections[JfifSection].Bytes : QByteArray(), IsJfif);
+    add(writeExif ? ExifSection : -1, writeExif ? ExifObj->Buffer : QByteArray(), IsExif);
+    add(IptcSection, IptcSection >= 0 ? Sections[IptcSection].Bytes : QByteArray(), IsPhotoshop);
+    add(CommentSection, CommentSection >= 0 ? Sections[CommentSection].Bytes : QByteArray(), IsComment);
+
     QByteArray out("\xFF\xD8", 2);
     auto section = [&](uint8_t marker, const QByteArray &bytes) {
         out += char(0xFF);
         out += char(marker);
         out += bytes;
     };
-    if (writeExif)
-        section(0xE1, ExifObj->Buffer);
-    else if (JfifSection >= 0)
-        section(0xE0, Sections[JfifSection].Bytes);
-    else
+    auto insertAll = [&](bool jfif) {
+        for (const Written &w : written)
+            if (w.replaces < 0 && (w.marker == 0xE0) == jfif)
+                section(w.marker, w.bytes);
+    };
+    bool headerGiven = false;
+    for (const Written &w : written)
+        headerGiven = headerGiven || w.marker == 0xE0 || w.marker == 0xE1;
+    for (const JpegSegment &seg : segments)
+        headerGiven = headerGiven || IsJfif(seg.marker, seg.payload) || IsExif(seg.marker, seg.payload);
+    if (!headerGiven && !sameFile)
         out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x01\x01\x2C\x01\x2C\x00\x00", 18);
-    if (IptcSection >= 0)
-        section(0xED, Sections[IptcSection].Bytes);
-    if (CommentSection >= 0)
-        section(0xFE, Sections[CommentSection].Bytes);
-    for (const JpegSegment &seg : layout.segments) {
-        const bool headerSlot = (seg.marker == 0xE0 && seg.payload.startsWith(QByteArray("JFIF\0", 5)))
-            || (seg.marker == 0xE1 && seg.payload.startsWith(QByteArray("Exif\0", 5)));
-        const bool iptc = seg.marker == 0xED && IptcSection >= 0 && seg.payload.startsWith("Photoshop 3.0");
-        const bool comment = seg.marker == 0xFE && CommentSection >= 0;
-        if (!headerSlot && !iptc && !comment)
-            out += jpegStream.mid(seg.start, seg.length);
-    }
+    insertAll(true);
+    // The others go after the leading JFIF and EXIF segments, where readers look for them.
+    int i = 0;
+    auto copy = [&](int index) {
+        const JpegSegment &seg = segments[index];
+        for (const Written &w : written)
+            if (w.replaces == index) {
+                out += jpegStream.mid(seg.start, seg.bodyStart - seg.start - 1);  // its fill bytes and 0xFF
+                out += char(w.marker);
+                out += w.bytes;
+                return;
+            }
+        out += jpegStream.mid(seg.start, seg.length);
+    };
+    for (; i < segments.size() && (IsJfif(segments[i].marker, segments[i].payload) || IsExif(segments[i].marker, segments[i].payload)); ++i)
+        copy(i);
+    insertAll(false);
+    for (; i < segments.size(); ++i)
+        copy(i);
     out += jpegStream.mid(layout.scanStart);
     AtomicFile::Write(path, out);
 }

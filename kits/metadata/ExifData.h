@@ -100,6 +100,11 @@ struct TJpegSection {
     uint8_t Marker = 0;
     QByteArray Bytes;  // starting with the two length bytes
     int Size() const { return int(Bytes.size()); }
+    // Where the section's length bytes lay in the file read, and its bytes as
+    // read: a rewrite of that file replaces this very segment. -1 for a
+    // section made here.
+    int64_t ReadOffset = -1;
+    QByteArray ReadBytes;
 };
 
 class TimgData {
@@ -128,9 +133,15 @@ public:
     void MakeEmptyIptc();
 
     // Writes jpegStream (a whole JPEG: the picture's compressed data) to path
-    // with this file's sections in front; the stream's own segments of the
-    // kinds written here are dropped, everything else and the scan data are
-    // copied byte for byte. The file is replaced only when written whole.
+    // with this file's EXIF, JFIF, IPTC and comment sections. Each replaces
+    // one segment of the stream: when the stream is the file that was read,
+    // the very segment it was read from; otherwise the stream's first segment
+    // of its kind. A section without such a segment is inserted (JFIF first,
+    // the others after the leading JFIF and EXIF segments). Every other
+    // segment and the scan data are copied byte for byte, in their places.
+    // The default JFIF header goes only into a picture with neither a JFIF nor
+    // an EXIF segment that is not the file read. The file is replaced only
+    // when written whole.
     void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize);
     // The file's metadata as XML lines; empty when the file is gone.
     QStringList MetaDataToXML() const;

@@ -70,3 +70,54 @@ TEST(PvToolExif, ThumbnailTagsAndTheReadLimitAreListed)
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_flat.tif")})
                     .contains(QStringLiteral("\nlimit Read up to 2000 entries; the rest of the file is not read\n")));
 }
+
+TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
+{
+    // Each edit through pvtool: exiv2 lists the same tags before and after
+    // (the value edited aside), identify the same density.
+    struct Case { const char *file; QStringList edit; const char *changed; };
+    const Case cases[] = {
+        {"exif_jfif300.jpg", {QStringLiteral("exif-comment"), QStringLiteral("FILE"), QStringLiteral("Changed")}, "0x9286"},
+        {"exif_jfif300.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Kiel")}, nullptr},
+        {"exif_late.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Kiel")}, nullptr},
+        {"iptc_unknown.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Bonn")}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.edit.first().toStdString());
+        const QString photo = TestEnv::MakeTempDir() + QLatin1Char('/') + QString::fromLatin1(c.file);
+        TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(c.file)));
+        auto exifRows = [&] {
+            QStringList rows = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pv"), photo}).split(QLatin1Char('\n'));
+            if (c.changed)
+                rows.removeIf([&](const QString &r) { return r.startsWith(QString::fromLatin1(c.changed)); });
+            return rows;
+        };
+        auto iptcRows = [&] {
+            QStringList rows = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pi"), photo}).split(QLatin1Char('\n'));
+            // The field set, and the record version our writer gives every block.
+            rows.removeIf([](const QString &r) {
+                return r.startsWith(QLatin1String("Iptc.Application2.City"))
+                    || r.startsWith(QLatin1String("Iptc.Application2.RecordVersion"));
+            });
+            return rows;
+        };
+        auto density = [&] {
+            return RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), photo});
+        };
+        const QStringList exifBefore = exifRows(), iptcBefore = iptcRows();
+        const QString densityBefore = density();
+        QStringList args = c.edit;
+        args[1] = photo;
+        TestEnv::RunTool(QStringLiteral("pvtool"), args);
+        EXPECT_EQ(exifRows(), exifBefore);
+        EXPECT_EQ(iptcRows(), iptcBefore);
+        EXPECT_EQ(density(), densityBefore);
+    }
+    // The tags the edits must keep are there to begin with.
+    const QString fixtures = TestEnv::DataDir() + QStringLiteral("/fixtures/");
+    EXPECT_EQ(RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pv"), fixtures + QStringLiteral("exif_late.jpg")})
+                  .count(QLatin1Char('\n')), 31);
+    EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"),
+                                                      fixtures + QStringLiteral("exif_jfif300.jpg")}),
+              QStringLiteral("300 300 PixelsPerInch"));
+}
