@@ -71,8 +71,9 @@ PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG fil
     return 0;
 }
 
-PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:dataset name = value', or sets them "
-                   "(an empty value removes the field) and writes the file")
+PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:dataset name = value' and the "
+                   "datasets kept without a name as 'record:dataset kept N bytes', or sets fields (an empty value "
+                   "removes the field) and writes the file")
 {
     if (args.isEmpty()) return 2;
     Metadata::TimgData data(Metadata::BuildAll);
@@ -100,5 +101,7 @@ PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:data
     if (!data.IptcObj) return 0;
     for (const Metadata::TTagEntry &e : data.IptcObj->Tags)
         out << e.Record << ":" << e.Tag << " " << e.Name << " = " << e.Value << "\n";
+    for (const Metadata::TIPTCdata::TKeptDataset &k : data.IptcObj->Unknown)
+        out << k.Record << ":" << k.Dataset << " kept " << k.Data.size() << " bytes\n";
     return 0;
 }

@@ -37,6 +37,8 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
     EXPECT_TRUE(set.contains(QStringLiteral("2:90 City = Bremen\n")));
     EXPECT_FALSE(set.contains(QStringLiteral("ObjectName")));
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}).contains(QStringLiteral("Bremen")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_unknown.jpg")})
+                    .contains(QStringLiteral("\n1:90 kept 3 bytes\n")));
 
     const QString maker = TestEnv::MakeTempDir() + QStringLiteral("/nikon.jpg");
     TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
