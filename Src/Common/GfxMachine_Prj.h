@@ -108,15 +108,17 @@ public:
     // returns the file name; other codes write nothing and return "". The
     // colour-reduction mode is not applied: files are written in full
     // colour. Files are replaced only when written whole; write errors
-    // propagate.
+    // propagate. An empty picture (no pixels) raises EInvalidGraphic "The
+    // picture is empty: there is nothing to save." and writes nothing.
     QString SaveWorkBitmap(int format, int reduction, const QString &baseName, bool noStamp, int qualityLimit);
     // The quality SaveWorkBitmap gives a JPEG: the limit, lowered to the
-    // loaded file's quality when one is known.
+    // loaded file's quality when one is known, within 1..100 (the quality
+    // the file is written with).
     int JpegSaveQuality(int qualityLimit) const;
     // Writes a stamped copy in the format of the file's extension. ".GIF"
     // writes nothing and tells the user "Pictavio cannot save files in the
     // .GIF format."; JPEG files get quality (-1: the loaded file's quality
-    // when known, else 70).
+    // when known, else 70). An empty picture raises as SaveWorkBitmap does.
     void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
@@ -202,6 +204,7 @@ private:
     void LoadJpeg(const QString &fileName);
     void LoadOther(const QString &fileName);
     void SetErrorBitmap(const QString &text);
+    void RequireSomethingToSave() const;
     void RequireWorkBitmap(int line) const;
     std::unique_ptr<TInBitmap> StampedCopy(bool noStamp) const;
 

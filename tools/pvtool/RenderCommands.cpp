@@ -1,12 +1,11 @@
 // The rendering probes: one slide of a project as the replayer shows it, and
 // one object of a complex slide composed over what lies behind it.
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/ReadOnlyModel.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
-#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
@@ -18,9 +17,8 @@
 namespace {
 
 struct LoadedProject {
-    RunMode::Scope mode{RunMode::TRunMode::Replayer};
+    ReadOnlyModel model;
     TPrjDataSaved project;
-    ~LoadedProject() { TGlobalPrjProperties::ReleaseInstance(); }
 };
 
 bool TakeIndex(const QString &text, int count, int &index, const char *what)

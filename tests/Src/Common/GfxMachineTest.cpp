@@ -236,6 +236,87 @@ TEST_F(GfxMachineTest, MalformedGifsGiveMessagePicture)
     }
 }
 
+namespace {
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray Be32(uint32_t v)
+{
+    return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
+}
+
+// A JPEG of the program's writer whose frame header claims another size.
+QByteArray JpegClaiming(const QString &small, int w, int h)
+{
+    QByteArray bytes = TestEnv::ReadFile(small);
+    for (qsizetype at = 2; at + 9 < bytes.size(); ++at)
+        if (uint8_t(bytes[at]) == 0xFF && (uint8_t(bytes[at + 1]) == 0xC0 || uint8_t(bytes[at + 1]) == 0xC2)) {
+            bytes[at + 5] = char(h >> 8);
+            bytes[at + 6] = char(h & 0xFF);
+            bytes[at + 7] = char(w >> 8);
+            bytes[at + 8] = char(w & 0xFF);
+            break;
+        }
+    return bytes;
+}
+
+// A PNG header of that size (8-bit RGB), its one chunk's CRC right, and nothing else.
+QByteArray PngClaiming(uint32_t w, uint32_t h)
+{
+    const QByteArray ihdr = QByteArray("IHDR") + Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + Be32(13) + ihdr + Be32(Crc32(ihdr));
+}
+
+// A little-endian TIFF of one 8-bit grey strip claiming that size.
+QByteArray TiffClaiming(uint32_t w, uint32_t h)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    auto le32 = [&](uint32_t v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); };
+    auto entry = [&](int tag, int type, uint32_t value) {
+        return le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(int(value)) + le16(0) : le32(value));
+    };
+    return QByteArray("II*\0", 4) + le32(8) + le16(8) + entry(256, 4, w) + entry(257, 4, h) + entry(258, 3, 8) +
+           entry(259, 3, 1) + entry(262, 3, 1) + entry(273, 4, 110) + entry(278, 4, h) + entry(279, 4, 1) + le32(0) +
+           QByteArray(4, '\0');
+}
+
+}
+
+TEST_F(GfxMachineTest, PicturesTooLargeAreRefusedFromTheirHeaders)
+{
+    // Headers of a few bytes claiming billions of pixels: refused before any
+    // pixel memory is taken, in thumbnail mode too.
+    const QString small = WriteJpeg(dir, 16, 16), smallProgressive = WriteJpeg(dir, 16, 16, true);
+    struct Case { QString name; QByteArray bytes; QString size; };
+    const Case cases[] = {
+        {"huge.jpg", JpegClaiming(small, 65500, 65500), "65500 x 65500"},
+        {"huge-progressive.jpg", JpegClaiming(smallProgressive, 65500, 65500), "65500 x 65500"},
+        {"wide.jpg", JpegClaiming(small, 65500, 2100), "65500 x 2100"},
+        {"huge.png", PngClaiming(20000, 20000), "20000 x 20000"},
+        {"huge.tif", TiffClaiming(20000, 20000), "20000 x 20000"},
+    };
+    for (const Case &c : cases) {
+        for (bool thumbnail : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name.toStdString() << (thumbnail ? " thumbnail" : ""));
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(TestEnv::WriteFile(dir + "/" + c.name, c.bytes));
+            ASSERT_TRUE(IsMessagePicture(gfx));
+            EXPECT_TRUE(ShowsSameText(*gfx.WorkBitmap(),
+                                      ExpectedMessage("Load error. (Reader failure. The picture is too large (" + c.size +
+                                                          " pixels; at most 134 million).)",
+                                                      156, 66)));
+        }
+    }
+}
+
 TEST_F(GfxMachineTest, OtherFormatsLoadThroughTheKitsRegistry)
 {
     const QString png = dir + "/red.png";
@@ -269,6 +350,9 @@ TEST_F(GfxMachineTest, JpegSaveQualityIsTheLimitLoweredToTheLoadedFiles)
     EXPECT_EQ(gfx.JpegSaveQuality(95), 95);
     gfx.SaveWorkBitmap(gfJpeg, 0, dir + "/q95", true, 95);
     EXPECT_EQ(quality(dir + "/q95.JPG"), "95");
+    // The quality written stays within 1..100 whatever the limit.
+    EXPECT_EQ(gfx.JpegSaveQuality(-5), 1);
+    EXPECT_EQ(gfx.JpegSaveQuality(500), 100);
     // Other codes write nothing; GIF is a program error.
     EXPECT_EQ(gfx.SaveWorkBitmap(7, 0, dir + "/none", true, 95), QString());
     EXPECT_THROW(gfx.SaveWorkBitmap(gfGif, 0, dir + "/none", true, 95), EAssertionFailed);
@@ -493,4 +577,20 @@ TEST_F(GfxMachineTest, ProbesReportLoadingAndSaving)
     EXPECT_TRUE(saved.contains("written " + dir + "/s.JPG\nquality 95\n")) << saved.toStdString();
     const QString gif = TestEnv::RunTool("pvtool", {"gfx-save", jpeg, dir + "/s.gif"});
     EXPECT_TRUE(gif.contains("asked: Pictavio cannot save files in the .GIF format.\nwritten (nothing)\n")) << gif.toStdString();
+
+    // The quality reported is the one written.
+    const QString low = TestEnv::RunTool("pvtool", {"gfx-save", jpeg, dir + "/low", "--format", "2", "--limit", "-5"});
+    EXPECT_TRUE(low.contains("written " + dir + "/low.JPG\nquality 1\n")) << low.toStdString();
+    EXPECT_EQ(RunProgram("identify", {"-format", "%Q", dir + "/low.JPG"}).trimmed(), "1");
+    // Nothing to save is an error, never "written".
+    for (const QStringList &extra : {QStringList{"--format", "0"}, QStringList{}}) {
+        int code = 0;
+        QString errors;
+        const QString none = TestEnv::RunTool("pvtool", QStringList{"gfx-save", jpeg, dir + "/empty.bmp", "--resize", "0", "0"} + extra,
+                                              &code, &errors);
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(none.contains("written")) << none.toStdString();
+        EXPECT_EQ(errors, "error: The picture is empty: there is nothing to save.\n");
+    }
+    EXPECT_TRUE(QDir(dir).entryList({"empty*"}, QDir::Files).isEmpty());
 }
