@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -533,6 +534,51 @@ TEST_F(GfxMachineTest, MaskShowsTheImageWhereWhite)
     EXPECT_EQ(out->PixelColor(7, 3), clBlue);
     EXPECT_EQ(MessageOf<ETransformError>([&] { gfx.DrawMaskedImage(TBitmap(), 0, 0, image, mask); }),
               "Destination bitmap is nil or empty");
+}
+
+TEST_F(GfxMachineTest, TilingGivesWhatDrawingEveryCopyGives)
+{
+    // The picture repeated from one period against every copy drawn, for
+    // tiles that fit their step (with and without gaps), tiles larger than
+    // it (overlapping copies), offsets of any sign and size, and see-through
+    // tiles blended.
+    struct Case { int offX, offY, stepX, stepY, w, h, tileW, tileH; };
+    const Case cases[] = {
+        {0, 0, 3, 2, 50, 40, 3, 2},         {-30, 50, 100, 40, 200, 90, 100, 40}, {7, -5, 9, 6, 61, 47, 4, 3},
+        {5, 5, 4, 4, 30, 30, 6, 6},         {1000001, -999999, 7, 5, 33, 20, 7, 5}, {0, 0, 100, 100, 20, 10, 50, 50},
+        {0, 0, 1, 1, 300, 200, 1, 1},       {3, 1, 5, 5, 5, 5, 5, 5},
+    };
+    for (const Case &c : cases) {
+        for (TDrawMode mode : {dmOpaque, dmBlend}) {
+            SCOPED_TRACE(testing::Message() << c.offX << "," << c.offY << " step " << c.stepX << "x" << c.stepY << " tile "
+                                            << c.tileW << "x" << c.tileH << (mode == dmBlend ? " blended" : ""));
+            TInBitmap tile;
+            tile.SetSize(c.tileW, c.tileH);
+            for (int y = 0; y < c.tileH; ++y)
+                for (int x = 0; x < c.tileW; ++x)
+                    tile.SetPixel(x, y, TColor32((mode == dmBlend ? 0x80000000u : 0xFF000000u) | uint32_t(x * 40) << 16 |
+                                                 uint32_t(y * 50) << 8 | 0x33u));
+            tile.SetDrawMode(mode);
+            TInBitmap expected;
+            expected.SetSize(c.w, c.h);
+            const int firstX = c.offX % c.stepX - (c.tileW / c.stepX + 2) * c.stepX;
+            const int firstY = c.offY % c.stepY - (c.tileH / c.stepY + 2) * c.stepY;
+            for (int x = firstX; x < c.w; x += c.stepX)
+                for (int y = firstY; y < c.h; y += c.stepY) expected.Draw(x, y, &tile);
+
+            auto tiled = std::make_unique<TInBitmap>();
+            tiled->Assign(&tile);
+            tiled->SetDrawMode(mode);
+            gfx.TileInBitmap(tiled, c.offX, c.offY, c.stepX, c.stepY, c.w, c.h);
+            ASSERT_EQ(tiled->Width(), c.w);
+            ASSERT_EQ(tiled->Height(), c.h);
+            EXPECT_EQ(std::memcmp(tiled->Bits(), expected.Bits(), size_t(c.w) * c.h * sizeof(TColor32)), 0);
+            if (c.offX == 0 && c.offY == 0 && c.stepX == c.tileW && c.stepY == c.tileH) {
+                const auto sized = gfx.TileInBitmapToSize(c.w, c.h, false, tile);
+                EXPECT_EQ(std::memcmp(sized->Bits(), expected.Bits(), size_t(c.w) * c.h * sizeof(TColor32)), 0);
+            }
+        }
+    }
 }
 
 TEST_F(GfxMachineTest, TilingFillsWithCopies)
