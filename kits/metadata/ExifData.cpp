@@ -59,23 +59,18 @@ void TImageInfo::AddTraceLine(int kind, uint16_t tag, const QString &description
     (kind == DirThumbnail ? ThumbTrace : Trace) += line;
 }
 
-bool TImageInfo::TakeEntry()
-{
-    if (m_entries >= MaxEntries) {
-        NoteLimit(QStringLiteral("%1 entries").arg(MaxEntries));
-        return false;
-    }
-    ++m_entries;
-    return true;
-}
+bool TImageInfo::TakeEntry() { return TakeOne(m_entries, MaxEntries, QStringLiteral("entries")); }
+bool TImageInfo::TakeDirectory() { return TakeOne(m_directories, MaxDirectories, QStringLiteral("directories")); }
 
-bool TImageInfo::TakeDirectory()
+bool TImageInfo::TakeOne(int &count, int limit, const QString &what)
 {
-    if (m_directories >= MaxDirectories) {
-        NoteLimit(QStringLiteral("%1 directories").arg(MaxDirectories));
+    if (!m_limitNote.isEmpty())
+        return false;
+    if (count >= limit) {
+        NoteLimit(QStringLiteral("%1 %2").arg(limit).arg(what));
         return false;
     }
-    ++m_directories;
+    ++count;
     return true;
 }
 
@@ -97,7 +92,7 @@ QByteArray TImageInfo::RawBytes(const TTagEntry &entry) const { return RawView(e
 void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
                                   int depth)
 {
-    if (depth > MaxDirectoryDepth || m_visited.contains(start) || !m_limitNote.isEmpty() || !TakeDirectory())
+    if (depth > MaxDirectoryDepth || m_visited.contains(start) || !TakeDirectory())
         return;
     m_visited.insert(start);
     const int n = Get16(start);

@@ -90,6 +90,7 @@ private:
     void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, QByteArrayView raw,
                           int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth);
     bool TakeDirectory();
+    bool TakeOne(int &count, int limit, const QString &what);
     void NoteLimit(const QString &what);
     QSet<int64_t> m_visited;  // directory starts already walked: a loop ends here
     int m_entries = 0, m_directories = 0;

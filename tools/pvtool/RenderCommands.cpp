@@ -32,6 +32,14 @@ QStringList WithoutEditorSwitch(QStringList args, bool &editor)
     return args;
 }
 
+// The project of rest[0] loaded, and its slide rest[1]; nullptr (with the
+// reason on stderr) when it has none of that number.
+TQVNodeData *LoadSlide(LoadedProject &loaded, const QStringList &rest, int &index)
+{
+    loaded.project.LoadFromIniFile(rest[0], true);
+    return TakeIndex(rest[1], loaded.project.GetNodeCount(), index, "slide") ? loaded.project.GetNode(index) : nullptr;
+}
+
 // The frame as the program shows it. The editor takes every text path; a show
 // keeps the slide when an object cannot be prepared and shows the error's
 // text in the object's place (with the trace line on stderr).
@@ -90,11 +98,11 @@ PV_COMMAND("prj-render", "PROJECT NODE OUT.png [--editor]   renders slide NODE (
     const QStringList rest = WithoutEditorSwitch(args, editor);
     if (rest.size() != 3) return 2;
     LoadedProject loaded(editor);
-    loaded.project.LoadFromIniFile(rest[0], true);
     int index = 0;
-    if (!TakeIndex(rest[1], loaded.project.GetNodeCount(), index, "slide")) return 1;
+    TQVNodeData *node = LoadSlide(loaded, rest, index);
+    if (!node) return 1;
     std::unique_ptr<TFrameNodeData> converted;
-    TFrameNodeData *frame = AsShown(loaded.project, *loaded.project.GetNode(index), converted);
+    TFrameNodeData *frame = AsShown(loaded.project, *node, converted);
     if (!frame) {
         std::fprintf(stderr, "slide %d shows no picture\n", index);
         return 1;
@@ -114,10 +122,10 @@ PV_COMMAND("obj-render", "PROJECT NODE OBJECT OUT.png [--editor]   renders objec
     const QStringList rest = WithoutEditorSwitch(args, editor);
     if (rest.size() != 4) return 2;
     LoadedProject loaded(editor);
-    loaded.project.LoadFromIniFile(rest[0], true);
     int index = 0;
-    if (!TakeIndex(rest[1], loaded.project.GetNodeCount(), index, "slide")) return 1;
-    auto *frame = dynamic_cast<TFrameNodeData *>(loaded.project.GetNode(index));
+    TQVNodeData *node = LoadSlide(loaded, rest, index);
+    if (!node) return 1;
+    auto *frame = dynamic_cast<TFrameNodeData *>(node);
     if (!frame) {
         std::fprintf(stderr, "slide %d is no complex slide\n", index);
         return 1;
