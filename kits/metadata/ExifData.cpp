@@ -775,18 +775,18 @@ bool AllowedInXml(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Calls emit(c) for each character of text, U+FFFD in place of each one XML
+// Calls put(c) for each character of text, U+FFFD in place of each one XML
 // 1.0 does not allow (a surrogate pair counts as the one character it codes).
-template <typename Emit>
-void ForEachXmlChar(const QString &text, Emit emit)
+template <typename Put>
+void ForEachXmlChar(const QString &text, Put put)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            emit(QChar::surrogateToUcs4(c, text[i + 1]));
+            put(QChar::surrogateToUcs4(c, text[i + 1]));
             ++i;
         } else {
-            emit(AllowedInXml(c.unicode()) ? char32_t(c.unicode()) : char32_t(0xFFFD));
+            put(AllowedInXml(c.unicode()) ? char32_t(c.unicode()) : char32_t(0xFFFD));
         }
     }
 }

@@ -32,14 +32,6 @@ QStringList WithoutEditorSwitch(QStringList args, bool &editor)
     return args;
 }
 
-// The project of rest[0] loaded, and its slide rest[1]; nullptr (with the
-// reason on stderr) when it has none of that number.
-TQVNodeData *LoadSlide(LoadedProject &loaded, const QStringList &rest, int &index)
-{
-    loaded.project.LoadFromIniFile(rest[0], true);
-    return TakeIndex(rest[1], loaded.project.GetNodeCount(), index, "slide") ? loaded.project.GetNode(index) : nullptr;
-}
-
 // The frame as the program shows it. The editor takes every text path; a show
 // keeps the slide when an object cannot be prepared and shows the error's
 // text in the object's place (with the trace line on stderr).
@@ -60,6 +52,14 @@ bool TakeIndex(const QString &text, int count, int &index, const char *what)
     if (ok && index >= 0 && index < count) return true;
     std::fprintf(stderr, "no %s %s\n", what, qPrintable(text));
     return false;
+}
+
+// The project of rest[0] loaded, and its slide rest[1]; nullptr (with the
+// reason on stderr) when it has none of that number.
+TQVNodeData *LoadSlide(LoadedProject &loaded, const QStringList &rest, int &index)
+{
+    loaded.project.LoadFromIniFile(rest[0], true);
+    return TakeIndex(rest[1], loaded.project.GetNodeCount(), index, "slide") ? loaded.project.GetNode(index) : nullptr;
 }
 
 // The slide as a show plays it: a menu with its thumbnails, an image slide as

@@ -164,6 +164,8 @@ TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
 
     // Counts and spacings from a hostile file: a far-off grid, no overflow
     // (the sanitizer build stops at one), every place within int.
+    menu->RebuildItems();
+    const int objects = menu->GetObjectCount();
     struct Grid { int rows, xSpacing, ySpacing, left, width; };
     for (const Grid &g : {Grid{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}, Grid{2, INT_MIN, INT_MIN, INT_MIN, INT_MAX},
                           Grid{INT_MAX, INT_MIN, INT_MAX, 0, INT_MIN}, Grid{3, INT_MAX, -1, INT_MAX, 800}}) {
@@ -173,7 +175,7 @@ TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
         menu->SetMenuLeft(g.left);
         menu->SetMenuWidth(g.width);
         menu->RebuildItems();
-        EXPECT_EQ(menu->GetObjectCount(), 11) << g.rows << " " << g.xSpacing;
+        EXPECT_EQ(menu->GetObjectCount(), objects) << g.rows << " " << g.xSpacing;
     }
 }
 

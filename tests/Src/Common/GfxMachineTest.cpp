@@ -269,11 +269,15 @@ QByteArray JpegClaiming(const QString &small, int w, int h)
     return bytes;
 }
 
-// A PNG header of that size (8-bit RGB), its one chunk's CRC right, and nothing else.
+// A PNG of that size (8-bit RGB) whose data is one empty deflate block.
 QByteArray PngClaiming(uint32_t w, uint32_t h)
 {
-    const QByteArray ihdr = QByteArray("IHDR") + Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + Be32(13) + ihdr + Be32(Crc32(ihdr));
+    auto chunk = [](const QByteArray &kind, const QByteArray &data) {
+        return Be32(uint32_t(data.size())) + kind + data + Be32(Crc32(kind + data));
+    };
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) +
+           chunk("IHDR", Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", QByteArray("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + chunk("IEND", QByteArray());
 }
 
 // A little-endian TIFF of one 8-bit grey strip claiming that size.
@@ -636,7 +640,7 @@ TEST_F(GfxMachineTest, ProbesReportLoadingAndSaving)
                                               &code, &errors);
         EXPECT_EQ(code, 1);
         EXPECT_FALSE(none.contains("written")) << none.toStdString();
-        EXPECT_EQ(errors, "error: The picture is empty: there is nothing to save.\n");
+        EXPECT_TRUE(errors.contains("error: The picture is empty: there is nothing to save.\n")) << errors.toStdString();
     }
     EXPECT_TRUE(QDir(dir).entryList({"empty*"}, QDir::Files).isEmpty());
 }

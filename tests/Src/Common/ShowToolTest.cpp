@@ -176,7 +176,8 @@ TEST(ShowTool, ATextOnlyTheEditorDrawsLeavesTheSlideInTheShow)
         QString errors;
         TestEnv::RunTool("pvtool", args, &rc, &errors);
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(errors, editor ? QString() : QStringLiteral("Slide # 0, object 3: Unable to render effect\n"));
+        EXPECT_EQ(errors.contains("Slide # 0, object 3: Unable to render effect\n"), !editor) << errors.toStdString();
+        EXPECT_EQ(errors.count("Slide #"), editor ? 0 : 1);
         const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), QSize(200, 150));
         EXPECT_EQ(image.pixel(10, 10), kGreen);

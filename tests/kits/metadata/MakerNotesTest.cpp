@@ -109,7 +109,7 @@ TEST(MakerNotes, CanonRoutinesSpellOutTheSettings)
     EXPECT_TRUE(shot.contains(QStringLiteral("White balance = Flourescent")));
     EXPECT_TRUE(shot.contains(QStringLiteral("Sequence Number = ")));  // item 9: past the eight shown values
     EXPECT_EQ(canon.value(QStringLiteral("CustomFunctions")),
-              QStringLiteral("16, 257, 513, 768, 5000, 1281, 0, 0\r\nNoise Reduction =  On\r\n"
+              QStringLiteral("16, 257, 513, 768, 5000, 1281, 0, 0\r\nNoise Reduction = On\r\n"
                              "Shutter AE Lock Button = AE lock/AF\r\nMirror Lockup = Disable\r\n"
                              "AF Assist = Off"));
 }

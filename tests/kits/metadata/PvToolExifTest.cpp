@@ -52,8 +52,11 @@ TEST(PvToolExif, XmlOfValuesWithEveryByteIsWellFormed)
     const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/bytes.jpg");
     TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/all_bytes.jpg")));
     const QString xml = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo, QStringLiteral("--xml")});
+    // The values are there, escaped where they are not CDATA.
     EXPECT_TRUE(xml.contains(QStringLiteral("<UserComment>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<ImageCaption>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("0123456789:;&lt;=&gt;?@ABC"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<![CDATA[")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("0123456789:;<=>?@ABC")));
     const QString file = TestEnv::MakeTempDir() + QStringLiteral("/meta.xml");
     TestEnv::WriteFile(file, xml.toUtf8());
     int code = -1;
@@ -101,6 +104,7 @@ TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
                 return r.startsWith(QLatin1String("Iptc.Application2.City"))
                     || r.startsWith(QLatin1String("Iptc.Application2.RecordVersion"));
             });
+            rows.sort();  // the order of the datasets within a record carries nothing
             return rows;
         };
         auto density = [&] {
