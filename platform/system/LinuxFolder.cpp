@@ -280,14 +280,14 @@ int TLinuxFolder::CompareItems(int column, const TItemIdList &a, const TItemIdLi
 {
     const uint8_t ka = a.Kind(0), kb = b.Kind(0);
     if (const int r = KindRank(ka) - KindRank(kb)) return Sign(r);
-    const QByteArray na = a.Name(0), nb = b.Name(0);
+    const QByteArrayView na = a.NameView(0), nb = b.NameView(0);
     if (ka == TItemIdList::kVolume) {
         if ((na == "/") != (nb == "/")) return na == "/" ? -1 : 1;
-        return Sign(qstrcmp(na, nb));
+        return Sign(na.compare(nb));
     }
     if (!TLinuxLocations::IsEntry(ka)) return 0;
     if (column >= 1 && column <= 3 && !m_path.isEmpty()) {
-        const QByteArray pa = TLinuxLocations::Join(m_path, na), pb = TLinuxLocations::Join(m_path, nb);
+        const QByteArray pa = TLinuxLocations::Join(m_path, na.toByteArray()), pb = TLinuxLocations::Join(m_path, nb.toByteArray());
         struct stat sa {}, sb {};
         const bool oka = ::stat(pa.constData(), &sa) == 0, okb = ::stat(pb.constData(), &sb) == 0;
         const bool folder = ka == TItemIdList::kEntryFolder;
@@ -303,14 +303,15 @@ int TLinuxFolder::CompareItems(int column, const TItemIdList &a, const TItemIdLi
     }
     if (const int r = NameCollator().compare(NativeNames::Decode(na), NativeNames::Decode(nb))) return Sign(r);
     // Only identical names are equal.
-    return Sign(qstrcmp(na, nb));
+    return Sign(na.compare(nb));
 }
 
 HRESULT TLinuxFolder::CompareIDs(int column, const TItemIdList &a, const TItemIdList &b)
 {
     if (a.IsNil() || b.IsNil()) return E_INVALIDARG;
     if (a.IsEmpty() || b.IsEmpty()) return OrderResult(a.IsEmpty() == b.IsEmpty() ? 0 : a.IsEmpty() ? -1 : 1);
-    const TItemIdList ia = a.Item(0), ib = b.Item(0);
+    const bool single = a.Count() == 1 && b.Count() == 1;
+    const TItemIdList ia = single ? a : a.Item(0), ib = single ? b : b.Item(0);
     if (const int r = CompareItems(column, ia, ib)) return OrderResult(r);
     if (ia != ib) return OrderResult(TItemIdList::CompareBytes(ia, ib));
     const bool moreA = a.Count() > 1, moreB = b.Count() > 1;

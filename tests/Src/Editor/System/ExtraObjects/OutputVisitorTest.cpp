@@ -193,10 +193,12 @@ TEST(OutputNames, NumbersKindsAndTheUnderscoreRule)
 
     OutputNames::TUsedNames used;
     used.Reserve("IMG_0001");
-    const QStringList taken = {used.Take("beach"), used.Take("beach"), used.Take("Beach"), used.Take("img_0001"),
-                               used.Take("beach_2")};
+    // Slides named after x.jpg and x_Image1.jpg, then the first further
+    // picture of the slide x: it must not write over the second slide's.
+    const QStringList taken = {used.Take("beach"),    used.Take("beach"), used.Take("Beach"), used.Take("img_0001"),
+                               used.Take("x"),        used.Take("x_Image1"), used.Take("x_Image1")};
     // Letter case does not tell files apart on the media shows go to.
-    EXPECT_EQ(taken, QStringList({"beach", "beach_2", "Beach_3", "img_0001_2", "beach_2_2"}));
+    EXPECT_EQ(taken, QStringList({"beach", "beach_2", "Beach_3", "img_0001_2", "x", "x_Image1", "x_Image1_2"}));
     EXPECT_EQ(used.Names(), taken);
 }
 

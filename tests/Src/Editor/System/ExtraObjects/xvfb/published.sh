@@ -17,7 +17,8 @@ export PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" TMPDI
 export PICTAVIO_AUDIO_SINK="fakesink sync=true"
 
 "$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
-"$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --autorun > "$work/publish.txt"
+# BMP pictures: what the replayer shows is then exactly what the show holds.
+"$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --autorun --format bmp > "$work/publish.txt"
 cat "$work/publish.txt"
 grep -qx 'result=true' "$work/publish.txt" || fail "publishing failed"
 grep -q '^box=' "$work/publish.txt" && fail "publishing showed a box"
@@ -54,8 +55,10 @@ for i in 1 2 3 4 5; do
 done
 
 # The medium's auto-run script alone starts the show of its own folder,
-# wherever the folder lies; the first slide follows the splash.
+# wherever the folder lies and with the sources gone; the first slide
+# follows the splash.
 cp -a "$work/cd" "$work/copy of the CD" || exit 1
+rm -rf "$work/demo" "$work/cd"
 cat > "$work/autorun.txt" <<SCRIPT
 wait 500
 click
