@@ -59,16 +59,17 @@ protected:
         places.Desktop = m_root + "/home/Desktop";
         places.Pictures = m_root + "/home/Pictures";
         places.Documents = m_root + "/home/Docs";
+        m_places = places;
         Install(places);
     }
-    void Install(const TLinuxPlaces &places)
+    void Install(const TLinuxPlaces &places, MountTable::TVolumeType stickType = MountTable::TVolumeType::Removable)
     {
         m_installed.reset();
         MountTable::TVolume root, stick;
         root.MountPath = "/";
         stick.MountPath = m_root + "/vol";
         stick.Label = QStringLiteral("STICK");
-        stick.Type = MountTable::TVolumeType::Removable;
+        stick.Type = stickType;
         m_ns = std::make_unique<TLinuxNamespace>(places, [=] { return std::vector<MountTable::TVolume>{root, stick}; });
         m_installed = std::make_unique<InstalledNamespace>(*m_ns);
     }
@@ -81,6 +82,7 @@ protected:
     QString Path(const QByteArray &p) const { return NativeNames::Decode(m_root + p); }
 
     QByteArray m_root;
+    TLinuxPlaces m_places;
     std::unique_ptr<TLinuxNamespace> m_ns;
     std::unique_ptr<InstalledNamespace> m_installed;
 };
@@ -238,6 +240,13 @@ TEST_F(LinuxNamespaceTest, AttributesOfEntries)
                  {"file.txt", "SR"},   {"tofolder", "FSLRC"}, {"dangling", "SLR"}};
     for (const auto &c : cases) EXPECT_EQ(Letters(x, item(c.Name)), c.Letters) << c.Name;
     EXPECT_EQ(Letters(x, item("gone")), "failed");
+
+    // On a remote volume subfolders are assumed, not looked for.
+    MakeFolder(m_root + "/vol/bare");
+    const TItemIdList bare = TItemIdList::MakeItem(TItemIdList::kEntryFolder, "bare");
+    EXPECT_EQ(Letters(BindFolder(Parse(m_root + "/vol")), bare), "FSR");
+    Install(m_places, MountTable::TVolumeType::Remote);
+    EXPECT_EQ(Letters(BindFolder(Parse(m_root + "/vol")), bare), "FSRC");
 
     const PShellFolder closed = BindFolder(Parse(m_root + "/x/closed"));
     ClosedFolder lock(Path("/x/closed"));
