@@ -2,7 +2,6 @@
 // Listing a folder of 10,000 files as the shell list does (enumerate, then
 // sort in the folder's order) against Qt's own sorted listing of the same
 // folder, in the same run.
-#include "kits/shell/SkPidlList.h"
 #include "kits/shell/USkShellUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -11,21 +10,22 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
-const QString &Folder()
+QString Folder()
 {
     static QTemporaryDir dir;
-    static const bool made = [] {
+    static const QString path = [] {
         for (int i = 0; i < 10000; ++i) {
             QFile f(dir.path() + QStringLiteral("/Picture %1.jpg").arg((i * 7919) % 10000));
             f.open(QIODevice::WriteOnly);
         }
-        return true;
+        return dir.path();
     }();
-    (void)made;
-    return dir.path();
+    return path;
 }
 
 QFileInfoList QtSorted()
@@ -47,13 +47,13 @@ void NamespaceListing(benchmark::State &state)
         const PShellFolder folder = BindFolder(list);
         std::unique_ptr<IEnumIdList> items;
         folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items);
-        TSkPidlList sorted;
-        sorted.SetComparer(folder);
-        sorted.SetSorted(true);
-        sorted.SetDuplicates(TSkPidlList::dupAccept);
-        sorted.SetCapacity(10000);
-        for (TItemIdList item; items->Next(item) == S_OK;) sorted.Add(item);
-        benchmark::DoNotOptimize(sorted.Count());
+        std::vector<TItemIdList> sorted;
+        sorted.reserve(10000);
+        for (TItemIdList item; items->Next(item) == S_OK;) sorted.push_back(item);
+        std::sort(sorted.begin(), sorted.end(), [&](const TItemIdList &a, const TItemIdList &b) {
+            return ShortResult(folder->CompareIDs(0, a, b)) < 0;
+        });
+        benchmark::DoNotOptimize(sorted.size());
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["x_qt"] = qt > 0 ? ours / qt : 0;

@@ -1,9 +1,11 @@
 #include "platform/base/NativeNames.h"
 
+#include <algorithm>
+
 namespace {
 // Length of the valid UTF-8 sequence starting at i, 0 when it is broken
 // (overlong forms, surrogates and code points above U+10FFFF included).
-int ValidSequence(const QByteArray &b, qsizetype i, char32_t &cp)
+int ValidSequence(QByteArrayView b, qsizetype i, char32_t &cp)
 {
     const auto at = [&](qsizetype k) { return static_cast<unsigned char>(b[k]); };
     const unsigned char c = at(i);
@@ -32,8 +34,10 @@ int ValidSequence(const QByteArray &b, qsizetype i, char32_t &cp)
 }
 }
 
-QString NativeNames::Decode(const QByteArray &bytes)
+QString NativeNames::Decode(QByteArrayView bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {

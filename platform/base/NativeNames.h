@@ -5,9 +5,10 @@
 // U+DC80..U+DCFF, which no valid UTF-8 text can produce, so encoding gives
 // back exactly the bytes that were decoded.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace NativeNames {
-QString Decode(const QByteArray &bytes);
+QString Decode(QByteArrayView bytes);
 QByteArray Encode(const QString &name);
 }

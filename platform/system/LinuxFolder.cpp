@@ -146,10 +146,19 @@ constexpr TColumn kVirtualDesktopColumns[] = {
 }
 
 TLinuxFolder::TLinuxFolder(std::shared_ptr<const TLinuxLocations> locations, TItemIdList absolute, TPlace place,
-                           QByteArray path, bool local)
-    : m_locations(std::move(locations)), m_absolute(std::move(absolute)), m_place(place), m_path(std::move(path)),
-      m_local(local)
+                           QByteArray path)
+    : m_locations(std::move(locations)), m_absolute(std::move(absolute)), m_place(place), m_path(std::move(path))
 {
+}
+
+bool TLinuxFolder::IsLocal() const
+{
+    if (!m_local) {
+        const std::vector<MountTable::TVolume> volumes = m_locations->Volumes();
+        const MountTable::TVolume *v = MountTable::VolumeOf(m_path, volumes);
+        m_local = !v || MountTable::IsLocal(*v);
+    }
+    return *m_local;
 }
 
 HRESULT TLinuxFolder::Make(std::shared_ptr<const TLinuxLocations> locations, const TItemIdList &absolute,
@@ -163,15 +172,12 @@ HRESULT TLinuxFolder::Make(std::shared_ptr<const TLinuxLocations> locations, con
     if (absolute.IsEmpty()) place = TPlace::Desktop;
     else if (absolute.Count() == 1 && absolute.Kind(0) == TItemIdList::kComputer) place = TPlace::Computer;
     else if (!hasPath) return E_INVALIDARG;
-    bool local = true;
     if (place == TPlace::Directory) {
         struct stat st {};
         if (::stat(path.constData(), &st) != 0) return HResultFromErrno(errno);
         if (!S_ISDIR(st.st_mode)) return HResultFromErrno(ENOTDIR);
-        const std::vector<MountTable::TVolume> volumes = locations->Volumes();
-        if (const MountTable::TVolume *v = MountTable::VolumeOf(path, volumes)) local = MountTable::IsLocal(*v);
     }
-    folder.reset(new TLinuxFolder(std::move(locations), absolute, place, hasPath ? path : QByteArray(), local));
+    folder.reset(new TLinuxFolder(std::move(locations), absolute, place, hasPath ? path : QByteArray()));
     return S_OK;
 }
 
@@ -280,14 +286,14 @@ int TLinuxFolder::CompareItems(int column, const TItemIdList &a, const TItemIdLi
 {
     const uint8_t ka = a.Kind(0), kb = b.Kind(0);
     if (const int r = KindRank(ka) - KindRank(kb)) return Sign(r);
-    const QByteArray na = a.Name(0), nb = b.Name(0);
+    const QByteArrayView na = a.NameView(0), nb = b.NameView(0);
     if (ka == TItemIdList::kVolume) {
         if ((na == "/") != (nb == "/")) return na == "/" ? -1 : 1;
-        return Sign(qstrcmp(na, nb));
+        return Sign(na.compare(nb));
     }
     if (!TLinuxLocations::IsEntry(ka)) return 0;
     if (column >= 1 && column <= 3 && !m_path.isEmpty()) {
-        const QByteArray pa = TLinuxLocations::Join(m_path, na), pb = TLinuxLocations::Join(m_path, nb);
+        const QByteArray pa = TLinuxLocations::Join(m_path, na.toByteArray()), pb = TLinuxLocations::Join(m_path, nb.toByteArray());
         struct stat sa {}, sb {};
         const bool oka = ::stat(pa.constData(), &sa) == 0, okb = ::stat(pb.constData(), &sb) == 0;
         const bool folder = ka == TItemIdList::kEntryFolder;
@@ -303,14 +309,15 @@ int TLinuxFolder::CompareItems(int column, const TItemIdList &a, const TItemIdLi
     }
     if (const int r = NameCollator().compare(NativeNames::Decode(na), NativeNames::Decode(nb))) return Sign(r);
     // Only identical names are equal.
-    return Sign(qstrcmp(na, nb));
+    return Sign(na.compare(nb));
 }
 
 HRESULT TLinuxFolder::CompareIDs(int column, const TItemIdList &a, const TItemIdList &b)
 {
     if (a.IsNil() || b.IsNil()) return E_INVALIDARG;
     if (a.IsEmpty() || b.IsEmpty()) return OrderResult(a.IsEmpty() == b.IsEmpty() ? 0 : a.IsEmpty() ? -1 : 1);
-    const TItemIdList ia = a.Item(0), ib = b.Item(0);
+    const bool single = a.Count() == 1 && b.Count() == 1;
+    const TItemIdList ia = single ? a : a.Item(0), ib = single ? b : b.Item(0);
     if (const int r = CompareItems(column, ia, ib)) return OrderResult(r);
     if (ia != ib) return OrderResult(TItemIdList::CompareBytes(ia, ib));
     const bool moreA = a.Count() > 1, moreB = b.Count() > 1;
@@ -350,8 +357,12 @@ HRESULT TLinuxFolder::ChildAttributes(const TItemIdList &item, uint32_t mask, ui
     }
     if ((mask & SFGAO_READONLY) && ::access(path.constData(), W_OK) != 0) attributes |= SFGAO_READONLY;
     if (folder && (mask & SFGAO_HASSUBFOLDER)) {
-        bool local = m_local;
-        if (kind == TItemIdList::kVolume) {
+        // Entries share this folder's volume; home, pictures and a volume
+        // are looked up by their own path.
+        bool local = true;
+        if (TLinuxLocations::IsEntry(kind)) {
+            local = IsLocal();
+        } else {
             const std::vector<MountTable::TVolume> volumes = m_locations->Volumes();
             const MountTable::TVolume *v = MountTable::VolumeOf(path, volumes);
             local = !v || MountTable::IsLocal(*v);

@@ -133,7 +133,8 @@ std::vector<MountTable::TVolume> MountTable::Volumes(const std::vector<TMountEnt
     for (const TMountEntry &e : entries) {
         if (IsPseudoType(e.FsType) || IsSystemPath(e.MountPath)) continue;
         const bool inMemory = e.FsType == "tmpfs" || e.FsType == "ramfs";
-        if (inMemory && e.MountPath != tempFolder && !AtOrUnder(e.MountPath, "/media") && !AtOrUnder(e.MountPath, "/mnt"))
+        const bool tempFolderMount = e.MountPath == tempFolder || e.MountPath == "/tmp";
+        if (inMemory && !tempFolderMount && !AtOrUnder(e.MountPath, "/media") && !AtOrUnder(e.MountPath, "/mnt"))
             continue;
         // A later mount on the same path hides the earlier one.
         out.erase(std::remove_if(out.begin(), out.end(), [&](const TVolume &v) { return v.MountPath == e.MountPath; }),

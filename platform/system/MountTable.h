@@ -33,7 +33,8 @@ std::vector<TMountEntry> Parse(const QByteArray &text);
 
 // The volumes a user works with: pseudo and system mounts left out (below
 // /proc, /sys, /dev, /run but /run/media, /boot, /snap; in-memory file
-// systems except the temp folder and those at or under /media and /mnt), a
+// systems except the temp folder (/tmp or the one given) and those at or
+// under /media and /mnt), a
 // path mounted twice once (the mount on top), "/" first, then by path.
 // labelOf gives a device's label (empty for none); removableDevice tells
 // whether the system flags a device as removable.

@@ -120,6 +120,12 @@ QByteArray TItemIdList::Name(int n) const
     return at < 0 ? QByteArray() : m_bytes.mid(at + 3, ReadLength(m_bytes, at) - 3);
 }
 
+QByteArrayView TItemIdList::NameView(int n) const
+{
+    const int at = ItemOffset(n);
+    return at < 0 ? QByteArrayView() : QByteArrayView(m_bytes.constData() + at + 3, ReadLength(m_bytes, at) - 3);
+}
+
 TItemIdList TItemIdList::operator+(const TItemIdList &other) const
 {
     if (m_nil) return other;

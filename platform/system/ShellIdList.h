@@ -8,6 +8,7 @@
 // Lists from outside (stored forms, the clipboard, a drag) go through
 // FromBytes, which refuses anything that is not a well-formed list.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 
 class TItemIdList {
@@ -51,6 +52,8 @@ public:
     // Kind and name of the n-th item (0 and empty when out of range).
     uint8_t Kind(int n = 0) const;
     QByteArray Name(int n = 0) const;
+    // The same without a copy, valid while the list lives unchanged.
+    QByteArrayView NameView(int n = 0) const;
 
     // The items of both lists, terminator once; nil when both are nil or the
     // result would not fit.
