@@ -4,7 +4,7 @@
 // pvtool help-route over the desktop's viewers and a help folder.
 #include "kits/controls/HelpRouter.h"
 #include "platform/base/Exceptions.h"
-#include "tests/support/FakeHtmlProgram.h"
+#include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/RecordingHelpViewer.h"
 #include "tests/support/TestEnv.h"
 
@@ -191,7 +191,7 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
     TestEnv::WriteFile(dir + "/Pictavio-help/keywords.html", "<p>keywords</p>");
     TestEnv::WriteFile(dir + "/outside.html", "<p>outside</p>");
     // The program for HTML pages is started only with --open.
-    TFakeHtmlProgram browser;
+    TRecordingDesktopProgram browser;
     const QString page = "file://" + dir + "/Pictavio-help/";
     const QString box = "box The help file \"Pictavio.hlp\" is not available.";
 

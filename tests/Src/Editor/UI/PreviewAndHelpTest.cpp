@@ -6,7 +6,7 @@
 #include "kits/controls/HelpRouter.h"
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/system/WaveFile.h"
-#include "tests/support/FakeHtmlProgram.h"
+#include "tests/support/RecordingDesktopProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST(EditorHelp, TheRouterServesTheConfiguredHelpFileAndF1AsksForItsContents)
 {
     const QString help = TestEnv::MakeTempDir();
     TestEnv::WriteFile(help + "/Show-help/index.html", "<p>contents</p>");
-    TFakeHtmlProgram browser;
+    TRecordingDesktopProgram browser;
     {
         EditorSession s(EditorSession::FreshProgramDir("[Div]\r\nShowSplash=0\r\n[Files]\r\nHelpFilename=" +
                                                        help.toUtf8() + "/Show.chm\r\n"));
