@@ -20,7 +20,6 @@
 #include "platform/graphics/WidgetBuffer.h"
 #include "platform/system/DesktopOpen.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -432,7 +431,7 @@ void TQVNodeIconView::mousePressEvent(QMouseEvent *event)
 void TQVNodeIconView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragArmed || !(event->buttons() & Qt::LeftButton)) return;
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) return;
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < TQV_ListViewScrollBox::StartDragDistance()) return;
     m_dragArmed = false;
     if (TQV_ListViewScrollBox *list = List()) list->BeginTileDrag(*this);
 }

@@ -6,6 +6,7 @@
 #include "Src/Pool/quorixBusy.h"
 #include "platform/base/Exceptions.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -205,6 +206,8 @@ void TQV_ListViewScrollBox::ScrollIntoView(TQVNodeIconView &tile)
 {
     if (tile.parentWidget() == m_content) ensureWidgetVisible(&tile, 0, 0);
 }
+
+int TQV_ListViewScrollBox::StartDragDistance() { return QApplication::startDragDistance(); }
 
 void TQV_ListViewScrollBox::SetContentSize(int width, int height)
 {

@@ -70,6 +70,8 @@ public:
     static constexpr uint16_t KindBit(int kind) { return uint16_t(1u << kind); }
 
     void ScrollIntoView(TQVNodeIconView &tile);
+    // How far a pressed mouse moves before a drag starts (the platform's).
+    static int StartDragDistance();
     // The content's size follows what the tiles need, never below the viewport.
     void SetContentSize(int width, int height);
 

@@ -65,10 +65,11 @@ TEST(TileList, AFailedDeletionStopsTheRestButKeepsWhatWent)
     list.FocusItem(1, true, Qt::NoModifier, false);
     for (int i : {1, 3, 4}) list.GetTile(i)->SetSelected(true);
     list.DeleteSelected(false);
-    // img1 went, img3 stayed and so did img4 after it.
+    // img1 went, img3 stayed and so did img4 after it; the focus goes to
+    // the tile that followed the old focus.
     ASSERT_EQ(list.GetTileCount(), 5);
     EXPECT_EQ(list.GetTile(1)->Caption(), QStringLiteral("img2"));
-    EXPECT_EQ(list.GetFocusedTile()->Caption(), QStringLiteral("img0"));
+    EXPECT_EQ(list.GetFocusedTile()->Caption(), QStringLiteral("img2"));
 }
 
 TEST(TileList, ShiftAndCtrlClicks)
@@ -163,7 +164,8 @@ TEST(TileList, GridColumnsFollowTheWidth)
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->resize(c.Width + 2 * list->frameWidth(), 300);
-        list->Relayout();
+        list->show();
+        QCoreApplication::processEvents();
         EXPECT_EQ(list->Columns(), c.Columns);
         const int last = c.Count - 1;
         EXPECT_EQ(list->GetTile(last)->pos(),

@@ -6,6 +6,7 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/System/DefaultPrjProperties_Prj.h"
+#include "platform/base/Exceptions.h"
 
 #include <QStringList>
 
