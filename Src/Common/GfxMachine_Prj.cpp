@@ -4,6 +4,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixFileUtils.h"
+#include "Src/Pool/quorixGfxConv.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "Src/Pool/quorixIntUtils.h"
 #include "kits/bitmap32/Transfers.h"
@@ -150,7 +151,7 @@ void TGfxMachine::PadWorkBitmap(int width, int height, TColor colour)
 void TGfxMachine::StampLogo(TInBitmap &target) const
 {
     if (!LogoBitmap || !StampRoutine()) return;
-    StampRoutine()(target, LogoBitmap, LogoMaskBitmap, LogoTransp, LogoPlace, LogoAlignment, LogoTopMargin,
+    StampRoutine()(target, LogoBitmap.get(), LogoMaskBitmap.get(), LogoTransp, LogoPlace, LogoAlignment, LogoTopMargin,
                    LogoBottomMargin, LogoLeftMargin, LogoRightMargin);
 }
 
@@ -164,21 +165,37 @@ std::unique_ptr<TInBitmap> TGfxMachine::StampedCopy(bool noStamp) const
 
 int TGfxMachine::JpegSaveQuality(int qualityLimit) const
 {
-    return std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100);
+    return std::clamp(std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100), 1, 100);
 }
 
-QString TGfxMachine::SaveWorkBitmap(int format, int /*reduction*/, const QString &baseName, bool noStamp,
+void TGfxMachine::RequireSomethingToSave() const
+{
+    // A picture without pixels would give a file of 0 bytes reported as written.
+    if (m_work->Empty())
+        throw EInvalidGraphic(QStringLiteral("The picture is empty: there is nothing to save."));
+}
+
+QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp,
                                     int qualityLimit)
 {
     RequireWorkBitmap(330);
     // GIF is never offered for publishing; a caller passing it is a program error.
     PV_ASSERT(format != gfGif, kUnit, 352);
     if (format != gfBmp && format != gfJpeg) return QString();
+    RequireSomethingToSave();
     TBitmap bitmap;
     StampedCopy(noStamp)->AssignTo(bitmap);
     if (format == gfBmp) {
         const QString fileName = baseName + QStringLiteral(".BMP");
-        WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        if (depth == 0) {
+            // The quantiser of the JPEG decoder picks the colours, or maps
+            // them to the run's palette.
+            const std::unique_ptr<TBitmap> reduced =
+                BitmapTo8BitBitmap(bitmap, ReductionPalette.IsEmpty() ? nullptr : &ReductionPalette);
+            WriteWhole(fileName, [&](TStream &s) { reduced->SaveToStream(s); });
+        } else {
+            WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        }
         return fileName;
     }
     const QString fileName = baseName + QStringLiteral(".JPG");
@@ -200,6 +217,7 @@ void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int qu
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
         return;
     }
+    RequireSomethingToSave();
     if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
     std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
     if (extension == QLatin1String(".BMP")) {

@@ -58,10 +58,10 @@ public:
     // something else.
     uint16_t JpegWidth = 0;
     uint16_t JpegHeight = 0;
-    // The logo stamped on saved copies (nullptr: no stamp) and its mask; the
-    // publishing step owns both.
-    TInBitmap *LogoBitmap = nullptr;
-    TInBitmap *LogoMaskBitmap = nullptr;
+    // The logo stamped on saved copies (none: no stamp) and its mask: the
+    // service's own copies, kept after a publishing run as its settings are.
+    std::unique_ptr<TInBitmap> LogoBitmap;
+    std::unique_ptr<TInBitmap> LogoMaskBitmap;
     int16_t LogoTransp = 0;
     uint8_t LogoPlace = 0;
     uint8_t LogoAlignment = 0;
@@ -69,8 +69,9 @@ public:
     int LogoBottomMargin = 0;
     int LogoLeftMargin = 0;
     int LogoRightMargin = 0;
-    // The publishing step's colour-reduction palette; saving writes full
-    // colour and does not use it.
+    // The publishing run's colour-reduction palette (empty: none). A BMP
+    // saved at depth 0 is reduced to it, or to its own 256 colours without
+    // one.
     TPalette ReductionPalette;
 
     // --- the working bitmap ---
@@ -103,20 +104,23 @@ public:
     // centred on it.
     void PadWorkBitmap(int width, int height, TColor colour);
 
-    // Writes a stamped copy as baseName + ".BMP" (32 bits per pixel) or
-    // baseName + ".JPG" with the quality JpegSaveQuality(qualityLimit) and
-    // returns the file name; other codes write nothing and return "". The
-    // colour-reduction mode is not applied: files are written in full
-    // colour. Files are replaced only when written whole; write errors
-    // propagate.
-    QString SaveWorkBitmap(int format, int reduction, const QString &baseName, bool noStamp, int qualityLimit);
+    // Writes a stamped copy as baseName + ".BMP" or baseName + ".JPG" with
+    // the quality JpegSaveQuality(qualityLimit) and returns the file name;
+    // other codes write nothing and return "". A BMP of depth 0 has 8 bits
+    // per pixel and at most 256 colours (ReductionPalette's when set), of
+    // any other depth 32 bits per pixel; a JPEG is always true colour.
+    // Files are replaced only when written whole; write errors propagate. An
+    // empty picture (no pixels) raises EInvalidGraphic "The picture is empty:
+    // there is nothing to save." and writes nothing.
+    QString SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp, int qualityLimit);
     // The quality SaveWorkBitmap gives a JPEG: the limit, lowered to the
-    // loaded file's quality when one is known.
+    // loaded file's quality when one is known, within 1..100 (the quality
+    // the file is written with).
     int JpegSaveQuality(int qualityLimit) const;
     // Writes a stamped copy in the format of the file's extension. ".GIF"
     // writes nothing and tells the user "Pictavio cannot save files in the
     // .GIF format."; JPEG files get quality (-1: the loaded file's quality
-    // when known, else 70).
+    // when known, else 70). An empty picture raises as SaveWorkBitmap does.
     void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
@@ -202,6 +206,7 @@ private:
     void LoadJpeg(const QString &fileName);
     void LoadOther(const QString &fileName);
     void SetErrorBitmap(const QString &text);
+    void RequireSomethingToSave() const;
     void RequireWorkBitmap(int line) const;
     std::unique_ptr<TInBitmap> StampedCopy(bool noStamp) const;
 

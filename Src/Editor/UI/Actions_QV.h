@@ -2,8 +2,13 @@
 // The editor's command set: one QAction per command (object name = the
 // command's name) with its caption, shortcut, hint and state, placed in the
 // main window's menus and tool bars; the update that applies the enabling
-// rules (ActionRules_QV.h); the key dispatcher; and the handlers of the
-// project, run, output, view and folder commands.
+// rules (ActionRules_QV.h); the key dispatcher; and the commands' handlers.
+// One class, its parts in files of their own: the table (ActionTable_QV.cpp),
+// the menus and tool bars (ActionMenus_QV.cpp), the key dispatcher
+// (KeyDispatch_QV.cpp), the state, update and file commands (Actions_QV.cpp),
+// Run and Run Folder (RunCommands_QV.cpp), the view toggles
+// (ViewToggles_QV.cpp), the slide commands (SlideCommands_QV.cpp); the
+// settings commands are an object of their own (SettingsCommands_QV.h).
 //
 // Several commands share a key. Qt would fire neither of two actions with
 // the same shortcut, so the actions' own shortcuts never fire (they only show
@@ -78,8 +83,13 @@ public:
     static QString PreviewFolder();
     // Starts the replayer on a published show and waits for it.
     bool StartReplayer(const QString &projectFile);
-    // Writes a show into the preview folder and plays it.
-    void PlayShow(const std::function<void(const QString &file)> &write);
+    // The Run commands' step: publishes show for the replayer into the
+    // preview folder (pictures in fileFormat, captions of image slides only
+    // unless noText; with a range only those nodes) and plays it when that
+    // succeeded. The progress is titled after the command actionName. A
+    // failed run has told the user why and ends the command (EAbort).
+    void PlayInReplayer(TPrjDataSaved &show, const QString &actionName, int fileFormat, bool noText,
+                        std::pair<int, int> range = {-1, -1});
     // The first and last index of the strip's selection when it is one
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);
