@@ -171,6 +171,7 @@ void TMRUFileList::PopulateMenu()
             const QString &name = m_items[k];
             TMRUMenuItem *item = MakeItem(menu, before, k + 1, Prefix(k) + DisplayName(name));
             item->EntryText = Prefix(k) + name;
+            item->setObjectName(QStringLiteral("MRUItem%1").arg(k + 1));
             connect(item, &QAction::triggered, this, [this, item] { ItemClicked(item); });
         }
     };
@@ -210,9 +211,13 @@ void TMRUFileList::RemoveMenuItems()
         if (OnDestroyMRUItem) OnDestroyMRUItem(item);
         for (QObject *o : item->associatedObjects())
             if (auto *menu = qobject_cast<QMenu *>(o)) menu->removeAction(item);
-        if (QMenu *submenu = item->menu()) submenu->deleteLater();
         // An item may be the one whose click is being handled: it goes
-        // once that is over.
+        // once that is over, and meanwhile no longer answers to its name.
+        if (QMenu *submenu = item->menu()) {
+            submenu->setObjectName(QString());
+            submenu->deleteLater();
+        }
+        item->setObjectName(QString());
         item->deleteLater();
     }
 }

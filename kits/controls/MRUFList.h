@@ -10,7 +10,8 @@
 // entries go into a submenu captioned SubmenuName; after them a separator and
 // the commands that empty the list and drop the names of files that are gone.
 // Every item the list makes is a TMRUMenuItem, so that it can take them out
-// again.
+// again; the entries are named MRUItem1, MRUItem2, ... and the submenu
+// MRUSubmenu.
 //
 // Names compare exactly: on this system "a.QVP" and "A.QVP" are two files.
 #include <QAction>
