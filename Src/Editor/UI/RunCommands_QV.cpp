@@ -56,6 +56,8 @@ bool TActionsDM::StartReplayer(const QString &projectFile)
 void TActionsDM::PlayInReplayer(TPrjDataSaved &show, const QString &actionName, int fileFormat, bool noText,
                                 std::pair<int, int> range)
 {
+    // The replayer plays sound of its own: a preview stops first.
+    MainDM()->StopMedia();
     const QString folder = PreviewFolder();
     bool written = false;
     {
