@@ -185,15 +185,25 @@ private:
             Fail(source, errno);
             return false;
         }
+        const bool all = EachChild(source, target, [this](const Bytes &from, const Bytes &to, const struct stat &st) {
+            return MoveHere(from, to, st);
+        });
+        if (all && !Result.Cancelled) ::rmdir(source.constData());
+        return all && !Result.Cancelled;
+    }
+
+    // Runs the step for every entry of the source folder with its place in
+    // the target; false when one failed or the transfer was cancelled.
+    template <class TStep> bool EachChild(const Bytes &source, const Bytes &target, TStep step)
+    {
         bool all = true;
         for (const Bytes &name : Entries(source, all)) {
             if (Result.Cancelled) return false;
-            struct stat cst {};
+            struct stat st {};
             const Bytes child = Join(source, name);
-            if (!Exists(child, &cst)) continue;
-            all = MoveHere(child, Join(target, name), cst) && all;
+            if (!Exists(child, &st)) continue;
+            all = step(child, Join(target, name), st) && all;
         }
-        if (all && !Result.Cancelled) ::rmdir(source.constData());
         return all && !Result.Cancelled;
     }
 
@@ -305,14 +315,9 @@ private:
                 Fail(source, errno);
                 return false;
             }
-            bool all = true;
-            for (const Bytes &name : Entries(source, all)) {
-                if (Result.Cancelled) return false;
-                struct stat cst {};
-                const Bytes child = Join(source, name);
-                if (!Exists(child, &cst)) continue;
-                all = Copy(child, Join(target, name), cst, move) && all;
-            }
+            const bool all = EachChild(source, target, [this, move](const Bytes &from, const Bytes &to, const struct stat &st) {
+                return Copy(from, to, st, move);
+            });
             if (all && move) m_arrivedFolders.push_back(source);
             return all && !Result.Cancelled;
         }
