@@ -12,9 +12,7 @@ start=$1
 pvtool=$2
 extractor=$3
 out=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; exit 1; }
+. "$(dirname "$0")/slides.sh"
 mkdir -p "$work/program/Elements" "$work/config" "$work/tmp" "$work/showtmp" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$start" "$work/program/Elements/Start" || exit 1
@@ -65,28 +63,12 @@ assert names == sorted(os.listdir(os.fsencode(folder))), 'entries %r' % names
 print('package: stub %d bytes, %d entries, check %d' % (s, len(names), check))
 PY
 
-# The five picture slides, each once all of it is on the screen; Right moves on.
-play() { # program, project or "", name
-  name=$3
-  {
-    for i in 1 2 3 4 5; do
-      echo "quiet 500"
-      echo "screenshot $out/${name}_$i.png"
-      echo "key Right"
-    done
-  } > "$work/$name.txt"
-  rm -f "$work/$name.boxes" "$work/$name.trace"
-  # shellcheck disable=SC2086
-  env -u PICTAVIO_PROGRAM_DIR TMPDIR="$work/showtmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" \
-    PICTAVIO_MSGBOX_LOG="$work/$name.boxes" PICTAVIO_TRACE_FILE="$work/$name.trace" "$1" $2 55061ScKyibgi
-  rc=$?
-  echo "--- $name script"; cat "$work/$name.txt.log"
-  [ "$rc" -eq 0 ] || fail "$name ended with $rc"
-  [ ! -s "$work/$name.boxes" ] || { cat "$work/$name.boxes"; fail "$name showed a box"; }
-}
 rm -f "$out"/folder_*.png "$out"/single_*.png
-play "$work/folder/Start" "$work/folder/AUTOSHOW.QVP" folder
-play "$work/cd/My_Show.run" "" single
+# Both played as a user would start them: the replayer and the package
+# from their own folders.
+play_slides folder env -u PICTAVIO_PROGRAM_DIR TMPDIR="$work/showtmp" "$work/folder/Start" \
+  "$work/folder/AUTOSHOW.QVP" 55061ScKyibgi
+play_slides single env -u PICTAVIO_PROGRAM_DIR TMPDIR="$work/showtmp" "$work/cd/My_Show.run" 55061ScKyibgi
 for i in 0 1 2 3 4; do
   grep -qx "StartPreload #$i" "$work/single.trace" || fail "slide $((i + 1)) was never prepared"
 done
@@ -95,12 +77,7 @@ folder_wipes=$(grep -c '^Wipe ' "$work/folder.trace")
 single_wipes=$(grep -c '^Wipe ' "$work/single.trace")
 echo "wipes: folder show $folder_wipes, single-file show $single_wipes"
 [ "$single_wipes" -gt 0 ] && [ "$single_wipes" -eq "$folder_wipes" ] || fail "the single-file show ran other wipes"
-for i in 1 2 3 4 5; do
-  [ -s "$out/folder_$i.png" ] && [ -s "$out/single_$i.png" ] || fail "no screenshot of slide $i"
-  rmse=$(compare -metric RMSE "$out/folder_$i.png" "$out/single_$i.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-  echo "slide $i: RMSE $rmse"
-  awk -v r="$rmse" 'BEGIN { exit !(r < 0.005) }' || fail "slide $i of the single-file show differs (RMSE $rmse)"
-done
+same_slides folder single
 # Only the replayer's own private temp folder may stay.
 left=$(ls -A "$work/showtmp" | grep -vx "pictavio-$(id -u)")
 [ -z "$left" ] || fail "the package left $left in TMPDIR"
