@@ -9,6 +9,24 @@
 
 // ---- custom draw ----
 
+// Hands every item's painting to its view's custom-draw pass, with the
+// default drawing as the pass's last step.
+template <class TView>
+class TSkViewDelegate : public QStyledItemDelegate {
+public:
+    explicit TSkViewDelegate(TView *view) : QStyledItemDelegate(view), m_view(view) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        m_view->PaintItem(painter, o, index, [&](const QStyleOptionViewItem &final) {
+            QStyledItemDelegate::paint(painter, final, index);
+        });
+    }
+
+private:
+    TView *m_view;
+};
+
 TSkCustomDraw::TSkCustomDraw(const QFont &controlFont, TStage stage, QColor textColor, QColor backColor)
     : m_controlFont(controlFont), m_font(controlFont), m_stage(stage), m_textColor(textColor), m_backColor(backColor)
 {
@@ -67,28 +85,11 @@ void TSkLvCustomDraw::Apply(QStyleOptionViewItem *option)
 
 // ---- tree ----
 
-class TSkTreeDelegate : public QStyledItemDelegate {
-public:
-    explicit TSkTreeDelegate(TSkCustomTreeView *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem o(option);
-        m_tree->PaintItem(painter, o, index, *this);
-    }
-    void Base(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    TSkCustomTreeView *m_tree;
-};
-
 TSkCustomTreeView::TSkCustomTreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
-    setItemDelegate(new TSkTreeDelegate(this));
+    setItemDelegate(new TSkViewDelegate<TSkCustomTreeView>(this));
     setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
@@ -129,15 +130,14 @@ void TSkCustomTreeView::paintEvent(QPaintEvent *event)
 }
 
 void TSkCustomTreeView::PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index,
-                                  const QStyledItemDelegate &base)
+                                  const TDrawDefault &drawDefault)
 {
-    const auto &delegate = static_cast<const TSkTreeDelegate &>(base);
     QTreeWidgetItem *node = itemFromIndex(index);
     if (node) PrepareNodeImages(node);
     if (OnCustomDraw || OnCustomDrawItem || DesignTime || !m_itemNotifications) {
         bool defaultDraw = true;
         if (OnCustomDrawItem) OnCustomDrawItem(*this, index, defaultDraw);
-        if (defaultDraw) delegate.Base(painter, option, index);
+        if (defaultDraw) drawDefault(option);
         return;
     }
     m_lastDraw = std::make_unique<TSkTvCustomDraw>(font(), TSkCustomDraw::cdsItemPrePaint,
@@ -146,7 +146,7 @@ void TSkCustomTreeView::PaintItem(QPainter *painter, QStyleOptionViewItem &optio
     m_lastDraw->Apply(&option);
     if (!(m_lastDraw->Result() & CDRF_SKIPDEFAULT)) {
         if (m_lastDraw->BrushChanged()) painter->fillRect(option.rect, m_lastDraw->BrushColor());
-        delegate.Base(painter, option, index);
+        drawDefault(option);
     }
     m_lastDraw = std::make_unique<TSkTvCustomDraw>(font(), TSkCustomDraw::cdsItemPostPaint,
                                                    option.palette.color(QPalette::Text), option.palette.color(QPalette::Base));
@@ -197,23 +197,6 @@ void TSkCustomTreeView::keyPressEvent(QKeyEvent *event)
 }
 
 // ---- list ----
-
-class TSkListDelegate : public QStyledItemDelegate {
-public:
-    explicit TSkListDelegate(TSkCustomListView *list) : QStyledItemDelegate(list), m_list(list) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem o(option);
-        m_list->PaintItem(painter, o, index, *this);
-    }
-    void Base(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    TSkCustomListView *m_list;
-};
 
 TSortHeaderLayout SortHeaderLayout(TSkLvHeaderSortDisplayMode mode, QRect item, int textWidth, int lineHeight,
                                    Qt::Alignment alignment, bool sortColumn)
@@ -290,7 +273,7 @@ TSkCustomListView::TSkCustomListView(QWidget *parent) : QWidget(parent), m_model
     m_icons = new QListView(this);
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_report), static_cast<QAbstractItemView *>(m_icons)}) {
         v->setModel(m_model);
-        v->setItemDelegate(new TSkListDelegate(this));
+        v->setItemDelegate(new TSkViewDelegate<TSkCustomListView>(this));
         v->setContextMenuPolicy(Qt::NoContextMenu);
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
@@ -350,13 +333,12 @@ void TSkCustomListView::ApplyHeaderFormats()
 }
 
 void TSkCustomListView::PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index,
-                                  const QStyledItemDelegate &base)
+                                  const TDrawDefault &drawDefault)
 {
-    const auto &delegate = static_cast<const TSkListDelegate &>(base);
     if (OnCustomDraw || OnCustomDrawItem || DesignTime) {
         bool defaultDraw = true;
         if (OnCustomDrawItem) OnCustomDrawItem(*this, index, defaultDraw);
-        if (defaultDraw) delegate.Base(painter, option, index);
+        if (defaultDraw) drawDefault(option);
         return;
     }
     m_lastDraw = std::make_unique<TSkLvCustomDraw>(font(), TSkCustomDraw::cdsItemPrePaint,
@@ -365,7 +347,7 @@ void TSkCustomListView::PaintItem(QPainter *painter, QStyleOptionViewItem &optio
     m_lastDraw->Apply(&option);
     if (!(m_lastDraw->Result() & CDRF_SKIPDEFAULT)) {
         if (m_lastDraw->BrushChanged()) painter->fillRect(option.rect, m_lastDraw->BrushColor());
-        delegate.Base(painter, option, index);
+        drawDefault(option);
     }
 }
 

@@ -21,6 +21,7 @@
 
 class QMenu;
 class QStackedLayout;
+template <class> class TSkViewDelegate;
 
 // What a custom-draw pass answers.
 constexpr int CDRF_DODEFAULT = 0;
@@ -119,9 +120,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    friend class TSkTreeDelegate;
+    template <class> friend class TSkViewDelegate;
+    using TDrawDefault = std::function<void(const QStyleOptionViewItem &)>;
     void ContextMenuAt(QTreeWidgetItem *node, QPoint pos, bool keyboard);
-    void PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index, const QStyledItemDelegate &base);
+    void PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index, const TDrawDefault &drawDefault);
     void DeleteBranch(QTreeWidgetItem *item);
     std::unique_ptr<TSkCustomDraw> m_lastDraw;
     bool m_itemNotifications = true;
@@ -194,9 +196,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TSkListDelegate;
+    template <class> friend class TSkViewDelegate;
+    using TDrawDefault = std::function<void(const QStyleOptionViewItem &)>;
     void ContextMenuAt(const QModelIndex &item, QPoint pos, bool keyboard);
-    void PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index, const QStyledItemDelegate &base);
+    void PaintItem(QPainter *painter, QStyleOptionViewItem &option, const QModelIndex &index, const TDrawDefault &drawDefault);
     void ApplyHeaderFormats();
 
     QStandardItemModel *m_model;
