@@ -83,6 +83,7 @@ void TFramePlayer::Prepare()
     TQVPlayer::Prepare();
     // The thread of an earlier preparation.
     JoinWorker();
+    KeepLoadedGeometry();
     TFrameNodeData *frame = GetFrameNode();
     for (int i = 0; i < frame->GetObjectCount(); ++i)
         if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(i)))
@@ -103,6 +104,32 @@ void TFramePlayer::Prepare()
     }
     m_workerDone = false;
     m_thread = std::thread([this] { Execute(); });
+}
+
+void TFramePlayer::KeepLoadedGeometry()
+{
+    if (m_loaded) return;
+    TFrameNodeData *frame = GetFrameNode();
+    TGeometry g;
+    g.Frame = QSize(frame->GetFrameWidth(), frame->GetFrameHeight());
+    for (int i = 0; i < frame->GetObjectCount(); ++i) {
+        const TQVObject *o = frame->GetObject(i);
+        g.Objects.emplace_back(o->GetLeft(), o->GetTop(), o->GetWidth(), o->GetHeight());
+    }
+    m_loaded = std::move(g);
+}
+
+void TFramePlayer::RestoreLoadedGeometry()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    if (!m_loaded || !frame) return;
+    if (frame->GetFrameWidth() != m_loaded->Frame.width()) frame->SetFrameWidth(m_loaded->Frame.width());
+    if (frame->GetFrameHeight() != m_loaded->Frame.height()) frame->SetFrameHeight(m_loaded->Frame.height());
+    const int n = std::min<int>(frame->GetObjectCount(), int(m_loaded->Objects.size()));
+    for (int i = 0; i < n; ++i) {
+        const QRect &r = m_loaded->Objects[size_t(i)];
+        frame->GetObject(i)->SetBounds(r.x(), r.y(), r.width(), r.height());
+    }
 }
 
 void TFramePlayer::ScaleFrame(double factor, QSize screen)
@@ -315,6 +342,7 @@ void TFramePlayer::Cleanup()
 {
     StopPreparation();
     if (TFrameNodeData *frame = GetFrameNode(); frame && frame->GetObjectCount() > 0) frame->ReleaseRender();
+    RestoreLoadedGeometry();
     TQVPlayer::Cleanup();
 }
 

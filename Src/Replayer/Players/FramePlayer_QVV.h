@@ -13,9 +13,12 @@
 // for ever.
 #include "Src/Replayer/Players/QVPlayer_QVV.h"
 
+#include <QRect>
 #include <QSize>
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 class IFrameDisplay;
 class TAudioChannels;
@@ -63,6 +66,18 @@ private:
     void ScaleFrame(double factor, QSize screen);
     void ObjectFailed(TQVMediaObject *object, int index, const QString &error);
     void HookLinks();
+    // Fitting to the screen and centring the background rewrite the frame
+    // size and the objects' bounds: what the slide was loaded with is kept
+    // at its first preparation and put back when it is unloaded, so that
+    // every preparation starts from the same place.
+    void KeepLoadedGeometry();
+    void RestoreLoadedGeometry();
+
+    struct TGeometry {
+        QSize Frame;
+        std::vector<QRect> Objects;
+    };
+    std::optional<TGeometry> m_loaded;
 
     IFrameDisplay &m_display;
     TAudioChannels *m_channels;

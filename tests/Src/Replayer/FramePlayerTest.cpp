@@ -268,6 +268,70 @@ TEST_F(FramePlayerFixture, PreparesInTheWorkerShrinkingABigPictureIntoItsObjectA
     EXPECT_EQ(child.PrepareLevel(), 0);
 }
 
+TEST_F(FramePlayerFixture, ASlidePreparedAgainAfterAnUnloadLooksAsTheFirstTime)
+{
+    // Unloading (Cleanup) and preparing again, twice: the frame, every
+    // object's place and the background's centred picture stay as the first
+    // preparation made them.
+    struct Case {
+        const char *what;
+        QSize frame, picture;
+        bool imageSlide;
+        QString projectLines;
+        bool child;
+    };
+    for (const Case &c : {Case{"a small background with a child", {1024, 768}, {800, 600}, false, {}, true},
+                          Case{"an image slide shrunk to the screen", {2048, 1366}, {2048, 1366}, true,
+                               QStringLiteral("ShrinkToFit=1\nEnlargeToFit=0\n"), false},
+                          Case{"an image slide enlarged to the screen", {512, 300}, {512, 300}, true,
+                               QStringLiteral("ShrinkToFit=0\nEnlargeToFit=1\n"), false}}) {
+        SCOPED_TRACE(c.what);
+        ring.Clear();
+        project.reset();
+        const QString size = QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height());
+        MakePicture(dir, QStringLiteral("bg.bmp"), size, QStringLiteral("#C03020"));
+        MakePicture(dir, QStringLiteral("child.bmp"), QStringLiteral("300x200"), QStringLiteral("#20C040"));
+        Load(c.frame, c.picture, {QStringLiteral("bg.bmp")}, c.projectLines, -1, c.child ? QStringLiteral("child.bmp") : QString());
+        Player(0).GetFrameNode()->SetWasImageSlide(c.imageSlide);
+
+        struct Look {
+            QSize frame;
+            QList<QRect> objects;
+            QImage background;
+        };
+        QList<Look> looks;
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) Player(0).Cleanup();
+            Player(0).Prepare();
+            Player(0).WaitUntilReady();
+            ASSERT_TRUE(Player(0).Prepared) << round;
+            TFrameNodeData *frame = Player(0).GetFrameNode();
+            Look look;
+            look.frame = QSize(frame->GetFrameWidth(), frame->GetFrameHeight());
+            for (int i = 0; i < frame->GetObjectCount(); ++i) {
+                const TQVObject *o = frame->GetObject(i);
+                look.objects << QRect(o->GetLeft(), o->GetTop(), o->GetWidth(), o->GetHeight());
+            }
+            ASSERT_NE(Background(0).PreparedBitmap(), nullptr);
+            look.background = Background(0).PreparedBitmap()->ToImage();
+            looks << look;
+        }
+        // The first preparation: a screen-sized frame, the picture centred
+        // on black.
+        const Look &first = looks[0];
+        EXPECT_EQ(first.frame, QSize(1024, 768));
+        EXPECT_EQ(first.background.size(), QSize(1024, 768));
+        EXPECT_EQ(first.background.pixelColor(0, 0), QColor(Qt::black));
+        EXPECT_EQ(first.background.pixelColor(512, 384), QColor(0xC0, 0x30, 0x20));
+        if (c.child) EXPECT_EQ(first.objects[1], QRect(122, 94, 300, 200));
+        for (int round = 1; round < 3; ++round) {
+            EXPECT_EQ(looks[round].frame, first.frame) << round;
+            EXPECT_EQ(looks[round].objects, first.objects) << round;
+            EXPECT_TRUE(looks[round].background == first.background) << "the picture moved in preparation " << round + 1;
+        }
+    }
+}
+
 TEST_F(FramePlayerFixture, BrokenAndMissingPicturesBecomePlaceholdersAndThePreparationAlwaysEnds)
 {
     TestEnv::WriteFile(dir + QStringLiteral("/broken.jpg"), QByteArray("this is no JPEG at all", 22));

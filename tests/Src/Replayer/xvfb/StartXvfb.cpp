@@ -351,32 +351,60 @@ TEST(StartOnXvfb, TimeOutsWaitWhileThePrintDialogIsOpenAndRunOnAfterCancel)
 
 namespace {
 
+// A picture object on a slide's background, placed relative to it.
+struct Piece {
+    QString picture;
+    QRect at;
+    int group = 0, entry = 2;
+};
+
 struct Slide {
-    QString picture; // beside the project
+    QString picture; // beside the project; none: a slide without objects
     QSize frame;
     int group = 0, entry = 2; // the plain cut unless given
     int link = -1;            // the background links to this slide
+    QSize box = {};           // the background object; the frame unless given
+    QList<Piece> pieces = {}; // further objects on the background
 };
 
-// A show of picture slides, each a background picture filling its frame.
+// A show of picture slides, each a background picture (filling its frame
+// unless given a box) with the pieces on it.
 QString PictureShow(const QString &dir, const QList<Slide> &slides, const QString &settings = QString())
 {
     QString text = "[Nodes]\r\nCount=" + QString::number(slides.size()) + "\r\n\r\n";
     for (int i = 0; i < slides.size(); ++i) {
         const Slide &s = slides[i];
-        text += QString("[Nodes%1]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=%2\r\nFrameHeight=%3\r\nObjectCount=1\r\n\r\n")
-                    .arg(i)
-                    .arg(s.frame.width())
-                    .arg(s.frame.height());
-        text += QString("[Nodes%1 Object0]\r\nType=3\r\nLeft=0\r\nTop=0\r\nWidth=%2\r\nHeight=%3\r\nParentIdx=-1\r\n"
-                        "NormPictPathName=\"%4\"\r\nWipeGroupIdx=%5\r\nWipeIdx=%6\r\nIsBackground=1\r\nSolid=1\r\nNodeRef=%7\r\n\r\n")
+        const QSize box = s.box.isEmpty() ? s.frame : s.box;
+        const int objects = s.picture.isEmpty() ? 0 : 1 + s.pieces.size();
+        text += QString("[Nodes%1]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=%2\r\nFrameHeight=%3\r\nObjectCount=%4\r\n\r\n")
                     .arg(i)
                     .arg(s.frame.width())
                     .arg(s.frame.height())
+                    .arg(objects);
+        if (objects == 0) continue;
+        text += QString("[Nodes%1 Object0]\r\nType=3\r\nLeft=0\r\nTop=0\r\nWidth=%2\r\nHeight=%3\r\nParentIdx=-1\r\n"
+                        "NormPictPathName=\"%4\"\r\nWipeGroupIdx=%5\r\nWipeIdx=%6\r\nIsBackground=1\r\nSolid=1\r\nNodeRef=%7\r\n\r\n")
+                    .arg(i)
+                    .arg(box.width())
+                    .arg(box.height())
                     .arg(s.picture)
                     .arg(s.group)
                     .arg(s.entry)
                     .arg(s.link);
+        for (int j = 0; j < s.pieces.size(); ++j) {
+            const Piece &p = s.pieces[j];
+            text += QString("[Nodes%1 Object%2]\r\nType=3\r\nLeft=%3\r\nTop=%4\r\nWidth=%5\r\nHeight=%6\r\nParentIdx=0\r\n"
+                            "NormPictPathName=\"%7\"\r\nWipeGroupIdx=%8\r\nWipeIdx=%9\r\nSolid=1\r\n\r\n")
+                        .arg(i)
+                        .arg(j + 1)
+                        .arg(p.at.x())
+                        .arg(p.at.y())
+                        .arg(p.at.width())
+                        .arg(p.at.height())
+                        .arg(p.picture)
+                        .arg(p.group)
+                        .arg(p.entry);
+        }
     }
     text += "[Settings]\r\nVersion=3\r\nUseClicks=1\r\n" + settings;
     return TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
@@ -470,6 +498,46 @@ TEST(StartOnXvfb, SlidesTimeOutByThemselvesAndSlidesLeftLongerThan3sAreUnloaded)
     ASSERT_GE(unloaded, 0) << r.trace.join('\n').toStdString();
     // Slide 0 is unloaded while slide 2 shows, before the last slide appears.
     EXPECT_LT(unloaded, r.trace.lastIndexOf(QRegularExpression("Wipe [0-9]+")));
+}
+
+TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
+{
+    // An 800 x 600 background with a piece at 10, 10 on a 1024 x 768 frame:
+    // centred the first time, and again after Right, Right, the unload of
+    // the first slide and Left, Left.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    Plain(dir, "green.bmp", {200, 150}, Qt::green);
+    Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
+    Plain(dir, "yellow.bmp", {1024, 768}, Qt::yellow);
+    PictureShow(dir, {{"red.bmp", {1024, 768}, 0, 2, -1, {800, 600}, {{"green.bmp", {10, 10, 200, 150}}}},
+                      {"blue.bmp", {1024, 768}},
+                      {"yellow.bmp", {1024, 768}}});
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nscreenshot " + s + "first.png\n"
+                                        "key Right\nquiet\nkey Right\nquiet\nwait 3500\nquiet\n"
+                                        "key Left\nquiet\nkey Left\nquiet\nscreenshot " + s + "again.png\nquit\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    const int unloaded = r.trace.indexOf("TQVPlayer.Cleanup: Setting Preloading = False for slide # 0");
+    ASSERT_GE(unloaded, 0) << r.trace.join('\n').toStdString();
+    ASSERT_GT(r.trace.lastIndexOf("StartPreload #0"), unloaded) << "the first slide was prepared again";
+
+    for (const char *name : {"first.png", "again.png"}) {
+        SCOPED_TRACE(name);
+        const QImage shot(s + name);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.pixelColor(111, 83), QColor(Qt::black));
+        EXPECT_TRUE(Near(shot.pixelColor(112, 84), Qt::red)) << "the background's top-left";
+        EXPECT_TRUE(Near(shot.pixelColor(911, 683), Qt::red));
+        EXPECT_TRUE(Near(shot.pixelColor(121, 93), Qt::red));
+        EXPECT_TRUE(Near(shot.pixelColor(122, 94), Qt::green)) << "the piece's top-left";
+        EXPECT_TRUE(Near(shot.pixelColor(321, 243), Qt::green));
+        EXPECT_TRUE(Near(shot.pixelColor(322, 244), Qt::red));
+    }
+    EXPECT_TRUE(QImage(s + "again.png") == QImage(s + "first.png"));
 }
 
 TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
