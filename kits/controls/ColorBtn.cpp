@@ -292,6 +292,11 @@ void TColorButton::Click(const QPoint &pos)
     DropDown();
 }
 
+TColorButtonPalette *TColorButton::Palette() const
+{
+    return m_palette;
+}
+
 void TColorButton::DropDown()
 {
     if (m_palette) return;

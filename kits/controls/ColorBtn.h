@@ -107,7 +107,7 @@ public:
     TColorHintTextEvent OnGetColorHintText;
 
     // The open palette, or none.
-    TColorButtonPalette *Palette() const { return m_palette; }
+    TColorButtonPalette *Palette() const;
     bool PaletteOpen() const { return m_paletteOpen; }
 
     virtual void SetDefaultColors();
