@@ -5,7 +5,9 @@
 // reports the cost of one frame against one full-HD canvas copy measured in
 // the same run. A paced full-HD run of 600 ms over 64 frames reports the
 // frames it showed, its longest gap between two frames and how far its end
-// lies from 600 ms (goals: at least 36 frames, the end within 20 ms).
+// lies from 600 ms (goals: at least 36 frames, the end within 20 ms); the
+// same for the fuse's dissolve (style 1) and for the random mosaic with cells
+// of 4 and of 1 pixel (its first frame within 100 ms).
 // Each transition class runs unpaced over full HD without presentation and
 // reports its frames per second.
 #include "kits/transitions/TransKit.h"
@@ -13,6 +15,7 @@
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkBlock.h"
 #include "kits/transitions/qxBlinds.h"
+#include "kits/transitions/qxCellOrder.h"
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDrip.h"
 #include "kits/transitions/tkPush.h"
@@ -142,42 +145,65 @@ void Run(benchmark::State &state, bool presenting)
 
 void ProbeWithPresentation(benchmark::State &state) { Run(state, true); }
 
-void Paced600Ms(benchmark::State &state)
+// A paced 600 ms full-HD run of a transition, presented: the frames it
+// showed, its longest gap between two frames, how far its end lies from
+// 600 ms after Execute was called (so a slow set-up counts) and when its
+// first frame came.
+template <class T>
+void PacedRun(benchmark::State &state, const std::function<void(T &)> &setup, double framesGoal, bool firstFrameGoal = false)
 {
     Stage &stage = TheStage();
-    double frames = 0, longestGap = 0, endError = 0;
+    double frames = 0, longestGap = 0, endError = 0, firstFrame = 0;
     int shade = 0;
     for (auto _ : state) {
-        Probe probe;
-        probe.SetMilliseconds(600);
-        Clock::time_point start;
+        T t;
+        if (setup) setup(t);
+        t.SetMilliseconds(600);
         std::vector<Clock::time_point> shown;
-        probe.OnStartTransition = [&](TTransitionEffect *) { start = Clock::now(); };
-        probe.OnFrameShown = [&](int, int) { shown.push_back(Clock::now()); };
-        if (!probe.Prepare(stage.Shown, TRect(0, 0, W, H))) {
+        t.OnFrameShown = [&](int, int) { shown.push_back(Clock::now()); };
+        if (!t.Prepare(stage.Shown, TRect(0, 0, W, H))) {
             state.SkipWithError("the transition could not be prepared");
             return;
         }
         shade = 255 - shade;
         stage.Shown->SetShade(shade);
-        probe.Execute();
+        const Clock::time_point start = Clock::now();
+        t.Execute();
         const double end = std::chrono::duration<double, std::milli>(shown.back() - start).count();
         state.SetIterationTime(end / 1000.0);
         frames += static_cast<double>(shown.size() - 1);
         endError = std::max(endError, std::abs(end - 600.0));
+        firstFrame = std::max(firstFrame, std::chrono::duration<double, std::milli>(shown.front() - start).count());
         Clock::time_point previous = start;
-        for (const Clock::time_point &t : shown) {
-            longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(t - previous).count());
-            previous = t;
+        for (const Clock::time_point &p : shown) {
+            longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(p - previous).count());
+            previous = p;
         }
         QApplication::processEvents();
     }
-    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames / runs;
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["end_error_ms"] = endError;
+    state.counters["first_frame_ms"] = firstFrame;
     // Against the goals: 1 or more and 1 or less meet them.
-    state.counters["frames_to_goal_36"] = frames / static_cast<double>(state.iterations()) / 36.0;
+    if (framesGoal > 0) state.counters["frames_to_goal"] = frames / runs / framesGoal;
     state.counters["end_error_to_goal_20ms"] = endError / 20.0;
+    if (firstFrameGoal) state.counters["first_frame_to_goal_100ms"] = firstFrame / 100.0;
+}
+
+void Paced600Ms(benchmark::State &state) { PacedRun<Probe>(state, {}, 36); }
+void PacedFuseStyle1(benchmark::State &state)
+{
+    PacedRun<TFuseTransition>(state, [](TFuseTransition &t) { t.SetStyle(1); }, 36);
+}
+void PacedMosaicCell4(benchmark::State &state)
+{
+    PacedRun<TRandomMosaicTransition>(state, [](TRandomMosaicTransition &t) { t.SetCellSize(4); }, 0);
+}
+void PacedMosaicCell1(benchmark::State &state)
+{
+    PacedRun<TRandomMosaicTransition>(state, [](TRandomMosaicTransition &t) { t.SetCellSize(0); }, 0, true);
 }
 void ProbeWithoutPresentation(benchmark::State &state) { Run(state, false); }
 
@@ -268,6 +294,17 @@ void CentredBlinds(benchmark::State &s) { DirectionFps<TCenteredBlindsWipeTransi
 void PlaitBlinds(benchmark::State &s) { DirectionFps<TPlaitBlindsWipeTransition>(s, tedRight); }
 void RandomMosaic(benchmark::State &s) { DirectionFps<TRandomMosaicTransition>(s, tedRight); }
 
+// Building the mosaic's cell order for full HD with one-pixel cells.
+void MosaicOrderOnePixelCells(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::vector<uint32_t> order = CellOrder::RandomInsertOrder(W * H);
+        benchmark::DoNotOptimize(order.data());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+
 void FullHdCopy(benchmark::State &state)
 {
     TBitmap a(W, H, pf32bit), b(W, H, pf32bit);
@@ -303,9 +340,13 @@ BENCHMARK(SideBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(CentredBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlaitBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RandomMosaic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PacedFuseStyle1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PacedMosaicCell4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PacedMosaicCell1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)

@@ -248,8 +248,20 @@ QString TFastMemIniFile::ReadString(const QString &section, const QString &key, 
     return i < 0 ? def : s->Value(i);
 }
 
-void TFastMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+namespace {
+// A NUL ends the text for every reader of the file, so one written would
+// lose everything after it: it is left out.
+QString WithoutNul(const QString &text)
 {
+    if (!text.contains(QChar(u'\0'))) return text;
+    QString clean = text;
+    return clean.remove(QChar(u'\0'));
+}
+}
+
+void TFastMemIniFile::WriteString(const QString &rawSection, const QString &rawKey, const QString &rawValue)
+{
+    const QString section = WithoutNul(rawSection), key = WithoutNul(rawKey), value = WithoutNul(rawValue);
     TDualStrings &s = FindOrAdd(section);
     const int i = s.IndexOfKey(key);
     if (i >= 0) {

@@ -121,7 +121,8 @@ public:
 
     QString ReadString(const QString &section, const QString &key, const QString &def) override;
     // Creates the section when missing; replaces the first entry of that key
-    // (its spelling too) or appends one.
+    // (its spelling too) or appends one. NUL characters are left out of all
+    // three (a NUL would end the file for its reader).
     void WriteString(const QString &section, const QString &key, const QString &value) override;
     bool ValueExists(const QString &section, const QString &key) const;
 

@@ -38,9 +38,17 @@ void TqxEditorDocHandler::OpenFile(const QString &fileName)
         GetQxError().ShowInfo(QStringLiteral("The file %1 does not exist.").arg(fileName), QString());
         return;
     }
-    CreateNew();
-    if (m_document) m_document->SetFileName(fileName);
-    if (OnPrjOpen) OnPrjOpen();
+    // The document open now is set aside, not freed, until the new one has
+    // loaded: a damaged file must not cost the user the project they had.
+    std::unique_ptr<TqxAbstractPrj> previous = SetAside();
+    try {
+        if (OnPrjNew) OnPrjNew();
+        if (m_document) m_document->SetFileName(fileName);
+        if (OnPrjOpen) OnPrjOpen();
+    } catch (...) {
+        Restore(std::move(previous));
+        throw;
+    }
 }
 
 void TqxEditorDocHandler::Save()
@@ -75,10 +83,33 @@ bool TqxEditorDocHandler::CloseQuery()
 void TqxEditorDocHandler::CloseDocument()
 {
     if (!m_document) return;
-    if (BeforeDocumentFreed) BeforeDocumentFreed();
-    std::unique_ptr<TqxAbstractPrj> gone = std::move(m_document);
-    gone.reset();
+    TakeDocument().reset();
     if (OnPrjClose) OnPrjClose();
+}
+
+std::unique_ptr<TqxAbstractPrj> TqxEditorDocHandler::TakeDocument()
+{
+    if (m_document && BeforeDocumentFreed) BeforeDocumentFreed();
+    return std::move(m_document);
+}
+
+std::unique_ptr<TqxAbstractPrj> TqxEditorDocHandler::SetAside()
+{
+    if (!m_document) return nullptr;
+    std::unique_ptr<TqxAbstractPrj> aside = TakeDocument();
+    if (OnPrjClose) OnPrjClose();
+    return aside;
+}
+
+void TqxEditorDocHandler::Restore(std::unique_ptr<TqxAbstractPrj> previous)
+{
+    TakeDocument().reset();
+    if (!previous) {
+        if (OnPrjClose) OnPrjClose();
+        return;
+    }
+    m_document = std::move(previous);
+    if (OnPrjRestore) OnPrjRestore();
 }
 
 void TqxEditorDocHandler::CreateNew()

@@ -28,17 +28,25 @@ public:
     // Asked for a file to open or save as; false = cancelled. Unassigned: false.
     std::function<bool(QString &fileName)> OnQueryOpen, OnQuerySave;
     std::function<void()> OnPrjNew, OnPrjOpen, OnPrjSave;
-    // Fired after the document has been freed.
+    // Fired after the document has gone: freed, or set aside while another
+    // file opens.
     std::function<void()> OnPrjClose;
+    // Fired when a document set aside for an open that failed is the open
+    // document again.
+    std::function<void()> OnPrjRestore;
     // Whether the document has unsaved changes. Unassigned: false.
     std::function<bool()> OnTestDirty;
-    // Run before the document goes (the editor closes its preview window).
+    // Run before the document goes, freed or set aside (the editor closes
+    // its preview window and hides the document's strip).
     std::function<void()> BeforeDocumentFreed;
 
     void New();
     void Open();
     // Opens a named file: when it exists the current document goes first;
     // when it does not, an information box says so and nothing changes.
+    // A file that fails to load leaves the editor as it was before the open:
+    // the document that was open (or none) is the open document again, and
+    // the failure reaches the caller.
     void OpenFile(const QString &fileName);
     void Save();
     bool SaveAs();
@@ -50,6 +58,12 @@ public:
 
 private:
     void CreateNew();
+    // Takes the document out of the handler (BeforeDocumentFreed first).
+    std::unique_ptr<TqxAbstractPrj> TakeDocument();
+    // Takes the document out, unfreed, and fires OnPrjClose.
+    std::unique_ptr<TqxAbstractPrj> SetAside();
+    // Frees the half-loaded document and makes previous the open one again.
+    void Restore(std::unique_ptr<TqxAbstractPrj> previous);
     bool QuerySaveAs();
     bool IsDirty() const;
 

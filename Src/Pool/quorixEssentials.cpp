@@ -34,7 +34,7 @@ QString TqxEssentials::GetAppPathUp(int n) const
 
 QString TqxEssentials::GetTempDir() const { return Folders::TempDir() + u'/'; }
 
-QString TqxEssentials::GetSystemDir() const { return QStringLiteral("/usr/lib"); }
+QString TqxEssentials::GetSystemDir() const { return Folders::SystemDir(); }
 
 QString TqxEssentials::ExpandRelativePath(const QString &base, const QString &path) const
 {

@@ -22,9 +22,9 @@ public:
     // The program's private temp folder (Folders::TempDir) + "/": every fixed
     // temp name of the system lives inside it, never in the shared /tmp.
     QString GetTempDir() const;
-    // The folder of the system's shared libraries, "/usr/lib": the nearest
-    // thing to the system folder of the platform the program was designed for
-    // (where its libraries and their version data live).
+    // The folder of the system's shared libraries (Folders::SystemDir): the
+    // nearest thing to the system folder of the platform the program was
+    // designed for (where its libraries and their version data live).
     QString GetSystemDir() const;
 
     // A folder name taken relative to base (a "dir", without trailing

@@ -5,21 +5,32 @@
 
 namespace {
 TPalette g_merged;
-}
 
-void RealizePaletteFromBitmapFile(const QString &fileName)
+// The display's 256 palette entries once it realised colours in the
+// foreground; no window is needed for that here, the display model answers
+// for the screen directly.
+void Realize(const TPalette &colours)
 {
-    if (!g_merged.IsEmpty()) return;
-    // No window is needed to realise a palette here: the display model
-    // answers for the screen directly, with the bitmap's colours merged in.
-    TBitmap bitmap;
-    bitmap.LoadFromFile(fileName);
-    TPalette screen = Display::ForegroundRealizedPalette(bitmap.Palette());
+    TPalette screen = Display::ForegroundRealizedPalette(colours);
     // A true-colour screen keeps no palette of its own; the system palette
     // stands in for it, as it does for bitmaps made for an 8-bit screen.
     if (screen.IsEmpty()) screen = TPalette::System();
     screen.Resize(TPalette::MaxEntries);
     g_merged = screen;
+}
+}
+
+void RealizePaletteFromBitmapFile(const QString &fileName)
+{
+    if (!g_merged.IsEmpty()) return;
+    TBitmap bitmap;
+    bitmap.LoadFromFile(fileName);
+    Realize(bitmap.Palette());
+}
+
+void RealizeSystemPalette()
+{
+    if (g_merged.IsEmpty()) Realize(TPalette());
 }
 
 const TPalette &MergedPalette() { return g_merged; }

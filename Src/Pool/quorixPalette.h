@@ -11,6 +11,9 @@
 // bitmap that cannot be loaded raises; the palette then stays empty and a
 // later call tries again.
 void RealizePaletteFromBitmapFile(const QString &fileName);
+// Builds the program palette, unless it exists, from the display's standard
+// colours alone: the palette of a start without its bitmap file.
+void RealizeSystemPalette();
 
 // The program palette; empty until it was built.
 const TPalette &MergedPalette();

@@ -3,9 +3,6 @@
 #include "platform/system/DesktopOpen.h"
 #include "platform/system/Processes.h"
 
-
-#include <cerrno>
-
 namespace {
 
 // Scheduling niceness standing for each priority class; a higher priority
@@ -43,12 +40,12 @@ bool TExecFile::Execute()
             m_associated = cmd.first();
             r = Processes::Launch(cmd.first(), cmd.mid(1) + Parameters, mode, niceness, WorkingFolder);
         } else if (why == Desktop::OpenResult::NotFound) {
-            r.Error = ENOENT;
+            r.Error = Processes::kErrorNotFound;
         }
     }
     m_waiting = false;
     if (!r.Started) {
-        m_lastError = r.Error ? r.Error : ENOEXEC;
+        m_lastError = r.Error ? r.Error : Processes::kErrorNotExecutable;
         if (OnFail) OnFail(*this);
         return false;
     }

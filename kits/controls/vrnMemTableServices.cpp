@@ -5,11 +5,11 @@
 #include "kits/controls/vrnMemTable.h"
 #include "kits/controls/vrnStreamFormat.h"
 
-#include <QFile>
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Streams.h"
+
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <typeinfo>
 
 // ---------------------------------------------------------------- opening and closing
@@ -429,28 +429,17 @@ void TvrnCustomMemTable::SavePersistent()
 {
     if (m_persistentSaved || !Active() || !Persistent || PersistentFile.isEmpty() || !PersistentFormat) return;
     m_persistentSaved = true;
-    // The records go to a temp file first; the old file is replaced only when
-    // that is complete, by a rename that leaves either the old or the new file.
-    const QString temp = ChangeFileExt(PersistentFile, QStringLiteral(".$$$"));
-    try {
-        WriteFileWithFormat(temp, PersistentFormat);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    if (PersistentBackup && QFileInfo::exists(PersistentFile)) {
-        const QString backup = ChangeFileExt(PersistentFile, PersistentBackupExt);
-        QFile::remove(backup);
-        if (!QFile::copy(PersistentFile, backup)) {
-            QFile::remove(temp);
-            throw EWriteError(QStringLiteral("Cannot write the backup %1").arg(backup));
-        }
-    }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(PersistentFile).constData()) != 0) {
-        const int code = errno;
-        QFile::remove(temp);
-        throw EWriteError(QStringLiteral("Cannot replace %1: %2").arg(PersistentFile, QString::fromLocal8Bit(std::strerror(code))));
-    }
+    // The records are gathered first; the file is replaced only by a
+    // complete set, through the shared atomic save, which follows a link to
+    // the file it names (the link stays, its target takes the records).
+    TMemoryStream records;
+    if (OnSave) OnSave(*this, 3, &records);
+    WriteStreamWithFormat(records, PersistentFormat);
+    // The backup is a copy of the file as it was (of the linked file, for a
+    // link).
+    if (PersistentBackup && QFileInfo::exists(PersistentFile))
+        FileSystem::CopyFile(PersistentFile, ChangeFileExt(PersistentFile, PersistentBackupExt));
+    AtomicFile::Write(PersistentFile, records.Data());
 }
 
 // ---------------------------------------------------------------- transactions

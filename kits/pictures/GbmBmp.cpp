@@ -6,6 +6,7 @@
 #include "kits/pictures/GbmOptions.h"
 
 #include "platform/base/Streams.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <algorithm>
 #include <vector>
@@ -78,12 +79,15 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     if (s.compression != kRgb && !(s.compression == kRle8 && bitCount == 8) &&
         !(s.compression == kRle4 && bitCount == 4))
         return GBM_ERR_BMP_COMP;
-    // A byte pair of run-length data sets at most 255 pixels (skipped ones
-    // counted alike): a picture larger than the data could hold is a broken
-    // header, refused before its memory is taken.
-    if (s.compression != kRgb) {
-        const int64_t data = std::max<int64_t>(fd->Size() - s.off_bits, 0);
-        if (w * h > (data + 1) / 2 * 255) return GBM_ERR_BAD_SIZE;
+    // A size the file cannot hold is a broken header, refused before the
+    // picture's memory is taken: plain rows must all be there (as a file
+    // cut short, "can't read"), run-length data is held to the bound of the
+    // program's own bitmap reader.
+    const int64_t data = std::max<int64_t>(fd->Size() - s.off_bits, 0);
+    if (s.compression == kRgb) {
+        if (gbm_row_bytes(static_cast<int32_t>(w), static_cast<int32_t>(bitCount)) > data / h) return GBM_ERR_READ;
+    } else if (!BmpCodec::RunLengthCanDescribe(w, h, data)) {
+        return GBM_ERR_BAD_SIZE;
     }
     if (bitCount <= 8) {
         const uint32_t most = 1u << bitCount;

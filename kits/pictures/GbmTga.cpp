@@ -25,6 +25,24 @@ bool IsMapped(uint8_t type) { return type == 1 || type == 9; }
 bool IsGrey(uint8_t type) { return type == 3 || type == 11; }
 bool IsRunLength(uint8_t type) { return type >= 9; }
 
+// Where the pixels start: after the header, the identification text and
+// the colour map.
+int64_t DataOffset(const gbm_tga_state &s)
+{
+    int64_t skip = 0;
+    if (s.cmap_type != 0 || IsMapped(s.type)) {
+        const int entryBits = s.cmap_entry_size == 15 ? 16 : s.cmap_entry_size;
+        skip = int64_t(s.cmap_length) * entryBits / 8;
+    }
+    return kHeaderSize + s.id_length + skip;
+}
+
+// The bits of one pixel in the file; it must fit the descriptor's pixels.
+int FileDepth(const gbm_bitmap &gbm, const gbm_tga_state &s)
+{
+    return gbm.bpp == 8 ? 8 : (s.depth == 16 || s.depth == 32 ? s.depth : 24);
+}
+
 gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
 {
     uint8_t h[kHeaderSize];
@@ -60,6 +78,14 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
     gbm->h = gbm_get16(h + 14);
     if (gbm->w < 1 || gbm->h < 1) return GBM_ERR_BAD_SIZE;
     gbm->bpp = s.depth == 8 ? 8 : 24;
+    // A size the file cannot hold is a broken header, refused before the
+    // picture's memory is taken: plain pixels must all be there (as a file
+    // cut short, "can't read"); a run-length packet of 1 + a pixel's bytes
+    // stands for at most 128 pixels.
+    const int64_t data = std::max<int64_t>(fd->Size() - DataOffset(s), 0);
+    const int64_t pixels = int64_t(gbm->w) * gbm->h, bytes = FileDepth(*gbm, s) / 8;
+    if (!IsRunLength(s.type) && pixels > data / bytes) return GBM_ERR_READ;
+    if (IsRunLength(s.type) && pixels > (data + bytes) / (1 + bytes) * 128) return GBM_ERR_BAD_SIZE;
     return GBM_ERR_OK;
 }
 
@@ -173,14 +199,8 @@ gbm_err ReadData(TStream *fd, gbm_bitmap *gbm, std::span<uint8_t> data)
 {
     const gbm_tga_state &s = gbm->priv.tga;
     if (gbm->bpp != 8 && gbm->bpp != 24) return GBM_ERR_BAD_ARG;
-    int64_t skip = 0;
-    if (s.cmap_type != 0 || IsMapped(s.type)) {
-        const int entryBits = s.cmap_entry_size == 15 ? 16 : s.cmap_entry_size;
-        skip = int64_t(s.cmap_length) * entryBits / 8;
-    }
-    if (!gbm_seek(fd, kHeaderSize + s.id_length + skip)) return GBM_ERR_READ;
-    // The file's depth must fit the descriptor's pixels.
-    const int depth = gbm->bpp == 8 ? 8 : (s.depth == 16 || s.depth == 32 ? s.depth : 24);
+    if (!gbm_seek(fd, DataOffset(s))) return GBM_ERR_READ;
+    const int depth = FileDepth(*gbm, s);
     const RowOrder rows(*gbm, data);
     return IsRunLength(s.type) ? ReadRunLength(fd, *gbm, depth, rows) : ReadPlain(fd, *gbm, depth, rows);
 }

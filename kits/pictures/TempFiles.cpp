@@ -5,7 +5,6 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 
-#include <cerrno>
 #include <climits>
 
 namespace KitHelpers {
@@ -25,7 +24,7 @@ QString CreateTempFile(const QString &prefix, const QString &extension)
     for (int n = 0;; ++n) {
         const QString name = folder + prefix + QString::number(n) + ext;
         if (FileSystem::CreateExclusive(name)) return name;
-        if (n == INT_MAX) RaiseLastOSError(EEXIST);
+        if (n == INT_MAX) FileSystem::RaiseNameTaken();
     }
 }
 

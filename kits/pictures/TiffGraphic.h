@@ -62,20 +62,23 @@ public:
     // The pages of the TIFF file that starts at the stream's position.
     int GetImageCount(TStream &s) override;
     // Page index (1-based) of the TIFF file that starts at the stream's
-    // position. Min-is-white pictures come out as they look (white is
+    // position, read where it lies (only the page's own bytes; a tiled page
+    // from a copy of the file in memory). Min-is-white pictures come out as they look (white is
     // white), fax pages of either photometric alike; the page's Orientation
     // is applied; alpha is composed over black; tags with a default that
     // the file leaves out read as their default. Compression and
     // RowsPerStrip become the file's.
     void LoadImage(TStream &s, int index) override;
-    // A TIFF file of one page at the stream's position.
+    // A TIFF file of one page at the stream's position. Fax codes hold black
+    // and white only: a one-bit picture of two other colours is written with
+    // its palette under PackBits instead (Compression keeps what was set).
     void SaveToStream(TStream &s) const override;
     // Adds the picture as a new page to the TIFF file the stream holds from
     // its start; an empty stream gets a file of one page.
     void AppendImage(TStream &s) override;
 
 protected:
-    // Opens the file once for the page count and every page.
+    // Reads every page in one pass over the file, each directory once.
     void LoadEveryImage(TStream &s) override;
 
 private:

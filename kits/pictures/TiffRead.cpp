@@ -16,15 +16,18 @@
 
 namespace {
 
-// libtiff's offsets count from the start of the file, so a TIFF file that
-// starts inside a larger stream is read from a copy of the rest. Files are
-// read from memory (TiffStream maps memory streams for libtiff).
+// libtiff reads the TIFF file that starts at the stream's position where it
+// lies, its offsets shifted by that position: a page of a large file takes
+// only its own bytes. When read answers false (a page libtiff must read from
+// memory), it runs once more over a copy of the file in memory.
 template <class F>
-auto FromPosition(TStream &s, F &&read)
+void InPlace(TStream &s, F &&read)
 {
-    if (auto *memory = dynamic_cast<TMemoryStream *>(&s); memory && s.Position() == 0) return read(*memory);
-    TMemoryStream rest(s.ReadBytes());
-    return read(rest);
+    const int64_t base = s.Position();
+    if (read(*TiffStream::Open(s, "r", base))) return;
+    s.SetPosition(base);
+    TMemoryStream copy(s.ReadBytes());
+    read(*TiffStream::Open(copy, "r"));
 }
 
 // A buffer from the libraries' heap: a size no memory holds raises
@@ -229,11 +232,18 @@ void Orient(TTiffGraphic &picture, uint16_t orientation)
     }
 }
 
-// Page index (1-based) of an open file.
-void ReadPage(TTiffGraphic &picture, TIFF *tif, int index)
+// Page index (1-based) of an open file. False, with nothing read, for a
+// tiled page of a file libtiff does not read from memory: libtiff misreads
+// small uncompressed tiles of such a file, so the caller reads it again from
+// a copy in memory.
+bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int index)
 {
-    if (index < 1 || !TIFFSetDirectory(tif, static_cast<tdir_t>(index - 1)))
+    TIFF *tif = handle;
+    // The directory libtiff has just read is not read again.
+    if (index < 1 || (TIFFCurrentDirectory(tif) != static_cast<tdir_t>(index - 1) &&
+                      !TIFFSetDirectory(tif, static_cast<tdir_t>(index - 1))))
         RaiseTiffError(QStringLiteral("TIFFSetDirectory"));
+    if (TIFFIsTiled(tif) && !handle.Mapped()) return false;
 
     uint32_t width = 0, height = 0;
     TiffStream::GetField(tif, TIFFTAG_IMAGEWIDTH, width);
@@ -325,38 +335,42 @@ void ReadPage(TTiffGraphic &picture, TIFF *tif, int index)
         // compression.
         picture.SetCompression(fileCompression);
     }
+    return true;
 }
 
 }
 
 int TTiffGraphic::GetImageCount(TStream &s)
 {
-    return FromPosition(s, [](TStream &file) { return TiffStream::CountImages(*TiffStream::Open(file, "r")); });
+    return TiffStream::CountImages(*TiffStream::Open(s, "r", s.Position()));
 }
 
 void TTiffGraphic::LoadImage(TStream &s, int index)
 {
-    FromPosition(s, [this, index](TStream &file) { ReadPage(*this, *TiffStream::Open(file, "r"), index); });
+    InPlace(s, [this, index](const TiffStream::THandle &handle) { return ReadPage(*this, handle, index); });
 }
 
-// The file is copied and opened once for the count and every page: loading
-// all pages takes time in proportion to the file.
+// The pages are read in one pass over the file, each directory once: the
+// time taken follows the file's size.
 void TTiffGraphic::LoadEveryImage(TStream &s)
 {
-    FromPosition(s, [this](TStream &file) {
-        const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(file, "r");
-        const int count = TiffStream::CountImages(*handle);
-        if (count == 1) {
+    InPlace(s, [this](const TiffStream::THandle &handle) {
+        // A file of one page loads as if LoadAllImages were off.
+        const auto single = [&] {
             SetLoadAllImages(false);
-            ReadPage(*this, *handle, ImageIndex());
-            return;
-        }
+            return ReadPage(*this, handle, ImageIndex());
+        };
+        if (TIFFLastDirectory(handle)) return single();
         std::vector<std::unique_ptr<TDibGraphic>> frames;
-        for (int n = 1; n <= count; ++n) {
+        for (int n = 1;; ++n) {
             std::unique_ptr<TDibGraphic> frame = NewOfClass();
-            ReadPage(static_cast<TTiffGraphic &>(*frame), *handle, n);
+            if (!ReadPage(static_cast<TTiffGraphic &>(*frame), handle, n)) return false;
             frames.push_back(std::move(frame));
+            if (TIFFLastDirectory(handle) || !TIFFReadDirectory(handle)) break;
         }
+        // The second directory would not read: one page after all.
+        if (frames.size() == 1) return single();
         AdoptFrames(std::move(frames));
+        return true;
     });
 }

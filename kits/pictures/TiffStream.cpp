@@ -11,6 +11,7 @@ namespace TiffStream {
 
 struct Client {
     TStream *Stream = nullptr;
+    int64_t Base = 0; // where the TIFF file starts in the stream
     bool Writing = false;
     bool WriteFailed = false;
     // A memory stream read by libtiff is mapped: libtiff reads it in place.
@@ -54,8 +55,11 @@ tmsize_t WriteProc(thandle_t h, void *buffer, tmsize_t size)
 
 toff_t SeekProc(thandle_t h, toff_t offset, int origin)
 {
-    const int64_t pos = KitLibraries::Seek(ClientOf(h)->Stream, static_cast<int64_t>(offset), origin);
-    return pos < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(pos);
+    const Client *c = ClientOf(h);
+    // An offset from the start is one from the start of the TIFF file.
+    const int64_t from = origin == 0 ? c->Base : 0;
+    const int64_t pos = KitLibraries::Seek(c->Stream, static_cast<int64_t>(offset) + from, origin);
+    return pos < c->Base ? static_cast<toff_t>(-1) : static_cast<toff_t>(pos - c->Base);
 }
 
 // The stream stays open: it is the caller's.
@@ -63,18 +67,20 @@ int CloseProc(thandle_t) { return 0; }
 
 toff_t SizeProc(thandle_t h)
 {
-    const int64_t size = KitLibraries::Size(ClientOf(h)->Stream);
-    return size < 0 ? 0 : static_cast<toff_t>(size);
+    const Client *c = ClientOf(h);
+    const int64_t size = KitLibraries::Size(c->Stream);
+    return size < c->Base ? 0 : static_cast<toff_t>(size - c->Base);
 }
 
 // libtiff reads small uncompressed tiles of a file it cannot map wrongly
 // (it refuses them), so what it reads is mapped whenever it is in memory.
 int MapProc(thandle_t h, void **base, toff_t *size)
 {
-    TMemoryStream *m = ClientOf(h)->Mapped;
-    if (!m) return 0;
-    *base = m->Memory();
-    *size = static_cast<toff_t>(m->Size());
+    const Client *c = ClientOf(h);
+    TMemoryStream *m = c->Mapped;
+    if (!m || m->Size() < c->Base) return 0;
+    *base = m->Memory() + c->Base;
+    *size = static_cast<toff_t>(m->Size() - c->Base);
     return 1;
 }
 
@@ -110,7 +116,9 @@ void THandle::RaiseWriteFailure(const QString &text) const
     RaiseTiffError(text);
 }
 
-std::unique_ptr<THandle> Open(TStream &stream, const char *mode)
+bool THandle::Mapped() const { return m_client->Mapped != nullptr; }
+
+std::unique_ptr<THandle> Open(TStream &stream, const char *mode, int64_t base)
 {
     SilenceGlobalHandlers();
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
@@ -121,6 +129,7 @@ std::unique_ptr<THandle> Open(TStream &stream, const char *mode)
 
     auto client = std::make_unique<Client>();
     client->Stream = &stream;
+    client->Base = base;
     client->Writing = mode[0] != 'r';
     if (mode[0] == 'r') client->Mapped = dynamic_cast<TMemoryStream *>(&stream);
     TIFF *tif = TIFFClientOpenExt("", mode, client.get(), &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,

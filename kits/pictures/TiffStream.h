@@ -42,6 +42,8 @@ public:
 
     TIFF *Get() const { return m_tif; }
     operator TIFF *() const { return m_tif; }
+    // True when libtiff reads the file in place from memory.
+    bool Mapped() const;
     // Writes the directory and whatever libtiff still buffers, then closes.
     // Raises EWriteError when the stream refused bytes, else ETiffError
     // "TIFFFlush".
@@ -55,10 +57,11 @@ private:
     std::unique_ptr<Client> m_client;
 };
 
-// libtiff on the stream, read from and written at offset 0 of the stream.
-// mode "r" reads, "w" writes a new file, "a" adds a directory to an existing
-// one. Raises ETiffError "TIFFOpen" when libtiff refuses the stream.
-std::unique_ptr<THandle> Open(TStream &stream, const char *mode);
+// libtiff on the stream, whose TIFF file starts at offset base (libtiff's
+// offsets count from there). mode "r" reads, "w" writes a new file, "a" adds
+// a directory to an existing one. A memory stream is read in place (mapped).
+// Raises ETiffError "TIFFOpen" when libtiff refuses the stream.
+std::unique_ptr<THandle> Open(TStream &stream, const char *mode, int64_t base = 0);
 
 // The number of directories (pages), from the first.
 int CountImages(TIFF *tif);

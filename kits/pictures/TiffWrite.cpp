@@ -64,18 +64,40 @@ struct TTwoColours {
     bool Invert; // the picture's bits are inverted on the way
 };
 
-TTwoColours TwoColoursOf(const TDibGraphic &picture, bool fax)
+struct TPair {
+    TPicColor First, Second;
+};
+
+TPair PairOf(const TDibGraphic &picture)
 {
     const TLogPalette &palette = picture.LogPalette();
-    const TPicColor first = palette.NumEntries > 0 ? palette.Color(0) : MakeRgb(0, 0, 0);
-    const TPicColor second = palette.NumEntries > 1 ? palette.Color(1) : MakeRgb(255, 255, 255);
-    const auto brightness = [](TPicColor c) { return 30 * PicRed(c) + 60 * PicGreen(c) + 10 * PicBlue(c); };
-    // Fax codes know white and black only (their 0 is white): the darker
-    // colour becomes black.
-    if (fax) return {PHOTOMETRIC_MINISWHITE, brightness(first) < brightness(second)};
+    return {palette.NumEntries > 0 ? palette.Color(0) : MakeRgb(0, 0, 0),
+            palette.NumEntries > 1 ? palette.Color(1) : MakeRgb(255, 255, 255)};
+}
+
+bool IsBlackAndWhite(const TPair &pair)
+{
     const TPicColor black = MakeRgb(0, 0, 0), white = MakeRgb(255, 255, 255);
-    if (first == black && second == white) return {PHOTOMETRIC_MINISBLACK, false};
-    if (first == white && second == black) return {PHOTOMETRIC_MINISWHITE, false};
+    return (pair.First == black && pair.Second == white) || (pair.First == white && pair.Second == black);
+}
+
+// Fax codes know white and black only: a one-bit picture of other colours
+// is written under PackBits with its palette, so its colours survive.
+TTiffCompression WrittenCompression(const TDibGraphic &picture, TTiffCompression compression)
+{
+    if (IsFax(compression) && picture.ImageFormat() == ifBlackWhite && !IsBlackAndWhite(PairOf(picture)))
+        return tcPackbits;
+    return compression;
+}
+
+TTwoColours TwoColoursOf(const TDibGraphic &picture, bool fax)
+{
+    const TPair pair = PairOf(picture);
+    const TPicColor black = MakeRgb(0, 0, 0), white = MakeRgb(255, 255, 255);
+    // A fax page's 0 is white.
+    if (fax) return {PHOTOMETRIC_MINISWHITE, pair.First == black};
+    if (pair.First == black && pair.Second == white) return {PHOTOMETRIC_MINISBLACK, false};
+    if (pair.First == white && pair.Second == black) return {PHOTOMETRIC_MINISWHITE, false};
     return {PHOTOMETRIC_PALETTE, false};
 }
 
@@ -87,16 +109,17 @@ void TTiffGraphic::Write(TStream &s, const char *mode) const
     if (Empty()) RaiseTiffError(QStringLiteral("TIFFWriteScanLine"));
     const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(s, mode);
     TIFF *tif = *handle;
-    const bool fax = IsFax(m_compression);
+    const TTiffCompression compression = WrittenCompression(*this, m_compression);
+    const bool fax = IsFax(compression);
 
-    if (m_compression == tcGroup3_1D || m_compression == tcGroup3_2D) {
+    if (compression == tcGroup3_1D || compression == tcGroup3_2D) {
         TiffStream::SetIntField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
-        TiffStream::SetIntField(tif, TIFFTAG_T4OPTIONS, m_compression == tcGroup3_2D ? GROUP3OPT_2DENCODING : 0);
+        TiffStream::SetIntField(tif, TIFFTAG_T4OPTIONS, compression == tcGroup3_2D ? GROUP3OPT_2DENCODING : 0);
     }
     // libtiff's JPEG codec works in blocks of 8 rows.
-    const int32_t rowsPerStrip = m_compression == tcJPEG ? 8 : RowsPerStrip;
+    const int32_t rowsPerStrip = compression == tcJPEG ? 8 : RowsPerStrip;
     if (rowsPerStrip > 0) TiffStream::SetIntField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rowsPerStrip));
-    TiffStream::SetIntField(tif, TIFFTAG_COMPRESSION, CompressionTag(m_compression));
+    TiffStream::SetIntField(tif, TIFFTAG_COMPRESSION, CompressionTag(compression));
     TiffStream::SetIntField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TiffStream::SetField(tif, TIFFTAG_SOFTWARE, kTiffSoftware);
     TiffStream::SetField(tif, TIFFTAG_DATETIME, DateStamp().constData());

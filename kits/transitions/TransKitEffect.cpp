@@ -472,7 +472,9 @@ void TTransitionEffect::CheckAbort()
     if (!m_abortOnClick && !m_abortOnEscape && !OnAbortQuery) return;
     if (m_abortChrono.Elapsed() <= kAbortTestIntervalMs) return;
     if (m_guard && (m_abortOnClick || m_abortOnEscape)) m_guard->Pump();
-    if (m_abortOnClick) m_aborted = m_guard && m_guard->TakeLeftPressOn(m_renderWindow);
+    // The program's own input handling may end any run its user may cut short.
+    if (m_abortOnClick || m_abortOnEscape) m_aborted = m_guard && m_guard->TakeAbortRequest();
+    if (m_abortOnClick && !m_aborted) m_aborted = m_guard && m_guard->TakeLeftPressOn(m_renderWindow);
     if (m_abortOnEscape && !m_aborted) m_aborted = m_guard && m_guard->TakeEscape();
     if (!m_aborted && OnAbortQuery) OnAbortQuery(this, this, m_aborted);
     m_abortChrono.Reset();

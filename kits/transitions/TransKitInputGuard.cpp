@@ -38,6 +38,12 @@ bool IsUserInput(QEvent::Type t)
     }
 }
 
+TTEInputTap &Tap()
+{
+    static TTEInputTap tap;
+    return tap;
+}
+
 bool IsMouseButton(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
@@ -59,6 +65,8 @@ QWidget *MouseTarget(QObject *receiver, const QMouseEvent *event)
 }
 
 }
+
+void TTEInputGuard::SetInputTap(TTEInputTap tap) { Tap() = std::move(tap); }
 
 TTEInputGuard::TTEInputGuard() { QCoreApplication::instance()->installEventFilter(this); }
 
@@ -109,6 +117,13 @@ void TTEInputGuard::DiscardMouseButtonsOn(const QWidget *widget)
     std::erase_if(m_held, [widget](const Held &h) { return IsMouseButton(h.Event->type()) && h.Target == widget; });
 }
 
+bool TTEInputGuard::TakeAbortRequest()
+{
+    const bool requested = m_abortRequested;
+    m_abortRequested = false;
+    return requested;
+}
+
 void TTEInputGuard::HoldTimer(QObject *receiver, int id)
 {
     for (const HeldTimer &t : m_timers)
@@ -132,6 +147,17 @@ bool TTEInputGuard::eventFilter(QObject *watched, QEvent *event)
         // Claimed for the focus widget: the key press comes on and is held.
         event->accept();
         return true;
+    }
+    if (IsUserInput(type) && Tap()) {
+        switch (Tap()(watched, event)) {
+        case TTEInputVerdict::Hold:
+            break;
+        case TTEInputVerdict::TakeAndAbort:
+            m_abortRequested = true;
+            return true;
+        case TTEInputVerdict::Take:
+            return true;
+        }
     }
     const bool closeRequest = type == QEvent::Close && watched->isWindowType();
     if (IsUserInput(type) || closeRequest || type == Messages::PostedMessageEventType() || type == MainThread::JobEventType()) {

@@ -20,17 +20,29 @@
 //
 // The transition looks at the held input through Pump (let the application
 // read what the window system has) and the Take calls.
+//
+// A program may install one input tap for the whole application: it sees
+// each piece of user input as it arrives during a run and says whether the
+// guard holds it as above, takes it (the tap has dealt with it; it is never
+// posted again) or takes it and ends the run at its next abort test.
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QEvent;
 class QWidget;
 
+enum class TTEInputVerdict { Hold, Take, TakeAndAbort };
+using TTEInputTap = std::function<TTEInputVerdict(QObject *receiver, QEvent *event)>;
+
 class TTEInputGuard : public QObject {
 public:
+    // An empty tap removes it.
+    static void SetInputTap(TTEInputTap tap);
+
     TTEInputGuard();
     ~TTEInputGuard() override;
     TTEInputGuard(const TTEInputGuard &) = delete;
@@ -45,6 +57,8 @@ public:
     // Drops the held mouse-button presses, releases and double clicks on the
     // widget: they were meant for it and must not reach what lies beneath.
     void DiscardMouseButtonsOn(const QWidget *widget);
+    // True once after the tap asked to end the run.
+    bool TakeAbortRequest();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,4 +78,5 @@ private:
     std::vector<Held> m_held;
     std::vector<HeldTimer> m_timers;
     std::vector<QPointer<QObject>> m_deletions;
+    bool m_abortRequested = false;
 };

@@ -1,6 +1,6 @@
 #include "kits/transitions/qxBlinds.h"
 
-#include "platform/base/Numbers.h"
+#include "kits/transitions/qxCellOrder.h"
 #include "platform/graphics/Canvas.h"
 
 namespace {
@@ -141,24 +141,13 @@ TRandomMosaicTransition::TRandomMosaicTransition(QObject *owner) : TBlindsWipeTr
     SetPixelSize(0);
 }
 
-std::vector<std::pair<int, int>> TRandomMosaicTransition::MakeOrder(int cols, int rows)
-{
-    std::vector<std::pair<int, int>> order;
-    if (cols <= 0 || rows <= 0) return order;
-    order.reserve(size_t(cols) * size_t(rows));
-    for (int i = 0; i < cols; ++i)
-        for (int j = 0; j < rows; ++j) {
-            // Every cell takes one draw; Random(0), for the first, gives 0.
-            const int at = Rng::Random(int(order.size()));
-            order.insert(order.begin() + at, {i, j});
-        }
-    return order;
-}
-
 void TRandomMosaicTransition::InitializeFrames(TTETransitionData &data, int &totalFrames)
 {
     const int cell = Cell();
-    m_order = MakeOrder(data.Width > 0 ? DivRoundUp(data.Width, cell) : 0, data.Height > 0 ? DivRoundUp(data.Height, cell) : 0);
+    const int cols = data.Width > 0 ? DivRoundUp(data.Width, cell) : 0;
+    m_rows = data.Height > 0 ? DivRoundUp(data.Height, cell) : 0;
+    m_order = CellOrder::RandomInsertOrder(uint32_t(cols) * uint32_t(m_rows));
+    m_rows = std::max(m_rows, 1);
     totalFrames = m_frameCount = 50;
 }
 
@@ -170,7 +159,7 @@ void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int s
     const int first = int(int64_t(n) * (f - 1) / t);
     const int last = std::min(n - 1, int(int64_t(n) * f / t) - 1);
     for (int k = first; k <= last && k < n; ++k) {
-        const auto [i, j] = m_order[size_t(k)];
+        const auto [i, j] = CellAt(size_t(k));
         CopyNewRect(data, i * cell, j * cell, (i + 1) * cell, (j + 1) * cell);
     }
     EndFrame();
@@ -179,5 +168,5 @@ void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int s
 void TRandomMosaicTransition::FinalizeFrames(TTETransitionData &data)
 {
     TBlindsWipeTransition::FinalizeFrames(data);
-    m_order.clear();
+    m_order = {};
 }

@@ -82,11 +82,14 @@ public:
     explicit TRandomMosaicTransition(QObject *owner = nullptr);
     QString Description() const override { return QStringLiteral("Random mosaic wipe"); }
 
-    // The cells in the order they appear: (column, row).
-    const std::vector<std::pair<int, int>> &CellOrder() const { return m_order; }
-    // The order for an area of cols x rows cells, drawn from the
-    // process-wide generator in its current state; cell (0, 0) always ends it.
-    static std::vector<std::pair<int, int>> MakeOrder(int cols, int rows);
+    // The cells of the current run in the order they appear: cell number k
+    // is column k / rows, row k % rows (see CellOrder::RandomInsertOrder).
+    size_t CellCount() const { return m_order.size(); }
+    std::pair<int, int> CellAt(size_t index) const
+    {
+        const uint32_t k = m_order[index];
+        return {int(k / uint32_t(m_rows)), int(k % uint32_t(m_rows))};
+    }
 
 protected:
     void InitializeFrames(TTETransitionData &data, int &totalFrames) override;
@@ -94,5 +97,6 @@ protected:
     void FinalizeFrames(TTETransitionData &data) override;
 
 private:
-    std::vector<std::pair<int, int>> m_order;
+    std::vector<uint32_t> m_order;
+    int m_rows = 1;
 };

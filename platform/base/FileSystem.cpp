@@ -27,6 +27,11 @@ QByteArray Native(const QString &path) { return QFile::encodeName(path); }
     RaiseLastOSError(code);
 }
 
+[[noreturn]] void RaiseOpenError(const QString &path, const QString &reason)
+{
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
@@ -98,6 +103,28 @@ int CopyContents(int in, int out, const struct stat &st)
 
 namespace FileSystem {
 
+int OpenForReading(const QString &path)
+{
+    const int fd = OpenNow(Native(path), O_RDONLY);
+    if (fd < 0) RaiseOpenError(path, SysErrorMessage(errno));
+    struct stat st;
+    const int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!err && S_ISREG(st.st_mode)) return fd;
+    ::close(fd);
+    if (err) RaiseOpenError(path, SysErrorMessage(err));
+    RaiseOpenError(path, S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) : QStringLiteral("Not a regular file"));
+}
+
+void OpenForReading(QFile &file, const QString &path)
+{
+    const int fd = OpenForReading(path);
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        RaiseOpenError(path, file.errorString());
+    }
+}
+
 void CopyFile(const QString &source, const QString &destination)
 {
     Fd in(OpenNow(Native(source), O_RDONLY));
@@ -163,6 +190,8 @@ bool CreateExclusive(const QString &path)
     if (errno == EEXIST) return false;
     RaiseLastOSError(errno);
 }
+
+void RaiseNameTaken() { RaiseLastOSError(EEXIST); }
 
 bool IsMountPoint(const QString &folder)
 {

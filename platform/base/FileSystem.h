@@ -3,7 +3,18 @@
 // above use these and never the system's interface themselves.
 #include <QString>
 
+class QFile;
+
 namespace FileSystem {
+
+// Opens a file to read it: only a regular file (a pipe or a device never
+// ends, a folder has no bytes), and without waiting (opening a pipe waits for
+// a writer). Returns the descriptor, which the caller closes. Raises
+// EFOpenError "Cannot open file "NAME". REASON", the reason "Not a regular
+// file" for a pipe, device or socket.
+int OpenForReading(const QString &path);
+// The same into a QFile, which owns the descriptor from then on.
+void OpenForReading(QFile &file, const QString &path);
 
 // Copies a file, replacing the destination. The copy is made beside the
 // destination and takes its place only when complete, so a failed copy leaves
@@ -18,6 +29,9 @@ void CopyFile(const QString &source, const QString &destination);
 // Creates the file exclusively, empty and readable only by the user. False
 // when something already has the name; other failures raise EOSError.
 bool CreateExclusive(const QString &path);
+// Raises the EOSError of a name that something already has (every name
+// tried was taken).
+[[noreturn]] void RaiseNameTaken();
 
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);

@@ -76,4 +76,6 @@ QString TempDir()
     return dir;
 }
 
+QString SystemDir() { return QStringLiteral("/usr/lib"); }
+
 }

@@ -30,4 +30,8 @@ QString ReadableFile(const QString &name);
 // fixed temp name of the system lives inside it.
 QString TempDir();
 
+// The folder of the system's shared libraries, where the system's own
+// programs and their version data live.
+QString SystemDir();
+
 }

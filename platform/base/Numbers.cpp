@@ -1,5 +1,7 @@
 #include "platform/base/Numbers.h"
 
+#include "platform/base/RandomSteps.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -21,7 +23,7 @@ void SetSeed(uint32_t seed) { g_seed = seed; }
 
 static uint32_t Advance()
 {
-    g_seed = g_seed * 134775813u + 1u;
+    g_seed = RandomSteps::Next(g_seed);
     return g_seed;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/base/Streams.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size()
@@ -63,27 +63,16 @@ TFileStream::TFileStream(const QString &fileName, unsigned mode) : m_fileName(fi
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
         return;
     }
-    int flags = O_CLOEXEC;
-    switch (mode & 3) {
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    const unsigned access = mode & 3;
+    if (access != fmOpenWrite && access != fmOpenReadWrite) {
+        m_fd = FileSystem::OpenForReading(fileName);
+        return;
     }
-    // Opened without waiting: a pipe would wait for a writer here.
+    const int flags = O_CLOEXEC | (access == fmOpenWrite ? O_WRONLY : O_RDWR);
+    // Opened without waiting: a pipe would wait for its other end here.
     m_fd = ::open(path.constData(), flags | O_NONBLOCK);
     if (m_fd < 0)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
-    struct stat st;
-    if ((mode & 3) == fmOpenRead && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        // What is read is a file: a pipe or a device never ends and a folder
-        // has no bytes (its reported size is meaningless).
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(m_fd);
-        m_fd = -1;
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(fileName, folder ? SysErrorMessage(EISDIR)
-                                                    : QStringLiteral("Not a regular file")));
-    }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/base/TextCodec.h"
 
-#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
 #include <QFile>
 
@@ -76,9 +76,8 @@ QByteArray Encode(const QString &text) { return text.toUtf8(); }
 
 QString ReadFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    QFile f;
+    FileSystem::OpenForReading(f, path);
     return Decode(f.readAll());
 }
 

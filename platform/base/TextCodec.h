@@ -10,7 +10,8 @@ bool IsValidUtf8(const QByteArray &bytes);
 QString Decode(const QByteArray &bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
 QByteArray Encode(const QString &text);
-// Reads a whole file and decodes it; throws EFOpenError when it cannot be read.
+// Reads a whole file and decodes it; throws EFOpenError when it cannot be
+// read or is not a regular file.
 QString ReadFile(const QString &path);
 
 // Case-insensitive comparison of names: ordinal after lower-casing, so the

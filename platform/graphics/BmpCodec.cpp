@@ -208,12 +208,8 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
     const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
     const long long srcRow = ((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4;
     if (rle) {
-        // Runs and skips cover at most 255 pixels or rows per code, so a
-        // short stream cannot stand for a huge picture; a picture far larger
-        // than its codes could describe at any real ratio is refused before
-        // its memory is taken.
         const long long avail = static_cast<long long>(r.Size - std::min(bitsPos, r.Size));
-        if (static_cast<long long>(h.Width) * height > avail * 255 * 64 + 65536) Invalid();
+        if (!BmpCodec::RunLengthCanDescribe(h.Width, height, avail)) Invalid();
     } else {
         // Compared by division: the product of a huge width and height
         // would not fit in 64 bits.
@@ -359,5 +355,14 @@ QByteArray Encode(const TBitmap &b)
 }
 
 void Write(TStream &s, const TBitmap &bitmap) { s.WriteBytes(Encode(bitmap)); }
+
+bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes)
+{
+    // Both sides stay far inside 64 bits: sizes are 32-bit, and a file of
+    // 2^40 bytes times 16320 is below 2^55.
+    if (width <= 0 || height <= 0) return true;
+    const int64_t most = std::min<int64_t>(std::max<int64_t>(bytes, 0), int64_t(1) << 40) * 255 * 64 + 65536;
+    return width * height <= most;
+}
 
 }

@@ -34,4 +34,11 @@ QByteArray Encode(const TBitmap &bitmap);
 // just after the pixel rows read.
 void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd = nullptr);
 
+// Whether RLE4 or RLE8 data of that many bytes can stand for a picture of
+// width x height pixels at any real ratio. Each code covers at most 255
+// pixels or rows, so a picture far larger than its codes is a broken header,
+// refused before its memory is taken; every reader of run-length bitmaps
+// applies the same bound.
+bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes);
+
 }

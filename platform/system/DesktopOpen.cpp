@@ -1,5 +1,7 @@
 #include "platform/system/DesktopOpen.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/system/Processes.h"
 
 #include <QDir>
@@ -86,8 +88,12 @@ QString UnescapeValue(const QString &v)
 
 bool ReadEntry(const QString &path, DesktopEntry &entry)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, path);
+    } catch (const EFOpenError &) {
+        return false;
+    }
     entry.file = path;
     bool inMain = false;
     for (const QByteArray &raw : f.readAll().split('\n')) {

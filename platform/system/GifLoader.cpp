@@ -1,6 +1,7 @@
 #include "platform/system/GifLoader.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFile>
@@ -152,9 +153,12 @@ namespace GifLoader {
 
 std::unique_ptr<TBitmap> LoadFirstFrame(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("cannot open \"%1\": %2.").arg(fileName, file.errorString()));
+    QFile file;
+    try {
+        FileSystem::OpenForReading(file, fileName);
+    } catch (const EFOpenError &e) {
+        Fail(e.Message() + QStringLiteral("."));
+    }
     const QByteArray bytes = file.readAll();
     return LoadFirstFrame(bytes);
 }

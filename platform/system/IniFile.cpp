@@ -1,5 +1,7 @@
 #include "platform/system/IniFile.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/TextCodec.h"
 
 #include <QFile>
@@ -27,8 +29,12 @@ QString Unquote(const QString &v)
 // when the file, the section or the key is missing.
 bool Lookup(const QString &fileName, const QString &section, const QString &key, QString &value)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, fileName);
+    } catch (const EFOpenError &) {
+        return false;
+    }
     const QString text = TextCodec::Decode(f.readAll());
     const QString wantSection = TrimBlanks(section);
     const QString wantKey = TrimBlanks(key);

@@ -10,6 +10,9 @@
 
 namespace Processes {
 
+const int kErrorNotFound = ENOENT;
+const int kErrorNotExecutable = ENOEXEC;
+
 int RunAndWait(const QString &program, const QStringList &args, QByteArray *output, int timeoutMs)
 {
     const QString path = FindProgram(program);

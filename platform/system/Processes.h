@@ -30,6 +30,11 @@ enum class WaitMode {
     KeepEvents, // wait while the calling thread's events keep being handled
 };
 
+// The errors of a program that could not be started which callers name
+// themselves: there is no such program, the file is no program.
+extern const int kErrorNotFound;
+extern const int kErrorNotExecutable;
+
 struct LaunchResult {
     bool Started = false;
     int Error = 0;     // an errno value when it could not be started

@@ -1,5 +1,8 @@
 #include "platform/system/ProgramSections.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+
 #include <QFile>
 
 #include <cstdint>
@@ -38,8 +41,12 @@ private:
 
 std::optional<QByteArray> Read(const QString &file, const QByteArray &name)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, file);
+    } catch (const EFOpenError &) {
+        return std::nullopt;
+    }
     return Read(f, name);
 }
 

@@ -11,7 +11,7 @@
 namespace ProgramSections {
 
 // The bytes of the section of that name, or nothing when the file is not a
-// readable ELF file or has no such section. Any file is safe to pass: sizes
+// readable ELF file (a pipe or a device is not read) or has no such section. Any file is safe to pass: sizes
 // and offsets are checked against the file, and sections larger than 1 MiB
 // are refused.
 std::optional<QByteArray> Read(const QString &file, const QByteArray &name);

@@ -4,6 +4,9 @@
 // not stop, the file system's immutable flag on the folder. RefusesNewFiles() tells
 // whether the folder really refuses a new file, so a test can assert it set
 // up what it means to test.
+//
+// LockedFile: a file that cannot be written or replaced while the object
+// lives, in the same two ways (mode 0444, or the immutable flag for root).
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,6 +17,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ImmutableFlag {
+inline void Set(const QByteArray &path, bool on)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+}
+}
+
 class ClosedFolder {
 public:
     explicit ClosedFolder(const QString &folder) : m_folder(QFile::encodeName(folder))
@@ -22,12 +39,12 @@ public:
             ::chmod(m_folder.constData(), 0555);
             return;
         }
-        SetImmutable(true);
+        ImmutableFlag::Set(m_folder, true);
     }
     ~ClosedFolder()
     {
         if (::geteuid() != 0) ::chmod(m_folder.constData(), 0755);
-        else SetImmutable(false);
+        else ImmutableFlag::Set(m_folder, false);
     }
     ClosedFolder(const ClosedFolder &) = delete;
     ClosedFolder &operator=(const ClosedFolder &) = delete;
@@ -44,17 +61,29 @@ public:
     }
 
 private:
-    void SetImmutable(bool on)
-    {
-        const int fd = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-
     QByteArray m_folder;
+};
+
+class LockedFile {
+public:
+    explicit LockedFile(const QString &file) : m_file(QFile::encodeName(file))
+    {
+        if (::geteuid() != 0) ::chmod(m_file.constData(), 0444);
+        else ImmutableFlag::Set(m_file, true);
+    }
+    ~LockedFile() { Unlock(); }
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
+
+    // The file is writable again (also before the object goes).
+    void Unlock()
+    {
+        if (::geteuid() != 0) ::chmod(m_file.constData(), 0644);
+        else ImmutableFlag::Set(m_file, false);
+    }
+    // True when the file cannot be opened for writing.
+    bool RefusesWrites() const { return ::access(m_file.constData(), W_OK) != 0; }
+
+private:
+    QByteArray m_file;
 };

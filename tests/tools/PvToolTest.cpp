@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 QString RunPvTool(const QStringList &args) { return TestEnv::RunTool("pvtool", args); }
 }
@@ -22,17 +24,31 @@ TEST(PvTool, RandomPrintsTheFormulasDraws)
 
 TEST(PvTool, BadNumbersAreRefusedWithTheirText)
 {
-    const QStringList bad[] = {{"random", "x", "5", "2"},       {"random", "1", "5x", "2"},
-                               {"random", "1", "5", "-1"},      {"random", "4294967296", "5", "2"},
-                               {"random", "1", "", "2"},        {"random", "1", "1.5", "2"},
-                               {"settings-set", "K", "n", "seven", "int"}};
-    for (const QStringList &args : bad) {
+    const QString pdf = TestEnv::MakeTempDir() + "/o.pdf";
+    const struct {
+        QStringList args;
+        const char *error;
+    } bad[] = {{{"random", "x", "5", "2"}, "\"x\" is not a whole number"},
+               {{"random", "1", "5x", "2"}, "\"5x\" is not a whole number"},
+               {{"random", "1", "5", "-1"}, "\"-1\" is not a whole number"},
+               {{"random", "4294967296", "5", "2"}, "\"4294967296\" is not a whole number"},
+               {{"random", "1", "", "2"}, "\"\" is not a whole number"},
+               {{"random", "1", "1.5", "2"}, "\"1.5\" is not a whole number"},
+               {{"settings-set", "K", "n", "seven", "int"}, "\"seven\" is not a whole number"},
+               {{"prj-print", "AUTOSHOW.QVP", "2", "abc", pdf}, "\"abc\" is not a whole number"},
+               {{"filter-kernels", "0.5", "abc"}, "\"abc\" is not a number"},
+               {{"filter-kernels", "nan"}, "\"nan\" is not a number"},
+               {{"filter-kernels", " 1"}, "\" 1\" is not a number"}};
+    for (const auto &c : bad) {
+        const std::string what = c.args.join(' ').toStdString();
         int rc = 0;
         QString errors;
-        EXPECT_EQ(TestEnv::RunTool("pvtool", args, &rc, &errors), QString()) << args.join(' ').toStdString();
-        EXPECT_EQ(rc, 1) << args.join(' ').toStdString();
-        EXPECT_TRUE(errors.contains("is not a whole number")) << errors.toStdString();
+        EXPECT_EQ(TestEnv::RunTool("pvtool", c.args, &rc, &errors), QString()) << what;
+        EXPECT_EQ(rc, 1) << what;
+        EXPECT_TRUE(errors.contains(QStringLiteral("error: ") + c.error)) << errors.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(RunPvTool({"filter-kernels", "0.5", "-1e0"}).startsWith("Box support 0.5 "));
     // The whole unsigned range of seeds is taken: the largest gives the
     // draws of its signed spelling.
     EXPECT_EQ(RunPvTool({"random", "4294967295", "100", "3"}), RunPvTool({"random", "-1", "100", "3"}));
@@ -42,6 +58,21 @@ TEST(PvTool, TextDecodePrintsUtf8)
 {
     const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.txt", "caf\xe9 \x80");
     EXPECT_EQ(RunPvTool({"text-decode", f}).toUtf8(), QByteArray("caf\xc3\xa9 \xe2\x82\xac"));
+}
+
+// A named pipe has no writer here: a reader that opened it would wait for
+// ever. Each refuses it at once and says why.
+TEST(PvTool, ReadersOfANamedFileRefuseAPipe)
+{
+    const QString pipe = TestEnv::MakeTempDir() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const char *command : {"text-decode", "version-info"}) {
+        int rc = 0;
+        QString errors;
+        EXPECT_EQ(TestEnv::RunTool("pvtool", {command, pipe}, &rc, &errors), QString()) << command;
+        EXPECT_EQ(rc, 1) << command;
+        EXPECT_TRUE(errors.contains("error: Cannot open file \"" + pipe + "\". Not a regular file\n")) << command;
+    }
 }
 
 TEST(PvTool, IniNormalizeWritesWhatUpdateFileWrites)

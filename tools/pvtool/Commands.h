@@ -18,6 +18,9 @@ inline int IntArg(const QString &text)
 {
     return static_cast<int>(NumberArg(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+// A finite decimal number from the command line; anything else raises
+// EConvertError naming the text.
+double RealArg(const QString &text);
 }
 
 // PV_COMMAND(name, "usage") { ... } defines and registers one subcommand.

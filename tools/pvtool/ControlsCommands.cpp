@@ -3,9 +3,20 @@
 #include "kits/controls/Execfile.h"
 #include "kits/controls/FilterKernels.h"
 #include "kits/controls/VersionInfo.h"
+#include "platform/base/FileSystem.h"
+
+#include <QFile>
+
+#include <vector>
 
 PV_COMMAND("version-info", "[FILE]   the version strings of a program file (default: pvtool itself)")
 {
+    // The version data leaves a file it cannot read without values; the
+    // probe says why.
+    if (!args.isEmpty()) {
+        QFile readable;
+        FileSystem::OpenForReading(readable, args[0]);
+    }
     const TVersionInfo info = args.isEmpty() ? TVersionInfo() : TVersionInfo(args[0]);
     for (int i = 0; i < 10; ++i) out << TVersionInfo::KeyOf(i) << "=" << info.GetInfo(i) << "\n";
     return 0;
@@ -13,9 +24,11 @@ PV_COMMAND("version-info", "[FILE]   the version strings of a program file (defa
 
 PV_COMMAND("filter-kernels", "X...   each resampling kernel's value at each distance X")
 {
+    std::vector<float> distances;
+    for (const QString &x : args) distances.push_back(static_cast<float>(PvTool::RealArg(x)));
     for (const TFilterEntry &e : ResampleFilters) {
         out << e.Name << " support " << e.Support;
-        for (const QString &x : args) out << " " << e.Filter(x.toFloat());
+        for (const float x : distances) out << " " << e.Filter(x);
         out << "\n";
     }
     return 0;

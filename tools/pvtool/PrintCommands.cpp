@@ -33,6 +33,7 @@ PV_COMMAND("prj-print", "PROJECT NODE PERCENT OUT.pdf   prints complex slide NOD
                         "into a PDF at PERCENT of the page")
 {
     if (args.size() != 4) return 2;
+    const int percent = PvTool::IntArg(args[2]);
     const RunMode::Scope mode(RunMode::TRunMode::Replayer);
     int rc = 1;
     {
@@ -43,7 +44,6 @@ PV_COMMAND("prj-print", "PROJECT NODE PERCENT OUT.pdf   prints complex slide NOD
         auto *frame = ok && index >= 0 && index < project.GetNodeCount()
                           ? dynamic_cast<TFrameNodeData *>(project.GetNode(index))
                           : nullptr;
-        const int percent = args[2].toInt();
         if (!frame) {
             std::fprintf(stderr, "no complex slide %s\n", qPrintable(args[1]));
         } else {

@@ -4,6 +4,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -44,6 +45,15 @@ qint64 PvTool::NumberArg(const QString &text, qint64 min, qint64 max)
     const qint64 v = text.toLongLong(&ok);
     if (!ok || v < min || v > max || text.trimmed() != text)
         throw EConvertError(QStringLiteral("\"%1\" is not a whole number from %2 to %3").arg(text).arg(min).arg(max));
+    return v;
+}
+
+double PvTool::RealArg(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || text.trimmed() != text)
+        throw EConvertError(QStringLiteral("\"%1\" is not a number").arg(text));
     return v;
 }
 

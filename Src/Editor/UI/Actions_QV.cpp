@@ -26,21 +26,29 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -49,6 +57,30 @@ TActionsDM *g_actions = nullptr;
 
 // The replayer's switch that skips its splash and closing screens.
 const QString kReplayerSwitch = QStringLiteral("55061ScKyibgi");
+
+// A command's icon from the style's, with a disabled look of its own: the
+// style greys a picture by its lightness, which leaves the theme's dark line
+// icons nearly black, so that a disabled tool button looked enabled. The
+// disabled picture is grey and faint whatever the original's colours.
+QIcon ToolIcon(const QIcon &source)
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32}) {
+        const QPixmap normal = source.pixmap(size);
+        if (normal.isNull()) continue;
+        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = qGray(row[x]);
+                row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 35 / 100);
+            }
+        }
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    }
+    return icon;
+}
 
 
 }
@@ -329,14 +361,23 @@ void TActionsDM::BuildMenus()
                  {"EditThumbnailContentsAction", QStyle::SP_FileDialogInfoView},
                  {"EditThumbnailPropertiesAction", QStyle::SP_FileDialogListView},
                  {"UndoAction", QStyle::SP_ArrowBack}};
-    for (const auto &i : icons) Action(QString::fromLatin1(i.name))->setIcon(st->standardIcon(i.icon));
+    for (const auto &i : icons) Action(QString::fromLatin1(i.name))->setIcon(ToolIcon(st->standardIcon(i.icon)));
+    // Each button is named after its command ("RunPrjToolButton"), so that
+    // tests find it.
+    const auto place = [this](QToolBar *bar, const char *name) {
+        QAction *a = Action(QString::fromLatin1(name));
+        bar->addAction(a);
+        QString buttonName = a->objectName();
+        buttonName.chop(int(qstrlen("Action")));
+        bar->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
+    };
     for (const char *name : {"PrjNewAction", "PrjOpenAction", "PrjSaveAction", "-", "IncludeSubFoldersAction", "-",
                              "ViewBrowserSlideShowAction", "EditPrjSettingsAction", "RunPrjAction", "OutputPrjAction"}) {
         if (name[0] == '-') m_form.ToolBar1()->addSeparator();
-        else m_form.ToolBar1()->addAction(Action(QString::fromLatin1(name)));
+        else place(m_form.ToolBar1(), name);
     }
     for (const char *name : {"ViewThumbnailAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction"})
-        m_form.ToolBar3()->addAction(Action(QString::fromLatin1(name)));
+        place(m_form.ToolBar3(), name);
 }
 
 QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)
@@ -370,6 +411,28 @@ bool TActionsDM::DispatchKey(const QKeySequence &key)
     return true;
 }
 
+bool TActionsDM::IsEditableText(const QWidget *control)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(control)) return !edit->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control)) return !spin->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(control)) return combo->isEditable();
+    return false;
+}
+
+bool TActionsDM::IsTextEditingKey(const QKeyEvent &key)
+{
+    const int k = key.key();
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::NoModifier) return k < Qt::Key_F1 || k > Qt::Key_F35;
+    if (mods != Qt::ControlModifier) return false;
+    static const int controlKeys[] = {Qt::Key_A,    Qt::Key_C,    Qt::Key_V,      Qt::Key_X,         Qt::Key_Z,
+                                      Qt::Key_Y,    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Left,
+                                      Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,      Qt::Key_End};
+    return std::find(std::begin(controlKeys), std::end(controlKeys), k) != std::end(controlKeys);
+}
+
 bool TActionsDM::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return false;
@@ -379,6 +442,9 @@ bool TActionsDM::eventFilter(QObject *watched, QEvent *event)
     if (ke->key() == Qt::Key_unknown || ke->key() == Qt::Key_Control || ke->key() == Qt::Key_Shift ||
         ke->key() == Qt::Key_Alt || ke->key() == Qt::Key_Meta)
         return false;
+    // Typing in a text field stays there: Del deletes a character, not the
+    // slide, and Ctrl+A selects the text.
+    if (IsEditableText(w) && IsTextEditingKey(*ke)) return false;
     return DispatchKey(QKeySequence(ke->keyCombination()));
 }
 

@@ -28,7 +28,9 @@ class TPrjDataSaved;
 class TQVNodeData;
 class TPrjView;
 class TSettingsCommands;
+class QKeyEvent;
 class QMenuBar;
+class QWidget;
 
 class TActionsDM : public QObject {
     Q_OBJECT
@@ -57,6 +59,13 @@ public:
     static QAction *KeyTarget(const QList<QAction *> &menuOrder, const QKeySequence &key);
     // Hands a key to its command; true when some command has that key.
     bool DispatchKey(const QKeySequence &key);
+    // A control the user types text into (an edit, a spin box, an editable
+    // combo box) that is not read-only.
+    static bool IsEditableText(const QWidget *control);
+    // A key such a control uses itself: typing, moving and deleting in the
+    // text (Del and Ins included), and the clipboard, select-all and undo
+    // keys. The function keys and the other control keys are the commands'.
+    static bool IsTextEditingKey(const QKeyEvent &key);
 
     bool HasProject() const;
     TPrjView &GetPrjView() const;

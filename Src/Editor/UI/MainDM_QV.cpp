@@ -122,6 +122,12 @@ void TMainDM::MainDataModuleCreate()
     m_docHandler->OnPrjClose = [this] { HandlePrjClose(); };
     m_docHandler->OnPrjNew = [this] { HandlePrjNew(); };
     m_docHandler->OnPrjSave = [this] { HandlePrjSave(); };
+    m_docHandler->OnPrjRestore = [this] { HandlePrjRestore(); };
+    // A project set aside while another opens keeps its strip, out of sight.
+    m_docHandler->BeforeDocumentFreed = [this] {
+        if (TPrjView *view = GetPrjView())
+            if (QWidget *strip = view->ListView()) strip->hide();
+    };
 
     m_versionInfo = std::make_unique<TVersionInfo>();
     m_tips = std::make_unique<TTipOfTheDay>();
@@ -231,6 +237,14 @@ void TMainDM::HandlePrjSave()
     TPrjView *view = GetPrjView();
     if (!view) return;
     view->Project().SaveToFile(view->FileName());
+}
+
+void TMainDM::HandlePrjRestore()
+{
+    TPrjView *view = GetPrjView();
+    if (!view) return;
+    if (QWidget *strip = view->ListView()) strip->show();
+    if (TMainForm *form = MainForm()) form->ProjectOpened();
 }
 
 void TMainDM::HandlePrjClose()

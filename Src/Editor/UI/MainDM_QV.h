@@ -63,6 +63,8 @@ private:
     void HandlePrjOpen();
     void HandlePrjSave();
     void HandlePrjClose();
+    // The project that was open before an open that failed is back.
+    void HandlePrjRestore();
     bool IdleStep();
 
     std::unique_ptr<TExecFile> m_replayerLauncher, m_documentLauncher, m_testLauncher;

@@ -17,6 +17,7 @@
 #include "kits/controls/quorixFormViewController.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 
 #include <QActionGroup>
@@ -115,6 +116,9 @@ TMainForm::TMainForm()
 
 TMainForm::~TMainForm()
 {
+    // Focus moves while the widgets go; no update may reach a window that
+    // is no longer whole.
+    disconnect(qApp, nullptr, this, nullptr);
     if (MainFormHandle == this) MainFormHandle = nullptr;
     if (g_mainForm == this) g_mainForm = nullptr;
 }
@@ -291,6 +295,7 @@ void TMainForm::UpdateUI()
 void TMainForm::ProjectOpened()
 {
     m_slideShowPanel->show();
+    ShowModifiedState();
     UpdateUI();
 }
 
@@ -298,13 +303,22 @@ void TMainForm::ProjectLoaded()
 {
     if (TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr)
         view->ListView()->setProperty("Tag", view->Project().GetNodeCount());
+    // A project converted from an older format is modified from the start.
+    ShowModifiedState();
     UpdateUI();
 }
 
 void TMainForm::ProjectClosed()
 {
     m_slideShowPanel->hide();
+    ShowModifiedState();
     UpdateUI();
+}
+
+void TMainForm::ShowModifiedState()
+{
+    TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
+    m_statusBar->SetModified(view && view->IsModified());
 }
 
 void TMainForm::AutoScrollStrip()
@@ -332,7 +346,10 @@ bool TMainForm::HandleMessage(TMessage &message)
         else if (dm) dm->DocHandler().New();
         UpdateUI();
         return true;
-    case WM_USER + 9: m_statusBar->SetModified(true); return true;
+    // The notice is posted: by the time it arrives the project it speaks of
+    // may have gone (a load that failed), so the open project's own state
+    // decides.
+    case WM_USER + 9: ShowModifiedState(); return true;
     case WM_USER + 10: m_statusBar->SetModified(false); return true;
     default: return false;
     }
@@ -432,7 +449,17 @@ void TMainForm::AutoOpenOrNew()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     TMainDM *dm = MainDM();
-    if (dm && !dm->DocHandler().CloseQuery()) {
+    bool mayClose = true;
+    try {
+        mayClose = !dm || dm->DocHandler().CloseQuery();
+    } catch (const std::exception &e) {
+        // The save that was to keep the changes failed: the window stays
+        // open with the project still modified, and neither the preferences
+        // nor the layout are stored yet.
+        TopLevel::ShowException(e);
+        mayClose = false;
+    }
+    if (!mayClose) {
         event->ignore();
         return;
     }

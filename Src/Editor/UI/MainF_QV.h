@@ -82,6 +82,8 @@ private:
     void FormClose();
     void SortItemClicked(QAction *item);
     void SetStatusText(const QString &text);
+    // "Modified" in the status bar while the open project is modified.
+    void ShowModifiedState();
 
     bool m_shown = false;
     bool m_closing = false;

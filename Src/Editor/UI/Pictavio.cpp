@@ -4,20 +4,18 @@
 #include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/Entities/Config_QV.h"
-#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/SplashF_Prj.h"
+#include "Src/Editor/UI/StartDisplay_QV.h"
 #include "Src/Editor/UI/TestScript_QV.h"
-#include "Src/Pool/quorixPalette.h"
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
-#include "platform/ui/Screen.h"
 
 #include <QDir>
 #include <memory>
@@ -33,15 +31,16 @@ int main(int argc, char **argv)
     InitPrjGlobals();
     RegisterEditorForms(FormFactory());
 
-    QDir().mkpath(GetDataDir());
-    if (Screen::BitsPerPixel() == 8)
-        RealizePaletteFromBitmapFile(Folders::ProgramDir() + QStringLiteral("/DefaultPal.bmp"));
-    if (Screen::BitsPerPixel() <= 8)
-        GetPrjMsgViewer().ShowMessage(
-            QStringLiteral("This program was designed for use in true colour display mode.\nIf possible, change the "
-                           "display mode to true color mode.\nThis will give better performance and better image "
-                           "quality.\n\nYou can use Window's Control Panel to change the display mode."),
-            moDSA);
+    try {
+        QDir().mkpath(GetDataDir());
+        StartDisplay::Prepare();
+    } catch (const std::exception &e) {
+        // A failure while the editor starts ends it, its reason shown.
+        TopLevel::ShowException(e);
+        ClearPrjGlobals();
+        PictureKit::Stop();
+        return 1;
+    }
     Prompts::SetApplicationTitle(QStringLiteral("Pictavio"));
     QGuiApplication::setApplicationDisplayName(QString());
 

@@ -3,7 +3,9 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Pool/quorixPalette.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,6 +29,7 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         Log(QStringLiteral("title=") + MainWindow().windowTitle());
         Log(QStringLiteral("menus=") + menus.join(u'|'));
         Log(QStringLiteral("status=") + panels.join(u'|'));
+        Log(QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()));
         return Step::Done;
     } else if (command == QLatin1String("open")) {
         const QString file = line.section(u' ', 1).trimmed();

@@ -5,7 +5,8 @@
 // and the test script (PICTAVIO_TEST_SCRIPT; platform/ui/TestScript.h) that
 // both programs share, with the editor's own commands:
 //   message N     posts window message WM_USER + N to the main window
-//   state         logs the title, the visible menus and the status panels
+//   state         logs the title, the visible menus, the status panels, and
+//                 the display's bits per pixel with the program palette's size
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
 // "action" looks up the command set after the active modal window, with its

@@ -332,11 +332,7 @@ void TFramePlayer::JoinWorker()
     m_thread.join();
 }
 
-void TFramePlayer::WaitUntilReady()
-{
-    JoinWorker();
-    TQVPlayer::WaitUntilReady();
-}
+void TFramePlayer::WaitUntilReady() { JoinWorker(); }
 
 void TFramePlayer::Cleanup()
 {

@@ -1,7 +1,6 @@
 #include "Src/Replayer/Players/QVPlayer_QVV.h"
 
 #include "Src/Common/NodeData_QV.h"
-#include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Replayer/Players/PlayerHost.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
@@ -49,19 +48,7 @@ void TQVPlayer::Cleanup()
     m_host.Trace(QStringLiteral("TQVPlayer.Cleanup: Setting Preloading = False for slide # %1").arg(Index));
 }
 
-void TQVPlayer::BeginBusy()
-{
-    if (!Preparing) return;
-    MakeBusy();
-    BusyShown = true;
-}
-
-void TQVPlayer::WaitUntilReady()
-{
-    if (!BusyShown) return;
-    UndoBusy();
-    BusyShown = false;
-}
+void TQVPlayer::WaitUntilReady() {}
 
 void TQVPlayer::SetPrepared(bool value)
 {

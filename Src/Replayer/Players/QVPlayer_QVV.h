@@ -28,7 +28,6 @@ public:
     int Index = 0;
     int64_t LastUsedTick = 0;
     bool Kept = false;
-    bool BusyShown = false;
 
     // Shows or plays the node; the player must be prepared (precondition).
     virtual void Run();
@@ -38,7 +37,7 @@ public:
     // other player whose preparation still runs, so that one runs at a time.
     virtual void Prepare();
     virtual void Cleanup();
-    virtual void BeginBusy();
+    // Returns once a preparation under way has ended.
     virtual void WaitUntilReady();
     // The player shows a picture slide (a frame node).
     virtual bool IsFramePlayer() const { return false; }

@@ -39,6 +39,10 @@ TFrameDisplay::TFrameDisplay(QWidget *window, std::function<void(const QString &
         w->setAutoFillBackground(true);
     }
     m_box->setGeometry(0, 0, Screen::Width(), Screen::Height());
+    // Keys belong to the window, which scrolls the box itself: focused (as
+    // the window's first control whenever the window is activated) the box
+    // would take the arrow keys for its own scrolling.
+    m_box->setFocusPolicy(Qt::NoFocus);
     m_box->hide();
     m_holder = new QWidget;
     m_holder->setObjectName(QStringLiteral("FrameHolder"));
@@ -101,9 +105,10 @@ void TFrameDisplay::Show(TFrameNodeData &node)
     AttachPopup(false);
     m_box->show();
     m_box->raise();
-    auto *background = dynamic_cast<TQVImageObject *>(node.GetObject(0));
     node.Objects().HideAll();
+    // A slide without objects stops here with the model's own complaint.
     node.AttachToView(m_view);
+    auto *background = dynamic_cast<TQVImageObject *>(node.GetObject(0));
     TQVObject::SetCurrentViewControl(m_view);
     const QSize frame(node.GetFrameWidth(), node.GetFrameHeight());
     if (!m_shownBefore) LayoutView(frame);

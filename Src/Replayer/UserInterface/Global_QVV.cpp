@@ -8,12 +8,6 @@ QString &ProjectFileName()
     return name;
 }
 
-bool &SkipTransitions()
-{
-    static bool skip = false;
-    return skip;
-}
-
 bool &CursorHidden()
 {
     static bool hidden = false;

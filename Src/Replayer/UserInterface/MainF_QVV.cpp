@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace {
 
@@ -72,10 +73,12 @@ TMainForm::TMainForm(bool splashEnabled, TReplayerController::PlayerMaker maker,
     connect(&m_ticker, &QTimer::timeout, this, &TMainForm::Tick);
     m_ticker.start(10);
     qApp->installEventFilter(this);
+    TTEInputGuard::SetInputTap([this](QObject *receiver, QEvent *e) { return InputDuringTransition(receiver, e); });
 }
 
 TMainForm::~TMainForm()
 {
+    TTEInputGuard::SetInputTap({});
     qApp->removeEventFilter(this);
     m_ticker.stop();
     if (m_cursorOverridden) QGuiApplication::restoreOverrideCursor();
@@ -361,8 +364,7 @@ void TMainForm::Beep() { QApplication::beep(); }
 
 void TMainForm::ScrollSlide(int pixels, int pages)
 {
-    auto *box = findChild<QScrollArea *>();
-    if (!box) return;
+    QScrollArea *box = m_display->Box();
     QScrollBar *bar = box->verticalScrollBar();
     bar->setValue(bar->value() + pixels + pages * (box->viewport()->height() - 50));
 }
@@ -403,8 +405,6 @@ void TMainForm::mousePressEvent(QMouseEvent *e)
     Tick();
 }
 
-void TMainForm::mouseMoveEvent(QMouseEvent *e) { QWidget::mouseMoveEvent(e); }
-
 bool TMainForm::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::MouseMove && m_controller->Loaded()) {
@@ -412,6 +412,37 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e)
         m_controller->MouseMoved(p.x(), p.y());
     }
     return QWidget::eventFilter(watched, e);
+}
+
+bool TMainForm::IsOwnInput(QObject *receiver) const
+{
+    if (auto *w = qobject_cast<QWidget *>(receiver)) return w->window() == this;
+    return receiver->isWindowType() && static_cast<QWindow *>(receiver) == windowHandle();
+}
+
+TTEInputVerdict TMainForm::InputDuringTransition(QObject *receiver, QEvent *e)
+{
+    // Other windows (the trace) get their input after the run, as always.
+    if (!IsOwnInput(receiver)) return TTEInputVerdict::Hold;
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        m_controller->KeyDown(key);
+        return key == Qt::Key_Escape ? TTEInputVerdict::TakeAndAbort : TTEInputVerdict::Take;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton) return TTEInputVerdict::Take;
+        m_controller->ForwardCommand();
+        return TTEInputVerdict::TakeAndAbort;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+        return TTEInputVerdict::Take;
+    default:
+        // Pointer movement shows the pointer once the slide is there.
+        return TTEInputVerdict::Hold;
+    }
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent *e)

@@ -3,9 +3,14 @@
 // splash picture with its note, the outro, the popup menu and the trace
 // window, loads the project once it is first shown, and hands every key,
 // click, menu command and timer tick to the navigation controller, whose
-// requests it carries out on the widgets.
+// requests it carries out on the widgets. Input while a slide's transitions
+// run goes to the controller as it comes and is never replayed afterwards:
+// a key only lets the rest of the slide appear at once (Escape also ends the
+// running transition), a left click anywhere ends the running transition,
+// other buttons and the popup menu wait for the slide.
 #include "Src/Replayer/UserInterface/ReplayerController.h"
 #include "Src/Replayer/UserInterface/ReplayerView.h"
+#include "kits/transitions/TransKitInputGuard.h"
 #include "platform/ui/Messages.h"
 
 #include <QTimer>
@@ -54,7 +59,6 @@ protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -65,6 +69,9 @@ private:
     void PlaceNoteLabel();
     QAction *AddItem(const char *name, const QString &caption, void (TReplayerController::*command)());
     void Tick();
+    // The transition kit's input tap.
+    TTEInputVerdict InputDuringTransition(QObject *receiver, QEvent *e);
+    bool IsOwnInput(QObject *receiver) const;
     void Guarded(const std::function<void()> &command);
     void PrintSetup1Click();
     void PrintMenuItemClick();

@@ -1,5 +1,6 @@
 #include "Src/Replayer/UserInterface/ReplayerController.h"
 
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Pool/quorixError.h"
@@ -10,6 +11,7 @@
 #include "Src/Replayer/Players/ShowAudio.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Prompts.h"
 
@@ -210,9 +212,13 @@ void TReplayerController::DoEnd()
 void TReplayerController::ShowCurrent()
 {
     m_view.SetScreenCursor(TReplayerCursor::Blank);
+    // A slide that fails to show (its error goes to the user) still has the
+    // next one prepared, so that the show goes on past it.
+    ScopeGuard next([this] {
+        if (m_ring->HasNext()) StartPreload(m_ring->CurrentIndex + 1);
+        UpdateControls();
+    });
     m_ring->Current()->Run();
-    if (m_ring->HasNext()) StartPreload(m_ring->CurrentIndex + 1);
-    UpdateControls();
 }
 
 void TReplayerController::EnsureDisplay()
@@ -221,7 +227,6 @@ void TReplayerController::EnsureDisplay()
     m_displayCreated = true;
     TColor color = clBlack;
     if (m_project) color = m_project->Properties().ValueByName(QStringLiteral("FrameColor"))->GetColor();
-    m_forceErase = true;
     m_view.EnsureDisplay(color);
 }
 
@@ -246,13 +251,6 @@ void TReplayerController::ClearPreloading()
 }
 
 void TReplayerController::Trace(const QString &text) { m_view.AddTraceLine(text); }
-
-bool TReplayerController::TakeForceErase()
-{
-    const bool erase = m_forceErase;
-    m_forceErase = false;
-    return erase;
-}
 
 bool TReplayerController::Quiet() const
 {
@@ -288,7 +286,7 @@ void TReplayerController::RestartCursorTimer() { m_cursorDue = ReplayerClock::No
 bool TReplayerController::KeyDown(int key)
 {
     if (Transition::Running()) {
-        ReplayerGlobals::SkipTransitions() = true;
+        TQVMediaObject::SkipTransitions = true;
         return true;
     }
     switch (key) {
@@ -328,7 +326,7 @@ void TReplayerController::ForwardCommand()
 {
     if (!m_states.Forward) return;
     if (Transition::Running())
-        ReplayerGlobals::SkipTransitions() = true;
+        TQVMediaObject::SkipTransitions = true;
     else if (m_useClicks)
         m_pending = naForward;
 }
@@ -340,7 +338,7 @@ void TReplayerController::BackCommand()
         return;
     }
     if (Transition::Running())
-        ReplayerGlobals::SkipTransitions() = true;
+        TQVMediaObject::SkipTransitions = true;
     else if (m_useClicks)
         m_pending = naBack;
 }

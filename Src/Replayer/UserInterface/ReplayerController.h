@@ -56,6 +56,8 @@ public:
 
     // Input and commands.
     // A key press (Qt key code); returns true when the key is the replayer's.
+    // While a transition runs every key only has the rest of the slide's
+    // objects appear without theirs.
     bool KeyDown(int key);
     void ForwardCommand();
     void BackCommand();
@@ -101,9 +103,6 @@ public:
     const TCommandStates &Commands() const { return m_states; }
     TPrjData *Project() const { return m_project.get(); }
     bool DisplayExists() const { return m_displayCreated; }
-    // Consumes the "really erase the background once" request.
-    bool TakeForceErase();
-    void RequestErase() { m_forceErase = true; }
     // Nothing is pending, prepared or running: the show waits for input or a time-out.
     bool Quiet() const;
     void UpdateControls();
@@ -130,7 +129,6 @@ private:
     bool m_audioOnly = true;
     bool m_preloading = false;
     bool m_printing = false;
-    bool m_forceErase = false;
     bool m_displayCreated = false;
     TShowPhase m_phase = phSplash;
     TNavAction m_pending = naNone;

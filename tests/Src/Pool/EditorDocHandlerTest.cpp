@@ -1,10 +1,12 @@
 #include "Src/Pool/quorixEditorDocHandler.h"
+#include "platform/base/Exceptions.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -144,6 +146,49 @@ TEST_F(DocOwner, OpeningClosesTheOldDocumentFirstAndAMissingFileChangesNothing)
     prompts().AnswerCancel();
     h.Open();
     EXPECT_EQ(h.Document()->FileName(), file);
+}
+
+TEST_F(DocOwner, AFileThatFailsToLoadLeavesTheDocumentThatWasOpen)
+{
+    const QString bad = TestEnv::WriteFile(m_dir + "/Bad.QVP", "damaged");
+    h.OnPrjOpen = [this] {
+        events << "open " + QFileInfo(h.Document()->FileName()).fileName();
+        if (h.Document()->FileName().endsWith("Bad.QVP")) throw Exception("damaged file");
+    };
+    h.OnPrjRestore = [this] { events << "restore"; };
+    int freed = 0;
+    h.BeforeDocumentFreed = [&freed] { ++freed; };
+
+    // Without a document: the half-loaded one goes and none is open.
+    EXPECT_THROW(h.OpenFile(bad), Exception);
+    EXPECT_EQ(h.Document(), nullptr);
+    EXPECT_EQ(events, QStringList({"new", "open Bad.QVP", "close"}));
+    EXPECT_EQ(freed, 1);
+
+    // With a modified one: the same document comes back, still modified,
+    // under its own name.
+    events.clear();
+    h.New();
+    h.Document()->SetFileName(m_dir + "/Mine.QVP");
+    TqxAbstractPrj *mine = h.Document();
+    dirty = true;
+    prompts().Answer(mrNo);
+    prompts().AnswerFile(bad);
+    EXPECT_THROW(h.Open(), Exception);
+    EXPECT_EQ(h.Document(), mine);
+    EXPECT_EQ(h.Document()->FileName(), m_dir + "/Mine.QVP");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(events, QStringList({"new", "ask open", "close", "new", "open Bad.QVP", "restore"}));
+    EXPECT_EQ(freed, 3);
+    EXPECT_EQ(TestEnv::ReadFile(bad), "damaged");
+
+    // A file that loads frees the document set aside.
+    const QString good = TestEnv::WriteFile(m_dir + "/Good.QVP", "fine");
+    dirty = false;
+    QPointer<TqxAbstractPrj> previous = h.Document();
+    h.OpenFile(good);
+    EXPECT_TRUE(previous.isNull());
+    EXPECT_EQ(h.Document()->FileName(), good);
 }
 
 TEST_F(DocOwner, UnassignedEventsAnswerNo)

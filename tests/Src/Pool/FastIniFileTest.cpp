@@ -141,6 +141,28 @@ TEST(FastMemIniFile, ANewKeyHoldingAnEqualsSignIsCutThere)
     EXPECT_EQ(ini.ReadString("A", "a", "-"), "b=c");
 }
 
+// A NUL ends the text for the reader: written into a value, a key or a
+// section it is left out, and every key after it survives a reload.
+TEST(FastMemIniFile, ANulWrittenDoesNotEndTheFile)
+{
+    const QString path = TestEnv::MakeTempDir() + "/nul.ini";
+    const QChar nul(u'\0');
+    {
+        TFastMemIniFile ini(path);
+        ini.WriteString("A", "first", QString("be") + nul + "fore");
+        ini.WriteString("A", QString("k") + nul + "ey", "v");
+        ini.WriteString(QString("B") + nul, "x", "y");
+        ini.WriteString("C", "last", "z");
+        ini.UpdateFile();
+    }
+    EXPECT_FALSE(TestEnv::ReadFile(path).contains('\0'));
+    TFastMemIniFile back(path);
+    EXPECT_EQ(back.ReadString("A", "first", "-"), "before");
+    EXPECT_EQ(back.ReadString("A", "key", "-"), "v");
+    EXPECT_EQ(back.ReadString("B", "x", "-"), "y");
+    EXPECT_EQ(back.ReadString("C", "last", "-"), "z");
+}
+
 TEST(FastMemIniFile, ReadsIntegersAndBooleans)
 {
     struct Case {

@@ -3,6 +3,7 @@
 // menu's states and Auto Advance.
 #include "ReplayerFakes.h"
 
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
 #include "Src/Replayer/UserInterface/ReplayerController.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         TestEnv::Prompts().Clear();
-        ReplayerGlobals::SkipTransitions() = false;
+        TQVMediaObject::SkipTransitions = false;
         ReplayerGlobals::CursorHidden() = false;
     }
 
@@ -214,22 +215,46 @@ TEST_F(Navigation, WithoutClicksForwardAndBackAreDeadButExitWorks)
 
 TEST_F(Navigation, KeysDuringATransitionOnlySkipTheTransitions)
 {
+    // What the slide's display reads for every object still to come: set by
+    // any key or click while the transitions run, and nothing else happens.
     Load(3);
     Start();
+    const QStringList before = log.events;
     {
         Transition::RunningGuard running;
-        for (int key : {Qt::Key_Right, Qt::Key_Escape, Qt::Key_Left, Qt::Key_P}) {
-            ReplayerGlobals::SkipTransitions() = false;
+        for (int key : {Qt::Key_Right, Qt::Key_Escape, Qt::Key_Left, Qt::Key_P, Qt::Key_PageDown}) {
+            TQVMediaObject::SkipTransitions = false;
             nav->KeyDown(key);
-            EXPECT_TRUE(ReplayerGlobals::SkipTransitions());
-            EXPECT_EQ(nav->PendingAction(), naNone);
+            EXPECT_TRUE(TQVMediaObject::SkipTransitions) << key;
+            EXPECT_EQ(nav->PendingAction(), naNone) << key;
         }
+        TQVMediaObject::SkipTransitions = false;
         nav->ForwardCommand(); // a click on the slide likewise
+        EXPECT_TRUE(TQVMediaObject::SkipTransitions);
         EXPECT_EQ(nav->PendingAction(), naNone);
     }
     Settle();
+    EXPECT_EQ(log.events, before) << "no slide was run, finished or prepared";
     EXPECT_EQ(Current(), 0);
     EXPECT_EQ(nav->Phase(), phShow);
+    EXPECT_FALSE(view.calls.contains("scroll 0 1"));
+    EXPECT_FALSE(nav->Paused());
+    Key(Qt::Key_Right); // after the transitions a key navigates again
+    EXPECT_EQ(Current(), 1);
+}
+
+TEST_F(Navigation, ASlideThatFailsToShowStillHasTheNextPreparedAndTheShowGoesOn)
+{
+    Load(3);
+    Start();
+    players[1]->FailRun = true;
+    nav->KeyDown(Qt::Key_Right);
+    EXPECT_THROW(Settle(), Exception); // the window shows it in a box
+    EXPECT_EQ(log.Count("prepare 2"), 1);
+    EXPECT_FALSE(nav->Preloading());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(log.Count("run 2"), 1);
 }
 
 TEST_F(Navigation, ForwardWhileTheNextSlideIsPreparedWaitsWithTheHourglass)

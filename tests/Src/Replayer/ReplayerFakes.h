@@ -7,6 +7,7 @@
 #include "Src/Replayer/Players/QVPlayer_QVV.h"
 #include "Src/Replayer/Players/RingL_QVV.h"
 #include "Src/Replayer/UserInterface/ReplayerView.h"
+#include "platform/base/Exceptions.h"
 
 #include <QStringList>
 #include <memory>
@@ -49,11 +50,13 @@ public:
     }
     bool PrepareAtOnce = true;
     bool Finished = false;
+    bool FailRun = false; // Run raises, as a slide that cannot be shown
 
     void Run() override
     {
         TQVPlayer::Run();
         m_log.events << QStringLiteral("run %1").arg(Index);
+        if (FailRun) throw Exception(QStringLiteral("cannot show slide %1").arg(Index));
     }
     void Finish() override
     {

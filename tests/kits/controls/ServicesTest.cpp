@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -174,6 +175,18 @@ TEST(MemTableServices, StreamFormatBase)
     EXPECT_EQ(static_cast<TMemoryStream &>(packed).Data(), QByteArray("\n1n\n0n"));
 }
 
+namespace {
+// A table of names kept in a file through the format, with a backup.
+void MakePersistent(TvrnMemTable &t, const QString &file, LinesFormat &format)
+{
+    t.FieldDefs().Add(QStringLiteral("Name"), ftString, 20);
+    t.Persistent = true;
+    t.PersistentFile = file;
+    t.PersistentFormat = &format;
+    t.PersistentBackup = true;
+}
+}
+
 TEST(MemTableServices, PersistentFileKeepsABackup)
 {
     QTemporaryDir dir;
@@ -185,11 +198,7 @@ TEST(MemTableServices, PersistentFileKeepsABackup)
         f.write("first\nsecond\n");
     }
     TvrnMemTable t;
-    t.FieldDefs().Add(QStringLiteral("Name"), ftString, 20);
-    t.Persistent = true;
-    t.PersistentFile = file;
-    t.PersistentFormat = &format;
-    t.PersistentBackup = true;
+    MakePersistent(t, file, format);
     t.Open();
     EXPECT_EQ(Column(t, QStringLiteral("Name")), (QStringList{"first", "second"}));
     AppendName(t, QStringLiteral("third"));
@@ -210,6 +219,38 @@ TEST(MemTableServices, PersistentFileKeepsABackup)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("first\nsecond\nthird\n"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("names.$$$"))));
+}
+
+// A persistent file that is a symbolic link stays a link: the file it names
+// takes the records, and the backup is a copy of that file's old content.
+TEST(MemTableServices, PersistentFileThroughALinkUpdatesItsTarget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    const QString target = dir.filePath(QStringLiteral("data/real.txt"));
+    const QString link = dir.filePath(QStringLiteral("names.txt"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("first\n");
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("data/real.txt"), link));
+    LinesFormat format;
+    TvrnMemTable t;
+    MakePersistent(t, link, format);
+    t.Open();
+    AppendName(t, QStringLiteral("second"));
+    t.Close();
+
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+    QFile saved(target), backup(dir.filePath(QStringLiteral("names.bak")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("first\nsecond\n"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("first\n"));
+    EXPECT_FALSE(QFileInfo(backup.fileName()).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"names.bak", "names.txt"}));
 }
 
 class Recorder : public TvrnCustomDeltaHandler {

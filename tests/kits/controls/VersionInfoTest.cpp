@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Program {
@@ -68,7 +70,12 @@ TEST(VersionInfo, FilesWithoutTheEnglishTableGiveEmptyValues)
 {
     const QString notElf = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/text", "PVVI plain text\n");
     const QString german = WithBlock(Block({"StringFileInfo\\040704E4\\CompanyName", "quorix"}));
-    const QString files[] = {QCoreApplication::applicationFilePath(), notElf, german, "/no/such/program", "/bin/sh"};
+    // A pipe without writer and an endless device are not read (the reader
+    // would wait for ever).
+    const QString pipe = TestEnv::MakeTempDir() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString files[] = {QCoreApplication::applicationFilePath(), notElf, german, "/no/such/program", "/bin/sh",
+                             pipe, "/dev/zero"};
     for (const QString &file : files) {
         const TVersionInfo info(file);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(info.GetInfo(i), "") << file.toStdString() << " " << i;

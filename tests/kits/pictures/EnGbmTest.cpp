@@ -83,7 +83,10 @@ TEST(GbmAdapter, EveryFormatIsWrittenWithItsPalette)
 
 TEST(GbmAdapter, FailuresNameTheirStep)
 {
+    // Plain pixels the file cannot hold fail with the header; run-length
+    // data that ends early fails while the pixels are read.
     const QByteArray tga = Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0}) + QByteArray(10, 'x');
+    const QByteArray tgaRle = Bytes({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0, 0x83, 1, 2, 3});
     QByteArray badTrailer = PcxHeader(2, 2, 8, 1) + QByteArray(800, '\x01');
     const struct {
         QByteArray file;
@@ -96,7 +99,8 @@ TEST(GbmAdapter, FailuresNameTheirStep)
         {QByteArray(20, '\0'), "File.pcx", "gbm_read_header failed."},
         // A palette that cannot be read fails as its header would.
         {badTrailer, "File.pcx", "gbm_read_header failed."},
-        {tga, "File.tga", "gbm_read_data failed."},
+        {tga, "File.tga", "gbm_read_header failed."},
+        {tgaRle, "File.tga", "gbm_read_data failed."},
     };
     for (const auto &r : reads) {
         TMemoryStream s(r.file);

@@ -1,5 +1,6 @@
 #include "kits/pictures/GbmImage.h"
 #include "tests/kits/pictures/GbmTestSupport.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -203,19 +204,32 @@ TEST(GbmBmp, Rle8RunsLiteralsDeltasAndEnds)
     EXPECT_EQ(Row(image, 0), (std::vector<uint32_t>{7, 7}));
 }
 
-// A byte pair of run-length data sets at most 255 pixels: a header claiming
-// more than its data could hold is refused before any memory is taken.
-TEST(GbmBmp, RunLengthSizesTheDataCannotHoldAreRefused)
+// A header claiming more pixels than the file could hold is refused by the
+// header step, before the picture's memory is taken: plain rows must all be
+// in the file; run-length data is held to the program reader's bound (runs,
+// skips and line ends cover many pixels per byte pair, so valid files of few
+// bytes and large pictures are read).
+TEST(GbmBmp, SizesTheDataCannotHoldAreRefused)
 {
+    auto plain = [](int64_t w, int64_t h, int bits) {
+        Info i;
+        i.w = w;
+        i.h = h;
+        i.bits = bits;
+        return i;
+    };
     const RleCase cases[] = {
-        {"255 pixels from one pair", Rle(255, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_OK},
-        {"256 pixels from one pair", Rle(256, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_BAD_SIZE},
-        {"no data", Rle(3, 1, 8), QByteArray(), GBM_ERR_BAD_SIZE},
+        {"plain 30000 x 30000 at 24 bits over 100 bytes", plain(30000, 30000, 24), QByteArray(100, '\0'), GBM_ERR_READ},
+        {"plain rows all there", plain(5, 3, 24), QByteArray(3 * 16, '\0'), GBM_ERR_OK},
+        {"plain, the last row's padding missing", plain(5, 3, 24), QByteArray(3 * 16 - 1, '\0'), GBM_ERR_READ},
+        {"plain 1 bit, 2^31 - 1 rows over 1 KB", plain(1, 0x7FFFFFFF, 1), QByteArray(1024, '\0'), GBM_ERR_READ},
+        {"256 pixels from one pair", Rle(256, 1, 8), Bytes({0xFF, 0x07}), GBM_ERR_OK},
+        {"no data", Rle(3, 1, 8), QByteArray(), GBM_ERR_OK},
         {"1 KB claiming 32768 x 32768", Rle(32768, 32768, 8), QByteArray(1000, '\x01'), GBM_ERR_BAD_SIZE},
         {"4 bits, 1 KB claiming 65535 x 65535", Rle(65535, 65535, 4), QByteArray(1000, '\x01'), GBM_ERR_BAD_SIZE},
     };
     for (const auto &c : cases) {
-        TMemoryStream s(BmpFile(c.info, Palette(c.info.bits == 8 ? 256 : 16), c.data));
+        TMemoryStream s(BmpFile(c.info, c.info.bits <= 8 ? Palette(1 << c.info.bits) : QByteArray(), c.data));
         gbm_bitmap b;
         EXPECT_EQ(gbm_read_header("a.bmp", &s, 0, &b, ""), c.rc) << c.what;
     }
@@ -223,6 +237,21 @@ TEST(GbmBmp, RunLengthSizesTheDataCannotHoldAreRefused)
     ASSERT_EQ(ReadBytes(BmpFile(Rle(255, 1, 8), Palette(256), Bytes({0xFF, 0x07, 0x00, 0x01})), "a.bmp", image),
               GBM_ERR_OK);
     EXPECT_EQ(Row(image, 0), std::vector<uint32_t>(255, 7));
+}
+
+// 1000 x 1000 pixels in 4 KB: a short run and a line end per row. The
+// module reads it as ImageMagick does.
+TEST(GbmBmp, RunLengthRowsEndedEarlyDecodeAsImageMagickDoes)
+{
+    QByteArray rows;
+    for (int y = 0; y < 1000; ++y) rows += Bytes({1 + y % 7, y & 0xFF, 0x00, 0x00});
+    const QByteArray file = BmpFile(Rle(1000, 1000, 8), Palette(256), rows + Bytes({0x00, 0x01}));
+    TGbmImage image;
+    ASSERT_EQ(ReadBytes(file, "a.bmp", image), GBM_ERR_OK);
+    EXPECT_EQ(PixelAt(image, 1, 999 - 300), uint32_t(300 & 0xFF));
+    EXPECT_EQ(PixelAt(image, 7, 999 - 300), 0u);
+    const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/rows.bmp", file);
+    EXPECT_EQ(ImageMagickPixels(path), ToRgb(image));
 }
 
 TEST(GbmBmp, Rle4RunsAlternateNibbles)

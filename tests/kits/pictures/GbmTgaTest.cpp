@@ -240,13 +240,51 @@ TEST(GbmTga, CutShortRunLengthData)
     TGbmImage image;
     // No packet header where one is needed: the file is cut short.
     EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes() + Bytes({0x83, 1, 2, 3}), "a.tga", image), GBM_ERR_READ);
-    EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes(), "a.tga", image), GBM_ERR_READ);
+    // No data at all cannot describe any pixel: refused with the header.
+    EXPECT_EQ(ReadBytes(TrueColour(3, 2, 24, 10).Bytes(), "a.tga", image), GBM_ERR_BAD_SIZE);
     // Pixel bytes missing after a header read as FF.
     ASSERT_EQ(ReadBytes(TrueColour(2, 1, 24, 10).Bytes() + Bytes({0x01, 1, 2, 3, 4}), "a.tga", image), GBM_ERR_OK);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x030201u);
     EXPECT_EQ(PixelAt(image, 1, 0), 0xFFFF04u);
-    // A large picture with almost no data ends at once.
-    EXPECT_EQ(ReadBytes(TrueColour(4000, 4000, 8, 11).Bytes() + Bytes({0xFF, 1}), "a.tga", image), GBM_ERR_READ);
+}
+
+// A header claiming more pixels than the file could hold is refused by the
+// header step, before the picture's memory is taken: plain pixels must all
+// be in the file, and a run-length packet (a header byte and at least one
+// pixel) stands for 128 pixels at most.
+TEST(GbmTga, SizesTheDataCannotHoldAreRefused)
+{
+    auto mapped = [](int w, int h, int type) {
+        TgaHeader t = TrueColour(w, h, 8, type);
+        t.cmapType = 1;
+        t.cmapLength = 256;
+        t.cmapEntry = 24;
+        return t.Bytes() + QByteArray(256 * 3, '\0');
+    };
+    struct Case {
+        const char *what;
+        QByteArray file;
+        gbm_err rc;
+    } cases[] = {
+        {"65535 x 65535 at 24 bits over 100 bytes", TrueColour(65535, 65535, 24).Bytes() + QByteArray(100, '\0'),
+         GBM_ERR_READ},
+        {"plain pixels all there", TrueColour(3, 2, 16).Bytes() + QByteArray(12, '\0'), GBM_ERR_OK},
+        {"plain, one byte short", TrueColour(3, 2, 16).Bytes() + QByteArray(11, '\0'), GBM_ERR_READ},
+        {"mapped, the map does not count as pixels", mapped(4, 4, 1) + QByteArray(15, '\0'), GBM_ERR_READ},
+        {"mapped pixels all there", mapped(4, 4, 1) + QByteArray(16, '\0'), GBM_ERR_OK},
+        {"4000 x 4000 over one packet", TrueColour(4000, 4000, 8, 11).Bytes() + Bytes({0xFF, 1}), GBM_ERR_BAD_SIZE},
+        {"run-length 129 pixels over one packet", TrueColour(129, 1, 24, 10).Bytes() + Bytes({0xFF, 1, 2, 3}),
+         GBM_ERR_BAD_SIZE},
+        {"run-length 128 pixels over one packet", TrueColour(128, 1, 24, 10).Bytes() + Bytes({0xFF, 1, 2, 3}),
+         GBM_ERR_OK},
+        {"mapped, 256 pixels over two packets", mapped(256, 1, 9) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_OK},
+        {"mapped, 257 pixels over two packets", mapped(257, 1, 9) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
+    };
+    for (const auto &c : cases) {
+        TMemoryStream s(c.file);
+        gbm_bitmap b;
+        EXPECT_EQ(gbm_read_header("a.tga", &s, 2, &b, ""), c.rc) << c.what;
+    }
 }
 
 TEST(GbmTga, RoundTripsBothDepths)

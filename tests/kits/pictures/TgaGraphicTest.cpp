@@ -91,7 +91,7 @@ TEST(TgaGraphic, OneFilePerStreamWhereverItStarts)
     EXPECT_EQ(back.FrameCount(), 0);
     EXPECT_EQ(PictureTest::Raw(back), PictureTest::Raw(*p));
 
-    ExpectMessage<EGbmError>([&] { Loaded(file.left(30)); }, "gbm_read_data failed.");
+    ExpectMessage<EGbmError>([&] { Loaded(file.left(30)); }, "gbm_read_header failed.");
     ExpectMessage<EGbmError>([&] { Loaded(file.left(10)); }, "gbm_read_header failed.");
 }
 

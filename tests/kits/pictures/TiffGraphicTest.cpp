@@ -181,8 +181,9 @@ TEST(TiffGraphic, FileWithoutBitsPerSampleIsBilevel)
     EXPECT_EQ(ToRgb(*p), ImageMagickPixels(path));
 }
 
-// A one-bit picture keeps its two colours: a palette where the compression
-// can carry one, else (fax) the darker colour as black. ImageMagick reads the
+// A one-bit picture keeps its two colours: fax codes for black and white
+// only, a palette under PackBits for any other two colours, whatever
+// compression was asked for (the property keeps it). ImageMagick reads the
 // files as the picture shows.
 TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
 {
@@ -190,28 +191,37 @@ TEST(TiffGraphic, OneBitPicturesKeepTheirColours)
     const struct {
         TPicColor First, Second;
         TTiffCompression Compression;
-        uint16_t Photometric;
+        uint16_t Photometric, Tag;
     } cases[] = {
-        {white, black, tcNone, PHOTOMETRIC_MINISWHITE},   {white, red, tcPackbits, PHOTOMETRIC_PALETTE},
-        {black, white, tcZLib, PHOTOMETRIC_MINISBLACK},   {white, black, tcGroup4, PHOTOMETRIC_MINISWHITE},
-        {red, white, tcGroup3_2D, PHOTOMETRIC_MINISWHITE}, {black, white, tcGroup3_1D, PHOTOMETRIC_MINISWHITE},
+        {white, black, tcNone, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE},
+        {white, red, tcPackbits, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {black, white, tcZLib, PHOTOMETRIC_MINISBLACK, COMPRESSION_DEFLATE},
+        {white, black, tcGroup4, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+        {black, white, tcGroup4, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+        {black, white, tcGroup3_1D, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3},
+        {white, red, tcGroup4, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {red, white, tcGroup3_2D, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
+        {black, red, tcGroup3_1D, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS},
     };
     const QString dir = TestEnv::MakeTempDir();
     for (const auto &c : cases) {
-        SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString());
+        SCOPED_TRACE(TiffCompressionName(c.Compression).toStdString() + " " + std::to_string(c.First) + "/" +
+                     std::to_string(c.Second));
         TTiffGraphic p;
         p.Assign(*PictureTest::TwoColours(11, 3, c.First, c.Second));
         p.SetCompression(c.Compression);
         const QString path = dir + "/one.tif";
         p.SaveToFile(path);
+        EXPECT_EQ(p.Compression(), c.Compression);
         TMemoryStream m(TestEnv::ReadFile(path));
-        uint16_t photometric = 0;
-        ASSERT_TRUE(TIFFGetField(*TiffStream::Open(m, "r"), TIFFTAG_PHOTOMETRIC, &photometric));
+        uint16_t photometric = 0, tag = 0;
+        const std::unique_ptr<TiffStream::THandle> tif = TiffStream::Open(m, "r");
+        ASSERT_TRUE(TIFFGetField(*tif, TIFFTAG_PHOTOMETRIC, &photometric));
+        ASSERT_TRUE(TIFFGetField(*tif, TIFFTAG_COMPRESSION, &tag));
         EXPECT_EQ(photometric, c.Photometric);
+        EXPECT_EQ(tag, c.Tag);
 
-        RgbPicture shown = ToRgb(p);
-        if (c.First == red) // a fax page: red is the darker, so black
-            for (uint8_t &v : shown.rgb) v = v == 255 ? 255 : 0;
+        const RgbPicture shown = ToRgb(p);
         EXPECT_EQ(ImageMagickPixels(path), shown);
         EXPECT_EQ(ToRgb(*LoadTiff(path)), shown);
     }
@@ -311,6 +321,42 @@ TEST(TiffGraphic, AllPagesReadTheFileOnce)
     EXPECT_EQ(all.Frames(30).Width(), 30);
     EXPECT_EQ(all.Frames(17).PaletteIndex(0, 1), 17);
     EXPECT_LE(s.BytesRead, s.Size());
+}
+
+// A page is read where it lies in the file, also in a file that starts
+// inside a larger one: counting the pages or loading a small page takes a
+// small part of a large file, never a copy of all of it.
+TEST(TiffGraphic, APageIsReadFromTheFileNotFromACopy)
+{
+    const auto small = PictureTest::Pattern(3, 2, ifGray256), last = PictureTest::Pattern(2, 2, ifColor16);
+    const auto large = PictureTest::Pattern(1500, 1000, ifTrueColor);
+    TMemoryStream file;
+    for (const TDibGraphic *page : {small.get(), large.get(), last.get()}) {
+        TTiffGraphic t;
+        t.Assign(*page);
+        t.SetCompression(tcNone);
+        t.AppendImage(file);
+    }
+    const QByteArray prefix(1000, 'x');
+    const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/large.tif", prefix + file.Data());
+
+    TCountingFileStream s(path, fmOpenRead);
+    auto from = [&s, &prefix] {
+        s.SetPosition(prefix.size());
+        s.BytesRead = 0;
+    };
+    from();
+    EXPECT_EQ(TTiffGraphic().GetImageCount(s), 3);
+    EXPECT_LT(s.BytesRead, 10000);
+    for (const auto &[index, page] : {std::pair{1, small.get()}, std::pair{3, last.get()}}) {
+        from();
+        EXPECT_EQ(PictureTest::Raw(*LoadTiff(s, index)), PictureTest::Raw(*page)) << index;
+        EXPECT_LT(s.BytesRead, 10000) << index;
+    }
+    from();
+    EXPECT_EQ(PictureTest::Raw(*LoadTiff(s, 2)), PictureTest::Raw(*large));
+    EXPECT_GE(s.BytesRead, 1500 * 1000 * 3);
+    EXPECT_LT(s.BytesRead, 1500 * 1000 * 3 + 10000);
 }
 
 TEST(TiffGraphic, AppendAddsAPage)

@@ -1,8 +1,11 @@
 // Input during a run: a left click on the overlay and Escape abort it when
 // asked for; everything else the user does reaches the application after
-// the run, and timers wait until then.
+// the run, and timers wait until then; a program's input tap sees the input
+// as it comes and takes it, holds it or ends the run with it.
 #include "tests/kits/transitions/TransitionTestKit.h"
 
+#include "kits/transitions/TransKitInputGuard.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Messages.h"
 
@@ -120,6 +123,50 @@ TEST_F(AbortRun, EscapeAbortsAndOtherKeysArriveAfterTheRun)
     EXPECT_TRUE(recorder->Pressed.empty());
     QApplication::processEvents();
     EXPECT_EQ(recorder->Pressed, (std::vector<int>{Qt::Key_A}));
+}
+
+TEST_F(AbortRun, AnInputTapTakesHoldsOrEndsTheRunAsTheInputComes)
+{
+    std::vector<int> tapped;
+    TTEInputGuard::SetInputTap([&](QObject *, QEvent *e) {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            tapped.push_back(key);
+            return key == Qt::Key_A ? TTEInputVerdict::Take : TTEInputVerdict::Hold;
+        }
+        if (e->type() == QEvent::MouseButtonPress) return TTEInputVerdict::TakeAndAbort;
+        if (e->type() == QEvent::MouseButtonRelease) return TTEInputVerdict::Take;
+        return TTEInputVerdict::Hold;
+    });
+    ScopeGuard removeTap([] { TTEInputGuard::SetInputTap({}); });
+    probe.SetAbortOnEscape(true);
+    probe.DuringFrame = [&](int f) {
+        if (f == 1) {
+            QTest::keyClick(recorder, Qt::Key_A);
+            QTest::keyClick(recorder, Qt::Key_B);
+        }
+        if (f == 2) ClickAt(QPoint(280, 150)); // beside the overlay
+    };
+    Run();
+    EXPECT_EQ(tapped, (std::vector<int>{Qt::Key_A, Qt::Key_B})) << "seen as they came";
+    EXPECT_TRUE(probe.Aborted());
+    EXPECT_EQ(probe.Drawn, (std::vector<int>{1, 2, 3, 4, 5})) << "ended at the first look after the click";
+    EXPECT_TRUE(EndsOnTheNewPicture());
+    EXPECT_TRUE(recorder->Pressed.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(recorder->Pressed, (std::vector<int>{Qt::Key_B})) << "only what the tap held arrives after the run";
+
+    // A run nobody may cut short goes on to its end.
+    ProbeTransition plain;
+    plain.Clock = &clock;
+    plain.CostMs = 100;
+    plain.DuringFrame = [&](int f) {
+        if (f == 2) ClickAt(QPoint(60, 60));
+    };
+    ASSERT_TRUE(plain.Prepare(scene.Coded, kArea));
+    plain.Execute();
+    EXPECT_FALSE(plain.Aborted());
+    EXPECT_EQ(plain.Drawn.size(), 9u);
 }
 
 TEST_F(AbortRun, EscapeWithoutTheSettingIsAnOrdinaryKey)

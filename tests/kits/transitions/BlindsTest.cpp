@@ -2,6 +2,7 @@
 // each frame reveals, and the whole area at the end.
 #include "kits/transitions/TransKitRegistry.h"
 #include "kits/transitions/qxBlinds.h"
+#include "kits/transitions/qxCellOrder.h"
 #include "kits/transitions/tkFrameDriver.h"
 
 #include "platform/base/Numbers.h"
@@ -121,18 +122,41 @@ TEST(Blinds, SizesOfZeroCountAsOne)
     }
 }
 
-TEST(Mosaic, CellOrderAndFrameRanges)
+// The order as the cells' inserts build it: cell k at a position drawn below k.
+std::vector<uint32_t> InsertedOrder(uint32_t count)
 {
-    Rng::SetSeed(0);
-    const auto order = TRandomMosaicTransition::MakeOrder(5, 5);
-    ASSERT_EQ(order.size(), 25u);
-    EXPECT_EQ(order[0], std::make_pair(2, 4));
-    EXPECT_EQ(order[1], std::make_pair(2, 2));
-    EXPECT_EQ(order[2], std::make_pair(2, 0));
-    EXPECT_EQ(order[3], std::make_pair(4, 4));
-    EXPECT_EQ(order.back(), std::make_pair(0, 0));
-    EXPECT_TRUE(TRandomMosaicTransition::MakeOrder(0, 7).empty());
+    std::vector<uint32_t> order;
+    for (uint32_t k = 0; k < count; ++k) order.insert(order.begin() + Rng::Random(int32_t(k)), k);
+    return order;
+}
 
+TEST(Mosaic, CellOrderIsTheInsertOrderOfTheSameDraws)
+{
+    // 5 x 5 from seed 0, cells numbered column by column (k = column * 5 + row).
+    Rng::SetSeed(0);
+    const std::vector<uint32_t> order = CellOrder::RandomInsertOrder(25);
+    ASSERT_EQ(order.size(), 25u);
+    EXPECT_EQ(order[0], 2u * 5 + 4);
+    EXPECT_EQ(order[1], 2u * 5 + 2);
+    EXPECT_EQ(order[2], 2u * 5 + 0);
+    EXPECT_EQ(order[3], 4u * 5 + 4);
+    EXPECT_EQ(order.back(), 0u);
+    EXPECT_TRUE(CellOrder::RandomInsertOrder(0).empty());
+
+    // Across the tree's block edges (512 slots) and its power-of-two padding.
+    for (uint32_t count : {1u, 2u, 63u, 64u, 65u, 511u, 512u, 513u, 1025u, 9001u})
+        for (uint32_t seed : {0u, 7u, 0xDEADBEEFu}) {
+            Rng::SetSeed(seed);
+            const std::vector<uint32_t> expected = InsertedOrder(count);
+            const uint32_t after = Rng::Seed();
+            Rng::SetSeed(seed);
+            EXPECT_EQ(CellOrder::RandomInsertOrder(count), expected) << count << " cells from seed " << seed;
+            EXPECT_EQ(Rng::Seed(), after) << count << " cells from seed " << seed;
+        }
+}
+
+TEST(Mosaic, FrameRanges)
+{
     // 100 x 60 with cells of 4: 375 cells; frame 1 shows indices 0..6, frame 49 indices 360..366.
     Open<TRandomMosaicTransition> mosaic;
     TTETransitionData data;
@@ -142,9 +166,12 @@ TEST(Mosaic, CellOrderAndFrameRanges)
     Rng::SetSeed(1234);
     mosaic.InitializeFrames(data, total);
     EXPECT_EQ(total, 50);
-    ASSERT_EQ(mosaic.CellOrder().size(), 375u);
-    const auto cells = mosaic.CellOrder();
+    ASSERT_EQ(mosaic.CellCount(), 375u);
+    std::vector<std::pair<int, int>> cells;
+    for (size_t k = 0; k < mosaic.CellCount(); ++k) cells.push_back(mosaic.CellAt(k));
+    EXPECT_EQ(cells.back(), std::make_pair(0, 0));
     mosaic.FinalizeFrames(data);
+    EXPECT_EQ(mosaic.CellCount(), 0u);
     auto cellPixels = [&](int from, int to) {
         Pixels set;
         for (int k = from; k <= to; ++k)

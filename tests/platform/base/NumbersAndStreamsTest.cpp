@@ -4,6 +4,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Numbers.h"
+#include "platform/base/RandomSteps.h"
 #include "platform/base/Streams.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/TestEnv.h"
@@ -56,6 +57,28 @@ TEST(Random, DrawsFollowTheLinearCongruentialFormula)
         Rng::Random(10);
     }
     EXPECT_EQ(Rng::Seed(), 1u);
+}
+
+TEST(Random, StepsReplayTheGeneratorForwardBackwardAndFarAhead)
+{
+    for (uint32_t start : {0u, 1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+        Rng::SetSeed(start);
+        uint32_t seed = start;
+        for (uint64_t steps = 1; steps <= 1000; ++steps) {
+            const uint32_t advanced = RandomSteps::Next(seed);
+            EXPECT_EQ(RandomSteps::Previous(advanced), seed);
+            EXPECT_EQ(RandomSteps::Draw(advanced, uint32_t(steps)), uint32_t(Rng::Random(int32_t(steps))));
+            EXPECT_EQ(Rng::Seed(), advanced);
+            seed = advanced;
+            if (steps % 97 == 0 || steps == 1000) {
+                EXPECT_EQ(RandomSteps::Skip(start, steps), seed) << steps;
+            }
+        }
+        EXPECT_EQ(RandomSteps::Skip(start, 0), start);
+    }
+    // The generator's period is 2^32: a full turn comes back.
+    EXPECT_EQ(RandomSteps::Skip(12345u, uint64_t(1) << 32), 12345u);
+    EXPECT_NE(RandomSteps::Skip(12345u, uint64_t(1) << 31), 12345u);
 }
 
 TEST(Colors, ConvertBetweenTheThreeColourTypes)

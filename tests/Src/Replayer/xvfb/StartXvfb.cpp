@@ -6,10 +6,12 @@
 // the tune, image, menu and complex slides with their transitions, a link
 // jump and its return, printing to PDF, saving, time-outs held while the
 // print dialog is open, the outro and the exit code; picture slides placed
-// on the screen in the project's frame colour, a blend seen half way and cut
-// short by a click (screen and clicks from outside: the program's script
-// waits while a transition runs) or skipped with Transitions unchecked, and a
-// run with Auto Advance turned on that leaves every file as it was.
+// on the screen in the project's frame colour and in the same place when
+// shown again after an unload, a slide without objects, a blend seen half way,
+// keys and clicks during a slide's transitions (screen and input from
+// outside: the program's script waits while a transition runs), transitions
+// skipped with Transitions unchecked, and a run with Auto Advance turned on
+// that leaves every file as it was.
 #include "platform/system/WaveFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -159,17 +161,39 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
                                 "screenshot " + dir + "/splash.png\n"
                                 "key Ctrl+T\n"
                                 "wait 400\n"
-                                "screenshot " + dir + "/trace.png\n");
+                                "screenshot " + dir + "/trace.png\n"
+                                "where ListBox\n");
     ASSERT_TRUE(r.finished);
     const QImage splash(dir + "/splash.png");
     ASSERT_FALSE(splash.isNull());
     // The built-in splash picture sits in the middle of the black screen.
     EXPECT_NE(splash.pixelColor(splash.width() / 2, splash.height() / 2 + 100), QColor(Qt::black));
     EXPECT_EQ(splash.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(r.trace.mid(0, 3), (QStringList{"StartPreload #0", "Setting Preloading = True", "ClearPreloading"}));
+
+    // The trace window's list on the screen, over the show: a light list
+    // with a line of text for each of the three events so far.
     const QImage trace(dir + "/trace.png");
     ASSERT_FALSE(trace.isNull());
-    EXPECT_NE(trace, splash); // the trace window came up over the show
-    EXPECT_EQ(r.trace.first(), "StartPreload #0");
+    QRect list;
+    for (const QString &line : Lines(dir + "/script.txt.log"))
+        if (line.startsWith("where ListBox\t")) {
+            const QStringList n = line.section('\t', 1).split(' ');
+            list = QRect(n.value(0).toInt(), n.value(1).toInt(), n.value(2).toInt(), n.value(3).toInt());
+        }
+    ASSERT_TRUE(list.width() > 100 && list.height() > 100) << "the list is there";
+    ASSERT_TRUE(trace.rect().contains(list));
+    const QRect inside = list.adjusted(4, 4, -4, -4);
+    EXPECT_GT(qGray(trace.pixel(inside.bottomRight())), 200) << "below the lines the list is empty and light";
+    int lines = 0;
+    bool inText = false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool ink = false;
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x) ink = qGray(trace.pixel(x, y)) < 110;
+        if (ink && !inText) ++lines;
+        inText = ink;
+    }
+    EXPECT_EQ(lines, 3) << "one line of text per event";
 }
 
 TEST(StartOnXvfb, PrintSetupOpensOverTheShowUnlessTheProjectDisablesPrinting)
@@ -540,6 +564,26 @@ TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
     EXPECT_TRUE(QImage(s + "again.png") == QImage(s + "first.png"));
 }
 
+TEST(StartOnXvfb, AnEmptySlideSaysSoAndTheShowGoesOn)
+{
+    // A slide without objects between two others: its one box, then Right
+    // goes on to the slide after it.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {1024, 768}, Qt::red);
+    Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
+    PictureShow(dir, {{"red.bmp", {1024, 768}}, {"", {1024, 768}}, {"blue.bmp", {1024, 768}}});
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nkey Right\nquiet\nscreenshot " + s + "empty.png\n"
+                                        "key Right\nquiet\nscreenshot " + s + "next.png\nquit\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.boxes.size(), 1) << r.boxes.join('\n').toStdString();
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|No objects not allowed")) << r.boxes[0].toStdString();
+    EXPECT_TRUE(Near(Middle(QImage(s + "empty.png")), Qt::red)) << "the slide before stays on the screen";
+    EXPECT_TRUE(Near(Middle(QImage(s + "next.png")), Qt::blue));
+}
+
 TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -598,9 +642,13 @@ QImage GrabScreen(const QString &file)
     return QImage(file);
 }
 
+// Milliseconds on since until the trace holds n wipes (or the program ended).
+qint64 WhenTraced(const QString &dir, int n, const QProcess &p, const QElapsedTimer &since)
+{
+    while (Wipes(Lines(dir + "/trace.log")).size() < n && p.state() != QProcess::NotRunning && since.elapsed() < 60000)
+        QThread::msleep(10);
+    return since.elapsed();
 }
-
-namespace {
 
 // Starts a show of a red slide and a blue one that comes through the
 // catalogue's slowest blend (1.5 s), made three times slower by the
@@ -613,8 +661,7 @@ bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QEla
     PictureShow(dir, {{"red.bmp", {1024, 768}}, {"blue.bmp", {1024, 768}, 44, 0}});
     run.start();
     Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, script, QString(), {"PICTAVIO_SLOW_MOTION=1"});
-    while (Wipes(Lines(dir + "/trace.log")).size() < 2 && p.state() != QProcess::NotRunning && run.elapsed() < 60000)
-        QThread::msleep(10);
+    WhenTraced(dir, 2, p, run);
     return Wipes(Lines(dir + "/trace.log")).size() == 2;
 }
 
@@ -625,9 +672,19 @@ qint64 WhenWritten(const QString &file, const QProcess &p, const QElapsedTimer &
     return since.elapsed();
 }
 
+// Neither red nor blue but between them, at three places at once.
+bool Blended(const QImage &shot)
+{
+    for (const QPoint at : {QPoint(512, 384), QPoint(5, 5), QPoint(1018, 762)}) {
+        const QColor c = shot.pixelColor(at);
+        if (!(c.red() > 40 && c.blue() > 40 && c.green() < 30)) return false;
+    }
+    return true;
 }
 
-TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForTheSlide)
+}
+
+TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWaitsForTheSlide)
 {
     const QString dir = TestEnv::MakeTempDir();
     const QString after = dir + "/after.png";
@@ -637,41 +694,109 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickEndsItAtOnceAndTheMenuWaitsForThe
                                         "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
                                         "rightclick 512 384\nwait 300\nscreenshot " + dir + "/menu.png\nkey Escape\nwait 100\nquit\n",
                                         run);
-    QElapsedTimer blend;
-    blend.start();
     ASSERT_TRUE(started) << "the blue slide never came";
 
-    QThread::msleep(1000);
-    const QImage mid = GrabScreen(dir + "/mid.png");
+    // The screen, taken from outside as often as it can be, until one shot
+    // lands inside the blend or the blue slide is all there: a cut from red
+    // to blue never shows a mixed colour, however the shots fall.
+    bool mixed = false;
+    for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < 60000; ++shot) {
+        const QImage screen = GrabScreen(dir + QString("/during%1.png").arg(shot));
+        if (screen.isNull()) break;
+        mixed = Blended(screen);
+        if (!mixed && Near(Middle(screen), Qt::blue) && Near(screen.pixelColor(5, 5), Qt::blue)) break;
+    }
+    EXPECT_TRUE(mixed) << "no shot showed red and blue mixed";
     int rc = -1;
-    // A right click first: during a transition it opens no menu.
-    RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
-    EXPECT_EQ(rc, 0);
-    const qint64 clicked = blend.elapsed();
-    const qint64 ended = WhenWritten(after, p, blend);
+    // While it runs: a right click opens no menu, a left click cuts it short
+    // and does not move on.
+    if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+    WhenWritten(after, p, run);
     const ReplayerRun r = Collect(p, dir, run);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
 
-    ASSERT_FALSE(mid.isNull());
-    for (const QPoint at : {QPoint(512, 384), QPoint(5, 5), QPoint(1018, 762)}) {
-        const QColor c = mid.pixelColor(at);
-        EXPECT_TRUE(c.red() > 40 && c.blue() > 40 && c.green() < 30)
-            << "neither red nor blue but between them at " << at.x() << "," << at.y() << ": " << c.name().toStdString();
-    }
-    ASSERT_LT(clicked, 3500) << "the click came too late to tell an aborted blend from a finished one";
-    EXPECT_LT(ended, 4400) << "the blend ran on after the click (clicked at " << clicked << " ms)";
     const QImage shot(after);
     ASSERT_FALSE(shot.isNull());
     int notBlue = 0;
     for (int y = 0; y < shot.height(); y += 8)
         for (int x = 0; x < shot.width(); x += 8) notBlue += !Near(shot.pixelColor(x, y), Qt::blue);
-    EXPECT_EQ(notBlue, 0) << "the new slide everywhere once the blend was cut short, and no menu";
+    EXPECT_EQ(notBlue, 0) << "the new slide everywhere once the blend is over, and no menu";
     const QImage menu(dir + "/menu.png");
     ASSERT_FALSE(menu.isNull());
     EXPECT_FALSE(Near(menu.pixelColor(520, 392), Qt::blue)) << "once the slide is there, a right click opens the menu";
-    EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click ended the blend and did not advance";
+    EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click did not advance the show";
+}
+
+TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
+{
+    // An 800 x 600 slide (black around it) of a background and three pieces,
+    // each coming in slowly, then a cyan slide. Input from outside while the
+    // background comes in: every piece after the running transition appears
+    // at once ("Wipe 0"), the slide stays until the next Right. A click, even
+    // beside the slide, also ends the running transition at once.
+    struct Case {
+        const char *what;
+        int group, entry;  // the background's wipe
+        QStringList input; // xdotool's arguments
+        qint64 fullMs;     // the background's wipe in slow motion, when cut short
+    };
+    // Paint roll: 4800 ms, less 22 % for an 800 x 600 object, times three.
+    for (const Case &c : {Case{"Right", 44, 0, {"mousemove", "512", "384", "key", "Right"}, 0},
+                          Case{"a click on the black border", 41, 2, {"mousemove", "20", "20", "click", "1"}, 11250}}) {
+        SCOPED_TRACE(c.what);
+        const QString dir = TestEnv::MakeTempDir();
+        Plain(dir, "red.bmp", {800, 600}, Qt::red);
+        Plain(dir, "green.bmp", {200, 150}, Qt::green);
+        Plain(dir, "cyan.bmp", {800, 600}, Qt::cyan);
+        const QList<Piece> pieces{{"green.bmp", {20, 20, 200, 150}, 44, 0},
+                                  {"green.bmp", {300, 20, 200, 150}, 44, 0},
+                                  {"green.bmp", {20, 300, 200, 150}, 44, 0}};
+        PictureShow(dir, {{"red.bmp", {800, 600}, c.group, c.entry, -1, {}, pieces}, {"cyan.bmp", {800, 600}}});
+        const QString s = dir + "/";
+        QProcess p;
+        QElapsedTimer run;
+        run.start();
+        Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+               "quiet\nscreenshot " + s + "stays.png\nkey Right\nquiet\nscreenshot " + s + "next.png\nquit\n", QString(),
+               {"PICTAVIO_SLOW_MOTION=1"});
+        WhenTraced(dir, 1, p, run); // the background's wipe, traced as it starts
+        QThread::msleep(800);
+        int rc = -1;
+        RunProgram("xdotool", c.input, &rc);
+        EXPECT_EQ(rc, 0);
+        const qint64 input = run.elapsed();
+        const int tracedBefore = int(Wipes(Lines(dir + "/trace.log")).size());
+        const qint64 firstPiece = WhenTraced(dir, 2, p, run);
+        const ReplayerRun r = Collect(p, dir, run);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+
+        const QStringList wipes = Wipes(r.trace);
+        ASSERT_EQ(wipes.size(), 5) << "the slide's four, the next slide's after the next Right\n"
+                                   << r.trace.join('\n').toStdString() << "\n"
+                                   << Lines(s + "script.txt.log").join('\n').toStdString();
+        EXPECT_NE(wipes[0], "Wipe 0");
+        // A piece whose wipe line was there when the input had come ran in
+        // full; the one running then may finish; every later one is cut.
+        ASSERT_LE(tracedBefore, 2) << "the input came after the pieces";
+        for (int i = tracedBefore + 1; i < 4; ++i) EXPECT_EQ(wipes[i], "Wipe 0") << "piece " << i;
+        if (c.fullMs) {
+            ASSERT_EQ(tracedBefore, 1) << "the click came during the background's wipe";
+            EXPECT_EQ(wipes.mid(1, 3), QStringList(3, "Wipe 0"));
+            EXPECT_LT(firstPiece - input, c.fullMs / 2) << "the background's wipe ran on after the click";
+        }
+
+        const QImage stays(s + "stays.png"), next(s + "next.png");
+        ASSERT_FALSE(stays.isNull());
+        ASSERT_FALSE(next.isNull());
+        EXPECT_EQ(stays.pixelColor(20, 20), QColor(Qt::black));
+        EXPECT_TRUE(Near(stays.pixelColor(712, 584), Qt::red)) << "the slide stays until the next Right";
+        EXPECT_TRUE(Near(stays.pixelColor(232, 459), Qt::green)) << "with all its pieces";
+        EXPECT_TRUE(Near(next.pixelColor(712, 584), Qt::cyan));
+    }
 }
 
 TEST(StartOnXvfb, WithTransitionsUncheckedTheNextSlideAppearsAtOnce)

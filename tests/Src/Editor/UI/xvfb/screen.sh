@@ -1,0 +1,206 @@
+#!/bin/sh
+# screen.sh EDITOR PVTOOL OUTDIR CASE: the editor on a real X server, driven
+# by its test script and box log, in a fresh program folder each; the
+# screenshots stay in OUTDIR for a look.
+#   damaged   the sample show with one slide's kind deleted: the box says so,
+#             no project is open (title, strip hidden), the file keeps its
+#             bytes, and the next start does not reopen it.
+#   readonly  a project made dirty on opening (an older format) whose file
+#             cannot be written: Exit -> Yes logs "Cannot create file" and
+#             the editor goes on, still modified; once the file is writable
+#             again Exit -> Yes saves it and ends with 0, layout stored.
+#   8bit      a start on an emulated 256-colour display without the palette
+#             file: the message names the file, the window comes up with a
+#             256-colour palette, and its disabled tool buttons look so.
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+command -v convert >/dev/null 2>&1 || exit 77
+editor=$1
+pvtool=$2
+out=$3
+case_=$4
+work=$(mktemp -d)
+locked=
+cleanup() {
+  [ -n "$locked" ] && unlock "$locked"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+
+fail() { echo "$1"; exit 1; }
+# Root is not stopped by file modes: the immutable flag stops it.
+lock() { if [ "$(id -u)" -eq 0 ]; then chattr +i "$1"; else chmod 0444 "$1"; fi; }
+unlock() { if [ "$(id -u)" -eq 0 ]; then chattr -i "$1"; else chmod 0644 "$1"; fi; }
+# run NAME [VAR=VALUE...]: the editor with the script $work/NAME.txt.
+run() {
+  name=$1; shift
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
+    xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  rc=$?
+  echo "--- $name script"; cat "$work/$name.txt.log"
+  echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
+  return $rc
+}
+# logged NAME LINE: the script NAME logged exactly that line.
+logged() { grep -qxF "$2" "$work/$1.txt.log"; }
+# widget NAME CONTROL: the "widgets" line of a control in script NAME's log.
+widget() { grep "^$2$tab" "$work/$1.txt.log" | head -1; }
+# darkest PNG X Y W H: the darkest grey level (0-255) of a rectangle.
+darkest() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*minima)]' info:
+}
+# mean PNG X Y W H: the mean grey level (0-255) of a rectangle.
+mean() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
+}
+tab=$(printf '\t')
+# origin NAME: wx, wy = the window's place on the screen, by script NAME's
+# "widgets" (control rectangles are the window's own).
+origin() {
+  set -- $(grep '^dialog=' "$work/$1.txt.log" | head -1 | cut -f2)
+  [ $# -eq 4 ] || fail "no window rectangle"
+  wx=$1; wy=$2
+}
+# looks NAME SHOT CONTROL enabled|disabled: the control, by script NAME's
+# "widgets", is in that state and looks so in the screenshot: an enabled tool
+# button has dark strokes, a disabled one none.
+looks() {
+  line=$(widget "$1" "$3")
+  [ -n "$line" ] || fail "no control $3"
+  state=$(echo "$line" | cut -f3)
+  origin "$1"
+  set -- "$1" "$2" "$3" "$4" $(echo "$line" | cut -f5)
+  dark=$(darkest "$2" $((wx + $5)) $((wy + $6)) $7 $8)
+  echo "$3 $state darkest $dark"
+  if [ "$4" = enabled ]; then
+    [ "$state" = "1 1" ] || fail "$3 is not enabled"
+    [ "$dark" -lt 110 ] || fail "$3 does not look enabled (darkest $dark)"
+  else
+    [ "$state" = "1 0" ] || fail "$3 is not disabled"
+    [ "$dark" -ge 130 ] || fail "$3 does not look disabled (darkest $dark)"
+  fi
+}
+# modified NAME SHOT yes|no: "Modified" is drawn in the last status panel
+# (its inside holds dark text) or not.
+modified() {
+  origin "$1"
+  set -- "$1" "$2" "$3" $(widget "$1" StatusPanel3 | cut -f5)
+  dark=$(darkest "$2" $((wx + $4 + 3)) $((wy + $5 + 2)) $(($6 - 6)) $(($7 - 4)))
+  echo "StatusPanel3 darkest $dark"
+  if [ "$3" = yes ]; then [ "$dark" -lt 100 ] || fail "\"Modified\" is not shown"
+  else [ "$dark" -gt 200 ] || fail "the status bar shows something where \"Modified\" would be"; fi
+}
+
+case $case_ in
+damaged)
+  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  prj="$work/show/AUTOSHOW.QVP"
+  # The fourth slide loses its kind.
+  awk '/^\[Nodes3\]/{s=1} /^\[/{if(!/^\[Nodes3\]/)s=0} !(s && /^Kind=/)' "$prj" > "$work/damaged" &&
+    cp "$work/damaged" "$prj" || fail "cannot damage the show"
+  grep -q '^Kind=' "$prj" || fail "the show has no kinds"
+  before=$(md5sum < "$prj")
+  rm -f "$out/screen_damaged.png"
+  cat > "$work/open.txt" <<SCRIPT
+wait 1000
+open $prj
+wait 500
+state
+widgets
+screenshot $out/screen_damaged.png
+close
+SCRIPT
+  run open || fail "the editor ended with $?"
+  grep -q '^message|Pictavio|.*Illegal nodekind' "$work/boxes.log" || fail "the damage was not reported"
+  logged open 'title=Pictavio' || fail "a project is open after the failed open"
+  widget open SlideShowPanel | grep -q "${tab}0 [01]$tab" || fail "the strip shows"
+  grep -q '^status=.*Modified' "$work/open.txt.log" && fail "the editor says Modified"
+  shot="$out/screen_damaged.png"
+  [ -s "$shot" ] || fail "no screenshot"
+  # Without a project Save and Run are off, and look so; nothing is modified.
+  looks open "$shot" PrjSaveToolButton disabled
+  looks open "$shot" RunPrjToolButton disabled
+  modified open "$shot" no
+  [ "$(md5sum < "$prj")" = "$before" ] || fail "the damaged file was changed"
+  printf 'wait 1000\nstate\nclose\n' > "$work/again.txt"
+  run again || fail "the second start ended with $?"
+  logged again 'title=Pictavio' || fail "the next start reopened the damaged project"
+  ;;
+readonly)
+  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  prj="$work/show/AUTOSHOW.QVP"
+  # An older format opens converted, that is modified.
+  sed -i 's/^Version=3/Version=2/' "$prj"
+  grep -q '^Version=2' "$prj" || fail "no version to change"
+  before=$(md5sum < "$prj")
+  lock "$prj"
+  locked=$prj
+  rm -f "$out/screen_readonly.png"
+  cat > "$work/exit.txt" <<SCRIPT
+wait 1000
+open $prj
+wait 500
+state
+answer Yes
+action ExitAction
+wait 500
+state
+widgets
+screenshot $out/screen_readonly.png
+await $work/unlocked 60000
+answer Yes
+action ExitAction
+SCRIPT
+  # Once the editor showed that it went on, the file is made writable.
+  ( i=0
+    while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
+    unlock "$prj"; touch "$work/unlocked" ) &
+  run exit || fail "the editor ended with $? after saving"
+  wait
+  locked=
+  [ "$(grep -c '^status=.*|Modified$' "$work/exit.txt.log")" -eq 2 ] || fail "the project was not modified twice"
+  grep -q '^message|Pictavio|Cannot create file' "$work/boxes.log" || fail "no failed save reported"
+  shot="$out/screen_readonly.png"
+  [ -s "$shot" ] || fail "the editor did not go on after the failed save"
+  # The project is still open and modified on the screen.
+  looks exit "$shot" PrjSaveToolButton enabled
+  looks exit "$shot" RunPrjToolButton enabled
+  modified exit "$shot" yes
+  [ "$(md5sum < "$prj")" != "$before" ] || fail "the project was not saved once writable"
+  grep -q '^Version=3' "$prj" || fail "the saved project is not in the current format"
+  grep -q 'TreePanelWidth=' "$work/config/quorix/settings.ini" || fail "the layout was not stored"
+  grep -qF "$prj" "$work/config/quorix/settings.ini" || fail "the last project was not stored"
+  ;;
+8bit)
+  rm -f "$out/screen_8bit.png"
+  cat > "$work/start.txt" <<SCRIPT
+wait 1000
+state
+widgets
+screenshot $out/screen_8bit.png
+close
+SCRIPT
+  run start PICTAVIO_DISPLAY_BPP=8 || fail "the editor ended with $?"
+  logged start 'display=8 palette=256' || fail "no 256-colour palette"
+  grep -qF "The colour palette \"$work/program/DefaultPal.bmp\" could not be read" "$work/boxes.log" ||
+    fail "the missing palette file was not named"
+  grep -q 'true colour display mode' "$work/boxes.log" || fail "no true-colour warning"
+  shot="$out/screen_8bit.png"
+  [ -s "$shot" ] || fail "no screenshot"
+  # The window is on the screen, drawn in its light grey over the black root.
+  set -- $(grep '^dialog=' "$work/start.txt.log" | cut -f2)
+  [ $# -eq 4 ] || fail "no window rectangle"
+  [ "$(mean "$shot" "$@")" -gt 150 ] || fail "the main window is not drawn"
+  # Commands that are off look off, whatever their icons' colours.
+  for b in IncludeSubFoldersToolButton:enabled ViewBrowserSlideShowToolButton:enabled \
+           EditPrjSettingsToolButton:disabled RunPrjToolButton:disabled ViewThumbnailToolButton:disabled \
+           EditThumbnailContentsToolButton:disabled EditThumbnailPropertiesToolButton:disabled; do
+    looks start "$shot" "${b%%:*}" "${b##*:}"
+  done
+  ;;
+*) fail "unknown case $case_" ;;
+esac
+exit 0
