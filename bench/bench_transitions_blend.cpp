@@ -1,7 +1,8 @@
 // bench-libs: kits_transitions
 // One full-HD 32-bit alpha-blend frame against a memcpy of the same bytes,
 // timed side by side in the same run (goal: at most 2x memcpy), and one fuse
-// frame (the pattern-mix raster operation) for comparison.
+// frame (the pattern-mix raster operation of style 1) with its frame rate
+// (goal: at least 60 a second).
 #include "kits/transitions/tkBlndWk.h"
 
 #include "platform/graphics/Canvas.h"
@@ -74,17 +75,22 @@ void FuseFrame(benchmark::State &state)
     TBitmap oldB(W, H, pf32bit), newB(W, H, pf32bit);
     auto brush = BlendWorkers::CreateDitherBrush();
     for (int i = 1; i <= 32; ++i) BlendWorkers::SetDitherPixel(*brush, i);
+    double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         BlendWorkers::PatternMix(oldB.Canvas(), 0, 0, W, H, newB.Surface(), *brush);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
     }
+    // Goal: at least 60 frames a second.
+    state.counters["fps"] = static_cast<double>(state.iterations()) / total;
 }
 
 }
 
 BENCHMARK(BlendFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(FuseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FuseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixFileUtils.h"
+#include "Src/Pool/quorixGfxConv.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "Src/Pool/quorixIntUtils.h"
 #include "kits/bitmap32/Transfers.h"
@@ -150,7 +151,7 @@ void TGfxMachine::PadWorkBitmap(int width, int height, TColor colour)
 void TGfxMachine::StampLogo(TInBitmap &target) const
 {
     if (!LogoBitmap || !StampRoutine()) return;
-    StampRoutine()(target, LogoBitmap, LogoMaskBitmap, LogoTransp, LogoPlace, LogoAlignment, LogoTopMargin,
+    StampRoutine()(target, LogoBitmap.get(), LogoMaskBitmap.get(), LogoTransp, LogoPlace, LogoAlignment, LogoTopMargin,
                    LogoBottomMargin, LogoLeftMargin, LogoRightMargin);
 }
 
@@ -167,7 +168,7 @@ int TGfxMachine::JpegSaveQuality(int qualityLimit) const
     return std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100);
 }
 
-QString TGfxMachine::SaveWorkBitmap(int format, int /*reduction*/, const QString &baseName, bool noStamp,
+QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp,
                                     int qualityLimit)
 {
     RequireWorkBitmap(330);
@@ -178,7 +179,15 @@ QString TGfxMachine::SaveWorkBitmap(int format, int /*reduction*/, const QString
     StampedCopy(noStamp)->AssignTo(bitmap);
     if (format == gfBmp) {
         const QString fileName = baseName + QStringLiteral(".BMP");
-        WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        if (depth == 0) {
+            // The quantiser of the JPEG decoder picks the colours, or maps
+            // them to the run's palette.
+            const std::unique_ptr<TBitmap> reduced =
+                BitmapTo8BitBitmap(bitmap, ReductionPalette.IsEmpty() ? nullptr : &ReductionPalette);
+            WriteWhole(fileName, [&](TStream &s) { reduced->SaveToStream(s); });
+        } else {
+            WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+        }
         return fileName;
     }
     const QString fileName = baseName + QStringLiteral(".JPG");

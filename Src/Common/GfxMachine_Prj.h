@@ -58,10 +58,10 @@ public:
     // something else.
     uint16_t JpegWidth = 0;
     uint16_t JpegHeight = 0;
-    // The logo stamped on saved copies (nullptr: no stamp) and its mask; the
-    // publishing step owns both.
-    TInBitmap *LogoBitmap = nullptr;
-    TInBitmap *LogoMaskBitmap = nullptr;
+    // The logo stamped on saved copies (none: no stamp) and its mask: the
+    // service's own copies, kept after a publishing run as its settings are.
+    std::unique_ptr<TInBitmap> LogoBitmap;
+    std::unique_ptr<TInBitmap> LogoMaskBitmap;
     int16_t LogoTransp = 0;
     uint8_t LogoPlace = 0;
     uint8_t LogoAlignment = 0;
@@ -69,8 +69,9 @@ public:
     int LogoBottomMargin = 0;
     int LogoLeftMargin = 0;
     int LogoRightMargin = 0;
-    // The publishing step's colour-reduction palette; saving writes full
-    // colour and does not use it.
+    // The publishing run's colour-reduction palette (empty: none). A BMP
+    // saved at depth 0 is reduced to it, or to its own 256 colours without
+    // one.
     TPalette ReductionPalette;
 
     // --- the working bitmap ---
@@ -103,13 +104,13 @@ public:
     // centred on it.
     void PadWorkBitmap(int width, int height, TColor colour);
 
-    // Writes a stamped copy as baseName + ".BMP" (32 bits per pixel) or
-    // baseName + ".JPG" with the quality JpegSaveQuality(qualityLimit) and
-    // returns the file name; other codes write nothing and return "". The
-    // colour-reduction mode is not applied: files are written in full
-    // colour. Files are replaced only when written whole; write errors
-    // propagate.
-    QString SaveWorkBitmap(int format, int reduction, const QString &baseName, bool noStamp, int qualityLimit);
+    // Writes a stamped copy as baseName + ".BMP" or baseName + ".JPG" with
+    // the quality JpegSaveQuality(qualityLimit) and returns the file name;
+    // other codes write nothing and return "". A BMP of depth 0 has 8 bits
+    // per pixel and at most 256 colours (ReductionPalette's when set), of
+    // any other depth 32 bits per pixel; a JPEG is always true colour.
+    // Files are replaced only when written whole; write errors propagate.
+    QString SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp, int qualityLimit);
     // The quality SaveWorkBitmap gives a JPEG: the limit, lowered to the
     // loaded file's quality when one is known.
     int JpegSaveQuality(int qualityLimit) const;

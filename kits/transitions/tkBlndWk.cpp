@@ -163,9 +163,11 @@ void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight words at a time with a masked store: words whose new and old
-// values agree are neither read from nor written to the destination, so a
-// frame moves two pictures in and one out.
+// Eight words at a time. Where all eight differ the mix is stored as it is;
+// where none differ nothing is touched; only a mixed group reads the
+// destination to keep its equal words. A masked store would be simpler but
+// is slow on many processors, and a frame must cost little more than moving
+// two pictures in and one out.
 using V8 = uint32_t __attribute__((vector_size(32)));
 
 template <Kind kind, int level>
@@ -177,9 +179,16 @@ __attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_
         V8 N, O;
         std::memcpy(&N, n + i, sizeof N);
         std::memcpy(&O, o + i, sizeof O);
-        const V8 v = Mixed<kind, level>(N, O);
         const V8 differ = (V8)(N != O);
-        _mm256_maskstore_epi32(reinterpret_cast<int *>(d + i), (__m256i)differ, (__m256i)v);
+        const int which = _mm256_movemask_ps((__m256)differ);
+        if (which == 0) continue;
+        V8 v = Mixed<kind, level>(N, O);
+        if (which != 0xFF) {
+            V8 D;
+            std::memcpy(&D, d + i, sizeof D);
+            v = (v & differ) | (D & ~differ);
+        }
+        std::memcpy(d + i, &v, sizeof v);
     }
     for (; i < count; ++i)
         if (n[i] != o[i]) d[i] = Mixed<kind, level>(n[i], o[i]);

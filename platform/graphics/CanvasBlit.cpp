@@ -68,6 +68,54 @@ struct SurfaceCopy {
     }
 };
 
+// A ternary operation on eight bytes at once: the operations are bitwise.
+inline uint64_t Apply64(uint8_t code, uint64_t p, uint64_t s, uint64_t d)
+{
+    if (code == 0xAC) return (s & ~p) | (d & p);
+    return RasterOps::Apply(code, static_cast<uint32_t>(p), static_cast<uint32_t>(s), static_cast<uint32_t>(d)) |
+           static_cast<uint64_t>(RasterOps::Apply(code, static_cast<uint32_t>(p >> 32), static_cast<uint32_t>(s >> 32),
+                                                  static_cast<uint32_t>(d >> 32)))
+               << 32;
+}
+
+// One row of a pattern operation between pixels of one format: the source,
+// destination and pattern bytes combined eight at a time, the alpha byte of
+// 32-bit pixels forced as every write does. bytes is a whole number of
+// pixels of pixelBytes, and the row starts on a pixel.
+void MixRow(uint8_t code, const uint8_t *pattern, const uint8_t *src, uint8_t *dst, size_t bytes, int pixelBytes,
+            uint32_t alphaOr)
+{
+    const uint64_t alpha64 = pixelBytes == 4 ? (static_cast<uint64_t>(alphaOr) << 32 | alphaOr) : 0;
+    size_t i = 0;
+    if (code == 0xAC) {
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t p, s, d;
+            std::memcpy(&p, pattern + i, 8);
+            std::memcpy(&s, src + i, 8);
+            std::memcpy(&d, dst + i, 8);
+            const uint64_t r = ((s & ~p) | (d & p)) | alpha64;
+            std::memcpy(dst + i, &r, 8);
+        }
+    } else {
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t p, s, d;
+            std::memcpy(&p, pattern + i, 8);
+            std::memcpy(&s, src + i, 8);
+            std::memcpy(&d, dst + i, 8);
+            const uint64_t r = Apply64(code, p, s, d) | alpha64;
+            std::memcpy(dst + i, &r, 8);
+        }
+    }
+    // Chunks of eight bytes start on a pixel for pixels of 1, 2 and 4 bytes;
+    // the alpha byte is the fourth of a 32-bit pixel.
+    const uint8_t alphaByte = static_cast<uint8_t>(alphaOr >> 24);
+    for (; i < bytes; ++i) {
+        uint8_t r = static_cast<uint8_t>(RasterOps::Apply(code, pattern[i], src[i], dst[i]));
+        if (pixelBytes == 4 && i % 4 == 3) r |= alphaByte;
+        dst[i] = r;
+    }
+}
+
 bool SameMemory(const TSurface &a, const TSurface &b)
 {
     if (a.IsEmpty() || b.IsEmpty()) return false;
@@ -144,6 +192,12 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
     const bool plainCopy = code == 0xCC && !transparentRaw && !halftone;
     const uint32_t keyMask = src.Format == pf32bit ? 0xFFFFFFu : 0xFFFFFFFFu;
     std::vector<uint32_t> colours;
+    // A pattern operation between pixels that need no conversion (the
+    // dithered mix of two pictures) goes a row at a time: the pattern's rows
+    // laid out once over the columns, then every row combined in words.
+    const bool rowMix = useP && oneToOne && !halftone && !transparentRaw && conv.Identity() && dbpp >= 8 && sbpp == dbpp &&
+                        std::all_of(pattern.Opaque.begin(), pattern.Opaque.end(), [](uint8_t o) { return o != 0; });
+    std::vector<uint8_t> patternRows;
 
     Changing();
     for (const TRect &c : clip) {
@@ -157,6 +211,19 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
             if (first >= end) continue;
             x0 = static_cast<int>(first);
             x1 = static_cast<int>(end);
+        }
+        const int pixelBytes = dbpp / 8;
+        const size_t mixBytes = static_cast<size_t>(x1 - x0) * static_cast<size_t>(pixelBytes);
+        if (rowMix) {
+            patternRows.resize(static_cast<size_t>(pattern.PH) * mixBytes);
+            for (int py = 0; py < pattern.PH; ++py)
+                for (int x = x0; x < x1; ++x) {
+                    uint32_t raw = 0;
+                    pattern.At(x, pattern.Origin.Y + py, raw);
+                    // Little-endian pixel bytes, as the rows hold them.
+                    std::memcpy(patternRows.data() + static_cast<size_t>(py) * mixBytes + static_cast<size_t>(x - x0) * static_cast<size_t>(pixelBytes),
+                                &raw, static_cast<size_t>(pixelBytes));
+                }
         }
         for (int y = a.Top; y < a.Bottom; ++y) {
             const long long j = y - D.Top;
@@ -183,6 +250,13 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
                 }
             }
 
+            if (rowMix) {
+                int py = (y - pattern.Origin.Y) % pattern.PH;
+                if (py < 0) py += pattern.PH;
+                MixRow(code, patternRows.data() + static_cast<size_t>(py) * mixBytes, srow + static_cast<ptrdiff_t>(xAt(x0)) * pixelBytes,
+                       drow + static_cast<ptrdiff_t>(x0) * pixelBytes, mixBytes, pixelBytes, d.AlphaOr);
+                continue;
+            }
             if (plainCopy && oneToOne && conv.Identity() && dbpp >= 8 && d.AlphaOr == 0) {
                 const int bytes = dbpp / 8;
                 const int sx0 = xAt(x0);

@@ -16,6 +16,17 @@ public:
     virtual ~IAudioChannel() = default;
     // Takes the file; nothing plays yet (mode Open).
     virtual void Open(const QString &file) = 0;
+    // Loads the file taken by Open (again after an end or a Stop) up to the
+    // point where Play starts at once and Seek, LengthMs and PositionMs
+    // answer, waiting at most timeoutMs: so that a file that cannot play is
+    // known before anything is promised. Returns the backend's error text,
+    // empty when the sound is ready at its start (mode Open). Channels that
+    // start on Play alone never call it.
+    virtual QString Prepare(int timeoutMs)
+    {
+        (void)timeoutMs;
+        return QString();
+    }
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;

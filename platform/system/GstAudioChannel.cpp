@@ -18,6 +18,17 @@ bool EnsureGst()
     return ok;
 }
 
+QString ErrorText(GstMessage *msg)
+{
+    GError *error = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(msg, &error, &debug);
+    const QString text = QString::fromUtf8(error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+    g_free(debug);
+    return text;
+}
+
 }
 
 namespace AudioChannels {
@@ -71,6 +82,45 @@ void TGstAudioChannel::Open(const QString &file)
     g_object_set(m_playbin, "uri", uri.constData(), nullptr);
     m_mode = TChannelMode::Open;
     m_startReported = false;
+}
+
+QString TGstAudioChannel::Prepare(int timeoutMs)
+{
+    if (!m_playbin) return QStringLiteral("The sound system (GStreamer playbin) is not available");
+    if (m_mode == TChannelMode::NotReady) return QStringLiteral("No sound file is open");
+    m_poll.stop();
+    // From the start, with nothing left on the bus from an earlier run.
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    GstStateChangeReturn result = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    if (result == GST_STATE_CHANGE_ASYNC)
+        result = gst_element_get_state(m_playbin, nullptr, nullptr, GstClockTime(qMax(0, timeoutMs)) * GST_MSECOND);
+    const bool ready = result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
+    QString error = TakeError(ready ? 0 : 200);
+    if (ready && error.isEmpty()) {
+        // A parser may learn the length from the frames that follow the
+        // first (MP3 without a table): a moment after the sound is ready.
+        for (int waited = 0; waited < qMin(500, timeoutMs) && LengthMs() < 0; waited += 10) g_usleep(10000);
+        m_mode = TChannelMode::Open;
+        return QString();
+    }
+    if (error.isEmpty())
+        error = result == GST_STATE_CHANGE_ASYNC
+                    ? QStringLiteral("The sound was not ready within %1 ms").arg(timeoutMs)
+                    : QStringLiteral("The sound cannot be played");
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    m_mode = TChannelMode::Stopped;
+    return error;
+}
+
+QString TGstAudioChannel::TakeError(int waitMs)
+{
+    GstBus *bus = gst_element_get_bus(m_playbin);
+    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(waitMs) * GST_MSECOND, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (!msg) return QString();
+    const QString text = ErrorText(msg);
+    gst_message_unref(msg);
+    return text;
 }
 
 void TGstAudioChannel::Play()
@@ -140,12 +190,7 @@ void TGstAudioChannel::PollBus()
     while (GstMessage *msg = gst_bus_pop(bus)) {
         const GstMessageType type = GST_MESSAGE_TYPE(msg);
         if (type == GST_MESSAGE_ERROR) {
-            GError *error = nullptr;
-            gchar *debug = nullptr;
-            gst_message_parse_error(msg, &error, &debug);
-            const QString text = QString::fromUtf8(error ? error->message : "unknown error");
-            if (error) g_error_free(error);
-            g_free(debug);
+            const QString text = ErrorText(msg);
             gst_message_unref(msg);
             gst_object_unref(bus);
             Fail(text);

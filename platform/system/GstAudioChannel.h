@@ -16,6 +16,7 @@ public:
     ~TGstAudioChannel() override;
 
     void Open(const QString &file) override;
+    QString Prepare(int timeoutMs) override;
     void Play() override;
     void Pause() override;
     void Resume() override;
@@ -28,6 +29,8 @@ public:
 
 private:
     void PollBus();
+    // The text of an error the bus holds, waiting up to waitMs for one.
+    QString TakeError(int waitMs);
     void Fail(const QString &text);
 
     GstElement *m_playbin = nullptr;

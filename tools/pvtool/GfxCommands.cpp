@@ -116,20 +116,17 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
     } restore{previous};
 
     TGfxMachine &gfx = GetGfxMachine();
-    // The logo pictures are the caller's, as the publishing step owns them.
     auto loaded = [](const QString &file) -> std::unique_ptr<TInBitmap> {
         if (file.isEmpty()) return nullptr;
         TGfxMachine loader;
         loader.LoadImage(file);
         return loader.ExtractWorkBitmap();
     };
-    const std::unique_ptr<TInBitmap> logoBitmap = loaded(logoFile);
-    const std::unique_ptr<TInBitmap> maskBitmap = loaded(maskFile);
-    const bool noStamp = !logoBitmap;
-    if (logoBitmap) {
+    const bool noStamp = logoFile.isEmpty();
+    if (!noStamp) {
         TQVMisc::InstallStamping();
-        gfx.LogoBitmap = logoBitmap.get();
-        gfx.LogoMaskBitmap = maskBitmap.get();
+        gfx.LogoBitmap = loaded(logoFile);
+        gfx.LogoMaskBitmap = loaded(maskFile);
         gfx.LogoPlace = uint8_t(logo[0]);
         gfx.LogoAlignment = uint8_t(logo[1]);
         gfx.LogoTransp = int16_t(logo[2]);
@@ -140,13 +137,17 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
     }
     struct Unset {
         TGfxMachine &gfx;
-        ~Unset() { gfx.LogoBitmap = gfx.LogoMaskBitmap = nullptr; }
+        ~Unset()
+        {
+            gfx.LogoBitmap.reset();
+            gfx.LogoMaskBitmap.reset();
+        }
     } unset{gfx};
     gfx.LoadImage(args[0]);
     if (resize) gfx.ResizeWorkBitmap(size[0], size[1], true);
     PrintState(gfx, out);
     if (format >= 0) {
-        const QString written = gfx.SaveWorkBitmap(format, 0, args[1], noStamp, limit);
+        const QString written = gfx.SaveWorkBitmap(format, 2, args[1], noStamp, limit);
         out << "written " << (written.isEmpty() ? QStringLiteral("(nothing)") : written) << "\n";
         if (format == gfJpeg) out << "quality " << gfx.JpegSaveQuality(limit) << "\n";
     } else {

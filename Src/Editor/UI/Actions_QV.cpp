@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/Actions_QV.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
@@ -9,11 +10,12 @@
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
-#include "Src/Editor/UI/PreviewShow_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Pool/quorixBusy.h"
@@ -23,6 +25,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "kits/controls/StatusBar_Prj.h"
+#include "kits/controls/quorixProgress.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
 
@@ -572,14 +575,36 @@ bool TActionsDM::StartReplayer(const QString &projectFile)
     return launcher.Execute();
 }
 
-void TActionsDM::PlayShow(const std::function<void(const QString &file)> &write)
+void TActionsDM::PlayInReplayer(TPrjDataSaved &show, const QString &actionName, int fileFormat, bool noText,
+                                std::pair<int, int> range)
 {
-    const QString file = PreviewFolder() + QStringLiteral("/AUTOSHOW.QVP");
+    const QString folder = PreviewFolder();
+    bool written = false;
     {
         const TBusySection busy;
-        write(file);
+        TqxBasicProgress progress;
+        progress.SeperateSubJobUnits = true;
+        const std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opPreview);
+        visitor->Progress = &progress;
+        visitor->MainJobName = QStringLiteral("Preparing \"%1\"").arg(CleanedCaption(actionName));
+        TOutputSetup setup;
+        setup.SourceProject = &show;
+        setup.Purpose = opPreview;
+        setup.Destination = folder;
+        setup.FileFormat = fileFormat;
+        setup.ColorDepth = 2;
+        setup.PaletteMode = 3;
+        setup.JpegQuality = 70;
+        setup.NoTextInImageSlides = noText;
+        setup.MinDigits = 3;
+        visitor->Setup(setup);
+        visitor->RangeFirst = range.first;
+        visitor->RangeLast = range.second;
+        // The visitor publishes a copy: the user's project and its file
+        // stay as they are.
+        written = visitor->Run(range.first >= 0);
     }
-    StartReplayer(file);
+    if (written) StartReplayer(folder + u'/' + OutputFolder::ShowFile);
 }
 
 void TActionsDM::RunPrj()
@@ -589,18 +614,7 @@ void TActionsDM::RunPrj()
         GetPrjMsgViewer().ShowMessage(QStringLiteral("There are no slides in the project"), moDSA);
         return;
     }
-    PlayShow([this, &project](const QString &file) {
-        // The show is a copy: the user's project and its file stay as they are.
-        TPrjDataSaved copy;
-        copy.Assign(project);
-        const auto [first, last] = RunRange(GetPrjView().SelectedIndexes());
-        if (first >= 0) {
-            for (int i = copy.GetNodeCount() - 1; i > last; --i) copy.DeleteNode(i);
-            for (int i = first - 1; i >= 0; --i) copy.DeleteNode(i);
-        }
-        PreviewShow::Convert(copy, project.FileName(), QFileInfo(file).path());
-        copy.SaveToFile(file);
-    });
+    PlayInReplayer(project, QStringLiteral("RunPrjAction"), gfBmp, false, RunRange(GetPrjView().SelectedIndexes()));
 }
 
 void TActionsDM::RunFolder()
@@ -615,29 +629,26 @@ void TActionsDM::RunFolder()
                        "folder as a slide show.")
             .arg(CleanedCaption(QStringLiteral("ViewBrowserSlideShowAction"))),
         moDSA);
-    PlayShow([files](const QString &file) {
-        TPrjDataSaved show;
-        show.Properties().ValueByName(QStringLiteral("FrameWidth"))->SetInt(Screen::Width());
-        show.Properties().ValueByName(QStringLiteral("FrameHeight"))->SetInt(Screen::Height());
-        // Pictures of a folder show without their names.
-        show.Properties().ValueByName(QStringLiteral("ShowTextInImageSlides"))->SetBool(false);
-        for (int i = 0; i < files->count(); ++i) {
-            std::unique_ptr<TQVNodeData> node =
-                TQVNodeData::CreateFromFile(files->item(i)->text(), &show.Properties(), &show);
-            if (!node) continue;
-            if (auto *image = dynamic_cast<TImageNodeData *>(node.get())) {
-                // The folder show's own timing, at the screen's size.
-                if (TPropValue *timeOut = image->Properties().ValueByName(QStringLiteral("UseTimeOut")))
-                    timeOut->ResetToInherited(true);
-                image->SetFrameWidth(Screen::Width());
-                image->SetFrameHeight(Screen::Height());
-            }
-            node->SetShortCut(true);
-            show.AddNode(std::move(node));
+    TPrjDataSaved show;
+    show.Properties().ValueByName(QStringLiteral("FrameWidth"))->SetInt(Screen::Width());
+    show.Properties().ValueByName(QStringLiteral("FrameHeight"))->SetInt(Screen::Height());
+    for (int i = 0; i < files->count(); ++i) {
+        std::unique_ptr<TQVNodeData> node =
+            TQVNodeData::CreateFromFile(files->item(i)->text(), &show.Properties(), &show);
+        if (!node) continue;
+        if (auto *image = dynamic_cast<TImageNodeData *>(node.get())) {
+            // The folder show's own timing, at the screen's size.
+            if (TPropValue *timeOut = image->Properties().ValueByName(QStringLiteral("UseTimeOut")))
+                timeOut->ResetToInherited(true);
+            image->SetFrameWidth(Screen::Width());
+            image->SetFrameHeight(Screen::Height());
         }
-        PreviewShow::Convert(show, QString(), QFileInfo(file).path());
-        show.SaveToFile(file);
-    });
+        node->SetShortCut(true);
+        show.AddNode(std::move(node));
+    }
+    // Pictures of a folder show without their names.
+    PlayInReplayer(show, QStringLiteral("ViewBrowserSlideShowAction"), gfJpeg, true);
+    m_form.repaint();
 }
 
 void TActionsDM::ClearImageCache()

@@ -78,8 +78,13 @@ public:
     static QString PreviewFolder();
     // Starts the replayer on a published show and waits for it.
     bool StartReplayer(const QString &projectFile);
-    // Writes a show into the preview folder and plays it.
-    void PlayShow(const std::function<void(const QString &file)> &write);
+    // The Run commands' step: publishes show for the replayer into the
+    // preview folder (pictures in fileFormat, captions of image slides only
+    // unless noText; with a range only those nodes) and plays it when that
+    // succeeded. The progress is titled after the command actionName. A
+    // failed run has told the user why and ends the command (EAbort).
+    void PlayInReplayer(TPrjDataSaved &show, const QString &actionName, int fileFormat, bool noText,
+                        std::pair<int, int> range = {-1, -1});
     // The first and last index of the strip's selection when it is one
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);

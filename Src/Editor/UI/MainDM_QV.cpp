@@ -56,6 +56,10 @@ public:
         return s.width() == 0 && s.height() == 0 ? QSize(160, 120) : s;
     }
     TElementStyles *PreferenceStyles() override { return &m_dm.PreferenceStyles().UserStyles(); }
+    void SetTestCommand(const QString &program, const QStringList &arguments) override
+    {
+        m_dm.SetTestCommand(program, arguments);
+    }
 
 private:
     TMainDM &m_dm;

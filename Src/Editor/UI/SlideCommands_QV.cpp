@@ -1,9 +1,8 @@
 #include "Src/Editor/UI/SlideCommands_QV.h"
 
+#include "Src/Common/ComplexSlide_QV.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
-#include "Src/Common/ImageNodeData_QV.h"
-#include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
@@ -11,7 +10,6 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
-#include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Prompts.h"
 
@@ -35,29 +33,6 @@ QString WithFilterExtension(const QString &fileName, const QString &filter, int 
     // "holiday." already has its (empty) extension, as the user typed it.
     if (QFileInfo(fileName).fileName().contains(u'.')) return fileName;
     return fileName + TExtCollection::GetFilterExtension(filter, filterIndex);
-}
-
-std::unique_ptr<TFrameNodeData> MakeComplexSlide(TPrjData &project, TQVNodeData &node)
-{
-    const auto newFrame = [&project](TQVNodeData &from) {
-        std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
-        std::unique_ptr<TFrameNodeData> frame(static_cast<TFrameNodeData *>(made.release()));
-        frame->SetSignature(from.GetSignature());
-        frame->CopyFrom(from);
-        return frame;
-    };
-    if (typeid(node) == typeid(TMenuNodeData)) {
-        // The complex slide keeps the thumbnails and links the menu shows.
-        auto &menu = static_cast<TMenuNodeData &>(node);
-        menu.CreateDefaultObjects();
-        menu.RebuildItems();
-        return newFrame(menu);
-    }
-    if (dynamic_cast<TSlideNodeData *>(&node)) return newFrame(node);
-    if (auto *image = dynamic_cast<TImageNodeData *>(&node))
-        return TFrameNodeData::CreateFromImageNode(*image, &project.Properties(), &project);
-    PV_ASSERT(false, "Src\\Editor\\UI\\Actions_QV", 45);
-    return nullptr;
 }
 
 }
@@ -147,7 +122,7 @@ void TActionsDM::TransformThumbnailToComplex()
         selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
         for (int i : selected) {
             if (i < 0 || i >= project.GetNodeCount()) continue;
-            project.ReplaceNode(i, SlideCommands::MakeComplexSlide(project, *project.GetNode(i)));
+            project.ReplaceNode(i, MakeComplexSlide(project, *project.GetNode(i)));
         }
         view.SetSelectedIndexes(current >= 0 ? QList<int>{current} : QList<int>{});
         view.SetCurrentIndex(current);

@@ -6,12 +6,6 @@
 // share, without windows, are here.
 #include <QString>
 
-#include <memory>
-
-class TFrameNodeData;
-class TPrjData;
-class TQVNodeData;
-
 namespace SlideCommands {
 
 // The name a converted copy of a picture file is offered under: the file's
@@ -23,12 +17,5 @@ QString ConvertedName(const QString &mediaFile);
 // dialog's chosen filter entry (filterIndex counted from 1) when the name has
 // none. filter is in the system's own form ("text|mask|...").
 QString WithFilterExtension(const QString &fileName, const QString &filter, int filterIndex);
-
-// A new complex slide (kind 10) made from node for project: a menu slide
-// (exactly) after it made its default objects and its thumbnails, a slide
-// node (or descendant) copied whole, an image node (or descendant) through
-// TFrameNodeData::CreateFromImageNode. Any other node is an assertion
-// failure.
-std::unique_ptr<TFrameNodeData> MakeComplexSlide(TPrjData &project, TQVNodeData &node);
 
 }

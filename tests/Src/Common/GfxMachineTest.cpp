@@ -278,7 +278,7 @@ TEST_F(GfxMachineTest, JpegSaveQualityIsTheLimitLoweredToTheLoadedFiles)
 TEST_F(GfxMachineTest, SavedBmpAndPngReadBackInImageMagick)
 {
     gfx.AssignBitmap(Pattern(23, 11));
-    const QString bmp = gfx.SaveWorkBitmap(gfBmp, 0, dir + "/out", true, 100);
+    const QString bmp = gfx.SaveWorkBitmap(gfBmp, 2, dir + "/out", true, 100);
     EXPECT_EQ(bmp, dir + "/out.BMP");
     RunProgram("convert", {bmp, dir + "/bmp.png"});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/bmp.png"), 0);

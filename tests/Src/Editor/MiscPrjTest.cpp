@@ -107,7 +107,8 @@ TEST_F(Stamping, NoPictureLeavesTheTargetAsItWas)
 TEST_F(Stamping, TheImageServiceStampsItsLogoOnceInstalled)
 {
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LogoBitmap = logo.get();
+    gfx.LogoBitmap = std::make_unique<TInBitmap>();
+    gfx.LogoBitmap->Assign(logo.get());
     gfx.LogoPlace = 2;
     gfx.LogoAlignment = 2;
     gfx.LogoTopMargin = gfx.LogoBottomMargin = gfx.LogoLeftMargin = gfx.LogoRightMargin = 10;
@@ -115,7 +116,7 @@ TEST_F(Stamping, TheImageServiceStampsItsLogoOnceInstalled)
     gfx.StampLogo(*target);
     EXPECT_EQ(Where(*target, kRed), QRect(580, 450, 50, 20));
 
-    gfx.LogoBitmap = nullptr;
+    gfx.LogoBitmap.reset();
     target = Filled(640, 480, kBlue);
     gfx.StampLogo(*target);
     EXPECT_TRUE(Where(*target, kRed).isEmpty());

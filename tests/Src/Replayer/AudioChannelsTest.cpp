@@ -2,13 +2,13 @@
 // queued and deferred starts, the start correction of a slide's clock, the
 // narration pausing the music, the one error box per show, Audio off, and
 // the pending-start flag that every outcome of a start clears.
-#include "FakeAudioChannel.h"
 #include "ReplayerFakes.h"
 
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Replayer/Players/AudioChannels_QVV.h"
 #include "Src/Replayer/Players/ReplayerClock.h"
 #include "platform/base/Clock.h"
+#include "tests/support/FakeAudioChannel.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -73,13 +73,17 @@ uint32_t Reference(uint32_t n, uint32_t o, int level, TPixelFormat format)
 
 uint32_t Blend(uint32_t n, uint32_t o, uint32_t d, int level, TPixelFormat format)
 {
-    // Vector runs and a tail; every other word is the same in both pictures
-    // and must keep the destination's value.
+    // A run of eight words that all differ, eight that are all the same in
+    // both pictures, then every other word the same, and a tail: the vector
+    // routines treat each kind of group on its own way. Words the same in
+    // both pictures must keep the destination's value.
     constexpr uint32_t same = 0x5A3C0F96u;
-    std::vector<uint32_t> N(21, n), O(21, o), D(21, d);
-    for (size_t i = 1; i < N.size(); i += 2) N[i] = O[i] = same;
+    std::vector<uint32_t> N(37, n), O(37, o), D(37, d);
+    auto isSame = [](size_t i) { return (i >= 8 && i < 16) || (i >= 16 && i % 2 == 1); };
+    for (size_t i = 0; i < N.size(); ++i)
+        if (isSame(i)) N[i] = O[i] = same;
     BlendWorkers::BlendLevel(N.data(), O.data(), D.data(), format, level, N.size());
-    for (size_t i = 0; i < D.size(); ++i) EXPECT_EQ(D[i], i % 2 ? d : D[0]) << i;
+    for (size_t i = 0; i < D.size(); ++i) EXPECT_EQ(D[i], isSame(i) ? d : D[0]) << i;
     return D[0];
 }
 
@@ -220,21 +224,38 @@ TEST(Tint, PaletteDisplaysTintThroughTheDitherBrush)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.PixelColor(BlendWorkers::DitherOrder[i].X, BlendWorkers::DitherOrder[i].Y), clWhite);
 }
 
-// On a 32-bit display frame k is the level-k mix of the two pictures.
-TEST(AlphaBlend, FrameKIsTheLevelKMix)
+// Frame k is the mix at level k on 24 and 32-bit displays and at level 4k
+// on 15 and 16-bit ones, pixel by pixel in the display's own format.
+TEST(AlphaBlend, FrameKIsTheMixAtItsLevel)
 {
-    TTEFrameDriver driver(16, 4, 32);
-    TBlendTransition blend;
-    const std::set<int> frames = {1, 17, 32, 63};
-    const TTEFrameDriver::TRun run = driver.Execute(blend, frames);
-    for (int k : frames) {
-        const QImage shown = run.After(k);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const uint32_t n = run.NewPicture.pixel(x, y) & 0xFFFFFFu, o = run.OldPicture.pixel(x, y) & 0xFFFFFFu;
-                uint32_t d = o;
-                BlendWorkers::BlendLevel(&n, &o, &d, pf32bit, k, 1);
-                ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, d) << "frame " << k << " at " << x << "," << y;
-            }
+    struct Depth {
+        int Bits;
+        TPixelFormat Format;
+        int LevelsPerFrame;
+        std::set<int> Frames;
+    };
+    // A pixel as the display holds it (the shown picture keeps its top bits).
+    auto raw = [](QRgb p, int bits) -> uint32_t {
+        const uint32_t r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if (bits == 16) return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+        if (bits == 15) return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        return p & 0xFFFFFFu;
+    };
+    for (const Depth &depth : {Depth{32, pf32bit, 1, {1, 17, 32, 63}}, Depth{24, pf24bit, 1, {1, 2, 40}},
+                               Depth{16, pf16bit, 4, {1, 2, 7, 15}}, Depth{15, pf15bit, 4, {2, 9, 15}}}) {
+        TTEFrameDriver driver(16, 4, depth.Bits);
+        TBlendTransition blend;
+        const TTEFrameDriver::TRun run = driver.Execute(blend, depth.Frames);
+        for (int k : depth.Frames) {
+            const QImage shown = run.After(k);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint32_t n = raw(run.NewPicture.pixel(x, y), depth.Bits), o = raw(run.OldPicture.pixel(x, y), depth.Bits);
+                    uint32_t d = o;
+                    BlendWorkers::BlendLevel(&n, &o, &d, depth.Format, depth.LevelsPerFrame * k, 1);
+                    ASSERT_EQ(raw(shown.pixel(x, y), depth.Bits), d)
+                        << depth.Bits << " bits, frame " << k << " at " << x << "," << y;
+                }
+        }
     }
 }

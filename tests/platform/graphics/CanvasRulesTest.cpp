@@ -259,6 +259,68 @@ TEST(CanvasRules, PatternBrushMixesByRop)
     c.Brush().SetBitmap(nullptr);
 }
 
+// Pattern operations between two pictures of one format, against the rule
+// worked out pixel by pixel: an 8 x 8 mono brush at an origin, a source
+// offset, a clip region with a hole, odd widths, every direct-colour depth.
+TEST(CanvasRules, PatternOperationsCombineEveryPixelByTheirCode)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    TBitmap brush(8, 8, pf1bit);
+    for (int y = 0; y < 8; ++y) brush.ScanLine(y)[0] = static_cast<uint8_t>(next() >> 16);
+    for (TPixelFormat f : {pf8bit, pf15bit, pf16bit, pf24bit, pf32bit})
+        for (uint32_t rop : {ROP_PATTERN_MIX, MERGECOPY, uint32_t(0x00B8074A)}) {
+            const int bytes = PixelFormats::BitsPerPixel(f) / 8;
+            auto src = Filled(29, 9, f, clBlack), dst = Filled(23, 7, f, clBlack);
+            for (TBitmap *b : {src.get(), dst.get()})
+                for (int y = 0; y < b->Height(); ++y)
+                    for (int i = 0; i < b->Width() * bytes; ++i) b->ScanLine(y)[i] = static_cast<uint8_t>(next() >> 16);
+            const auto before = Filled(23, 7, f, clBlack);
+            before->Canvas().BitBlt(0, 0, 23, 7, dst->Canvas(), 0, 0, SRCCOPY);
+            auto rawOf = [&](TColor c) { return RawPixels::Read(Filled(1, 1, f, c)->ScanLine(0), 0, bytes * 8); };
+            uint32_t white = rawOf(clWhite), black = rawOf(clBlack);
+            if (f == pf8bit) {
+                // A mono pattern takes the palette's last white and first black.
+                const TPalette pal = dst->Palette();
+                for (int i = pal.Count() - 1; i >= 0; --i)
+                    if (pal.Color(i) == clWhite) {
+                        white = uint32_t(i);
+                        break;
+                    }
+                for (int i = 0; i < pal.Count(); ++i)
+                    if (pal.Color(i) == clBlack) {
+                        black = uint32_t(i);
+                        break;
+                    }
+            }
+
+            TCanvas &c = dst->Canvas();
+            c.Font().SetColor(clBlack);
+            c.Brush().SetColor(clWhite);
+            c.Brush().SetBitmap(&brush);
+            c.SetBrushOrigin(Point(3, 5));
+            c.SelectClipRegion(RectMinusRect(Rect(1, 0, 22, 7), Rect(6, 2, 9, 4)));
+            c.BitBlt(2, 1, 19, 5, src->Canvas(), 4, 2, rop);
+            c.Brush().SetBitmap(nullptr);
+            c.RemoveClip();
+
+            const TRect drawn = Rect(2, 1, 21, 6), hole = Rect(6, 2, 9, 4);
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 23; ++x) {
+                    const uint32_t d = RawPixels::Read(before->ScanLine(y), x, bytes * 8);
+                    uint32_t expected = d;
+                    if (PtInRect(drawn, Point(x, y)) && !PtInRect(hole, Point(x, y)) && x >= 1 && x < 22) {
+                        const int px = ((x - 3) % 8 + 8) % 8, py = ((y - 5) % 8 + 8) % 8;
+                        const uint32_t p = (brush.ScanLine(py)[0] >> (7 - px)) & 1 ? white : black;
+                        const uint32_t s = RawPixels::Read(src->ScanLine(y - 1 + 2), x - 2 + 4, bytes * 8);
+                        expected = RasterOps::Apply(RasterOps::Code(rop), p, s, d) & RawPixels::Mask(bytes * 8);
+                    }
+                    ASSERT_EQ(RawPixels::Read(dst->ScanLine(y), x, bytes * 8), expected)
+                        << "format " << int(f) << " rop " << std::hex << rop << std::dec << " at " << x << "," << y;
+                }
+        }
+}
+
 TEST(CanvasRules, HatchBrushLeavesTheGaps)
 {
     auto b = Filled(8, 8, pf24bit, clBlack);

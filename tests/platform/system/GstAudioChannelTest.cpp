@@ -1,67 +1,21 @@
 // The GStreamer sound channel into a sink that keeps real time: WAV, MP3 and
 // MIDI files really play, start and end; two channels play at once; pause
-// keeps the position; a missing file fails with the backend's text. The
-// sounds are made here: the WAV and MIDI bytes by hand, the MP3 by
-// GStreamer's encoder.
+// keeps the position; a missing file fails with the backend's text; the
+// preparation loads a sound at its start or says why it cannot.
 #include "platform/system/AudioChannel.h"
-#include "platform/system/WaveFile.h"
+#include "tests/support/SoundFixtures.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
-#include <QtEndian>
 #include <cmath>
-
-#include <gst/gst.h>
 
 namespace {
 
-QString WriteWav(const QString &path, double seconds)
-{
-    return TestEnv::WriteFile(path, WaveFile::Tone(seconds, 440));
-}
-
-// One note held for a second: a format-0 standard MIDI file at the default
-// tempo (120 beats a minute, 480 ticks a beat, so 960 ticks).
-QString WriteMidi(const QString &path)
-{
-    const QByteArray track = QByteArray::fromHex("00c000"       // program 0
-                                                 "00903c64"     // note on
-                                                 "8740803c40"   // 960 ticks later: note off
-                                                 "00ff2f00");   // end of track
-    QByteArray data = QByteArray::fromHex("4d546864000000060000000101e0") + "MTrk";
-    quint32 len = qToBigEndian(quint32(track.size()));
-    data.append(reinterpret_cast<const char *>(&len), 4);
-    data.append(track);
-    return TestEnv::WriteFile(path, data);
-}
-
-// A second of tone through GStreamer's MP3 encoder.
-QString WriteMp3(const QString &path)
-{
-    gst_init(nullptr, nullptr);
-    const QString desc = QStringLiteral("audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 "
-                                        "! audioconvert ! lamemp3enc ! filesink location=\"%1\"")
-                             .arg(path);
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &error);
-    EXPECT_EQ(error, nullptr) << (error ? error->message : "");
-    if (error) g_error_free(error);
-    if (!pipeline) return path;
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS);
-    if (msg) gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return path;
-}
+using namespace SoundFixtures;
 
 // What a channel reported, with the time since Play.
 struct Watch {
@@ -172,4 +126,43 @@ TEST_F(GstChannel, AMissingFileFailsWithTheBackendsText)
         << w.failed.toStdString();
 }
 
+}
+
+TEST_F(GstChannel, PrepareLoadsTheSoundAtItsStartOrGivesTheBackendsText)
+{
+    const struct {
+        QString file;
+        bool plays;
+    } cases[] = {{WriteWav(dir + "/tone.wav", 1.0), true},
+                 {WriteMp3(dir + "/tone.mp3"), true},
+                 {WriteMidi(dir + "/note.mid"), true},
+                 {TestEnv::WriteFile(dir + "/text.wav", "this is not a sound, only a text\n"), false},
+                 {dir + "/missing.wav", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto ch = AudioChannels::Create();
+        Watch w(*ch);
+        ch->Open(c.file);
+        const QString error = ch->Prepare(10000);
+        if (!c.plays) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(ch->Mode(), TChannelMode::Stopped);
+            continue;
+        }
+        ASSERT_EQ(error, QString());
+        EXPECT_EQ(ch->Mode(), TChannelMode::Open);
+        EXPECT_EQ(ch->PositionMs(), 0);
+        EXPECT_NEAR(double(ch->LengthMs()), 1000.0, 150.0);
+        // Ready: a seek lands before anything plays, and the rest plays.
+        ch->Seek(500);
+        w.clock.start();
+        ch->Play();
+        ASSERT_TRUE(WaitFor([&] { return w.Done(); }));
+        EXPECT_TRUE(w.failed.isEmpty()) << w.failed.toStdString();
+        // Half the sound (the synthesiser adds a note's release of its own).
+        if (!c.file.endsWith(".mid")) EXPECT_LT(w.ended - w.started, 800);
+        // Again after the end, from the start.
+        ASSERT_EQ(ch->Prepare(10000), QString());
+        EXPECT_EQ(ch->PositionMs(), 0);
+    }
 }

@@ -9,6 +9,7 @@
 // dialogs, and answers from its documents and preferences.
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TPrjDataSaved;
@@ -58,6 +59,15 @@ public:
     // The preferences' element styles (the parent of every project's styles),
     // or nullptr where there are none (the replayer).
     virtual TElementStyles *PreferenceStyles() = 0;
+
+    // A publishing run tells the editor how to start what it wrote (the
+    // output dialog's test of the result): a program and its arguments, kept
+    // until the next run. Nothing happens where no editor listens.
+    virtual void SetTestCommand(const QString &program, const QStringList &arguments)
+    {
+        Q_UNUSED(program);
+        Q_UNUSED(arguments);
+    }
 };
 
 // What the replayer has: no main window, no questions, no documents.

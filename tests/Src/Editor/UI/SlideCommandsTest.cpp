@@ -1,4 +1,5 @@
 #include "EditorSession.h"
+#include "Src/Common/ComplexSlide_QV.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -297,12 +298,12 @@ TEST(SlideCommands, OnlyMenusSlidesAndImagesBecomeComplexSlides)
     TPrjDataSaved &project = t.project();
     std::unique_ptr<TQVNodeData> slide = TQVNodeData::CreateOfKind(5, &project.Properties(), &project);
     slide->SetSignature("Template");
-    std::unique_ptr<TFrameNodeData> made = SlideCommands::MakeComplexSlide(project, *slide);
+    std::unique_ptr<TFrameNodeData> made = MakeComplexSlide(project, *slide);
     ASSERT_EQ(typeid(*made), typeid(TFrameNodeData));
     EXPECT_EQ(made->GetSignature(), "Template");
     EXPECT_EQ(made->GetObjectCount(), static_cast<TFrameNodeData &>(*slide).GetObjectCount());
 
     std::unique_ptr<TQVNodeData> sound = TQVNodeData::CreateOfKind(13, &project.Properties(), &project);
-    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { SlideCommands::MakeComplexSlide(project, *sound); }),
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { MakeComplexSlide(project, *sound); }),
               "Assertion failure (Src\\Editor\\UI\\Actions_QV, line 45)");
 }

@@ -7,9 +7,12 @@
 
 class TFakeAudioChannel : public IAudioChannel {
 public:
-    QStringList calls; // "open FILE", "play", "pause", "resume", "stop", "volume N"
+    QStringList calls; // "open FILE", "prepare", "play", "pause", "resume", "stop", "seek MS", "volume N"
     TChannelMode mode = TChannelMode::NotReady;
     QString file;
+    // What Prepare answers; the sound's length and the position it reports.
+    QString prepareError;
+    int64_t length = -1, position = -1;
 
     void Open(const QString &f) override
     {
@@ -37,9 +40,20 @@ public:
         mode = TChannelMode::Stopped;
         calls << "stop";
     }
-    void Seek(int64_t) override {}
-    int64_t LengthMs() override { return -1; }
-    int64_t PositionMs() override { return -1; }
+    QString Prepare(int) override
+    {
+        calls << "prepare";
+        mode = prepareError.isEmpty() ? TChannelMode::Open : TChannelMode::Stopped;
+        if (prepareError.isEmpty()) position = 0;
+        return prepareError;
+    }
+    void Seek(int64_t ms) override
+    {
+        position = ms;
+        calls << QString("seek %1").arg(ms);
+    }
+    int64_t LengthMs() override { return length; }
+    int64_t PositionMs() override { return position; }
     TChannelMode Mode() const override { return mode; }
     void SetVolume(int percent) override { calls << QString("volume %1").arg(percent); }
 

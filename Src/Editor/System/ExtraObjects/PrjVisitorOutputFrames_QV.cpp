@@ -1,0 +1,186 @@
+// The output visitor's visit of complex slides: every picture object is
+// written into the destination (or, for the Run commands, left where the
+// replayer reads it), and every text the replayer cannot draw becomes a
+// picture object showing it.
+#include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
+
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/FileSystem.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+// The replayer reads these pictures itself.
+bool ReplayerReads(const QString &file)
+{
+    const QString ext = TQVNodeData::ExtensionOf(file);
+    return ext == QLatin1String(".bmp") || ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
+}
+
+bool NeedsPicture(TQVObject *object)
+{
+    auto *text = dynamic_cast<TQVTextObject *>(object);
+    return text && !text->IsSimpleText();
+}
+
+// While alive, the object's EnlargeToFit is off; then it is as it was.
+class TNoEnlarging {
+public:
+    explicit TNoEnlarging(TQVMediaObject &object)
+        : m_value(object.Props().ValueByName(QStringLiteral("EnlargeToFit"))), m_old(m_value->GetBool()),
+          m_assigned(m_value->IsAssigned())
+    {
+        m_value->SetBool(false);
+    }
+    ~TNoEnlarging()
+    {
+        m_value->SetBool(m_old);
+        m_value->SetAssigned(m_assigned);
+    }
+    TNoEnlarging(const TNoEnlarging &) = delete;
+    TNoEnlarging &operator=(const TNoEnlarging &) = delete;
+
+private:
+    TPropValue *m_value;
+    bool m_old;
+    bool m_assigned;
+};
+
+}
+
+void TPrjVisitorOutput::VisitFrameNode(TQVNodeData &node)
+{
+    auto &frame = static_cast<TFrameNodeData &>(node);
+    if (Purpose == opDisk || Purpose == opCDROM || Purpose == opPreview) {
+        frame.LayoutObjects();
+        // A text becomes the picture of what the slide shows there: the
+        // objects before it are drawn first, each over what lies beneath it.
+        int lastText = -1;
+        for (int j = 0; j < frame.GetObjectCount(); ++j)
+            if (NeedsPicture(frame.GetObject(j))) lastText = j;
+        TBitmap canvas(std::max(0, frame.GetFrameWidth()), std::max(0, frame.GetFrameHeight()), pf24bit);
+        for (int j = 0; j < frame.GetObjectCount(); ++j) {
+            TQVObject *object = frame.GetObject(j);
+            if (NeedsPicture(object)) {
+                RasteriseText(frame, j, canvas);
+                continue;
+            }
+            if (object->GetObjectType() == otImage) OutputImageObject(frame, j);
+            if (j < lastText) frame.GetObject(j)->SetPrepareLevel(2, &canvas);
+        }
+    }
+    frame.ReleaseRender();
+    frame.DropUnassigned();
+}
+
+void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex)
+{
+    auto &image = static_cast<TQVImageObject &>(*frame.GetObject(objectIndex));
+    const QString stored = image.GetNormPictFileName();
+    if (Purpose == opPreview && ReplayerReads(stored)) {
+        // Referenced where it lies; a relative name would be looked for
+        // beside the show.
+        image.SetNormPictFileName(SourcePath(stored));
+        return;
+    }
+    if (stored.isEmpty() && image.GetNodeRefIdx() == -1) return;
+    const QString baseName = ObjectOutputName(frame, objectIndex);
+    const bool background = image.GetIsBackground();
+    const QString source = SourcePath(stored);
+    if (background && KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
+        const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
+        FileSystem::CopyFile(source, target);
+        image.SetNormPictFileName(target);
+        return;
+    }
+    image.SetPrepareLevel(1, nullptr);
+    TGfxMachine &gfx = GetGfxMachine();
+    if (background && image.ContentBitmap()) {
+        gfx.AssignBitmap(*image.ContentBitmap());
+        ScaleForOutput();
+        image.SetContentBitmap(gfx.GetWorkBitmapCopy());
+    }
+    std::unique_ptr<TBitmap> picture;
+    {
+        const TNoEnlarging noEnlarging(image);
+        picture = image.GetFittedBitmap();
+    }
+    // An object of no size fits nothing: its picture goes as it is.
+    if (picture->Empty() && image.ContentBitmap() && !image.ContentBitmap()->Empty())
+        picture = std::make_unique<TBitmap>(*image.ContentBitmap());
+    image.SetPrepareLevel(0, nullptr);
+    if (picture->Empty()) return;
+    gfx.AdoptBitmap(std::move(picture));
+    // A transparent picture keeps its exact key colour: no JPEG, no palette.
+    const bool transparent = image.GetTransparent();
+    const QString written =
+        gfx.SaveWorkBitmap(transparent ? int(gfBmp) : FileFormat, transparent ? 2 : ColorDepth, Target(baseName),
+                           !background || Purpose == opPreview, JpegQuality);
+    image.SetNormPictFileName(written);
+}
+
+void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas)
+{
+    auto *text = static_cast<TQVTextObject *>(frame.GetObject(objectIndex));
+    // Composed over what lies beneath it (and drawn there), as the slide
+    // shows it: the picture holds the box and letter transparency the
+    // replayer cannot draw.
+    text->SetPrepareLevel(2, &canvas);
+    QString written;
+    if (const TBitmap *prepared = text->PreparedBitmap(); prepared && !prepared->Empty()) {
+        const QString baseName = ObjectOutputName(frame, objectIndex);
+        TGfxMachine &gfx = GetGfxMachine();
+        gfx.AssignBitmap(*prepared);
+        const bool transparent = text->GetTransparent();
+        written = gfx.SaveWorkBitmap(transparent ? int(gfBmp) : FileFormat, transparent ? 2 : ColorDepth,
+                                     Target(baseName), true, JpegQuality);
+    }
+
+    std::unique_ptr<TQVObject> made = frame.CreateLooseObject(otImage, text->parentWidget());
+    auto *image = static_cast<TQVImageObject *>(made.get());
+    image->SetLeft(text->GetLeft());
+    image->SetTop(text->GetTop());
+    image->SetWidth(text->GetWidth());
+    image->SetHeight(text->GetHeight());
+    image->SetAnchorLeft(text->AnchorLeft, text->GetAnchorLeftToRightSide());
+    image->SetAnchorRight(text->AnchorRight, text->GetAnchorRightToLeftSide());
+    image->SetAnchorTop(text->AnchorTop, text->GetAnchorTopToBottomSide());
+    image->SetAnchorBottom(text->AnchorBottom, text->GetAnchorBottomToTopSide());
+    // InheritWipeIdx with the wipe it governs: an inherited wipe stays
+    // inherited.
+    static const char *const taken[] = {"LinkElementKind", "HorzAlign",      "VertAlign", "HorzAutoSize",
+                                        "VertAutoSize",    "InheritWipeIdx", "WipeGroupIdx", "WipeIdx",
+                                        "BkgColor",        "ShrinkToFit",    "EnlargeToFit", "Solid",
+                                        "TransparentColor"};
+    for (const char *name : taken) {
+        TPropValue *to = image->Props().ValueByName(QString::fromLatin1(name), true);
+        TPropValue *from = text->Props().ValueByName(QString::fromLatin1(name), true);
+        if (to && from) to->CopyValue(*from);
+    }
+    // The picture holds what lies behind the text already: a colour key
+    // would only punch holes into it.
+    image->SetTransparent(false);
+    // A text that links to a slide keeps its link as a picture.
+    image->SetNodeRefIdx(text->GetNodeRefIdx());
+    image->SetNormPictFileName(written);
+
+    // Objects anchored to the text are anchored to its picture: replacing
+    // the text would free their sides.
+    std::vector<QPointer<TQVObject> *> anchoredToText;
+    for (int j = 0; j < frame.GetObjectCount(); ++j) {
+        TQVObject *o = frame.GetObject(j);
+        if (o == text) continue;
+        for (QPointer<TQVObject> *side : {&o->AnchorLeft, &o->AnchorRight, &o->AnchorTop, &o->AnchorBottom})
+            if (side->data() == text) anchoredToText.push_back(side);
+    }
+    frame.Objects().ReplaceObject(objectIndex, made.release());
+    for (QPointer<TQVObject> *side : anchoredToText) *side = image;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// Publishing a project: the output visitor turns a copy of the project into
+// a show the replayer plays (or into converted pictures) and writes it into a
+// destination folder. The user's project is never changed: each run converts
+// a deep copy of it.
+//
+// The replayer plays only complex slides and sounds and reads only BMP and
+// JPEG pictures, so image, menu and template slides become complex slides,
+// texts the replayer cannot draw become pictures, every picture is written
+// again (scaled, stamped with the logo) into the destination, sounds are
+// copied beside them and the converted copy is saved there as
+// "AUTOSHOW.QVP". The temporary show of the Run commands (purpose 4) leaves
+// BMP and JPEG pictures and sounds where they are.
+//
+// One visitor serves one run: ProduceVisitor, set Progress, Setup, Run, free.
+// The run uses the process-wide image service; nothing else may use it
+// meanwhile.
+#include "Src/Common/PrjVisitorU_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
+#include "platform/base/Colors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class TBitmap;
+class TFrameNodeData;
+class TPrjDataSaved;
+class TQVObject;
+class TqxBasicProgress;
+
+enum TOutputPurpose : uint8_t { opDisk = 0, opCDROM = 1, opHTML = 2, opConversion = 3, opPreview = 4 };
+
+// How the pictures of a run are sized: the output dialog's settings; the Run
+// commands scale nothing.
+struct TOutputScaling {
+    int ScalePct = 100;
+    bool UseMaxSize = false;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+    bool UseMinSize = false;
+    int MinWidth = 0;
+    int MinHeight = 0;
+    // With the minimum size: the picture is centred on a canvas of at least
+    // the minimum size in this colour.
+    bool UseBorderColor = false;
+    TColor BorderColor = TColor(0);
+};
+
+// What a run is set up with, in the order the visitor keeps it.
+struct TOutputSetup {
+    // The project to publish (not owned): its file name names the
+    // single-file program and resolves relative picture names.
+    TPrjDataSaved *SourceProject = nullptr;
+    TOutputPurpose Purpose = opDisk;
+    // The destination folder; made when missing.
+    QString Destination;
+    // Copy the replayer into the destination.
+    bool IncludeReplayer = false;
+    // Write "AUTORUN.INF" (and "autorun") after the run.
+    bool WriteAutorun = false;
+    // Carried; nothing depends on it.
+    bool SplitOnDisks = false;
+    // The format of written pictures (TGfxSaveFormat: 0 BMP, 2 JPEG) and
+    // its depth: 0 256 colours (BMP only), 2 true colour.
+    int FileFormat = 2;
+    int ColorDepth = 2;
+    // 0 each picture its own palette, 1 one palette made from the pictures
+    // of the image slides, 2 PaletteBitmap's palette, 3 none.
+    int PaletteMode = 3;
+    const TBitmap *PaletteBitmap = nullptr;
+    int JpegQuality = 90;
+    bool IconTextInMenus = false;
+    // The copy's image slides show no captions.
+    bool NoTextInImageSlides = false;
+    // Files are named after their source files where there is one.
+    bool KeepOriginalNames = false;
+    // The single-file package; not built yet (Setup refuses it).
+    bool SingleFile = false;
+    // The least number of digits of the slide number in generated names.
+    int MinDigits = 3;
+    // BMP and JPEG backgrounds are copied as they are.
+    bool KeepOriginalFiles = false;
+    TOutputScaling Scaling;
+};
+
+class TPrjVisitorOutput : public TPrjVisitor {
+public:
+    TPrjVisitorOutput();
+    ~TPrjVisitorOutput() override;
+
+    // The setup, kept as given; a single-file run or the HTML purpose is a
+    // program error until those outputs exist.
+    void Setup(const TOutputSetup &setup);
+    // Publishes the whole project, or with selectionOnly the nodes from
+    // RangeFirst to RangeLast. True only when every node was visited and the
+    // user did not cancel. A run ended by a refusal (EAbort) says "Slide show
+    // output aborted" and returns false; any other failure shows "Slide show
+    // output failed." with its reason and raises EAbort, so the caller's
+    // next steps do not run. Files written so far stay.
+    bool Run(bool selectionOnly);
+
+    TPrjDataSaved *SourceProject = nullptr;
+    TOutputPurpose Purpose = opDisk;
+    QString Destination;
+    bool IncludeReplayer = false;
+    bool WriteAutorun = false;
+    bool SplitOnDisks = false;
+    int FileFormat = 2;
+    int ColorDepth = 2;
+    int PaletteMode = 3;
+    const TBitmap *PaletteBitmap = nullptr;
+    int JpegQuality = 90;
+    bool IconTextInMenus = false;
+    bool NoTextInImageSlides = false;
+    bool KeepOriginalNames = false;
+    bool SingleFile = false;
+    int MinDigits = 3;
+    bool KeepOriginalFiles = false;
+    TOutputScaling Scaling;
+    bool IsSetUp = false;
+    // Set by the caller before Run (not owned; may be none). A cancel in it
+    // ends the run after the current node.
+    TqxBasicProgress *Progress = nullptr;
+    // Every base name handed out in this run.
+    OutputNames::TUsedNames UsedNames;
+    // The main job's title in the progress.
+    QString MainJobName = QStringLiteral("Generating Slide Show");
+    // How the result is started (also handed to the editor): the replayer
+    // of the destination with its project file.
+    QString TestProgram;
+    QStringList TestArguments;
+
+    void BeginVisit() override;
+    void EndVisit() override;
+    void BeforeNode() override;
+    void AfterNode() override;
+    void VisitImageNode(TQVNodeData &node) override;
+    void VisitMenuNode(TQVNodeData &node) override;
+    void VisitFrameNode(TQVNodeData &node) override;
+    void VisitAudioNode(TQVNodeData &node) override;
+
+    // The node's output base name, chosen once (see OutputNames).
+    QString GetNodeOutputName(int nodeIndex);
+    // objectIndex -1, and a frame's background picture: the node's name;
+    // any other object: the node's name, "_Image" and the number of image
+    // objects before it, made unique.
+    QString GetOutputName(int nodeIndex, int objectIndex);
+    // The image service's working bitmap scaled, fitted and padded by
+    // Scaling; nothing in purpose 4. A size past the largest bitmap raises
+    // EOutOfResources.
+    void ScaleForOutput();
+    // The picture file loaded, scaled and written under baseName in format
+    // and depth (stamped unless noStamp); the file written.
+    QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);
+    // The bitmap written under baseName in the run's format, stamped when
+    // asked; the file written.
+    QString SaveSlideBitmap(const TBitmap &bitmap, const QString &baseName, bool stamp);
+    // The program that starts the result (OutputFolder::GetExeName).
+    QString GetExeName() const;
+
+protected:
+    // Where a stored media path points (relative: beside the source project).
+    QString SourcePath(const QString &stored) const;
+    // Destination + "/" + base name.
+    QString Target(const QString &baseName) const;
+
+private:
+    // The name of object objectIndex of frame, whose own name is set.
+    QString ObjectOutputName(TFrameNodeData &frame, int objectIndex);
+    // What a run holds until its end: the copy, the output palette, the
+    // progress.
+    void ReleaseRun();
+    void CopyElements();
+    void MakeCopy();
+    void SetLogo();
+    void ConvertSlidesForReplayer();
+    void ReserveSourceNames();
+    void ShowWarnings();
+    void BeginProgress();
+    void ChoosePalette();
+    void OutputImageObject(TFrameNodeData &frame, int objectIndex);
+    // The text replaced by a picture object of it, composed over canvas.
+    void RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas);
+
+    std::unique_ptr<TPrjDataSaved> m_copy;
+    // Nodes begun so far in this visit: the next one's number.
+    int m_nodesBegun = 0;
+};
+
+// The visitor of every purpose that writes pictures and a project file:
+// menu slides become complex slides of their thumbnails.
+class TPrjVisitorOutputFiles : public TPrjVisitorOutput {
+public:
+    void VisitMenuNode(TQVNodeData &node) override;
+};
+
+// A new visitor for a purpose: 0, 1, 3 and 4 write files; 2 (HTML) is not
+// built yet; anything else is the program error "Illegal purpose type".
+std::unique_ptr<TPrjVisitorOutput> ProduceVisitor(int purpose);

@@ -1,0 +1,73 @@
+#include "kits/shell/USkShConsts.h"
+#include "kits/shell/USkShellUtils.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
+#include "platform/system/FileTypes.h"
+#include "platform/ui/Prompts.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+void WarnCannotCreate(const QString &systemText, const QString &name)
+{
+    Prompts::MessageDlg(FormatStrPos(SkShConsts::Text(SkShConsts::sSkCannotCreateFolder), {systemText, name}), mtWarning,
+                        Btn(mbOK));
+}
+
+enum class TTry { Made, Taken, Failed };
+
+TTry TryFolder(const QString &folder, const QString &name)
+{
+    const QByteArray path = NativeNames::Encode(folder + name);
+    if (::mkdir(path.constData(), 0777) == 0) return TTry::Made;
+    if (errno == EEXIST) return TTry::Taken;
+    WarnCannotCreate(SysErrorMessage(errno), name);
+    return TTry::Failed;
+}
+}
+
+std::optional<QString> CreateUniqueFolder(const QString &path)
+{
+    const QString folder = IncludeTrailingChar(path.isEmpty() ? QDir::currentPath() : path, QLatin1Char('/'));
+    const QString base = SkShConsts::Text(SkShConsts::sSkNewFolder);
+    // Two series of names; a failure other than a taken name ends the search
+    // at once, with one warning.
+    for (int series = 1; series <= 2; ++series) {
+        for (int n = 1; n <= 50; ++n) {
+            const QString name = series == 1 ? (n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n))
+                                             : (n == 1 ? QStringLiteral("fldr") : QStringLiteral("fldr%1").arg(n));
+            switch (TryFolder(folder, name)) {
+            case TTry::Made: return name;
+            case TTry::Failed: return std::nullopt;
+            case TTry::Taken: break;
+            }
+        }
+    }
+    WarnCannotCreate(SysErrorMessage(EEXIST), base);
+    return std::nullopt;
+}
+
+TFileDetailTexts FileDetailTexts(const QString &path, bool fileSystem)
+{
+    TFileDetailTexts t;
+    struct stat st {};
+    const bool found = ::stat(NativeNames::Encode(path).constData(), &st) == 0;
+    const bool folder = found && S_ISDIR(st.st_mode);
+    t.Type = fileSystem ? FileTypes::TypeName(path, folder) : SkShConsts::Text(SkShConsts::sSkSystemFolder);
+    if (!found || !PathIsNotDriveRoot(path)) return t;
+    const QLocale locale;
+    if (!folder) {
+        const qint64 kb = (qint64(st.st_size) + 1023) / 1024;
+        t.Size = SkShConsts::Text(SkShConsts::sSkSizeKB).replace(QLatin1String("%s"), locale.toString(kb));
+    }
+    const time_t when = st.st_mtim.tv_sec != 0 ? st.st_mtim.tv_sec : st.st_ctim.tv_sec;
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(when).toLocalTime();
+    t.Date = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+             locale.toString(local.time(), QLocale::ShortFormat);
+    return t;
+}

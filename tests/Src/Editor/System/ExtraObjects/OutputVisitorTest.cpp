@@ -1,0 +1,522 @@
+// Publishing a show to a folder: the names of the files, a fixture project
+// (PNG, JPEG and TIFF image slides, a complex slide with a transparent
+// picture, a plain and a decorative text, a menu, a sound) published through
+// the probe for disk, conversion and the Run commands, what lands in the
+// folder and what the written project refers to, scaling, 256 colours, the
+// failure and cancel paths, and the auto-run files.
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
+#include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+// The source files of the fixture, beside its project file.
+struct Fixture {
+    QString dir;     // the project's folder
+    QString project; // dir + "/show.QVP"
+};
+
+void Convert(const QStringList &args)
+{
+    int rc = -1;
+    const QString output = RunProgram("convert", args, &rc);
+    ASSERT_EQ(rc, 0) << output.toStdString();
+}
+
+// 0 a menu, 1 a PNG, 2 a JPEG, 3 a TIFF image slide, 4 a complex slide
+// (JPEG background, a transparent PNG picture, a plain text, a text in a
+// decorative font, a JPEG picture anchored to that text), 5 a sound kept
+// out of the menu. The menu lists slides 1 to 4.
+Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"))
+{
+    Fixture f;
+    f.dir = TestEnv::MakeTempDir() + "/prj";
+    QDir().mkpath(f.dir);
+    Convert({"-size", "64x48", "gradient:red-blue", "-depth", "8", f.dir + "/a.png"});
+    Convert({"-size", "64x48", "gradient:green-yellow", f.dir + "/b.jpg"});
+    Convert({"-size", "64x48", "gradient:white-black", f.dir + "/c.tif"});
+    Convert({"-size", "320x240", "gradient:navy-orange", f.dir + "/d.jpg"});
+    Convert({"-size", "40x30", "xc:white", "-fill", "red", "-draw", "circle 20,15 20,5", "-depth", "8", f.dir + "/t.png"});
+    Convert({"-size", "50x40", "xc:purple", f.dir + "/e.jpg"});
+    TestEnv::WriteFile(f.dir + "/tune.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\x01'));
+
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved p;
+    p.SetShowTextInImageSlides(false);
+    p.SetFrameWidth(320);
+    p.SetFrameHeight(240);
+    const auto add = [&p](int kind) {
+        p.AddNode(TQVNodeData::CreateOfKind(kind, &p.Properties(), &p));
+        return p.GetNode(p.GetNodeCount() - 1);
+    };
+    add(4)->SetSignature("Menu");
+    for (const char *file : {"a.png", "b.jpg", "c.tif"}) add(6)->SetMediaFilePath(f.dir + "/" + file);
+
+    auto *frame = static_cast<TFrameNodeData *>(add(10));
+    frame->SetSignature("Complex");
+    static_cast<TQVImageObject *>(frame->GetObject(0))->SetNormPictFileName(f.dir + "/d.jpg");
+    TQVObject *border = frame->GetObject(1);
+    auto *transparent = static_cast<TQVImageObject *>(frame->AddObject(otImage, border));
+    transparent->SetNormPictFileName(f.dir + "/t.png");
+    transparent->SetTransparent(true);
+    transparent->SetTransparentColor(TColor(0xFFFFFF));
+    transparent->SetLeft(10);
+    transparent->SetTop(10);
+    transparent->SetWidth(40);
+    transparent->SetHeight(30);
+    const auto text = [&](const QString &words, const QString &font, int top) {
+        auto *t = static_cast<TQVTextObject *>(frame->AddObject(otText, border));
+        t->SetText(words);
+        t->GetFont().SetName(font);
+        t->GetFont().SetSize(20);
+        t->StoreFontProperties();
+        t->SetLeft(60);
+        t->SetTop(top);
+        t->SetWidth(200);
+        t->SetHeight(40);
+        t->SetVertAutoSize(false);
+        return t;
+    };
+    text("plain", "Arial", 20);
+    TQVTextObject *fancy = text("fancy", "DejaVu Serif", 100);
+    fancy->SetAnchorLeft(border, false);
+    fancy->SetWipeGroupIdx(3);
+    fancy->SetWipeIdx(2);
+    auto *beside = static_cast<TQVImageObject *>(frame->AddObject(otImage, border));
+    beside->SetNormPictFileName(f.dir + "/e.jpg");
+    beside->SetWidth(50);
+    beside->SetHeight(40);
+    beside->SetTop(100);
+    beside->SetAnchorLeft(fancy, true);
+    frame->LayoutObjects();
+
+    TQVNodeData *sound = add(13);
+    sound->SetMediaFilePath(f.dir + "/" + audioFile);
+    sound->Properties().ValueByName("HideInMenu")->SetBool(true);
+    f.project = f.dir + "/show.QVP";
+    p.SaveToFile(f.project);
+    return f;
+}
+
+struct Published {
+    QString result;
+    QStringList boxes;
+    QString testProgram;
+    QStringList testArgs;
+};
+
+Published Publish(const QString &project, const QString &destination, const QStringList &options = {})
+{
+    Published r;
+    const QStringList lines =
+        TestEnv::RunTool("pvtool", QStringList{"publish", project, destination} + options).split('\n');
+    for (const QString &line : lines) {
+        if (line.startsWith("result=")) r.result = line.mid(7);
+        else if (line.startsWith("box=")) r.boxes << line.mid(4);
+        else if (line.startsWith("test-program=")) r.testProgram = line.mid(13);
+        else if (line.startsWith("test-arg=")) r.testArgs << line.mid(9);
+    }
+    return r;
+}
+
+QStringList FilesIn(const QString &dir)
+{
+    QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return files;
+}
+
+// A fake replayer in the program folder's "Elements": it notes where it ran
+// and with what.
+QString InstallFakeReplayer()
+{
+    const QString elements = TestEnv::ProgramDir() + "/Elements";
+    QDir().mkpath(elements);
+    const QString start = TestEnv::WriteFile(elements + "/Start", "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
+    QFile::setPermissions(start, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return start;
+}
+
+// The written show read back as the replayer reads it: stored names as
+// they are.
+// (Its properties inherit from the global defaults: a test holds them
+// fresh for as long as it reads shows.)
+struct Show {
+    std::unique_ptr<TPrjDataSaved> project;
+    explicit Show(const QString &file)
+    {
+        RunMode::Scope replayer(RunMode::TRunMode::Replayer);
+        project = std::make_unique<TPrjDataSaved>();
+        project->LoadFromIniFile(file, false);
+    }
+    TFrameNodeData &Frame(int i) { return dynamic_cast<TFrameNodeData &>(*project->GetNode(i)); }
+    static QString Picture(TFrameNodeData &frame, int j)
+    {
+        auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j));
+        return image ? image->GetNormPictFileName() : QStringLiteral("(no picture object)");
+    }
+};
+
+QString Identify(const QString &format, const QString &file)
+{
+    return RunProgram("identify", {"-format", format, file}).trimmed();
+}
+
+}
+
+TEST(OutputNames, NumbersKindsAndTheUnderscoreRule)
+{
+    EXPECT_EQ(OutputNames::Generated(6, 11, 3), "Slide012");
+    EXPECT_EQ(OutputNames::Generated(10, 11, 1), "Slide12");
+    EXPECT_EQ(OutputNames::Generated(13, 11, 3), "Audio_012");
+    EXPECT_EQ(OutputNames::Generated(4, 0, 5), "Slide00001");
+    EXPECT_EQ(OutputNames::KindWord(5), "?");
+    EXPECT_THROW(OutputNames::KindWord(7), EAssertionFailed);
+
+    OutputNames::TUsedNames used;
+    used.Reserve("IMG_0001");
+    // Slides named after x.jpg and x_Image1.jpg, then the first further
+    // picture of the slide x: it must not write over the second slide's.
+    const QStringList taken = {used.Take("beach"),    used.Take("beach"), used.Take("Beach"), used.Take("img_0001"),
+                               used.Take("x"),        used.Take("x_Image1"), used.Take("x_Image1")};
+    // Letter case does not tell files apart on the media shows go to.
+    EXPECT_EQ(taken, QStringList({"beach", "beach_2", "Beach_3", "img_0001_2", "x", "x_Image1", "x_Image1_2"}));
+    EXPECT_EQ(used.Names(), taken);
+}
+
+TEST(OutputVisitor, ADiskShowHoldsExactlyItsFilesAllNamedByBareNames)
+{
+    const Fixture f = MakeFixture();
+    const QByteArray sourceBefore = TestEnv::ReadFile(f.project);
+    const QString start = InstallFakeReplayer();
+    const QString out = TestEnv::MakeTempDir() + "/out";
+
+    const Published r = Publish(f.project, out, {"--replayer"});
+    EXPECT_EQ(r.result, "true");
+    EXPECT_EQ(r.boxes, QStringList());
+    EXPECT_EQ(r.testProgram, out + "/Start");
+    EXPECT_EQ(r.testArgs, QStringList{out + "/AUTOSHOW.QVP"});
+    EXPECT_EQ(FilesIn(out),
+              QStringList({"AUTOSHOW.QVP", "Audio_006.WAV", "Slide001_Image1.JPG", "Slide001_Image2.JPG",
+                           "Slide001_Image3.JPG", "Slide001_Image4.JPG", "Slide002.JPG", "Slide003.JPG", "Slide004.JPG",
+                           "Slide005.JPG", "Slide005_Image1.BMP", "Slide005_Image2.BMP", "Slide005_Image3.JPG",
+                           "Start"}));
+    EXPECT_EQ(TestEnv::ReadFile(out + "/Start"), TestEnv::ReadFile(start));
+    EXPECT_TRUE(QFileInfo(out + "/Start").isExecutable());
+    EXPECT_EQ(TestEnv::ReadFile(out + "/Audio_006.WAV"), TestEnv::ReadFile(f.dir + "/tune.wav"));
+    EXPECT_EQ(TestEnv::ReadFile(f.project), sourceBefore) << "the source project was changed";
+    // The pictures read as what they show, in the formats written.
+    EXPECT_EQ(Identify("%m %w %h", out + "/Slide002.JPG"), "JPEG 64 48");
+    EXPECT_EQ(Identify("%m %w %h", out + "/Slide004.JPG"), "JPEG 64 48");
+    EXPECT_EQ(Identify("%w %h", out + "/Slide005_Image1.BMP"), "40 30");
+    EXPECT_EQ(RunProgram("compare", {"-alpha", "off", "-metric", "AE", f.dir + "/t.png", out + "/Slide005_Image1.BMP", "null:"}).trimmed(),
+              "0") << "the transparent picture is written exactly";
+
+    FreshGlobalDefaults defaults;
+    Show show(out + "/AUTOSHOW.QVP");
+    TPrjDataSaved &p = *show.project;
+    ASSERT_EQ(p.GetNodeCount(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.GetNode(i)->GetKind(), 10) << i;
+    EXPECT_EQ(p.GetNode(5)->GetKind(), 13);
+    EXPECT_EQ(p.GetNode(5)->GetMediaFilePath(), "Audio_006.WAV");
+    EXPECT_EQ(p.GetFrameWidth(), 320);
+    // Every picture the show names is a bare name of a file beside it.
+    QStringList named;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < show.Frame(i).GetObjectCount(); ++j)
+            if (auto *image = dynamic_cast<TQVImageObject *>(show.Frame(i).GetObject(j)))
+                if (!image->GetNormPictFileName().isEmpty()) named << image->GetNormPictFileName();
+    for (const QString &name : named) {
+        EXPECT_EQ(QFileInfo(name).fileName(), name);
+        EXPECT_TRUE(QFileInfo::exists(out + "/" + name)) << name.toStdString();
+    }
+    EXPECT_EQ(named.size(), 11);
+
+    // The menu: a complex slide whose thumbnails link to slides 2 to 5.
+    TFrameNodeData &menu = show.Frame(0);
+    ASSERT_EQ(menu.GetObjectCount(), 6);
+    for (int k = 0; k < 4; ++k) {
+        auto *thumb = dynamic_cast<TQVImageObject *>(menu.GetObject(2 + k));
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->GetNodeRefIdx(), 1 + k);
+        EXPECT_EQ(thumb->GetNormPictFileName(), QString("Slide001_Image%1.JPG").arg(k + 1));
+    }
+    // The complex slide: the plain text stays text; the decorative one is
+    // a picture object in its place, with its anchor and wipe, and the
+    // picture anchored to it stays anchored to it.
+    TFrameNodeData &complex = show.Frame(4);
+    ASSERT_EQ(complex.GetObjectCount(), 6);
+    EXPECT_EQ(Show::Picture(complex, 0), "Slide005.JPG");
+    EXPECT_NE(dynamic_cast<TQVTextObject *>(complex.GetObject(3)), nullptr);
+    auto *fancy = dynamic_cast<TQVImageObject *>(complex.GetObject(4));
+    ASSERT_NE(fancy, nullptr);
+    EXPECT_EQ(fancy->GetNormPictFileName(), "Slide005_Image2.BMP");
+    Show source(f.project);
+    TQVObject *text = source.Frame(4).GetObject(4);
+    EXPECT_EQ(QRect(fancy->GetLeft(), fancy->GetTop(), fancy->GetWidth(), fancy->GetHeight()),
+              QRect(text->GetLeft(), text->GetTop(), text->GetWidth(), text->GetHeight()));
+    EXPECT_EQ(fancy->AnchorLeft.data(), complex.GetObject(1));
+    EXPECT_EQ(fancy->GetWipeGroupIdx(), 3);
+    EXPECT_EQ(fancy->GetWipeIdx(), 2);
+    auto *beside = dynamic_cast<TQVImageObject *>(complex.GetObject(5));
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->AnchorLeft.data(), fancy);
+    EXPECT_TRUE(beside->GetAnchorLeftToRightSide());
+    // The text's picture shows letters over the slide's background.
+    EXPECT_GE(Identify("%k", out + "/Slide005_Image2.BMP").toInt(), 3);
+}
+
+TEST(OutputVisitor, ConversionWritesTheImageSlidesPicturesAndTheSoundOnly)
+{
+    const Fixture f = MakeFixture();
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    const Published r = Publish(f.project, out, {"--purpose", "3", "--format", "bmp"});
+    EXPECT_EQ(r.result, "true");
+    EXPECT_EQ(FilesIn(out), QStringList({"Audio_006.WAV", "Slide002.BMP", "Slide003.BMP", "Slide004.BMP"}));
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("check|Pictavio|Audio items were found in the project.")) << r.boxes[0].toStdString();
+    EXPECT_EQ(RunProgram("compare", {"-alpha", "off", "-metric", "AE", f.dir + "/a.png", out + "/Slide002.BMP", "null:"}).trimmed(), "0");
+}
+
+TEST(OutputVisitor, TheRunCommandsShowReferencesWhatTheReplayerReadsAndWritesTheRest)
+{
+    const Fixture f = MakeFixture();
+    FreshGlobalDefaults defaults;
+    for (const bool folder : {false, true}) {
+        const QString out = TestEnv::MakeTempDir() + "/ZezUda34";
+        // Run writes true-colour BMP files, Run Folder JPEG files.
+        const Published r = Publish(f.project, out, {"--purpose", "4", "--format", folder ? "jpeg" : "bmp"});
+        EXPECT_EQ(r.result, "true");
+        const QString ext = folder ? "JPG" : "BMP";
+        QStringList expected = {"AUTOSHOW.QVP", "Slide001_Image1." + ext, "Slide001_Image2." + ext,
+                                "Slide001_Image3." + ext, "Slide001_Image4." + ext, "Slide002." + ext,
+                                "Slide004." + ext, "Slide005_Image1.BMP", "Slide005_Image2.BMP"};
+        expected.sort();
+        EXPECT_EQ(FilesIn(out), expected) << folder;
+        Show show(out + "/AUTOSHOW.QVP");
+        EXPECT_EQ(Show::Picture(show.Frame(1), 0), "Slide002." + ext);
+        EXPECT_EQ(Show::Picture(show.Frame(2), 0), f.dir + "/b.jpg");
+        EXPECT_EQ(Show::Picture(show.Frame(4), 0), f.dir + "/d.jpg");
+        EXPECT_EQ(Show::Picture(show.Frame(4), 5), f.dir + "/e.jpg");
+        EXPECT_EQ(show.project->GetNode(5)->GetMediaFilePath(), f.dir + "/tune.wav");
+    }
+}
+
+TEST(OutputVisitor, KeptFilesAndNamesNeverReplaceTheSourcesInTheirOwnFolder)
+{
+    const Fixture f = MakeFixture();
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    Publish(f.project, out, {"--keep-files"});
+    EXPECT_EQ(TestEnv::ReadFile(out + "/Slide003.jpg"), TestEnv::ReadFile(f.dir + "/b.jpg"));
+    EXPECT_EQ(TestEnv::ReadFile(out + "/Slide005.jpg"), TestEnv::ReadFile(f.dir + "/d.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/Slide003.JPG"));
+
+    // Into the pictures' own folder under their own names: every source
+    // stays as it was.
+    QMap<QString, QByteArray> before;
+    for (const QString &file : FilesIn(f.dir)) before[file] = TestEnv::ReadFile(f.dir + "/" + file);
+    const Published r = Publish(f.project, f.dir, {"--keep-names", "--keep-files"});
+    EXPECT_EQ(r.result, "true");
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(TestEnv::ReadFile(f.dir + "/" + it.key()), it.value()) << it.key().toStdString();
+    for (const char *file : {"a_2.JPG", "b_2.jpg", "c_2.JPG", "d_2.jpg", "tune_2.WAV", "AUTOSHOW.QVP"})
+        EXPECT_TRUE(QFileInfo::exists(f.dir + "/" + file)) << file;
+}
+
+TEST(OutputVisitor, ScalingHalvesFitsIntoTheMaximumAndPadsToTheMinimum)
+{
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved project;
+    const auto scaled = [&](int w, int h, const TOutputScaling &scaling, TColor *corner = nullptr,
+                            TColor *middle = nullptr) {
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Destination = TestEnv::MakeTempDir();
+        setup.Scaling = scaling;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
+        visitor->Setup(setup);
+        TBitmap picture(w, h, pf24bit);
+        picture.Canvas().Brush().SetColor(TColor(0x00FF00));
+        picture.Canvas().FillRect(TRect(0, 0, w, h));
+        TGfxMachine &gfx = GetGfxMachine();
+        gfx.AssignBitmap(picture);
+        visitor->ScaleForOutput();
+        TBitmap result;
+        gfx.CopyWorkBitmapTo(result);
+        if (corner) *corner = result.Canvas().GetPixel(0, 0);
+        if (middle) *middle = result.Canvas().GetPixel(result.Width() / 2, result.Height() / 2);
+        return QSize(result.Width(), result.Height());
+    };
+    TOutputScaling half;
+    half.ScalePct = 50;
+    EXPECT_EQ(scaled(200, 101, half), QSize(100, 50));
+    TOutputScaling max;
+    max.UseMaxSize = true;
+    max.MaxWidth = 800;
+    max.MaxHeight = 600;
+    EXPECT_EQ(scaled(1600, 900, max), QSize(800, 450));
+    EXPECT_EQ(scaled(400, 100, max), QSize(400, 100));
+    TOutputScaling min;
+    min.UseMinSize = true;
+    min.MinWidth = 1024;
+    min.MinHeight = 768;
+    EXPECT_EQ(scaled(400, 100, min), QSize(1024, 256));
+    min.UseBorderColor = true;
+    min.BorderColor = TColor(0x0000FF);
+    TColor corner, middle;
+    EXPECT_EQ(scaled(400, 100, min, &corner, &middle), QSize(1024, 768));
+    EXPECT_EQ(corner, TColor(0x0000FF));
+    EXPECT_EQ(middle, TColor(0x00FF00));
+    // Beyond the largest bitmap: refused before anything is made.
+    TOutputScaling huge;
+    huge.ScalePct = 9999;
+    EXPECT_THROW(scaled(1000, 1000, huge), EOutOfResources);
+}
+
+TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
+{
+    const Fixture f = MakeFixture();
+    const QString palette = TestEnv::MakeTempDir() + "/palette.bmp";
+    Convert({"-size", "16x16", "xc:red", "-fill", "blue", "-draw", "rectangle 0,0 7,15", "-type", "palette",
+             "BMP3:" + palette});
+    for (const QStringList &mode : {QStringList{"--palette", "0"}, QStringList{"--palette", "1"},
+                                    QStringList{"--palette", "2", "--palette-bitmap", palette}}) {
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const Published r = Publish(f.project, out, QStringList{"--format", "bmp256"} + mode);
+        EXPECT_EQ(r.result, "true") << mode.join(' ').toStdString();
+        for (const char *file : {"Slide002.BMP", "Slide005.BMP", "Slide001_Image1.BMP"}) {
+            EXPECT_EQ(Identify("%z", out + "/" + file), "8") << file;
+            EXPECT_LE(Identify("%k", out + "/" + file).toInt(), 256) << file;
+        }
+        // The user's palette has two colours: the pictures have no others.
+        if (mode.size() > 2) {
+            EXPECT_LE(Identify("%k", out + "/Slide002.BMP").toInt(), 2);
+        }
+        EXPECT_FALSE(QFileInfo::exists(Folders::TempDir() + "/~temp.bmp"));
+        EXPECT_FALSE(QFileInfo::exists(Folders::TempDir() + "/~temp.jpg"));
+    }
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    const Published refused = Publish(f.project, out, {"--format", "bmp256", "--palette", "2"});
+    EXPECT_EQ(refused.result, "false");
+    EXPECT_EQ(refused.boxes.join('\n').toStdString(),
+              "message|Pictavio|A bitmappicture with a 256-colour palette must be selected in \"Graphics/Color "
+              "reduction\".\n"
+              "check|Pictavio|Slide show output aborted.");
+}
+
+TEST(OutputVisitor, AMissingSoundEndsTheRunWithTheFailureBox)
+{
+    const Fixture f = MakeFixture("gone.wav");
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    const Published r = Publish(f.project, out);
+    EXPECT_EQ(r.result, "false");
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio|Slide show output failed. \\n\\n")) << r.boxes[0].toStdString();
+    EXPECT_TRUE(r.boxes[0].endsWith(QString("Audio file \"%1/gone.wav\" not found in slide 6.").arg(f.dir)))
+        << r.boxes[0].toStdString();
+    // What was written before stays; no show was saved.
+    EXPECT_TRUE(QFileInfo::exists(out + "/Slide005.JPG"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/AUTOSHOW.QVP"));
+}
+
+TEST(OutputVisitor, ACancelledCdRomRunStillWritesTheShowAndTheAutoRunFiles)
+{
+    const Fixture f = MakeFixture();
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    const Published r = Publish(f.project, out, {"--purpose", "1", "--autorun", "--cancel-after", "2"});
+    EXPECT_EQ(r.result, "false");
+    EXPECT_EQ(r.boxes, QStringList());
+    EXPECT_TRUE(QFileInfo::exists(out + "/Slide002.JPG"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/Slide003.JPG")) << "the run went on after the cancel";
+    FreshGlobalDefaults defaults;
+    Show show(out + "/AUTOSHOW.QVP");
+    EXPECT_EQ(show.project->GetNodeCount(), 6);
+    EXPECT_EQ(TestEnv::ReadFile(out + "/AUTORUN.INF"), QByteArray("[Autorun]\r\nOpen=\"Start\"\r\n"));
+    EXPECT_TRUE(QFileInfo(out + "/autorun").isExecutable());
+}
+
+TEST(OutputFolder, TheAutoRunScriptStartsTheProgramInItsOwnFolder)
+{
+    // A folder and a program name with blanks and quotes are only names.
+    const QString medium = TestEnv::MakeTempDir() + "/My 'CD' \"disc\"";
+    QDir().mkpath(medium);
+    const QString program = "it's here";
+    TestEnv::WriteFile(medium + "/" + program, "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
+    QFile::setPermissions(medium + "/" + program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OutputFolder::WriteAutorunInf(medium, program);
+    EXPECT_EQ(TestEnv::ReadFile(medium + "/AUTORUN.INF"), QByteArray("[Autorun]\r\nOpen=\"it's here\"\r\n"));
+    EXPECT_EQ(QFileInfo(medium + "/autorun").permissions() & 0x7077, QFile::Permissions(0x7055)) << "mode 0755";
+    int rc = -1;
+    RunProgram(medium + "/autorun", {}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(TestEnv::ReadFile(medium + "/started.txt"), (medium + "\n0\n").toUtf8());
+}
+
+TEST(OutputFolder, TheProgramThatStartsAShow)
+{
+    const struct {
+        bool single;
+        const char *project, *destination, *name;
+    } cases[] = {{false, "/x/My Show.QVP", "/d", "Start"},
+                 {true, "/x/My Show.QVP", "/d", "My_Show.run"},
+                 {true, "C:\\shows\\Holiday.2003.QVP", "/d", "Holiday.run"},
+                 {true, "", "/media/Holiday 2003", "Holiday_2003.run"},
+                 {true, "", "/", "PictavioSingleFile.run"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(OutputFolder::GetExeName(c.single, c.project, c.destination), c.name) << c.project << c.destination;
+}
+
+TEST(OutputVisitor, PurposesWithoutAVisitorAreProgramErrors)
+{
+    EXPECT_THROW(ProduceVisitor(5), EProgError);
+    EXPECT_THROW(ProduceVisitor(opHTML), EProgError);
+    EXPECT_NE(ProduceVisitor(opPreview), nullptr);
+}
+
+TEST(OutputVisitor, TheShowKeepsTheFrameSizeThisEditorsDefaultsGive)
+{
+    FreshGlobalDefaults defaults;
+    TGlobalPrjProperties::Instance().ValueByName("FrameWidth")->SetInt(640);
+    TGlobalPrjProperties::Instance().ValueByName("FrameHeight")->SetInt(480);
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "xc:teal", dir + "/p.png"});
+    // A project that takes its frame size from the defaults.
+    TestEnv::WriteFile(dir + "/p.QVP", "[Nodes]\r\nCount=1\r\n\r\n[Nodes0]\r\nKind=6\r\nFilePath=\"p.png\"\r\n\r\n"
+                                       "[Settings]\r\nVersion=3\r\nInheritFrameSize=1\r\n");
+    TPrjDataSaved project;
+    project.LoadFromIniFile(dir + "/p.QVP", false);
+    ASSERT_EQ(project.GetFrameWidth(), 640);
+
+    TOutputSetup setup;
+    setup.SourceProject = &project;
+    setup.Destination = dir + "/out";
+    std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
+    visitor->Setup(setup);
+    EXPECT_TRUE(visitor->Run(false));
+    EXPECT_EQ(visitor->TestProgram, dir + "/out/Start");
+    EXPECT_EQ(visitor->TestArguments, QStringList{dir + "/out/AUTOSHOW.QVP"});
+    const QString show = QString::fromUtf8(TestEnv::ReadFile(dir + "/out/AUTOSHOW.QVP"));
+    EXPECT_TRUE(show.contains("FrameWidth=640\r\n")) << show.toStdString();
+    EXPECT_TRUE(show.contains("FrameHeight=480\r\n")) << show.toStdString();
+    EXPECT_TRUE(show.contains("InheritFrameSize=0\r\n")) << show.toStdString();
+    // The user's project still takes its size from the defaults.
+    EXPECT_TRUE(project.Properties().ValueByName("InheritFrameSize")->GetBool());
+}

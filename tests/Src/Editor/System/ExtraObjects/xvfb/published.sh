@@ -1,0 +1,78 @@
+#!/bin/sh
+# published.sh START PVTOOL OUTDIR (on an X server): the sample show, published
+# for a CD-ROM with the replayer and auto run, is played by the real replayer
+# slide by slide, and so is the original; each slide's screenshot of the
+# published show must match the original's (ImageMagick's RMSE). Then a copy
+# of the published folder is started through its "autorun" script alone and
+# shows the first slide. Screenshots are kept in OUTDIR.
+start=$1
+pvtool=$2
+out=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$1"; exit 1; }
+mkdir -p "$work/program/Elements" "$work/config" "$work/tmp"
+cp "$start" "$work/program/Elements/Start" || exit 1
+export PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
+export PICTAVIO_AUDIO_SINK="fakesink sync=true"
+
+"$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
+# BMP pictures: what the replayer shows is then exactly what the show holds.
+"$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --autorun --format bmp > "$work/publish.txt"
+cat "$work/publish.txt"
+grep -qx 'result=true' "$work/publish.txt" || fail "publishing failed"
+grep -q '^box=' "$work/publish.txt" && fail "publishing showed a box"
+[ -x "$work/cd/Start" ] || fail "no replayer in the show folder"
+[ -x "$work/cd/autorun" ] || fail "no auto-run script"
+
+# The five picture slides, each once all of it is on the screen; Right moves on.
+play() { # project, screenshot prefix
+  name=$2
+  {
+    for i in 1 2 3 4 5; do
+      echo "quiet 500"
+      echo "screenshot $out/${name}_$i.png"
+      echo "key Right"
+    done
+  } > "$work/$name.txt"
+  rm -f "$work/$name.boxes" "$work/$name.trace"
+  PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/$name.boxes" PICTAVIO_TRACE_FILE="$work/$name.trace" \
+    "$start" "$1" 55061ScKyibgi
+  rc=$?
+  echo "--- $name script"; cat "$work/$name.txt.log"
+  [ "$rc" -eq 0 ] || fail "the replayer ended with $rc playing $1"
+  [ ! -s "$work/$name.boxes" ] || { cat "$work/$name.boxes"; fail "the replayer showed a box playing $1"; }
+}
+rm -f "$out"/original_*.png "$out"/published_*.png "$out/autorun_first.png"
+play "$work/demo/AUTOSHOW.QVP" original
+play "$work/cd/AUTOSHOW.QVP" published
+grep -q 'object' "$work/published.trace" && fail "an object of the published show failed in the replayer"
+for i in 1 2 3 4 5; do
+  [ -s "$out/original_$i.png" ] && [ -s "$out/published_$i.png" ] || fail "no screenshot of slide $i"
+  rmse=$(compare -metric RMSE "$out/original_$i.png" "$out/published_$i.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  echo "slide $i: RMSE $rmse"
+  awk -v r="$rmse" 'BEGIN { exit !(r < 0.005) }' || fail "slide $i of the published show differs (RMSE $rmse)"
+done
+
+# The medium's auto-run script alone starts the show of its own folder,
+# wherever the folder lies and with the sources gone; the first slide
+# follows the splash.
+cp -a "$work/cd" "$work/copy of the CD" || exit 1
+rm -rf "$work/demo" "$work/cd"
+cat > "$work/autorun.txt" <<SCRIPT
+wait 500
+click
+quiet 500
+screenshot $out/autorun_first.png
+key Escape
+SCRIPT
+(cd / && env -u PICTAVIO_PROGRAM_DIR PICTAVIO_TEST_SCRIPT="$work/autorun.txt" PICTAVIO_MSGBOX_LOG="$work/autorun.boxes" \
+  PICTAVIO_TRACE_FILE="$work/autorun.trace" "$work/copy of the CD/autorun")
+rc=$?
+echo "--- autorun script"; cat "$work/autorun.txt.log"
+[ "$rc" -eq 0 ] || fail "the show started by autorun ended with $rc"
+[ ! -s "$work/autorun.boxes" ] || { cat "$work/autorun.boxes"; fail "the show started by autorun showed a box"; }
+rmse=$(compare -metric RMSE "$out/original_1.png" "$out/autorun_first.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+echo "autorun first slide: RMSE $rmse"
+awk -v r="$rmse" 'BEGIN { exit !(r < 0.005) }' || fail "the show started by autorun did not show the first slide (RMSE $rmse)"
+exit 0

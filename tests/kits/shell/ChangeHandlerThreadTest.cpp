@@ -1,0 +1,160 @@
+#include "kits/shell/ChangeHandlerThread.h"
+#include "kits/shell/USkShConsts.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+class TChangeCounter : public QWidget, public IMessageHandler {
+public:
+    bool HandleMessage(TMessage &m) override
+    {
+        if (m.Msg != SKM_FOLDERCHANGED) return false;
+        Slots.push_back(int(m.WParam));
+        return true;
+    }
+    std::vector<int> Slots;
+};
+
+// Lets the event loop deliver what the watcher posted for a while.
+void Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+void Touch(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+}
+
+TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
+{
+    const int before = ChangeNotification::OpenDescriptors();
+    const QString dir = TestEnv::MakeTempDir();
+    QDir(dir).mkdir("files");
+    QDir(dir).mkdir("folders");
+    TChangeCounter owner;
+    {
+        TChangeHandlerThread watcher(&owner, SKM_FOLDERCHANGED);
+        int files = -1, folders = -1;
+        ASSERT_TRUE(watcher.AddWatch(dir + "/files", FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, files));
+        ASSERT_TRUE(watcher.AddWatch(dir + "/folders", FILE_NOTIFY_CHANGE_DIR_NAME, folders));
+        EXPECT_EQ(files, 0);
+        EXPECT_EQ(folders, 1);
+
+        Touch(dir + "/files/new.txt");
+        Settle(300);
+        EXPECT_EQ(owner.Slots, std::vector<int>{0});
+
+        // A folder watch does not hear of files, only of folders.
+        owner.Slots.clear();
+        Touch(dir + "/folders/new.txt");
+        Settle(300);
+        EXPECT_TRUE(owner.Slots.empty());
+        QDir(dir).mkdir("folders/sub");
+        Settle(300);
+        EXPECT_EQ(owner.Slots, std::vector<int>{1});
+
+        // A watched folder that goes away ends its watch without a message;
+        // its slot is free again.
+        owner.Slots.clear();
+        QDir(dir).rmdir("folders/sub");
+        QFile::remove(dir + "/folders/new.txt");
+        Settle(200);
+        owner.Slots.clear();
+        ASSERT_TRUE(QDir(dir).rmdir("folders"));
+        Settle(300);
+        EXPECT_TRUE(owner.Slots.empty());
+        int again = -1;
+        ASSERT_TRUE(watcher.AddWatch(dir + "/files", FILE_NOTIFY_CHANGE_FILE_NAME, again));
+        EXPECT_EQ(again, 1);
+
+        watcher.CloseAllWatches();
+        Touch(dir + "/files/later.txt");
+        Settle(300);
+        EXPECT_TRUE(owner.Slots.empty());
+        watcher.CloseAllWatches(); // with nothing to close: still acknowledged
+    }
+    EXPECT_EQ(ChangeNotification::OpenDescriptors(), before);
+}
+
+TEST(ChangeHandlerThread, WatchesThatCannotBeMadeAreRefused)
+{
+    const int before = ChangeNotification::OpenDescriptors();
+    const QString dir = TestEnv::MakeTempDir();
+    {
+        TChangeHandlerThread watcher(nullptr, SKM_FOLDERCHANGED);
+        int slot = 77;
+        EXPECT_FALSE(watcher.AddWatch(QString(), FILE_NOTIFY_CHANGE_FILE_NAME, slot));
+        EXPECT_FALSE(watcher.AddWatch(dir + "/missing", FILE_NOTIFY_CHANGE_FILE_NAME, slot));
+        EXPECT_EQ(slot, 77);
+        for (int i = 0; i < TChangeHandlerThread::kSlots; ++i) {
+            QDir(dir).mkdir(QString::number(i));
+            ASSERT_TRUE(watcher.AddWatch(dir + '/' + QString::number(i), FILE_NOTIFY_CHANGE_FILE_NAME, slot));
+            EXPECT_EQ(slot, i);
+        }
+        QDir(dir).mkdir("64th");
+        const int full = ChangeNotification::OpenDescriptors();
+        EXPECT_FALSE(watcher.AddWatch(dir + "/64th", FILE_NOTIFY_CHANGE_FILE_NAME, slot));
+        EXPECT_EQ(ChangeNotification::OpenDescriptors(), full); // the refused handle was closed
+    }
+    EXPECT_EQ(ChangeNotification::OpenDescriptors(), before);
+}
+
+TEST(ChangeHandlerThread, AHandleHandedOverButNotTakenIsClosed)
+{
+    const int before = ChangeNotification::OpenDescriptors();
+    const QString dir = TestEnv::MakeTempDir();
+    {
+        TChangeHandlerThread watcher(nullptr, SKM_FOLDERCHANGED, true);
+        watcher.SetAcknowledgeTimeout(50);
+        int slot = 5;
+        EXPECT_FALSE(watcher.AddWatch(dir, FILE_NOTIFY_CHANGE_FILE_NAME, slot));
+        EXPECT_EQ(slot, 5); // no acknowledgement: unwritten
+        EXPECT_GT(ChangeNotification::OpenDescriptors(), before);
+    }
+    EXPECT_EQ(ChangeNotification::OpenDescriptors(), before);
+}
+
+TEST(ChangeHandlerThread, TheProbeWatchesAndLeaksNothing)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QStringList args{"shell-watch", "1500", dir};
+    for (int i = 0; i < 63; ++i) {
+        QDir(dir).mkdir(QString::number(i));
+        args << dir + '/' + QString::number(i);
+    }
+    QProcess probe;
+    probe.start(TestEnv::ToolPath("pvtool"), args);
+    QString out;
+    while (!out.contains("watching") && probe.waitForReadyRead(10000)) out += QString::fromUtf8(probe.readAllStandardOutput());
+    Touch(dir + "/new.txt");
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    out += QString::fromUtf8(probe.readAllStandardOutput());
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 64 + 3) << out.toStdString();
+    EXPECT_EQ(lines[0], "slot 0 " + dir);
+    EXPECT_EQ(lines[63], "refused " + dir + "/62");
+    EXPECT_EQ(lines[64], "watching");
+    EXPECT_EQ(lines[65], "change 0");
+    EXPECT_EQ(lines[66], "leaked 0");
+}
