@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed files of the bmp_read and ico_read fuzz corpora.
+"""Writes the seed files of the bmp_read and ico_read fuzz corpora, and the
+headers claiming huge pictures of the JPEG, PNG, TIFF and picture corpora.
 
 Each seed is a small, valid file of one of the forms the readers know, so
 that the fuzzer starts from every branch of the formats. Beside the
@@ -8,6 +9,7 @@ programs write (it must be installed)."""
 import os
 import struct
 import subprocess
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -67,6 +69,7 @@ def main():
     write("ico_read", "masked4.ico", struct.pack("<HHH", 0, 1, 1) + entry4 + dib4)
 
     magick_seeds()
+    hostile_size_seeds()
 
 
 # Small pictures of odd widths (row padding) in every depth, header
@@ -100,6 +103,33 @@ MAGICK_SEEDS = [
     ("im_argb1555.bmp", "alpha", ["-define", "bmp:subtype=ARGB1555"], "BMP"),
     ("im_checks24_odd.bmp", "checks", ["-type", "TrueColor"], "BMP3"),
 ]
+
+
+def hostile_size_seeds():
+    """Headers claiming far more pixels than any reader takes (65500 x 65500,
+    20000 x 20000): each reader refuses them before it takes pixel memory."""
+    jpeg = subprocess.run(["convert", "-size", "16x16", "xc:gray", "-strip", "jpg:-"], capture_output=True,
+                          check=True).stdout
+    at = jpeg.index(b"\xff\xc0")
+    huge_jpeg = jpeg[:at + 5] + struct.pack(">HH", 65500, 65500) + jpeg[at + 9:]
+    write("jpeg_load", "huge_header.jpg", huge_jpeg)
+    write("picture_load", "huge_header.jpg", b"jpg\n" + huge_jpeg)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = zlib.compress(b"\0" * 64)
+    huge_png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+    write("png_load", "huge_header.png", huge_png)
+    write("picture_load", "huge_header.png", b"png\n" + huge_png)
+
+    def entry(tag, typ, value):
+        return struct.pack("<HHI", tag, typ, 1) + (struct.pack("<HH", value, 0) if typ == 3 else struct.pack("<I", value))
+    entries = [entry(256, 4, 20000), entry(257, 4, 20000), entry(258, 3, 8), entry(259, 3, 1), entry(262, 3, 1),
+               entry(273, 4, 8 + 2 + 8 * 12 + 4), entry(278, 4, 20000), entry(279, 4, 4)]
+    huge_tiff = b"II*\0" + struct.pack("<IH", 8, len(entries)) + b"".join(entries) + b"\0\0\0\0" + bytes(4)
+    write("tiff_load", "huge_header.tif", huge_tiff)
+    write("picture_load", "huge_header.tif", b"tif\n" + huge_tiff)
 
 
 def magick_seeds():

@@ -13,6 +13,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -191,13 +192,38 @@ void TFrameNodeData::ReleaseRender()
 
 std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObject *stopObject)
 {
+    return RenderBitmap(releaseAfter, stopObject, nullptr);
+}
+
+std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObject *stopObject,
+                                                      const TObjectFailure &onFailure)
+{
     // A link from one of these objects back to this slide shows a message
     // instead of rendering the slide again.
     const TRenderingNodes::Scope rendering(this);
     auto bitmap = std::make_unique<TBitmap>(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()), pf24bit);
     const int n = stopObject ? m_objects.IndexOf(stopObject) : m_objects.Count();
-    for (int i = 0; i < n; ++i) m_objects.GetObject(i)->SetPrepareLevel(2, bitmap.get());
+    std::vector<bool> leftOut(size_t(std::max(0, n)), false);
     for (int i = 0; i < n; ++i) {
+        TQVObject *o = m_objects.GetObject(i);
+        if (!onFailure) {
+            o->SetPrepareLevel(2, bitmap.get());
+            continue;
+        }
+        try {
+            o->SetPrepareLevel(2, bitmap.get());
+        } catch (const std::exception &e) {
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            onFailure(*o, i, ours ? ours->Message() : QString::fromLocal8Bit(e.what()));
+            try {
+                o->SetPrepareLevel(2, bitmap.get());
+            } catch (const std::exception &) {
+                leftOut[size_t(i)] = true;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (leftOut[size_t(i)]) continue;
         TQVObject *o = m_objects.GetObject(i);
         int x = o->GetLeft();
         int y = o->GetTop();

@@ -14,6 +14,8 @@
 #include "Src/Common/QVObjectList_Prj.h"
 #include "Src/Common/QVObject_QV.h"
 
+#include <functional>
+
 class TElementStyles;
 class TQVMediaObject;
 
@@ -56,6 +58,12 @@ public:
     // before stopObject (all without one; none when it is not in the list).
     // With releaseAfter the objects are left at level 0.
     std::unique_ptr<TBitmap> RenderBitmap(bool releaseAfter, TQVObject *stopObject);
+    // The same where an object that cannot be prepared does not end the
+    // rendering, as in a show: onFailure gets the object, its index and the
+    // error's text (and may give the object a picture to show instead), then
+    // the object is prepared once more; one that fails again is left out.
+    using TObjectFailure = std::function<void(TQVObject &object, int index, const QString &error)>;
+    std::unique_ptr<TBitmap> RenderBitmap(bool releaseAfter, TQVObject *stopObject, const TObjectFailure &onFailure);
     // nullptr when FrameWidth is -1, else the whole frame.
     std::unique_ptr<TBitmap> CreateBitmap() override;
     // Re-composing from an object on after something below it changed.

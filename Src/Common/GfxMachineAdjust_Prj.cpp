@@ -3,6 +3,7 @@
 // halo and tiling.
 #include "Src/Common/GfxMachine_Prj.h"
 
+#include "Src/Pool/quorixBitmapUtils.h"
 #include "kits/bitmap32/PixelFilters.h"
 #include "kits/bitmap32/Transfers.h"
 #include "kits/pictures/DibGraphic.h"
@@ -193,6 +194,26 @@ std::unique_ptr<TBitmap> TGfxMachine::OutlineGraphic(int horzLength, int vertLen
     return bitmap;
 }
 
+namespace {
+
+// Draws copies of tile every step pixels through (offX, offY) over the whole
+// of target (a new, blank bitmap). Copies that do not overlap make a pattern
+// of one step's period: only the copies of the first period are drawn, the
+// rest is repeated (a 1 x 1 tile over 4000 x 4000 would be 16 million draws).
+void DrawTiles(TInBitmap &target, const TInBitmap &tile, int offX, int offY, int stepX, int stepY)
+{
+    const bool repeat = tile.Width() <= stepX && tile.Height() <= stepY;
+    const int endX = repeat ? std::min(target.Width(), stepX) : target.Width();
+    const int endY = repeat ? std::min(target.Height(), stepY) : target.Height();
+    for (int x = FirstCopy(offX, stepX, tile.Width()); x < endX; x += stepX)
+        for (int y = FirstCopy(offY, stepY, tile.Height()); y < endY; y += stepY) target.Draw(x, y, &tile);
+    if (repeat)
+        RepeatPattern([&](int row) { return reinterpret_cast<uint8_t *>(target.GetScanLine(row)); },
+                      int(sizeof(TColor32)), target.Width(), target.Height(), stepX, stepY);
+}
+
+}
+
 std::unique_ptr<TInBitmap> TGfxMachine::TileInBitmapToSize(int width, int height, bool wholeTiles,
                                                            const TInBitmap &tile) const
 {
@@ -207,8 +228,7 @@ std::unique_ptr<TInBitmap> TGfxMachine::TileInBitmapToSize(int width, int height
     const int ny = (height + th - 1) / th;
     if (wholeTiles) result->SetSize(nx * tw, ny * th);
     else result->SetSize(width, height);
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) result->Draw(i * tw, j * th, &tile);
+    DrawTiles(*result, tile, 0, 0, tw, th);
     return result;
 }
 
@@ -224,10 +244,6 @@ void TGfxMachine::TileInBitmap(std::unique_ptr<TInBitmap> &bitmap, int offX, int
     auto tiled = std::make_unique<TInBitmap>();
     tiled->SetSize(width, height);
     // A step below 1 cannot repeat anything.
-    if (bitmap && !bitmap->Empty() && stepX > 0 && stepY > 0) {
-        for (int x = FirstCopy(offX, stepX, bitmap->Width()); x < width; x += stepX)
-            for (int y = FirstCopy(offY, stepY, bitmap->Height()); y < height; y += stepY)
-                tiled->Draw(x, y, bitmap.get());
-    }
+    if (bitmap && !bitmap->Empty() && stepX > 0 && stepY > 0) DrawTiles(*tiled, *bitmap, offX, offY, stepX, stepY);
     bitmap = std::move(tiled);
 }

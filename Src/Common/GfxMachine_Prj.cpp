@@ -165,7 +165,14 @@ std::unique_ptr<TInBitmap> TGfxMachine::StampedCopy(bool noStamp) const
 
 int TGfxMachine::JpegSaveQuality(int qualityLimit) const
 {
-    return std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100);
+    return std::clamp(std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100), 1, 100);
+}
+
+void TGfxMachine::RequireSomethingToSave() const
+{
+    // A picture without pixels would give a file of 0 bytes reported as written.
+    if (m_work->Empty())
+        throw EInvalidGraphic(QStringLiteral("The picture is empty: there is nothing to save."));
 }
 
 QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp,
@@ -175,6 +182,7 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
     // GIF is never offered for publishing; a caller passing it is a program error.
     PV_ASSERT(format != gfGif, kUnit, 352);
     if (format != gfBmp && format != gfJpeg) return QString();
+    RequireSomethingToSave();
     TBitmap bitmap;
     StampedCopy(noStamp)->AssignTo(bitmap);
     if (format == gfBmp) {
@@ -209,6 +217,7 @@ void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int qu
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
         return;
     }
+    RequireSomethingToSave();
     if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
     std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
     if (extension == QLatin1String(".BMP")) {

@@ -109,15 +109,18 @@ public:
     // other codes write nothing and return "". A BMP of depth 0 has 8 bits
     // per pixel and at most 256 colours (ReductionPalette's when set), of
     // any other depth 32 bits per pixel; a JPEG is always true colour.
-    // Files are replaced only when written whole; write errors propagate.
+    // Files are replaced only when written whole; write errors propagate. An
+    // empty picture (no pixels) raises EInvalidGraphic "The picture is empty:
+    // there is nothing to save." and writes nothing.
     QString SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp, int qualityLimit);
     // The quality SaveWorkBitmap gives a JPEG: the limit, lowered to the
-    // loaded file's quality when one is known.
+    // loaded file's quality when one is known, within 1..100 (the quality
+    // the file is written with).
     int JpegSaveQuality(int qualityLimit) const;
     // Writes a stamped copy in the format of the file's extension. ".GIF"
     // writes nothing and tells the user "Pictavio cannot save files in the
     // .GIF format."; JPEG files get quality (-1: the loaded file's quality
-    // when known, else 70).
+    // when known, else 70). An empty picture raises as SaveWorkBitmap does.
     void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
@@ -203,6 +206,7 @@ private:
     void LoadJpeg(const QString &fileName);
     void LoadOther(const QString &fileName);
     void SetErrorBitmap(const QString &text);
+    void RequireSomethingToSave() const;
     void RequireWorkBitmap(int line) const;
     std::unique_ptr<TInBitmap> StampedCopy(bool noStamp) const;
 

@@ -152,6 +152,14 @@ bool TQVTextObject::IsSimpleText() const
 void TQVTextObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
     TQVMediaObject::LoadFromIni(ini, nodeIdx, objIdx);
+    // A style the file cannot mean is a damaged file, named as such (the
+    // style conversion would stop at an assertion). Files of versions 1 and 2
+    // do not use the value.
+    const int typo = Props().ValueByName(QStringLiteral("FontTypo"))->GetInt();
+    if (!(GetProject() && ProjectVersion() <= 2) && (typo < 0 || typo > 3))
+        throw EReadError(QStringLiteral("Invalid value %1 of key FontTypo in section %2 (0 to 3 expected)")
+                             .arg(typo)
+                             .arg(TPropValue::SectionName(nodeIdx, objIdx)));
     ApplyFontProperties();
     // Version 1 files knew no box transparency; the value they get reads as
     // fully clear wherever it is used.

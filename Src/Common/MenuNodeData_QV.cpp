@@ -6,6 +6,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -124,18 +125,22 @@ void TMenuNodeData::RebuildItems()
             thumb->SetNodeRefIdx(k);
         }
     }
-    // Fewer than one thumbnail per row has no cell size.
-    const int rows = std::max(1, GetRowCount());
-    const int cell = (GetMenuWidth() - GetXSpacing() * rows) / rows;
+    // Fewer than one thumbnail per row has no cell size. The grid comes from
+    // the file: it is computed in 64 bits and each place held to int, so
+    // hostile counts and spacings give a far-off grid, never an overflow.
+    const auto toInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    const int64_t rows = std::max(1, GetRowCount());
+    const int64_t xSpacing = GetXSpacing(), ySpacing = GetYSpacing();
+    const int cell = toInt((int64_t(GetMenuWidth()) - xSpacing * rows) / rows);
     for (int i = 2; i < GetObjectCount(); ++i) {
-        const int t = i - 2;
+        const int64_t t = i - 2;
         TQVObject *thumb = GetObject(i);
-        thumb->SetLeft((cell + GetXSpacing()) * (t % rows) + GetMenuLeft());
-        thumb->SetTop((cell + GetYSpacing()) * (t / rows) + GetMenuTop());
+        thumb->SetLeft(toInt((cell + xSpacing) * (t % rows) + GetMenuLeft()));
+        thumb->SetTop(toInt((cell + ySpacing) * (t / rows) + GetMenuTop()));
         thumb->SetWidth(cell);
         thumb->SetHeight(cell);
-        SetFrameWidth(std::max(GetFrameWidth(), thumb->GetLeft() + thumb->GetWidth() + GetXSpacing()));
-        SetFrameHeight(std::max(GetFrameHeight(), thumb->GetTop() + thumb->GetHeight() + GetYSpacing()));
+        SetFrameWidth(toInt(std::max<int64_t>(GetFrameWidth(), int64_t(thumb->GetLeft()) + thumb->GetWidth() + xSpacing)));
+        SetFrameHeight(toInt(std::max<int64_t>(GetFrameHeight(), int64_t(thumb->GetTop()) + thumb->GetHeight() + ySpacing)));
     }
     LayoutObjects();
 }

@@ -3,6 +3,8 @@
 #include "platform/base/Colors.h"
 #include "platform/graphics/Geometry.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBitmap;
@@ -23,3 +25,12 @@ void FillBitmapColor(TBitmap &bitmap, TColor colour);
 // A tile size below 1 draws no copies (the new bitmap stays white).
 void TileBitmap(std::unique_ptr<TBitmap> &bitmap, int x, int y, int tileWidth, int tileHeight, int newWidth,
                 int newHeight);
+
+// Completes a picture that repeats every periodX pixels across and periodY
+// rows down from its top left corner, once the pixels [0, periodX) x [0,
+// periodY) are final: the rest is copied from them (spans within the first
+// rows doubled, then whole rows). row(y) gives the bytes of row y. Tiling
+// draws one period's copies and lets this do the rest, instead of drawing
+// millions of copies of a small tile.
+void RepeatPattern(const std::function<uint8_t *(int)> &row, int bytesPerPixel, int width, int height, int periodX,
+                   int periodY);

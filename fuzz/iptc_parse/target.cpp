@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Metadata::TIPTCdata again(&owner);
         again.Parse(block);
         if (again.ValueOfTag(QStringLiteral("Keywords")).isEmpty()) __builtin_trap();  // the edit must survive
+        if (again.Unknown.size() != iptc.Unknown.size()) __builtin_trap();  // and every dataset kept
     } catch (const Exception &) {
     }
     return 0;

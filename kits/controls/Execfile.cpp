@@ -28,6 +28,8 @@ bool TExecFile::Execute()
     const int niceness = NicenessOf(Priority);
     m_exitCode = -1;
     m_pid = 0;
+    m_quit = false;
+    m_quitCode = 0;
 
     // The waiting flag is raised before the start, as a waited program may
     // already run (and the caller's events be handled) inside Launch.
@@ -51,6 +53,8 @@ bool TExecFile::Execute()
     }
     m_lastError = 0;
     m_pid = r.Pid;
-    m_exitCode = Wait ? r.ExitCode : -1;
+    m_exitCode = Wait && !r.Quit ? r.ExitCode : -1;
+    m_quit = r.Quit;
+    m_quitCode = r.QuitCode;
     return true;
 }

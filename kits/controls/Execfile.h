@@ -53,6 +53,11 @@ public:
     // for (-1 when it crashed or was not waited for).
     qint64 ProcessId() const { return m_pid; }
     int ExitCode() const { return m_exitCode; }
+    // A wRegular wait ends at once when the application is told to quit; the
+    // started program is then ended, Execute returns true, and the caller's
+    // own event loop ends with the quit's code (QuitCode).
+    bool QuitDuringWait() const { return m_quit; }
+    int QuitCode() const { return m_quitCode; }
 
 private:
     int m_lastError = 0;
@@ -60,4 +65,6 @@ private:
     QString m_associated;
     qint64 m_pid = 0;
     int m_exitCode = -1;
+    bool m_quit = false;
+    int m_quitCode = 0;
 };

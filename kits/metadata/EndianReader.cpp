@@ -40,10 +40,17 @@ QByteArray tEndInd::Bytes(int64_t pos, int64_t count) const
 {
     if (!InRange(pos, count))
         OutOfRange();
-    return Buffer.mid(int(pos - 1), int(count));
+    return Buffer.mid(qsizetype(pos - 1), qsizetype(count));
 }
 
-uint64_t tEndInd::BytesToInt(const QByteArray &bytes) const
+QByteArrayView tEndInd::View(int64_t pos, int64_t count) const
+{
+    if (!InRange(pos, count))
+        OutOfRange();
+    return QByteArrayView(Buffer).sliced(qsizetype(pos - 1), qsizetype(count));
+}
+
+uint64_t tEndInd::BytesToInt(QByteArrayView bytes) const
 {
     if (bytes.isEmpty() || bytes.size() > 8)
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
 
 namespace Metadata {
@@ -26,9 +27,11 @@ public:
     uint32_t Get32(int64_t pos) const;
     // The bytes [pos, pos + count); raises when any lies outside the buffer.
     QByteArray Bytes(int64_t pos, int64_t count) const;
+    // The same bytes without a copy; valid while the buffer is unchanged.
+    QByteArrayView View(int64_t pos, int64_t count) const;
     // All bytes as one unsigned number in the buffer's order (0 when the
     // text is empty or longer than eight bytes).
-    uint64_t BytesToInt(const QByteArray &bytes) const;
+    uint64_t BytesToInt(QByteArrayView bytes) const;
     void Put16(uint16_t value, int64_t pos);
     void Put32(uint32_t value, int64_t pos);
 };

@@ -59,10 +59,40 @@ void TImageInfo::AddTraceLine(int kind, uint16_t tag, const QString &description
     (kind == DirThumbnail ? ThumbTrace : Trace) += line;
 }
 
+bool TImageInfo::TakeEntry() { return TakeOne(m_entries, MaxEntries, QStringLiteral("entries")); }
+bool TImageInfo::TakeDirectory() { return TakeOne(m_directories, MaxDirectories, QStringLiteral("directories")); }
+
+bool TImageInfo::TakeOne(int &count, int limit, const QString &what)
+{
+    if (!m_limitNote.isEmpty())
+        return false;
+    if (count >= limit) {
+        NoteLimit(QStringLiteral("%1 %2").arg(limit).arg(what));
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void TImageInfo::NoteLimit(const QString &what)
+{
+    if (!m_limitNote.isEmpty())
+        return;
+    m_limitNote = QStringLiteral("Read up to %1; the rest of the file is not read").arg(what);
+    Trace += QStringLiteral("\r\n") + m_limitNote;
+}
+
+QByteArrayView TImageInfo::RawView(const TTagEntry &entry) const
+{
+    return entry.Size > 0 && InRange(entry.RawOffset, entry.Size) ? View(entry.RawOffset, entry.Size) : QByteArrayView();
+}
+
+QByteArray TImageInfo::RawBytes(const TTagEntry &entry) const { return RawView(entry).toByteArray(); }
+
 void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
                                   int depth)
 {
-    if (depth > MaxDirectoryDepth || m_visited.contains(start))
+    if (depth > MaxDirectoryDepth || m_visited.contains(start) || !TakeDirectory())
         return;
     m_visited.insert(start);
     const int n = Get16(start);
@@ -80,6 +110,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
         ThumbnailLength = int(std::max<int64_t>(0, base + blockLength - ThumbnailStart));
     }
     for (int i = 0; i < n; ++i) {
+        if (!TakeEntry())
+            return;
         const int64_t e = start + 2 + 12 * int64_t(i);
         const uint16_t tag = Get16(e);
         const int type = Get16(e + 2);
@@ -89,26 +121,34 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
         const int64_t valuePos = bytes <= 4 ? e + 8 : base + int64_t(Get32(e + 8));
         if (!InRange(valuePos, bytes))
             continue;  // a value outside the block: the entry is damaged, the rest may not be
-        const QByteArray raw = Bytes(valuePos, bytes);
+        const QByteArrayView raw = View(valuePos, bytes);
         const TTagEntry *row = kind == DirGps ? FindGpsTag(tag) : FindExifTag(tag);
+        // Only the first user comment is the picture's comment: the one
+        // SetUserComment writes.
+        const bool comment = tag == 0x9286 && kind == DirMain;
+        const bool firstComment = comment && CommentPosition == 0;
         QString value;
         if (BuildMode & BuildTrace) {
-            if (type == 2)
-                value = Text(raw.left(raw.size() - 1));
-            else if (type == 7)
-                value = QLatin1Char('"') + Text(UpToZero(raw)) + QLatin1Char('"');
-            else
-                value = FormatNumbers(*this, raw, type, row ? row->Decode : QString(), row ? row->Format : QString(),
-                                      ExifOptions::DecodeValues);
-            if (row && row->Formatter != TagFormatter::None && ExifOptions::DecodeValues)
-                value = ApplyFormatter(row->Formatter, value);
-            else
-                value = PrintableValue(value);
-            if (tag == 0x9286 && kind != DirGps) {
-                Comment = Text(UpToZero(raw.mid(8))).trimmed();
-                value = Comment;
-                CommentPosition = int(valuePos);
-                CommentSize = int(bytes - 9);
+            if (comment) {
+                value = firstComment ? Text(UpToZero(raw.sliced(std::min<qsizetype>(8, raw.size())).toByteArray())).trimmed()
+                                     : ShownText(raw.sliced(std::min<qsizetype>(8, raw.size())), true).trimmed();
+                if (firstComment) {
+                    Comment = value;
+                    CommentPosition = int(valuePos);
+                    CommentSize = int(bytes - 9);
+                }
+            } else {
+                if (type == 2)
+                    value = ShownText(raw.first(raw.size() - 1), false);
+                else if (type == 7)
+                    value = QLatin1Char('"') + ShownText(raw, true) + QLatin1Char('"');
+                else
+                    value = FormatNumbers(*this, raw, type, row ? row->Decode : QString(),
+                                          row ? row->Format : QString(), ExifOptions::DecodeValues);
+                if (row && row->Formatter != TagFormatter::None && ExifOptions::DecodeValues)
+                    value = ApplyFormatter(row->Formatter, value);
+                else
+                    value = PrintableValue(value);
             }
             AddTraceLine(kind, tag, row ? row->Description : QString(), value, bytes, valuePos);
         }
@@ -117,8 +157,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
             TTagEntry entry = row ? *row : TTagEntry();
             entry.Tag = tag;
             entry.Value = value;
-            entry.RawBytes = raw;
-            entry.Size = int(raw.size());
+            entry.RawOffset = int(valuePos);
+            entry.Size = int(bytes);
             entry.ValueOffset = int(valuePos);
             entry.ValueType = uint16_t(type);
             entry.Group = group;
@@ -127,15 +167,21 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
     }
 }
 
-void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, QByteArrayView raw,
                                   int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth)
 {
+    if (kind == DirThumbnail) {
+        // The thumbnail's own size and dates are not the picture's.
+        if (tag == 0x0103)
+            ThumbnailCompression = RoundToInt(NumericValue(*this, raw, type));
+        return;
+    }
     auto subDirectory = [&](int subKind, const QString &group) {
         // An offset list (SubIFDs) holds several: the first one is walked.
         tEndInd r;
-        r.Buffer = raw;
+        r.Buffer = raw.first(std::min<qsizetype>(raw.size(), 4)).toByteArray();
         r.BigEndian = BigEndian;
-        const int64_t offset = type == 3 ? r.Get16(1) : raw.size() >= 4 ? r.Get32(1) : 0;
+        const int64_t offset = type == 3 ? r.Get16(1) : r.Buffer.size() >= 4 ? r.Get32(1) : 0;
         try {
             ProcessDirectory(base + offset, base, subKind, blockLength, group, depth + 1);
         } catch (const Exception &) {
@@ -152,10 +198,6 @@ void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QStrin
         Height = RoundToInt(NumericValue(*this, raw, type));
         HeightPosition = int(entryPos + 8);
         HeightType = type;
-        break;
-    case 0x0103:
-        if (kind == DirThumbnail)
-            ThumbnailCompression = RoundToInt(NumericValue(*this, raw, type));
         break;
     case 0x010F: CameraMake = value.left(32); break;
     case 0x0110: CameraModel = value.left(40); break;
@@ -175,7 +217,9 @@ void TImageInfo::HandleSpecialTag(uint16_t tag, int kind, int type, const QStrin
     case 0xA005: subDirectory(DirMain, QStringLiteral("Iop")); break;
     case 0x8825: subDirectory(DirGps, QStringLiteral("GPSInfo")); break;
     case 0x927C: {
-        MakerNote = raw;
+        if (MakerNoteStart != 0)
+            break;  // one maker note per picture: a second one is listed, not decoded
+        MakerNote = raw.toByteArray();
         MakerNoteStart = int(valuePos);
         TMakerNoteInfo note(Owner && Owner->IsTiff, this);
         MakerNoteDecoded = note.DecodeNote();
@@ -261,7 +305,7 @@ bool TImageInfo::NextEntry(int tableId, TTagEntry &entry)
 double TImageInfo::NumberOf(const QString &name) const
 {
     const int i = IndexOfName(name);
-    return i < 0 ? 0.0 : NumericValue(*this, Items[i].RawBytes, Items[i].ValueType);
+    return i < 0 ? 0.0 : NumericValue(*this, RawView(Items[i]), Items[i].ValueType);
 }
 
 int TImageInfo::IntOf(const QString &name) const { return RoundToInt(NumberOf(name)); }
@@ -321,7 +365,7 @@ void TImageInfo::SetUserComment(const QString &text)
     if (i < 0)
         return;
     TTagEntry &entry = Items[i];
-    if (entry.Size < 1 || !InRange(entry.ValueOffset, entry.Size))
+    if (entry.Size < 1 || !InRange(entry.RawOffset, entry.Size))
         return;
     // The field keeps its length: the text is cut to fit and the last byte
     // always stays zero, so readers find the end inside the field.
@@ -329,8 +373,7 @@ void TImageInfo::SetUserComment(const QString &text)
     const QByteArray content = QByteArray("ASCII\0\0\0", 8) + text.toLatin1();
     const int n = std::min<int>(int(content.size()), entry.Size - 1);
     field.replace(0, n, content.left(n));
-    Buffer.replace(entry.ValueOffset - 1, entry.Size, field);
-    entry.RawBytes = field;
+    Buffer.replace(entry.RawOffset - 1, entry.Size, field);
     Comment = Text(UpToZero(field.mid(8))).trimmed();
     entry.Value = Comment;
 }
@@ -422,6 +465,8 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         TJpegSection section;
         section.Marker = marker;
         section.Bytes = file.mid(pos, length);
+        section.ReadOffset = pos;
+        section.ReadBytes = section.Bytes;
         pos += length;
         Sections.append(section);
         const int index = int(Sections.size()) - 1;
@@ -480,12 +525,30 @@ void TimgData::ProcessExifSection()
     }
     const int64_t offset = ExifObj->Get32(13);
     const int64_t start = offset == 0 ? 17 : offset + 9;
+    const int64_t blockLength = bytes.size() - 6;
     try {
-        ExifObj->ProcessDirectory(start, 9, DirMain, bytes.size() - 6, QStringLiteral("Image"));
+        ExifObj->ProcessDirectory(start, 9, DirMain, blockLength, QStringLiteral("Image"));
     } catch (const EMetadataRange &) {
         ErrStr = QStringLiteral("Illegally sized directory");
     }
+    WalkThumbnailDirectory(start, blockLength);
     ExifObj->Calc35mmEquivalent();
+}
+
+void TimgData::WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength)
+{
+    // The directory linked after the first one describes the thumbnail. What
+    // is wrong in it concerns the thumbnail only: the error text of the
+    // picture's own directories stays.
+    const QString errorBefore = ErrStr;
+    try {
+        const int64_t linkAt = firstStart + 2 + 12 * int64_t(ExifObj->Get16(firstStart));
+        const int64_t link = ExifObj->Get32(linkAt);
+        if (link != 0)
+            ExifObj->ProcessDirectory(link + 9, 9, DirThumbnail, blockLength, QStringLiteral("Thumbnail"));
+    } catch (const EMetadataRange &) {
+    }
+    ErrStr = errorBefore;
 }
 
 bool TimgData::ReadTiff(const QByteArray &file)
@@ -548,6 +611,16 @@ void TimgData::MakeEmptyIptc()
     IptcObj = std::make_unique<TIPTCdata>(this);
 }
 
+namespace {
+
+// The kinds of segment a rewrite writes again.
+bool IsJfif(uint8_t marker, QByteArrayView payload) { return marker == 0xE0 && payload.startsWith(QByteArrayView("JFIF\0", 5)); }
+bool IsExif(uint8_t marker, QByteArrayView payload) { return marker == 0xE1 && payload.startsWith(QByteArrayView("Exif\0", 5)); }
+bool IsPhotoshop(uint8_t marker, QByteArrayView payload) { return marker == 0xED && payload.startsWith(QByteArrayView("Photoshop 3.0")); }
+bool IsComment(uint8_t marker, QByteArrayView) { return marker == 0xFE; }
+
+} // namespace
+
 void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize)
 {
     const JpegLayout layout = ScanJpegSegments(jpegStream);
@@ -569,30 +642,90 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         ExifObj->Height = layout.height;
         ExifObj->Width = layout.width;
     }
+
+    // The stream is the file that was read when every section read lies at
+    // its place in it, unchanged.
+    const QList<JpegSegment> &segments = layout.segments;
+    auto segmentAt = [&](int64_t bodyStart) {
+        for (int i = 0; i < segments.size(); ++i)
+            if (segments[i].bodyStart == bodyStart)
+                return i;
+        return -1;
+    };
+    bool sameFile = !IsTiff && !Sections.isEmpty();
+    for (const TJpegSection &section : Sections) {
+        if (section.ReadOffset < 0)
+            continue;
+        const int i = segmentAt(section.ReadOffset);
+        sameFile = sameFile && i >= 0 && segments[i].marker == section.Marker
+            && QByteArrayView(jpegStream).sliced(section.ReadOffset).startsWith(section.ReadBytes);
+    }
+
+    struct Written {
+        uint8_t marker;
+        QByteArray bytes;
+        int replaces;  // index of the stream segment it takes the place of, -1: inserted
+    };
+    QList<Written> written;
+    QList<bool> taken(segments.size(), false);
+    auto add = [&](int sectionIndex, const QByteArray &bytes, bool (*kind)(uint8_t, QByteArrayView)) {
+        if (sectionIndex < 0)
+            return;
+        const TJpegSection &section = Sections[sectionIndex];
+        int replaces = -1;
+        if (sameFile) {
+            replaces = section.ReadOffset >= 0 ? segmentAt(section.ReadOffset) : -1;
+        } else {
+            for (int i = 0; i < segments.size() && replaces < 0; ++i)
+                if (!taken[i] && kind(segments[i].marker, segments[i].payload))
+                    replaces = i;
+        }
+        if (replaces >= 0)
+            taken[replaces] = true;
+        written.append({section.Marker, bytes, replaces});
+    };
+    add(JfifSection, JfifSection >= 0 ? Sections[JfifSection].Bytes : QByteArray(), IsJfif);
+    add(writeExif ? ExifSection : -1, writeExif ? ExifObj->Buffer : QByteArray(), IsExif);
+    add(IptcSection, IptcSection >= 0 ? Sections[IptcSection].Bytes : QByteArray(), IsPhotoshop);
+    add(CommentSection, CommentSection >= 0 ? Sections[CommentSection].Bytes : QByteArray(), IsComment);
+
     QByteArray out("\xFF\xD8", 2);
     auto section = [&](uint8_t marker, const QByteArray &bytes) {
         out += char(0xFF);
         out += char(marker);
         out += bytes;
     };
-    if (writeExif)
-        section(0xE1, ExifObj->Buffer);
-    else if (JfifSection >= 0)
-        section(0xE0, Sections[JfifSection].Bytes);
-    else
+    auto insertAll = [&](bool jfif) {
+        for (const Written &w : written)
+            if (w.replaces < 0 && (w.marker == 0xE0) == jfif)
+                section(w.marker, w.bytes);
+    };
+    bool headerGiven = false;
+    for (const Written &w : written)
+        headerGiven = headerGiven || w.marker == 0xE0 || w.marker == 0xE1;
+    for (const JpegSegment &seg : segments)
+        headerGiven = headerGiven || IsJfif(seg.marker, seg.payload) || IsExif(seg.marker, seg.payload);
+    if (!headerGiven && !sameFile)
         out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x02\x01\x01\x2C\x01\x2C\x00\x00", 18);
-    if (IptcSection >= 0)
-        section(0xED, Sections[IptcSection].Bytes);
-    if (CommentSection >= 0)
-        section(0xFE, Sections[CommentSection].Bytes);
-    for (const JpegSegment &seg : layout.segments) {
-        const bool headerSlot = (seg.marker == 0xE0 && seg.payload.startsWith(QByteArray("JFIF\0", 5)))
-            || (seg.marker == 0xE1 && seg.payload.startsWith(QByteArray("Exif\0", 5)));
-        const bool iptc = seg.marker == 0xED && IptcSection >= 0 && seg.payload.startsWith("Photoshop 3.0");
-        const bool comment = seg.marker == 0xFE && CommentSection >= 0;
-        if (!headerSlot && !iptc && !comment)
-            out += jpegStream.mid(seg.start, seg.length);
-    }
+    insertAll(true);
+    // The others go after the leading JFIF and EXIF segments, where readers look for them.
+    int i = 0;
+    auto copy = [&](int index) {
+        const JpegSegment &seg = segments[index];
+        for (const Written &w : written)
+            if (w.replaces == index) {
+                out += jpegStream.mid(seg.start, seg.bodyStart - seg.start - 1);  // its fill bytes and 0xFF
+                out += char(w.marker);
+                out += w.bytes;
+                return;
+            }
+        out += jpegStream.mid(seg.start, seg.length);
+    };
+    for (; i < segments.size() && (IsJfif(segments[i].marker, segments[i].payload) || IsExif(segments[i].marker, segments[i].payload)); ++i)
+        copy(i);
+    insertAll(false);
+    for (; i < segments.size(); ++i)
+        copy(i);
     out += jpegStream.mid(layout.scanStart);
     AtomicFile::Write(path, out);
 }
@@ -634,18 +767,55 @@ QString XmlElementName(const QString &name)
     return out;
 }
 
+namespace {
+
+bool AllowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Calls put(c) for each character of text, U+FFFD in place of each one XML
+// 1.0 does not allow (a surrogate pair counts as the one character it codes).
+template <typename Put>
+void ForEachXmlChar(const QString &text, Put put)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            put(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            put(AllowedInXml(c.unicode()) ? char32_t(c.unicode()) : char32_t(0xFFFD));
+        }
+    }
+}
+
+} // namespace
+
 QString XmlEscape(const QString &text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    QString out;
+    out.reserve(text.size());
+    ForEachXmlChar(text, [&](char32_t c) {
+        switch (c) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&apos;"); break;
+        case '\r': out += QStringLiteral("&#13;"); break;  // a parser would turn a bare CR into LF
+        default: out += QString::fromUcs4(&c, 1);
+        }
+    });
     return out;
 }
 
 QString XmlCData(const QString &text)
 {
-    QString out = text;
+    QString out;
+    out.reserve(text.size());
+    ForEachXmlChar(text, [&](char32_t c) { out += QString::fromUcs4(&c, 1); });
     return out.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
 }
 

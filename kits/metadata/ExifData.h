@@ -32,6 +32,12 @@ class TIPTCdata;
 
 class TImageInfo : public tEndInd {
 public:
+    // Limits of one block's walk. A hostile block can name one run of entries
+    // from thousands of pointers; beyond a limit the block is read up to it and
+    // the trace says so (the error text stays as it was).
+    static constexpr int MaxEntries = 2000;      // entries walked, maker-note entries too
+    static constexpr int MaxDirectories = 32;
+
     TImageInfo(TimgData *owner, int buildMode);
 
     TimgData *Owner;
@@ -57,6 +63,14 @@ public:
                           int depth = 0);
     // The 35 mm equivalent focal length, computed after each block.
     void Calc35mmEquivalent();
+    // Counts one more entry against MaxEntries: false once the limit is reached.
+    bool TakeEntry();
+    // The trace line of a limit reached ("Read up to 2000 entries; ..."), else empty.
+    const QString &LimitNote() const { return m_limitNote; }
+    // The value bytes of an entry read from this block (empty for an entry
+    // without any, such as the computed 35 mm equivalent).
+    QByteArray RawBytes(const TTagEntry &entry) const;
+    QByteArrayView RawView(const TTagEntry &entry) const;
 
     int IndexOfName(const QString &name) const;
     QString ValueOf(const QString &name) const;
@@ -73,15 +87,25 @@ public:
 private:
     void AddTraceLine(int kind, uint16_t tag, const QString &description, const QString &value, int64_t size,
                       int64_t position);
-    void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, const QByteArray &raw,
+    void HandleSpecialTag(uint16_t tag, int kind, int type, const QString &value, QByteArrayView raw,
                           int64_t entryPos, int64_t valuePos, int64_t base, int64_t blockLength, int depth);
+    bool TakeDirectory();
+    bool TakeOne(int &count, int limit, const QString &what);
+    void NoteLimit(const QString &what);
     QSet<int64_t> m_visited;  // directory starts already walked: a loop ends here
+    int m_entries = 0, m_directories = 0;
+    QString m_limitNote;
 };
 
 struct TJpegSection {
     uint8_t Marker = 0;
     QByteArray Bytes;  // starting with the two length bytes
     int Size() const { return int(Bytes.size()); }
+    // Where the section's length bytes lay in the file read, and its bytes as
+    // read: a rewrite of that file replaces this very segment. -1 for a
+    // section made here.
+    int64_t ReadOffset = -1;
+    QByteArray ReadBytes;
 };
 
 class TimgData {
@@ -110,9 +134,15 @@ public:
     void MakeEmptyIptc();
 
     // Writes jpegStream (a whole JPEG: the picture's compressed data) to path
-    // with this file's sections in front; the stream's own segments of the
-    // kinds written here are dropped, everything else and the scan data are
-    // copied byte for byte. The file is replaced only when written whole.
+    // with this file's EXIF, JFIF, IPTC and comment sections. Each replaces
+    // one segment of the stream: when the stream is the file that was read,
+    // the very segment it was read from; otherwise the stream's first segment
+    // of its kind. A section without such a segment is inserted (JFIF first,
+    // the others after the leading JFIF and EXIF segments). Every other
+    // segment and the scan data are copied byte for byte, in their places.
+    // The default JFIF header goes only into a picture with neither a JFIF nor
+    // an EXIF segment that is not the file read. The file is replaced only
+    // when written whole.
     void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize);
     // The file's metadata as XML lines; empty when the file is gone.
     QStringList MetaDataToXML() const;
@@ -135,10 +165,13 @@ private:
     bool ReadJpegSections(const QByteArray &file);
     bool ReadTiff(const QByteArray &file);
     void ProcessExifSection();
+    void WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength);
 };
 
 // Text made safe for XML: element names keep letters, digits, '_', '-' and
-// '.', anything else becomes '_'; values escape &, < and >; CDATA splits "]]>".
+// '.', anything else becomes '_'; values escape &, <, >, both quotes and CR;
+// CDATA splits "]]>". Every character XML 1.0 does not allow (controls other
+// than tab and line ends, lone surrogates, U+FFFE, U+FFFF) becomes U+FFFD in both.
 QString XmlElementName(const QString &name);
 QString XmlEscape(const QString &text);
 QString XmlCData(const QString &text);

@@ -1,13 +1,17 @@
 #include "kits/metadata/ExifTagTables.h"
 
+#include "kits/metadata/ExifValueFormat.h"
+
 #include <vector>
 
 namespace Metadata {
 
 int TiffTypeSize(int type)
 {
-    static const int sizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-    return type >= 0 && type <= 12 ? sizes[type] : 0;
+    // 13 is the IFD type later writers give the EXIF and GPS pointers: an
+    // offset of four bytes like LONG.
+    static const int sizes[14] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type >= 0 && type <= 13 ? sizes[type] : 0;
 }
 
 QString SplitNameIntoWords(const QString &name)
@@ -33,7 +37,7 @@ std::vector<TTagEntry> MakeTable(const TagRow *rows, int count)
         e.Tag = r.tag;
         e.Name = QString::fromUtf8(r.name);
         e.Description = r.description ? QString::fromUtf8(r.description) : SplitNameIntoWords(e.Name);
-        e.Decode = r.decode ? QString::fromUtf8(r.decode) : QString();
+        e.Decode = ValueMap(r.decode);
         e.Format = r.format ? QString::fromUtf8(r.format) : QString();
         e.Formatter = r.formatter;
         table.push_back(e);

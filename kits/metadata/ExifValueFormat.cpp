@@ -1,6 +1,7 @@
 #include "kits/metadata/ExifValueFormat.h"
 
 #include "kits/metadata/MakerNoteTables.h"
+#include "platform/base/TextCodec.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -38,10 +39,10 @@ bool IsSigned(int type) { return type == 6 || type == 8 || type == 9 || type == 
 
 } // namespace
 
-double NumericValue(const tEndInd &order, const QByteArray &raw, int type)
+double NumericValue(const tEndInd &order, QByteArrayView raw, int type)
 {
     switch (type) {
-    case 1: case 3: case 4:
+    case 1: case 3: case 4: case 13:
         return double(order.BytesToInt(raw));
     case 6: case 8: case 9:
         return double(SignedValue(order.BytesToInt(raw), int(raw.size())));
@@ -49,7 +50,7 @@ double NumericValue(const tEndInd &order, const QByteArray &raw, int type)
         if (raw.size() < 8)
             return 0;
         tEndInd r;
-        r.Buffer = raw;
+        r.Buffer = raw.first(8).toByteArray();
         r.BigEndian = order.BigEndian;
         const uint32_t n = r.Get32(1), d = r.Get32(5);
         return type == 10 ? Quotient(double(int32_t(n)), double(int32_t(d))) : Quotient(double(n), double(d));
@@ -67,7 +68,7 @@ QString FormatFloat(const QString &pattern, double value)
     return QString::asprintf(pattern.toLatin1().constData(), value);
 }
 
-QString FormatNumbers(const tEndInd &order, const QByteArray &raw, int type, const QString &decode,
+QString FormatNumbers(const tEndInd &order, QByteArrayView raw, int type, const QString &decode,
                       const QString &format, bool decodeValues)
 {
     if (raw.isEmpty())
@@ -75,7 +76,7 @@ QString FormatNumbers(const tEndInd &order, const QByteArray &raw, int type, con
     const int size = TiffTypeSize(type);
     const int count = size > 0 ? int(std::min<qsizetype>(raw.size() / size, 8)) : 1;
     tEndInd r;
-    r.Buffer = raw;
+    r.Buffer = raw.first(std::min<qsizetype>(raw.size(), qsizetype(count) * std::max(size, 1))).toByteArray();
     r.BigEndian = order.BigEndian;
     QStringList parts;
     for (int i = 0; i < count; ++i) {
@@ -93,7 +94,7 @@ QString FormatNumbers(const tEndInd &order, const QByteArray &raw, int type, con
         case 11: case 12:
             text = QStringLiteral("-9999.99");
             break;
-        case 1: case 3: case 4: case 6: case 8: case 9: {
+        case 1: case 3: case 4: case 6: case 8: case 9: case 13: {
             const uint64_t u = r.BytesToInt(r.Bytes(pos, size));
             const QString number = IsSigned(type) ? QString::number(SignedValue(u, size)) : QString::number(u);
             text = (!decode.isEmpty() && decodeValues) ? DecodeField(decode, number) : number;
@@ -113,6 +114,35 @@ QString FormatNumbers(const tEndInd &order, const QByteArray &raw, int type, con
             result = FormatFloat(format, NumericValue(order, raw, type));
     }
     return result;
+}
+
+QString ShownText(QByteArrayView raw, bool untilZero)
+{
+    if (untilZero) {
+        const qsizetype zero = raw.first(std::min(raw.size(), ShownTextBytes + 1)).indexOf('\0');
+        if (zero >= 0)
+            raw = raw.first(zero);
+    }
+    if (raw.size() > ShownTextBytes) {
+        qsizetype cut = ShownTextBytes;
+        // A UTF-8 character cut in two would make the whole text decode as Windows-1252.
+        for (int back = 0; back < 3 && cut > 0 && (uint8_t(raw[cut]) & 0xC0) == 0x80; ++back)
+            --cut;
+        raw = raw.first(cut);
+    }
+    return TextCodec::Decode(raw.toByteArray());
+}
+
+QString ValueMap(const char *map)
+{
+    if (!map)
+        return QString();
+    QStringList pairs = QString::fromUtf8(map).split(QLatin1Char(','));
+    for (QString &pair : pairs) {
+        const qsizetype colon = pair.indexOf(QLatin1Char(':'));
+        pair = colon < 0 ? pair.trimmed() : pair.left(colon).trimmed() + QLatin1Char(':') + pair.mid(colon + 1).trimmed();
+    }
+    return pairs.join(QLatin1Char(','));
 }
 
 double RationalFromText(const QString &text)

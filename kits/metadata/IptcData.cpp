@@ -42,11 +42,12 @@ QByteArray Be32(uint32_t v) { return Be16(int(v >> 16)) + Be16(int(v & 0xFFFF));
 
 QByteArray Dataset(int record, int dataset, const QByteArray &data)
 {
-    if (data.size() > 0xFFFF)
-        throw EInvalidOperation(QStringLiteral("The IPTC value of dataset %1 is too long (%2 bytes; at most 65535)")
-                                    .arg(dataset)
-                                    .arg(data.size()));
-    return QByteArray(1, char(0x1C)) + char(record) + char(dataset) + Be16(int(data.size())) + data;
+    const QByteArray head = QByteArray(1, char(0x1C)) + char(record) + char(dataset);
+    // The top bit of the 16-bit length announces an extended length: a longer
+    // value gives the count of its length bytes there, then the length.
+    if (data.size() >= 0x8000)
+        return head + Be16(0x8004) + Be32(uint32_t(data.size())) + data;
+    return head + Be16(int(data.size())) + data;
 }
 
 // One image resource of a Photoshop block: its id and all its bytes.
@@ -168,8 +169,9 @@ void TIPTCdata::ParseOwnerSection()
 void TIPTCdata::Parse(const QByteArray &block)
 {
     Clear();
-    // The datasets of the IPTC resource when the block lists its resources;
-    // otherwise the first dataset marker after the signature, as older
+    // The datasets of the IPTC resource when the block lists its resources
+    // (from its first dataset, so the envelope is read too); otherwise the
+    // first dataset marker of record 2 or 8 after the signature, as older
     // writers laid the block out.
     QByteArray data = block;
     qsizetype pos = -1;
@@ -179,67 +181,103 @@ void TIPTCdata::Parse(const QByteArray &block)
             continue;
         data = r.bytes;
         const int nameLength = uint8_t(data[6]);
-        pos = 6 + ((nameLength + 2) & ~1) + 4;
+        const qsizetype first = 6 + ((nameLength + 2) & ~1) + 4;
+        if (first + 1 < data.size() && uint8_t(data[first]) == 0x1C)
+            pos = first + 1;
         break;
     }
-    const qsizetype from = pos >= 0 ? pos : std::max<qsizetype>(block.indexOf(PhotoshopSignature), 0) + 13;
-    pos = -1;
-    for (qsizetype p = from; p + 1 < data.size(); ++p)
-        if (uint8_t(data[p]) == 0x1C && (data[p + 1] == 2 || data[p + 1] == 8)) {
-            pos = p + 1;
-            break;
-        }
+    if (pos < 0) {
+        const qsizetype from = std::max<qsizetype>(block.indexOf(PhotoshopSignature), 0) + 13;
+        data = block;
+        for (qsizetype p = from; p + 1 < data.size(); ++p)
+            if (uint8_t(data[p]) == 0x1C && (data[p + 1] == 2 || data[p + 1] == 8)) {
+                pos = p + 1;
+                break;
+            }
+    }
     if (pos < 0)
         return;
-    while (pos < data.size() - 2) {
+    // pos is the byte after a dataset's 0x1C marker.
+    while (pos + 3 < data.size()) {
         const int record = uint8_t(data[pos]);
         const int dataset = uint8_t(data[pos + 1]);
-        if (pos + 3 >= data.size())
-            break;
         qsizetype length = uint8_t(data[pos + 2]) << 8 | uint8_t(data[pos + 3]);
+        qsizetype at = pos + 4;
+        const int count = int(length & 0x7FFF);
+        if ((length & 0x8000) && count >= 1 && count <= 4 && at + count <= data.size()) {
+            // An extended length: its byte count, then the length itself. (A
+            // top bit with any other count is a plain length some writers use.)
+            length = 0;
+            for (int i = 0; i < count; ++i)
+                length = length << 8 | uint8_t(data[at + i]);
+            at += count;
+        }
         // The length comes from the file: no dataset reaches past the block.
-        length = std::min<qsizetype>(length, data.size() - (pos + 4));
-        const QByteArray value = data.mid(pos + 4, length);
-        pos += 4 + length + 1;
+        length = std::min<qsizetype>(length, data.size() - at);
+        const QByteArray value = data.mid(at, length);
+        pos = at + length + 1;
         const IptcRow *row = nullptr;
         if (record == 2 || record == 8)
             for (int i = 0; i < IptcRowsCount && !row; ++i)
                 if (IptcRows[i].record == record && IptcRows[i].dataset == dataset)
                     row = &IptcRows[i];
-        if (!row || IsSkipRow(*row))
-            continue;
-        const QString text = TextCodec::Decode(value);
-        if (record == 2 && (dataset == 20 || dataset == 25)) {
-            AppendToTag(QString::fromUtf8(row->name), text);
+        if (!row) {
+            Unknown.append({record, dataset, value});
+        } else if (IsSkipRow(*row)) {
+            // the record version: BuildBlock writes its own
+        } else if (record == 2 && (dataset == 20 || dataset == 25)) {
+            AppendToTag(QString::fromUtf8(row->name), TextCodec::Decode(value));
         } else if (dataset != 0) {
             TTagEntry e = EntryOf(*row);
-            e.Value = text;
+            e.Value = TextCodec::Decode(value);
             Tags.append(e);
         }
+        // Datasets follow one another: anything else ends the list.
+        if (pos - 1 >= data.size() || uint8_t(data[pos - 1]) != 0x1C)
+            break;
     }
 }
 
 QByteArray TIPTCdata::BuildBlock() const
 {
-    QByteArray body;
-    for (const TTagEntry &e : Tags) {
-        if (IsMultiValue(e)) {
-            // Every non-empty piece is a dataset of its own: an empty piece
-            // (a value appended to an empty entry starts with ",") must not
-            // end the list and lose the pieces after it.
-            for (const QString &piece : e.Value.split(QLatin1Char(','))) {
-                const QString value = piece.trimmed();
-                if (!value.isEmpty())
-                    body += Dataset(e.Record, e.Tag, TextCodec::Encode(value));
+    // Records in ascending order: the kept envelope (record 1) before the
+    // record version, the fields of record 2, the kept datasets of record 2,
+    // then the higher records.
+    auto kept = [&](auto take) {
+        QByteArray out;
+        for (const TKeptDataset &k : Unknown)
+            if (take(k.Record))
+                out += Dataset(k.Record, k.Dataset, k.Data);
+        return out;
+    };
+    auto fields = [&](auto take) {
+        QByteArray out;
+        for (const TTagEntry &e : Tags) {
+            if (!take(int(e.Record)))
+                continue;
+            if (IsMultiValue(e)) {
+                // Every non-empty piece is a dataset of its own: an empty piece
+                // (a value appended to an empty entry starts with ",") must not
+                // end the list and lose the pieces after it.
+                for (const QString &piece : e.Value.split(QLatin1Char(','))) {
+                    const QString value = piece.trimmed();
+                    if (!value.isEmpty())
+                        out += Dataset(e.Record, e.Tag, TextCodec::Encode(value));
+                }
+            } else {
+                out += Dataset(e.Record, e.Tag, TextCodec::Encode(e.Value));
             }
-        } else {
-            body += Dataset(e.Record, e.Tag, TextCodec::Encode(e.Value));
         }
-    }
-    if (body.size() % 2 == 0)
-        body += '\0';
+        return out;
+    };
     const QByteArray version("\x1C\x02\x00\x00\x02\x00\x02", 7);
-    const QByteArray data = version + body;
+    QByteArray data = kept([](int r) { return r < 2; }) + version + fields([](int r) { return r <= 2; })
+        + kept([](int r) { return r == 2; });
+    for (int record = 3; record <= 255; ++record)
+        data += fields([&](int r) { return r == record; }) + kept([&](int r) { return r == record; });
+    // The resource's data part has even length.
+    if (data.size() % 2 != 0)
+        data += '\0';
     if (data.size() > 0xFFFF)
         throw EInvalidOperation(QStringLiteral("The IPTC data is too large (%1 bytes; at most 65535)").arg(data.size()));
     const QByteArray iptc = QByteArray("8BIM\x04\x04\x00\x00", 8) + Be32(uint32_t(data.size())) + data;

@@ -27,7 +27,11 @@ public:
     virtual QString ValueOfTag(const QString &name, const QString &defaultValue = QString()) const;
     virtual bool ReadIptcFile(const QString &path);
 
-    void Clear() { Tags.clear(); }
+    void Clear()
+    {
+        Tags.clear();
+        Unknown.clear();
+    }
     int Count() const { return int(Tags.size()); }
     bool HasTags() const { return !Tags.isEmpty(); }
     const TTagEntry &GetEntry(int index) const { return Tags.at(index); }
@@ -36,9 +40,11 @@ public:
     // Parses an APP13 section (its bytes after the two length bytes, or whole).
     void Parse(const QByteArray &block);
     void ParseOwnerSection();
-    // The Photoshop block for the held datasets. Other image resources of the
-    // file's present block are kept; only the IPTC resource is replaced.
-    // Raises EInvalidOperation when a value or the block outgrows its 16-bit length.
+    // The Photoshop block for the held datasets and the kept unknown ones, in
+    // record order. Other image resources of the file's present block are
+    // kept; only the IPTC resource is replaced. A value of 32768 bytes or more
+    // gets an extended length. Raises EInvalidOperation when the block
+    // outgrows one JPEG segment.
     QByteArray BuildBlock() const;
     // Writes the file at path with the new block; the picture is read from
     // sourcePath (path itself when empty) and copied without re-encoding.
@@ -47,6 +53,14 @@ public:
     QStringList ToXML() const;
 
     QList<TTagEntry> Tags;
+    // The datasets the table has no row for (the envelope's character set,
+    // digitisation dates, ...), in file order: written back as they were read.
+    struct TKeptDataset {
+        int Record = 0;
+        int Dataset = 0;
+        QByteArray Data;
+    };
+    QList<TKeptDataset> Unknown;
     TimgData *Owner;
 };
 

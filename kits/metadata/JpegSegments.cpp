@@ -43,6 +43,7 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
         seg.marker = marker;
         seg.start = start;
         seg.length = pos + length - start;
+        seg.bodyStart = pos;
         seg.payload = stream.mid(pos + 2, length - 2);
         if (IsFrameHeader(marker) && seg.payload.size() >= 5) {
             layout.height = uint8_t(seg.payload[1]) << 8 | uint8_t(seg.payload[2]);

@@ -11,6 +11,7 @@ struct JpegSegment {
     uint8_t marker = 0;
     int64_t start = 0;   // offset of the 0xFF that opens the segment
     int64_t length = 0;  // bytes from start to the end of the segment
+    int64_t bodyStart = 0;  // offset of the two length bytes after the marker
     QByteArray payload;  // the bytes after the two length bytes
 };
 

@@ -47,7 +47,7 @@ QString CanonFieldsOf(CanonRoutine routine, const QString &value)
         } else {
             bool ok = false;
             const int number = item.toInt(&ok);
-            text = DecodeField(QString::fromUtf8(f.decode), QString::number(ok ? number : 0));
+            text = DecodeField(ValueMap(f.decode), QString::number(ok ? number : 0));
         }
         lines << QString::fromUtf8(f.name) + QStringLiteral(" = ") + text;
     }
@@ -71,7 +71,7 @@ QString CanonCustom(const QString &value)
             const CanonCustomFunction &f = CanonCustomFunctions[i];
             if (f.function == function)
                 out += QStringLiteral("\r\n") + QString::fromUtf8(f.name) + QStringLiteral(" = ")
-                    + DecodeField(QString::fromUtf8(f.decode), QString::number(setting));
+                    + DecodeField(ValueMap(f.decode), QString::number(setting));
         }
     }
     return out;

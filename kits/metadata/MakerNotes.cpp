@@ -71,28 +71,37 @@ void TMakerNoteInfo::WalkMakerNote(const TagRow *table, int rows, int directoryS
         // The count comes from the file: no more entries than the note holds.
         n = std::min<int64_t>(n, (note.Buffer.size() - start - 1) / 12);
         for (int64_t i = 0; i < n; ++i) {
+            if (!Info->TakeEntry())
+                break;
             const int64_t e = start + 2 + 12 * i;
             const uint16_t tag = note.Get16(e);
             const int type = note.Get16(e + 2);
             const int64_t bytes = int64_t(note.Get32(e + 4)) * TiffTypeSize(type);
             if (bytes == 0)
                 continue;
+            // pos is where the trace says the value lies (in the note, or in
+            // the block when it is not in the note); blockPos is its place in
+            // the EXIF block, where the entry finds its bytes.
             int64_t pos = e + 8;
-            QByteArray raw;
+            int64_t blockPos = 0;
+            QByteArrayView raw;
             if (bytes <= 4) {
-                raw = note.Bytes(pos, bytes);
+                raw = note.View(pos, bytes);
+                blockPos = Info->MakerNoteStart + pos - 1;
             } else {
                 const int64_t offset = note.Get32(e + 8);
                 pos = offsets == Offsets::ExifHeader ? offset + 10 - NoteStart
                     : offsets == Offsets::NoteHeader ? offset + 11
                                                      : offset + 1;
                 if (note.InRange(pos, bytes)) {
-                    raw = note.Bytes(pos, bytes);
+                    raw = note.View(pos, bytes);
+                    blockPos = Info->MakerNoteStart + pos - 1;
                 } else {
                     pos = offset + fallbackShift;
                     if (!block.InRange(pos, bytes))
                         continue;  // neither in the note nor in the block: the entry is damaged
-                    raw = block.Bytes(pos, bytes);
+                    raw = block.View(pos, bytes);
+                    blockPos = pos;
                 }
             }
             const TagRow *row = nullptr;
@@ -107,16 +116,16 @@ void TMakerNoteInfo::WalkMakerNote(const TagRow *table, int rows, int directoryS
                 continue;
             if (!(Info->BuildMode & BuildList))
                 continue;
+            const QString map = row ? ValueMap(row->decode) : QString();
             QString value;
             if (type == 2) {
-                const int zero = int(raw.indexOf('\0'));
-                value = QLatin1Char('"') + TextCodec::Decode(zero < 0 ? raw : raw.left(zero)) + QLatin1Char('"');
+                value = QLatin1Char('"') + ShownText(raw, true) + QLatin1Char('"');
             } else if (type == 7) {
-                value = QLatin1Char('"') + TextCodec::DecodeWindows1252(raw) + QLatin1Char('"');
+                value = QLatin1Char('"') + TextCodec::DecodeWindows1252(raw.first(std::min(raw.size(), ShownTextBytes)).toByteArray())
+                    + QLatin1Char('"');
             } else {
-                const QString map = row && row->decode && ExifOptions::DecodeValues ? QString::fromUtf8(row->decode)
-                                                                                    : QString();
-                value = FormatNumbers(note, raw, type, map, row && row->format ? QString::fromUtf8(row->format) : QString(),
+                value = FormatNumbers(note, raw, type, ExifOptions::DecodeValues ? map : QString(),
+                                      row && row->format ? QString::fromUtf8(row->format) : QString(),
                                       ExifOptions::DecodeValues);
             }
             if (row && row->formatter != TagFormatter::None && ExifOptions::DecodeValues)
@@ -142,12 +151,12 @@ void TMakerNoteInfo::WalkMakerNote(const TagRow *table, int rows, int directoryS
                 entry.Tag = tag;
                 entry.Name = name;
                 entry.Description = description;
-                entry.Decode = row->decode ? QString::fromUtf8(row->decode) : QString();
+                entry.Decode = map;
                 entry.Format = row->format ? QString::fromUtf8(row->format) : QString();
                 entry.Formatter = row->formatter;
                 entry.Value = value;
-                entry.RawBytes = raw;
-                entry.Size = int(raw.size());
+                entry.RawOffset = int(blockPos);
+                entry.Size = int(bytes);
                 entry.ValueOffset = int(pos);
                 entry.ValueType = uint16_t(type);
                 entry.Group = QStringLiteral("MakerNote");

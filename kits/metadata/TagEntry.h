@@ -33,7 +33,10 @@ struct TTagEntry {
     QString Description;
     QString Decode;            // "number:text" pairs separated by commas
     QString Value;             // the formatted value
-    QByteArray RawBytes;       // the value's bytes as stored
+    // The value's bytes are not copied into the entry: a hostile file can
+    // point thousands of entries at one long value. They stay in the EXIF
+    // block (TImageInfo::RawBytes), at this 1-based position, Size bytes long.
+    int RawOffset = 0;
     int ValueOffset = 0;       // 1-based position of the value bytes in the block
     QString Format;
     int Size = 0;              // byte count of the value (IPTC: maximum length)
@@ -43,7 +46,7 @@ struct TTagEntry {
     QString Group;
 };
 
-// Bytes of one value of a TIFF type; types above 12 count as 0.
+// Bytes of one value of a TIFF type; IFD (13) counts 4 like LONG, unknown types 0.
 int TiffTypeSize(int type);
 
 } // namespace Metadata

@@ -3,6 +3,7 @@
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/Gbm.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,7 @@ void GbmLoad(TStream &s, TDibGraphic &picture, const char *fileName, const char 
     gbm_bitmap bmp{};
     if (gbm_read_header(fileName, &s, ft, &bmp, options) != GBM_ERR_OK) Fail("gbm_read_header failed.");
     const TImageFormat format = FormatOfDepth(bmp.bpp);
+    PictureLimits::Check(bmp.w, bmp.h);
 
     TLogPalette logPalette;
     const bool mapped = format != ifTrueColor;

@@ -3,6 +3,7 @@
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <QString>
 
@@ -201,6 +202,9 @@ void TDecompressor::ReadHeader()
 
 void TDecompressor::StartDecompress()
 {
+    // libjpeg takes its buffers here, for a progressive file at full size
+    // whatever the scale: the size the header claims is checked first.
+    PictureLimits::Check(m_info.image_width, m_info.image_height);
     m_guard.Run([this] { jpeg_start_decompress(&m_info); });
 }
 

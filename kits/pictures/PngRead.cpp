@@ -8,6 +8,7 @@
 #include "kits/pictures/PngLibrary.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -199,6 +200,7 @@ void TPngGraphic::LoadImage(TStream &s, int)
         palette.SetColor(i, MakeRgb(h.Palette[i].red, h.Palette[i].green, h.Palette[i].blue));
     // libpng refuses sizes past a million; any picture past the kit's own
     // limits fails here.
+    PictureLimits::Check(h.Width, h.Height);
     const int width = static_cast<int>(h.Width), height = static_cast<int>(h.Height);
     NewImage(width, height, h.Format, h.PaletteCount ? &palette : nullptr, h.XDpi, h.YDpi);
 

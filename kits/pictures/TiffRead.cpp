@@ -8,6 +8,7 @@
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,6 +312,7 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     if (bytesPerPixel >= 3 && uint64_t(width) * bytesPerPixel > lineSize) rgba = true;
     const TRoad road = ccitt && !tiled ? TRoad::Fax : rgba ? TRoad::Rgba : TRoad::Strips;
 
+    PictureLimits::Check(width, height);
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, DpiOf(xResolution, unit),
                      DpiOf(yResolution, unit));

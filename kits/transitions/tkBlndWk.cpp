@@ -113,34 +113,35 @@ constexpr const Formula &FormulaOf(Kind kind, int level)
 using V4 = uint32_t __attribute__((vector_size(16)));
 
 // Always inlined, so that the vector routines compile them for their own
-// instruction set.
+// instruction set. Vectors are passed by reference: a 32-byte vector passed
+// by value to a function without the AVX target changes the calling
+// convention, which clang refuses wherever a call remains (as in a fuzzing build).
 #define PV_BLEND_INLINE inline __attribute__((always_inline))
 
 template <Term t, Kind kind, class V>
-PV_BLEND_INLINE V AddTerm(V v, V n, V o)
+PV_BLEND_INLINE void AddTerm(V &v, const V &n, const V &o)
 {
     V x = t.New ? n : o;
     if constexpr (t.Shift != 0) x = (x >> t.Shift) & Mask(kind, t.Shift);
-    if constexpr (t.Sign > 0) return v + x;
-    else return v - x;
+    if constexpr (t.Sign > 0) v += x;
+    else v -= x;
 }
 
-// value(level, n, o) for levels 1 to 32.
+// v := value(level, n, o) for levels 1 to 32.
 template <Kind kind, int level, class V>
-PV_BLEND_INLINE V Value(V n, V o)
+PV_BLEND_INLINE void Value(const V &n, const V &o, V &v)
 {
-    V v = n - n; // zero of either type
+    v = n - n; // zero of either type
     [&]<size_t... I>(std::index_sequence<I...>) {
-        ((v = AddTerm<FormulaOf(kind, level).T[I], kind>(v, n, o)), ...);
+        (AddTerm<FormulaOf(kind, level).T[I], kind>(v, n, o), ...);
     }(std::make_index_sequence<static_cast<size_t>(FormulaOf(kind, level).Count)>{});
-    return v;
 }
 
 template <Kind kind, int level, class V>
-PV_BLEND_INLINE V Mixed(V n, V o)
+PV_BLEND_INLINE void Mixed(const V &n, const V &o, V &v)
 {
-    if constexpr (level <= 32) return Value<kind, level>(n, o);
-    else return Value<kind, 64 - level>(o, n);
+    if constexpr (level <= 32) Value<kind, level>(n, o, v);
+    else Value<kind, 64 - level>(o, n, v);
 }
 
 template <Kind kind, int level>
@@ -152,14 +153,19 @@ void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
         std::memcpy(&N, n + i, sizeof N);
         std::memcpy(&O, o + i, sizeof O);
         std::memcpy(&D, d + i, sizeof D);
-        const V4 v = Mixed<kind, level>(N, O);
+        V4 v;
+        Mixed<kind, level>(N, O, v);
         // Equal words keep the destination: a select, not a branch.
         const V4 same = (V4)(N == O);
         D = (D & same) | (v & ~same);
         std::memcpy(d + i, &D, sizeof D);
     }
     for (; i < count; ++i)
-        if (n[i] != o[i]) d[i] = Mixed<kind, level>(n[i], o[i]);
+        if (n[i] != o[i]) {
+            uint32_t v; // the destination may be one of the sources
+            Mixed<kind, level>(n[i], o[i], v);
+            d[i] = v;
+        }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -182,7 +188,8 @@ __attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_
         const V8 differ = (V8)(N != O);
         const int which = _mm256_movemask_ps((__m256)differ);
         if (which == 0) continue;
-        V8 v = Mixed<kind, level>(N, O);
+        V8 v;
+        Mixed<kind, level>(N, O, v);
         if (which != 0xFF) {
             V8 D;
             std::memcpy(&D, d + i, sizeof D);
@@ -191,7 +198,11 @@ __attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_
         std::memcpy(d + i, &v, sizeof v);
     }
     for (; i < count; ++i)
-        if (n[i] != o[i]) d[i] = Mixed<kind, level>(n[i], o[i]);
+        if (n[i] != o[i]) {
+            uint32_t v; // the destination may be one of the sources
+            Mixed<kind, level>(n[i], o[i], v);
+            d[i] = v;
+        }
 }
 #endif
 

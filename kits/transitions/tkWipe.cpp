@@ -60,9 +60,18 @@ void TWipeTransition::BuildMask(int width, int height, int band, TTEEffectDirect
     m_maskDirection = d;
 }
 
+int TWipeTransition::RunBand(int w, int h) const
+{
+    // A band wider than the area never shows more than the area: clamped,
+    // a huge width neither builds a mask of that size nor overflows the
+    // frame count.
+    const TTEEffectDirection d = EffectiveDirection();
+    return std::min(BandWidth(), d == tedRight || d == tedLeft ? w : h);
+}
+
 void TWipeTransition::InitializeFrames(TTETransitionData &data, int &totalFrames)
 {
-    const int w = data.Width, h = data.Height, b = BandWidth();
+    const int w = data.Width, h = data.Height, b = RunBand(w, h);
     const TTEEffectDirection d = EffectiveDirection();
     m_maskOffsetX = m_maskOffsetY = 0;
     if (b != 0) {
@@ -120,7 +129,7 @@ void TWipeTransition::DrawBand(TTETransitionData &data, TRect &update)
 void TWipeTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, int step, int totalFrames, int previousFrame)
 {
     TTimedTransitionEffect::ExecuteFrame(data, currentFrame, step, totalFrames, previousFrame);
-    const int w = data.Width, h = data.Height, b = BandWidth(), f = currentFrame, t = totalFrames;
+    const int w = data.Width, h = data.Height, b = RunBand(w, h), f = currentFrame, t = totalFrames;
     const TTEEffectDirection d = EffectiveDirection();
     const bool masked = b > 0 && !m_mask.empty();
     const TRect s0 = m_strip;

@@ -248,8 +248,10 @@ double FromDate(const QDate &d) { return double(kEpoch.daysTo(d)); }
 double Parse(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *forms[] = {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "d/M/yyyy H:mm:ss",
-                                  "d/M/yyyy H:mm", "d/M/yyyy", "d.M.yyyy", "d.M.yyyy H:mm:ss"};
+    // Each with and without seconds.
+    static const char *forms[] = {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                                  "yyyy-MM-dd", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "d.M.yyyy H:mm:ss",
+                                  "d.M.yyyy H:mm", "d.M.yyyy"};
     for (const char *f : forms) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid()) return FromQDateTime(dt);

@@ -68,7 +68,8 @@ namespace DateTimeDays {
 double FromQDateTime(const QDateTime &dt);
 QDateTime ToQDateTime(double days);
 double FromDate(const QDate &d);
-// Parses the forms ISO 8601, "d/m/yyyy[ h:nn[:ss]]" and "h:nn[:ss]"; raises
+// Parses the forms ISO 8601 ("yyyy-mm-dd[ h:nn[:ss]]", "T" or a blank between),
+// "d/m/yyyy[ h:nn[:ss]]", "d.m.yyyy[ h:nn[:ss]]" and "h:nn[:ss]"; raises
 // EConvertError "'%s' is not a valid date and time" otherwise.
 double Parse(const QString &text);
 QString Format(double days);

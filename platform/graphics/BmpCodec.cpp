@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <bit>
@@ -237,6 +238,7 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
         break;
     }
 
+    PictureLimits::Check(h.Width, height);
     TBitmap tmp;
     tmp.SetPixelFormat(f);
     if (PixelFormats::IsIndexed(f)) tmp.SetPalette(palette.IsEmpty() ? TPalette::Default(f) : palette);

@@ -160,6 +160,21 @@ bool IsProgramFile(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF", 4);
 }
 
+// The command of the desktop's default program for a MIME type, for one
+// document; *named tells whether the desktop names a program we can use.
+QStringList EntryCommand(const QString &mime, const QString &document, bool *named)
+{
+    *named = false;
+    const QString id = XdgQuery({QStringLiteral("query"), QStringLiteral("default"), mime});
+    DesktopEntry entry;
+    const QString file = FindEntryFile(id);
+    if (file.isEmpty() || !ReadEntry(file, entry) || entry.hidden || entry.terminal ||
+        (!entry.tryExec.isEmpty() && Processes::FindProgram(entry.tryExec).isEmpty()))
+        return {};
+    *named = true;
+    return ExpandExec(entry.exec, document, entry.name, entry.icon, entry.file);
+}
+
 }
 
 bool IsAddress(const QString &target)
@@ -228,14 +243,9 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
         mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
     }
     if (!mime.isEmpty()) {
-        const QString id = XdgQuery({QStringLiteral("query"), QStringLiteral("default"), mime});
-        DesktopEntry entry;
-        const QString file = FindEntryFile(id);
-        if (!file.isEmpty() && ReadEntry(file, entry) && !entry.hidden && !entry.terminal &&
-            (entry.tryExec.isEmpty() || !Processes::FindProgram(entry.tryExec).isEmpty())) {
-            const QStringList cmd = ExpandExec(entry.exec, document, entry.name, entry.icon, entry.file);
-            return cmd.isEmpty() ? fail(OpenResult::Failed) : cmd;
-        }
+        bool named = false;
+        const QStringList cmd = EntryCommand(mime, document, &named);
+        if (named) return cmd.isEmpty() ? fail(OpenResult::Failed) : cmd;
     }
     // The desktop's own opener may know more (a browser setting, a desktop
     // environment's tool); that it started is all we can learn of it.
@@ -262,6 +272,18 @@ OpenResult Execute(const QString &target, const QString &parameters, const QStri
                                                                                              : OpenResult::Failed;
     }
     return OpenDocument(target);
+}
+
+QStringList PageCommand(const QString &url)
+{
+    bool named = false;
+    return EntryCommand(QStringLiteral("text/html"), url, &named);
+}
+
+bool OpenPage(const QString &url)
+{
+    const QStringList cmd = PageCommand(url);
+    return !cmd.isEmpty() && Processes::StartDetached(cmd.first(), cmd.mid(1));
 }
 
 }

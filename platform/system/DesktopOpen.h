@@ -43,4 +43,12 @@ OpenResult Execute(const QString &target, const QString &parameters, const QStri
 QStringList ExpandExec(const QString &exec, const QString &document, const QString &name = QString(),
                        const QString &icon = QString(), const QString &entryFile = QString());
 
+// The desktop's program for HTML pages, started with one page's address
+// (a file:// address may carry a fragment): its argument list, program
+// first; empty when the desktop names no program for HTML pages.
+QStringList PageCommand(const QString &url);
+// Starts that program with the address; false when there is none or it
+// could not be started.
+bool OpenPage(const QString &url);
+
 }

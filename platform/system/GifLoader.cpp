@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <QFile>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-// More pixels than any real GIF has; a screen size written into a broken
-// file must not make the reader ask for gigabytes.
-constexpr qint64 kMaxPixels = qint64(1) << 25;
 
 struct Source {
     const QByteArray *Bytes;
@@ -97,8 +94,9 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
     const int top = std::max(0, desc.Top);
     const int screenW = std::max(gif->SWidth, left + desc.Width);
     const int screenH = std::max(gif->SHeight, top + desc.Height);
-    if (qint64(screenW) * screenH > kMaxPixels || qint64(desc.Width) * desc.Height > kMaxPixels)
-        Fail(QStringLiteral("the picture is too large (%1 x %2).").arg(screenW).arg(screenH));
+    // A screen size written into a broken file must not make the reader ask
+    // for gigabytes (the screen holds the image: its size bounds both).
+    PictureLimits::Check(screenW, screenH);
 
     std::vector<GifPixelType> pixels(size_t(desc.Width) * size_t(desc.Height));
     auto readRow = [&](int row) {

@@ -146,10 +146,19 @@ constexpr TColumn kVirtualDesktopColumns[] = {
 }
 
 TLinuxFolder::TLinuxFolder(std::shared_ptr<const TLinuxLocations> locations, TItemIdList absolute, TPlace place,
-                           QByteArray path, bool local)
-    : m_locations(std::move(locations)), m_absolute(std::move(absolute)), m_place(place), m_path(std::move(path)),
-      m_local(local)
+                           QByteArray path)
+    : m_locations(std::move(locations)), m_absolute(std::move(absolute)), m_place(place), m_path(std::move(path))
 {
+}
+
+bool TLinuxFolder::IsLocal() const
+{
+    if (!m_local) {
+        const std::vector<MountTable::TVolume> volumes = m_locations->Volumes();
+        const MountTable::TVolume *v = MountTable::VolumeOf(m_path, volumes);
+        m_local = !v || MountTable::IsLocal(*v);
+    }
+    return *m_local;
 }
 
 HRESULT TLinuxFolder::Make(std::shared_ptr<const TLinuxLocations> locations, const TItemIdList &absolute,
@@ -163,15 +172,12 @@ HRESULT TLinuxFolder::Make(std::shared_ptr<const TLinuxLocations> locations, con
     if (absolute.IsEmpty()) place = TPlace::Desktop;
     else if (absolute.Count() == 1 && absolute.Kind(0) == TItemIdList::kComputer) place = TPlace::Computer;
     else if (!hasPath) return E_INVALIDARG;
-    bool local = true;
     if (place == TPlace::Directory) {
         struct stat st {};
         if (::stat(path.constData(), &st) != 0) return HResultFromErrno(errno);
         if (!S_ISDIR(st.st_mode)) return HResultFromErrno(ENOTDIR);
-        const std::vector<MountTable::TVolume> volumes = locations->Volumes();
-        if (const MountTable::TVolume *v = MountTable::VolumeOf(path, volumes)) local = MountTable::IsLocal(*v);
     }
-    folder.reset(new TLinuxFolder(std::move(locations), absolute, place, hasPath ? path : QByteArray(), local));
+    folder.reset(new TLinuxFolder(std::move(locations), absolute, place, hasPath ? path : QByteArray()));
     return S_OK;
 }
 
@@ -351,8 +357,12 @@ HRESULT TLinuxFolder::ChildAttributes(const TItemIdList &item, uint32_t mask, ui
     }
     if ((mask & SFGAO_READONLY) && ::access(path.constData(), W_OK) != 0) attributes |= SFGAO_READONLY;
     if (folder && (mask & SFGAO_HASSUBFOLDER)) {
-        bool local = m_local;
-        if (kind == TItemIdList::kVolume) {
+        // Entries share this folder's volume; home, pictures and a volume
+        // are looked up by their own path.
+        bool local = true;
+        if (TLinuxLocations::IsEntry(kind)) {
+            local = IsLocal();
+        } else {
             const std::vector<MountTable::TVolume> volumes = m_locations->Volumes();
             const MountTable::TVolume *v = MountTable::VolumeOf(path, volumes);
             local = !v || MountTable::IsLocal(*v);

@@ -5,6 +5,7 @@
 #include "platform/system/ShellFolder.h"
 
 #include <memory>
+#include <optional>
 
 class TLinuxFolder : public IShellFolder {
 public:
@@ -27,8 +28,7 @@ public:
     enum class TPlace { Desktop, Computer, Directory };
 
 private:
-    TLinuxFolder(std::shared_ptr<const TLinuxLocations> locations, TItemIdList absolute, TPlace place, QByteArray path,
-                 bool local);
+    TLinuxFolder(std::shared_ptr<const TLinuxLocations> locations, TItemIdList absolute, TPlace place, QByteArray path);
     // Whether a one-item list is a child this folder can hold.
     bool Holds(const TItemIdList &item) const;
     // The path of a child; empty for Computer and for what is no child.
@@ -36,6 +36,8 @@ private:
     HRESULT ChildAttributes(const TItemIdList &item, uint32_t mask, uint32_t &attributes) const;
     QString ChildName(const TItemIdList &item, uint32_t flags) const;
     int CompareItems(int column, const TItemIdList &a, const TItemIdList &b) const;
+    // On a local volume, subfolders are looked for, not assumed (asked once).
+    bool IsLocal() const;
     // A call about a list of more than one item goes to the folder below.
     HRESULT Below(const TItemIdList &relative, PShellFolder &folder);
 
@@ -43,5 +45,5 @@ private:
     TItemIdList m_absolute;
     TPlace m_place;
     QByteArray m_path; // empty for Computer and a virtual desktop
-    bool m_local;      // on a local volume: subfolders are looked for, not assumed
+    mutable std::optional<bool> m_local;
 };

@@ -1,6 +1,7 @@
 #include "platform/system/Processes.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,6 +67,35 @@ int StartError(const QString &program)
     return ENOEXEC;
 }
 
+// Waits for the program in an event loop of its own, so the caller's events
+// keep being handled. Quitting the application ends every event loop, this one
+// too: then the program is ended (asked first, killed after a second), the
+// quit is noted in r and false returned; the caller goes back to its own loop,
+// which ends with the quit's code.
+bool WaitKeepingEvents(QProcess &p, LaunchResult &r)
+{
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&p, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.exit(0);
+    });
+    const int code = p.state() == QProcess::NotRunning ? 0 : loop.exec();
+    if (ended || p.state() == QProcess::NotRunning) {
+        // What the program's end left in the queue is handled before returning.
+        QCoreApplication::processEvents();
+        return true;
+    }
+    r.Quit = true;
+    r.QuitCode = code;
+    p.terminate();
+    if (!p.waitForFinished(1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    return false;
+}
+
 // The priority is set in the new process before it runs the program, so the
 // program never runs a moment at the wrong one. Refused without the right to
 // raise a priority: the program then simply runs at normal priority.
@@ -121,13 +151,8 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
     r.Pid = p.processId();
     if (wait == WaitMode::Block) {
         p.waitForFinished(-1);
-    } else {
-        // The events handled here may already have taken in the program's end,
-        // after which waitForFinished has nothing left to wait for.
-        while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        // What the program's end left in the queue is handled before returning.
-        QCoreApplication::processEvents();
+    } else if (!WaitKeepingEvents(p, r)) {
+        return r;
     }
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;

@@ -27,7 +27,7 @@ QString FindProgram(const QString &program);
 enum class WaitMode {
     None,       // return once it runs; it outlives the call and is no child of ours
     Block,      // block the calling thread until it ends
-    KeepEvents, // wait while the calling thread's events keep being handled
+    KeepEvents, // wait while the calling thread's events keep being handled (a quit ends the wait)
 };
 
 // The errors of a program that could not be started which callers name
@@ -40,6 +40,10 @@ struct LaunchResult {
     int Error = 0;     // an errno value when it could not be started
     int ExitCode = -1; // after a wait: its exit code, -1 when it crashed
     qint64 Pid = 0;
+    // KeepEvents: the application was told to quit during the wait, with
+    // this code. The wait ended at once and the program was ended.
+    bool Quit = false;
+    int QuitCode = 0;
 };
 
 // Starts a program with an argument list. niceness > 0 lowers the new

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 PV_COMMAND("version-info", "[FILE]   the version strings of a program file (default: pvtool itself)")
 {
     // The version data leaves a file it cannot read without values; the
@@ -34,18 +38,56 @@ PV_COMMAND("filter-kernels", "X...   each resampling kernel's value at each dist
     return 0;
 }
 
-PV_COMMAND("exec-wait", "PROGRAM [ARG...]   starts a program, waits for it and prints how it went")
+PV_COMMAND("exec-wait", "[--regular [--quit-after MS]] PROGRAM [ARG...]   starts a program, waits for it (blocking, "
+                        "or keeping events running; the application told to quit after MS) and prints how it went")
 {
-    if (args.isEmpty()) return 2;
+    QStringList rest = args;
+    bool regular = false;
+    int quitAfter = -1;
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--regular")) {
+        regular = true;
+        rest.removeFirst();
+        if (rest.size() >= 2 && rest.first() == QLatin1String("--quit-after")) {
+            bool ok = false;
+            quitAfter = rest[1].toInt(&ok);
+            if (!ok || quitAfter < 0) return 2;
+            rest = rest.mid(2);
+        }
+    }
+    if (rest.isEmpty()) return 2;
     TExecFile exec;
-    exec.CommandLine = args[0];
-    exec.Parameters = args.mid(1);
+    exec.CommandLine = rest[0];
+    exec.Parameters = rest.mid(1);
     exec.Wait = true;
-    exec.WaitStyle = wSuspend;
-    if (!exec.Execute()) {
+    exec.WaitStyle = regular ? wRegular : wSuspend;
+    if (quitAfter < 0) {
+        if (!exec.Execute()) {
+            out << "failed, error " << exec.LastError() << "\n";
+            return 1;
+        }
+        out << "ended, exit code " << exec.ExitCode() << "\n";
+        return 0;
+    }
+    // As in the editor: the wait runs inside the application's own loop, and
+    // the application is told to quit (code 3) while it waits.
+    bool started = false;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        started = exec.Execute();
+    });
+    QTimer::singleShot(quitAfter, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(quitAfter + 10000, [] { QCoreApplication::exit(4); });  // never hangs
+    const int code = QCoreApplication::exec();
+    if (!started) {
         out << "failed, error " << exec.LastError() << "\n";
         return 1;
     }
-    out << "ended, exit code " << exec.ExitCode() << "\n";
+    if (exec.QuitDuringWait())
+        out << "quit during the wait after " << (clock.elapsed() / 100) * 100 << " ms, code " << exec.QuitCode()
+            << "; the program was ended\n";
+    else
+        out << "ended, exit code " << exec.ExitCode() << "\n";
+    out << "application loop ended with " << code << "\n";
     return 0;
 }

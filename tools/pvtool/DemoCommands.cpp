@@ -1,11 +1,10 @@
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/ReadOnlyModel.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/QVObject_QV.h"
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
-#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "platform/system/WaveFile.h"
 
 #include <QDir>
@@ -204,10 +203,7 @@ PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pict
     const QString project = dir + "/AUTOSHOW.QVP";
     // A published show is read by the replayer, which never writes the
     // global defaults: neither does this command.
-    RunMode::Scope replayer(RunMode::TRunMode::Replayer);
-    struct ReleaseDefaults {
-        ~ReleaseDefaults() { TGlobalPrjProperties::ReleaseInstance(); }
-    } release;
+    const ReadOnlyModel model;
     ShowBuilder show(dir);
     TPrjDataSaved &p = show.Project();
     p.SetVersion(3); // the current format from the start: texts take their own styles

@@ -13,14 +13,15 @@ namespace {
 QString TypeName(int type)
 {
     static const char *const names[] = {"None", "Byte", "Ascii", "Short", "Long", "Rational", "SByte",
-                                        "Undefined", "SShort", "SLong", "SRational", "Float", "Double"};
-    return type >= 0 && type <= 12 ? QString::fromLatin1(names[type]) : QString::number(type);
+                                        "Undefined", "SShort", "SLong", "SRational", "Float", "Double", "Ifd"};
+    return type >= 0 && type <= 13 ? QString::fromLatin1(names[type]) : QString::number(type);
 }
 
 } // namespace
 
-PV_COMMAND("exif", "FILE [--xml]   lists every EXIF tag as 'group tag-id name type count = value', then the "
-                   "summaries (or the metadata as XML)")
+PV_COMMAND("exif", "FILE [--xml]   lists every EXIF tag as 'group tag-id name type count = value' (the "
+                   "thumbnail's last, group Thumbnail), a 'limit' line when the file holds more than is read, then "
+                   "the summaries (or the metadata as XML)")
 {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--xml")) return 2;
     Metadata::TimgData data(Metadata::BuildAll);
@@ -31,14 +32,17 @@ PV_COMMAND("exif", "FILE [--xml]   lists every EXIF tag as 'group tag-id name ty
     }
     out << "error " << data.ErrStr << "\n";
     if (!data.ExifObj) return found ? 0 : 1;
-    for (const Metadata::TTagEntry &e : data.ExifObj->Items) {
-        const int size = Metadata::TiffTypeSize(e.ValueType);
-        const int count = size > 0 ? int(e.RawBytes.size()) / size : 0;
-        out << (e.Group.isEmpty() ? QStringLiteral("-") : e.Group) << " "
-            << QStringLiteral("0x%1").arg(e.Tag, 4, 16, QLatin1Char('0')) << " "
-            << (e.Name.isEmpty() ? QStringLiteral("-") : e.Name) << " " << TypeName(e.ValueType) << " " << count
-            << " = " << e.Value << "\n";
+    for (const auto *list : {&data.ExifObj->Items, &data.ExifObj->ThumbItems}) {
+        for (const Metadata::TTagEntry &e : *list) {
+            const int size = Metadata::TiffTypeSize(e.ValueType);
+            const int count = size > 0 ? e.Size / size : 0;
+            out << (e.Group.isEmpty() ? QStringLiteral("-") : e.Group) << " "
+                << QStringLiteral("0x%1").arg(e.Tag, 4, 16, QLatin1Char('0')) << " "
+                << (e.Name.isEmpty() ? QStringLiteral("-") : e.Name) << " " << TypeName(e.ValueType) << " " << count
+                << " = " << e.Value << "\n";
+        }
     }
+    if (!data.ExifObj->LimitNote().isEmpty()) out << "limit " << data.ExifObj->LimitNote() << "\n";
     out << "short " << data.ExifObj->ShortSummary() << "\n";
     for (const QString &line : data.ExifObj->LongSummary().split("\r\n")) out << "long " << line << "\n";
     return 0;
@@ -67,8 +71,9 @@ PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG fil
     return 0;
 }
 
-PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:dataset name = value', or sets them "
-                   "(an empty value removes the field) and writes the file")
+PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:dataset name = value' and the "
+                   "datasets kept without a name as 'record:dataset kept N bytes', or sets fields (an empty value "
+                   "removes the field) and writes the file")
 {
     if (args.isEmpty()) return 2;
     Metadata::TimgData data(Metadata::BuildAll);
@@ -96,5 +101,7 @@ PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:data
     if (!data.IptcObj) return 0;
     for (const Metadata::TTagEntry &e : data.IptcObj->Tags)
         out << e.Record << ":" << e.Tag << " " << e.Name << " = " << e.Value << "\n";
+    for (const Metadata::TIPTCdata::TKeptDataset &k : data.IptcObj->Unknown)
+        out << k.Record << ":" << k.Dataset << " kept " << k.Data.size() << " bytes\n";
     return 0;
 }

@@ -2,6 +2,7 @@
 // do, and saving the working bitmap as the publishing step does.
 #include "tools/pvtool/Commands.h"
 #include "tools/pvtool/PrintingPrompts.h"
+#include "tools/pvtool/ReadOnlyModel.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Misc_Prj.h"
@@ -115,6 +116,8 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
         ~Restore() { Prompts::SetInstance(p); }
     } restore{previous};
 
+    // The logo is laid out as a small complex slide, which takes the global defaults.
+    const ReadOnlyModel model;
     TGfxMachine &gfx = GetGfxMachine();
     auto loaded = [](const QString &file) -> std::unique_ptr<TInBitmap> {
         if (file.isEmpty()) return nullptr;

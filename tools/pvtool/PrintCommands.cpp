@@ -1,11 +1,10 @@
 // The printing probes: where a slide lands on a page, and one slide of a
 // project printed into a PDF file as the replayer prints it.
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/ReadOnlyModel.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
-#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Replayer/UserInterface/PrintSlide_QVV.h"
 #include "Src/Replayer/UserInterface/SlideImage_QVV.h"
 #include "platform/graphics/Bitmap.h"
@@ -34,7 +33,7 @@ PV_COMMAND("prj-print", "PROJECT NODE PERCENT OUT.pdf   prints complex slide NOD
 {
     if (args.size() != 4) return 2;
     const int percent = PvTool::IntArg(args[2]);
-    const RunMode::Scope mode(RunMode::TRunMode::Replayer);
+    const ReadOnlyModel model;
     int rc = 1;
     {
         TPrjDataSaved project;
@@ -62,6 +61,5 @@ PV_COMMAND("prj-print", "PROJECT NODE PERCENT OUT.pdf   prints complex slide NOD
             rc = 0;
         }
     }
-    TGlobalPrjProperties::ReleaseInstance();
     return rc;
 }

@@ -1,4 +1,5 @@
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/ReadOnlyModel.h"
 
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
@@ -47,13 +48,8 @@ bool Exists(const QString &file)
     return false;
 }
 
-// Read as the replayer reads: stored paths as they are, nothing asked, and
-// the global defaults never written back. A project written here comes out
-// as the editor writes it: the writer has no behaviour of the replayer's.
-struct ReadOnlyModel {
-    RunMode::Scope mode{RunMode::TRunMode::Replayer};
-    ~ReadOnlyModel() { TGlobalPrjProperties::ReleaseInstance(); }
-};
+// (A project written under ReadOnlyModel comes out as the editor writes it:
+// the writer has no behaviour of the replayer's.)
 
 }
 

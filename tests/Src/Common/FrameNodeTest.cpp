@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +161,22 @@ TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
     auto *last = Add<TMenuNodeData>(4);
     last->RebuildItems();
     EXPECT_EQ(last->GetObjectCount(), 2);
+
+    // Counts and spacings from a hostile file: a far-off grid, no overflow
+    // (the sanitizer build stops at one), every place within int.
+    menu->RebuildItems();
+    const int objects = menu->GetObjectCount();
+    struct Grid { int rows, xSpacing, ySpacing, left, width; };
+    for (const Grid &g : {Grid{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}, Grid{2, INT_MIN, INT_MIN, INT_MIN, INT_MAX},
+                          Grid{INT_MAX, INT_MIN, INT_MAX, 0, INT_MIN}, Grid{3, INT_MAX, -1, INT_MAX, 800}}) {
+        menu->SetRowCount(g.rows);
+        menu->SetXSpacing(g.xSpacing);
+        menu->SetYSpacing(g.ySpacing);
+        menu->SetMenuLeft(g.left);
+        menu->SetMenuWidth(g.width);
+        menu->RebuildItems();
+        EXPECT_EQ(menu->GetObjectCount(), objects) << g.rows << " " << g.xSpacing;
+    }
 }
 
 TEST_F(FrameNodes, LinksFollowDeletedNodesAndSurviveSaving)

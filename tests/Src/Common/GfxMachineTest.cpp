@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -236,6 +237,91 @@ TEST_F(GfxMachineTest, MalformedGifsGiveMessagePicture)
     }
 }
 
+namespace {
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray Be32(uint32_t v)
+{
+    return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
+}
+
+// A JPEG of the program's writer whose frame header claims another size.
+QByteArray JpegClaiming(const QString &small, int w, int h)
+{
+    QByteArray bytes = TestEnv::ReadFile(small);
+    for (qsizetype at = 2; at + 9 < bytes.size(); ++at)
+        if (uint8_t(bytes[at]) == 0xFF && (uint8_t(bytes[at + 1]) == 0xC0 || uint8_t(bytes[at + 1]) == 0xC2)) {
+            bytes[at + 5] = char(h >> 8);
+            bytes[at + 6] = char(h & 0xFF);
+            bytes[at + 7] = char(w >> 8);
+            bytes[at + 8] = char(w & 0xFF);
+            break;
+        }
+    return bytes;
+}
+
+// A PNG of that size (8-bit RGB) whose data is one empty deflate block.
+QByteArray PngClaiming(uint32_t w, uint32_t h)
+{
+    auto chunk = [](const QByteArray &kind, const QByteArray &data) {
+        return Be32(uint32_t(data.size())) + kind + data + Be32(Crc32(kind + data));
+    };
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) +
+           chunk("IHDR", Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", QByteArray("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + chunk("IEND", QByteArray());
+}
+
+// A little-endian TIFF of one 8-bit grey strip claiming that size.
+QByteArray TiffClaiming(uint32_t w, uint32_t h)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    auto le32 = [&](uint32_t v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); };
+    auto entry = [&](int tag, int type, uint32_t value) {
+        return le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(int(value)) + le16(0) : le32(value));
+    };
+    return QByteArray("II*\0", 4) + le32(8) + le16(8) + entry(256, 4, w) + entry(257, 4, h) + entry(258, 3, 8) +
+           entry(259, 3, 1) + entry(262, 3, 1) + entry(273, 4, 110) + entry(278, 4, h) + entry(279, 4, 1) + le32(0) +
+           QByteArray(4, '\0');
+}
+
+}
+
+TEST_F(GfxMachineTest, PicturesTooLargeAreRefusedFromTheirHeaders)
+{
+    // Headers of a few bytes claiming billions of pixels: refused before any
+    // pixel memory is taken, in thumbnail mode too.
+    const QString small = WriteJpeg(dir, 16, 16), smallProgressive = WriteJpeg(dir, 16, 16, true);
+    struct Case { QString name; QByteArray bytes; QString size; };
+    const Case cases[] = {
+        {"huge.jpg", JpegClaiming(small, 65500, 65500), "65500 x 65500"},
+        {"huge-progressive.jpg", JpegClaiming(smallProgressive, 65500, 65500), "65500 x 65500"},
+        {"wide.jpg", JpegClaiming(small, 65500, 2100), "65500 x 2100"},
+        {"huge.png", PngClaiming(20000, 20000), "20000 x 20000"},
+        {"huge.tif", TiffClaiming(20000, 20000), "20000 x 20000"},
+    };
+    for (const Case &c : cases) {
+        for (bool thumbnail : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name.toStdString() << (thumbnail ? " thumbnail" : ""));
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(TestEnv::WriteFile(dir + "/" + c.name, c.bytes));
+            ASSERT_TRUE(IsMessagePicture(gfx));
+            EXPECT_TRUE(ShowsSameText(*gfx.WorkBitmap(),
+                                      ExpectedMessage("Load error. (Reader failure. The picture is too large (" + c.size +
+                                                          " pixels; at most 134 million).)",
+                                                      156, 66)));
+        }
+    }
+}
+
 TEST_F(GfxMachineTest, OtherFormatsLoadThroughTheKitsRegistry)
 {
     const QString png = dir + "/red.png";
@@ -269,6 +355,9 @@ TEST_F(GfxMachineTest, JpegSaveQualityIsTheLimitLoweredToTheLoadedFiles)
     EXPECT_EQ(gfx.JpegSaveQuality(95), 95);
     gfx.SaveWorkBitmap(gfJpeg, 0, dir + "/q95", true, 95);
     EXPECT_EQ(quality(dir + "/q95.JPG"), "95");
+    // The quality written stays within 1..100 whatever the limit.
+    EXPECT_EQ(gfx.JpegSaveQuality(-5), 1);
+    EXPECT_EQ(gfx.JpegSaveQuality(500), 100);
     // Other codes write nothing; GIF is a program error.
     EXPECT_EQ(gfx.SaveWorkBitmap(7, 0, dir + "/none", true, 95), QString());
     EXPECT_THROW(gfx.SaveWorkBitmap(gfGif, 0, dir + "/none", true, 95), EAssertionFailed);
@@ -451,6 +540,51 @@ TEST_F(GfxMachineTest, MaskShowsTheImageWhereWhite)
               "Destination bitmap is nil or empty");
 }
 
+TEST_F(GfxMachineTest, TilingGivesWhatDrawingEveryCopyGives)
+{
+    // The picture repeated from one period against every copy drawn, for
+    // tiles that fit their step (with and without gaps), tiles larger than
+    // it (overlapping copies), offsets of any sign and size, and see-through
+    // tiles blended.
+    struct Case { int offX, offY, stepX, stepY, w, h, tileW, tileH; };
+    const Case cases[] = {
+        {0, 0, 3, 2, 50, 40, 3, 2},         {-30, 50, 100, 40, 200, 90, 100, 40}, {7, -5, 9, 6, 61, 47, 4, 3},
+        {5, 5, 4, 4, 30, 30, 6, 6},         {1000001, -999999, 7, 5, 33, 20, 7, 5}, {0, 0, 100, 100, 20, 10, 50, 50},
+        {0, 0, 1, 1, 300, 200, 1, 1},       {3, 1, 5, 5, 5, 5, 5, 5},
+    };
+    for (const Case &c : cases) {
+        for (TDrawMode mode : {dmOpaque, dmBlend}) {
+            SCOPED_TRACE(testing::Message() << c.offX << "," << c.offY << " step " << c.stepX << "x" << c.stepY << " tile "
+                                            << c.tileW << "x" << c.tileH << (mode == dmBlend ? " blended" : ""));
+            TInBitmap tile;
+            tile.SetSize(c.tileW, c.tileH);
+            for (int y = 0; y < c.tileH; ++y)
+                for (int x = 0; x < c.tileW; ++x)
+                    tile.SetPixel(x, y, TColor32((mode == dmBlend ? 0x80000000u : 0xFF000000u) | uint32_t(x * 40) << 16 |
+                                                 uint32_t(y * 50) << 8 | 0x33u));
+            tile.SetDrawMode(mode);
+            TInBitmap expected;
+            expected.SetSize(c.w, c.h);
+            const int firstX = c.offX % c.stepX - (c.tileW / c.stepX + 2) * c.stepX;
+            const int firstY = c.offY % c.stepY - (c.tileH / c.stepY + 2) * c.stepY;
+            for (int x = firstX; x < c.w; x += c.stepX)
+                for (int y = firstY; y < c.h; y += c.stepY) expected.Draw(x, y, &tile);
+
+            auto tiled = std::make_unique<TInBitmap>();
+            tiled->Assign(&tile);
+            tiled->SetDrawMode(mode);
+            gfx.TileInBitmap(tiled, c.offX, c.offY, c.stepX, c.stepY, c.w, c.h);
+            ASSERT_EQ(tiled->Width(), c.w);
+            ASSERT_EQ(tiled->Height(), c.h);
+            EXPECT_EQ(std::memcmp(tiled->Bits(), expected.Bits(), size_t(c.w) * c.h * sizeof(TColor32)), 0);
+            if (c.offX == 0 && c.offY == 0 && c.stepX == c.tileW && c.stepY == c.tileH) {
+                const auto sized = gfx.TileInBitmapToSize(c.w, c.h, false, tile);
+                EXPECT_EQ(std::memcmp(sized->Bits(), expected.Bits(), size_t(c.w) * c.h * sizeof(TColor32)), 0);
+            }
+        }
+    }
+}
+
 TEST_F(GfxMachineTest, TilingFillsWithCopies)
 {
     TInBitmap tile;
@@ -493,4 +627,20 @@ TEST_F(GfxMachineTest, ProbesReportLoadingAndSaving)
     EXPECT_TRUE(saved.contains("written " + dir + "/s.JPG\nquality 95\n")) << saved.toStdString();
     const QString gif = TestEnv::RunTool("pvtool", {"gfx-save", jpeg, dir + "/s.gif"});
     EXPECT_TRUE(gif.contains("asked: Pictavio cannot save files in the .GIF format.\nwritten (nothing)\n")) << gif.toStdString();
+
+    // The quality reported is the one written.
+    const QString low = TestEnv::RunTool("pvtool", {"gfx-save", jpeg, dir + "/low", "--format", "2", "--limit", "-5"});
+    EXPECT_TRUE(low.contains("written " + dir + "/low.JPG\nquality 1\n")) << low.toStdString();
+    EXPECT_EQ(RunProgram("identify", {"-format", "%Q", dir + "/low.JPG"}).trimmed(), "1");
+    // Nothing to save is an error, never "written".
+    for (const QStringList &extra : {QStringList{"--format", "0"}, QStringList{}}) {
+        int code = 0;
+        QString errors;
+        const QString none = TestEnv::RunTool("pvtool", QStringList{"gfx-save", jpeg, dir + "/empty.bmp", "--resize", "0", "0"} + extra,
+                                              &code, &errors);
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(none.contains("written")) << none.toStdString();
+        EXPECT_TRUE(errors.contains("error: The picture is empty: there is nothing to save.\n")) << errors.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir).entryList({"empty*"}, QDir::Files).isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/Src/Common/FrameObjectsFixture.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -478,6 +479,24 @@ TEST_F(ObjectFiles, OlderVersionsConvertWipesAndFonts)
     auto *bold = Add<TQVTextObject>(otText);
     bold->LoadFromIni(ini, 0, 1);
     EXPECT_TRUE(bold->GetFont().Style() & fsBold);
+}
+
+TEST_F(ObjectFiles, AFontStyleOutOfRangeNamesItsSectionAndKey)
+{
+    project.SetVersion(3);
+    auto *t = Add<TQVTextObject>(otText);
+    t->SaveToIni(ini, 0, 1);
+    const QString section = TPropValue::SectionName(0, 1);
+    for (int typo : {7, -1}) {
+        ini.WriteInteger(section, "FontTypo", typo);
+        auto *l = Add<TQVTextObject>(otText);
+        EXPECT_EQ(MessageOf<EReadError>([&] { l->LoadFromIni(ini, 0, 1); }),
+                  QStringLiteral("Invalid value %1 of key FontTypo in section %2 (0 to 3 expected)").arg(typo).arg(section));
+    }
+    // Files of version 2 do not use the value.
+    project.SetVersion(2);
+    auto *old = Add<TQVTextObject>(otText);
+    EXPECT_NO_THROW(old->LoadFromIni(ini, 0, 1));
 }
 
 TEST_F(ObjectFiles, VersionOneBoxRendersAsClearAndKeepsItsValue)

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace {
 
 constexpr QRgb kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
@@ -130,4 +132,69 @@ TEST(ShowTool, EveryNodeKindRoundTripsAndRenders)
     ASSERT_EQ(cut.size(), QSize(40, 30));
     EXPECT_EQ(cut.pixel(0, 0), kGreen);
     EXPECT_EQ(cut.pixel(39, 29), kGreen);
+}
+
+TEST(ShowTool, ATextOnlyTheEditorDrawsLeavesTheSlideInTheShow)
+{
+    // A text with see-through letters takes the editor's full text path; the
+    // replayer cannot draw it and shows the error's text in its place, with
+    // the rest of the slide as it is.
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "40x30", "xc:lime", dir + "/green.bmp"});
+    TPrjDataSaved show;
+    show.SetFrameWidth(200);
+    show.SetFrameHeight(150);
+    show.Properties().ValueByName("BkgColor")->SetColor(TColor(0xFF0000));
+    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
+    auto *frame = static_cast<TFrameNodeData *>(show.GetNode(0));
+    auto *green = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+    green->SetBounds(10, 10, 40, 30);
+    green->StoreBounds();
+    green->SetNormPictFileName(dir + "/green.bmp");
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, frame->GetObject(1)));
+    text->SetBounds(20, 60, 170, 80);
+    text->StoreBounds();
+    text->SetText("Faded");
+    text->SetFontTransp(50);
+    const QString file = dir + "/show.qvp";
+    show.SaveToFile(file);
+
+    auto inBox = [](const QImage &image, const std::function<bool(QRgb)> &test) {
+        int n = 0;
+        for (int y = 60; y < 140; ++y)
+            for (int x = 20; x < 190; ++x) n += test(image.pixel(x, y));
+        return n;
+    };
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "show");
+        const QString out = dir + (editor ? "/editor.png" : "/show.png");
+        QStringList args{"prj-render", file, "0", out};
+        if (editor) args << "--editor";
+        int rc = -1;
+        QString errors;
+        TestEnv::RunTool("pvtool", args, &rc, &errors);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(errors.contains("Slide # 0, object 3: Unable to render effect\n"), !editor) << errors.toStdString();
+        EXPECT_EQ(errors.count("Slide #"), editor ? 0 : 1);
+        const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(200, 150));
+        EXPECT_EQ(image.pixel(10, 10), kGreen);
+        EXPECT_EQ(image.pixel(5, 5), kBlue);
+        const int black = inBox(image, [](QRgb c) { return c == 0xFF000000; });
+        const int lettering = inBox(image, [](QRgb c) { return c != kBlue && c != 0xFF000000 && c != 0xFFFFFFFF; });
+        if (editor) {
+            EXPECT_EQ(black, 0);
+            EXPECT_GT(lettering, 50) << "half see-through white letters on blue";
+        } else {
+            EXPECT_GT(black, 20) << "the message in black";
+        }
+    }
+    // The object alone, as the show has it.
+    int rc = -1;
+    QString errors;
+    TestEnv::RunTool("pvtool", {"obj-render", file, "0", "3", dir + "/object.png"}, &rc, &errors);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(errors.contains("Unable to render effect")) << errors.toStdString();
 }

@@ -130,10 +130,12 @@ TEST_F(Stamping, APublishedCopyCarriesTheLogoAsAnotherProgramReadsIt)
     const QString dir = TestEnv::MakeTempDir();
     RunProgram("convert", {"-size", "640x480", "xc:blue", dir + "/photo.png"});
     RunProgram("convert", {"-size", "50x20", "xc:red", dir + "/logo.png"});
+    QString errors;
     const QString report = TestEnv::RunTool(
         "pvtool", {"gfx-save", dir + "/photo.png", dir + "/out.bmp", "--logo", dir + "/logo.png", "2", "2", "0", "10",
-                   "10", "10", "10"});
+                   "10", "10", "10"}, nullptr, &errors);
     EXPECT_TRUE(report.contains("written " + dir + "/out.bmp")) << report.toStdString();
+    EXPECT_FALSE(errors.contains("never written")) << errors.toStdString();  // the model's defaults released at exit
     auto pixel = [&](int x, int y) {
         return RunProgram("convert", {dir + "/out.bmp", "-alpha", "off", "-format", QStringLiteral("%[pixel:p{%1,%2}]").arg(x).arg(y),
                                                "info:"})

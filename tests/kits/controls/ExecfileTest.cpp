@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -68,6 +70,49 @@ TEST_F(ExecFileTest, RegularWaitKeepsEventsRunningAndSuspendBlocksThem)
         EXPECT_EQ(waitingSeen, style == wRegular) << style;
         QTest::qWait(50); // the blocked timer fires now, before the next round
     }
+}
+
+TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
+{
+    // The wait runs inside the application's loop, as the editor's Run does.
+    const QString marker = Marker("late");
+    const QString child = Script("long", "sleep 5\necho late > \"$1\"\n");
+    TExecFile exec;
+    exec.CommandLine = child;
+    exec.Parameters = {marker};
+    exec.Wait = true;
+    exec.WaitStyle = wRegular;
+    bool started = false;
+    qint64 waited = -1;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        started = exec.Execute();
+        waited = clock.elapsed();
+    });
+    QTimer::singleShot(200, [] { QCoreApplication::exit(9); });
+    QTimer guard;  // a wait that does not end fails the test instead of hanging it
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 9);  // the application's own loop ends too
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(exec.QuitDuringWait());
+    EXPECT_EQ(exec.QuitCode(), 9);
+    EXPECT_EQ(exec.ExitCode(), -1);
+    EXPECT_GE(waited, 150);
+    EXPECT_LT(waited, 2500);  // not the 5 s of the program
+    EXPECT_FALSE(exec.Waiting());
+    // The program was ended and reaped: no such process any more.
+    EXPECT_NE(::kill(pid_t(exec.ProcessId()), 0), 0);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+
+    // A wait that is not interrupted reports no quit.
+    exec.CommandLine = Script("short", "exit 4\n");
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_FALSE(exec.QuitDuringWait());
+    EXPECT_EQ(exec.ExitCode(), 4);
 }
 
 TEST_F(ExecFileTest, ArgumentsReachTheChildUnchanged)

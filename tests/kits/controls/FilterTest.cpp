@@ -62,6 +62,8 @@ TEST(FilterExpressions, Table)
         {"-Size = 2", 0, {"apple"}},
         {"Size = -2", 0, {"apple"}},
         {"Day > '2020-12-31'", 0, {"apple"}},             // constants take their field's type
+        {"Day = '2020-01-02 10:30'", 0, {"Apple"}},       // a time without seconds (a date field keeps the day)
+        {"Day > '2.1.2020 10:30'", 0, {"apple"}},
         {"YEAR(Day) = 2020 OR MONTH(Day) = 6", 0, {"Apple", "apple"}},
         {"UPPER(Name) = 'APPLE'", 0, {"Apple", "apple"}},
         {"SUBSTRING(Name, 2) = 'pple'", 0, {"Apple", "apple"}},

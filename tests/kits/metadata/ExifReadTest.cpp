@@ -17,7 +17,7 @@ QString Fixture(const QString &name) { return TestEnv::DataDir() + QStringLitera
 
 const TTagEntry *Find(const TimgData &d, const QString &group, uint16_t tag)
 {
-    for (const TTagEntry &e : d.ExifObj->Items)
+    for (const TTagEntry &e : group == QLatin1String("Thumbnail") ? d.ExifObj->ThumbItems : d.ExifObj->Items)
         if (e.Group == group && e.Tag == tag)
             return &e;
     return nullptr;
@@ -48,15 +48,16 @@ QList<Exiv2Row> Exiv2Rows(const QString &file)
 QString AsExiv2Prints(const TimgData &d, const TTagEntry &e)
 {
     const int size = TiffTypeSize(e.ValueType);
+    const QByteArray raw = d.ExifObj->RawBytes(e);
     tEndInd r;
-    r.Buffer = e.RawBytes;
+    r.Buffer = raw;
     r.BigEndian = d.ExifObj->BigEndian;
     if (e.ValueType == 2) {
-        const int zero = int(e.RawBytes.indexOf('\0'));
-        return QString::fromLatin1(zero < 0 ? e.RawBytes : e.RawBytes.left(zero)).trimmed();
+        const int zero = int(raw.indexOf('\0'));
+        return QString::fromLatin1(zero < 0 ? raw : raw.left(zero)).trimmed();
     }
     QStringList parts;
-    const int count = size ? int(e.RawBytes.size()) / size : 0;
+    const int count = size ? int(raw.size()) / size : 0;
     for (int i = 0; i < count; ++i) {
         const int pos = 1 + i * size;
         switch (e.ValueType) {
@@ -64,7 +65,7 @@ QString AsExiv2Prints(const TimgData &d, const TTagEntry &e)
         case 6: parts << QString::number(int8_t(r.Get8(pos))); break;
         case 3: parts << QString::number(r.Get16(pos)); break;
         case 8: parts << QString::number(int16_t(r.Get16(pos))); break;
-        case 4: parts << QString::number(r.Get32(pos)); break;
+        case 4: case 13: parts << QString::number(r.Get32(pos)); break;
         case 9: parts << QString::number(int32_t(r.Get32(pos))); break;
         case 5: parts << QStringLiteral("%1/%2").arg(r.Get32(pos)).arg(r.Get32(pos + 4)); break;
         case 10: parts << QStringLiteral("%1/%2").arg(int32_t(r.Get32(pos))).arg(int32_t(r.Get32(pos + 4))); break;
@@ -81,15 +82,15 @@ void ExpectAgreesWithExiv2(const QString &file)
     ASSERT_TRUE(d.ReadFile(file));
     ASSERT_TRUE(d.ExifObj);
     static const char *const names[] = {"", "Byte", "Ascii", "Short", "Long", "Rational", "SByte",
-                                        "Undefined", "SShort", "SLong", "SRational", "Float", "Double"};
+                                        "Undefined", "SShort", "SLong", "SRational", "Float", "Double", "Ifd"};
     int compared = 0;
     for (const Exiv2Row &row : Exiv2Rows(file)) {
-        if (!QStringList{"Image", "Photo", "Iop", "GPSInfo"}.contains(row.group))
+        if (!QStringList{"Image", "Photo", "Iop", "GPSInfo", "Thumbnail"}.contains(row.group))
             continue;
         const TTagEntry *e = Find(d, row.group, row.tag);
         ASSERT_NE(e, nullptr) << row.group.toStdString() << " " << row.tag;
         EXPECT_EQ(QString::fromLatin1(names[e->ValueType]), row.type) << row.tag;
-        EXPECT_EQ(int(e->RawBytes.size()) / TiffTypeSize(e->ValueType), row.count) << row.tag;
+        EXPECT_EQ(e->Size / TiffTypeSize(e->ValueType), row.count) << row.tag;
         if (row.tag != 0x9286 && e->ValueType != 11 && e->ValueType != 12) {
             EXPECT_EQ(AsExiv2Prints(d, *e), row.value) << row.tag;
         }
@@ -102,20 +103,25 @@ void ExpectAgreesWithExiv2(const QString &file)
 
 TEST(ExifRead, EveryTagAgreesWithExiv2InBothByteOrders)
 {
-    for (const char *name : {"exif_le.jpg", "exif_be.jpg", "exif_le.tif", "exif_be.tif", "exif_xmp_first.jpg"})
+    for (const char *name : {"exif_le.jpg", "exif_be.jpg", "exif_le.tif", "exif_be.tif", "exif_xmp_first.jpg",
+                             "exif_ifd13.tif", "exif_thumb.jpg"})
         ExpectAgreesWithExiv2(Fixture(QString::fromLatin1(name)));
 }
 
 TEST(ExifRead, PhotosOfTheTestCorporaAgreeWithExiv2)
 {
+    // Each of these photos carries EXIF data exiv2 reads: ours must read it too.
     const QString dir = QStringLiteral("/usr/libexec/installed-tests/gdk-pixbuf");
-    for (const char *name : {"bug725582-testrotate.jpg", "bug143608-comment.jpg", "issue70.jpg", "issue205.jpg"}) {
+    for (const char *name :
+         {"bug725582-testrotate.jpg", "bug143608-comment.jpg", "issue70.jpg", "issue205.jpg", "dpi.tiff"}) {
         const QString file = dir + QLatin1Char('/') + QString::fromLatin1(name);
         ASSERT_TRUE(QFile::exists(file)) << "gdk-pixbuf-tests is a build dependency";
-        TimgData d(BuildAll);
-        if (d.ReadFile(file) && d.ExifObj && !d.ExifObj->Items.isEmpty())
-            ExpectAgreesWithExiv2(file);
+        ExpectAgreesWithExiv2(file);
     }
+    // A value map written with blanks after its commas finds every key.
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(dir + QStringLiteral("/dpi.tiff")));
+    EXPECT_EQ(d.ExifObj->ValueOf(QStringLiteral("PhotometricInterpretation")), QStringLiteral("RGB"));
 }
 
 TEST(ExifRead, ValuesAreFormattedAndSmallValuesReadInline)
@@ -235,6 +241,72 @@ TEST(ExifRead, DamagedBlocksStopCleanly)
     }
 }
 
+TEST(ExifRead, HostileBlocksAreReadUpToTheLimits)
+{
+    // Made by make_fixtures.py: before the limits the first took 1.2 GB
+    // (10 walks of 2,000 entries copying 60,000 bytes each) and the flat TIFF 1.3 GB.
+    struct Case { const char *file; const char *make; const char *limit; int photoEntries; };
+    const Case cases[] = {
+        {"exif_many_entries.jpg", "Hostile", "Read up to 2000 entries; the rest of the file is not read", 1998},
+        {"exif_many_dirs.jpg", "Dir", "Read up to 32 directories; the rest of the file is not read", 31},
+        {"exif_flat.tif", "Flt", "Read up to 2000 entries; the rest of the file is not read", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TimgData d(BuildAll);
+        ASSERT_TRUE(d.ReadFile(Fixture(QString::fromLatin1(c.file))));
+        const TImageInfo &info = *d.ExifObj;
+        EXPECT_EQ(info.LimitNote(), QString::fromLatin1(c.limit));
+        EXPECT_TRUE(info.Trace.endsWith(QStringLiteral("\r\n") + QString::fromLatin1(c.limit)));
+        EXPECT_LE(info.Items.size(), TImageInfo::MaxEntries);
+        // The file is read up to the limit, first tags first.
+        ASSERT_FALSE(info.Items.isEmpty());
+        EXPECT_EQ(info.Items.first().Name, QStringLiteral("Make"));
+        EXPECT_EQ(info.CameraMake, QString::fromLatin1(c.make));
+        int photo = 0;
+        for (const TTagEntry &e : info.Items)
+            photo += e.Group == QLatin1String("Photo");
+        EXPECT_EQ(photo, c.photoEntries);
+        EXPECT_EQ(d.ErrStr, QStringLiteral("<none>"));
+    }
+    // A long text keeps its length and bytes in the block; the value shown is its beginning.
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(Fixture(QStringLiteral("exif_many_entries.jpg"))));
+    const TTagEntry text = d.ExifObj->Items.at(1);
+    EXPECT_EQ(text.Name, QStringLiteral("ImageDescription"));
+    EXPECT_EQ(text.Size, 60000);
+    EXPECT_EQ(d.ExifObj->RawView(text).size(), 60000);
+    EXPECT_EQ(text.Value.size(), 50);
+}
+
+TEST(ExifRead, TheThumbnailDirectoryIsKeptApart)
+{
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(Fixture(QStringLiteral("exif_thumb.jpg"))));
+    const TImageInfo &info = *d.ExifObj;
+    ASSERT_EQ(info.ThumbItems.size(), 8);
+    for (const TTagEntry &e : info.ThumbItems)
+        EXPECT_EQ(e.Group, QStringLiteral("Thumbnail"));
+    EXPECT_EQ(info.ThumbItems.at(2).Value, QStringLiteral("Jpeg"));
+    EXPECT_EQ(info.ThumbnailCompression, 6);
+    EXPECT_TRUE(info.ThumbTrace.contains(QStringLiteral("\r\nCompression = Jpeg")));
+    // Its size (8 x 6) is the thumbnail's, not the picture's.
+    EXPECT_EQ(info.Width, 16);
+    EXPECT_EQ(info.Height, 12);
+    EXPECT_EQ(info.IndexOfName(QStringLiteral("JPEGInterchangeFormat")), -1);
+    EXPECT_EQ(d.ErrStr, QStringLiteral("<none>"));
+
+    // A link to a directory beyond the block harms neither the picture's tags nor the error text.
+    QByteArray bytes = TestEnv::ReadFile(Fixture(QStringLiteral("exif_thumb.jpg")));
+    const qsizetype link = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6 + 8 + 2 + 10 * 12;
+    bytes.replace(link, 4, QByteArray("\xF0\xFF\x00\x00", 4));
+    TimgData broken(BuildAll);
+    ASSERT_TRUE(broken.ReadData(bytes, false));
+    EXPECT_TRUE(broken.ExifObj->ThumbItems.isEmpty());
+    EXPECT_EQ(broken.ExifObj->Items.size(), info.Items.size());
+    EXPECT_EQ(broken.ErrStr, QStringLiteral("<none>"));
+}
+
 TEST(ExifRead, TiffHeaderOffsetIsHonoured)
 {
     // exif_be.tif keeps its pixels right after the header and IFD0 at 12.
@@ -247,8 +319,22 @@ TEST(ExifRead, TiffHeaderOffsetIsHonoured)
 
 TEST(ExifRead, XmlEscapesValuesAndNames)
 {
-    EXPECT_EQ(XmlEscape(QStringLiteral("a<b>&c")), QStringLiteral("a&lt;b&gt;&amp;c"));
-    EXPECT_EQ(XmlCData(QStringLiteral("x]]>y")), QStringLiteral("x]]]]><![CDATA[>y"));
+    struct Case { QString text, escaped, cdata; };
+    const QChar pair[] = {QChar(0xD83D), QChar(0xDE00)};
+    const Case cases[] = {
+        {QStringLiteral("a<b>&c"), QStringLiteral("a&lt;b&gt;&amp;c"), QStringLiteral("a<b>&c")},
+        {QStringLiteral("x]]>y"), QStringLiteral("x]]&gt;y"), QStringLiteral("x]]]]><![CDATA[>y")},
+        {QStringLiteral("\"q\" 'a'"), QStringLiteral("&quot;q&quot; &apos;a&apos;"), QStringLiteral("\"q\" 'a'")},
+        {QStringLiteral("a\tb\nc\rd"), QStringLiteral("a\tb\nc&#13;d"), QStringLiteral("a\tb\nc\rd")},
+        // Characters XML 1.0 forbids become U+FFFD; a surrogate pair stays.
+        {QString(QChar(0)) + QChar(0x1F) + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xDC00) + QChar(0xD800),
+         QString(6, QChar(0xFFFD)), QString(6, QChar(0xFFFD))},
+        {QString(pair, 2), QString(pair, 2), QString(pair, 2)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(XmlEscape(c.text), c.escaped);
+        EXPECT_EQ(XmlCData(c.text), c.cdata);
+    }
     EXPECT_EQ(XmlElementName(QStringLiteral("IPTC/NAA")), QStringLiteral("IPTC_NAA"));
     EXPECT_EQ(XmlElementName(QString()), QStringLiteral("_"));
     EXPECT_EQ(XmlElementName(QStringLiteral("1st")), QStringLiteral("_1st"));

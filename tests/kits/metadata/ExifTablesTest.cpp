@@ -1,6 +1,8 @@
 #include "kits/metadata/ExifTagTables.h"
 #include "kits/metadata/ExifValueFormat.h"
+#include "kits/metadata/MakerNoteTables.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -64,4 +66,34 @@ TEST(ExifTables, ValueMapsAndFormattersAreOnTheirRows)
     EXPECT_EQ(FindExifTag(0x829D)->Format, QStringLiteral("F%0.1f"));
     EXPECT_EQ(FindGpsTag(0x0005)->Decode, QStringLiteral("0:Sealevel"));
     EXPECT_EQ(FindGpsTag(0x0007)->Formatter, TagFormatter::GpsTimeStamp);
+}
+
+TEST(ExifTables, EveryKeyOfEveryValueMapIsFound)
+{
+    // Some maps are written with blanks after their commas ("1:Monochrome, 2:RGB"):
+    // each key of the text written must still find its own name.
+    auto check = [](const TagRow &row, const QString &built) {
+        if (!row.decode)
+            return;
+        QSet<QString> seen;
+        for (const QString &pair : QString::fromUtf8(row.decode).split(QLatin1Char(','))) {
+            const QString key = pair.section(QLatin1Char(':'), 0, 0).trimmed();
+            if (seen.contains(key))
+                continue;  // a repeated key finds its first name
+            seen.insert(key);
+            EXPECT_EQ(DecodeField(built, key), pair.section(QLatin1Char(':'), 1).trimmed()) << row.name << " " << pair.toStdString();
+        }
+    };
+    for (int i = 0; i < ExifTagRowsCount; ++i)
+        check(ExifTagRows[i], FindExifTag(ExifTagRows[i].tag)->Decode);
+    for (int i = 0; i < GpsTagRowsCount; ++i)
+        check(GpsTagRows[i], FindGpsTag(GpsTagRows[i].tag)->Decode);
+    const std::pair<const TagRow *, int> makers[] = {
+        {NikonHeaderRows, NikonHeaderRowsCount}, {NikonPlainRows, NikonPlainRowsCount}, {OlympusRows, OlympusRowsCount},
+        {CasioRows, CasioRowsCount}, {FujiRows, FujiRowsCount}, {CanonRows, CanonRowsCount},
+        {SeikoRows, SeikoRowsCount}, {SanyoRows, SanyoRowsCount}, {MinoltaRows, MinoltaRowsCount}};
+    for (const auto &[rows, count] : makers)
+        for (int i = 0; i < count; ++i)
+            check(rows[i], ValueMap(rows[i].decode));
+    EXPECT_EQ(DecodeField(FindExifTag(0x0106)->Decode, QStringLiteral("2")), QStringLiteral("RGB"));
 }

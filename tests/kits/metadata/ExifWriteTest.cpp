@@ -2,6 +2,7 @@
 #include "kits/metadata/JpegSegments.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -50,8 +51,8 @@ TEST(ExifWrite, UserCommentKeepsItsFieldAndEndsWithZero)
         ASSERT_TRUE(again.ReadFile(path));
         const TTagEntry after = again.ExifObj->EntryByName(QStringLiteral("UserComment"));
         EXPECT_EQ(after.Size, 32);
-        EXPECT_EQ(after.RawBytes.left(8), QByteArray("ASCII\0\0\0", 8));
-        EXPECT_EQ(after.RawBytes.at(31), '\0');
+        EXPECT_EQ(again.ExifObj->RawBytes(after).left(8), QByteArray("ASCII\0\0\0", 8));
+        EXPECT_EQ(again.ExifObj->RawBytes(after).at(31), '\0');
         EXPECT_EQ(again.ExifObj->Comment, QStringLiteral("A new comment that is f"));
         EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
         EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), QStringLiteral("-g"), QStringLiteral("UserComment"), path})
@@ -86,6 +87,75 @@ TEST(ExifWrite, RewritingDropsOnlyTheSegmentsWrittenAgain)
     djpeg.start(QStringLiteral("djpeg"), {path});
     ASSERT_TRUE(djpeg.waitForFinished(30000));
     EXPECT_EQ(djpeg.exitCode(), 0);
+}
+
+TEST(ExifWrite, ARewriteOfTheFileReadChangesNothingElse)
+{
+    // Nothing changed: every file comes back byte for byte, whatever its
+    // segments (JFIF beside EXIF, XMP, Adobe, a late EXIF block, two comments,
+    // Photoshop resources, a thumbnail).
+    const QDir dir(TestEnv::DataDir() + QStringLiteral("/fixtures"));
+    int files = 0;
+    for (const QString &name : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = CopyToTemp(name);
+        const QByteArray before = TestEnv::ReadFile(path);
+        TimgData d(BuildAll);
+        d.ReadFile(path);
+        d.WriteJpeg(before, path, false);
+        EXPECT_EQ(TestEnv::ReadFile(path), before);
+        ++files;
+    }
+    EXPECT_GE(files, 20);
+
+    // A changed comment replaces its own segment in place; the second comment stays.
+    const QString path = CopyToTemp(QStringLiteral("exif_jfif300.jpg"));
+    const QByteArray before = TestEnv::ReadFile(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    d.ExifObj->SetUserComment(QStringLiteral("Changed"));
+    d.WriteJpeg(before, path, false);
+    const QList<JpegSegment> was = ScanJpegSegments(before).segments, now = ScanJpegSegments(TestEnv::ReadFile(path)).segments;
+    ASSERT_EQ(now.size(), was.size());
+    for (int i = 0; i < was.size(); ++i) {
+        EXPECT_EQ(now[i].marker, was[i].marker) << i;
+        if (!(was[i].marker == 0xE1))
+            EXPECT_EQ(now[i].payload, was[i].payload) << i;
+    }
+}
+
+TEST(ExifWrite, AnotherPictureTakesTheFilesSectionsInPlaceOfItsOwn)
+{
+    // The picture written is not the file read (as after an edit of its
+    // pixels): its first JFIF, EXIF and comment segments give way to the
+    // file's, its other segments stay.
+    const QString path = CopyToTemp(QStringLiteral("exif_jfif300.jpg"));
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    const QByteArray other = TestEnv::ReadFile(Fixture(QStringLiteral("exif_xmp_first.jpg")));
+    const QString out = TestEnv::MakeTempDir() + QStringLiteral("/out.jpg");
+    d.WriteJpeg(other, out, false);
+    QStringList kinds;
+    for (const JpegSegment &s : ScanJpegSegments(TestEnv::ReadFile(out)).segments) {
+        if (s.marker == 0xFE)
+            kinds << QStringLiteral("COM ") + QString::fromLatin1(s.payload);
+        else if (s.marker >= 0xE0 && s.marker <= 0xEF)
+            kinds << QString::fromLatin1(s.payload.left(s.payload.indexOf('\0')).left(12));
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("JFIF"), QStringLiteral("http://ns.ad"), QStringLiteral("Adobe"),
+                                  QStringLiteral("Exif"), QStringLiteral("COM First comment")}));
+    EXPECT_EQ(ScanData(TestEnv::ReadFile(out)), ScanData(other));
+    EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), out}),
+              QStringLiteral("300 300 PixelsPerInch"));
+
+    // A picture with no header of its own, for a file that had none either, gets the default one.
+    TimgData bare(BuildAll);
+    ASSERT_TRUE(bare.ReadFile(Fixture(QStringLiteral("iptc_only.jpg"))));
+    const QByteArray stripped = TestEnv::ReadFile(Fixture(QStringLiteral("maker_kodak.jpg")));
+    QByteArray plain = stripped.left(2) + stripped.mid(ScanJpegSegments(stripped).segments.at(1).start);
+    bare.WriteJpeg(plain, out, false);
+    EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), out}),
+              QStringLiteral("300 300 PixelsPerInch"));
 }
 
 TEST(ExifWrite, AdjustedSizesAreWrittenByTheirEntryType)

@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Metadata;
@@ -135,6 +136,81 @@ TEST(IptcData, DatasetLengthsAreClippedToTheBlock)
     EXPECT_EQ(iptc.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel"));
     iptc.Parse(QByteArray("\x1C\x02", 2));
     EXPECT_FALSE(iptc.HasTags());
+}
+
+TEST(IptcData, DatasetsWithoutARowAreKeptInRecordOrder)
+{
+    const QString path = CopyToTemp("iptc_unknown.jpg");
+    const QString before = Exiv2Iptc(path);
+    TimgData d(BuildAll);
+    ASSERT_TRUE(d.ReadFile(path));
+    TIPTCdata &iptc = *d.IptcObj;
+    ASSERT_EQ(iptc.Unknown.size(), 5);  // 1:0, 1:90, 2:62, 2:63, 2:200
+    EXPECT_EQ(iptc.Unknown[1].Record, 1);
+    EXPECT_EQ(iptc.Unknown[1].Dataset, 90);
+    EXPECT_EQ(iptc.Unknown[1].Data, QByteArray("\x1B%G"));
+    iptc.AddTag(QStringLiteral("Source"), QStringLiteral("Archive"));
+    iptc.RemoveTag(QStringLiteral("ObjectName"));
+    iptc.WriteIptcFile(path);
+
+    // exiv2 sees every dataset it saw before, but the one removed, and the new one.
+    QStringList expected = before.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    expected.removeIf([](const QString &line) {
+        return line.startsWith(QLatin1String("Iptc.Application2.ObjectName"))
+            || line.startsWith(QLatin1String("Iptc.Application2.RecordVersion"));
+    });
+    QStringList after = Exiv2Iptc(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(after.size(), expected.size() + 2) << after.join(QLatin1Char('\n')).toStdString();
+    after.removeIf([](const QString &line) {
+        return line.startsWith(QLatin1String("Iptc.Application2.Source"))
+            || line.startsWith(QLatin1String("Iptc.Application2.RecordVersion"));
+    });
+    std::sort(expected.begin(), expected.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, expected);
+
+    // The records stand in ascending order: envelope, version, fields, kept, ...
+    const QByteArray block = d.Sections[d.IptcSection].Bytes;
+    QList<int> records;
+    for (qsizetype at = block.indexOf("\x1C\x01"); at >= 0 && at + 4 < block.size() && block[at] == '\x1C';
+         at += 5 + (uint8_t(block[at + 3]) << 8 | uint8_t(block[at + 4])))
+        records << block[at + 1];
+    EXPECT_EQ(records.size(), 9);  // 5 kept, the version, Keywords, City, Source
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end()));
+    EXPECT_EQ(records.value(0), 1);
+
+    // Removing every field keeps the kept datasets.
+    TimgData again(BuildAll);
+    ASSERT_TRUE(again.ReadFile(path));
+    while (again.IptcObj->Count() > 0)
+        again.IptcObj->RemoveTag(again.IptcObj->GetEntry(0).Name);
+    TIPTCdata reread(&again);
+    reread.Parse(again.IptcObj->BuildBlock());
+    EXPECT_EQ(reread.Unknown.size(), 5);
+    EXPECT_FALSE(reread.HasTags());
+}
+
+TEST(IptcData, LongValuesGetAnExtendedLength)
+{
+    TimgData d(BuildAll);
+    TIPTCdata iptc(&d);
+    const QString caption(40000, QLatin1Char('c'));
+    iptc.AddTag(QStringLiteral("ImageCaption"), caption);
+    iptc.AddTag(QStringLiteral("City"), QStringLiteral("Kiel"));
+    const QByteArray block = iptc.BuildBlock();
+    // 1C 02 78, then 80 04 and the length in four bytes.
+    EXPECT_TRUE(block.contains(QByteArray("\x1C\x02\x78\x80\x04\x00\x00\x9C\x40", 9)));
+    TIPTCdata reread(&d);
+    reread.Parse(block);
+    EXPECT_EQ(reread.ValueOfTag(QStringLiteral("ImageCaption")), caption);
+    EXPECT_EQ(reread.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel"));
+    EXPECT_TRUE(reread.Unknown.isEmpty());
+
+    // A dataset cut by the end of the block is kept with the bytes it has.
+    reread.Parse(QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x0A" "\x1C\x02\x3F\x00\x40" "1030", 35));
+    ASSERT_EQ(reread.Unknown.size(), 1);
+    EXPECT_EQ(reread.Unknown[0].Data, QByteArray("1030"));
+    EXPECT_TRUE(reread.BuildBlock().contains(QByteArray("\x1C\x02\x3F\x00\x04" "1030", 9)));
 }
 
 TEST(IptcData, XmlOfTheFile)

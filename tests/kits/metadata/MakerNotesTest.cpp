@@ -109,7 +109,7 @@ TEST(MakerNotes, CanonRoutinesSpellOutTheSettings)
     EXPECT_TRUE(shot.contains(QStringLiteral("White balance = Flourescent")));
     EXPECT_TRUE(shot.contains(QStringLiteral("Sequence Number = ")));  // item 9: past the eight shown values
     EXPECT_EQ(canon.value(QStringLiteral("CustomFunctions")),
-              QStringLiteral("16, 257, 513, 768, 5000, 1281, 0, 0\r\nNoise Reduction =  On\r\n"
+              QStringLiteral("16, 257, 513, 768, 5000, 1281, 0, 0\r\nNoise Reduction = On\r\n"
                              "Shutter AE Lock Button = AE lock/AF\r\nMirror Lockup = Disable\r\n"
                              "AF Assist = Off"));
 }
@@ -117,12 +117,34 @@ TEST(MakerNotes, CanonRoutinesSpellOutTheSettings)
 TEST(MakerNotes, DamagedNotesEndTheirWalkOnly)
 {
     const QByteArray good = TestEnv::ReadFile(Fixture("maker_canon.jpg"));
-    for (int at = 60; at < good.size() - 300; ++at) {
-        QByteArray bad = good;
-        bad[at] = char(0xFF);
-        TimgData d(BuildAll);
-        d.ReadData(bad, false);
-        if (d.ExifObj)
-            d.ExifObj->LongSummary();
+    TimgData whole(BuildAll);
+    ASSERT_TRUE(whole.ReadData(good, false));
+    // The standard entries (group, tag and value; the note's own entry shows
+    // its bytes, so only its place) of the undamaged file.
+    auto standard = [](const TimgData &d) {
+        QStringList out;
+        for (const TTagEntry &e : d.ExifObj->Items)
+            if (e.TableId == 0)
+                out << e.Group + QLatin1Char(' ') + QString::number(e.Tag) + QStringLiteral(" = ")
+                        + (e.Tag == 0x927C ? QString::number(e.RawOffset) : e.Value);
+        return out;
+    };
+    const QStringList expected = standard(whole);
+    ASSERT_GE(expected.size(), 4);
+    const qsizetype block = good.indexOf(whole.ExifObj->Buffer);
+    ASSERT_GE(block, 0);
+    const qsizetype from = block + whole.ExifObj->MakerNoteStart - 1;
+    const qsizetype to = from + whole.ExifObj->MakerNote.size();
+    // Every byte of the note damaged in turn: the note's own walk may end
+    // early, the directories around it stay whole.
+    for (qsizetype at = from; at < to; ++at) {
+        for (const char damage : {char(0xFF), char(0x00)}) {
+            QByteArray bad = good;
+            bad[at] = damage;
+            TimgData d(BuildAll);
+            ASSERT_TRUE(d.ReadData(bad, false)) << at;
+            EXPECT_EQ(standard(d), expected) << "byte " << at;
+            EXPECT_EQ(d.ExifObj->ValueOf(QStringLiteral("Make")), QStringLiteral("Canon"));
+        }
     }
 }

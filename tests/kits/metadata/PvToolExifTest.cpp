@@ -37,9 +37,93 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
     EXPECT_TRUE(set.contains(QStringLiteral("2:90 City = Bremen\n")));
     EXPECT_FALSE(set.contains(QStringLiteral("ObjectName")));
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}).contains(QStringLiteral("Bremen")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_unknown.jpg")})
+                    .contains(QStringLiteral("\n1:90 kept 3 bytes\n")));
 
     const QString maker = TestEnv::MakeTempDir() + QStringLiteral("/nikon.jpg");
     TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
                     .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
+}
+
+TEST(PvToolExif, XmlOfValuesWithEveryByteIsWellFormed)
+{
+    // EXIF texts, the user comment, IPTC fields and a caption hold every byte 0-255.
+    const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/bytes.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/all_bytes.jpg")));
+    const QString xml = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), photo, QStringLiteral("--xml")});
+    // The values are there, escaped where they are not CDATA.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<UserComment>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("0123456789:;&lt;=&gt;?@ABC"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<![CDATA[")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("0123456789:;<=>?@ABC")));
+    const QString file = TestEnv::MakeTempDir() + QStringLiteral("/meta.xml");
+    TestEnv::WriteFile(file, xml.toUtf8());
+    int code = -1;
+    const QString parsed = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}, &code);
+    EXPECT_EQ(code, 0) << parsed.toStdString();
+    EXPECT_TRUE(parsed.isEmpty()) << parsed.toStdString();
+}
+
+TEST(PvToolExif, ThumbnailTagsAndTheReadLimitAreListed)
+{
+    const QString dir = TestEnv::DataDir() + QStringLiteral("/fixtures/");
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_thumb.jpg")})
+                    .contains(QStringLiteral("Thumbnail 0x0103 Compression Short 1 = Jpeg\n")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_ifd13.tif")})
+                    .contains(QStringLiteral("Image 0x8825 GPSInfo Ifd 1 = ")));
+    EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), dir + QStringLiteral("exif_flat.tif")})
+                    .contains(QStringLiteral("\nlimit Read up to 2000 entries; the rest of the file is not read\n")));
+}
+
+TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
+{
+    // Each edit through pvtool: exiv2 lists the same tags before and after
+    // (the value edited aside), identify the same density.
+    struct Case { const char *file; QStringList edit; const char *changed; };
+    const Case cases[] = {
+        {"exif_jfif300.jpg", {QStringLiteral("exif-comment"), QStringLiteral("FILE"), QStringLiteral("Changed")}, "0x9286"},
+        {"exif_jfif300.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Kiel")}, nullptr},
+        {"exif_late.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Kiel")}, nullptr},
+        {"iptc_unknown.jpg", {QStringLiteral("iptc"), QStringLiteral("FILE"), QStringLiteral("City=Bonn")}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.edit.first().toStdString());
+        const QString photo = TestEnv::MakeTempDir() + QLatin1Char('/') + QString::fromLatin1(c.file);
+        TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(c.file)));
+        auto exifRows = [&] {
+            QStringList rows = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pv"), photo}).split(QLatin1Char('\n'));
+            if (c.changed)
+                rows.removeIf([&](const QString &r) { return r.startsWith(QString::fromLatin1(c.changed)); });
+            return rows;
+        };
+        auto iptcRows = [&] {
+            QStringList rows = RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pi"), photo}).split(QLatin1Char('\n'));
+            // The field set, and the record version our writer gives every block.
+            rows.removeIf([](const QString &r) {
+                return r.startsWith(QLatin1String("Iptc.Application2.City"))
+                    || r.startsWith(QLatin1String("Iptc.Application2.RecordVersion"));
+            });
+            rows.sort();  // the order of the datasets within a record carries nothing
+            return rows;
+        };
+        auto density = [&] {
+            return RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), photo});
+        };
+        const QStringList exifBefore = exifRows(), iptcBefore = iptcRows();
+        const QString densityBefore = density();
+        QStringList args = c.edit;
+        args[1] = photo;
+        TestEnv::RunTool(QStringLiteral("pvtool"), args);
+        EXPECT_EQ(exifRows(), exifBefore);
+        EXPECT_EQ(iptcRows(), iptcBefore);
+        EXPECT_EQ(density(), densityBefore);
+    }
+    // The tags the edits must keep are there to begin with.
+    const QString fixtures = TestEnv::DataDir() + QStringLiteral("/fixtures/");
+    EXPECT_EQ(RunProgram(QStringLiteral("exiv2"), {QStringLiteral("-pv"), fixtures + QStringLiteral("exif_late.jpg")})
+                  .count(QLatin1Char('\n')), 31);
+    EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"),
+                                                      fixtures + QStringLiteral("exif_jfif300.jpg")}),
+              QStringLiteral("300 300 PixelsPerInch"));
 }

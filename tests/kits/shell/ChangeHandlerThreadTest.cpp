@@ -38,6 +38,16 @@ void Settle(int ms)
     }
 }
 
+// Delivers until the owner heard of a change (a loaded machine may be slow),
+// then a little longer, so a second message would be seen too.
+void SettleAfterChange(const TChangeCounter &owner)
+{
+    QElapsedTimer t;
+    t.start();
+    while (owner.Slots.empty() && t.elapsed() < 10000) Settle(20);
+    Settle(200);
+}
+
 void Touch(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY, 0644);
@@ -62,7 +72,7 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
         EXPECT_EQ(folders, 1);
 
         Touch(dir + "/files/new.txt");
-        Settle(300);
+        SettleAfterChange(owner);
         EXPECT_EQ(owner.Slots, std::vector<int>{0});
 
         // A folder watch does not hear of files, only of folders.
@@ -71,7 +81,7 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
         Settle(300);
         EXPECT_TRUE(owner.Slots.empty());
         QDir(dir).mkdir("folders/sub");
-        Settle(300);
+        SettleAfterChange(owner);
         EXPECT_EQ(owner.Slots, std::vector<int>{1});
 
         // A watched folder that goes away ends its watch without a message;
@@ -79,7 +89,8 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
         owner.Slots.clear();
         QDir(dir).rmdir("folders/sub");
         QFile::remove(dir + "/folders/new.txt");
-        Settle(200);
+        SettleAfterChange(owner);
+        EXPECT_EQ(owner.Slots, std::vector<int>{1});
         owner.Slots.clear();
         ASSERT_TRUE(QDir(dir).rmdir("folders"));
         Settle(300);
@@ -138,7 +149,7 @@ TEST(ChangeHandlerThread, AHandleHandedOverButNotTakenIsClosed)
 TEST(ChangeHandlerThread, TheProbeWatchesAndLeaksNothing)
 {
     const QString dir = TestEnv::MakeTempDir();
-    QStringList args{"shell-watch", "1500", dir};
+    QStringList args{"shell-watch", "2500", dir};
     for (int i = 0; i < 63; ++i) {
         QDir(dir).mkdir(QString::number(i));
         args << dir + '/' + QString::number(i);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,16 +59,17 @@ protected:
         places.Desktop = m_root + "/home/Desktop";
         places.Pictures = m_root + "/home/Pictures";
         places.Documents = m_root + "/home/Docs";
+        m_places = places;
         Install(places);
     }
-    void Install(const TLinuxPlaces &places)
+    void Install(const TLinuxPlaces &places, MountTable::TVolumeType stickType = MountTable::TVolumeType::Removable)
     {
         m_installed.reset();
         MountTable::TVolume root, stick;
         root.MountPath = "/";
         stick.MountPath = m_root + "/vol";
         stick.Label = QStringLiteral("STICK");
-        stick.Type = MountTable::TVolumeType::Removable;
+        stick.Type = stickType;
         m_ns = std::make_unique<TLinuxNamespace>(places, [=] { return std::vector<MountTable::TVolume>{root, stick}; });
         m_installed = std::make_unique<InstalledNamespace>(*m_ns);
     }
@@ -80,6 +82,7 @@ protected:
     QString Path(const QByteArray &p) const { return NativeNames::Decode(m_root + p); }
 
     QByteArray m_root;
+    TLinuxPlaces m_places;
     std::unique_ptr<TLinuxNamespace> m_ns;
     std::unique_ptr<InstalledNamespace> m_installed;
 };
@@ -238,6 +241,13 @@ TEST_F(LinuxNamespaceTest, AttributesOfEntries)
     for (const auto &c : cases) EXPECT_EQ(Letters(x, item(c.Name)), c.Letters) << c.Name;
     EXPECT_EQ(Letters(x, item("gone")), "failed");
 
+    // On a remote volume subfolders are assumed, not looked for.
+    MakeFolder(m_root + "/vol/bare");
+    const TItemIdList bare = TItemIdList::MakeItem(TItemIdList::kEntryFolder, "bare");
+    EXPECT_EQ(Letters(BindFolder(Parse(m_root + "/vol")), bare), "FSR");
+    Install(m_places, MountTable::TVolumeType::Remote);
+    EXPECT_EQ(Letters(BindFolder(Parse(m_root + "/vol")), bare), "FSRC");
+
     const PShellFolder closed = BindFolder(Parse(m_root + "/x/closed"));
     ClosedFolder lock(Path("/x/closed"));
     ASSERT_TRUE(lock.RefusesNewFiles());
@@ -316,4 +326,44 @@ TEST_F(LinuxNamespaceTest, DetailTextsAndIconsOfFiles)
     EXPECT_GT(IconIndex(TItemIdList::Empty(), 0), 0);
     EXPECT_EQ(IconIndex(TItemIdList::MakeItem(TItemIdList::kEntryFile, "a/b"), 0), 0);
     EXPECT_FALSE(ShellIcons::Icon(jpeg).isNull());
+}
+
+TEST_F(LinuxNamespaceTest, ColumnsOrderBySizeTypeAndDate)
+{
+    MakeFolder(m_root + "/x/cols");
+    MakeFolder(m_root + "/x/cols/folder");
+    const struct {
+        const char *Name;
+        int Size;
+        qint64 Time;
+    } files[] = {{"a.txt", 300, 3000}, {"b.jpg", 100, 1000}, {"c.png", 200, 2000}};
+    for (const auto &f : files) {
+        const QString path = Path("/x/cols/") + f.Name;
+        TestEnv::WriteFile(path, QByteArray(f.Size, 'x'));
+        const struct timespec times[2] = {{f.Time, 0}, {f.Time, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    const PShellFolder folder = BindFolder(Parse(m_root + "/x/cols"));
+    const auto sorted = [&](int column) {
+        std::unique_ptr<IEnumIdList> items;
+        folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items);
+        std::vector<TItemIdList> all;
+        for (TItemIdList item; items->Next(item) == S_OK;) all.push_back(item);
+        std::sort(all.begin(), all.end(), [&](const TItemIdList &a, const TItemIdList &b) {
+            return ShortResult(folder->CompareIDs(column, a, b)) < 0;
+        });
+        QStringList names;
+        for (const TItemIdList &i : all) names << DisplayName(folder, i, 0);
+        return names;
+    };
+    EXPECT_EQ(sorted(0), (QStringList{"folder", "a.txt", "b.jpg", "c.png"}));
+    EXPECT_EQ(sorted(1), (QStringList{"folder", "b.jpg", "c.png", "a.txt"}));
+    EXPECT_EQ(sorted(3), (QStringList{"folder", "b.jpg", "c.png", "a.txt"}));
+    const QStringList byType = sorted(2);
+    EXPECT_EQ(byType[0], "folder");
+    QStringList types;
+    for (const QString &n : byType.mid(1)) types << FileDetailTexts(Path("/x/cols/") + n, true).Type;
+    EXPECT_TRUE(std::is_sorted(types.begin(), types.end(),
+                               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }))
+        << types.join(',').toStdString();
 }

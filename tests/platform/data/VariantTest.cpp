@@ -45,6 +45,12 @@ TEST(Variant, DatesAndNativeLayouts)
     EXPECT_EQ(DateTimeDays::Parse(QStringLiteral("2024-02-29 06:00:00")), 45351.25);
     EXPECT_EQ(DateTimeDays::Format(45351.25), QStringLiteral("29/2/2024 6:00:00"));
     EXPECT_THROW(DateTimeDays::Parse(QStringLiteral("30 Feb")), EConvertError);
+    // Every form with and without seconds.
+    for (const char *text : {"2020-01-02 10:30", "2020-01-02T10:30", "2020-01-02 10:30:00", "2020-01-02T10:30:00",
+                             "2/1/2020 10:30", "2.1.2020 10:30", "2.1.2020 10:30:00"})
+        EXPECT_EQ(DateTimeDays::Parse(QString::fromLatin1(text)), 43832.4375) << text;
+    EXPECT_EQ(DateTimeDays::Parse(QStringLiteral("2020-01-02")), 43832.0);
+    EXPECT_THROW(DateTimeDays::Parse(QStringLiteral("2020-01-02 10")), EConvertError);
     EXPECT_EQ(NativeDate::DaysToDate(0), 693594) << "30 December 1899 as a day number";
     EXPECT_EQ(NativeDate::DaysToTime(0.5), 43200000);
     EXPECT_DOUBLE_EQ(NativeDate::TimeStampToDays(NativeDate::DaysToTimeStamp(-1.25)), -1.25);

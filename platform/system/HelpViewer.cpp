@@ -1,0 +1,94 @@
+#include "platform/system/HelpViewer.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/TextCodec.h"
+#include "platform/system/DesktopOpen.h"
+#include "platform/ui/AppHelp.h"
+#include "platform/ui/Prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// The page "context.txt" gives for a context number; empty when it names
+// none or cannot be read.
+QString ContextPage(const QString &folder, const QVariant &data)
+{
+    bool ok = false;
+    const qlonglong number = data.toLongLong(&ok);
+    if (!ok) return QString();
+    QString text;
+    try {
+        text = TextCodec::ReadFile(folder + QStringLiteral("/context.txt"));
+    } catch (const Exception &) {
+        return QString();
+    }
+    static const QRegularExpression separator(QStringLiteral("\\s+"));
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        const qsizetype blank = line.indexOf(separator);
+        if (blank <= 0) continue;
+        bool isNumber = false;
+        if (line.left(blank).toLongLong(&isNumber) == number && isNumber) return line.mid(blank).trimmed();
+    }
+    return QString();
+}
+
+}
+
+TDesktopHelpViewer::TDesktopHelpViewer() : OpenPage(Desktop::OpenPage) {}
+
+bool TDesktopHelpViewer::HtmlHelpAvailable()
+{
+    if (m_available < 0) m_available = Desktop::PageCommand(QStringLiteral("file:///index.html")).isEmpty() ? 0 : 1;
+    return m_available == 1;
+}
+
+QString TDesktopHelpViewer::PageAddress(const QString &file, unsigned command, const QVariant &data)
+{
+    const QFileInfo help(file);
+    if (help.completeBaseName().isEmpty()) return QString();
+    const QString folder = QDir::cleanPath(help.absolutePath() + u'/' + help.completeBaseName() + QStringLiteral("-help"));
+    QString page, fragment;
+    switch (command) {
+    case HH_DISPLAY_TOC: page = QStringLiteral("index.html"); break;
+    case HH_DISPLAY_INDEX:
+        page = QStringLiteral("keywords.html");
+        fragment = data.toString();
+        break;
+    case HH_HELP_CONTEXT:
+        page = ContextPage(folder, data);
+        // A page may name a place in it: "a.html#part".
+        if (const qsizetype hash = page.indexOf(u'#'); hash >= 0) {
+            fragment = page.mid(hash + 1);
+            page.truncate(hash);
+        }
+        break;
+    default: return QString();
+    }
+    if (page.isEmpty()) return QString();
+    // Only pages inside the help folder.
+    const QString path = QDir::cleanPath(folder + u'/' + page);
+    if (!path.startsWith(folder + u'/') || !QFileInfo(path).isFile()) return QString();
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned command, const QVariant &data)
+{
+    const QString url = PageAddress(file, command, data);
+    return !url.isEmpty() && OpenPage && OpenPage(url);
+}
+
+bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned command, const QVariant &)
+{
+    if (command == HELP_QUIT || m_toldMissing.contains(file)) return false;
+    m_toldMissing.insert(file);
+    Prompts::MessageDlg(QStringLiteral("The help file \"%1\" is not available.").arg(QFileInfo(file).fileName()),
+                        mtInformation, Btn(mbOK));
+    return false;
+}

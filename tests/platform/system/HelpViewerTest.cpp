@@ -1,0 +1,112 @@
+// The desktop's help viewers: which page of the help folder each HTML help
+// call shows (and none for what the folder does not hold), the page's address
+// handed to the program for HTML pages, and the one box per WinHelp file.
+#include "platform/system/HelpViewer.h"
+#include "platform/ui/AppHelp.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    QString dir = TestEnv::MakeTempDir();
+    QString help = dir + "/Show.chm";
+    QString pages = "file://" + dir + "/Show-help/";
+
+    void SetUp() override
+    {
+        // Lines as an editor on any system may leave them: CR LF, blanks,
+        // text that is no mapping, a Windows-1252 name.
+        TestEnv::WriteFile(dir + "/Show-help/context.txt", "# map\r\n1000 a.html\r\n  1003\tb.html#part \r\n"
+                                                           "x 1 c.html\r\n1004\r\n1005 ../outside.html\r\n"
+                                                           "1006 gone.html\r\n1007 /a.html\r\n1008 caf\xe9.html\r\n");
+        for (const char *page : {"a.html", "b.html", "index.html", "keywords.html", "../outside.html"})
+            TestEnv::WriteFile(dir + "/Show-help/" + page, "<p></p>");
+        TestEnv::WriteFile(dir + "/Show-help/caf\xc3\xa9.html", "<p></p>");
+    }
+};
+
+}
+
+TEST_F(HelpViewerTest, EachCallShowsItsPageOfTheHelpFolder)
+{
+    const struct {
+        QString file;
+        unsigned command;
+        QVariant data;
+        QString page;
+    } cases[] = {
+        {help, HH_DISPLAY_TOC, QVariant(), pages + "index.html"},
+        {help, HH_DISPLAY_INDEX, "red sky", pages + "keywords.html#red%20sky"},
+        {help, HH_DISPLAY_INDEX, QVariant(), pages + "keywords.html"},
+        {help, HH_HELP_CONTEXT, 1000, pages + "a.html"},
+        {help, HH_HELP_CONTEXT, "1000", pages + "a.html"},
+        {help, HH_HELP_CONTEXT, 1003, pages + "b.html#part"},
+        {help, HH_HELP_CONTEXT, 1007, pages + "a.html"},
+        {help, HH_HELP_CONTEXT, 1008, pages + "caf%C3%A9.html"},
+        // No such number, no page named, a page outside the folder or missing.
+        {help, HH_HELP_CONTEXT, 1001, ""},
+        {help, HH_HELP_CONTEXT, 1, ""},
+        {help, HH_HELP_CONTEXT, 1004, ""},
+        {help, HH_HELP_CONTEXT, 1005, ""},
+        {help, HH_HELP_CONTEXT, 1006, ""},
+        {help, HH_HELP_CONTEXT, "a lot", ""},
+        {help, HH_CLOSE_ALL, QVariant(), ""},
+        {help, 99, QVariant(), ""},
+        {dir + "/Other.chm", HH_DISPLAY_TOC, QVariant(), ""},
+        {"", HH_DISPLAY_TOC, QVariant(), ""},
+        {".chm", HH_DISPLAY_TOC, QVariant(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TDesktopHelpViewer::PageAddress(c.file, c.command, c.data), c.page)
+            << c.file.toStdString() << " " << c.command << " " << c.data.toString().toStdString();
+}
+
+TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
+{
+    TDesktopHelpViewer viewer;
+    QStringList opened;
+    bool starts = true;
+    viewer.OpenPage = [&](const QString &url) {
+        opened << url;
+        return starts;
+    };
+    EXPECT_TRUE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1000));
+    EXPECT_FALSE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1001));
+    EXPECT_FALSE(viewer.HtmlHelp(nullptr, QString(), HH_CLOSE_ALL, QVariant()));
+    starts = false;
+    EXPECT_FALSE(viewer.HtmlHelp(nullptr, help, HH_DISPLAY_TOC, QVariant()));
+    EXPECT_EQ(opened, QStringList({pages + "a.html", pages + "index.html"}));
+}
+
+TEST_F(HelpViewerTest, HtmlHelpIsThereWhenTheDesktopHasAProgramForPages)
+{
+    // Only this test's desktop: none of the machine's own defaults.
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable());
+    TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-browser.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/true %u\n");
+    TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
+                       "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
+    EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable());
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    qputenv("XDG_CONFIG_DIRS", configDirs);
+}
+
+TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
+{
+    TDesktopHelpViewer viewer;
+    auto &prompts = TestEnv::Prompts();
+    prompts.Answer(mrOk);
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTEXT, 5));
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0));
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_QUIT, 0));
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_KEY, "x"));
+    EXPECT_EQ(prompts.Texts(), QStringList({"The help file \"Show.hlp\" is not available.",
+                                            "The help file \"Other.hlp\" is not available."}));
+}
