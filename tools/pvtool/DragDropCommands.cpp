@@ -5,11 +5,14 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/shell/DropSource.h"
+#include "kits/shell/DropTarget.h"
 #include "platform/base/Exceptions.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,6 +83,17 @@ int RunWindow(QWidget &window, const TDemoOptions &o, const QPoint &at, const QS
     return QApplication::exec();
 }
 
+// The files of a drop or paste, each with its mapped name when there is one.
+QString FileWords(const TDropFileTarget &target)
+{
+    QString words;
+    for (int i = 0; i < target.Files.size(); ++i) {
+        words += u' ' + target.Files[i];
+        if (i < target.MappedNames.size()) words += QStringLiteral(" as ") + target.MappedNames[i];
+    }
+    return words;
+}
+
 // Starts a drag of its files when the left button moves far enough.
 class TDragDemoWindow : public QWidget {
 public:
@@ -126,4 +140,35 @@ PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cu
         Print(out, ok ? QStringLiteral("clipboard ok") : QStringLiteral("clipboard failed"));
     }
     return RunWindow(window, o, QPoint(0, 0), QSize(200, 100));
+}
+
+PV_COMMAND("drop-demo", "[--types copy,move,link] [--on-enter] [--lines N] [--paste] [--quit-after MS]   a 300x200 list of N lines (200) at (400,0) that takes dropped files: \"enter E\", \"drop E FILE...\" (mapped names as \"as NAME\"), \"scroll up|down\" per step, \"leave\"; --paste prints \"paste E FILE...\" from the clipboard and ends")
+{
+    const TDemoOptions o = ParseOptions(args);
+    TDropFileTarget target(nullptr);
+    if (o.Paste) {
+        const uint32_t effect = target.PasteFromClipboard();
+        Print(out, QStringLiteral("paste %1").arg(effect) + FileWords(target));
+        return 0;
+    }
+    QListWidget list;
+    list.setObjectName(QStringLiteral("DropList"));
+    list.setWindowTitle(QStringLiteral("drop-demo"));
+    for (int i = 1; i <= o.Lines; ++i) list.addItem(QStringLiteral("line %1").arg(i));
+    target.Dragtypes = o.TypesGiven ? o.Types : TDragTypes(dtCopy | dtMove | dtLink);
+    target.GetDataOnEnter = o.OnEnter;
+    // The effects without the scroll bit: what a drop here would do.
+    target.OnEnter = [&out](TDropTarget &, Qt::KeyboardModifiers, QPoint, uint32_t &effect) {
+        Print(out, QStringLiteral("enter %1").arg(effect & ~DROPEFFECT_SCROLL));
+    };
+    target.OnDrop = [&out](TDropTarget &t, Qt::KeyboardModifiers, QPoint, uint32_t &effect) {
+        Print(out, QStringLiteral("drop %1").arg(effect & ~DROPEFFECT_SCROLL) + FileWords(static_cast<TDropFileTarget &>(t)));
+    };
+    target.OnLeave = [&out](TDropTarget &) { Print(out, QStringLiteral("leave")); };
+    QObject::connect(list.verticalScrollBar(), &QAbstractSlider::actionTriggered, &list, [&out](int action) {
+        if (action == QAbstractSlider::SliderSingleStepSub) Print(out, QStringLiteral("scroll up"));
+        if (action == QAbstractSlider::SliderSingleStepAdd) Print(out, QStringLiteral("scroll down"));
+    });
+    target.Register(&list);
+    return RunWindow(list, o, QPoint(400, 0), QSize(300, 200));
 }

@@ -4,9 +4,9 @@
 #include "Src/Common/Wipes_Prj.h"
 #include "Src/Common/WipesDefs_Prj.h"
 #include "kits/transitions/tkBlock.h"
-#include "kits/transitions/tkFrameDriver.h"
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkMasked.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the random style of two-pass runs.
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkBlndWk.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include "platform/base/Clock.h"
 

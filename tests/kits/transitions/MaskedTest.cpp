@@ -2,7 +2,7 @@
 // reference, the mask's shape, and the style rules.
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include "platform/base/Clock.h"
 

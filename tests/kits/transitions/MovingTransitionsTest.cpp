@@ -1,10 +1,10 @@
 // Drip, push, slide and wipe: frame counts and what the area shows after the
 // first frames, pixel by pixel against the coded old and new pictures.
 #include "kits/transitions/tkDrip.h"
-#include "kits/transitions/tkFrameDriver.h"
 #include "kits/transitions/tkPush.h"
 #include "kits/transitions/tkSlide.h"
 #include "kits/transitions/tkWipe.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include "platform/base/Numbers.h"
 #include "platform/base/RandomSteps.h"

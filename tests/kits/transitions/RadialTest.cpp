@@ -75,11 +75,11 @@ TEST(Radial, WedgesGrowTheSetAsSingleRaysDo)
             ASSERT_GT(a.Frames, 3) << name;
             Pixels before;
             for (int f = 1; f < a.Frames; ++f) {
-                const Pixels now = NewPixels(a, f);
+                const Pixels now = a.NewPixelsAfter(f);
                 for (const auto &p : before) ASSERT_TRUE(now.count(p)) << name << " frame " << f;
                 before = now;
                 if (f % 3 == 0) {
-                    EXPECT_EQ(NewPixels(b, f), now) << name << " frame " << f;
+                    EXPECT_EQ(b.NewPixelsAfter(f), now) << name << " frame " << f;
                 }
             }
             // The last frame drawn leaves at most the wedges of the frames
@@ -92,7 +92,7 @@ TEST(Radial, WedgesGrowTheSetAsSingleRaysDo)
             ASSERT_EQ(mask.Total, a.Frames) << name;
             Pixels left;
             for (int f = a.Frames; f <= a.Frames + 2; ++f) left.merge(mask.Paint(open, f, 1));
-            const Pixels shown = NewPixels(a, a.Frames - 1);
+            const Pixels shown = a.NewPixelsAfter(a.Frames - 1);
             ASSERT_LT(left.size(), static_cast<size_t>(w * h / 2)) << name;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
