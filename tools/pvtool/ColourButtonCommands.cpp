@@ -1,4 +1,4 @@
-#include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/controls/CBtnForm.h"
 #include "kits/controls/ColorBtn.h"
@@ -10,20 +10,6 @@
 #include <QTimer>
 
 namespace {
-
-// The options every window probe takes: "--quit-after MS" ends it.
-void QuitAfter(const QStringList &args)
-{
-    const int at = int(args.indexOf(QStringLiteral("--quit-after")));
-    if (at >= 0 && at + 1 < args.size())
-        QTimer::singleShot(PvTool::IntArg(args[at + 1]), qApp, &QCoreApplication::quit);
-}
-
-QString Value(const QStringList &args, const char *option, int offset = 1)
-{
-    const int at = int(args.indexOf(QString::fromLatin1(option)));
-    return at >= 0 && at + offset < args.size() ? args[at + offset] : QString();
-}
 
 TColor ColorArg(const QString &text)
 {
@@ -43,11 +29,8 @@ PV_COMMAND("colour-button-demo",
     Prompts::SetInstance(nullptr);
     QPoint at(20, 20);
     if (args.contains(QStringLiteral("--at")))
-        at = QPoint(PvTool::IntArg(Value(args, "--at")), PvTool::IntArg(Value(args, "--at", 2)));
-    const auto line = [&out](const QString &text) {
-        out << text << "\n";
-        out.flush();
-    };
+        at = QPoint(PvTool::IntArg(PvTool::OptionValue(args, "--at")), PvTool::IntArg(PvTool::OptionValue(args, "--at", 2)));
+    const auto line = [&out](const QString &text) { PvTool::Line(out, text); };
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setObjectName(QStringLiteral("ColourDemo"));
@@ -56,8 +39,8 @@ PV_COMMAND("colour-button-demo",
     button->setObjectName(QStringLiteral("ColorButton"));
     button->setGeometry(0, 0, TColorButton::DefaultWidth, TColorButton::DefaultHeight);
     button->CycleColors = args.contains(QStringLiteral("--cycle"));
-    button->CustomColorsKey = Value(args, "--key");
-    if (args.contains(QStringLiteral("--color"))) button->SetColor(ColorArg(Value(args, "--color")));
+    button->CustomColorsKey = PvTool::OptionValue(args, "--key");
+    if (args.contains(QStringLiteral("--color"))) button->SetColor(ColorArg(PvTool::OptionValue(args, "--color")));
     button->OnColorChange = [&line](TColorButton &b) {
         if (!b.isVisible()) return;
         const TColor c = Colors::ColorToRGB(b.Color());
@@ -93,6 +76,6 @@ PV_COMMAND("colour-button-demo",
         const QRect g = window.frameGeometry();
         line(QStringLiteral("window %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
     });
-    QuitAfter(args);
+    PvTool::QuitAfter(args);
     return QApplication::exec();
 }
