@@ -15,6 +15,7 @@
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
+#include "kits/controls/MRUFList.h"
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
@@ -256,7 +257,10 @@ void TMainDM::HandlePrjOpen()
         NoToAllGiven = false;
         TPrjView *view = GetPrjView();
         view->LoadFromFile(view->FileName());
-        if (TMainForm *form = MainForm()) form->ProjectLoaded();
+        if (TMainForm *form = MainForm()) {
+            form->RecentFiles()->AddItem(view->FileName());
+            form->ProjectLoaded();
+        }
     } catch (...) {
         UndoBusy();
         throw;
@@ -269,6 +273,7 @@ void TMainDM::HandlePrjSave()
     TPrjView *view = GetPrjView();
     if (!view) return;
     view->Project().SaveToFile(view->FileName());
+    if (TMainForm *form = MainForm()) form->RecentFiles()->AddItem(view->FileName());
 }
 
 void TMainDM::HandlePrjRestore()

@@ -27,7 +27,9 @@ TEST(WipeTransitions, EveryRowOfTheKitsClassesBuildsAndRuns)
             EXPECT_EQ(masked->Style(), d.P1 & 0xFFFF) << i;
             EXPECT_EQ(masked->SubStyle(), d.P2) << i;
         }
-        if (const auto *fuse = qobject_cast<const TFuseTransition *>(t.get())) EXPECT_EQ(fuse->Style(), d.P1 & 0xFFFF) << i;
+        if (const auto *fuse = qobject_cast<const TFuseTransition *>(t.get())) {
+            EXPECT_EQ(fuse->Style(), d.P1 & 0xFFFF) << i;
+        }
         if (const auto *block = qobject_cast<const TBlockTransition *>(t.get())) {
             EXPECT_EQ(block->BlockWidth(), std::max(d.P3, 1)) << i;
             EXPECT_EQ(block->BlockHeight(), std::max(d.P4, 1)) << i;
