@@ -77,7 +77,6 @@ void TProgressDialog::Open()
     UpdateTickTimer.start();
     Refresh();
     show();
-    raise();
     activateWindow();
 }
 

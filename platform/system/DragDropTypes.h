@@ -20,6 +20,14 @@ constexpr uint32_t DROPEFFECT_MOVE = 2;
 constexpr uint32_t DROPEFFECT_LINK = 4;
 constexpr uint32_t DROPEFFECT_SCROLL = 0x80000000u;
 
+// The key state of a drag: buttons and keys held.
+constexpr uint32_t MK_LBUTTON = 0x1;
+constexpr uint32_t MK_RBUTTON = 0x2;
+constexpr uint32_t MK_SHIFT = 0x4;
+constexpr uint32_t MK_CONTROL = 0x8;
+constexpr uint32_t MK_MBUTTON = 0x10;
+constexpr uint32_t MK_ALT = 0x20;
+
 // Aspects and storage media of a format record.
 constexpr uint32_t DVASPECT_CONTENT = 1;
 constexpr uint32_t TYMED_NULL = 0;

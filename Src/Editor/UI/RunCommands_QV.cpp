@@ -62,7 +62,10 @@ void TActionsDM::PlayInReplayer(TPrjDataSaved &show, const QString &actionName, 
     bool written = false;
     {
         const TBusySection busy;
-        TqxBasicProgress progress;
+        // The window at once, with Cancel: a run stops after the slide it
+        // is at, and nothing is played.
+        TqxProgress progress;
+        progress.Options = poCancelButton | poShowImmediately;
         progress.SeperateSubJobUnits = true;
         const std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opPreview);
         visitor->Progress = &progress;
