@@ -151,8 +151,8 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
 
     const bool mirrorX = (dw < 0) != (sw < 0);
     const bool mirrorY = (dh < 0) != (sh < 0);
-    const TRect64 D = Covered(dstLogical).Offset(-m_org.X, -m_org.Y);
-    const TRect64 S = Covered(srcRect).Offset(-srcOrg.X, -srcOrg.Y);
+    const TRect64 D = ToDevice64(Covered(dstLogical));
+    const TRect64 S = Covered(srcRect).Offset(-static_cast<long long>(srcOrg.X), -static_cast<long long>(srcOrg.Y));
 
     const std::vector<TRect> clip = DeviceClipRects(d);
     if (clip.empty()) return;
@@ -332,6 +332,11 @@ void TCanvas::StretchBlt(int x, int y, int w, int h, const TCanvas &src, int sx,
 void TCanvas::StretchBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, int sw, int sh, uint32_t rop)
 {
     BlitCore(Extent(x, y, w, h), &src, TPoint(), Extent(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
+}
+
+void TCanvas::StretchBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, uint32_t rop)
+{
+    BlitCore(TRect64(dst), &src, TPoint(), TRect64(srcRect), rop, m_stretchMode, nullptr);
 }
 
 void TCanvas::TransparentBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, TColor key)
