@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 PV_COMMAND("db-controls-demo",
            "[--edit] [--quit-after MS]   a one-record table with FontTransp (MaxValue 99) and BkgColor bound to a "
@@ -37,7 +38,7 @@ PV_COMMAND("db-controls-demo",
     QWidget window;
     window.setObjectName(QStringLiteral("DbControlsDemo"));
     window.setWindowTitle(QStringLiteral("db-controls-demo"));
-    window.resize(260, 90);
+    window.setGeometry(0, 0, 260, 90);
     auto *label = new QLabel(QStringLiteral("Transparency"), &window);
     label->setGeometry(8, 8, 100, 20);
     auto *bar = new TqxDBTrackBar(&window);
@@ -53,6 +54,10 @@ PV_COMMAND("db-controls-demo",
     color->SetDataField(QStringLiteral("BkgColor"));
     if (args.contains(QStringLiteral("--edit"))) table.Edit();
     window.show();
+    QTimer::singleShot(0, [&] {
+        const QRect g = window.frameGeometry();
+        line(QStringLiteral("window %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+    });
     PvTool::QuitAfter(args);
     const int rc = QApplication::exec();
     for (const char *name : {"FontTransp", "BkgColor"}) table.FieldByName(QString::fromLatin1(name))->OnChange = nullptr;

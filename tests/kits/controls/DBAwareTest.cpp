@@ -75,8 +75,11 @@ TEST(DBTrackBar, AKeyOrAPressInBrowseModeEntersEditing)
     EXPECT_EQ(r.table.State(), dsEdit);
     EXPECT_EQ(r.Get("FontTransp"), 41);
     r.table.Post();
+    // A press on the groove right of the handle: edit state first, then the step.
     QTest::mousePress(r.bar, Qt::LeftButton, {}, QPoint(190, 15));
     EXPECT_EQ(r.table.State(), dsEdit);
+    EXPECT_GT(r.bar->value(), 41);
+    EXPECT_EQ(r.Get("FontTransp"), r.bar->value());
     QTest::mouseRelease(r.bar, Qt::LeftButton, {}, QPoint(190, 15));
     EXPECT_EQ(r.Get("FontTransp"), r.bar->value());
 }

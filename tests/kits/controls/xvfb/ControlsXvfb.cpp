@@ -1,7 +1,8 @@
 // The kit's windows on a real X server (run by on-xvfb.sh, 1024 x 768): the
 // colour button's palette where it opens on the screen, chosen with real
 // clicks and keys (xdotool), its hint, the click that closes it over the
-// button, and its colours as a screenshot shows them (ImageMagick).
+// button, and its colours as a screenshot shows them (ImageMagick); the
+// data-aware bar and colour button writing a record.
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -88,16 +89,27 @@ private:
     int m_seen = 0;
 };
 
-// Starts the colour button demo and waits until its window is on the screen.
-#define START_DEMO(probe, ...)                                                              \
+// Starts a window probe and waits until its window is on the screen.
+#define START_PROBE(probe, command, ...)                                                    \
     if (!HaveTools()) GTEST_SKIP() << "xdotool or ImageMagick missing";                    \
-    Probe probe(QStringList{"colour-button-demo", "--quit-after", "60000"} + QStringList{__VA_ARGS__}); \
-    ASSERT_FALSE(probe.Await("^window ").isEmpty()) << "the demo window did not show";     \
+    Probe probe(QStringList{command, "--quit-after", "60000"} + QStringList{__VA_ARGS__});  \
+    ASSERT_FALSE(probe.Await("^window ").isEmpty()) << "the probe's window did not show";  \
     QThread::msleep(200)
+#define START_DEMO(probe, ...) START_PROBE(probe, "colour-button-demo", __VA_ARGS__)
 
 void Click(int x, int y)
 {
     Xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+// Clicks the button at (x, y) and returns the palette line that follows
+// (empty when none came), leaving the palette time to take the input.
+QString OpenPalette(Probe &demo, int x = 30, int y = 31)
+{
+    Click(x, y);
+    const QString line = demo.Await("^palette ");
+    QThread::msleep(200);
+    return line;
 }
 
 // The screen's pixels in an area, as ImageMagick reads a screenshot.
@@ -131,9 +143,7 @@ QString Hex(int r, int g, int b) { return QStringLiteral("%1%2%3").arg(r, 2, 16,
 TEST(ColourButtonOnXvfb, AClickOpensThePaletteBelowAndACellChoosesItsColour)
 {
     START_DEMO(demo);
-    Click(30, 31);
-    EXPECT_EQ(demo.Await("^palette "), "palette 20 42 78 121");
-    QThread::msleep(200);
+    EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
     // Resting on the second cell of the first column shows its hint.
     Xdotool({"mousemove", "33", "70"});
     QThread::msleep(50);
@@ -147,16 +157,12 @@ TEST(ColourButtonOnXvfb, AClickOpensThePaletteBelowAndACellChoosesItsColour)
 TEST(ColourButtonOnXvfb, KeysChooseAndEscapeClosesWithoutAColour)
 {
     START_DEMO(demo);
-    Click(30, 31);
-    ASSERT_FALSE(demo.Await("^palette ").isEmpty());
-    QThread::msleep(200);
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Xdotool({"key", "Escape"});
     EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
     EXPECT_FALSE(demo.During(300).join('\n').contains("color"));
 
-    Click(30, 31);
-    ASSERT_FALSE(demo.Await("^palette ").isEmpty());
-    QThread::msleep(200);
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Xdotool({"key", "Right", "Down", "Return"});
     EXPECT_EQ(demo.Await("^color "), "color 255 255 0 index 7");
     EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
@@ -165,36 +171,30 @@ TEST(ColourButtonOnXvfb, KeysChooseAndEscapeClosesWithoutAColour)
 TEST(ColourButtonOnXvfb, AClickOnTheButtonClosesThePaletteWithoutReopeningIt)
 {
     START_DEMO(demo);
-    Click(30, 31);
-    ASSERT_FALSE(demo.Await("^palette ").isEmpty());
-    QThread::msleep(200);
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Click(30, 31);
     EXPECT_EQ(demo.Await("^closed "), "closed mouse");
     EXPECT_FALSE(demo.During(500).join('\n').contains("palette")) << "the closing click opened the palette again";
     // Only that one click was swallowed.
-    Click(30, 31);
-    EXPECT_EQ(demo.Await("^palette "), "palette 20 42 78 121");
+    EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
 }
 
 TEST(ColourButtonOnXvfb, ThePaletteStaysOnTheScreen)
 {
     {
         START_DEMO(low, "--at", "20", "740");
-        Click(30, 750);
-        EXPECT_EQ(low.Await("^palette "), "palette 20 619 78 121");
+        EXPECT_EQ(OpenPalette(low, 30, 750), "palette 20 619 78 121");
     }
     {
         START_DEMO(right, "--at", "990", "20");
-        Click(1000, 31);
-        EXPECT_TRUE(right.Await("^palette ").startsWith("palette 946 42 ")) ;
+        EXPECT_TRUE(OpenPalette(right, 1000, 31).startsWith("palette 946 42 "));
     }
 }
 
 TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
 {
     START_DEMO(demo, "--color", "0,0,0");
-    Click(30, 31);
-    ASSERT_EQ(demo.Await("^palette "), "palette 20 42 78 121");
+    ASSERT_EQ(OpenPalette(demo), "palette 20 42 78 121");
     Xdotool({"mousemove", "300", "300"});
     QThread::msleep(400);
     const QString shot = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
@@ -214,4 +214,23 @@ TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
             // The centre of cell (x, y): 3-pixel frame, 18-pixel cells.
             EXPECT_EQ(palette.At(3 + 18 * x - 9, 3 + 18 * y - 9), Hex(c[0], c[1], c[2])) << x << "," << y;
         }
+}
+
+TEST(DbControlsOnXvfb, APressOnTheBarEntersEditingAndThenAPickedColourIsWrittenAtOnce)
+{
+    START_PROBE(demo, "db-controls-demo");
+    // The window lies at (0, 0): the bar at (8, 28) 200 x 24, the button at (8, 60), its palette below it.
+    // Browse mode: a colour picked changes only the button.
+    Click(18, 71);
+    QThread::msleep(300);
+    Click(8 + 3 + 9, 82 + 3 + 27);
+    EXPECT_FALSE(demo.During(400).join('\n').contains("BkgColor")) << "browse mode wrote the field";
+    // A press on the bar right of its handle: edit state, one page up.
+    Click(190, 40);
+    EXPECT_EQ(demo.Await("^state "), "state edit");
+    EXPECT_EQ(demo.Await("^FontTransp="), "FontTransp=60");
+    Click(18, 71);
+    QThread::msleep(300);
+    Click(8 + 3 + 9, 82 + 3 + 45); // the third cell of the first column: green
+    EXPECT_EQ(demo.Await("^BkgColor="), "BkgColor=65280");
 }
