@@ -230,6 +230,22 @@ TEST(Extractor, AReplayerThatCannotStartIsReportedAndCleanedUp)
     EXPECT_TRUE(r.err.contains("Exec format error")) << r.err.toStdString();
     EXPECT_EQ(Entries(tmp), QStringList());
 
+    // A temp folder on a file system mounted without the right to run
+    // programs (a RAM disk in a mount namespace of its own) is named.
+    const QString noexec = TestEnv::MakeTempDir();
+    const QString script = "mount -t tmpfs -o noexec none \"$1\" || exit 77; TMPDIR=\"$1\" \"$0\"; "
+                           "echo \"rc=$?\"; ls -A \"$1\"";
+    QProcess mounted;
+    mounted.start("unshare", {"-rm", "sh", "-c", script, package, noexec});
+    ASSERT_TRUE(mounted.waitForFinished(30000));
+    if (mounted.exitStatus() == QProcess::NormalExit && mounted.exitCode() == 0) {
+        EXPECT_EQ(QString::fromUtf8(mounted.readAllStandardOutput()), "rc=2\n") << "refused, nothing left";
+        const QString err = QString::fromUtf8(mounted.readAllStandardError());
+        EXPECT_TRUE(err.contains("Permission denied (the folder \"" + noexec + "/pictavio-show-")) << err.toStdString();
+        EXPECT_TRUE(err.contains("mounted without the right to run programs; set TMPDIR to another folder)"))
+            << err.toStdString();
+    }
+
     // A temp folder that takes no files.
     const QString closed = TestEnv::MakeTempDir() + "/closed";
     QDir().mkpath(closed);

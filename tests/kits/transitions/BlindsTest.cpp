@@ -135,6 +135,19 @@ TEST(Mosaic, CellOrderIsTheInsertOrderOfTheSameDraws)
             EXPECT_EQ(CellOrder::RandomInsertOrder(count), expected) << count << " cells from seed " << seed;
             EXPECT_EQ(Rng::Seed(), after) << count << " cells from seed " << seed;
         }
+
+    // In parts (some empty), each ordered when first asked for, in any order.
+    Rng::SetSeed(99);
+    const std::vector<uint32_t> expected = InsertedOrder(9001);
+    const uint32_t after = Rng::Seed();
+    Rng::SetSeed(99);
+    CellOrder::TRandomInsertOrder parts(9001, {0, 0, 100, 4000, 4000, 8999, 9001});
+    EXPECT_EQ(Rng::Seed(), after);
+    ASSERT_EQ(parts.Count(), 9001u);
+    for (const auto &[from, to] : {std::pair{8999u, 9001u}, std::pair{150u, 4100u}, std::pair{0u, 1u}, std::pair{0u, 9001u}})
+        EXPECT_EQ(std::vector<uint32_t>(parts.Cells(from, to), parts.Cells(from, to) + (to - from)),
+                  std::vector<uint32_t>(expected.begin() + from, expected.begin() + to))
+            << from << ".." << to;
 }
 
 TEST(Mosaic, FrameRanges)
