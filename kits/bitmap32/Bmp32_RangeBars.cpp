@@ -99,6 +99,10 @@ PV_BAR_SETTER(Backgnd, m_backgnd)
 PV_BAR_SETTER(Color, m_color)
 PV_BAR_SETTER(HandleColor, m_handleColor)
 PV_BAR_SETTER(ShowHandleGrip, m_showHandleGrip)
+PV_BAR_SETTER(ButtonSize, m_buttonSize)
+PV_BAR_SETTER(Kind, m_kind)
+PV_BAR_SETTER(ShowArrows, m_showArrows)
+PV_BAR_SETTER(Style, m_style)
 #undef PV_BAR_SETTER
 
 void TArrowBar::SetBorderStyle(TBarBorderStyle v)
@@ -106,34 +110,6 @@ void TArrowBar::SetBorderStyle(TBarBorderStyle v)
     if (m_borderStyle == v) return;
     m_borderStyle = v;
     ApplyBorder();
-}
-
-void TArrowBar::SetButtonSize(int v)
-{
-    if (m_buttonSize == v) return;
-    m_buttonSize = v;
-    update();
-}
-
-void TArrowBar::SetKind(TScrollBarKind v)
-{
-    if (m_kind == v) return;
-    m_kind = v;
-    update();
-}
-
-void TArrowBar::SetShowArrows(bool v)
-{
-    if (m_showArrows == v) return;
-    m_showArrows = v;
-    update();
-}
-
-void TArrowBar::SetStyle(TRBStyle v)
-{
-    if (m_style == v) return;
-    m_style = v;
-    update();
 }
 
 void TArrowBar::ApplyBorder()
