@@ -1,7 +1,10 @@
 // bench-libs: src_common Qt6::Core Qt6::Widgets
 // A project of 1,000 nodes loaded and saved, next to QSettings reading the same
-// file and writing each of its keys to a new file, measured in the same run;
-// each result reports the ratio of its best run to QSettings' best.
+// file and writing each of its keys to a new file. The four are measured in
+// one loop, in turns (the order swapped every round), so that whatever else
+// the machine does weighs on both sides alike; the result reports the best
+// run of each (what else runs only ever adds time) and the ratios of load,
+// save, and load plus save to QSettings'.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -55,18 +59,6 @@ const QString &ProjectFile()
     return file;
 }
 
-template <class F>
-double BestSeconds(F &&work)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
-}
-
 void QSettingsRead()
 {
     QSettings s(ProjectFile(), QSettings::IniFormat);
@@ -104,45 +96,56 @@ void ProjectSave()
     loaded->SaveToFile(Path("saved.qvp"));
 }
 
-// The ratio compares best runs with best runs: on a busy machine the means
-// carry whatever else ran meanwhile.
 template <class F>
-void Timed(benchmark::State &state, F &&work, double reference)
+double Seconds(F &&work)
 {
-    double best = 1e9;
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double Best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
+// One round: QSettings and the project read the file, then write theirs,
+// each pair in the round's order.
+void ProjectAgainstQSettings(benchmark::State &state)
+{
+    // A first round unmeasured: the file in the cache, the values to write
+    // gathered.
+    QSettingsRead();
+    ProjectLoad();
+    QSettingsWrite();
+    ProjectSave();
+    std::vector<double> read, load, write, save;
+    bool projectFirst = false;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        work();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        best = std::min(best, s);
+        double round = 0;
+        auto pair = [&](auto &&ours, std::vector<double> &oursTimes, auto &&theirs, std::vector<double> &theirTimes) {
+            if (projectFirst) oursTimes.push_back(Seconds(ours));
+            theirTimes.push_back(Seconds(theirs));
+            if (!projectFirst) oursTimes.push_back(Seconds(ours));
+            round += oursTimes.back() + theirTimes.back();
+        };
+        pair(ProjectLoad, load, QSettingsRead, read);
+        pair(ProjectSave, save, QSettingsWrite, write);
+        projectFirst = !projectFirst;
+        state.SetIterationTime(round);
     }
-    state.counters["ratio_to_qsettings"] = best / reference;
+    const double r = Best(read), l = Best(load), w = Best(write), v = Best(save);
+    state.counters["qsettings_read_ms"] = r * 1e3;
+    state.counters["project_load_ms"] = l * 1e3;
+    state.counters["qsettings_write_ms"] = w * 1e3;
+    state.counters["project_save_ms"] = v * 1e3;
+    // Goals: load no slower than QSettings' parse; load and save together no
+    // slower than QSettings' read and write.
+    state.counters["load_ratio"] = l / r;
+    state.counters["save_ratio"] = v / w;
+    state.counters["load_save_ratio"] = (l + v) / (r + w);
 }
-
-double ReadReference()
-{
-    static const double s = BestSeconds(QSettingsRead);
-    return s;
-}
-
-double WriteReference()
-{
-    static const double s = BestSeconds(QSettingsWrite);
-    return s;
-}
-
-void QSettingsParse(benchmark::State &state) { Timed(state, QSettingsRead, ReadReference()); }
-void QSettingsWriteEveryKey(benchmark::State &state) { Timed(state, QSettingsWrite, WriteReference()); }
-void ProjectLoad1000Nodes(benchmark::State &state) { Timed(state, ProjectLoad, ReadReference()); }
-void ProjectSave1000Nodes(benchmark::State &state) { Timed(state, ProjectSave, WriteReference()); }
 
 }
 
-BENCHMARK(QSettingsParse)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectLoad1000Nodes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(QSettingsWriteEveryKey)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectSave1000Nodes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectAgainstQSettings)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

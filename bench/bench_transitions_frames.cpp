@@ -294,13 +294,28 @@ void CentredBlinds(benchmark::State &s) { DirectionFps<TCenteredBlindsWipeTransi
 void PlaitBlinds(benchmark::State &s) { DirectionFps<TPlaitBlindsWipeTransition>(s, tedRight); }
 void RandomMosaic(benchmark::State &s) { DirectionFps<TRandomMosaicTransition>(s, tedRight); }
 
-// Building the mosaic's cell order for full HD with one-pixel cells.
+// The mosaic's cell order for full HD with one-pixel cells: all of it, and
+// what its first frame waits for (the cells filed by frame, the first
+// frame's part ordered).
 void MosaicOrderOnePixelCells(benchmark::State &state)
 {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::vector<uint32_t> order = CellOrder::RandomInsertOrder(W * H);
         benchmark::DoNotOptimize(order.data());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+
+void MosaicFirstFrameCellsOnePixelCells(benchmark::State &state)
+{
+    constexpr uint32_t n = W * H;
+    std::vector<uint32_t> starts;
+    for (uint32_t f = 0; f < 50; ++f) starts.push_back(uint32_t(uint64_t(n) * f / 50));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CellOrder::TRandomInsertOrder order(n, starts);
+        benchmark::DoNotOptimize(order.Cells(0, starts[1]));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
 }
@@ -341,6 +356,7 @@ BENCHMARK(CentredBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(PlaitBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RandomMosaic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MosaicFirstFrameCellsOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,6 @@
 // Loading pictures into the image service's working bitmap.
 #include "Src/Common/GfxMachine_Prj.h"
 
-#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/JpegGraphic.h"
@@ -35,7 +34,7 @@ const QString kReaderFailure = QStringLiteral("Reader failure. ");
 
 }
 
-void TGfxMachine::SetErrorBitmap(const QString &text) { SetWorkBitmap(MakeLoadErrorBitmap(text)); }
+void TGfxMachine::SetErrorBitmap(const QString &text) { SetWorkBitmap(MakeLoadErrorBitmap(text, ThumbnailTileSize())); }
 
 void TGfxMachine::LoadImage(const QString &fileName)
 {
@@ -99,7 +98,7 @@ void TGfxMachine::LoadJpeg(const QString &fileName)
     if (ThumbnailMode) {
         // The header the decoder read gives the size for progressive files
         // too, whose frame header lies beyond the quick probe's reach.
-        jpeg.SetScale(ThumbnailScale(EditorHooks::Instance().ThumbnailSize(), unsigned(jpeg.FullWidth()),
+        jpeg.SetScale(ThumbnailScale(ThumbnailTileSize(), unsigned(jpeg.FullWidth()),
                                      unsigned(jpeg.FullHeight())));
         jpeg.SetPixelFormat(jf8Bit);
     } else {

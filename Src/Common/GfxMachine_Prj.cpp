@@ -286,7 +286,11 @@ void TGfxMachine::CopyBitmapToInBitmap(const TBitmap &source, TInBitmap &target)
 
 std::unique_ptr<TInBitmap> TGfxMachine::MakeMessageBitmap(const QString &text)
 {
-    const QSize tile = EditorHooks::Instance().ThumbnailSize();
+    return MakeMessageBitmap(text, EditorHooks::Instance().ThumbnailSize());
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::MakeMessageBitmap(const QString &text, QSize tile)
+{
     TBitmap bitmap(std::max(0, tile.width() - 4), std::max(0, tile.height() - 54), pf32bit);
     if (!bitmap.Empty()) {
         TRect r = Rect(0, 0, bitmap.Width(), bitmap.Height());
@@ -303,6 +307,16 @@ std::unique_ptr<TInBitmap> TGfxMachine::MakeMessageBitmap(const QString &text)
 std::unique_ptr<TInBitmap> TGfxMachine::MakeLoadErrorBitmap(const QString &text)
 {
     return MakeMessageBitmap(QStringLiteral("Load error. (%1)").arg(text));
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::MakeLoadErrorBitmap(const QString &text, QSize tile)
+{
+    return MakeMessageBitmap(QStringLiteral("Load error. (%1)").arg(text), tile);
+}
+
+QSize TGfxMachine::ThumbnailTileSize() const
+{
+    return TileSize.isEmpty() ? EditorHooks::Instance().ThumbnailSize() : TileSize;
 }
 
 // --- fills ---

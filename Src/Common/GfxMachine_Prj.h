@@ -10,9 +10,11 @@
 //
 // Every operation that returns a bitmap returns a new one the caller owns;
 // bitmaps passed in are neither kept nor freed unless an operation says so.
-// User-interface thread only: ThumbnailMode, the logo fields and the working
-// bitmap are global state, so callers must not interleave two
-// load-scale-save sequences.
+// One object per thread: GetGfxMachine is the user-interface thread's, whose
+// ThumbnailMode, logo fields and working bitmap are shared by its callers (so
+// they must not interleave two load-scale-save sequences); a worker thread
+// makes its own with TileSize set, so that loading never asks the
+// preferences. Loading, resampling and the conversions touch no other state.
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/Colors.h"
 #include "platform/graphics/Geometry.h"
@@ -58,6 +60,10 @@ public:
     // something else.
     uint16_t JpegWidth = 0;
     uint16_t JpegHeight = 0;
+    // The thumbnail tile size that thumbnail decoding and the message
+    // pictures of failed loads use; empty: the preferences' (through the
+    // editor hooks, user-interface thread only).
+    QSize TileSize;
     // The logo stamped on saved copies (none: no stamp) and its mask: the
     // service's own copies, kept after a publishing run as its settings are.
     std::unique_ptr<TInBitmap> LogoBitmap;
@@ -152,8 +158,11 @@ public:
     // of the thumbnail tile's width - 4 by its height - 54: what a tile shows
     // in place of a picture it cannot show.
     static std::unique_ptr<TInBitmap> MakeMessageBitmap(const QString &text);
+    // The same for a tile of the given size (any thread).
+    static std::unique_ptr<TInBitmap> MakeMessageBitmap(const QString &text, QSize tile);
     // MakeMessageBitmap of "Load error. (text)".
     static std::unique_ptr<TInBitmap> MakeLoadErrorBitmap(const QString &text);
+    static std::unique_ptr<TInBitmap> MakeLoadErrorBitmap(const QString &text, QSize tile);
 
     // --- adjustments: each a new picture, the argument unchanged ---
 
@@ -206,6 +215,8 @@ private:
     void LoadJpeg(const QString &fileName);
     void LoadOther(const QString &fileName);
     void SetErrorBitmap(const QString &text);
+    // TileSize, or the preferences' size when it is empty.
+    QSize ThumbnailTileSize() const;
     void RequireSomethingToSave() const;
     void RequireWorkBitmap(int line) const;
     std::unique_ptr<TInBitmap> StampedCopy(bool noStamp) const;

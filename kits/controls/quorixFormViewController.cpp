@@ -87,10 +87,12 @@ void TqxFormViewController::GoFullScreen()
     m_savedState = m_form->windowState();
     m_savedFlags = m_form->windowFlags();
     m_savedGeometry = m_form->geometry();
-    if (QMenuBar *menu = MenuOf(m_form)) m_savedMenuVisible = menu->isVisible();
-    if (QMenuBar *menu = MenuOf(m_form)) menu->hide();
-    m_form->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint);
+    QMenuBar *menu = MenuOf(m_form);
+    m_savedMenuVisible = menu && menu->isVisible();
+    // Maximised, then neither title-bar buttons nor a border, then no menu.
     m_form->setWindowState(Qt::WindowMaximized);
+    m_form->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint);
+    if (menu) menu->hide();
     m_form->show();
 }
 
@@ -99,9 +101,10 @@ void TqxFormViewController::BackToWindow()
     GetQxError().Precondition(m_fullScreen, QString(), QStringLiteral("TqxFormViewController.BackToWindow"));
     m_fullScreen = false;
     if (!m_form) return;
-    m_form->setWindowFlags(m_savedFlags);
+    // Bounds, menu, border and buttons, then the window state.
     m_form->setGeometry(m_savedGeometry);
     if (QMenuBar *menu = MenuOf(m_form)) menu->setVisible(m_savedMenuVisible);
+    m_form->setWindowFlags(m_savedFlags);
     m_form->setWindowState(m_savedState);
     m_form->show();
 }

@@ -276,7 +276,7 @@ void TDibGraphic::Draw(TCanvas &canvas, const TRect &rect) const
         if (rect.Width() == Width() && rect.Height() == Height())
             canvas.BitBlt(rect.Left, rect.Top, Width(), Height(), s, 0, 0, SRCCOPY);
         else
-            canvas.StretchBlt(rect.Left, rect.Top, rect.Width(), rect.Height(), s, 0, 0, Width(), Height(), SRCCOPY);
+            canvas.StretchBlt(rect, s, TRect(0, 0, Width(), Height()), SRCCOPY);
     }
     if (paletteDisplay) canvas.SelectPalette(previous, false);
     if (OnDraw) OnDraw(*this);

@@ -3,7 +3,11 @@
 #include "kits/pictures/LibraryEnvironment.h"
 #include "kits/pictures/PngGraphic.h"
 #include "platform/base/Exceptions.h"
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Prompts.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <cstdint>
 
@@ -28,12 +32,19 @@ void OnWarning(png_structp png, png_const_charp message)
     TContext &context = ContextOf(png_get_error_ptr(png));
     if (context.Warned) return;
     context.Warned = true;
-    try {
-        Prompts::MessageDlg(QString::fromLatin1(message ? message : ""), mtWarning, Btn(mbOK), mbOK,
-                            QStringLiteral("PNG Error"));
-    } catch (...) {
-        // A warning that cannot be shown does not stop the picture.
-    }
+    const QString text = QString::fromLatin1(message ? message : "");
+    auto show = [text] {
+        try {
+            Prompts::MessageDlg(text, mtWarning, Btn(mbOK), mbOK, QStringLiteral("PNG Error"));
+        } catch (...) {
+            // A warning that cannot be shown does not stop the picture.
+        }
+    };
+    // A picture read by a worker thread (a thumbnail) shows its box on the
+    // user-interface thread, without waiting for it.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) MainThread::Post(show);
+    else show();
 }
 
 // A short read is an error at once: libpng never works on bytes the stream

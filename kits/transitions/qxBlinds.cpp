@@ -146,21 +146,36 @@ void TRandomMosaicTransition::InitializeFrames(TTETransitionData &data, int &tot
     const int cell = Cell();
     const int cols = data.Width > 0 ? DivRoundUp(data.Width, cell) : 0;
     m_rows = data.Height > 0 ? DivRoundUp(data.Height, cell) : 0;
-    m_order = CellOrder::RandomInsertOrder(uint32_t(cols) * uint32_t(m_rows));
-    m_rows = std::max(m_rows, 1);
+    const uint32_t n = uint32_t(cols) * uint32_t(m_rows);
     totalFrames = m_frameCount = 50;
+    // The order comes in the parts the frames show: frame f the indices from
+    // n * (f - 1) / T on.
+    std::vector<uint32_t> starts(static_cast<size_t>(m_frameCount));
+    for (int f = 1; f <= m_frameCount; ++f) starts[size_t(f - 1)] = uint32_t(uint64_t(n) * uint64_t(f - 1) / uint64_t(m_frameCount));
+    m_order = std::make_unique<CellOrder::TRandomInsertOrder>(n, starts);
+    m_rows = std::max(m_rows, 1);
+}
+
+std::pair<int, int> TRandomMosaicTransition::CellAt(size_t index)
+{
+    const uint32_t k = *m_order->Cells(uint32_t(index), uint32_t(index) + 1);
+    return {int(k / uint32_t(m_rows)), int(k % uint32_t(m_rows))};
 }
 
 void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int step, int t, int previousFrame)
 {
     TBlindsWipeTransition::ExecuteFrame(data, f, step, t, previousFrame);
-    const int n = int(m_order.size()), cell = Cell();
+    const int n = int(CellCount()), cell = Cell();
     BeginFrame();
     const int first = int(int64_t(n) * (f - 1) / t);
     const int last = std::min(n - 1, int(int64_t(n) * f / t) - 1);
-    for (int k = first; k <= last && k < n; ++k) {
-        const auto [i, j] = CellAt(size_t(k));
-        CopyNewRect(data, i * cell, j * cell, (i + 1) * cell, (j + 1) * cell);
+    if (first <= last && first < n) {
+        const uint32_t *cells = m_order->Cells(uint32_t(first), uint32_t(last) + 1);
+        for (int k = first; k <= last; ++k) {
+            const uint32_t c = cells[k - first];
+            const int i = int(c / uint32_t(m_rows)), j = int(c % uint32_t(m_rows));
+            CopyNewRect(data, i * cell, j * cell, (i + 1) * cell, (j + 1) * cell);
+        }
     }
     EndFrame();
 }
@@ -168,5 +183,5 @@ void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int s
 void TRandomMosaicTransition::FinalizeFrames(TTETransitionData &data)
 {
     TBlindsWipeTransition::FinalizeFrames(data);
-    m_order = {};
+    m_order.reset();
 }

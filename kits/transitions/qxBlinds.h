@@ -5,9 +5,11 @@
 // from its centre line, plait blinds both ways at once) or square cells in a
 // random order (the mosaic). They are built by the wipe catalogue by name and
 // are not offered in the list of registered transition classes.
+#include "kits/transitions/qxCellOrder.h"
 #include "kits/transitions/tkTimed.h"
 
-#include <vector>
+#include <memory>
+#include <utility>
 
 class TBlindsWipeTransition : public TTimedTransitionEffect {
     Q_OBJECT
@@ -82,14 +84,10 @@ public:
     explicit TRandomMosaicTransition(QObject *owner = nullptr);
     QString Description() const override { return QStringLiteral("Random mosaic wipe"); }
 
-    // The cells of the current run in the order they appear: cell number k
-    // is column k / rows, row k % rows (see CellOrder::RandomInsertOrder).
-    size_t CellCount() const { return m_order.size(); }
-    std::pair<int, int> CellAt(size_t index) const
-    {
-        const uint32_t k = m_order[index];
-        return {int(k / uint32_t(m_rows)), int(k % uint32_t(m_rows))};
-    }
+    // The cells of the current run in the order they appear, as (column,
+    // row) (see CellOrder::TRandomInsertOrder).
+    size_t CellCount() const { return m_order ? m_order->Count() : 0; }
+    std::pair<int, int> CellAt(size_t index);
 
 protected:
     void InitializeFrames(TTETransitionData &data, int &totalFrames) override;
@@ -97,6 +95,6 @@ protected:
     void FinalizeFrames(TTETransitionData &data) override;
 
 private:
-    std::vector<uint32_t> m_order;
+    std::unique_ptr<CellOrder::TRandomInsertOrder> m_order;
     int m_rows = 1;
 };

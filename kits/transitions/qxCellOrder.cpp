@@ -3,6 +3,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/RandomSteps.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -49,21 +50,16 @@ inline unsigned SelectInWord(uint64_t x, unsigned r)
     return shift + kSelectInByte[(r - before) * 256 + ((x >> shift) & 0xFF)];
 }
 
-// The free slots of 0..count-1: a bit each, in 64-bit words, and above the
-// words a tree whose nodes have 16 children. A node holds, for each child,
-// the free slots of the children before it (0 for the first); children past
-// the end hold a count no draw reaches. Finding the r-th free slot compares
-// r with a node's 16 counts at once, level by level: a handful of steps that
-// each depend on the one before, instead of a long chain of branches.
-class FreeSlots {
+// Leaves holding counts, and above them a tree whose nodes have 16
+// children. A node holds, for each child, the counts of the children before
+// it (0 for the first); children past the end hold a count no draw reaches.
+// Finding the leaf of the r-th unit compares r with a node's 16 counts at
+// once, level by level: a handful of steps that each depend on the one
+// before, instead of a long chain of branches.
+class CountTree {
 public:
-    explicit FreeSlots(uint32_t count)
-        : m_words((count + 63) / 64, 0)
+    explicit CountTree(std::vector<int32_t> counts)
     {
-        for (uint32_t i = 0; i < count / 64; ++i) m_words[i] = ~0ull;
-        if (count % 64) m_words[count / 64] = (1ull << (count % 64)) - 1;
-        std::vector<int32_t> counts(m_words.size());
-        for (size_t i = 0; i < counts.size(); ++i) counts[i] = int32_t(WordCount(m_words[i]));
         do {
             const size_t nodes = (counts.size() + kFanOut - 1) / kFanOut;
             std::vector<int32_t> level(nodes * kFanOut, kUnreachable), above(nodes, 0);
@@ -77,27 +73,28 @@ public:
         } while (counts.size() > 1);
     }
 
-    // Takes the r-th free slot (from 0; more than r must be free) and
-    // returns it.
-    uint32_t Take(uint32_t free)
+    // Takes one unit from the leaf that holds the r-th (from 0; the tree
+    // must hold more than r) and returns the leaf; r becomes the unit's rank
+    // within it.
+    uint32_t Take(uint32_t &r)
     {
-        int32_t r = int32_t(free);
+        int32_t rank = int32_t(r);
         uint32_t node = 0;
         for (std::vector<int32_t> &level : m_levels) {
             int32_t *before = &level[size_t(node) * kFanOut];
-            const unsigned child = LastAtMost(before, r);
-            r -= before[child];
+            const unsigned child = LastAtMost(before, rank);
+            rank -= before[child];
             for (unsigned j = 0; j < kFanOut; ++j) before[j] -= int32_t(j > child);
             node = node * kFanOut + child;
         }
-        uint64_t &word = m_words[node];
-        const unsigned bit = SelectInWord(word, unsigned(r));
-        word &= ~(1ull << bit);
-        return node * 64 + bit;
+        r = uint32_t(rank);
+        return node;
     }
 
 private:
     static constexpr unsigned kFanOut = 16;
+    // Counts are 32-bit; every leaf's units are at most 2^30 (see the
+    // callers), so the padding stays out of reach however often it is taken.
     static constexpr int32_t kUnreachable = INT32_MAX;
     using V4 = int32_t __attribute__((vector_size(16)));
 
@@ -117,38 +114,101 @@ private:
         return unsigned(-s[0]) - 1;
     }
 
-    std::vector<uint64_t> m_words;
     std::vector<std::vector<int32_t>> m_levels; // the root's first
+};
+
+// The trees' counts are 32-bit and their padding must stay out of reach.
+uint32_t CheckedCount(uint32_t count)
+{
+    if (count > (1u << 30)) throw std::length_error("too many mosaic cells");
+    return count;
+}
+
+// The free slots 0..count-1: a bit each, in 64-bit words under a count tree.
+class FreeSlots {
+public:
+    explicit FreeSlots(uint32_t count) : m_words((count + 63) / 64, ~0ull), m_tree(WordCounts(count))
+    {
+        if (count % 64) m_words.back() = (1ull << (count % 64)) - 1;
+    }
+
+    // Takes the r-th free slot (from 0; more than r must be free) and
+    // returns it.
+    uint32_t Take(uint32_t r)
+    {
+        const uint32_t w = m_tree.Take(r);
+        const unsigned bit = SelectInWord(m_words[w], r);
+        m_words[w] &= ~(1ull << bit);
+        return w * 64 + bit;
+    }
+
+private:
+    static std::vector<int32_t> WordCounts(uint32_t count)
+    {
+        std::vector<int32_t> counts((count + 63) / 64, 64);
+        if (count % 64) counts.back() = int32_t(count % 64);
+        return counts;
+    }
+
+    std::vector<uint64_t> m_words;
+    CountTree m_tree;
 };
 
 }
 
-std::vector<uint32_t> RandomInsertOrder(uint32_t count)
+TRandomInsertOrder::TRandomInsertOrder(uint32_t count, const std::vector<uint32_t> &partStarts)
+    : m_count(CheckedCount(count)), m_starts(partStarts), m_filed(new uint64_t[count]), m_order(new uint32_t[count])
 {
-    std::vector<uint32_t> order(count);
-    if (count == 0) return order;
-    // The tree's counts are 32-bit and its padding must stay out of reach.
-    if (count > (1u << 30)) throw std::length_error("too many mosaic cells");
+    if (m_starts.empty() || m_starts.front() != 0) m_starts.insert(m_starts.begin(), 0);
+    m_starts.push_back(count);
+    m_placed.assign(m_starts.size() - 1, false);
+    if (count == 0) return;
+    std::vector<int32_t> sizes(m_starts.size() - 1);
+    for (size_t p = 0; p < sizes.size(); ++p) sizes[p] = int32_t(m_starts[p + 1] - m_starts[p]);
+    CountTree parts(sizes);
+    // Each part ends with exactly as many cells as it has slots: its cells
+    // are filed from its start on, in the order they are placed.
+    std::vector<uint32_t> next(m_starts.begin(), m_starts.end() - 1);
     const uint32_t end = RandomSteps::Skip(Rng::Seed(), count);
-    FreeSlots free(count);
-    // Each slot range of kSpan holds exactly kSpan cells in the end, so the
-    // cells are first filed by range (a few hundred write streams, which the
-    // caches hold) and then placed range by range, instead of one store per
-    // cell to a random place in a large order.
-    constexpr uint32_t kSpanBits = 12, kSpan = 1u << kSpanBits;
-    std::vector<uint64_t> filed(count);
-    std::vector<uint32_t> next((count + kSpan - 1) / kSpan);
-    for (size_t r = 0; r < next.size(); ++r) next[r] = uint32_t(r) * kSpan;
     // Cell k's draw was taken below k with the seed advanced k + 1 times.
     uint32_t seed = end;
     for (uint32_t k = count; k-- > 0;) {
-        const uint32_t slot = free.Take(RandomSteps::Draw(seed, k));
-        filed[next[slot >> kSpanBits]++] = uint64_t(k) << 32 | slot;
+        uint32_t rank = RandomSteps::Draw(seed, k);
+        const uint32_t part = parts.Take(rank);
+        m_filed[next[part]++] = uint64_t(k) << 32 | rank;
         seed = RandomSteps::Previous(seed);
     }
-    for (const uint64_t cell : filed) order[uint32_t(cell)] = uint32_t(cell >> 32);
     Rng::SetSeed(end);
-    return order;
+}
+
+TRandomInsertOrder::~TRandomInsertOrder() = default;
+
+void TRandomInsertOrder::Place(size_t part)
+{
+    // Within its part a cell takes the free slot of its rank: only the
+    // part's own later cells took slots there before it.
+    const uint32_t start = m_starts[part], size = m_starts[part + 1] - start;
+    FreeSlots free(size);
+    for (uint32_t i = start; i < start + size; ++i)
+        m_order[start + free.Take(uint32_t(m_filed[i]))] = uint32_t(m_filed[i] >> 32);
+    m_placed[part] = true;
+}
+
+const uint32_t *TRandomInsertOrder::Cells(uint32_t from, uint32_t to)
+{
+    if (from < to) {
+        size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end() - 1, from) - m_starts.begin()) - 1;
+        for (; part + 1 < m_starts.size() && m_starts[part] < to; ++part)
+            if (!m_placed[part]) Place(part);
+    }
+    return m_order.get() + from;
+}
+
+std::vector<uint32_t> RandomInsertOrder(uint32_t count)
+{
+    TRandomInsertOrder order(count, {0});
+    const uint32_t *cells = order.Cells(0, count);
+    return std::vector<uint32_t>(cells, cells + count);
 }
 
 }

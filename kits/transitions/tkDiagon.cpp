@@ -56,12 +56,7 @@ TPoint OnRow(bool falling, int d, int y, int h) { return falling ? TPoint(d - 1 
 void TDiagonalTransition::PaintBand(TCanvas &canvas, bool falling, int s, int e, int w, int h)
 {
     if (s < 1) return;
-    auto grow = [this](const TRect &r) {
-        TRect u = UpdateRect();
-        if (u.IsEmpty()) u = r;
-        else UnionRect(u, u, r);
-        SetUpdateRect(u);
-    };
+    auto grow = [this](const TRect &r) { GrowUpdateRect(r); };
     auto boxOf = [&](int d) {
         const TPoint a = StartOf(falling, d, h), b = EndOf(falling, d, w, h);
         return falling ? TRect(a.X, b.Y, b.X + 1, a.Y + 1) : TRect(a.X, a.Y, b.X + 1, b.Y + 1);
@@ -114,12 +109,5 @@ void TDiagonalTransition::PaintMask(TBitmap &mask, int currentFrame, int step, i
     // Two fronts share the frames: odd ones belong to front A, even ones to B.
     const int F = sub <= 2 ? currentFrame : w + h + s - currentFrame - 1;
     const int a = sub % 2 == 1 ? 1 : 3, b = a + 1;
-    const int longer = s - s / 2, shorter = s / 2;
-    if ((F - s + 1) % 2 != 0) {
-        PaintFront(canvas, a, longer, (F + 1) / 2, w, h);
-        if (s > 1) PaintFront(canvas, b, shorter, F / 2, w, h);
-    } else {
-        PaintFront(canvas, b, longer, F / 2, w, h);
-        if (s > 1) PaintFront(canvas, a, shorter, (F + 1) / 2, w, h);
-    }
+    ShareFrames(F, s, 0, [&](bool frontA, int steps, int frame) { PaintFront(canvas, frontA ? a : b, steps, frame, w, h); });
 }

@@ -8,15 +8,13 @@
 #include "kits/transitions/tkRenderTree.h"
 
 #include "platform/system/SettingsStore.h"
+#include "platform/ui/DesktopWindows.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,22 +40,15 @@ std::unique_ptr<TBitmap> BitmapOf(const QImage &image, TPixelFormat format)
 }
 
 // What lies behind a form that Qt already counts as visible but whose window
-// is not on the screen yet: on X11 the screen itself; elsewhere (no way to
-// read the screen) the program's other windows.
+// is not on the screen yet: the screen itself where it can be read; else
+// (no way to read the screen) the program's other windows.
 TTransitionEffect::TScreenSource BehindForm(QWidget *form)
 {
     QPointer<QWidget> guarded(form);
     return [guarded](const TRect &rect, TPixelFormat format) -> std::unique_ptr<TBitmap> {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QScreen *screen = guarded ? guarded->screen() : QGuiApplication::primaryScreen();
-            if (screen) {
-                const QPoint origin = screen->geometry().topLeft();
-                const QPixmap grabbed =
-                    screen->grabWindow(0, rect.Left - origin.x(), rect.Top - origin.y(), rect.Width(), rect.Height());
-                if (!grabbed.isNull() && grabbed.width() == rect.Width() && grabbed.height() == rect.Height())
-                    return BitmapOf(grabbed.toImage(), format);
-            }
-        }
+        const QImage screen = DesktopWindows::GrabScreenArea(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                                                             guarded ? guarded->screen() : nullptr);
+        if (!screen.isNull()) return BitmapOf(screen, format);
         return CaptureScreenArea(rect, format, guarded.data());
     };
 }
@@ -67,8 +58,7 @@ TTransitionEffect::TScreenSource BehindForm(QWidget *form)
 class TFormStage : public QWidget {
 public:
     TFormStage()
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
-                               Qt::WindowDoesNotAcceptFocus)
+        : QWidget(nullptr, DesktopWindows::FloatingWindowFlags())
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
     }

@@ -254,3 +254,20 @@ void TMaskedTransition::FinalizeFrames(TTETransitionData &)
         m_randomSubStyle = 0;
     }
 }
+
+void TMaskedTransition::GrowUpdateRect(const TRect &r)
+{
+    TRect u = UpdateRect();
+    if (u.IsEmpty()) u = r;
+    else UnionRect(u, u, r);
+    SetUpdateRect(u);
+}
+
+void TMaskedTransition::ShareFrames(int F, int step, int bOffset, const std::function<void(bool frontA, int steps, int frame)> &paint)
+{
+    const int frameA = (F + 1) / 2, frameB = F / 2 + bOffset;
+    const int larger = step - step / 2, smaller = step / 2;
+    const bool aFirst = (F - step + 1) % 2 != 0;
+    paint(aFirst, larger, aFirst ? frameA : frameB);
+    if (step > 1) paint(!aFirst, smaller, aFirst ? frameB : frameA);
+}

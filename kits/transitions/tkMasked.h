@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // The pixel workers behind the masked copy.
 namespace MaskWorkers {
@@ -95,6 +96,15 @@ protected:
 
     void SetStyleCount(int count) { m_styleCount = count; }
     TBitmap *Mask() const { return m_mask.get(); }
+
+    // Adds r to UpdateRect (an empty UpdateRect becomes r).
+    void GrowUpdateRect(const TRect &r);
+    // Two fronts A and B sharing the frames: odd frame numbers belong to A,
+    // even ones to B. Of a call's frames F - step + 1 to F, the front that
+    // owns the first takes the larger half of the steps and paints first;
+    // A's frame is (F + 1) / 2, B's F / 2 + bOffset. paint(front A?, steps,
+    // frame) is called once or, for more than one step, twice.
+    static void ShareFrames(int F, int step, int bOffset, const std::function<void(bool frontA, int steps, int frame)> &paint);
 
 private:
     uint16_t m_style = 1;

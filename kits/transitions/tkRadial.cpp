@@ -109,14 +109,6 @@ int TRadialTransition::PositionOf(Arm arm, int f) const
     return f;
 }
 
-void TRadialTransition::Grow(const TRect &r)
-{
-    TRect u = UpdateRect();
-    if (u.IsEmpty()) u = r;
-    else UnionRect(u, u, r);
-    SetUpdateRect(u);
-}
-
 void TRadialTransition::Wedge(TCanvas &canvas, TPoint pivot, int e, int s)
 {
     // The rays of the s positions ending at e: what s single frames would
@@ -124,7 +116,7 @@ void TRadialTransition::Wedge(TCanvas &canvas, TPoint pivot, int e, int s)
     // shows at the same frame.
     for (int k = s - 1; k >= 0; --k) {
         const TPoint end = PointAt(Wrap(e - k));
-        Grow(TRect(std::min(pivot.X, end.X), std::min(pivot.Y, end.Y), std::max(pivot.X, end.X) + 1, std::max(pivot.Y, end.Y) + 1));
+        GrowUpdateRect(TRect(std::min(pivot.X, end.X), std::min(pivot.Y, end.Y), std::max(pivot.X, end.X) + 1, std::max(pivot.Y, end.Y) + 1));
         canvas.MoveTo(pivot.X, pivot.Y);
         canvas.LineTo(end.X, end.Y);
     }
@@ -143,15 +135,7 @@ void TRadialTransition::PaintArm(TCanvas &canvas, ArmUse arm, int s, int f)
 
 void TRadialTransition::PaintShared(TCanvas &canvas, ArmUse a, ArmUse b, int bOffset, int s, int F)
 {
-    const int fa = (F + 1) / 2, fb = F / 2 + bOffset;
-    const int longer = s - s / 2, shorter = s / 2;
-    if ((F - s + 1) % 2 != 0) {
-        PaintArm(canvas, a, longer, fa);
-        if (s > 1) PaintArm(canvas, b, shorter, fb);
-    } else {
-        PaintArm(canvas, b, longer, fb);
-        if (s > 1) PaintArm(canvas, a, shorter, fa);
-    }
+    ShareFrames(F, s, bOffset, [&](bool frontA, int steps, int frame) { PaintArm(canvas, frontA ? a : b, steps, frame); });
 }
 
 void TRadialTransition::PaintMask(TBitmap &mask, int currentFrame, int step, int totalFrames, int, TTETransitionData &, bool &positive)

@@ -56,7 +56,6 @@ private:
     // Two arms sharing the frames: odd ones to a, even ones to b; bOffset is
     // added to b's frame number.
     void PaintShared(TCanvas &canvas, ArmUse a, ArmUse b, int bOffset, int s, int F);
-    void Grow(const TRect &r);
 
     int m_w = 0, m_h = 0, m_p = 0, m_total = 0;
 };

@@ -1,14 +1,13 @@
 #include "kits/transitions/tkSlide.h"
 
 #include "kits/transitions/tkRenderScreen.h"
+#include "kits/transitions/tkSweep.h"
 #include "platform/base/Numbers.h"
 #include "platform/graphics/Canvas.h"
 
 namespace {
 
 bool IsDiagonal(TTEEffectDirection d) { return d == tedDownRight || d == tedDownLeft || d == tedUpRight || d == tedUpLeft; }
-
-int Scaled(int size, int total, int frame) { return int(Numbers::Round(double(size) / total * frame)); }
 
 }
 
@@ -90,88 +89,49 @@ void TSlideTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, i
     const TTEEffectDirection d = EffectiveDirection();
     const bool so = OldStretched(), sn = NewStretched();
     const TRect r0 = m_moving;
-    TRect strips[4];
+    std::array<TRect, 4> strips{};
     int stripCount = 0;
     m_dx = m_dy = 0;
 
     // 1. The moving rectangle and the strips to fill.
-    const int x = Scaled(w, t, f), y = Scaled(h, t, f), xr = w - x, yr = h - y;
+    const TSweep sweep(w, h, t, f);
     switch (d) {
     case tedRight: m_dx = step; m_moving.Right += m_dx; strips[stripCount++] = TRect(0, 0, m_dx, h); break;
     case tedLeft: m_dx = -step; m_moving.Left += m_dx; strips[stripCount++] = TRect(w + m_dx, 0, w, h); break;
     case tedDown: m_dy = step; m_moving.Bottom += m_dy; strips[stripCount++] = TRect(0, 0, w, m_dy); break;
     case tedUp: m_dy = -step; m_moving.Top += m_dy; strips[stripCount++] = TRect(0, h + m_dy, w, h); break;
     case tedDownRight:
-        if (so) {
-            m_moving = TRect(x, y, w, h);
-            strips[0] = TRect(r0.Left, y, x, h);
-            strips[1] = TRect(r0.Left, r0.Top, w, y);
-        } else {
-            m_dx = x - r0.Right;
-            m_dy = y - r0.Bottom;
-            m_moving = TRect(0, 0, x, y);
-            strips[0] = TRect(0, 0, x, m_dy);
-            strips[1] = TRect(0, m_dy, m_dx, y);
-        }
-        stripCount = 2;
-        break;
     case tedDownLeft:
-        if (so) {
-            m_moving = TRect(0, y, xr, h);
-            strips[0] = TRect(xr, y, r0.Right, h);
-            strips[1] = TRect(0, r0.Top, r0.Right, y);
-        } else {
-            m_dx = xr - r0.Left;
-            m_dy = y - r0.Bottom;
-            m_moving = TRect(xr, 0, w, y);
-            strips[0] = TRect(xr, 0, w, m_dy);
-            strips[1] = TRect(w + m_dx, m_dy, w, y);
-        }
-        stripCount = 2;
-        break;
     case tedUpRight:
-        if (so) {
-            m_moving = TRect(x, 0, w, yr);
-            strips[0] = TRect(r0.Left, 0, x, r0.Bottom);
-            strips[1] = TRect(r0.Left, yr, w, r0.Bottom);
-        } else {
-            m_dx = x - r0.Right;
-            m_dy = yr - r0.Top;
-            m_moving = TRect(0, yr, x, h);
-            strips[0] = TRect(0, h + m_dy, x, h);
-            strips[1] = TRect(0, yr, m_dx, h + m_dy);
-        }
-        stripCount = 2;
-        break;
     case tedUpLeft:
         if (so) {
-            m_moving = TRect(0, 0, xr, yr);
-            strips[0] = TRect(xr, 0, r0.Right, yr);
-            strips[1] = TRect(0, yr, r0.Right, r0.Bottom);
+            // The old picture squeezes into the rest: the ring it leaves
+            // shows the new picture in place.
+            m_moving = sweep.Rest(d);
+            strips = RingStrips(r0, m_moving);
+            stripCount = 4;
         } else {
-            m_dx = xr - r0.Left;
-            m_dy = yr - r0.Top;
-            m_moving = TRect(xr, yr, w, h);
-            strips[0] = TRect(xr, h + m_dy, w, h);
-            strips[1] = TRect(w + m_dx, yr, w, h + m_dy);
+            // The new picture slides in from the starting corner by as
+            // much as the corner point moved; the strips it brings in lie
+            // along the two edges it comes from.
+            const bool fromRight = d == tedDownLeft || d == tedUpLeft, fromBottom = d == tedUpRight || d == tedUpLeft;
+            const TPoint corner = sweep.Corner(d);
+            m_dx = corner.X - (fromRight ? r0.Left : r0.Right);
+            m_dy = corner.Y - (fromBottom ? r0.Top : r0.Bottom);
+            m_moving = sweep.Covered(d);
+            const int across = fromBottom ? h + m_dy : m_dy; // the edge of the strip along the top or bottom
+            strips[0] = fromBottom ? TRect(m_moving.Left, across, m_moving.Right, h) : TRect(m_moving.Left, 0, m_moving.Right, across);
+            strips[1] = TRect(fromRight ? w + m_dx : 0, fromBottom ? m_moving.Top : across, fromRight ? w : m_dx,
+                              fromBottom ? across : m_moving.Bottom);
+            stripCount = 2;
         }
-        stripCount = 2;
         break;
-    case tedIn: {
-        const int l = x / 2, u = y / 2, r = w - l, dd = h - u;
-        strips[0] = TRect(r0.Left, r0.Top, r0.Right, u);
-        strips[1] = TRect(r0.Left, u, l, dd);
-        strips[2] = TRect(r, u, r0.Right, dd);
-        strips[3] = TRect(r0.Left, dd, r0.Right, r0.Bottom);
+    case tedIn:
+        m_moving = sweep.Closing();
+        strips = RingStrips(r0, m_moving);
         stripCount = 4;
-        m_moving = TRect(l, u, r, dd);
         break;
-    }
-    case tedOut: {
-        const int l = (w - x) / 2, u = (h - y) / 2;
-        m_moving = TRect(l, u, w - l, h - u);
-        break;
-    }
+    case tedOut: m_moving = sweep.Opening(); break;
     default: break;
     }
 
@@ -211,8 +171,7 @@ void TSlideTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, i
         }
         stretch(data.OldBitmap, outside);
     } else if (so && diagonal) {
-        copySame(strips[0]);
-        copySame(strips[1]);
+        for (const TRect &strip : strips) copySame(strip);
         stretch(data.OldBitmap, m_moving);
     }
     // 4. The new picture stretched.
@@ -220,7 +179,7 @@ void TSlideTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, i
         stretch(data.NewBitmap, m_moving);
     } else if (d == tedIn) {
         // 5. The old picture shrinks to the centre.
-        for (int i = 0; i < 4; ++i) copySame(strips[i]);
+        for (const TRect &strip : strips) copySame(strip);
         stretch(data.OldBitmap, m_moving);
     } else if (!(so && diagonal) && d != tedOut) {
         // 6. The new picture slides: the part shown moves, the strips come in.

@@ -16,6 +16,13 @@ void TTimedTransitionEffect::FrameShown(int frame, int total)
 
 void TTimedTransitionEffect::Transition(TTETransitionData &data)
 {
+    // An area of no width or height has nothing to animate, whatever frame
+    // count its class would give: it ends at once on the new picture, so that
+    // a zero-size object never holds up the rest of its slide.
+    if (data.Width <= 0 || data.Height <= 0) {
+        ShowNewBitmap(data);
+        return;
+    }
     int total = 0;
     InitializeFrames(data, total);
     ScopeGuard finalize([this, &data] {

@@ -31,8 +31,9 @@ public:
 
 protected:
     // One pass: InitializeFrames, the frames (paced when Milliseconds > 0),
-    // the new picture, FinalizeFrames (always). A run of no frames (a
-    // zero-size area) ends at once on the new picture, as a completed cut.
+    // the new picture, FinalizeFrames (always). An area of no width or
+    // height, and a run of no frames, end at once on the new picture, as a
+    // completed cut.
     void Transition(TTETransitionData &data) override;
     // The paced frame loop.
     virtual void ExecuteTimed(int totalFrames, TTETransitionData &data);

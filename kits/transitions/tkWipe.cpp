@@ -1,5 +1,7 @@
 #include "kits/transitions/tkWipe.h"
 
+#include "kits/transitions/tkSweep.h"
+
 #include "platform/base/Numbers.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelFormat.h"
@@ -9,8 +11,6 @@
 namespace {
 
 bool IsStraight(TTEEffectDirection d) { return d == tedRight || d == tedLeft || d == tedDown || d == tedUp; }
-
-int Scaled(int size, int total, int frame) { return int(Numbers::Round(double(size) / total * frame)); }
 
 // The mask is read this far along its long side: the band jitters within it.
 constexpr int kJitter = 75;
@@ -60,9 +60,18 @@ void TWipeTransition::BuildMask(int width, int height, int band, TTEEffectDirect
     m_maskDirection = d;
 }
 
+int TWipeTransition::RunBand(int w, int h) const
+{
+    // A band wider than the area never shows more than the area: clamped,
+    // a huge width neither builds a mask of that size nor overflows the
+    // frame count.
+    const TTEEffectDirection d = EffectiveDirection();
+    return std::min(BandWidth(), d == tedRight || d == tedLeft ? w : h);
+}
+
 void TWipeTransition::InitializeFrames(TTETransitionData &data, int &totalFrames)
 {
-    const int w = data.Width, h = data.Height, b = BandWidth();
+    const int w = data.Width, h = data.Height, b = RunBand(w, h);
     const TTEEffectDirection d = EffectiveDirection();
     m_maskOffsetX = m_maskOffsetY = 0;
     if (b != 0) {
@@ -120,13 +129,12 @@ void TWipeTransition::DrawBand(TTETransitionData &data, TRect &update)
 void TWipeTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, int step, int totalFrames, int previousFrame)
 {
     TTimedTransitionEffect::ExecuteFrame(data, currentFrame, step, totalFrames, previousFrame);
-    const int w = data.Width, h = data.Height, b = BandWidth(), f = currentFrame, t = totalFrames;
+    const int w = data.Width, h = data.Height, b = RunBand(w, h), f = currentFrame, t = totalFrames;
     const TTEEffectDirection d = EffectiveDirection();
     const bool masked = b > 0 && !m_mask.empty();
     const TRect s0 = m_strip;
-    TRect strips[4];
-    int count = 0;
-    const int x = Scaled(w, t, f), y = Scaled(h, t, f), xr = w - x, yr = h - y;
+    std::array<TRect, 4> strips{};
+    const TSweep sweep(w, h, t, f);
     switch (d) {
     case tedRight:
         m_strip.Left = s0.Right;
@@ -165,53 +173,22 @@ void TWipeTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, in
         }
         break;
     case tedDownRight:
-        strips[0] = TRect(0, s0.Bottom, x, y);
-        strips[1] = TRect(s0.Right, 0, x, s0.Bottom);
-        count = 2;
-        m_strip.Right = x;
-        m_strip.Bottom = y;
-        break;
     case tedDownLeft:
-        strips[0] = TRect(xr, s0.Bottom, w, y);
-        strips[1] = TRect(xr, 0, s0.Left, s0.Bottom);
-        count = 2;
-        m_strip.Left = xr;
-        m_strip.Bottom = y;
-        break;
     case tedUpRight:
-        strips[0] = TRect(0, yr, x, s0.Top);
-        strips[1] = TRect(s0.Right, s0.Top, x, h);
-        count = 2;
-        m_strip.Right = x;
-        m_strip.Top = yr;
-        break;
     case tedUpLeft:
-        strips[0] = TRect(xr, yr, w, s0.Top);
-        strips[1] = TRect(xr, s0.Top, s0.Left, h);
-        count = 2;
-        m_strip.Left = xr;
-        m_strip.Top = yr;
+        // The rectangle from the starting corner grows: the ring around
+        // what it covered before.
+        m_strip = sweep.Covered(d);
+        strips = RingStrips(m_strip, s0);
         break;
-    case tedIn: {
-        const int l = x / 2, u = y / 2, r = w - l, dd = h - u;
-        strips[0] = TRect(s0.Left, s0.Top, s0.Right, u);
-        strips[1] = TRect(s0.Left, u, l, dd);
-        strips[2] = TRect(r, u, s0.Right, dd);
-        strips[3] = TRect(s0.Left, dd, s0.Right, s0.Bottom);
-        count = 4;
-        m_strip = TRect(l, u, r, dd);
+    case tedIn:
+        m_strip = sweep.Closing();
+        strips = RingStrips(s0, m_strip);
         break;
-    }
-    default: {
-        const int l = (w - x) / 2, u = (h - y) / 2, r = w - l, dd = h - u;
-        strips[0] = TRect(l, u, r, s0.Top);
-        strips[1] = TRect(l, s0.Top, s0.Left, dd);
-        strips[2] = TRect(s0.Right, s0.Top, r, s0.Bottom);
-        strips[3] = TRect(l, s0.Bottom, r, dd);
-        count = 4;
-        m_strip = TRect(l, u, r, dd);
+    default:
+        m_strip = sweep.Opening();
+        strips = RingStrips(m_strip, s0);
         break;
-    }
     }
     if (!data.NewBitmap) return;
     TCanvas &canvas = data.Canvas();
@@ -230,7 +207,7 @@ void TWipeTransition::ExecuteFrame(TTETransitionData &data, int currentFrame, in
     } else if (IsStraight(d)) {
         copy(m_strip);
     } else {
-        for (int i = 0; i < count; ++i) copy(strips[i]);
+        for (const TRect &strip : strips) copy(strip);
     }
     SetUpdateRect(update);
 }

@@ -39,6 +39,9 @@ protected:
     void ExecuteFrame(TTETransitionData &data, int currentFrame, int step, int totalFrames, int previousFrame) override;
 
 private:
+    // The band of a run over w x h: BandWidth, at most the area's extent
+    // across the edge.
+    int RunBand(int w, int h) const;
     void BuildMask(int width, int height, int band, TTEEffectDirection d);
     void DrawBand(TTETransitionData &data, TRect &update);
 

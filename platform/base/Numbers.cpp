@@ -1,8 +1,8 @@
 #include "platform/base/Numbers.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/RandomSteps.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace Numbers {
@@ -35,10 +35,8 @@ int32_t Random(int32_t n)
 
 double RandomFloat() { return static_cast<double>(Advance()) / 4294967296.0; }
 
-void Randomize()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    g_seed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+// The process-wide clock's millisecond tick, so that code run in virtual
+// time seeds from virtual time.
+void Randomize() { g_seed = Clock::Instance().TickCount(); }
 
 }

@@ -278,7 +278,9 @@ void TBitmap::Draw(TCanvas &canvas, const TRect &rect) const
         return;
     }
     const int mode = canvas.SetStretchBltMode(COLORONCOLOR);
-    canvas.StretchBlt(rect.Left, rect.Top, rect.Width(), rect.Height(), s, 0, 0, m_width, m_height, canvas.CopyMode());
+    // By rectangles: the extent of a rectangle across the int range is wider
+    // than an int.
+    canvas.StretchBlt(rect, s, TRect(0, 0, m_width, m_height), canvas.CopyMode());
     canvas.SetStretchBltMode(mode);
 }
 

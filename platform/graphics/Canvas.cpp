@@ -69,7 +69,7 @@ std::vector<TRect> TCanvas::DeviceClipRects(const TSurface &s) const
 
 TRect TCanvas::DeviceRect(const TRect64 &logical, const TSurface &s, int margin) const
 {
-    return logical.Offset(-m_org.X, -m_org.Y).Clip(TRect(-margin, -margin, s.Width + margin, s.Height + margin));
+    return ToDevice64(logical).Clip(TRect(-margin, -margin, s.Width + margin, s.Height + margin));
 }
 
 TRect TCanvas::ClipRect() const
@@ -98,7 +98,7 @@ void TCanvas::SelectClipRegion(const TRegion &r)
 {
     m_hasClip = true;
     m_clip = r;
-    m_clip.Offset(-m_org.X, -m_org.Y);
+    m_clip.Offset(-static_cast<long long>(m_org.X), -static_cast<long long>(m_org.Y));
 }
 
 void TCanvas::RemoveClip()
@@ -122,9 +122,17 @@ void TCanvas::IntersectClipRect(const TRect &r) { OwnClip().Intersect(ToDevice(r
 
 void TCanvas::ExcludeClipRect(const TRect &r) { OwnClip().Subtract(ToDevice(r)); }
 
+bool TCanvas::DevicePixel(int x, int y, TPoint &d) const
+{
+    const TPoint64 d64 = ToDevice64(x, y);
+    d = TPoint(ClampToInt(d64.X), ClampToInt(d64.Y));
+    return d.X == d64.X && d.Y == d64.Y;
+}
+
 bool TCanvas::PtVisible(const TPoint &p) const
 {
-    const TPoint d = p - m_org;
+    TPoint d;
+    if (!DevicePixel(p.X, p.Y, d)) return false;
     for (const TRect &r : DeviceClipRects(Surface()))
         if (r.Contains(d)) return true;
     return false;
@@ -177,7 +185,8 @@ int TCanvas::RealizePalette() { return Display::RealizePalette(m_palette); }
 TColor TCanvas::GetPixel(int x, int y) const
 {
     const TSurface s = Surface();
-    const TPoint d(x - m_org.X, y - m_org.Y);
+    TPoint d;
+    if (!DevicePixel(x, y, d)) return TColor(-1);
     for (const TRect &r : DeviceClipRects(s)) {
         if (!r.Contains(d)) continue;
         const TPixelCodec codec(s);
@@ -189,7 +198,8 @@ TColor TCanvas::GetPixel(int x, int y) const
 void TCanvas::SetPixel(int x, int y, TColor c)
 {
     const TSurface s = Surface();
-    const TPoint d(x - m_org.X, y - m_org.Y);
+    TPoint d;
+    if (!DevicePixel(x, y, d)) return;
     for (const TRect &r : DeviceClipRects(s)) {
         if (!r.Contains(d)) continue;
         Changing();

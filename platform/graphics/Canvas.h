@@ -183,6 +183,9 @@ public:
     void BitBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, uint32_t rop);
     void StretchBlt(int x, int y, int w, int h, const TCanvas &src, int sx, int sy, int sw, int sh, uint32_t rop);
     void StretchBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, int sw, int sh, uint32_t rop);
+    // The same by rectangles (mirrored where Right < Left or Bottom < Top),
+    // whose extents may pass the int range.
+    void StretchBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, uint32_t rop);
     // As StretchBlt with SRCCOPY in colour-on-colour mode, skipping the source
     // pixels of the key colour (compared in the source's pixel format).
     void TransparentBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, TColor key);
@@ -232,7 +235,18 @@ private:
     // Device-space helpers.
     std::vector<TRect> DeviceClipRects(const TSurface &s) const;
     TRegion &OwnClip();
-    TRect ToDevice(const TRect &r) const { return r.Offset(-m_org.X, -m_org.Y); }
+    // Logical to device coordinates in 64 bits: the window origin may lie
+    // anywhere in the int range.
+    TRect64 ToDevice64(const TRect64 &r) const
+    {
+        return r.Offset(-static_cast<long long>(m_org.X), -static_cast<long long>(m_org.Y));
+    }
+    TPoint64 ToDevice64(long long x, long long y) const { return {x - m_org.X, y - m_org.Y}; }
+    // Saturated to int: what lies beyond cannot show.
+    TRect ToDevice(const TRect &r) const { return ToDevice64(TRect64(r)).Saturated(); }
+    // The device pixel of a logical point, false when it lies past the int
+    // range (and so off every surface).
+    bool DevicePixel(int x, int y, TPoint &d) const;
     // A logical rectangle anywhere in the int range, in device coordinates
     // and cut to the surface grown by margin on every side: what lies
     // further out cannot show.
@@ -254,8 +268,8 @@ private:
     int PenWidth() const;
     void FillRectDevice(const TSurface &s, const TRect &r, const Fill &f) const;
     void PlotPixel(const TSurface &s, const std::vector<TRect> &clip, int x, int y, uint32_t raw, uint8_t code) const;
-    void DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd);
-    void WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const;
+    void DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint64 a, TPoint64 b, bool includeEnd);
+    void WidePenSpans(SpanSet &spans, TPoint64 a, TPoint64 b) const;
     void OutlineRegion(const TSurface &s, const SpanSet &outline) const;
     void BlitCore(const TRect64 &dstLogical, const TSurface *src, TPoint srcOrg, const TRect64 &srcRect, uint32_t rop,
                   int mode, const uint32_t *transparentRaw);

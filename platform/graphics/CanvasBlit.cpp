@@ -151,8 +151,8 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
 
     const bool mirrorX = (dw < 0) != (sw < 0);
     const bool mirrorY = (dh < 0) != (sh < 0);
-    const TRect64 D = Covered(dstLogical).Offset(-m_org.X, -m_org.Y);
-    const TRect64 S = Covered(srcRect).Offset(-srcOrg.X, -srcOrg.Y);
+    const TRect64 D = ToDevice64(Covered(dstLogical));
+    const TRect64 S = Covered(srcRect).Offset(-static_cast<long long>(srcOrg.X), -static_cast<long long>(srcOrg.Y));
 
     const std::vector<TRect> clip = DeviceClipRects(d);
     if (clip.empty()) return;
@@ -179,9 +179,20 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
     for (const TRect &c : clip) UnionRect(V, V, D.Clip(c));
     if (V.IsEmpty()) return;
     const TRect64 part = TRect64(V).Offset(-D.Left, -D.Top); // V relative to D
-    const std::vector<int> xmap = NearestMap(D.Width(), S.Width(), S.Left, mirrorX, part.Left, part.Right, src.Width);
-    const std::vector<int> ymap = NearestMap(D.Height(), S.Height(), S.Top, mirrorY, part.Top, part.Bottom, src.Height);
-    auto xAt = [&](int x) { return xmap[static_cast<size_t>(x - V.Left)]; };
+    // An unscaled, unmirrored copy needs no maps: the offset is the map
+    // (with the same clamping), and a run of many small copies (the mosaic's
+    // cells) makes none.
+    const bool shifted = !mirrorX && !mirrorY && S.Width() == D.Width() && S.Height() == D.Height();
+    const std::vector<int> xmap = shifted ? std::vector<int>() : NearestMap(D.Width(), S.Width(), S.Left, mirrorX, part.Left, part.Right, src.Width);
+    const std::vector<int> ymap = shifted ? std::vector<int>() : NearestMap(D.Height(), S.Height(), S.Top, mirrorY, part.Top, part.Bottom, src.Height);
+    auto xAt = [&](int x) {
+        if (shifted) return static_cast<int>(std::clamp<long long>(S.Left + (x - D.Left), -1, src.Width));
+        return xmap[static_cast<size_t>(x - V.Left)];
+    };
+    auto yAt = [&](int y) {
+        if (shifted) return static_cast<int>(std::clamp<long long>(S.Top + (y - D.Top), -1, src.Height));
+        return ymap[static_cast<size_t>(y - V.Top)];
+    };
     std::unique_ptr<THalftoneSampler> sampler;
     if (halftone)
         sampler = std::make_unique<THalftoneSampler>(src, S, mirrorX, mirrorY, D.Width(), D.Height(), part, conv);
@@ -227,7 +238,7 @@ void TCanvas::BlitCore(const TRect64 &dstLogical, const TSurface *srcIn, TPoint 
         }
         for (int y = a.Top; y < a.Bottom; ++y) {
             const long long j = y - D.Top;
-            const int sy = ymap[static_cast<size_t>(y - V.Top)];
+            const int sy = yAt(y);
             if (sy < 0 || sy >= src.Height) continue;
             const uint8_t *srow = src.Row(sy);
             uint8_t *drow = d.Row(y);
@@ -332,6 +343,11 @@ void TCanvas::StretchBlt(int x, int y, int w, int h, const TCanvas &src, int sx,
 void TCanvas::StretchBlt(int x, int y, int w, int h, const TSurface &src, int sx, int sy, int sw, int sh, uint32_t rop)
 {
     BlitCore(Extent(x, y, w, h), &src, TPoint(), Extent(sx, sy, sw, sh), rop, m_stretchMode, nullptr);
+}
+
+void TCanvas::StretchBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, uint32_t rop)
+{
+    BlitCore(TRect64(dst), &src, TPoint(), TRect64(srcRect), rop, m_stretchMode, nullptr);
 }
 
 void TCanvas::TransparentBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, TColor key)

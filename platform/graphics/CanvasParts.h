@@ -26,9 +26,10 @@ struct TCanvas::Fill {
     // Pattern cell of a device pixel: raw value, or false when transparent.
     bool At(int x, int y, uint32_t &raw) const
     {
-        int px = (x - Origin.X) % PW;
+        // In 64 bits: the origin may lie anywhere in the int range.
+        int px = static_cast<int>((static_cast<long long>(x) - Origin.X) % PW);
         if (px < 0) px += PW;
-        int py = (y - Origin.Y) % PH;
+        int py = static_cast<int>((static_cast<long long>(y) - Origin.Y) % PH);
         if (py < 0) py += PH;
         const size_t i = static_cast<size_t>(py) * static_cast<size_t>(PW) + static_cast<size_t>(px);
         raw = Raw[i];
@@ -97,13 +98,14 @@ inline uint32_t Finish(const TSurface &s, uint32_t v, uint32_t mask)
 // centre lies inside or on it.
 void EllipseSpans(const TRect64 &box, TCanvas::SpanSet &spans);
 
-// The pixels of a line from a to b (device coordinates), b included or not:
+// The pixels of a line from a to b (device coordinates, each within 2^33 of
+// the surface: int points moved by an int origin), b included or not:
 // along the longer axis one pixel per step, the other coordinate rounded
 // (halves away from the start). Only the steps whose pixel can fall inside
 // limit are visited; visit receives the step number and the pixel.
-void LinePixels(const TPoint &a, const TPoint &b, bool includeEnd, const TRect &limit,
+void LinePixels(const TPoint64 &a, const TPoint64 &b, bool includeEnd, const TRect &limit,
                 const std::function<void(long long, int, int)> &visit);
 // Number of pixels the line has (the end excluded).
-long long LineLength(const TPoint &a, const TPoint &b);
+long long LineLength(const TPoint64 &a, const TPoint64 &b);
 
 }

@@ -118,16 +118,13 @@ void EllipseSpans(const TRect64 &box, TCanvas::SpanSet &spans)
     }
 }
 
-long long LineLength(const TPoint &a, const TPoint &b)
-{
-    return std::max(std::llabs(static_cast<long long>(b.X) - a.X), std::llabs(static_cast<long long>(b.Y) - a.Y));
-}
+long long LineLength(const TPoint64 &a, const TPoint64 &b) { return std::max(std::llabs(b.X - a.X), std::llabs(b.Y - a.Y)); }
 
-void LinePixels(const TPoint &a, const TPoint &b, bool includeEnd, const TRect &limit,
+void LinePixels(const TPoint64 &a, const TPoint64 &b, bool includeEnd, const TRect &limit,
                 const std::function<void(long long, int, int)> &visit)
 {
     using Wide = __int128;
-    const long long dx = static_cast<long long>(b.X) - a.X, dy = static_cast<long long>(b.Y) - a.Y;
+    const long long dx = b.X - a.X, dy = b.Y - a.Y;
     const long long n = LineLength(a, b);
     const long long steps = includeEnd ? n + 1 : n;
     if (steps <= 0 || limit.IsEmpty()) return;
@@ -328,7 +325,7 @@ void TCanvas::PlotPixel(const TSurface &s, const std::vector<TRect> &clip, int x
     }
 }
 
-void TCanvas::WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const
+void TCanvas::WidePenSpans(SpanSet &spans, TPoint64 a, TPoint64 b) const
 {
     // A disc of the pen's width stamped at every point of the line, both ends
     // included (the round caps of a wide pen).
@@ -354,7 +351,7 @@ void TCanvas::WidePenSpans(SpanSet &spans, TPoint a, TPoint b) const
     });
 }
 
-void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint a, TPoint b, bool includeEnd)
+void TCanvas::DrawLineDevice(const TSurface &s, const std::vector<TRect> &clip, TPoint64 a, TPoint64 b, bool includeEnd)
 {
     const TPixelCodec codec(s);
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
@@ -394,7 +391,7 @@ void TCanvas::LineTo(int x, int y)
     m_penPos = TPoint(x, y);
     if (s.IsEmpty() || !PenVisible()) return;
     Changing();
-    const TPoint a = from - m_org, b = m_penPos - m_org;
+    const TPoint64 a = ToDevice64(from.X, from.Y), b = ToDevice64(x, y);
     if (PenWidth() > 1) {
         SpanSet spans(SpanLimit(s));
         WidePenSpans(spans, a, b);
@@ -426,7 +423,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const TSurface s = Surface();
     if (s.IsEmpty()) return;
     // In 64 bits: the pen grows the box past the int range.
-    const TRect64 r = TRect64(x1, y1, x2, y2).Normalized().Offset(-m_org.X, -m_org.Y);
+    const TRect64 r = ToDevice64(TRect64(x1, y1, x2, y2).Normalized());
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
     const TRect bounds(0, 0, s.Width, s.Height);
     Changing();
@@ -443,12 +440,10 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const TRect64 inner(outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w);
     if (!inner.IsEmpty()) FillRectDevice(s, inner.Clip(bounds), BrushFill(s, code));
     if (styled && r.Width() > 1 && r.Height() > 1) {
-        // The dashes count from the corners, so the sides are not cut; only a
-        // window origin can put them past the int range.
-        const TRect d = r.Clip(TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+        // The dashes count from the corners, so the sides are not cut.
         const std::vector<TRect> clip = DeviceClipRects(s);
         m_styleCount = 0;
-        const TPoint c[4] = {{d.Left, d.Top}, {d.Right - 1, d.Top}, {d.Right - 1, d.Bottom - 1}, {d.Left, d.Bottom - 1}};
+        const TPoint64 c[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
         for (int i = 0; i < 4; ++i) DrawLineDevice(s, clip, c[i], c[(i + 1) % 4], false);
     } else {
         SpanSet ring(SpanLimit(s));
@@ -466,7 +461,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     const TSurface s = Surface();
     if (s.IsEmpty()) return;
     // In 64 bits: the box and the pen around it may pass the int range.
-    const TRect64 r = TRect64(x1, y1, x2, y2).Normalized().Offset(-m_org.X, -m_org.Y);
+    const TRect64 r = ToDevice64(TRect64(x1, y1, x2, y2).Normalized());
     const uint8_t code = RasterOps::PenModeCode(m_pen.Mode());
     const TRect limit = SpanLimit(s);
     auto spansOf = [&](const TRect64 &box) {
@@ -539,7 +534,8 @@ void TCanvas::Polygon(const std::vector<TPoint> &points)
                 const bool down = q.Y > p.Y;
                 const double y0 = down ? p.Y : q.Y, y1 = down ? q.Y : p.Y;
                 if (yc < y0 || yc >= y1) continue;
-                const double x = p.X - m_org.X + (yc - p.Y) * (static_cast<double>(q.X) - p.X) / (static_cast<double>(q.Y) - p.Y);
+                const double x = static_cast<double>(ToDevice64(p.X, 0).X) +
+                                 (yc - p.Y) * (static_cast<double>(q.X) - p.X) / (static_cast<double>(q.Y) - p.Y);
                 xs.push_back({x, down ? 1 : -1});
             }
             std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.X < b.X; });
@@ -640,20 +636,50 @@ void TCanvas::PatBltRect(const TRect64 &logical, uint32_t rop)
 
 void TCanvas::Frame3D(TRect &rect, TColor topColor, TColor bottomColor, int width)
 {
-    const TPen saved = m_pen;
-    m_pen.SetWidth(1);
-    m_pen.SetStyle(psSolid);
-    m_pen.SetMode(pmCopy);
-    rect.Bottom -= 1;
-    rect.Right -= 1;
-    for (int i = 0; i < width; ++i) {
-        m_pen.SetColor(topColor);
-        Polyline({{rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}});
-        m_pen.SetColor(bottomColor);
-        Polyline({{rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left - 1, rect.Bottom}});
-        rect = rect.Inflate(-1, -1);
+    // Ring i (from 0) runs along the rectangle shrunk by i: its left and top
+    // sides in topColor, then its right and bottom sides in bottomColor, each
+    // line without its end point. In device space and 64 bits; only the rings
+    // with a side over the surface are drawn, so a frame of any width costs
+    // no more than the surface has rows and columns.
+    const long long n = std::max(width, 0);
+    const TRect64 d = ToDevice64(TRect64(rect));
+    const TSurface s = Surface();
+    const std::vector<TRect> clip = DeviceClipRects(s);
+    TRect limit;
+    for (const TRect &c : clip) UnionRect(limit, limit, c);
+    if (!limit.IsEmpty() && n > 0) {
+        // The rings whose left, right, top or bottom side lies inside limit.
+        std::vector<std::pair<long long, long long>> rings = {
+            {limit.Left - d.Left, limit.Right - d.Left},
+            {d.Right - limit.Right, d.Right - limit.Left},
+            {limit.Top - d.Top, limit.Bottom - d.Top},
+            {d.Bottom - limit.Bottom, d.Bottom - limit.Top},
+        };
+        for (auto &[from, to] : rings) {
+            from = std::max(from, 0LL);
+            to = std::min(to, n);
+        }
+        std::sort(rings.begin(), rings.end());
+        const TPen saved = m_pen;
+        m_pen.SetWidth(1);
+        m_pen.SetStyle(psSolid);
+        m_pen.SetMode(pmCopy);
+        Changing();
+        long long next = 0;
+        for (const auto &[from, to] : rings) {
+            for (long long i = std::max(from, next); i < to; ++i) {
+                const long long l = d.Left + i, t = d.Top + i, r = d.Right - 1 - i, b = d.Bottom - 1 - i;
+                m_pen.SetColor(topColor);
+                DrawLineDevice(s, clip, {l, b}, {l, t}, false);
+                DrawLineDevice(s, clip, {l, t}, {r, t}, false);
+                m_pen.SetColor(bottomColor);
+                DrawLineDevice(s, clip, {r, t}, {r, b}, false);
+                DrawLineDevice(s, clip, {r, b}, {l - 1, b}, false);
+            }
+            next = std::max(next, to);
+        }
+        Changed();
+        m_pen = saved;
     }
-    rect.Bottom += 1;
-    rect.Right += 1;
-    m_pen = saved;
+    rect = TRect64(rect.Left + n, rect.Top + n, rect.Right - n, rect.Bottom - n).Saturated();
 }

@@ -21,20 +21,21 @@ struct TextLine {
     const TextLayout::Line *Line = nullptr;
 };
 
-// Puts one laid-out line onto the surface with its top-left at device (x, y).
+// Puts one laid-out line onto the surface with its top-left at device (x, y),
+// which may lie past the int range (only what reaches the surface shows).
 void PutLine(const TSurface &s, const std::vector<TRect> &clip, const QFont &font, const QFontMetrics &fm,
-             const TextLayout::Line &line, bool expandTabs, int x, int y, TColor color, bool antialias)
+             const TextLayout::Line &line, bool expandTabs, long long x, long long y, TColor color, bool antialias)
 {
     if (line.Text.isEmpty()) return;
-    const int padX = fm.height() / 2 + 2;
-    const int padY = fm.height() / 4 + 2;
-    const int w = line.Width + 2 * padX;
-    const int h = fm.height() + 2 * padY;
+    const long long padX = fm.height() / 2 + 2;
+    const long long padY = fm.height() / 4 + 2;
+    const long long w = line.Width + 2 * padX;
+    const long long h = fm.height() + 2 * padY;
     if (w <= 0 || h <= 0) return;
     // Only the part of the line that can show is rendered.
-    const TRect box(x - padX, y - padY, x - padX + w, y - padY + h);
+    const TRect64 box(x - padX, y - padY, x - padX + w, y - padY + h);
     TRect visible;
-    for (const TRect &c : clip) UnionRect(visible, visible, Intersection(c, box));
+    for (const TRect &c : clip) UnionRect(visible, visible, box.Clip(c));
     if (visible.IsEmpty()) return;
 
     QImage mask(visible.Width(), visible.Height(), QImage::Format_Alpha8);
@@ -42,21 +43,22 @@ void PutLine(const TSurface &s, const std::vector<TRect> &clip, const QFont &fon
     mask.fill(0);
     {
         QPainter p(&mask);
-        p.translate(box.Left - visible.Left, box.Top - visible.Top);
+        // Within the line's own extent: the box holds the visible part.
+        p.translate(static_cast<qreal>(box.Left - visible.Left), static_cast<qreal>(box.Top - visible.Top));
         p.setRenderHint(QPainter::TextAntialiasing, antialias);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setFont(font);
         p.setPen(QColor(0, 0, 0, 255));
-        const int baseline = padY + fm.ascent();
+        const qreal baseline = static_cast<qreal>(padY + fm.ascent());
         for (const auto &[runX, runText] : TextLayout::Runs(fm, line.Text, expandTabs))
-            p.drawText(QPointF(padX + runX, baseline), runText);
+            p.drawText(QPointF(static_cast<qreal>(padX + runX), baseline), runText);
         // "&x" underlines its character.
         for (int idx : line.Underline) {
             const QString before = line.Text.left(idx);
             const int cx = TextLayout::LineWidth(fm, before, expandTabs);
             const int cw = fm.horizontalAdvance(line.Text.mid(idx, 1));
-            const int uy = baseline + std::max(1, fm.underlinePos());
-            p.fillRect(QRect(padX + cx, uy, cw, std::max(1, fm.lineWidth())), QColor(0, 0, 0, 255));
+            const int uy = static_cast<int>(padY) + fm.ascent() + std::max(1, fm.underlinePos());
+            p.fillRect(QRect(static_cast<int>(padX) + cx, uy, cw, std::max(1, fm.lineWidth())), QColor(0, 0, 0, 255));
         }
     }
 
@@ -137,12 +139,13 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const TextLayout::Line line = OneLine(fm, text);
     if (!s.IsEmpty()) {
         Changing();
-        const TRect cell = ToDevice(Bounds(x, y, line.Width, fm.height()));
-        if (BackgroundOpaque()) FillRectDevice(s, cell, SolidFill(s, m_brush.Color(), 0xF0));
-        PutLine(s, DeviceClipRects(s), font, fm, line, false, cell.Left, cell.Top, m_font.Color(), m_font.Antialiased());
+        const TPoint64 at = ToDevice64(x, y);
+        const TRect64 cell(at.X, at.Y, at.X + line.Width, at.Y + fm.height());
+        if (BackgroundOpaque()) FillRectDevice(s, cell.Saturated(), SolidFill(s, m_brush.Color(), 0xF0));
+        PutLine(s, DeviceClipRects(s), font, fm, line, false, at.X, at.Y, m_font.Color(), m_font.Antialiased());
         Changed();
     }
-    m_penPos = TPoint(x + line.Width, y);
+    m_penPos = TPoint(ClampToInt(static_cast<long long>(x) + line.Width), y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
@@ -156,7 +159,8 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     const TRect box = ToDevice(r);
     const std::vector<TRect> clip = ClipTo(DeviceClipRects(s), box);
     if (BackgroundOpaque()) FillRectDevice(s, box, SolidFill(s, m_brush.Color(), 0xF0));
-    PutLine(s, clip, font, fm, line, false, x - m_org.X, y - m_org.Y, m_font.Color(), m_font.Antialiased());
+    const TPoint64 at = ToDevice64(x, y);
+    PutLine(s, clip, font, fm, line, false, at.X, at.Y, m_font.Color(), m_font.Antialiased());
     Changed();
 }
 
@@ -171,43 +175,42 @@ int TCanvas::DrawText(const QString &text, TRect &r, unsigned flags)
     o.ExpandTabs = flags & DT_EXPANDTABS;
     o.Prefix = !(flags & DT_NOPREFIX);
     const std::vector<TextLayout::Line> lines = TextLayout::Layout(fm, text, o);
-    const int lineHeight = fm.height();
-    const int total = lineHeight * static_cast<int>(lines.size());
+    // Places in 64 bits: a rectangle may span the whole int range.
+    const long long lineHeight = fm.height();
+    const long long total = lineHeight * static_cast<long long>(lines.size());
     int widest = 0;
     for (const TextLayout::Line &l : lines) widest = std::max(widest, l.Width);
 
     if (flags & DT_CALCRECT) {
-        r.Right = r.Left + widest;
-        r.Bottom = r.Top + total;
-        return total;
+        r.Right = ClampToInt(static_cast<long long>(r.Left) + widest);
+        r.Bottom = ClampToInt(r.Top + total);
+        return ClampToInt(total);
     }
-    int top = r.Top;
+    const TRect64 box(r);
+    long long top = box.Top;
     if (flags & DT_SINGLELINE) {
-        if (flags & DT_VCENTER) top = r.Top + (r.Height() - lineHeight) / 2;
-        else if (flags & DT_BOTTOM) top = r.Bottom - lineHeight;
+        if (flags & DT_VCENTER) top = box.Top + (box.Height() - lineHeight) / 2;
+        else if (flags & DT_BOTTOM) top = box.Bottom - lineHeight;
     }
     const TSurface s = Surface();
     if (!s.IsEmpty()) {
         Changing();
         std::vector<TRect> clip = DeviceClipRects(s);
         if (!(flags & DT_NOCLIP)) clip = ClipTo(clip, ToDevice(r));
-        int y = top;
+        long long y = top;
         for (const TextLayout::Line &l : lines) {
-            int x = r.Left;
-            if (flags & DT_CENTER) x = r.Left + (r.Width() - l.Width) / 2;
-            else if (flags & DT_RIGHT) x = r.Right - l.Width;
-            const TRect cell = ToDevice(Bounds(x, y, l.Width, lineHeight));
+            long long x = box.Left;
+            if (flags & DT_CENTER) x = box.Left + (box.Width() - l.Width) / 2;
+            else if (flags & DT_RIGHT) x = box.Right - l.Width;
+            const TRect64 cell = ToDevice64(TRect64(x, y, x + l.Width, y + lineHeight));
             if (BackgroundOpaque()) {
-                for (const TRect &c : clip) {
-                    TRect t;
-                    if (IntersectRect(t, c, cell)) FillRectDevice(s, t, SolidFill(s, m_brush.Color(), 0xF0));
-                }
+                for (const TRect &c : clip) FillRectDevice(s, cell.Clip(c), SolidFill(s, m_brush.Color(), 0xF0));
             }
             PutLine(s, clip, font, fm, l, o.ExpandTabs, cell.Left, cell.Top, m_font.Color(), m_font.Antialiased());
             y += lineHeight;
         }
         Changed();
     }
-    if (flags & DT_SINGLELINE && flags & (DT_VCENTER | DT_BOTTOM)) return top - r.Top + total;
-    return total;
+    if (flags & DT_SINGLELINE && flags & (DT_VCENTER | DT_BOTTOM)) return ClampToInt(top - box.Top + total);
+    return ClampToInt(total);
 }

@@ -3,9 +3,20 @@
 // uses them. A rectangle is right- and bottom-exclusive: (0, 0, 2, 2) covers
 // the four pixels (0..1, 0..1). Nothing here normalises silently: a rectangle
 // whose Right <= Left or Bottom <= Top is empty.
+//
+// Coordinates come from files and may lie anywhere in the int range. Sums,
+// differences and extents saturate at the ends of the range instead of
+// wrapping: a value cut there still lies beyond every surface, so what can
+// show is unchanged. Code that needs exact far coordinates works in 64 bits
+// (TPoint64, TRect64).
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <climits>
+
+// The int nearest to v.
+constexpr int ClampToInt(long long v) { return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
 struct TPoint {
     int X = 0;
@@ -13,8 +24,24 @@ struct TPoint {
     constexpr TPoint() = default;
     constexpr TPoint(int x, int y) : X(x), Y(y) {}
     friend constexpr bool operator==(const TPoint &a, const TPoint &b) { return a.X == b.X && a.Y == b.Y; }
-    friend constexpr TPoint operator+(const TPoint &a, const TPoint &b) { return {a.X + b.X, a.Y + b.Y}; }
-    friend constexpr TPoint operator-(const TPoint &a, const TPoint &b) { return {a.X - b.X, a.Y - b.Y}; }
+    friend constexpr TPoint operator+(const TPoint &a, const TPoint &b)
+    {
+        return {ClampToInt(static_cast<long long>(a.X) + b.X), ClampToInt(static_cast<long long>(a.Y) + b.Y)};
+    }
+    friend constexpr TPoint operator-(const TPoint &a, const TPoint &b)
+    {
+        return {ClampToInt(static_cast<long long>(a.X) - b.X), ClampToInt(static_cast<long long>(a.Y) - b.Y)};
+    }
+};
+
+// A point in 64 bits: an int point moved by an int offset stays exact.
+struct TPoint64 {
+    long long X = 0;
+    long long Y = 0;
+    constexpr TPoint64() = default;
+    constexpr TPoint64(long long x, long long y) : X(x), Y(y) {}
+    constexpr explicit TPoint64(const TPoint &p) : X(p.X), Y(p.Y) {}
+    friend constexpr bool operator==(const TPoint64 &a, const TPoint64 &b) { return a.X == b.X && a.Y == b.Y; }
 };
 
 struct TSize {
@@ -36,8 +63,8 @@ struct TRect {
     constexpr TRect(const TPoint &topLeft, const TPoint &bottomRight)
         : Left(topLeft.X), Top(topLeft.Y), Right(bottomRight.X), Bottom(bottomRight.Y) {}
 
-    constexpr int Width() const { return Right - Left; }
-    constexpr int Height() const { return Bottom - Top; }
+    constexpr int Width() const { return ClampToInt(static_cast<long long>(Right) - Left); }
+    constexpr int Height() const { return ClampToInt(static_cast<long long>(Bottom) - Top); }
     constexpr TSize Size() const { return {Width(), Height()}; }
     constexpr TPoint TopLeft() const { return {Left, Top}; }
     constexpr TPoint BottomRight() const { return {Right, Bottom}; }
@@ -50,8 +77,16 @@ struct TRect {
     {
         return r.IsEmpty() || (r.Left >= Left && r.Top >= Top && r.Right <= Right && r.Bottom <= Bottom);
     }
-    constexpr TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
-    constexpr TRect Inflate(int dx, int dy) const { return {Left - dx, Top - dy, Right + dx, Bottom + dy}; }
+    constexpr TRect Offset(int dx, int dy) const
+    {
+        return {ClampToInt(static_cast<long long>(Left) + dx), ClampToInt(static_cast<long long>(Top) + dy),
+                ClampToInt(static_cast<long long>(Right) + dx), ClampToInt(static_cast<long long>(Bottom) + dy)};
+    }
+    constexpr TRect Inflate(int dx, int dy) const
+    {
+        return {ClampToInt(static_cast<long long>(Left) - dx), ClampToInt(static_cast<long long>(Top) - dy),
+                ClampToInt(static_cast<long long>(Right) + dx), ClampToInt(static_cast<long long>(Bottom) + dy)};
+    }
     friend constexpr bool operator==(const TRect &a, const TRect &b)
     {
         return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
@@ -82,12 +117,20 @@ struct TRect64 {
     }
     // The part inside an int rectangle; the all-zero rectangle when none.
     TRect Clip(const TRect &bounds) const;
+    // Each coordinate cut to the int range (see the note at the top).
+    constexpr TRect Saturated() const
+    {
+        return {ClampToInt(Left), ClampToInt(Top), ClampToInt(Right), ClampToInt(Bottom)};
+    }
 };
 
 constexpr TPoint Point(int x, int y) { return {x, y}; }
 constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
 // The rectangle of the given size at (left, top).
-constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+constexpr TRect Bounds(int left, int top, int width, int height)
+{
+    return {left, top, ClampToInt(static_cast<long long>(left) + width), ClampToInt(static_cast<long long>(top) + height)};
+}
 
 // The overlap of a and b in dst. When they do not overlap, dst becomes
 // (0, 0, 0, 0) and the result is false.

@@ -118,9 +118,11 @@ long long TRegion::Area() const
     return a;
 }
 
-void TRegion::Offset(int dx, int dy)
+void TRegion::Offset(long long dx, long long dy)
 {
-    for (TRect &r : m_rects) r = r.Offset(dx, dy);
+    for (TRect &r : m_rects) r = TRect64(r).Offset(dx, dy).Saturated();
+    // Rectangles pushed together at an end of the range lose their pixels.
+    std::erase_if(m_rects, [](const TRect &r) { return r.IsEmpty(); });
 }
 
 void TRegion::Union(const TRect &r) { m_rects = Combine(m_rects, One(r), Op::Union); }

@@ -21,7 +21,8 @@ public:
     long long Area() const;
 
     void Clear() { m_rects.clear(); }
-    void Offset(int dx, int dy);
+    // Moved in 64 bits; coordinates past the int range saturate.
+    void Offset(long long dx, long long dy);
     void Union(const TRect &r);
     void Union(const TRegion &other);
     void Intersect(const TRect &r);

@@ -2,6 +2,9 @@
 
 TPixelCodec::TPixelCodec(TPixelFormat format, const TPalette *palette) : m_format(format), m_palette(palette)
 {
+    // Only palette formats read the tables; every copy between two pictures
+    // makes two codecs, so direct formats do not pay for them.
+    if (!PixelFormats::IsIndexed(format)) return;
     for (int i = 0; i < 256; ++i)
         m_colors[i] = (palette && i < palette->Count()) ? static_cast<uint32_t>(palette->Color(i)) : 0u;
     for (uint32_t &k : m_cacheKey) k = 0xFFFFFFFFu;

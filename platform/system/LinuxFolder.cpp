@@ -3,6 +3,7 @@
 #include "platform/base/NativeNames.h"
 #include "platform/system/FileTypes.h"
 #include "platform/system/LinuxContextMenu.h"
+#include "platform/system/LinuxDropTarget.h"
 #include "platform/system/ShellIcons.h"
 
 #include <QCollator>
@@ -466,13 +467,29 @@ HRESULT TLinuxFolder::GetContextMenu(const std::vector<TItemIdList> &items, std:
 {
     menu.reset();
     QStringList paths;
+    bool entries = true;
+    QByteArray path;
     for (const TItemIdList &item : items) {
-        QByteArray path;
-        if (!m_locations->PathOf(m_absolute + item, path)) return E_INVALIDARG;
+        if (item.IsEmpty() || !m_locations->PathOf(m_absolute + item, path)) return E_INVALIDARG;
         paths << NativeNames::Decode(path);
+        entries = entries && TLinuxLocations::IsEntry(item.Kind(item.Count() - 1));
     }
     if (paths.isEmpty()) return E_INVALIDARG;
-    menu = std::make_unique<TLinuxContextMenu>(paths);
+    struct stat st {};
+    const bool oneFolder = paths.size() == 1 && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    menu = std::make_unique<TLinuxContextMenu>(paths, m_absolute, items, entries, oneFolder);
+    return S_OK;
+}
+
+HRESULT TLinuxFolder::GetDropTarget(const TItemIdList &relative, std::unique_ptr<IDropTarget> &target)
+{
+    target.reset();
+    QByteArray path;
+    if (relative.IsNil() || !m_locations->PathOf(m_absolute + relative, path)) return E_INVALIDARG;
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return HResultFromErrno(errno);
+    if (!S_ISDIR(st.st_mode)) return E_NOTIMPL; // files take no drops
+    target = std::make_unique<TLinuxDropTarget>(NativeNames::Decode(path));
     return S_OK;
 }
 

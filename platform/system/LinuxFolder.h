@@ -21,6 +21,7 @@ public:
     HRESULT GetDisplayNameOf(const TItemIdList &relative, uint32_t flags, QString &name) override;
     HRESULT SetNameOf(const TItemIdList &relative, const QString &name, uint32_t flags, TItemIdList *renamed) override;
     HRESULT GetContextMenu(const std::vector<TItemIdList> &items, std::unique_ptr<IContextMenu> &menu) override;
+    HRESULT GetDropTarget(const TItemIdList &relative, std::unique_ptr<IDropTarget> &target) override;
     HRESULT GetIconOf(const TItemIdList &relative, uint32_t flags, int &index) override;
     HRESULT GetDetailsOf(const TItemIdList &relative, int column, TShellDetails &details) override;
     HRESULT GetDefaultColumnState(int column, uint32_t &state) override;

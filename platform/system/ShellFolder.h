@@ -16,6 +16,8 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
+class QPoint;
 
 // Attributes (GetAttributesOf).
 constexpr uint32_t SFGAO_CANCOPY = 0x1;
@@ -79,6 +81,7 @@ constexpr uint32_t SHGFI_OPENICON = 0x2;
 constexpr uint32_t CMF_NORMAL = 0;
 constexpr uint32_t CMF_DEFAULTONLY = 0x1;
 constexpr uint32_t CMF_EXPLORE = 0x4;
+constexpr uint32_t CMF_CANRENAME = 0x10;
 constexpr uint32_t GCS_VERB = 0x4;
 constexpr uint32_t GCS_HELPTEXT = 0x5;
 
@@ -109,6 +112,18 @@ public:
     virtual HRESULT InvokeCommand(int offset) = 0;
 };
 
+// What a drop onto one place does: effects in and out (DROPEFFECT_*, the
+// source's allowed effects on the way in), key states of MK_* bits.
+class IDropTarget {
+public:
+    virtual ~IDropTarget() = default;
+    virtual HRESULT DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t &effect) = 0;
+    virtual HRESULT DragOver(uint32_t keyState, QPoint point, uint32_t &effect) = 0;
+    virtual HRESULT DragLeave() = 0;
+    // Carries out the drop; effect out is what was done (none when nothing).
+    virtual HRESULT Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t &effect) = 0;
+};
+
 class IShellFolder;
 using PShellFolder = std::shared_ptr<IShellFolder>;
 
@@ -133,6 +148,13 @@ public:
     // taken is refused, never replaced.
     virtual HRESULT SetNameOf(const TItemIdList &relative, const QString &name, uint32_t flags, TItemIdList *renamed) = 0;
     virtual HRESULT GetContextMenu(const std::vector<TItemIdList> &items, std::unique_ptr<IContextMenu> &menu) = 0;
+    // What a drop onto a child (or, with the empty list, this folder) does;
+    // a failure for a place that takes no drops.
+    virtual HRESULT GetDropTarget(const TItemIdList &, std::unique_ptr<IDropTarget> &target)
+    {
+        target.reset();
+        return E_NOTIMPL;
+    }
     // The index of the item's icon in the process's icon list (ShellIcons).
     virtual HRESULT GetIconOf(const TItemIdList &relative, uint32_t flags, int &index) = 0;
     // The folder's own detail columns: a heading with a nil item, a text

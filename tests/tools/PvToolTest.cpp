@@ -105,6 +105,43 @@ TEST(PvTool, TransitionShowsFramesOfARegisteredClass)
     }
 }
 
+// Every published setting goes through the editor forms' path: directions by
+// name or number, and the class's own settings; the pictures' codes tell
+// pixels apart far beyond 256 pixels.
+TEST(PvTool, TransitionTakesDirectionsAndEverySetting)
+{
+    const QString whole = QString(QString(41, QLatin1Char('#')) + QLatin1Char('\n')).repeated(27);
+    EXPECT_EQ(RunPvTool({"transition", "TDripTransition", "Direction=tedUp", "--size", "41x27", "--show", "end"}), "frames 27\n" + whole);
+    EXPECT_EQ(RunPvTool({"transition", "TPushTransition", "Direction=tedLeft", "--size", "41x27", "--show", "end"}), "frames 41\n" + whole);
+    EXPECT_EQ(RunPvTool({"transition", "TWipeTransition", "Direction=tedOut", "--size", "41x27", "--show", "end"}), "frames 20\n" + whole);
+    // The direction is taken: a hard wipe from the right, by name and by number.
+    EXPECT_EQ(RunPvTool({"transition", "TWipeTransition", "Direction=tedLeft", "BandWidth=0", "--size", "10x1", "--show", "3"}),
+              "frames 10\n.......###\n");
+    EXPECT_EQ(RunPvTool({"transition", "TWipeTransition", "Direction=2", "BandWidth=0", "--size", "10x1", "--show", "3"}),
+              "frames 10\n.......###\n");
+    // The product's own classes, built by name.
+    EXPECT_EQ(RunPvTool({"transition", "TSideBlindsWipeTransition", "Direction=tedLeft", "CellSize=4", "--size", "8x1", "--show", "1"}),
+              "frames 4\n..#...#.\n");
+    // A drip moves the new picture's first column over the area: beyond 256
+    // pixels the moved copies still read as moved.
+    const QString drip = RunPvTool({"transition", "TDripTransition", "--size", "800x1", "--show", "1"});
+    ASSERT_EQ(drip.size(), QString("frames 800\n").size() + 801) << drip.left(40).toStdString();
+    const QString row = drip.section(QLatin1Char('\n'), 1, 1);
+    for (int x : {256, 512, 768}) EXPECT_EQ(row[x], QLatin1Char('+')) << x;
+
+    for (const QStringList &bad : {QStringList{"transition", "TDripTransition", "Direction=tedIn", "--size", "4x4"},
+                                   QStringList{"transition", "TDripTransition", "Direction=sideways", "--size", "4x4"},
+                                   QStringList{"transition", "TDripTransition", "Direction=11", "--size", "4x4"},
+                                   QStringList{"transition", "TFuseTransition", "Style=x", "--size", "4x4"},
+                                   QStringList{"transition", "TFuseTransition", "Reversed=maybe", "--size", "4x4"}}) {
+        int code = 0;
+        QString errors;
+        TestEnv::RunTool("pvtool", bad, &code, &errors);
+        EXPECT_EQ(code, 2) << bad.join(' ').toStdString();
+        EXPECT_FALSE(errors.isEmpty());
+    }
+}
+
 TEST(PvTool, DatasetFilterPrintsTheKeptRowsInIndexOrder)
 {
     const QString f = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/t.tsv",

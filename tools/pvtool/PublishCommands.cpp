@@ -72,8 +72,9 @@ PV_COMMAND("publish",
            "PROJECT DEST [--purpose 0..4] [--format jpeg|bmp|bmp256] [--quality Q] [--palette 0|1|2] "
            "[--palette-bitmap FILE] [--min-digits N] [--keep-names] [--keep-files] [--replayer] [--autorun] "
            "[--no-text] [--scale P] [--max W H] [--min W H] [--border RRGGBB] [--selection FIRST LAST] "
-           "[--cancel-after N]   publishes PROJECT into the folder DEST as the output dialog does (purpose 0 "
-           "disk, 1 CD-ROM, 3 conversion, 4 the Run commands' show; JPEG of quality 90, 3 digits by default), "
+           "[--cancel-after N] [--single-file]   publishes PROJECT into the folder DEST as the output dialog does "
+           "(purpose 0 disk, 1 CD-ROM, 3 conversion, 4 the Run commands' show; JPEG of quality 90, 3 digits by "
+           "default; --single-file packs a disk or CD-ROM show into one program behind Elements/Extractor), "
            "the replayer taken from the program folder's Elements; every box answered with its default; prints "
            "result=true|false, box=KIND|CAPTION|TEXT per box, test-program= and test-arg=")
 {
@@ -149,6 +150,8 @@ PV_COMMAND("publish",
             selection = true;
             range[0] = PvTool::IntArg(next());
             range[1] = PvTool::IntArg(next());
+        } else if (a == "--single-file") {
+            setup.SingleFile = true;
         } else if (a == "--cancel-after") {
             cancelAfter = int(PvTool::NumberArg(next(), 0, 1000000));
         } else {

@@ -1,11 +1,62 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/transitions/TransKit.h"
-#include "kits/transitions/tkFrameDriver.h"
-
-#include <QMetaProperty>
+#include "kits/transitions/TransKitDescriptor.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 namespace {
+
+const char *const kDirectionNames[] = {"tedNone",     "tedRight",   "tedLeft",   "tedDown", "tedUp", "tedDownRight",
+                                       "tedDownLeft", "tedUpRight", "tedUpLeft", "tedIn",   "tedOut"};
+
+// One setting as the transition editor forms write it: any published setting
+// of the class (Direction by name or number, the second-pass options), the
+// text read as the type the setting holds. False with a message otherwise.
+bool ParseSetting(const TTransitionEffect &t, const QVariantMap &published, const QString &name, const QString &text,
+                  QVariantMap &settings, QString &error)
+{
+    const auto current = published.find(name);
+    if (current == published.end()) {
+        error = QStringLiteral("unknown setting: %1").arg(name);
+        return false;
+    }
+    if (name == QLatin1String("Direction")) {
+        bool number = false;
+        int d = text.toInt(&number);
+        if (!number) {
+            d = -1;
+            for (int i = 0; i <= tedOut; ++i)
+                if (text == QLatin1String(kDirectionNames[i])) d = i;
+        }
+        if (d < tedNone || d > tedOut) {
+            error = QStringLiteral("unknown direction: %1").arg(text);
+            return false;
+        }
+        if (!(t.AllowedDirections() & DirectionBit(static_cast<TTEEffectDirection>(d)))) {
+            error = QStringLiteral("%1 does not allow the direction %2").arg(QString::fromLatin1(t.metaObject()->className()),
+                                                                            QLatin1String(kDirectionNames[d]));
+            return false;
+        }
+        settings.insert(name, d);
+        return true;
+    }
+    QVariant v;
+    if (current->metaType().id() == QMetaType::Bool) {
+        if (text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) v = true;
+        else if (text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) v = false;
+    } else {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        v = QVariant(n);
+        if (!ok || !v.convert(current->metaType()) || v.toLongLong() != n) v = QVariant();
+    }
+    if (!v.isValid()) {
+        error = QStringLiteral("bad value for %1: %2").arg(name, text);
+        return false;
+    }
+    settings.insert(name, v);
+    return true;
+}
 
 bool ParseSize(const QString &text, int &w, int &h)
 {
@@ -19,9 +70,13 @@ bool ParseSize(const QString &text, int &w, int &h)
 
 }
 
-PV_COMMAND("transition", "CLASS [PROP=VALUE...] --size WxH [--depth BITS] [--step S] [--show K|end]   runs a registered transition "
-                         "over coded pictures, prints its frame count and the area after frame K (. old, # new, o old moved, "
-                         "+ new moved, ? other)")
+PV_COMMAND("transition",
+           "CLASS [SETTING=VALUE...] --size WxH [--depth BITS] [--step S] [--show K|end]   runs a transition class (registered or "
+           "built by name) over coded pictures, prints its frame count and the area after frame K (. old, # new, o old moved, "
+           "+ new moved, ? other). SETTING is any setting the class publishes, as its editor form sets it: Direction=tedUp "
+           "(or its number), Style=2, Reversed=1, Pass2Reversed=1, ... Coded pixels are told apart up to 4096x4096 at 24 and "
+           "32 bits; at 15 and 16 bits while the sides, rounded up to powers of two, multiply to at most 32768 (256x128); beyond, "
+           "codes repeat and a moved pixel can read as one in place")
 {
     QTextStream err(stderr);
     if (args.isEmpty()) return 2;
@@ -31,6 +86,8 @@ PV_COMMAND("transition", "CLASS [PROP=VALUE...] --size WxH [--depth BITS] [--ste
         return 2;
     }
     std::unique_ptr<TTransitionEffect> transition = cls->Create();
+    const QVariantMap published = PublishedSettings(*transition);
+    QVariantMap settings;
     int w = 0, h = 0, depth = 0, step = 1;
     QString show;
     for (int i = 1; i < args.size(); ++i) {
@@ -49,18 +106,9 @@ PV_COMMAND("transition", "CLASS [PROP=VALUE...] --size WxH [--depth BITS] [--ste
             show = value();
             ok = !show.isEmpty();
         } else if (a.contains(QLatin1Char('='))) {
-            const QString name = a.section(QLatin1Char('='), 0, 0), text = a.section(QLatin1Char('='), 1);
-            const QMetaObject *meta = transition->metaObject();
-            const int index = meta->indexOfProperty(name.toLatin1().constData());
-            if (index < 0 || !meta->property(index).isWritable()) {
-                err << "unknown property: " << name << "\n";
-                return 2;
-            }
-            QVariant v(text);
-            const QMetaType type = meta->property(index).metaType();
-            if (type.id() == QMetaType::Bool) v = QVariant(text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-            if (!v.convert(type) || !transition->setProperty(name.toLatin1().constData(), v)) {
-                err << "bad value for " << name << ": " << text << "\n";
+            QString error;
+            if (!ParseSetting(*transition, published, a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1), settings, error)) {
+                err << error << "\n";
                 return 2;
             }
         } else {
@@ -75,6 +123,7 @@ PV_COMMAND("transition", "CLASS [PROP=VALUE...] --size WxH [--depth BITS] [--ste
         err << "--size WxH is required\n";
         return 2;
     }
+    ApplyPublishedSettings(*transition, settings);
     int frameToShow = -1;
     bool showEnd = false;
     if (!show.isEmpty()) {

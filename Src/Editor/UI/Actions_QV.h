@@ -2,8 +2,13 @@
 // The editor's command set: one QAction per command (object name = the
 // command's name) with its caption, shortcut, hint and state, placed in the
 // main window's menus and tool bars; the update that applies the enabling
-// rules (ActionRules_QV.h); the key dispatcher; and the handlers of the
-// project, run, output, view and folder commands.
+// rules (ActionRules_QV.h); the key dispatcher; and the commands' handlers.
+// One class, its parts in files of their own: the table (ActionTable_QV.cpp),
+// the menus and tool bars (ActionMenus_QV.cpp), the key dispatcher
+// (KeyDispatch_QV.cpp), the state, update and file commands (Actions_QV.cpp),
+// Run and Run Folder (RunCommands_QV.cpp), the view toggles
+// (ViewToggles_QV.cpp), the slide commands (SlideCommands_QV.cpp); the
+// settings commands are an object of their own (SettingsCommands_QV.h).
 //
 // Several commands share a key. Qt would fire neither of two actions with
 // the same shortcut, so the actions' own shortcuts never fire (they only show

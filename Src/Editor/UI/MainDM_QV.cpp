@@ -14,8 +14,12 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
+#include "kits/controls/HelpRouter.h"
+#include "kits/controls/MRUFList.h"
+#include "kits/controls/MidiPlayer_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Prompts.h"
@@ -140,6 +144,9 @@ void TMainDM::MainDataModuleCreate()
     m_previousHooks = EditorHooks::Install(m_hooks.get());
 
     StartPrjJobLog();
+    m_helpRouter = std::make_unique<THTMLhelpRouter>(this);
+    m_helpRouter->SetHelpType(htAuto);
+    AppHelp::InstallF1();
     ClearInMemoryPictures();
     m_replayerLauncher->CommandLine = ReplayerPath();
 
@@ -155,12 +162,34 @@ void TMainDM::MainDataModuleCreate()
         TPrjView *view = GetPrjView();
         return view && view->IsModified();
     };
+    AppHelp::SetHelpFile(GetPrjConfig().HelpFileName());
     LoadTips();
 }
 
 TPrjView *TMainDM::GetPrjView() const
 {
     return m_docHandler ? qobject_cast<TPrjView *>(m_docHandler->Document()) : nullptr;
+}
+
+void TMainDM::PlayMedia(const QString &fileName)
+{
+    StopMedia();
+    if (!m_mediaPlayer) {
+        m_mediaPlayer = std::make_unique<TqxMediaPlayer>(this);
+        m_mediaPlayer->OnNotify = [](TqxMediaPlayer &) {
+            if (TMainForm *form = MainForm()) form->UpdateUI();
+        };
+    }
+    m_mediaPlayer->FileName = fileName;
+    m_mediaPlayer->Open();
+    m_mediaPlayer->Play();
+}
+
+void TMainDM::StopMedia()
+{
+    if (!m_mediaPlayer || m_mediaPlayer->GetMode() != mpPlaying) return;
+    m_mediaPlayer->Stop();
+    m_mediaPlayer->Close();
 }
 
 void TMainDM::SetTestCommand(const QString &program, const QStringList &parameters)
@@ -228,7 +257,10 @@ void TMainDM::HandlePrjOpen()
         NoToAllGiven = false;
         TPrjView *view = GetPrjView();
         view->LoadFromFile(view->FileName());
-        if (TMainForm *form = MainForm()) form->ProjectLoaded();
+        if (TMainForm *form = MainForm()) {
+            form->RecentFiles()->AddItem(view->FileName());
+            form->ProjectLoaded();
+        }
     } catch (...) {
         UndoBusy();
         throw;
@@ -241,6 +273,7 @@ void TMainDM::HandlePrjSave()
     TPrjView *view = GetPrjView();
     if (!view) return;
     view->Project().SaveToFile(view->FileName());
+    if (TMainForm *form = MainForm()) form->RecentFiles()->AddItem(view->FileName());
 }
 
 void TMainDM::HandlePrjRestore()

@@ -17,6 +17,8 @@
 
 class TPrjView;
 class IEditorHooks;
+class THTMLhelpRouter;
+class TqxMediaPlayer;
 
 class TMainDM : public QObject {
     Q_OBJECT
@@ -34,6 +36,14 @@ public:
 
     // The open project's document, or none.
     TPrjView *GetPrjView() const;
+    // Plays a sound file as a preview, stopping the one before; its end
+    // updates the main window. A file that cannot play raises EMCIDeviceError.
+    void PlayMedia(const QString &fileName);
+    // Stops and closes a preview that is playing; nothing otherwise.
+    void StopMedia();
+    // The preview player, none before the first preview.
+    TqxMediaPlayer *MediaPlayer() const { return m_mediaPlayer.get(); }
+    THTMLhelpRouter *HtmlHelpRouter() const { return m_helpRouter.get(); }
     // 0 on the first call, then one more each call.
     int NextPictureNumber() { return PictureCounter++; }
     // The test run of a published show: its program and arguments.
@@ -73,6 +83,8 @@ private:
     std::unique_ptr<TTipOfTheDay> m_tips;
     std::unique_ptr<TPreferenceStyles> m_preferenceStyles;
     std::unique_ptr<IEditorHooks> m_hooks;
+    std::unique_ptr<THTMLhelpRouter> m_helpRouter;
+    std::unique_ptr<TqxMediaPlayer> m_mediaPlayer;
     IEditorHooks *m_previousHooks = nullptr;
     int m_idleId = -1;
 };

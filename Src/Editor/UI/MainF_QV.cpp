@@ -13,6 +13,7 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixStrUtils.h"
+#include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/controls/quorixFormViewController.h"
 #include "platform/base/Exceptions.h"
@@ -87,6 +88,18 @@ TMainForm::TMainForm()
     m_formViewController->setObjectName(QStringLiteral("FormViewController"));
     m_formViewController->CompanyName = QStringLiteral("quorix");
     m_formViewController->ProductName = Prompts::ApplicationTitle();
+
+    m_recentFiles = new TMRUFileList(this);
+    m_recentFiles->setObjectName(QStringLiteral("RecentFiles"));
+    m_recentFiles->UseRegistry = true;
+    m_recentFiles->SetUseSubmenu(true);
+    m_recentFiles->SetInsertSeparator(false);
+    m_recentFiles->SetSubmenuName(QStringLiteral("Reopen"));
+    m_recentFiles->ClearItemName = QStringLiteral("&Clear List");
+    m_recentFiles->RemoveObsoleteName = QStringLiteral("&Remove Obsolete");
+    m_recentFiles->OnMRUItemClick = [this](const QString &fileName) { RecentFileClick(fileName); };
+    m_recentFiles->SetAutoSaveName(QStringLiteral("\\Software\\Pictavio"));
+    m_recentFiles->SetAutoSaveKey(QStringLiteral("MRU Items"));
 
     BuildPanels();
     BuildMenus();
@@ -258,6 +271,14 @@ void TMainForm::SortItemClicked(QAction *item)
     if (GetSortKind() != 0 && OnRefresh) OnRefresh();
 }
 
+void TMainForm::RecentFileClick(const QString &fileName)
+{
+    TMainDM *dm = MainDM();
+    if (!dm || !dm->DocHandler().CloseQuery()) return;
+    dm->DocHandler().OpenFile(fileName);
+    UpdateUI();
+}
+
 void TMainForm::SetThumbnailSize(int width, int height)
 {
     GetOptionsForm().SetThumbnailSize(width, height);
@@ -367,6 +388,9 @@ void TMainForm::FormShow()
 {
     TPrjJobLog *log = GetPrjJobLog();
     log->LogProcEntry(QStringLiteral("TMainForm"), QStringLiteral("FormShow"), 2);
+    // The File menu's items are the command set's, made after the window:
+    // the recent projects go before its last separator once it is there.
+    m_recentFiles->SetFileMenu(findChild<QAction *>(QStringLiteral("N2")));
     try {
         LogAction("Restoring old layout");
         RestoreLayout();
@@ -471,6 +495,8 @@ void TMainForm::FormClose()
 {
     TPrjJobLog *log = GetPrjJobLog();
     log->LogProcEntry(QStringLiteral("TMainForm"), QStringLiteral("FormClose"), 2);
+    m_recentFiles->SetFileMenu(nullptr);
+    m_recentFiles->SetPopupMenu(nullptr);
     m_closing = true;
     if (TMainDM *dm = MainDM()) dm->Scanning = false;
     TOptionsForm &prefs = GetOptionsForm();

@@ -22,6 +22,7 @@ class QToolBar;
 class QTreeView;
 class QListView;
 class QAction;
+class TMRUFileList;
 class TQVStatusBar;
 class TqxFormViewController;
 
@@ -60,6 +61,9 @@ public:
     QListWidget *FileListBox() const { return m_fileListBox; }
     QTabWidget *BrowsersPageControl() const { return m_browsers; }
     TqxFormViewController *FormViewController() const { return m_formViewController; }
+    // The recent projects (File > Reopen); every project opened or saved is
+    // added.
+    TMRUFileList *RecentFiles() const { return m_recentFiles; }
 
     // Called when a sort item is chosen: the ordering changed, so the Files
     // view is filled again (once the scan exists to do it).
@@ -81,6 +85,8 @@ private:
     void AutoOpenOrNew();
     void FormClose();
     void SortItemClicked(QAction *item);
+    // A recent project chosen: opened once the open one may close.
+    void RecentFileClick(const QString &fileName);
     void SetStatusText(const QString &text);
     // "Modified" in the status bar while the open project is modified.
     void ShowModifiedState();
@@ -89,6 +95,7 @@ private:
     bool m_closing = false;
     bool m_initFailed = false;
     TqxFormViewController *m_formViewController = nullptr;
+    TMRUFileList *m_recentFiles = nullptr;
     TQVStatusBar *m_statusBar = nullptr;
     QWidget *m_clientAreaPanel = nullptr;
     QWidget *m_folderTreePanel = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 
 std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &command, const QStringList &args,
@@ -30,6 +31,10 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         Log(QStringLiteral("menus=") + menus.join(u'|'));
         Log(QStringLiteral("status=") + panels.join(u'|'));
         Log(QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()));
+        QStringList recent;
+        if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
+            for (QAction *a : reopen->actions()) recent << a->text();
+        Log(QStringLiteral("recent=") + recent.join(u'|'));
         return Step::Done;
     } else if (command == QLatin1String("open")) {
         const QString file = line.section(u' ', 1).trimmed();
@@ -55,7 +60,9 @@ QAction *TEditorScript::CommandAction(const QString &name)
     TActionsDM *actions = ActionsDM();
     if (!actions) return TTestScript::CommandAction(name);
     actions->UpdateActions();
-    return actions->Action(name);
+    // Besides the commands, the window's own items (a recent project's).
+    if (QAction *action = actions->Action(name)) return action;
+    return TTestScript::CommandAction(name);
 }
 
 bool TEditorScript::Busy() { return MainDM() && MainDM()->Scanning; }

@@ -5,12 +5,15 @@
 // and the test script (PICTAVIO_TEST_SCRIPT; platform/ui/TestScript.h) that
 // both programs share, with the editor's own commands:
 //   message N     posts window message WM_USER + N to the main window
-//   state         logs the title, the visible menus, the status panels, and
-//                 the display's bits per pixel with the program palette's size
+//   state         logs the title, the visible menus, the status panels, the
+//                 display's bits per pixel with the program palette's size,
+//                 and the items of File > Reopen
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
 // "action" looks up the command set after the active modal window, with its
-// enabling brought up to date first; "quiet" waits for the Files scan.
+// enabling brought up to date first, then the main window's own items (the
+// recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
+// scan.
 //
 // The script is the editor's own: once read, the variable leaves the
 // environment, so that a program the editor starts (the replayer shares the

@@ -4,9 +4,9 @@
 #include "Src/Common/Wipes_Prj.h"
 #include "Src/Common/WipesDefs_Prj.h"
 #include "kits/transitions/tkBlock.h"
-#include "kits/transitions/tkFrameDriver.h"
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkMasked.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@ TEST(WipeTransitions, EveryRowOfTheKitsClassesBuildsAndRuns)
             EXPECT_EQ(masked->Style(), d.P1 & 0xFFFF) << i;
             EXPECT_EQ(masked->SubStyle(), d.P2) << i;
         }
-        if (const auto *fuse = qobject_cast<const TFuseTransition *>(t.get())) EXPECT_EQ(fuse->Style(), d.P1 & 0xFFFF) << i;
+        if (const auto *fuse = qobject_cast<const TFuseTransition *>(t.get())) {
+            EXPECT_EQ(fuse->Style(), d.P1 & 0xFFFF) << i;
+        }
         if (const auto *block = qobject_cast<const TBlockTransition *>(t.get())) {
             EXPECT_EQ(block->BlockWidth(), std::max(d.P3, 1)) << i;
             EXPECT_EQ(block->BlockHeight(), std::max(d.P4, 1)) << i;

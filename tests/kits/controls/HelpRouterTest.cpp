@@ -4,6 +4,7 @@
 // pvtool help-route over the desktop's viewers and a help folder.
 #include "kits/controls/HelpRouter.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/RecordingHelpViewer.h"
 #include "tests/support/TestEnv.h"
 
@@ -189,11 +190,8 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
     TestEnv::WriteFile(dir + "/Pictavio-help/index.html", "<p>index</p>");
     TestEnv::WriteFile(dir + "/Pictavio-help/keywords.html", "<p>keywords</p>");
     TestEnv::WriteFile(dir + "/outside.html", "<p>outside</p>");
-    // A program for HTML pages that is never started (no --open).
-    TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-browser.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/false %u\n");
-    TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
-                       "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
+    // The program for HTML pages is started only with --open.
+    TRecordingDesktopProgram browser;
     const QString page = "file://" + dir + "/Pictavio-help/";
     const QString box = "box The help file \"Pictavio.hlp\" is not available.";
 
@@ -221,4 +219,8 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
         const QString out = TestEnv::RunTool("pvtool", QStringList{"help-route"} + c.args);
         EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), c.out) << c.args.join(' ').toStdString();
     }
+    QTest::qWait(300);
+    EXPECT_FALSE(browser.Started());
+    TestEnv::RunTool("pvtool", {"help-route", "1", "1000", "--file", help, "--open"});
+    EXPECT_EQ(browser.Recorded(), QStringList({page + "a.html"}));
 }

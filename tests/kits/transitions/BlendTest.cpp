@@ -2,7 +2,7 @@
 // alpha blend's frames at every display depth, and the tints.
 #include "kits/transitions/tkBlend.h"
 #include "kits/transitions/tkBlndWk.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "kits/transitions/TransKitRegistry.h"
 #include "kits/transitions/qxBlinds.h"
 #include "kits/transitions/qxCellOrder.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include "platform/base/Numbers.h"
 
@@ -14,24 +14,6 @@
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
-
-Pixels NewPixels(const TTEFrameDriver::TRun &run, int k)
-{
-    const QStringList rows = run.SymbolsAfter(k).split('\n', Qt::SkipEmptyParts);
-    Pixels set;
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            if (rows[y][x] == '#') set.insert({x, y});
-    return set;
-}
-
-Pixels Revealed(const TTEFrameDriver::TRun &run, int k)
-{
-    Pixels now = NewPixels(run, k), before = NewPixels(run, k - 1), added;
-    for (const auto &p : now)
-        if (!before.count(p)) added.insert(p);
-    return added;
-}
 
 Pixels Columns(std::initializer_list<int> xs, int h)
 {
@@ -73,13 +55,13 @@ TEST(Blinds, SideBlindsOpenEveryCellFromOneEdgeToTheAreasEnd)
     const TTEFrameDriver::TRun right = Play<TSideBlindsWipeTransition>(64, 20, tedRight, 16, {1, 14, 15});
     EXPECT_EQ(right.Frames, 16);
     // The strips reach the last row: the area's far edge is not left to the final copy.
-    EXPECT_EQ(Revealed(right, 1), Columns({0, 16, 32, 48}, 20));
-    EXPECT_EQ(Revealed(right, 15), Columns({14, 30, 46, 62}, 20));
+    EXPECT_EQ(right.RevealedAt(1), Columns({0, 16, 32, 48}, 20));
+    EXPECT_EQ(right.RevealedAt(15), Columns({14, 30, 46, 62}, 20));
     const TTEFrameDriver::TRun left = Play<TSideBlindsWipeTransition>(64, 20, tedLeft, 16, {1, 14, 15});
-    EXPECT_EQ(Revealed(left, 1), Columns({14, 30, 46, 62}, 20));
-    EXPECT_EQ(Revealed(left, 15), Columns({0, 16, 32, 48}, 20));
+    EXPECT_EQ(left.RevealedAt(1), Columns({14, 30, 46, 62}, 20));
+    EXPECT_EQ(left.RevealedAt(15), Columns({0, 16, 32, 48}, 20));
     const TTEFrameDriver::TRun down = Play<TSideBlindsWipeTransition>(30, 40, tedDown, 16, {1});
-    EXPECT_EQ(Revealed(down, 1), Rows({0, 16, 32}, 30));
+    EXPECT_EQ(down.RevealedAt(1), Rows({0, 16, 32}, 30));
     for (const auto &run : {right, left, down}) EXPECT_EQ(run.End, run.NewPicture);
 }
 
@@ -88,19 +70,19 @@ TEST(Blinds, CentredAndPlaitBlinds)
     // Frame 1 opens the two lines next to each cell's centre line (c - 1 and c).
     const TTEFrameDriver::TRun horizontal = Play<TCenteredBlindsWipeTransition>(50, 64, tedRight, 32, {1, 2});
     EXPECT_EQ(horizontal.Frames, 16);
-    EXPECT_EQ(Revealed(horizontal, 1), Rows({15, 16, 47, 48}, 50));
-    EXPECT_EQ(Revealed(horizontal, 2), Rows({14, 17, 46, 49}, 50));
+    EXPECT_EQ(horizontal.RevealedAt(1), Rows({15, 16, 47, 48}, 50));
+    EXPECT_EQ(horizontal.RevealedAt(2), Rows({14, 17, 46, 49}, 50));
     const TTEFrameDriver::TRun mirrored = Play<TCenteredBlindsWipeTransition>(50, 64, tedLeft, 32, {1, 2});
     EXPECT_EQ(mirrored.After(2), horizontal.After(2));
     const TTEFrameDriver::TRun vertical = Play<TCenteredBlindsWipeTransition>(64, 30, tedDown, 32, {1});
-    EXPECT_EQ(Revealed(vertical, 1), Columns({15, 16, 47, 48}, 30));
+    EXPECT_EQ(vertical.RevealedAt(1), Columns({15, 16, 47, 48}, 30));
     EXPECT_EQ(Play<TCenteredBlindsWipeTransition>(64, 30, tedUp, 32, {1}).After(1), vertical.After(1));
 
     const TTEFrameDriver::TRun plait = Play<TPlaitBlindsWipeTransition>(40, 24, tedRight, 16, {1, 3});
     EXPECT_EQ(plait.Frames, 8);
     Pixels expected = Rows({7, 8, 23}, 40);
     for (const auto &p : Columns({7, 8, 23, 24, 39}, 24)) expected.insert(p);
-    EXPECT_EQ(Revealed(plait, 1), expected);
+    EXPECT_EQ(plait.RevealedAt(1), expected);
     for (TTEEffectDirection d : {tedLeft, tedDown, tedUp})
         EXPECT_EQ(Play<TPlaitBlindsWipeTransition>(40, 24, d, 16, {3}).After(3), plait.After(3)) << d;
     for (const auto &run : {horizontal, vertical, plait}) EXPECT_EQ(run.End, run.NewPicture);
@@ -153,6 +135,19 @@ TEST(Mosaic, CellOrderIsTheInsertOrderOfTheSameDraws)
             EXPECT_EQ(CellOrder::RandomInsertOrder(count), expected) << count << " cells from seed " << seed;
             EXPECT_EQ(Rng::Seed(), after) << count << " cells from seed " << seed;
         }
+
+    // In parts (some empty), each ordered when first asked for, in any order.
+    Rng::SetSeed(99);
+    const std::vector<uint32_t> expected = InsertedOrder(9001);
+    const uint32_t after = Rng::Seed();
+    Rng::SetSeed(99);
+    CellOrder::TRandomInsertOrder parts(9001, {0, 0, 100, 4000, 4000, 8999, 9001});
+    EXPECT_EQ(Rng::Seed(), after);
+    ASSERT_EQ(parts.Count(), 9001u);
+    for (const auto &[from, to] : {std::pair{8999u, 9001u}, std::pair{150u, 4100u}, std::pair{0u, 1u}, std::pair{0u, 9001u}})
+        EXPECT_EQ(std::vector<uint32_t>(parts.Cells(from, to), parts.Cells(from, to) + (to - from)),
+                  std::vector<uint32_t>(expected.begin() + from, expected.begin() + to))
+            << from << ".." << to;
 }
 
 TEST(Mosaic, FrameRanges)
@@ -183,17 +178,17 @@ TEST(Mosaic, FrameRanges)
     TRandomMosaicTransition run;
     Rng::SetSeed(1234);
     const TTEFrameDriver::TRun shown = driver.Execute(run, {1, 2, 48, 49});
-    EXPECT_EQ(Revealed(shown, 1), cellPixels(0, 6));
-    EXPECT_EQ(Revealed(shown, 2), cellPixels(7, 14));
-    EXPECT_EQ(Revealed(shown, 49), cellPixels(360, 366));
+    EXPECT_EQ(shown.RevealedAt(1), cellPixels(0, 6));
+    EXPECT_EQ(shown.RevealedAt(2), cellPixels(7, 14));
+    EXPECT_EQ(shown.RevealedAt(49), cellPixels(360, 366));
     EXPECT_EQ(shown.End, shown.NewPicture);
 
     // 25 cells in 50 frames: frame 1 copies nothing.
     TTEFrameDriver small(20, 20);
     TRandomMosaicTransition few;
     const TTEFrameDriver::TRun smallRun = small.Execute(few, {1, 2});
-    EXPECT_TRUE(Revealed(smallRun, 1).empty());
-    EXPECT_EQ(Revealed(smallRun, 2).size(), 16u);
+    EXPECT_TRUE(smallRun.RevealedAt(1).empty());
+    EXPECT_EQ(smallRun.RevealedAt(2).size(), 16u);
 }
 
 TEST(Blinds, BuiltByNameButNotListed)

@@ -1,7 +1,7 @@
 // Blocks: the grid, the cell orders of every style, the jigsaw pieces, and
 // cells copied straight to the overlay.
 #include "kits/transitions/tkBlock.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
 

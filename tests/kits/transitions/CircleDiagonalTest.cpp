@@ -2,8 +2,8 @@
 // copy of each pixel once over a run.
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
-#include "kits/transitions/tkFrameDriver.h"
 #include "tests/kits/transitions/MaskedTestKit.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(Circle, EachPixelIsCopiedOnce)
         // What is shown only grows.
         Pixels before;
         for (const auto &[frame, picture] : run.Shown) {
-            const Pixels now = NewPixels(run, frame);
+            const Pixels now = run.NewPixelsAfter(frame);
             for (const auto &p : before) EXPECT_TRUE(now.count(p)) << name << " frame " << frame;
             before = now;
         }
@@ -136,7 +136,7 @@ TEST(Diagonal, FramesRevealOneDiagonalEach)
         diagonal.SetSubStyle(static_cast<uint16_t>(c.sub));
         const TTEFrameDriver::TRun run = driver.ExecuteKeepingAll(diagonal);
         EXPECT_EQ(run.Frames, 6);
-        EXPECT_EQ(RevealedAt(run, c.frame), c.revealed) << c.style << "/" << c.sub << " frame " << c.frame;
+        EXPECT_EQ(run.RevealedAt(c.frame), c.revealed) << c.style << "/" << c.sub << " frame " << c.frame;
     }
 }
 
@@ -169,12 +169,12 @@ TEST(Diagonal, ReversedRunsMirrorTheOrder)
             for (int k = 1; k < 8; ++k) {
                 // What the reversed run reveals at frame k is what the forward one has not yet revealed at 8 - k.
                 Pixels notYet;
-                const Pixels shown = NewPixels(a, 8 - k);
+                const Pixels shown = a.NewPixelsAfter(8 - k);
                 for (int y = 0; y < 4; ++y)
                     for (int x = 0; x < 5; ++x)
                         if (!shown.count({x, y})) notYet.insert({x, y});
-                EXPECT_EQ(NewPixels(b, k), notYet) << style << "/" << sub << " frame " << k;
+                EXPECT_EQ(b.NewPixelsAfter(k), notYet) << style << "/" << sub << " frame " << k;
             }
-            EXPECT_EQ(NewPixels(b, 8).size(), 20u);
+            EXPECT_EQ(b.NewPixelsAfter(8).size(), 20u);
         }
 }

@@ -152,7 +152,7 @@ TEST(TransitionRunCycle, FreeingAPreparedTransitionReleasesIt)
 TEST(TransitionRunCycle, AnInvisibleWindowCannotBePrepared)
 {
     QWidget window;
-    auto *child = new CodedWidget(&window);
+    auto *child = new TTECodedWidget(&window);
     child->setGeometry(0, 0, 50, 50);
     TFlickerFreeTransition cut;
     EXPECT_FALSE(cut.Prepare(child, TRect(0, 0, 10, 10)));
@@ -195,7 +195,7 @@ TEST(TransitionRunCycle, AWindowAreaGetsATopLevelOverlay)
 {
     QWidget window;
     window.setGeometry(60, 60, 120, 80);
-    auto *coded = new CodedWidget(&window);
+    auto *coded = new TTECodedWidget(&window);
     coded->setGeometry(0, 0, 120, 80);
     window.show();
     TFlickerFreeTransition cut;

@@ -2,9 +2,11 @@
 // probe look at frames with.
 #include "tests/kits/transitions/TransitionTestKit.h"
 
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -31,18 +33,45 @@ TEST(CodedPictures, ClassifyTellsPlaceAndPicture)
     EXPECT_EQ(CodedPictures::Classify(shown, oldPic, newPic), Rows({".#o+", "?..."}));
 }
 
-// Every pixel of both pictures differs at the depths the engine runs on.
-TEST(CodedPictures, CodesAreDistinctAtEveryDepth)
+// Within the limits of each depth (at 24 and 32 bits up to 4096 x 4096, at 15
+// and 16 bits up to 32768 pixels with sides of powers of two) every pixel of a
+// picture has its own code and the two pictures differ at every place; the
+// two pictures' codes are apart too while the position leaves a bit for the
+// mark. Areas of up to 256 x 256 keep the plain codes.
+TEST(CodedPictures, CodesAreDistinctWithinTheirLimits)
 {
-    for (const auto &[bits, size] : {std::pair{32, 256}, std::pair{16, 32}}) {
-        QSet<QRgb> seen;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                seen.insert(CodedPictures::Code(x, y, CodedPictures::Old, bits));
-                seen.insert(CodedPictures::Code(x, y, CodedPictures::New, bits));
-            }
-        EXPECT_EQ(seen.size(), 2 * size * size) << bits;
+    struct Case {
+        int Bits, W, H;
+        bool PicturesApart;
+    };
+    for (const Case &c : {Case{32, 256, 256, true}, Case{24, 800, 1, true}, Case{32, 4096, 2048, true}, Case{32, 4096, 4096, false},
+                          Case{16, 32, 32, true}, Case{15, 128, 128, true}, Case{15, 256, 128, false}, Case{16, 33, 17, true}}) {
+        // What a display of that depth keeps of each channel.
+        const QRgb kept = c.Bits > 16 ? 0xFFFFFFu : 0xF8F8F8u;
+        std::vector<uint64_t> seen((1u << 24) / 64);
+        size_t distinct[2] = {0, 0};
+        for (const CodedPictures::TPhase phase : {CodedPictures::Old, CodedPictures::New}) {
+            if (!c.PicturesApart) std::fill(seen.begin(), seen.end(), 0);
+            for (int y = 0; y < c.H; ++y)
+                for (int x = 0; x < c.W; ++x) {
+                    const uint32_t code = CodedPictures::Code(x, y, phase, c.W, c.H, c.Bits) & kept;
+                    uint64_t &word = seen[code >> 6];
+                    distinct[phase] += !((word >> (code & 63)) & 1);
+                    word |= 1ull << (code & 63);
+                }
+        }
+        const std::string name = std::to_string(c.Bits) + " bits " + std::to_string(c.W) + "x" + std::to_string(c.H);
+        EXPECT_EQ(distinct[CodedPictures::Old], size_t(c.W) * size_t(c.H)) << name;
+        EXPECT_EQ(distinct[CodedPictures::New], size_t(c.W) * size_t(c.H)) << name;
+        for (int y = 0; y < c.H; y += 7)
+            for (int x = 0; x < c.W; x += 5)
+                ASSERT_NE(CodedPictures::Code(x, y, CodedPictures::Old, c.W, c.H, c.Bits) & kept,
+                          CodedPictures::Code(x, y, CodedPictures::New, c.W, c.H, c.Bits) & kept)
+                    << name << " at " << x << "," << y;
     }
+    EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::Old, 256, 256, 32), qRgb(3, 7, 0x20));
+    EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::New, 256, 256, 32), qRgb(3, 7, 0xE0));
+    EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::New, 32, 32, 16), qRgb(3 << 3, 7 << 3, 0xE0));
 }
 
 TEST(FrameDriver, ShowsTheCutAtEveryDepth)

@@ -2,9 +2,10 @@
 // the random style of two-pass runs.
 #include "kits/transitions/tkFuse.h"
 #include "kits/transitions/tkBlndWk.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
-#include <QThread>
+#include "platform/base/Clock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,10 +126,13 @@ TEST(Fuse, ARandomStyleServesBothPassesOfARun)
     RecordingFuse fuse;
     fuse.SetStyle(0);
     fuse.SetPassSetting(teTwoPasses);
-    // Each run seeds from the millisecond clock: runs apart in time draw apart.
+    // Each run seeds from the millisecond clock: runs apart in (virtual) time
+    // draw apart.
+    TFakeClock clock;
+    ClockOverride useClock(clock);
     for (int run = 0; run < 6; ++run) {
+        clock.SetMicros(run * 3000);
         driver.Execute(fuse);
-        QThread::msleep(3);
     }
     ASSERT_EQ(fuse.Styles.size(), 12u);
     std::set<int> drawn;

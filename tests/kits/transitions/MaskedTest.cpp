@@ -2,12 +2,13 @@
 // reference, the mask's shape, and the style rules.
 #include "kits/transitions/tkCircle.h"
 #include "kits/transitions/tkDiagon.h"
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
+
+#include "platform/base/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cstring>
 #include <vector>
@@ -148,10 +149,13 @@ TEST(MaskedTransition, RandomDrawsLastForTheRun)
     RecordingCircle circle;
     circle.SetStyle(0);
     circle.SetPassSetting(teTwoPasses);
-    // Each run seeds from the millisecond clock: runs apart in time draw apart.
+    // Each run seeds from the millisecond clock: runs apart in (virtual) time
+    // draw apart.
+    TFakeClock clock;
+    ClockOverride useClock(clock);
     for (int run = 0; run < 5; ++run) {
+        clock.SetMicros(run * 3000);
         driver.Execute(circle);
-        QThread::msleep(3);
     }
     ASSERT_EQ(circle.Drawn.size(), 10u);
     std::set<std::pair<int, int>> drawn;

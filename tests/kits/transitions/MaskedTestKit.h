@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the masked transitions' tests: their frame steps opened, one
 // mask painted at a time, and the new pixels of the frame driver's pictures.
-#include "kits/transitions/tkFrameDriver.h"
 #include "kits/transitions/tkMasked.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include <QStringList>
 
@@ -54,24 +54,5 @@ struct MaskRun {
         return set;
     }
 };
-
-// The pixels of the picture after frame k that show the new picture.
-inline Pixels NewPixels(const TTEFrameDriver::TRun &run, int k)
-{
-    const QStringList rows = run.SymbolsAfter(k).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    Pixels set;
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            if (rows[y][x] == QLatin1Char('#')) set.insert({x, y});
-    return set;
-}
-
-inline Pixels RevealedAt(const TTEFrameDriver::TRun &run, int k)
-{
-    Pixels now = NewPixels(run, k), before = NewPixels(run, k - 1), added;
-    for (const auto &p : now)
-        if (!before.count(p)) added.insert(p);
-    return added;
-}
 
 }

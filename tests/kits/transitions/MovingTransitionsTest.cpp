@@ -1,10 +1,13 @@
 // Drip, push, slide and wipe: frame counts and what the area shows after the
 // first frames, pixel by pixel against the coded old and new pictures.
 #include "kits/transitions/tkDrip.h"
-#include "kits/transitions/tkFrameDriver.h"
 #include "kits/transitions/tkPush.h"
 #include "kits/transitions/tkSlide.h"
 #include "kits/transitions/tkWipe.h"
+#include "tools/transitionprobe/FrameDriver.h"
+
+#include "platform/base/Numbers.h"
+#include "platform/base/RandomSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,58 @@ TEST(Wipe, StraightEdgesWithAndWithoutBand)
     }
     EXPECT_EQ(firstColumn, 85);
     EXPECT_LT(lastColumn, 20);
+}
+
+// The mask is built from seed 1642000 (the generator goes on from there:
+// the band's jitter draws follow), kept for a second run of the same size
+// and direction, and built again, from the same seed, for another size.
+TEST(Wipe, TheBandMaskComesFromItsSeedAndIsKeptForTheSameArea)
+{
+    auto expectedMask = [](int w, int h, int band) {
+        Rng::SetSeed(1642000);
+        std::vector<uint8_t> mask(size_t(w) * size_t(h));
+        for (int c = 0; c < band; ++c) {
+            const int t = std::max(1, 100 - c * 100 / band);
+            for (int y = 0; y < h; ++y) mask[size_t(y) * size_t(w) + size_t(c)] = Rng::Random(100) <= t;
+        }
+        return mask;
+    };
+    TWipeTransition wipe;
+    wipe.SetBandWidth(10);
+    TTEFrameDriver driver(60, 8);
+    Rng::SetSeed(5);
+    const TTEFrameDriver::TRun first = driver.Execute(wipe);
+    ASSERT_EQ(first.Frames, 70);
+    // The mask's draws, then one jitter draw for each of the frames 1 to 69.
+    EXPECT_EQ(Rng::Seed(), RandomSteps::Skip(1642000, 10 * 83 + 69));
+    EXPECT_EQ(wipe.BandMask(), expectedMask(10, 8 + 75, 10));
+
+    // Again over the same area: the mask stays and the seed is not reset.
+    Rng::SetSeed(77);
+    driver.Execute(wipe);
+    EXPECT_EQ(Rng::Seed(), RandomSteps::Skip(77, 69));
+    EXPECT_EQ(wipe.BandMask(), expectedMask(10, 83, 10));
+
+    // Another size: rebuilt from the seed.
+    TTEFrameDriver taller(60, 12);
+    Rng::SetSeed(77);
+    taller.Execute(wipe);
+    EXPECT_EQ(Rng::Seed(), RandomSteps::Skip(1642000, 10 * 87 + 69));
+    EXPECT_EQ(wipe.MaskHeight(), 12 + 75);
+    EXPECT_EQ(wipe.BandMask(), expectedMask(10, 87, 10));
+}
+
+// A band wider than the area is clamped to it: no mask of the stored width,
+// no overflowing frame count.
+TEST(Wipe, ABandWiderThanTheAreaIsClampedToIt)
+{
+    for (TTEEffectDirection d : {tedRight, tedUp}) {
+        const TTEFrameDriver::TRun run =
+            Play<TWipeTransition>(41, 27, d, {3}, 1, [](TWipeTransition &t) { t.SetBandWidth(2147483647); });
+        const int extent = d == tedRight ? 41 : 27;
+        EXPECT_EQ(run.Frames, 2 * extent);
+        EXPECT_EQ(run.End, run.NewPicture);
+    }
 }
 
 TEST(Wipe, CornersAndCentre)

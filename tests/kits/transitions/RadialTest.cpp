@@ -53,8 +53,9 @@ TEST(Radial, ClockHandsStartTogetherAndTurnApart)
 }
 
 // Over whole runs of every style (a few sub-styles each, both directions):
-// the revealed set only grows, ends as the whole area, and with a step of 3
-// the set after frame F is the set a step of 1 gives after F.
+// the revealed set only grows, covers the whole area but the last wedge by
+// the last frame drawn, and with a step of 3 the set after frame F is the
+// set a step of 1 gives after F.
 TEST(Radial, WedgesGrowTheSetAsSingleRaysDo)
 {
     struct Case {
@@ -74,14 +75,30 @@ TEST(Radial, WedgesGrowTheSetAsSingleRaysDo)
             ASSERT_GT(a.Frames, 3) << name;
             Pixels before;
             for (int f = 1; f < a.Frames; ++f) {
-                const Pixels now = NewPixels(a, f);
+                const Pixels now = a.NewPixelsAfter(f);
                 for (const auto &p : before) ASSERT_TRUE(now.count(p)) << name << " frame " << f;
                 before = now;
                 if (f % 3 == 0) {
-                    EXPECT_EQ(NewPixels(b, f), now) << name << " frame " << f;
+                    EXPECT_EQ(b.NewPixelsAfter(f), now) << name << " frame " << f;
                 }
             }
-            EXPECT_EQ(NewPixels(a, a.Frames).size(), static_cast<size_t>(w * h)) << name;
+            // The last frame drawn leaves at most the wedges of the frames
+            // from Frames on (backward mills and fans number their frames up
+            // to two beyond the count), which only the final copy fills.
+            Open<TRadialTransition> open;
+            open.SetStyle(static_cast<uint16_t>(c.style));
+            open.SetSubStyle(static_cast<uint16_t>(c.sub));
+            MaskRun mask(open, w, h);
+            ASSERT_EQ(mask.Total, a.Frames) << name;
+            Pixels left;
+            for (int f = a.Frames; f <= a.Frames + 2; ++f) left.merge(mask.Paint(open, f, 1));
+            const Pixels shown = a.NewPixelsAfter(a.Frames - 1);
+            ASSERT_LT(left.size(), static_cast<size_t>(w * h / 2)) << name;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (!shown.count({x, y})) {
+                        EXPECT_TRUE(left.count({x, y})) << name << " pixel " << x << "," << y;
+                    }
         }
     }
 }

@@ -2,6 +2,8 @@
 // virtual time, and how every pass ends.
 #include "tests/kits/transitions/TransitionTestKit.h"
 
+#include "kits/transitions/TransKitRegistry.h"
+
 #include "platform/base/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,39 @@ TEST_F(TimedRun, AZeroSizeAreaRunsThroughWithoutAnError)
     EXPECT_NO_THROW(empty.Execute());
     EXPECT_FALSE(empty.Aborted());
     EXPECT_FALSE(empty.Prepared());
+}
+
+// Every frame-by-frame class, listed or built by name: an area of no width or
+// no height ends at once, in no time, without a frame and without an abort.
+TEST_F(TimedRun, EveryTimedClassEndsAZeroSizeAreaAtOnce)
+{
+    std::vector<const TTransitionClass *> classes;
+    for (const TTransitionClass &c : RegisteredTransitions()) classes.push_back(&c);
+    for (const char *name : {"TSideBlindsWipeTransition", "TCenteredBlindsWipeTransition", "TPlaitBlindsWipeTransition",
+                             "TRandomMosaicTransition"})
+        classes.push_back(FindTransitionClass(QString::fromLatin1(name)));
+    int timedClasses = 0;
+    for (const TTransitionClass *c : classes) {
+        ASSERT_NE(c, nullptr);
+        for (const TRect &area : {TRect(10, 10, 10, 60), TRect(10, 10, 110, 10)}) {
+            std::unique_ptr<TTransitionEffect> t = c->Create();
+            auto *timed = qobject_cast<TTimedTransitionEffect *>(t.get());
+            if (!timed) break;
+            timed->SetMilliseconds(600);
+            int frames = 0;
+            timed->OnFrameShown = [&](int f, int total) { frames += f < total; };
+            clock.SetMicros(0);
+            ASSERT_TRUE(t->Prepare(scene.Coded, area)) << c->Name().toStdString();
+            EXPECT_NO_THROW(t->Execute()) << c->Name().toStdString();
+            EXPECT_EQ(clock.PerformanceCounter(), 0) << c->Name().toStdString() << " waited";
+            EXPECT_EQ(frames, 0) << c->Name().toStdString();
+            EXPECT_FALSE(t->Aborted()) << c->Name().toStdString();
+            EXPECT_FALSE(t->Prepared()) << c->Name().toStdString();
+            if (area.Left == 10 && area.Right == 10) ++timedClasses;
+        }
+    }
+    // The kit's ten frame-by-frame classes and the product's four.
+    EXPECT_EQ(timedClasses, 14);
 }
 
 TEST_F(TimedRun, AnErrorInAFrameReleasesEverythingAndPassesOn)

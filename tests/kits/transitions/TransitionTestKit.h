@@ -1,15 +1,16 @@
 #pragma once
-// Widgets and a probe transition for the transition tests. Coded widgets
-// paint every pixel with a code that tells where it came from: red and green
-// are the low bytes of the pixel's x and y in the widget, blue is its phase
-// (kOld before the change, kNew after it), so a picture can be checked pixel
-// by pixel for old, new and misplaced pixels.
+// Widgets and a probe transition for the transition tests. The widgets are
+// coded (tools/transitionprobe/CodedPictures): every pixel tells where it
+// came from and whether it belongs to the picture before the change (kOld)
+// or after it (kNew), so a picture can be checked pixel by pixel for old,
+// new and misplaced pixels.
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Screen.h"
+#include "tools/transitionprobe/CodedPictures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,42 +22,19 @@
 
 namespace TransitionTest {
 
-constexpr int kOld = 40;
-constexpr int kNew = 200;
-
-class CodedWidget : public QWidget {
-public:
-    explicit CodedWidget(QWidget *parent = nullptr) : QWidget(parent) {}
-    void SetPhase(int phase)
-    {
-        m_phase = phase;
-        update();
-    }
-    int Phase() const { return m_phase; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QImage img(size(), QImage::Format_RGB32);
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x & 255, y & 255, m_phase));
-        QPainter(this).drawImage(0, 0, img);
-    }
-
-private:
-    int m_phase = kOld;
-};
+constexpr CodedPictures::TPhase kOld = CodedPictures::Old;
+constexpr CodedPictures::TPhase kNew = CodedPictures::New;
 
 // A shown top-level window with a coded child at (20, 30) of 200 x 100.
 struct Scene {
     std::unique_ptr<QWidget> Window;
-    CodedWidget *Coded = nullptr;
+    TTECodedWidget *Coded = nullptr;
 
     Scene()
     {
         Window = std::make_unique<QWidget>();
         Window->setGeometry(40, 40, 300, 200);
-        Coded = new CodedWidget(Window.get());
+        Coded = new TTECodedWidget(Window.get());
         Coded->setGeometry(20, 30, 200, 100);
         Window->show();
     }
@@ -64,12 +42,14 @@ struct Scene {
 
 // The phase of a pixel of a picture whose (0, 0) is the coded widget's
 // (dx, dy): kOld or kNew, or -1 for a pixel that is not the coded pixel of
-// its place.
+// its place. The tests' coded widgets are at most 256 x 256, where a code
+// does not depend on the widget's size.
 inline int PhaseAt(const QImage &img, int x, int y, int dx, int dy)
 {
-    const QRgb p = img.pixel(x, y);
-    if (qRed(p) != ((x + dx) & 255) || qGreen(p) != ((y + dy) & 255)) return -1;
-    return qBlue(p) == kOld || qBlue(p) == kNew ? qBlue(p) : -1;
+    const QRgb p = img.pixel(x, y) | 0xFF000000u;
+    for (CodedPictures::TPhase phase : {kOld, kNew})
+        if (p == (CodedPictures::Code(x + dx, y + dy, phase, 256, 256, 32) | 0xFF000000u)) return phase;
+    return -1;
 }
 
 // The number of leading columns that show the new picture when every

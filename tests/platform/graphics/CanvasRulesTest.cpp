@@ -526,6 +526,8 @@ TEST(CanvasRules, ExtremeCoordinatesDrawTheirVisiblePart)
     const int lo = INT_MIN, hi = INT_MAX;
     const char *none = "....\n....\n....\n....\n";
     const char *all = "####\n####\n####\n####\n";
+    auto src = Filled(2, 1, pf24bit, clRed);
+    src->Canvas().SetPixel(1, 0, clBlue);
     struct Case {
         const char *name;
         std::function<void(TCanvas &, const TCanvas &)> draw;
@@ -570,9 +572,79 @@ TEST(CanvasRules, ExtremeCoordinatesDrawTheirVisiblePart)
         {"stretch from a mirrored range", [&](TCanvas &c, const TCanvas &src) {
              c.StretchBlt(0, 0, 4, 1, src, hi, 0, lo + 1, 1, SRCCOPY);
          }, clBlue, "...#\n....\n....\n....\n"},
+        // A window origin at an end of the range: device coordinates are
+        // exact, or past every surface.
+        {"ellipse, origin at the far left", [&](TCanvas &c, const TCanvas &) {
+             c.SetWindowOrg(Point(lo, lo));
+             c.Ellipse(lo, lo, lo + 8, lo + 8);
+         }, clRed, "..##\n.###\n####\n####\n"},
+        {"fill, origin at the far left", [&](TCanvas &c, const TCanvas &) {
+             c.SetWindowOrg(Point(lo, lo));
+             c.FillRect(Rect(lo, lo, lo + 2, hi));
+         }, clRed, "##..\n##..\n##..\n##..\n"},
+        {"line across, origin at the far left", [&](TCanvas &c, const TCanvas &) {
+             c.SetWindowOrg(Point(lo, 0));
+             c.MoveTo(lo, 1);
+             c.LineTo(hi, 1);
+         }, clRed, "....\n####\n....\n....\n"},
+        {"pixel, origin at the far right", [&](TCanvas &c, const TCanvas &) {
+             c.SetWindowOrg(Point(hi, hi));
+             c.SetPixel(lo, lo, clRed);
+             EXPECT_EQ(c.GetPixel(lo, lo), TColor(-1));
+             EXPECT_FALSE(c.PtVisible(Point(lo, lo)));
+         }, clRed, none},
+        {"origin moved past the far left", [&](TCanvas &c, const TCanvas &) {
+             c.SetWindowOrg(Point(lo + 1, lo + 1));
+             c.MoveWindowOrg(-5, -5);
+             EXPECT_EQ(c.WindowOrg(), Point(lo, lo));
+             c.FillRect(Rect(lo, lo, lo + 1, lo + 1));
+         }, clRed, "#...\n....\n....\n....\n"},
+        {"scroll out of the range", [&](TCanvas &c, const TCanvas &) {
+             c.FillRect(Rect(0, 0, 4, 4));
+             c.SetWindowOrg(Point(lo, lo));
+             const TRect whole(lo, lo, hi, hi);
+             EXPECT_EQ(c.ScrollDC(hi, hi, whole, whole), Rect(lo, lo, lo + 4, lo + 4));
+         }, clRed, all},
+        // Text cells: background in the brush, glyphs in the font colour,
+        // both red.
+        {"text out at the far right", [&](TCanvas &c, const TCanvas &) {
+             c.TextOut(hi - 5, 0, "WWW");
+             EXPECT_EQ(c.PenPos(), Point(hi, 0));
+         }, clRed, none},
+        {"text out from the far left", [&](TCanvas &c, const TCanvas &) { c.TextOut(lo, 0, "WWW"); }, clRed, none},
+        {"text rect over the whole range", [&](TCanvas &c, const TCanvas &) { c.TextRect(Rect(lo, lo, hi, hi), hi, lo, "W"); },
+         clRed, all},
+        // The middle of the whole range is the surface's top-left corner.
+        {"text centred in the whole range", [&](TCanvas &c, const TCanvas &) {
+             TRect r(lo, lo, hi, hi);
+             c.DrawText("WWWWWWWW", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+         }, clRed, all},
+        {"text measured at the far right", [&](TCanvas &c, const TCanvas &) {
+             TRect r(hi - 1, hi - 1, hi, hi);
+             EXPECT_GT(c.DrawText("W\nW", r, DT_CALCRECT), 0);
+             EXPECT_EQ(r, Rect(hi - 1, hi - 1, hi, hi));
+         }, clRed, none},
+        {"text in lines below the range", [&](TCanvas &c, const TCanvas &) {
+             TRect r(0, hi - 2, 4, hi);
+             c.DrawText(QString("W\n").repeated(1000), r, DT_NOCLIP);
+         }, clRed, none},
+        // Only the rings over the surface are drawn; the rectangle shrinks by
+        // the width.
+        {"frame 3D of the widest width", [&](TCanvas &c, const TCanvas &) {
+             TRect r(-1, -1, 5, 5);
+             c.Frame3D(r, clRed, clRed, hi);
+             EXPECT_EQ(r, Rect(hi - 1, hi - 1, 5 - hi, 5 - hi));
+         }, clRed, all},
+        {"frame 3D at the ends of the range", [&](TCanvas &c, const TCanvas &) {
+             TRect r(lo, lo, hi, hi);
+             c.Frame3D(r, clRed, clRed, 3);
+             EXPECT_EQ(r, Rect(lo + 3, lo + 3, hi - 3, hi - 3));
+         }, clRed, none},
+        // A bitmap stretched over the whole range: the middle, where the
+        // surface lies, falls on its second (blue) column.
+        {"stretch draw over the whole range", [&](TCanvas &c, const TCanvas &) { c.StretchDraw(Rect(lo, 0, hi, 4), *src); },
+         clBlue, all},
     };
-    auto src = Filled(2, 1, pf24bit, clRed);
-    src->Canvas().SetPixel(1, 0, clBlue);
     for (int mode : {COLORONCOLOR, HALFTONE}) {
         for (const Case &k : cases) {
             auto b = Filled(4, 4, pf24bit, clBlack);
@@ -580,6 +652,7 @@ TEST(CanvasRules, ExtremeCoordinatesDrawTheirVisiblePart)
             c.SetStretchBltMode(mode);
             c.Brush().SetColor(clRed);
             c.Pen().SetColor(clRed);
+            c.Font().SetColor(clRed);
             k.draw(c, src->Canvas());
             EXPECT_EQ(Picture(*b, k.colour), k.picture) << k.name << " mode " << mode;
         }

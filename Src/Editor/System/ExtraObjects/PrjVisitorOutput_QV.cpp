@@ -12,6 +12,7 @@
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "Src/Editor/System/ExtraObjects/SuperPalette_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
@@ -21,6 +22,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QDir>
@@ -51,8 +53,7 @@ TPrjVisitorOutput::~TPrjVisitorOutput() = default;
 void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
 {
     const QString where = QStringLiteral("TPrjVisitorOutput.Setup");
-    // The single-file package and the HTML pages are not built yet.
-    if (setup.SingleFile) GetQxError().ProgramError(QStringLiteral("Single-file output is not available"), where);
+    // The HTML pages are not built yet.
     if (setup.Purpose == opHTML || setup.Purpose > opPreview)
         GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), where);
     PV_ASSERT(setup.SourceProject != nullptr, kUnit, __LINE__);
@@ -81,13 +82,31 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
 {
     PV_ASSERT(IsSetUp, kUnit, __LINE__);
     try {
-        TestProgram = Target(OutputFolder::ReplayerProgram);
-        TestArguments = QStringList{Target(OutputFolder::ShowFile)};
-        EditorHooks::Instance().SetTestCommand(TestProgram, TestArguments);
+        const QString destination = Destination;
+        const ScopeGuard restore([this, destination] { Destination = destination; });
+        QString workFolder;
+        if (MakesSingleFile()) {
+            // The show goes into the work folder; the destination gets the
+            // package and the auto-run files.
+            if (!QDir().mkpath(destination))
+                throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
+            bool cleared = false;
+            workFolder = OutputSingleFile::PrepareWorkFolder(cleared);
+            if (!cleared) GetPrjMsgViewer().ShowMessage(QStringLiteral("Error 456546"));
+            Destination = workFolder;
+        } else {
+            SetTestCommand(Target(OutputFolder::ReplayerProgram), QStringList{Target(OutputFolder::ShowFile)});
+        }
         Execute(selectionOnly);
         const bool result = !Stop;
+        Destination = destination;
         // Also after a cancel: what was written is a show the medium starts.
         if (WriteAutorun) OutputFolder::WriteAutorunInf(Destination, GetExeName());
+        if (result && MakesSingleFile()) {
+            const QString package = Target(GetExeName());
+            SetTestCommand(package, QStringList());
+            OutputSingleFile::BuildSingleFileExe(workFolder, package);
+        }
         return result;
     } catch (const EAbort &) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Slide show output aborted"), moDSA);
@@ -96,6 +115,15 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
         GetPrjMsgViewer().ShowError(QStringLiteral("Slide show output failed. \r\n\r\n%1").arg(e.Message()));
         throw EAbort();
     }
+}
+
+bool TPrjVisitorOutput::MakesSingleFile() const { return SingleFile && (Purpose == opDisk || Purpose == opCDROM); }
+
+void TPrjVisitorOutput::SetTestCommand(const QString &program, const QStringList &arguments)
+{
+    TestProgram = program;
+    TestArguments = arguments;
+    EditorHooks::Instance().SetTestCommand(TestProgram, TestArguments);
 }
 
 QString TPrjVisitorOutput::SourcePath(const QString &stored) const
@@ -139,7 +167,8 @@ void TPrjVisitorOutput::BeginVisit()
 
 void TPrjVisitorOutput::CopyElements()
 {
-    if (IncludeReplayer) OutputFolder::CopyElement(OutputFolder::ReplayerProgram, Destination);
+    // A single-file show is played by the replayer packed with it.
+    if (IncludeReplayer || MakesSingleFile()) OutputFolder::CopyElement(OutputFolder::ReplayerProgram, Destination);
 }
 
 void TPrjVisitorOutput::MakeCopy()

@@ -77,7 +77,8 @@ struct TOutputSetup {
     bool NoTextInImageSlides = false;
     // Files are named after their source files where there is one.
     bool KeepOriginalNames = false;
-    // The single-file package; not built yet (Setup refuses it).
+    // Purposes 0 and 1: the show is packed into one program file, the
+    // destination gets only that and the auto-run files.
     bool SingleFile = false;
     // The least number of digits of the slide number in generated names.
     int MinDigits = 3;
@@ -91,8 +92,8 @@ public:
     TPrjVisitorOutput();
     ~TPrjVisitorOutput() override;
 
-    // The setup, kept as given; a single-file run or the HTML purpose is a
-    // program error until those outputs exist.
+    // The setup, kept as given; the HTML purpose is a program error until
+    // that output exists.
     void Setup(const TOutputSetup &setup);
     // Publishes the whole project, or with selectionOnly the nodes from
     // RangeFirst to RangeLast. True only when every node was visited and the
@@ -100,6 +101,9 @@ public:
     // output aborted" and returns false; any other failure shows "Slide show
     // output failed." with its reason and raises EAbort, so the caller's
     // next steps do not run. Files written so far stay.
+    // A single-file run writes the show into the work folder
+    // (OutputSingleFile) and, when it succeeded, packs it into the
+    // destination as GetExeName(); the auto-run files go beside it.
     bool Run(bool selectionOnly);
 
     TPrjDataSaved *SourceProject = nullptr;
@@ -129,7 +133,8 @@ public:
     // The main job's title in the progress.
     QString MainJobName = QStringLiteral("Generating Slide Show");
     // How the result is started (also handed to the editor): the replayer
-    // of the destination with its project file.
+    // of the destination with its project file, or the single-file package
+    // alone.
     QString TestProgram;
     QStringList TestArguments;
 
@@ -166,6 +171,8 @@ protected:
     QString SourcePath(const QString &stored) const;
     // Destination + "/" + base name.
     QString Target(const QString &baseName) const;
+    // The run packs a single-file show (purposes 0 and 1 only).
+    bool MakesSingleFile() const;
 
 private:
     // The name of object objectIndex of frame, whose own name is set.
@@ -173,6 +180,7 @@ private:
     // What a run holds until its end: the copy, the output palette, the
     // progress.
     void ReleaseRun();
+    void SetTestCommand(const QString &program, const QStringList &arguments);
     void CopyElements();
     void MakeCopy();
     void SetLogo();

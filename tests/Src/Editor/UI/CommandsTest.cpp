@@ -1,11 +1,15 @@
 #include "EditorSession.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +144,60 @@ TEST(Commands, RunPlaysACopyOfTheSelectedRunOrTheWholeProject)
     EXPECT_EQ(project.GetNodeCount(), 3);
     EXPECT_TRUE(project.FileName().isEmpty());
     project.SetModified(false);
+}
+
+namespace {
+// Watches for the progress window: what it showed, and (when asked) its
+// Cancel button pressed at once.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(bool cancel) : m_cancel(cancel) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<TProgressDialog *>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            Shown << dialog->windowTitle() + "|" + dialog->MainJobLabel->text() + "|" + dialog->CloseButton->text();
+            Modal = dialog->windowModality() == Qt::ApplicationModal;
+            if (m_cancel) dialog->CloseButton->click();
+        }
+        return false;
+    }
+    QStringList Shown;
+    bool Modal = false;
+
+private:
+    bool m_cancel;
+};
+}
+
+TEST(Commands, RunAndRunFolderShowTheirProgressAndCancelStopsThem)
+{
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    s.dm->DocHandler().New();
+    AddSlides(s.View()->Project(), 3);
+    s.form->UpdateUI();
+    s.form->FileListBox()->addItem(TestEnv::WriteFile(TestEnv::MakeTempDir() + "/one.bmp", "x"));
+    const struct {
+        const char *action, *label;
+    } commands[] = {{"RunPrjAction", "Preparing \"Run\""},
+                    {"ViewBrowserSlideShowAction", "Preparing \"Run Folder as a Slide Show\""}};
+    for (const auto &c : commands) {
+        for (bool cancel : {false, true}) {
+            QFile::remove(dir + "/Elements/args.txt");
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrOk); // Run Folder's notice
+            ProgressWatch watch(cancel);
+            s.actions->Action(c.action)->trigger();
+            EXPECT_EQ(watch.Shown, QStringList({QString("Progress...|") + c.label + "|&Cancel"})) << c.action;
+            EXPECT_TRUE(watch.Modal) << c.action;
+            EXPECT_EQ(QFile::exists(dir + "/Elements/args.txt"), !cancel) << c.action << " " << cancel;
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is gone";
+            EXPECT_TRUE(s.form->isEnabled());
+        }
+    }
+    s.View()->Project().SetModified(false);
 }
 
 TEST(Commands, RunOnAnEmptyProjectStartsNothing)

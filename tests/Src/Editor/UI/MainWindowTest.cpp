@@ -1,9 +1,12 @@
 #include "EditorSession.h"
+#include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -182,4 +185,59 @@ TEST(EditorWindow, TheTitleNamesTheProjectFile)
     EXPECT_EQ(s.dm->NextPictureNumber(), 0);
     EXPECT_EQ(s.dm->NextPictureNumber(), 1);
     EXPECT_EQ(s.dm->NextPictureNumber(), 2);
+}
+
+TEST(EditorWindow, RecentProjectsAreInReopenAndOpenWhenChosen)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QString dir = TestEnv::MakeTempDir();
+    const QString a = dir + "/A.QVP", b = dir + "/B.QVP";
+    // The texts of File > Reopen, each with its prefix and the path as it
+    // shows (shortened: it is long).
+    const auto reopen = [](EditorSession &s) {
+        QStringList texts;
+        if (QMenu *menu = s.form->findChild<QMenu *>("MRUSubmenu"))
+            for (QAction *item : menu->actions()) texts << item->text();
+        return texts;
+    };
+    const auto shown = [](const QStringList &paths) {
+        QStringList texts;
+        for (int i = 0; i < paths.size(); ++i)
+            texts << TMRUFileList::Prefix(i) +
+                         TMRUFileList::ShortenPath(paths[i], QFontMetrics(QApplication::font("QMenu")), 200);
+        return texts;
+    };
+    {
+        EditorSession s(programDir);
+        EXPECT_TRUE(reopen(s).isEmpty());
+        s.dm->DocHandler().New();
+        TestEnv::Prompts().AnswerFile(a);
+        s.dm->DocHandler().Save();
+        s.dm->DocHandler().OpenFile(a);
+        TestEnv::Prompts().AnswerFile(b);
+        ASSERT_TRUE(s.dm->DocHandler().SaveAs());
+        EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b, a}));
+        EXPECT_EQ(reopen(s), shown({b, a}));
+        // In the File menu, before its last separator and Exit.
+        QStringList file;
+        for (QAction *item : s.form->Menu("FileMenu")->actions())
+            file << (item->objectName().isEmpty() ? item->text() : item->objectName());
+        ASSERT_GE(file.size(), 7);
+        EXPECT_EQ(file.mid(file.size() - 7), QStringList({"PrjCloseAction", "Reopen", "", "&Clear List",
+                                                          "&Remove Obsolete", "N2", "ExitAction"}));
+
+        TestEnv::Prompts().Clear();
+        s.form->findChild<QAction *>("MRUItem2")->trigger();
+        EditorSession::Settle();
+        ASSERT_NE(s.View(), nullptr);
+        EXPECT_EQ(s.View()->FileName(), a);
+        EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({a, b}));
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join("|").toStdString();
+        EXPECT_TRUE(s.Close());
+        // Closed: the menu no longer holds the list's items.
+        EXPECT_TRUE(reopen(s).isEmpty());
+    }
+    // The next start lists them again.
+    EditorSession s(programDir);
+    EXPECT_EQ(reopen(s), shown({a, b}));
 }

@@ -7,17 +7,10 @@ command -v xdotool >/dev/null 2>&1 || exit 77
 pvtool=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data/applications" "$work/config" "$work/help/Pictavio-help"
+mkdir -p "$work/help/Pictavio-help"
 printf '1000 a.html\n' > "$work/help/Pictavio-help/context.txt"
 printf '<p>a</p>\n' > "$work/help/Pictavio-help/a.html"
-cat > "$work/browser.sh" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" > "$work/args.part" && mv "$work/args.part" "$work/args.txt"
-SCRIPT
-chmod +x "$work/browser.sh"
-printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser.sh" \
-  > "$work/data/applications/pvtest-browser.desktop"
-printf '[Default Applications]\ntext/html=pvtest-browser.desktop\n' > "$work/config/mimeapps.list"
+sh "$(dirname "$0")/../../../support/fake-html-program.sh" "$work"
 
 env XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/none" \
   XDG_CONFIG_DIRS="$work/none" "$pvtool" help-demo --file "$work/help/Pictavio.chm" --context 1000 \

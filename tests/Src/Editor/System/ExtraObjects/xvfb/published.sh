@@ -8,9 +8,7 @@
 start=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; exit 1; }
+. "$(dirname "$0")/slides.sh"
 mkdir -p "$work/program/Elements" "$work/config" "$work/tmp"
 cp "$start" "$work/program/Elements/Start" || exit 1
 export PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
@@ -25,34 +23,11 @@ grep -q '^box=' "$work/publish.txt" && fail "publishing showed a box"
 [ -x "$work/cd/Start" ] || fail "no replayer in the show folder"
 [ -x "$work/cd/autorun" ] || fail "no auto-run script"
 
-# The five picture slides, each once all of it is on the screen; Right moves on.
-play() { # project, screenshot prefix
-  name=$2
-  {
-    for i in 1 2 3 4 5; do
-      echo "quiet 500"
-      echo "screenshot $out/${name}_$i.png"
-      echo "key Right"
-    done
-  } > "$work/$name.txt"
-  rm -f "$work/$name.boxes" "$work/$name.trace"
-  PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/$name.boxes" PICTAVIO_TRACE_FILE="$work/$name.trace" \
-    "$start" "$1" 55061ScKyibgi
-  rc=$?
-  echo "--- $name script"; cat "$work/$name.txt.log"
-  [ "$rc" -eq 0 ] || fail "the replayer ended with $rc playing $1"
-  [ ! -s "$work/$name.boxes" ] || { cat "$work/$name.boxes"; fail "the replayer showed a box playing $1"; }
-}
 rm -f "$out"/original_*.png "$out"/published_*.png "$out/autorun_first.png"
-play "$work/demo/AUTOSHOW.QVP" original
-play "$work/cd/AUTOSHOW.QVP" published
+play_slides original "$start" "$work/demo/AUTOSHOW.QVP" 55061ScKyibgi
+play_slides published "$start" "$work/cd/AUTOSHOW.QVP" 55061ScKyibgi
 grep -q 'object' "$work/published.trace" && fail "an object of the published show failed in the replayer"
-for i in 1 2 3 4 5; do
-  [ -s "$out/original_$i.png" ] && [ -s "$out/published_$i.png" ] || fail "no screenshot of slide $i"
-  rmse=$(compare -metric RMSE "$out/original_$i.png" "$out/published_$i.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-  echo "slide $i: RMSE $rmse"
-  awk -v r="$rmse" 'BEGIN { exit !(r < 0.005) }' || fail "slide $i of the published show differs (RMSE $rmse)"
-done
+same_slides original published
 
 # The medium's auto-run script alone starts the show of its own folder,
 # wherever the folder lies and with the sources gone; the first slide

@@ -1,4 +1,4 @@
-#include "kits/transitions/tkFrameDriver.h"
+#include "tools/transitionprobe/FrameDriver.h"
 
 #include "kits/transitions/tkRenderDisplay.h"
 #include "kits/transitions/tkTimed.h"
@@ -37,6 +37,25 @@ QString TTEFrameDriver::TRun::Symbols(const QImage &shown) const
             for (int x = 0; x < seen.width(); ++x)
                 if ((seen.pixel(x, y) | 0xFF000000u) == (Before.pixel(x, y) | 0xFF000000u)) seen.setPixel(x, y, OldPicture.pixel(x, y));
     return CodedPictures::Classify(seen, OldPicture, NewPicture);
+}
+
+std::set<std::pair<int, int>> TTEFrameDriver::TRun::NewPixelsAfter(int k) const
+{
+    const QStringList rows = SymbolsAfter(k).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::set<std::pair<int, int>> set;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == QLatin1Char('#')) set.insert({x, y});
+    return set;
+}
+
+std::set<std::pair<int, int>> TTEFrameDriver::TRun::RevealedAt(int k) const
+{
+    const std::set<std::pair<int, int>> before = NewPixelsAfter(k - 1);
+    std::set<std::pair<int, int>> added;
+    for (const auto &p : NewPixelsAfter(k))
+        if (!before.count(p)) added.insert(p);
+    return added;
 }
 
 TTEFrameDriver::TTEFrameDriver(int w, int h, int displayBits)

@@ -1,10 +1,20 @@
 #pragma once
 // Coded pictures for looking at what a transition shows: every pixel of the
 // old and of the new picture has its own colour, so a shown pixel tells
-// which picture it comes from and from which place. Red and green carry the
-// pixel's x and y (the low bits that survive the display's depth), blue the
-// picture (dark for the old one, bright for the new one), so a mix of the
-// two pictures at one place is neither.
+// which picture it comes from and from which place.
+//
+// Red and green carry the low bits of the pixel's x and y that survive the
+// display's depth (8 bits a channel above 16 bits per pixel, 5 at 15 and 16),
+// blue the high bits of x and y the area needs and, in its top bit, the
+// picture. Areas of up to 256 x 256 (32 x 32 at 15 and 16 bits) need no high
+// bits: blue is then 0x20 for the old picture and 0xE0 for the new one. When
+// the position takes every bit, the new picture is the old one's complement:
+// both still differ in place, but a moved new pixel looks like an old one
+// from elsewhere.
+//
+// So every pixel differs at 24 and 32 bits up to 4096 x 4096, and at 15 and
+// 16 bits while the sides, rounded up to powers of two, multiply to at most
+// 32768 (such as 256 x 128). Beyond, codes repeat.
 #include "kits/transitions/TransKitEffect.h"
 
 #include <QImage>
@@ -15,10 +25,9 @@ namespace CodedPictures {
 
 enum TPhase { Old, New };
 
-// The colour of pixel (x, y) of a picture, exact on a display of the given
-// bits per pixel (above 8: every pixel of an area of up to 256 x 256 of
-// 24 and 32-bit displays, 32 x 32 of 15 and 16-bit displays, differs).
-QRgb Code(int x, int y, TPhase phase, int displayBits);
+// The colour of pixel (x, y) of a w x h picture, exact on a display of the
+// given bits per pixel.
+QRgb Code(int x, int y, TPhase phase, int w, int h, int displayBits);
 // The whole picture of a w x h area.
 QImage Picture(int w, int h, TPhase phase, int displayBits);
 
@@ -31,7 +40,7 @@ QString Classify(const QImage &shown, const QImage &oldPicture, const QImage &ne
 
 }
 
-// A widget that paints the old or the new coded picture.
+// A widget that paints the old or the new coded picture of its size.
 class TTECodedWidget : public QWidget {
 public:
     explicit TTECodedWidget(QWidget *parent = nullptr);

@@ -1,15 +1,16 @@
 #pragma once
-// Runs a transition over a coded widget (tkCodedPictures), unpaced and frame
+// Runs a transition over a coded widget (CodedPictures), unpaced and frame
 // by frame, and keeps what the overlay shows after the frames asked for: the
 // way to look at a transition's frames without a screen (pvtool transition)
 // and the way tests check them.
-#include "kits/transitions/tkCodedPictures.h"
+#include "tools/transitionprobe/CodedPictures.h"
 
 #include <QImage>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 class TTEFrameDriver {
 public:
@@ -35,6 +36,10 @@ public:
         // One text row per pixel row (CodedPictures::Classify).
         QString Symbols(const QImage &shown) const;
         QString SymbolsAfter(int k) const { return Symbols(After(k)); }
+        // The pixels (x, y) that show the new picture in place after frame k,
+        // and those among them that frame k added.
+        std::set<std::pair<int, int>> NewPixelsAfter(int k) const;
+        std::set<std::pair<int, int>> RevealedAt(int k) const;
     };
 
     // A shown window with a coded widget of w x h; with displayBits the

@@ -1,0 +1,138 @@
+#include "Src/Editor/Components/BrowseListView_QV.h"
+
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/TileHost.h"
+#include "Src/Editor/System/DefaultPrjProperties_Prj.h"
+#include "Src/Pool/quorixError.h"
+#include "Src/Pool/quorixShellUtils.h"
+#include "platform/base/Exceptions.h"
+
+#include <QFileInfo>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListViewScrollBox(parent) {}
+
+TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox() { Clear(); }
+
+TQVNodeIconView *TQV_BrowseViewScrollBox::GetTile(int index) const
+{
+    PV_ASSERT(index >= 0 && index < GetTileCount(), "Src\\Editor\\Components\\BrowseListView_QV", 88);
+    return m_tiles[size_t(index)];
+}
+
+void TQV_BrowseViewScrollBox::Clear()
+{
+    Loading = true;
+    std::vector<TQVNodeIconView *> tiles;
+    tiles.swap(m_tiles);
+    for (TQVNodeIconView *tile : tiles) delete tile;
+    Loading = false;
+    FitContent();
+}
+
+int TQV_BrowseViewScrollBox::Columns() const { return std::max(1, viewport()->width() / (TileWidth + 10)); }
+
+void TQV_BrowseViewScrollBox::PlaceTile(TQVNodeIconView &tile, int i)
+{
+    const int columns = Columns();
+    tile.move((i % columns) * (TileWidth + 10) + 5, (i / columns) * (tile.height() + 10) + 5);
+}
+
+void TQV_BrowseViewScrollBox::FitContent()
+{
+    m_columns = Columns();
+    const int count = GetTileCount();
+    const int rows = (count + m_columns - 1) / m_columns;
+    const int tileH = count ? m_tiles.front()->height() : TileHeight;
+    SetContentSize(std::min(count, m_columns) * (TileWidth + 10) + 5, rows ? rows * (tileH + 10) + 5 : 0);
+}
+
+void TQV_BrowseViewScrollBox::Relayout()
+{
+    if (Loading) return;
+    for (int i = 0; i < GetTileCount(); ++i) PlaceTile(*m_tiles[size_t(i)], i);
+    FitContent();
+}
+
+void TQV_BrowseViewScrollBox::resizeEvent(QResizeEvent *event)
+{
+    TQV_ListViewScrollBox::resizeEvent(event);
+    if (Columns() != m_columns) Relayout();
+}
+
+TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconView> tile)
+{
+    TQVNodeIconView *t = tile.release();
+    t->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
+    t->OnOpened = [](TQVNodeIconView &opened) { opened.RefreshThumbnail(); };
+    Loading = true;
+    PlaceTile(*t, GetTileCount());
+    t->setParent(Content());
+    t->setFocusProxy(this);
+    m_tiles.push_back(t);
+    Loading = false;
+    t->show();
+    // Only a new row changes the content's size.
+    if (Columns() != m_columns) Relayout();
+    else FitContent();
+    return t;
+}
+
+TQVNodeIconView *TQV_BrowseViewScrollBox::AddNode(std::unique_ptr<TQVNodeData> node)
+{
+    return AddTile(TQVNodeIconView::CreateTileForNode(std::move(node)));
+}
+
+void TQV_BrowseViewScrollBox::MarkUsed(const QString &path)
+{
+    const QString wanted = path.toLower();
+    for (TQVNodeIconView *tile : m_tiles)
+        if (tile->GetFileName().toLower() == wanted) {
+            tile->Used = true;
+            tile->update();
+        }
+}
+
+void TQV_BrowseViewScrollBox::ClearUsed()
+{
+    for (TQVNodeIconView *tile : m_tiles)
+        if (tile->Used) {
+            tile->Used = false;
+            tile->update();
+        }
+}
+
+std::unique_ptr<TQVNodeIconView> TQV_BrowseViewScrollBox::CreateTileForFileName(const QString &path)
+{
+    return TQVNodeIconView::CreateTileForNode(
+        TQVNodeData::CreateFromFile(path, &TDefaultPrjProperties::Instance(), nullptr));
+}
+
+bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
+{
+    TQVNodeIconView *tile = GetTile(index);
+    TQVNodeData *node = tile->Node();
+    const QString media = node->GetMediaFilePath();
+    bool recycled = false;
+    if (!node->GetShortCut() && QFileInfo::exists(media)) {
+        if (!RecycleFile(media, false)) return false;
+        recycled = true;
+    }
+    // A node file of its own (a repository node) goes too; the media file
+    // that already went is not asked for again.
+    const QString nodeFile = node->FileName();
+    if (!nodeFile.isEmpty() && ((nodeFile != media) || (deleteFile && !recycled))) {
+        if (!RecycleFile(nodeFile, false))
+            GetQxError().ProgramError(QStringLiteral("Could'nt delete thumbnail file."),
+                                      QStringLiteral("TQV_BrowseViewScrollBox.DeleteItem"));
+    }
+    m_tiles.erase(m_tiles.begin() + index);
+    delete tile;
+    return true;
+}
+
+void TQV_BrowseViewScrollBox::BeginTileDrag(TQVNodeIconView &) { TileHost().StartFileDrag(*this); }

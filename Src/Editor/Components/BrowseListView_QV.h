@@ -1,0 +1,56 @@
+#pragma once
+// TQV_BrowseViewScrollBox: the grid of tiles behind each browser tab (Files,
+// Templates, Repository). It owns its tiles in display order and places them
+// in rows of as many columns as the width takes (at least one). Adding a
+// tile places only that tile; all tiles move only when the column count
+// changes.
+#include "Src/Editor/Components/quorixObjectListView.h"
+
+#include <memory>
+#include <vector>
+
+class TQVNodeData;
+
+class TQV_BrowseViewScrollBox : public TQV_ListViewScrollBox {
+    Q_OBJECT
+public:
+    explicit TQV_BrowseViewScrollBox(QWidget *parent = nullptr);
+    ~TQV_BrowseViewScrollBox() override;
+
+    TQVNodeIconView *GetTile(int index) const override;
+    int GetTileCount() const override { return int(m_tiles.size()); }
+    bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
+    void Relayout() override;
+    // Starts the desktop's file drag of the selected tiles (the main window
+    // runs it).
+    void BeginTileDrag(TQVNodeIconView &tile) override;
+
+    // Takes the tile: it opens and refreshes through the window, shows, and
+    // is placed after the others. Returns it.
+    virtual TQVNodeIconView *AddTile(std::unique_ptr<TQVNodeIconView> tile);
+    TQVNodeIconView *AddNode(std::unique_ptr<TQVNodeData> node);
+    // Frees every tile.
+    void Clear();
+    // Puts the tile at the grid place of index i.
+    void PlaceTile(TQVNodeIconView &tile, int i);
+    int Columns() const;
+    // Marks the tiles of that file (compared in lower case) as used.
+    void MarkUsed(const QString &path);
+    void ClearUsed();
+    // A tile for the file (a node file's node, or a node of the file's kind),
+    // owning its node.
+    static std::unique_ptr<TQVNodeIconView> CreateTileForFileName(const QString &path);
+
+    bool Loading = false;
+    int TileWidth = 160;
+    int TileHeight = 120;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FitContent();
+
+    std::vector<TQVNodeIconView *> m_tiles;
+    int m_columns = 0;
+};

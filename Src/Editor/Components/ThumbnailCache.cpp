@@ -1,0 +1,115 @@
+#include "Src/Editor/Components/ThumbnailCache.h"
+
+#include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Pool/quorixEssentials.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Streams.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ThumbnailCache {
+
+QString Folder()
+{
+    const QString runtime =
+        GetQxEssentials().ExpandRelativePath(Folders::ProgramDir(), GetPrjConfig().GetRuntimeDataDir());
+    return QDir::cleanPath(runtime + u'/' + GetPrjConfig().GetThumbnailsDir());
+}
+
+void MakeFolder() { QDir().mkpath(Folder()); }
+
+QString MangledPath(const QString &path)
+{
+    QString s = path;
+    for (QChar &c : s) {
+        if (c == u'/' || c == u'\\') c = u'+';
+        else if (c == u':') c = u'-';
+        else if (c == u'.') c = u'\'';
+    }
+    return s;
+}
+
+QString DateDigits(const QDateTime &time)
+{
+    const QDateTime t = time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QString text = t.toString(QStringLiteral("dd.MM.yyyy"));
+    if (t.time() != QTime(0, 0)) text += t.toString(QStringLiteral(" HH:mm:ss"));
+    for (QChar &c : text)
+        if (c < u'0' || c > u'9') c = u' ';
+    return text;
+}
+
+QString CacheFileName(const QString &path, qint64 size, const QDateTime &time)
+{
+    const QString mangled = MangledPath(path);
+    const QString name = mangled + QString::number(size) + DateDigits(time) + QStringLiteral(".QVT");
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() <= MaxNameBytes) return name;
+    const QByteArray head =
+        QCryptographicHash::hash(mangled.toUtf8(), QCryptographicHash::Sha1).toHex() + QByteArray("~");
+    // The end that fits, cut where a character starts.
+    qsizetype from = bytes.size() - (MaxNameBytes - head.size());
+    while (from < bytes.size() && (uchar(bytes[from]) & 0xC0) == 0x80) ++from;
+    return QString::fromUtf8(head + bytes.mid(from));
+}
+
+QDateTime TwoSecondTime(const QDateTime &time)
+{
+    if (!time.isValid()) return time;
+    const QDateTime local = time.toLocalTime();
+    const QTime t = local.time();
+    return QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second() & ~1));
+}
+
+TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap)
+{
+    bitmap.reset();
+    const QFileInfo info(cacheFile);
+    if (!info.exists()) return TLookup::Missing;
+    if (TwoSecondTime(info.lastModified()) < TwoSecondTime(sourceModified)) {
+        QFile::remove(cacheFile);
+        return TLookup::Stale;
+    }
+    try {
+        auto b = std::make_unique<TBitmap>();
+        b->LoadFromFile(cacheFile);
+        if (b->Empty()) throw EInvalidGraphic(QStringLiteral("empty"));
+        bitmap = std::move(b);
+        return TLookup::Found;
+    } catch (const Exception &) {
+        // A damaged entry is made again.
+        QFile::remove(cacheFile);
+        return TLookup::Unreadable;
+    } catch (const std::bad_alloc &) {
+        QFile::remove(cacheFile);
+        return TLookup::Unreadable;
+    }
+}
+
+void Save(const QString &cacheFile, const TBitmap &bitmap)
+{
+    TMemoryStream stream;
+    bitmap.SaveToStream(stream);
+    // A short temp name: the entry's own name may already be as long as a
+    // name can be.
+    QTemporaryFile temp(QFileInfo(cacheFile).absolutePath() + QStringLiteral("/.qvt-XXXXXX"));
+    if (!temp.open()) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(cacheFile, temp.errorString()));
+    const QByteArray &bytes = stream.Data();
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(cacheFile, temp.errorString()));
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(cacheFile).constData()) != 0)
+        throw EWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(cacheFile, QString::fromLocal8Bit(strerror(errno))));
+    temp.setAutoRemove(false);
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The thumbnail cache: one folder of bitmap files (".QVT"), one per picture,
+// named after the picture's path, size and last-write time, so that a
+// changed picture gets a new name and the next browse of a folder loads its
+// thumbnails without decoding the pictures.
+//
+// Name: the path with "/" and "\" as "+", ":" as "-" and "." as "'", then
+// the size in decimal, then the digits of the time in the form
+// day.month.year hours:minutes:seconds (the time left out at midnight) with
+// every other character a blank, then ".QVT". A name longer than a file name
+// may be (255 bytes) starts with the hexadecimal SHA-1 of the mangled path
+// and "~" and keeps the end of the name that fits.
+//
+// Functions that touch no preferences: safe from any thread.
+#include "platform/graphics/Bitmap.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace ThumbnailCache {
+constexpr int MaxNameBytes = 255;
+
+// The folder: Config.dat's [Dirs] RuntimeData taken from the program folder,
+// then its Thumbnails folder name (user-interface thread).
+QString Folder();
+// Makes the folder with its parents.
+void MakeFolder();
+
+QString MangledPath(const QString &path);
+// "08 12 2026 19 34 04"; an invalid time stands for the zero date
+// (30 December 1899, midnight).
+QString DateDigits(const QDateTime &time);
+QString CacheFileName(const QString &path, qint64 size, const QDateTime &time);
+
+// A time at the file system's old two-second precision, as the cache
+// compares ages (seconds rounded down to even, milliseconds dropped).
+QDateTime TwoSecondTime(const QDateTime &time);
+
+enum class TLookup { Missing, Found, Stale, Unreadable };
+// The cached thumbnail of cacheFile when it is not older than the source
+// file (sourceModified): Found with the bitmap. A stale or unreadable entry
+// is deleted (Stale, Unreadable); no entry is Missing.
+TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap);
+// Writes the bitmap as a BMP file under the name, whole or not at all;
+// raises on failure (the message says why).
+void Save(const QString &cacheFile, const TBitmap &bitmap);
+}

@@ -1,0 +1,72 @@
+#include "Src/Editor/Components/ThumbnailMaker.h"
+
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/ThumbnailCache.h"
+#include "Src/Pool/quorixGfxUtils.h"
+#include "platform/base/Exceptions.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
+{
+    TThumbnailResult result;
+    const QFileInfo source(job.Path);
+    if (!source.exists()) {
+        result.Bitmap = TGfxMachine::InBitmapToBitmap(
+            *TGfxMachine::MakeLoadErrorBitmap(QStringLiteral("The file \"%1\" was not found").arg(job.Path), job.Tile));
+        result.Missing = true;
+        return result;
+    }
+    const QString cacheFile = job.CacheFolder.isEmpty()
+                                  ? QString()
+                                  : job.CacheFolder + u'/' + ThumbnailCache::CacheFileName(job.Path, job.Size, job.Time);
+    if (!cacheFile.isEmpty() &&
+        ThumbnailCache::Load(cacheFile, source.lastModified(), result.Bitmap) == ThumbnailCache::TLookup::Found) {
+        result.FromCache = true;
+        return result;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    gfx.TileSize = job.Tile;
+    const QString ext = source.suffix().toUpper();
+    const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+    gfx.ThumbnailMode = true;
+    try {
+        gfx.LoadImage(job.Path);
+    } catch (...) {
+        gfx.ThumbnailMode = false;
+        throw;
+    }
+    gfx.ThumbnailMode = false;
+    result.JpegDecoded = jpeg;
+    const TInBitmap &work = *gfx.WorkBitmap();
+    QSize target(work.Width(), work.Height());
+    if (target.width() > job.Tile.width() - 4 || target.height() > job.Tile.height() - 4)
+        target = FitSizeKeepAspect(job.Tile.width(), job.Tile.height(), target.width(), target.height());
+    // A JPEG decoded at a reduced scale has its real size in its header.
+    QSize real(work.Width(), work.Height());
+    if (jpeg && gfx.JpegWidth && gfx.JpegHeight) real = QSize(gfx.JpegWidth, gfx.JpegHeight);
+    result.Reduced = target != real;
+    gfx.ResizeWorkBitmap(target.width(), target.height(), false);
+    result.Bitmap = TGfxMachine::InBitmapToBitmap(*gfx.WorkBitmap());
+    gfx.ResetWorkBitmap();
+    result.Made = true;
+    if (result.Reduced && !cacheFile.isEmpty() && clock.elapsed() > job.CacheThresholdMs) {
+        try {
+            ThumbnailCache::Save(cacheFile, *result.Bitmap);
+            result.Written = true;
+        } catch (const Exception &e) {
+            result.WriteError = e.Message();
+        }
+    }
+    return result;
+}
+
+int CacheThresholdMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PICTAVIO_THUMBNAIL_CACHE_MS", &ok);
+    return ok && ms >= 0 ? ms : 30;
+}

@@ -1,0 +1,282 @@
+#include "Src/Editor/Components/quorixObjectListView.h"
+
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/TileHost.h"
+#include "Src/Pool/quorixBusy.h"
+#include "platform/base/Exceptions.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+const char *const kUnit = "Src\\Editor\\Components\\quorixObjectListView";
+}
+
+TQV_ListViewScrollBox::TQV_ListViewScrollBox(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
+{
+    m_content->setObjectName(QStringLiteral("Content"));
+    m_content->setAutoFillBackground(false);
+    setWidget(m_content);
+    setWidgetResizable(false);
+    setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::StrongFocus);
+    m_content->installEventFilter(this);
+    viewport()->installEventFilter(this);
+    // Both bars follow the thumb while it is dragged.
+    horizontalScrollBar()->setTracking(true);
+    verticalScrollBar()->setTracking(true);
+}
+
+TQV_ListViewScrollBox::~TQV_ListViewScrollBox() = default;
+
+TQVNodeIconView *TQV_ListViewScrollBox::GetTile(int) const
+{
+    RaiseAssertion(QStringLiteral("Not allowed"), kUnit, 120);
+}
+
+int TQV_ListViewScrollBox::GetTileCount() const { RaiseAssertion(QStringLiteral("Not allowed"), kUnit, 126); }
+
+void TQV_ListViewScrollBox::ResetSelection()
+{
+    ToggleMode = false;
+    RangeMode = false;
+    FocusedIndex = -1;
+    AnchorIndex = -1;
+}
+
+bool TQV_ListViewScrollBox::DeleteTile(int, bool, bool) { return false; }
+
+void TQV_ListViewScrollBox::BeginTileDrag(TQVNodeIconView &) {}
+
+void TQV_ListViewScrollBox::ApplyShift(Qt::KeyboardModifiers shift)
+{
+    if (shift & Qt::ControlModifier) ToggleMode = true;
+    if (shift & Qt::ShiftModifier) RangeMode = true;
+}
+
+void TQV_ListViewScrollBox::FollowModifiers(Qt::KeyboardModifiers shift)
+{
+    ToggleMode = shift & Qt::ControlModifier;
+    RangeMode = shift & Qt::ShiftModifier;
+}
+
+void TQV_ListViewScrollBox::FocusItem(int index, bool clear, Qt::KeyboardModifiers shift, bool autoPreview)
+{
+    ApplyShift(shift);
+    const int count = GetTileCount();
+    if (RangeMode) {
+        for (int i = 0; i < count; ++i) GetTile(i)->SetSelected(false);
+        if (index != -1) {
+            if (AnchorIndex < index) {
+                for (int i = std::max(0, AnchorIndex); i < index; ++i) GetTile(i)->SetSelected(true);
+            } else {
+                for (int i = std::min(AnchorIndex, count - 1); i >= index; --i) GetTile(i)->SetSelected(true);
+            }
+        }
+    } else {
+        AnchorIndex = index;
+        if (clear && !ToggleMode)
+            for (int i = 0; i < count; ++i) GetTile(i)->SetSelected(false);
+    }
+    PV_ASSERT(FocusedIndex < count, kUnit, 212);
+    if (FocusedIndex >= 0) GetTile(FocusedIndex)->SetFocused(false);
+    FocusedIndex = index;
+    if (index != -1) {
+        TQVNodeIconView *tile = GetTile(index);
+        tile->SetFocused(true);
+        tile->SetSelected(true);
+        ScrollIntoView(*tile);
+        if (parentWidget() && parentWidget()->isVisible() && !TileHost().PreviewVisible())
+            setFocus(Qt::OtherFocusReason);
+    }
+    TileHost().SelectionChanged();
+    viewport()->update();
+    if (autoPreview) TileHost().AutoPreview();
+}
+
+void TQV_ListViewScrollBox::ClearFocus() { FocusItem(-1, true, Qt::NoModifier, false); }
+
+bool TQV_ListViewScrollBox::EnsureFocus()
+{
+    if (FocusedIndex != -1 || GetTileCount() == 0) return false;
+    FocusItem(0, true, Qt::NoModifier, true);
+    return true;
+}
+
+void TQV_ListViewScrollBox::FocusNext()
+{
+    if (EnsureFocus() || FocusedIndex == -1) return;
+    FocusItem(std::min(GetTileCount() - 1, FocusedIndex + 1), true, Qt::NoModifier, true);
+}
+
+void TQV_ListViewScrollBox::FocusPrevious()
+{
+    if (EnsureFocus() || FocusedIndex == -1) return;
+    FocusItem(std::max(0, FocusedIndex - 1), true, Qt::NoModifier, true);
+}
+
+TQVNodeIconView *TQV_ListViewScrollBox::GetFocusedTile() const
+{
+    return FocusedIndex >= 0 && FocusedIndex < GetTileCount() ? GetTile(FocusedIndex) : nullptr;
+}
+
+int TQV_ListViewScrollBox::IndexOfTile(const TQVNodeIconView *tile) const
+{
+    const int count = GetTileCount();
+    for (int i = 0; i < count; ++i)
+        if (GetTile(i) == tile) return i;
+    return -1;
+}
+
+void TQV_ListViewScrollBox::SelectAll()
+{
+    ClearFocus();
+    const int count = GetTileCount();
+    for (int i = 0; i < count; ++i) FocusItem(i, false, Qt::NoModifier, true);
+}
+
+void TQV_ListViewScrollBox::DeleteAll()
+{
+    const int count = GetTileCount();
+    for (int i = 0; i < count; ++i) DeleteTile(0, false, false);
+    FocusedIndex = -1;
+}
+
+void TQV_ListViewScrollBox::DeleteSelected(bool deleteFiles)
+{
+    TBusySection busy;
+    int newFocus = FocusedIndex + 1;
+    FocusedIndex = -1;
+    while (newFocus >= 0 && (newFocus == GetTileCount() || GetTile(newFocus)->Selected())) --newFocus;
+    int i = 0;
+    while (i < GetTileCount()) {
+        if (GetTile(i)->Selected()) {
+            if (i < newFocus) --newFocus;
+            if (!DeleteTile(i, deleteFiles, false)) break;
+        } else {
+            ++i;
+        }
+    }
+    Relayout();
+    if (GetTileCount() > 0) FocusItem(std::max(0, newFocus), true, Qt::NoModifier, true);
+    else FocusedIndex = -1;
+}
+
+int TQV_ListViewScrollBox::FirstSelectedIndex() const
+{
+    const int count = GetTileCount();
+    for (int i = 0; i < count; ++i)
+        if (GetTile(i)->Selected()) return i;
+    RaiseAssertion(QString(), kUnit, 410);
+}
+
+int TQV_ListViewScrollBox::LastSelectedIndex() const
+{
+    for (int i = GetTileCount() - 1; i >= 0; --i)
+        if (GetTile(i)->Selected()) return i;
+    RaiseAssertion(QString(), kUnit, 420);
+}
+
+int TQV_ListViewScrollBox::FindNextOfKinds(int start, uint16_t kinds) const
+{
+    if (start == -1) return -1;
+    const int count = GetTileCount();
+    for (int i = start + 1; i < count; ++i) {
+        const int kind = TQVNodeData::KindOfNode(*GetTile(i)->Node());
+        if (kind >= 0 && kind < 16 && (kinds & KindBit(kind))) return i;
+    }
+    return -1;
+}
+
+int TQV_ListViewScrollBox::FindPreviousOfKinds(int start, uint16_t kinds) const
+{
+    for (int i = std::min(start, GetTileCount()) - 1; i >= 0; --i) {
+        const int kind = TQVNodeData::KindOfNode(*GetTile(i)->Node());
+        if (kind >= 0 && kind < 16 && (kinds & KindBit(kind))) return i;
+    }
+    return -1;
+}
+
+void TQV_ListViewScrollBox::ScrollIntoView(TQVNodeIconView &tile)
+{
+    if (tile.parentWidget() == m_content) ensureWidgetVisible(&tile, 0, 0);
+}
+
+int TQV_ListViewScrollBox::StartDragDistance() { return QApplication::startDragDistance(); }
+
+void TQV_ListViewScrollBox::SetContentSize(int width, int height)
+{
+    m_wanted = QSize(width, height);
+    const QSize size(std::max(width, viewport()->width()), std::max(height, viewport()->height()));
+    if (m_content->size() != size) m_content->resize(size);
+}
+
+void TQV_ListViewScrollBox::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    SetContentSize(m_wanted.width(), m_wanted.height());
+}
+
+void TQV_ListViewScrollBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Control) return;
+    ApplyShift(event->modifiers());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (TQVNodeIconView *tile = GetFocusedTile())
+            if (tile->OnDblClick) tile->OnDblClick(*tile);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Right: FocusNext(); break;
+    case Qt::Key_Left:
+    case Qt::Key_Down: FocusPrevious(); break;
+    default: QScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void TQV_ListViewScrollBox::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Shift) RangeMode = false;
+    if (event->key() == Qt::Key_Control) ToggleMode = false;
+    QScrollArea::keyReleaseEvent(event);
+}
+
+void TQV_ListViewScrollBox::RepaintSelected()
+{
+    const int count = GetTileCount();
+    for (int i = 0; i < count; ++i)
+        if (GetTile(i)->Selected()) GetTile(i)->update();
+}
+
+void TQV_ListViewScrollBox::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    // A click decides itself what it focuses (a tile, or nothing on the
+    // empty area); entering by keys focuses the first tile.
+    if (event->reason() != Qt::MouseFocusReason && FocusedIndex == -1 && GetTileCount() > 0)
+        FocusItem(0, true, Qt::NoModifier, true);
+    else RepaintSelected();
+}
+
+void TQV_ListViewScrollBox::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    RepaintSelected();
+}
+
+bool TQV_ListViewScrollBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on the empty area (outside every tile) clears focus and selection.
+    if ((watched == m_content || watched == viewport()) && event->type() == QEvent::MouseButtonPress) {
+        setFocus(Qt::MouseFocusReason);
+        ClearFocus();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

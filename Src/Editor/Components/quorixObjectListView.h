@@ -1,0 +1,90 @@
+#pragma once
+// TQV_ListViewScrollBox: the scrolling container of node tiles with one
+// focused tile, a multiple selection, keyboard navigation, deletion of the
+// selection and the automatic preview. Its descendants hold the tiles (the
+// browser grid, the project strip) and answer GetTile and GetTileCount.
+//
+// Tiles are placed by hand on the content widget, in content co-ordinates;
+// the scroll area moves the content.
+//
+// Keys: Up and Right focus the next tile, Left and Down the previous one;
+// Enter opens the focused tile. Ctrl held adds clicks to the selection, Shift
+// selects from the anchor.
+#include <QScrollArea>
+
+#include <cstdint>
+#include <functional>
+
+class TQVNodeIconView;
+
+class TQV_ListViewScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TQV_ListViewScrollBox(QWidget *parent = nullptr);
+    ~TQV_ListViewScrollBox() override;
+
+    // The widget the tiles are placed on.
+    QWidget *Content() const { return m_content; }
+
+    int FocusedIndex = -1;
+    int AnchorIndex = -1;
+    bool ToggleMode = false;
+    bool RangeMode = false;
+    // The strip's hook when a tile goes: it removes the node and its arrow.
+    std::function<bool(TQV_ListViewScrollBox &, int index, bool keepNode)> OnDeleteTile;
+
+    // --- kept by the descendants ---
+    virtual TQVNodeIconView *GetTile(int index) const;
+    virtual int GetTileCount() const;
+    virtual void ResetSelection();
+    virtual bool DeleteTile(int index, bool deleteFile, bool keepNode);
+    virtual void Relayout() {}
+    // The project strip's list answers true.
+    virtual bool IsStrip() const { return false; }
+    // A left-button drag of the tile went past the drag distance.
+    virtual void BeginTileDrag(TQVNodeIconView &tile);
+
+    // --- selection and focus ---
+    void FocusItem(int index, bool clear, Qt::KeyboardModifiers shift, bool autoPreview);
+    void ClearFocus();
+    // True when no tile had been focused (and the first one then was).
+    bool EnsureFocus();
+    void FocusNext();
+    void FocusPrevious();
+    TQVNodeIconView *GetFocusedTile() const;
+    int IndexOfTile(const TQVNodeIconView *tile) const;
+    bool IsMultiSelecting() const { return ToggleMode || RangeMode; }
+    // Ctrl sets the toggle mode, Shift the range mode; neither is cleared.
+    void ApplyShift(Qt::KeyboardModifiers shift);
+    // A mouse press: the modes follow the keys held (a key released over
+    // another window never reached the list).
+    void FollowModifiers(Qt::KeyboardModifiers shift);
+    void SelectAll();
+    void DeleteAll();
+    void DeleteSelected(bool deleteFiles);
+    int FirstSelectedIndex() const;
+    int LastSelectedIndex() const;
+    // Kind sets are bit masks of kind codes 0..15.
+    int FindNextOfKinds(int start, uint16_t kinds) const;
+    int FindPreviousOfKinds(int start, uint16_t kinds) const;
+    static constexpr uint16_t KindBit(int kind) { return uint16_t(1u << kind); }
+
+    void ScrollIntoView(TQVNodeIconView &tile);
+    // How far a pressed mouse moves before a drag starts (the platform's).
+    static int StartDragDistance();
+    // The content's size follows what the tiles need, never below the viewport.
+    void SetContentSize(int width, int height);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void RepaintSelected();
+
+private:
+    QWidget *m_content;
+    QSize m_wanted;
+};

@@ -1,0 +1,135 @@
+// The command set in the main window: the menus in their order, the tool
+// bars with named buttons, and the commands' icons.
+#include "Src/Editor/UI/Actions_QV.h"
+
+#include "Src/Editor/UI/MainF_QV.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+// A command's icon from the style's, with a disabled look of its own: the
+// style greys a picture by its lightness, which leaves the theme's dark line
+// icons nearly black, so that a disabled tool button looked enabled. The
+// disabled picture is grey and faint whatever the original's colours.
+QIcon ToolIcon(const QIcon &source)
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32}) {
+        const QPixmap normal = source.pixmap(size);
+        if (normal.isNull()) continue;
+        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = qGray(row[x]);
+                row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 35 / 100);
+            }
+        }
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    }
+    return icon;
+}
+
+}
+
+void TActionsDM::BuildMenus()
+{
+    auto fill = [this](const QString &menuName, const QStringList &items, QAction *before = nullptr) {
+        QMenu *menu = m_form.Menu(menuName);
+        for (const QString &item : items) {
+            if (item == QLatin1String("-")) {
+                QAction *sep = new QAction(menu);
+                sep->setSeparator(true);
+                menu->insertAction(before, sep);
+            } else if (item.startsWith(u'=')) {
+                QAction *sep = new QAction(menu);
+                sep->setSeparator(true);
+                sep->setObjectName(item.mid(1));
+                menu->insertAction(before, sep);
+            } else {
+                menu->insertAction(before, Action(item));
+            }
+        }
+    };
+    fill("FileMenu", {"PrjNewAction", "PrjNewWizAction", "PrjOpenAction", "PrjSaveAction", "PrjSaveAsAction",
+                      "PrjCloseAction", "=N2", "ExitAction"});
+    fill("EditMenu", {"UndoAction", "-", "CutAction", "CopyAction", "PasteAction", "PasteShortcutAction", "-",
+                      "SelectAllAction", "InvertAction"});
+    QMenu *view = m_form.Menu("ViewMenu");
+    QAction *ordering = view->actions().value(0);
+    fill("ViewMenu", {"ViewToolbarAction", "ViewStatusbarAction", "ViewFolderTreeAction", "ViewExplorerFolderAction",
+                      "ViewPathPanelAction", "ViewBrowserAction", "ViewProjectWindowAction", "ViewPreviewWindowAction",
+                      "-", "IncludeSubFoldersAction"},
+         ordering);
+    fill("ViewMenu", {"-", "RefreshAction"});
+    fill("SelectedThumbnailsMenuItem",
+         {"ViewThumbnailAction", "ViewFullscreenAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction",
+          "EditCaptionAction", "-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
+          "TransformThumbnailToComplexAction", "-", "AdjustAction", "CropAction", "ExifAction",
+          "SetWindowsWallpaperAction", "-", "GotoSubFolderAction", "AddToRepositoryAction", "-", "DelFileAction",
+          "DelSlideAction", "DelFileInProjectAction"});
+    fill("PrjMenu", {"AddThumbnailsAction", "InsertThumbnailsAction", "AddAllThumbsAction", "-", "InsertMenuAction",
+                     "InsertComplexAction", "InsertTemplateAction", "InsertTestImageAction", "-",
+                     "EditPrjSettingsAction", "EditStylesAction", "InheritTransitionsAction", "InheritTimeOutAction",
+                     "-", "RunPrjAction", "OutputPrjAction", "OutputPrjQizAction"});
+    fill("ToolsMenu", {"ViewBrowserSlideShowAction", "StopPlayMidiAction", "-", "PreferencesAction",
+                       "EditGlobalDefaultsAction", "WipesAction", "TransitionSelectAction", "-",
+                       "ClearImageCacheAction", "NewFolderAction"});
+    fill("HelpMenu", {"HelpContentsAction", "-", "WWWPictavioAction", "WWWquorixAction", "MailAction", "-",
+                      "AboutAction"});
+
+    QStyle *st = m_form.style();
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+    } icons[] = {{"PrjNewAction", QStyle::SP_FileIcon},
+                 {"PrjOpenAction", QStyle::SP_DialogOpenButton},
+                 {"PrjSaveAction", QStyle::SP_DialogSaveButton},
+                 {"IncludeSubFoldersAction", QStyle::SP_DirLinkIcon},
+                 {"ViewBrowserSlideShowAction", QStyle::SP_MediaSeekForward},
+                 {"EditPrjSettingsAction", QStyle::SP_FileDialogDetailedView},
+                 {"RunPrjAction", QStyle::SP_MediaPlay},
+                 {"OutputPrjAction", QStyle::SP_DriveCDIcon},
+                 {"ViewThumbnailAction", QStyle::SP_FileDialogContentsView},
+                 {"EditThumbnailContentsAction", QStyle::SP_FileDialogInfoView},
+                 {"EditThumbnailPropertiesAction", QStyle::SP_FileDialogListView},
+                 {"UndoAction", QStyle::SP_ArrowBack}};
+    for (const auto &i : icons) Action(QString::fromLatin1(i.name))->setIcon(ToolIcon(st->standardIcon(i.icon)));
+    // Each button is named after its command ("RunPrjToolButton"), so that
+    // tests find it.
+    const auto place = [this](QToolBar *bar, const char *name) {
+        QAction *a = Action(QString::fromLatin1(name));
+        bar->addAction(a);
+        QString buttonName = a->objectName();
+        buttonName.chop(int(qstrlen("Action")));
+        bar->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
+    };
+    for (const char *name : {"PrjNewAction", "PrjOpenAction", "PrjSaveAction", "-", "IncludeSubFoldersAction", "-",
+                             "ViewBrowserSlideShowAction", "EditPrjSettingsAction", "RunPrjAction", "OutputPrjAction"}) {
+        if (name[0] == '-') m_form.ToolBar1()->addSeparator();
+        else place(m_form.ToolBar1(), name);
+    }
+    for (const char *name : {"ViewThumbnailAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction"})
+        place(m_form.ToolBar3(), name);
+}
+
+QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)
+{
+    QList<QAction *> order;
+    std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (a->isSeparator()) continue;
+            if (QMenu *sub = a->menu()) walk(sub->actions());
+            else order << a;
+        }
+    };
+    walk(bar->actions());
+    return order;
+}

@@ -1,0 +1,227 @@
+// The command set's table: every command with its list, caption, key, hint
+// and starting state, and the handler each runs.
+#include "Src/Editor/UI/Actions_QV.h"
+
+#include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/SettingsCommands_QV.h"
+#include "Src/Pool/quorixUtils.h"
+
+#include <QApplication>
+
+namespace {
+TActionsDM *g_actions = nullptr;
+}
+
+TActionsDM *ActionsDM() { return g_actions; }
+
+TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
+{
+    setObjectName(QStringLiteral("ActionsDM"));
+    g_actions = this;
+    const auto K = [](const char *k) { return QKeySequence(QString::fromLatin1(k)); };
+
+    Make("FileActionList", "PrjNewAction", "&Create New Project", {}, "Create a new slide show project");
+    Make("FileActionList", "PrjNewWizAction", "Create New Project (Wizard)...", K("Ctrl+Alt+W"))->setVisible(false);
+    Make("FileActionList", "PrjOpenAction", "&Open...", {}, "Open an existing slide show project");
+    Make("FileActionList", "PrjSaveAction", "&Save", K("Ctrl+S"), "Save current slide show project");
+    Make("FileActionList", "PrjSaveAsAction", "Save &As...", {}, "Save current slide show project under a new name");
+    Make("FileActionList", "PrjCloseAction", "&Close", {}, "Close the current slide show project");
+    Make("FileActionList", "ExitAction", "E&xit");
+
+    Make("MainActionList", "IncludeSubFoldersAction", "&Include Sub Folders", K("Ctrl+I"), "Also view files in sub folders")
+        ->setCheckable(true);
+    Make("MainActionList", "ViewBrowserSlideShowAction", "Run Folder as a Slide Show ", K("Ctrl+V"),
+         "Run the current folder's content as a slide show");
+    Make("MainActionList", "ClearImageCacheAction", "Clear the Thumbnail Cache", {},
+         "Get rid of old thumbnails images to perserve space");
+    Make("MainActionList", "PreferencesAction", "&Preferences...", {}, "Show the saved settings dialog");
+    Make("MainActionList", "WWWPictavioAction", "Pictavio Home Page");
+    Make("MainActionList", "WWWquorixAction", "quorix Home Page");
+    Make("MainActionList", "MailAction", "Mail to quorix (mail@quorix.invalid)");
+    Make("MainActionList", "StopPlayMidiAction", "&Stop Playing", K("Ctrl+P"));
+    Make("MainActionList", "EditGlobalDefaultsAction", "Defaults...");
+    QAction *wipes = Make("MainActionList", "WipesAction", "Wipes...");
+    wipes->setEnabled(false);
+    wipes->setVisible(false);
+
+    Make("ThumbnailActionList", "SaveThumbnailAsImageAction", "Save as Image...");
+    Make("ThumbnailActionList", "TransformThumbnailToComplexAction", "Transform to Complex Slide");
+    Make("ThumbnailActionList", "SaveImageAsConvertedAction", "Save as &Converted...");
+    Make("ThumbnailActionList", "EditThumbnailContentsAction", "Edit Contents...", K("Ctrl+C"), "Edit the slide's contents");
+    Make("ThumbnailActionList", "EditThumbnailPropertiesAction", "Settings...", K("Ctrl+E"), "Edit the slide's settings");
+    Make("ThumbnailActionList", "SetWindowsWallpaperAction", "Change &Windows Wallpaper");
+    Make("ThumbnailActionList", "GotoSubFolderAction", "&Goto Sub Folder", {},
+         "Changes selection in tree to the location of current thumbnail");
+    Make("ThumbnailActionList", "AddToRepositoryAction", "Add to Repository");
+    Make("ThumbnailActionList", "ViewThumbnailAction", "&View/Play", K("Ctrl+V"), "View/Play Thumbnail");
+    Make("ThumbnailActionList", "ViewFullscreenAction", "Fullscreen");
+    Make("ThumbnailActionList", "AdjustAction", "Adjust Picture...");
+    Make("ThumbnailActionList", "EditCaptionAction", "Edit Caption...");
+    Make("ThumbnailActionList", "DelFileAction", "&Delete", {}, "Delete thumbnail and file if any.");
+    Make("ThumbnailActionList", "DelSlideAction", "Delete Slide", K("Del"));
+    Make("ThumbnailActionList", "DelFileInProjectAction", "&Delete File");
+    Make("ThumbnailActionList", "CropAction", "Crop Picture...");
+    Make("ThumbnailActionList", "ExifAction", "IPTC/EXIF File Information...");
+
+    Make("ProjectActionList", "EditPrjSettingsAction", "Edit Settings...", {}, "Edit the slide show projects settings");
+    Make("ProjectActionList", "AddAllThumbsAction", "Add All Thumbnails", K("Ctrl+Alt+A"));
+    Make("ProjectActionList", "InsertThumbnailsAction", "&Insert Selected Thumbnails", {},
+         "Insert in slide show behind current selected position");
+    Make("ProjectActionList", "AddThumbnailsAction", "&Add Selected Thumbnails", K("Ins"), "Add at end of slide show");
+    Make("ProjectActionList", "EditStylesAction", "EditStylesAction");
+    Make("ProjectActionList", "InsertMenuAction", "Insert Index Slide");
+    Make("ProjectActionList", "InsertComplexAction", "Insert Complex Slide");
+    QAction *insertTemplate = Make("ProjectActionList", "InsertTemplateAction", "Insert Template Slide");
+    insertTemplate->setVisible(false);
+    insertTemplate->setEnabled(false);
+    Make("ProjectActionList", "InsertTestImageAction", "Insert Test Image")->setVisible(false);
+    QAction *wizard = Make("ProjectActionList", "OutputPrjQizAction", "Output Wizard...", {},
+                           "This Wizard will help output your project");
+    wizard->setEnabled(false);
+    wizard->setVisible(false);
+    Make("ProjectActionList", "RunPrjAction", "&Run", K("Ctrl+R"), "Run slide show project");
+    Make("ProjectActionList", "OutputPrjAction", "&Output...", K("Ctrl+O"), "Output stand-alone slide show / files");
+    Make("ProjectActionList", "InheritTransitionsAction", "Clear Transition Settings for all image slides");
+    Make("ProjectActionList", "InheritTimeOutAction", "Clear Auto Advance settings for all slides");
+
+    const struct {
+        const char *name, *caption, *key, *hint;
+        bool checked;
+    } toggles[] = {{"ViewToolbarAction", "Tool Bar", "", "Toggle tool bar visiblity", true},
+                   {"ViewFolderTreeAction", "Folder Tree", "Shift+F1", "Toggle folder tree visiblity", true},
+                   {"ViewStatusbarAction", "Status Bar", "", "Toggle status bar visiblity", true},
+                   {"ViewPathPanelAction", "Path Panel", "", "Toggle path panel visiblity", false},
+                   {"ViewExplorerFolderAction", "Explorer Folder", "Shift+F2", "Toggle exlorer folder visiblity", false},
+                   {"ViewProjectWindowAction", "Project", "Shift+F3", "Toggle project window visiblity", true},
+                   {"ViewPreviewWindowAction", "Preview", "Shift+F4", "Toggle preview window visiblity", false},
+                   {"ViewBrowserAction", "Browser", "", "", true}};
+    for (const auto &t : toggles) {
+        QAction *a = Make("ViewActionList", t.name, QString::fromLatin1(t.caption), K(t.key), QString::fromLatin1(t.hint));
+        a->setCheckable(true);
+        a->setChecked(t.checked);
+    }
+    Make("ViewActionList", "RefreshAction", "&Refresh", K("F5"));
+
+    Make("ToolkitActionList", "AboutAction", "About...", {}, "Show program information");
+    Make("ToolkitActionList", "HelpContentsAction", "Contents", {}, "Display the help contents screen");
+    Make("ToolkitActionList", "NewFolderAction", "Create New &Folder", {}, "Creates a new folder");
+    Make("ToolkitActionList", "TransitionSelectAction", "Preview Transitions...");
+
+    Make("EditActionList", "UndoAction", "UNDO", K("Ctrl+Z"));
+    Make("EditActionList", "CutAction", "Cut", K("Ctrl+X"));
+    Make("EditActionList", "CopyAction", "Copy", K("Ctrl+C"));
+    Make("EditActionList", "PasteAction", "Paste", K("Ctrl+P"));
+    QAction *pasteShortcut = Make("EditActionList", "PasteShortcutAction", "Paste Shortcut");
+    pasteShortcut->setEnabled(false);
+    pasteShortcut->setVisible(false);
+    Make("EditActionList", "SelectAllAction", "Select &All", K("Ctrl+A"));
+    QAction *invert = Make("EditActionList", "InvertAction", "&Invert Selection");
+    invert->setEnabled(false);
+    invert->setVisible(false);
+
+    Make("ViewerActionList", "ViewPrevNodeAction", "ViewPrevNodeAction");
+    Make("ViewerActionList", "ViewNextNodeAction", "ViewNextNodeAction");
+    Make("ViewerActionList", "ZoomRevertToNormalAction", "Show 1:1", {}, "Revert to normal size");
+    Make("OrderingActionList", "OrderByNoneAction", "None");
+    Make("OrderingActionList", "OrderByNameAction", "Name");
+    Make("OrderingActionList", "OrderByFileTypeAction", "Extension");
+    Make("OrderingActionList", "OrderBySizeAction", "Size");
+
+    Handle("PrjNewAction", &TActionsDM::PrjNew);
+    Handle("PrjOpenAction", &TActionsDM::PrjOpen);
+    Handle("PrjSaveAction", &TActionsDM::PrjSave);
+    Handle("PrjSaveAsAction", &TActionsDM::PrjSaveAs);
+    Handle("PrjCloseAction", &TActionsDM::PrjClose);
+    Handle("ExitAction", &TActionsDM::Exit);
+    Handle("RunPrjAction", &TActionsDM::RunPrj);
+    Handle("ViewBrowserSlideShowAction", &TActionsDM::RunFolder);
+    Handle("ClearImageCacheAction", &TActionsDM::ClearImageCache);
+    Handle("AboutAction", &TActionsDM::About);
+    Handle("UndoAction", &TActionsDM::Undo);
+    Handle("ViewToolbarAction", &TActionsDM::ViewToolbar);
+    Handle("ViewStatusbarAction", &TActionsDM::ViewStatusbar);
+    Handle("ViewPathPanelAction", &TActionsDM::ViewPathPanel);
+    Handle("ViewProjectWindowAction", &TActionsDM::ViewProjectWindow);
+    Handle("ViewPreviewWindowAction", &TActionsDM::ViewPreviewWindow);
+    Handle("ViewFolderTreeAction", &TActionsDM::ViewFolderTree);
+    Handle("ViewExplorerFolderAction", &TActionsDM::ViewExplorerFolder);
+    Handle("ViewBrowserAction", &TActionsDM::ViewBrowser);
+    Handle("IncludeSubFoldersAction", &TActionsDM::IncludeSubFolders);
+    Handle("SaveThumbnailAsImageAction", &TActionsDM::SaveThumbnailAsImage);
+    Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
+    Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
+    m_settings = std::make_unique<TSettingsCommands>(*this, form);
+    TSettingsCommands &settings = *m_settings;
+    Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },
+           [&settings] { return settings.CanEditPrjSettings(); });
+    Handle("EditThumbnailPropertiesAction", [&settings] { settings.EditThumbnailProperties(); },
+           [&settings] { return settings.CanEditNodeSettings(); });
+    Handle("EditGlobalDefaultsAction", [&settings] { settings.EditGlobalDefaults(); },
+           [&settings] { return settings.CanEditGlobalDefaults(); });
+    Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
+    Handle("PreferencesAction", [&settings] { settings.Preferences(); });
+
+    BuildMenus();
+    form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };
+    form.OnRefresh = [this] { Action(QStringLiteral("RefreshAction"))->trigger(); };
+    qApp->installEventFilter(this);
+}
+
+TActionsDM::~TActionsDM()
+{
+    m_form.OnCreateNewProject = nullptr;
+    m_form.OnRefresh = nullptr;
+    if (g_actions == this) g_actions = nullptr;
+}
+
+QAction *TActionsDM::Make(const char *list, const char *name, const QString &caption, const QKeySequence &key,
+                          const QString &hint)
+{
+    auto *a = new QAction(caption, &m_form);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        // Shown in the menus only; the dispatcher decides which command a key reaches.
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    if (!hint.isEmpty()) {
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
+    }
+    m_actions[a->objectName()] = a;
+    m_lists[QString::fromLatin1(list)] << a->objectName();
+    return a;
+}
+
+void TActionsDM::Handle(const char *name, void (TActionsDM::*handler)())
+{
+    Handle(name, [this, handler] { (this->*handler)(); });
+}
+
+void TActionsDM::Handle(const char *name, std::function<void()> handler, std::function<bool()> available)
+{
+    QAction *a = Action(QString::fromLatin1(name));
+    m_handled << a->objectName();
+    if (available) m_available[a->objectName()] = std::move(available);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        handler();
+        m_form.UpdateUI();
+    });
+}
+
+QAction *TActionsDM::Action(const QString &name) const
+{
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QString TActionsDM::CleanedCaption(const QString &name) const
+{
+    return TqxUtils::CleanCaption(Action(name)->text());
+}
+
+QStringList TActionsDM::ListNames(const QString &listName) const
+{
+    const auto it = m_lists.find(listName);
+    return it == m_lists.end() ? QStringList() : it->second;
+}

@@ -1,0 +1,81 @@
+// Extractor: the program in front of a single-file show. Started as the
+// package itself, it reads the files packed behind it in its own file,
+// checks all of them before it writes anything, unpacks them into a new
+// private folder, plays the packed AUTOSHOW.QVP with the packed replayer
+// Start, and removes what it wrote when the replayer ends.
+//
+// Exit code: the replayer's (128 + the signal that ended it); 2 when the
+// package is refused or cannot be unpacked or started, with the reason on
+// one line on stderr and nothing left behind.
+#include "Src/Extractor/PackageFormat.h"
+#include "Src/Extractor/ShowRunner.h"
+#include "Src/Extractor/UnpackedShow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SingleFilePackage;
+
+const std::string kReplayer = "Start";
+const std::string kShow = "AUTOSHOW.QVP";
+
+// Unpacking stopped by a signal.
+struct Interrupted {
+    int signal;
+};
+
+std::string ProgramName(const char *argv0)
+{
+    const std::string path = argv0 && *argv0 ? argv0 : "Extractor";
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RequireEntry(const Listing &listing, const std::string &name)
+{
+    const bool found = std::any_of(listing.entries.begin(), listing.entries.end(),
+                                   [&name](const Entry &e) { return e.name == name; });
+    if (!found) throw PackageError("the package holds no \"" + name + "\"");
+}
+
+int Refuse(const std::string &program, const std::string &text)
+{
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+    return 2;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    ShowRunner::CatchSignals();
+    try {
+        FileSource self("/proc/self/exe");
+        Listing listing;
+        try {
+            listing = Read(self);
+            RequireEntry(listing, kReplayer);
+            RequireEntry(listing, kShow);
+        } catch (const PackageError &e) {
+            return Refuse(program, std::string("this show package is damaged: ") + e.what());
+        }
+        UnpackedShow show(self, listing, TempParent(), kReplayer, [] {
+            if (const int signal = ShowRunner::PendingSignal()) throw Interrupted{signal};
+        });
+        std::vector<std::string> arguments{show.PathOf(kShow)};
+        for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+        const int code = ShowRunner::Run(show.Folder(), show.PathOf(kReplayer), arguments);
+        const std::string left = show.Remove();
+        if (!left.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), left.c_str());
+        return code;
+    } catch (const Interrupted &i) {
+        return 128 + i.signal;
+    } catch (const PackageError &e) {
+        return Refuse(program, std::string("cannot play this show: ") + e.what());
+    }
+}

@@ -1,0 +1,123 @@
+#include "Src/Extractor/ShowRunner.h"
+
+#include "Src/Extractor/PackageFormat.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ShowRunner {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t g_child = 0;
+volatile sig_atomic_t g_pending = 0;
+
+void OnSignal(int signal)
+{
+    const int saved = errno;
+    if (g_child > 0) ::kill(pid_t(g_child), signal);
+    else g_pending = signal;
+    errno = saved;
+}
+
+sigset_t CaughtSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kSignals) sigaddset(&set, s);
+    return set;
+}
+
+// Why the program could not run, in the words a user can act on.
+std::string StartFailure(const std::string &folder, const std::string &program, int error)
+{
+    std::string text = "cannot start \"" + program + "\": " + std::strerror(error);
+    struct statvfs fs;
+    if (error == EACCES && ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
+        text += " (the folder \"" + folder +
+                "\" lies on a file system mounted without the right to run programs; set TMPDIR to another folder)";
+    return text;
+}
+
+}
+
+void CatchSignals()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : kSignals) ::sigaction(s, &action, nullptr);
+}
+
+int PendingSignal() { return g_pending; }
+
+int Run(const std::string &folder, const std::string &program, const std::vector<std::string> &arguments)
+{
+    using SingleFilePackage::PackageError;
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // The child reports a failed start through this pipe; a successful exec
+    // closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) throw PackageError(std::string("cannot start: ") + std::strerror(errno));
+
+    // No signal is handled between the fork and the child's pid being known.
+    const sigset_t caught = CaughtSet();
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &caught, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct sigaction standard;
+        std::memset(&standard, 0, sizeof standard);
+        standard.sa_handler = SIG_DFL;
+        for (const int s : kSignals) ::sigaction(s, &standard, nullptr);
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+        ::close(report[0]);
+        if (::chdir(folder.c_str()) == 0) ::execv(program.c_str(), argv.data());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    if (pid > 0) {
+        g_child = pid;
+        // A signal that came just before goes on to the replayer.
+        if (g_pending) ::kill(pid, g_pending);
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        throw PackageError(std::string("cannot start the replayer: ") + std::strerror(forkError));
+    }
+
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_child = 0;
+    if (got == sizeof error) throw PackageError(StartFailure(folder, program, error));
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Starting the unpacked replayer and waiting for it, with the signals that
+// end a program (SIGINT, SIGTERM, SIGHUP) passed on to it, so that the stub
+// outlives it and can clean up.
+#include <string>
+#include <vector>
+
+namespace ShowRunner {
+
+// From now on SIGINT, SIGTERM and SIGHUP are caught: while the replayer
+// runs they are passed on to it, before that they are kept as pending.
+void CatchSignals();
+// The last signal caught while no replayer ran; 0 when none.
+int PendingSignal();
+
+// Runs program with the arguments (no shell) in folder and waits for it.
+// Returns its exit code, or 128 + the signal that ended it. Raises
+// SingleFilePackage::PackageError saying why it could not start (a temp
+// folder mounted without the right to run programs is named as such).
+int Run(const std::string &folder, const std::string &program, const std::vector<std::string> &arguments);
+
+}

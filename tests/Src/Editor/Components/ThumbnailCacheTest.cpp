@@ -1,0 +1,76 @@
+// Names of the thumbnail cache and its entries' ages.
+#include "Src/Editor/Components/ThumbnailCache.h"
+
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+TEST(ThumbnailCache, NamesCarryPathSizeAndTime)
+{
+    struct TCase {
+        const char *Path;
+        qint64 Size;
+        QDateTime Time;
+        const char *Name;
+    };
+    const QDateTime evening(QDate(2026, 12, 8), QTime(19, 34, 4));
+    const TCase cases[] = {
+        {"/Pics/beach.jpg", 123456, evening, "+Pics+beach'jpg12345608 12 2026 19 34 04.QVT"},
+        {"/Pics/beach.jpg", 123456, QDateTime(QDate(2026, 12, 8), QTime(0, 0)), "+Pics+beach'jpg12345608 12 2026.QVT"},
+        {"C:\\Pics\\beach.jpg", 123456, evening, "C-+Pics+beach'jpg12345608 12 2026 19 34 04.QVT"},
+        {"/my.trip/a.b.png", 5, evening, "+my'trip+a'b'png508 12 2026 19 34 04.QVT"},
+        // A tile made outside the search: size 0 and the zero date.
+        {"/Pics/beach.jpg", 0, QDateTime(), "+Pics+beach'jpg030 12 1899.QVT"},
+        // Sizes beyond 32 bits.
+        {"/v.tif", 5000000000LL, evening, "+v'tif500000000008 12 2026 19 34 04.QVT"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(ThumbnailCache::CacheFileName(QString::fromUtf8(c.Path), c.Size, c.Time), QString::fromUtf8(c.Name));
+    }
+}
+
+TEST(ThumbnailCache, LongNamesKeepAHashedHeadAndTheirEnd)
+{
+    const QDateTime t(QDate(2026, 1, 2), QTime(3, 4, 6));
+    const QString folder = QStringLiteral("/") + QString(300, u'x');
+    const QString a = ThumbnailCache::CacheFileName(folder + QStringLiteral("/a.jpg"), 10, t);
+    const QString b = ThumbnailCache::CacheFileName(folder + QStringLiteral("/b.jpg"), 10, t);
+    EXPECT_LE(a.toUtf8().size(), 255);
+    EXPECT_EQ(a, ThumbnailCache::CacheFileName(folder + QStringLiteral("/a.jpg"), 10, t)) << "stable";
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.indexOf(u'~'), 40);
+    EXPECT_TRUE(a.endsWith(QStringLiteral("+a'jpg1002 01 2026 03 04 06.QVT"))) << a.toStdString();
+    // Several bytes a character: the cut never splits one.
+    const QString wide = ThumbnailCache::CacheFileName(QStringLiteral("/") + QString(200, QChar(0x00E9)), 1, t);
+    EXPECT_LE(wide.toUtf8().size(), 255);
+    EXPECT_FALSE(wide.contains(QChar::ReplacementCharacter));
+}
+
+TEST(ThumbnailCache, StaleAndDamagedEntriesAreDeletedOnLookup)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    TBitmap bitmap(4, 3, pf32bit);
+    const QString entry = dir + QStringLiteral("/e.QVT");
+    ThumbnailCache::Save(entry, bitmap);
+    std::unique_ptr<TBitmap> loaded;
+    const QDateTime written = QFileInfo(entry).lastModified();
+
+    EXPECT_EQ(ThumbnailCache::Load(entry, written, loaded), ThumbnailCache::TLookup::Found);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Width(), 4);
+    // A source one second newer is the same age at two-second precision.
+    const QDateTime even = ThumbnailCache::TwoSecondTime(written);
+    EXPECT_EQ(ThumbnailCache::Load(entry, even.addMSecs(1999), loaded), ThumbnailCache::TLookup::Found);
+    EXPECT_EQ(ThumbnailCache::Load(entry, even.addSecs(2), loaded), ThumbnailCache::TLookup::Stale);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(ThumbnailCache::Load(entry, written, loaded), ThumbnailCache::TLookup::Missing);
+
+    TestEnv::WriteFile(entry, QByteArray("BM not a bitmap"));
+    EXPECT_EQ(ThumbnailCache::Load(entry, QDateTime(), loaded), ThumbnailCache::TLookup::Unreadable);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the publishing tests share: a fixture project with every kind of
+// slide and its source files, the probe's publishing run and its report, a
+// fake replayer in the program folder, and a published show read back.
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace OutputFixture {
+
+// The source files of the fixture, beside its project file.
+struct Fixture {
+    QString dir;     // the project's folder
+    QString project; // dir + "/show.QVP"
+};
+
+struct Published {
+    QString result;
+    QStringList boxes;
+    QString testProgram;
+    QStringList testArgs;
+};
+
+// The written show read back as the replayer reads it: stored names as
+// they are.
+// (Its properties inherit from the global defaults: a test holds them
+// fresh for as long as it reads shows.)
+struct Show {
+    std::unique_ptr<TPrjDataSaved> project;
+    explicit Show(const QString &file)
+    {
+        RunMode::Scope replayer(RunMode::TRunMode::Replayer);
+        project = std::make_unique<TPrjDataSaved>();
+        project->LoadFromIniFile(file, false);
+    }
+    TFrameNodeData &Frame(int i) { return dynamic_cast<TFrameNodeData &>(*project->GetNode(i)); }
+    static QString Picture(TFrameNodeData &frame, int j)
+    {
+        auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j));
+        return image ? image->GetNormPictFileName() : QStringLiteral("(no picture object)");
+    }
+};
+
+// ImageMagick's convert; the test fails when it does.
+void Convert(const QStringList &args);
+// 0 a menu, 1 a PNG, 2 a JPEG, 3 a TIFF image slide, 4 a complex slide
+// (JPEG background, a transparent PNG picture, a plain text, a text in a
+// decorative font, a JPEG picture anchored to that text), 5 a sound kept
+// out of the menu. The menu lists slides 1 to 4.
+Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"));
+// pvtool publish PROJECT DESTINATION OPTIONS..., its report.
+Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
+QStringList FilesIn(const QString &dir);
+// A fake replayer in the program folder's "Elements": it notes where it ran
+// and with what.
+QString InstallFakeReplayer();
+// ImageMagick's identify -format.
+QString Identify(const QString &format, const QString &file);
+
+}

@@ -1,0 +1,61 @@
+#!/bin/sh
+# run_progress.sh EDITOR OUTDIR: the editor's "&Run" on a real X server with
+# a project long enough to watch: the progress window shows at once over the
+# editor (its title, "Preparing "Run"", the main bar and "&Cancel"), its
+# Cancel stops the run, nothing is played (there is no replayer to start:
+# a run that went on would fail with a box) and the editor goes on. The
+# screenshot of the window is kept in OUTDIR.
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+command -v convert >/dev/null 2>&1 || exit 77
+editor=$1
+out=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/prj"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+convert -size 800x600 gradient:orange-navy "$work/prj/one.png" || exit 1
+n=150
+{
+  printf '[Nodes]\r\nCount=%d\r\n\r\n' "$n"
+  i=0
+  while [ "$i" -lt "$n" ]; do
+    printf '[Nodes%d]\r\nKind=6\r\nFilePath="one.png"\r\nSignature="s%d"\r\n\r\n' "$i" "$i"
+    i=$((i + 1))
+  done
+  printf '[Settings]\r\nVersion=3\r\nInheritFrameSize=0\r\nFrameWidth=800\r\nFrameHeight=600\r\n'
+} > "$work/prj/long.QVP"
+rm -f "$out/run_progress.png"
+cat > "$work/editor.txt" <<SCRIPT
+wait 1500
+open $work/prj/long.QVP
+wait 300
+action RunPrjAction
+wait 500
+widgets
+screenshot $out/run_progress.png
+press CloseButton
+wait 500
+widgets
+state
+close
+SCRIPT
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+rc=$?
+echo "--- editor script"; cat "$work/editor.txt.log"
+fail() { echo "$1"; [ -f "$work/boxes.log" ] && cat "$work/boxes.log"; exit 1; }
+[ "$rc" -eq 0 ] || fail "editor ended with $rc"
+grep -qx 'action RunPrjAction enabled' "$work/editor.txt.log" || fail "Run was not enabled"
+grep -q '^dialog=Progress\.\.\.	' "$work/editor.txt.log" || fail "no progress window while the run went on"
+grep -q '^MainJobLabel	QLabel	1 1	Preparing "Run"	' "$work/editor.txt.log" || fail "the window's label is wrong"
+grep -q '^MainJobProgressBar	QProgressBar	1 1	' "$work/editor.txt.log" || fail "no main bar"
+grep -q '^CloseButton	QPushButton	1 1	Cancel	' "$work/editor.txt.log" || fail "no Cancel button"
+grep -qx 'press CloseButton' "$work/editor.txt.log" || fail "Cancel was not pressed"
+# Afterwards the main window is the window again, and nothing was played.
+[ "$(grep -c '^dialog=Progress' "$work/editor.txt.log")" -eq 1 ] || fail "the progress window stayed"
+grep -qx 'title=Pictavio - "long.QVP"' "$work/editor.txt.log" || fail "the editor did not go on"
+[ ! -s "$work/boxes.log" ] || fail "a box was shown (the run went on to the replayer?)"
+[ -s "$out/run_progress.png" ] || fail "no screenshot"
+exit 0

@@ -1,0 +1,344 @@
+// Moving to the trash and copying, moving and linking into folders: the
+// user's own files, so every case checks what is on disk afterwards.
+#include "platform/base/NativeNames.h"
+#include "platform/system/DragDropTypes.h"
+#include "platform/system/FileListFormats.h"
+#include "platform/system/FileTransfer.h"
+#include "platform/system/LinuxDropTarget.h"
+#include "platform/system/Trash.h"
+#include "tests/support/ClosedFolder.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FileTransfer;
+
+namespace {
+QByteArray B(const QString &s) { return NativeNames::Encode(s); }
+bool Exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(B(path).constData(), &st) == 0;
+}
+ino_t Inode(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(B(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+QString Read(const QString &path) { return QString::fromUtf8(TestEnv::ReadFile(path)); }
+
+// XDG_DATA_HOME inside the test's folder while the object lives.
+class DataHome {
+public:
+    explicit DataHome(const QString &dir) : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", B(dir)); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+// Answers the replace questions from a list and records the names asked.
+struct Answers {
+    std::vector<TReplaceAnswer> Queue;
+    QStringList Asked;
+    TAskReplace Ask()
+    {
+        return [this](const QString &target) {
+            Asked << target.section(u'/', -1);
+            if (Queue.empty()) return raCancel;
+            const TReplaceAnswer a = Queue.front();
+            Queue.erase(Queue.begin());
+            return a;
+        };
+    }
+};
+}
+
+class TrashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = QDir::cleanPath(TestEnv::MakeTempDir());
+        m_home = std::make_unique<DataHome>(m_dir + "/data");
+        QDir().mkpath(m_dir + "/work");
+    }
+    QString Trash() const { return m_dir + "/data/Trash"; }
+    QString m_dir;
+    std::unique_ptr<DataHome> m_home;
+};
+
+TEST_F(TrashTest, AnEntryGoesByItsExactNameWithItsInfo)
+{
+    // A name with a wildcard must name that one file, never its matches.
+    TestEnv::WriteFile(m_dir + "/work/a*.jpg", "star");
+    TestEnv::WriteFile(m_dir + "/work/ab.jpg", "b");
+    ASSERT_EQ(Trash::MoveToTrash(B(m_dir + "/work/a*.jpg")), S_OK);
+    EXPECT_FALSE(Exists(m_dir + "/work/a*.jpg"));
+    EXPECT_EQ(Read(m_dir + "/work/ab.jpg"), "b");
+    EXPECT_EQ(Read(Trash() + "/files/a*.jpg"), "star");
+    const QString info = Read(Trash() + "/info/a*.jpg.trashinfo");
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QString::fromLatin1(B(m_dir).toPercentEncoding("/")) +
+                                "/work/a%2A.jpg\nDeletionDate="))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")));
+}
+
+TEST_F(TrashTest, SameNamesTakeFreeNamesAndLinksGoThemselves)
+{
+    QDir().mkpath(m_dir + "/work/target");
+    TestEnv::WriteFile(m_dir + "/work/target/kept", "k");
+    ASSERT_EQ(::symlink(B(m_dir + "/work/target").constData(), B(m_dir + "/work/x").constData()), 0);
+    ASSERT_EQ(Trash::MoveToTrash(B(m_dir + "/work/x")), S_OK);
+    TestEnv::WriteFile(m_dir + "/work/x", "second");
+    ASSERT_EQ(Trash::MoveToTrash(B(m_dir + "/work/x")), S_OK);
+    // The link went, not the folder it pointed to.
+    EXPECT_EQ(Read(m_dir + "/work/target/kept"), "k");
+    EXPECT_TRUE(QFileInfo(Trash() + "/files/x").isSymLink());
+    EXPECT_EQ(Read(Trash() + "/files/x.2"), "second");
+    EXPECT_TRUE(Exists(Trash() + "/info/x.trashinfo"));
+    EXPECT_TRUE(Exists(Trash() + "/info/x.2.trashinfo"));
+    // A name that is no text still goes by its bytes; its look-alike stays.
+    const QByteArray raw = B(m_dir) + "/work/caf\xe9";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    TestEnv::WriteFile(m_dir + "/work/caf\u00e9", "text");
+    ASSERT_EQ(Trash::MoveToTrash(raw), S_OK);
+    EXPECT_EQ(Read(m_dir + "/work/caf\u00e9"), "text");
+    EXPECT_FALSE(Exists(NativeNames::Decode(raw)));
+}
+
+TEST_F(TrashTest, WhatCannotGoStaysAndLeavesNoInfo)
+{
+    EXPECT_EQ(Trash::MoveToTrash(B(m_dir + "/work/missing")), HResultFromErrno(ENOENT));
+    EXPECT_EQ(Trash::MoveToTrash("relative/name"), E_INVALIDARG);
+    EXPECT_EQ(Trash::MoveToTrash(B(m_dir + "/work/..")), E_INVALIDARG);
+    TestEnv::WriteFile(m_dir + "/work/closed/f", "f");
+    {
+        ClosedFolder closed(m_dir + "/work/closed");
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        EXPECT_TRUE(FAILED(Trash::MoveToTrash(B(m_dir + "/work/closed/f"))));
+    }
+    EXPECT_EQ(Read(m_dir + "/work/closed/f"), "f");
+    EXPECT_EQ(QDir(Trash() + "/info").entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A trash that is no folder takes nothing.
+    QDir(Trash()).removeRecursively();
+    TestEnv::WriteFile(Trash() + "/files", "not a folder");
+    TestEnv::WriteFile(m_dir + "/work/g", "g");
+    EXPECT_TRUE(FAILED(Trash::MoveToTrash(B(m_dir + "/work/g"))));
+    EXPECT_EQ(Read(m_dir + "/work/g"), "g");
+}
+
+class FileTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = QDir::cleanPath(TestEnv::MakeTempDir());
+        TestEnv::WriteFile(m_dir + "/src/a.txt", "new a");
+        TestEnv::WriteFile(m_dir + "/src/f/inner.txt", "inner");
+        TestEnv::WriteFile(m_dir + "/dst/a.txt", "old a");
+        QDir().mkpath(m_dir + "/dst/empty");
+    }
+    QString m_dir;
+    Answers m_answers;
+};
+
+TEST_F(FileTransferTest, CopyMoveAndLinkIntoAFolder)
+{
+    ::chmod(B(m_dir + "/src/f/inner.txt").constData(), 0640);
+    TResult r = Transfer({m_dir + "/src/f"}, m_dir + "/dst/empty", DROPEFFECT_COPY, m_answers.Ask());
+    EXPECT_EQ(r.Transferred, 1);
+    EXPECT_EQ(Read(m_dir + "/dst/empty/f/inner.txt"), "inner");
+    EXPECT_EQ(QFileInfo(m_dir + "/dst/empty/f/inner.txt").permissions(), QFileInfo(m_dir + "/src/f/inner.txt").permissions());
+    EXPECT_TRUE(Exists(m_dir + "/src/f/inner.txt"));
+    // No temporary name is left behind.
+    EXPECT_EQ(QDir(m_dir + "/dst/empty/f").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"inner.txt"});
+
+    const ino_t inode = Inode(m_dir + "/src/f");
+    r = Transfer({m_dir + "/src/f"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_EQ(r.Transferred, 1);
+    EXPECT_EQ(Inode(m_dir + "/dst/f"), inode); // a rename on one volume
+    EXPECT_FALSE(Exists(m_dir + "/src/f"));
+
+    r = Transfer({m_dir + "/dst/f/inner.txt"}, m_dir + "/src", DROPEFFECT_LINK, m_answers.Ask());
+    EXPECT_EQ(QFileInfo(m_dir + "/src/inner.txt").symLinkTarget(), m_dir + "/dst/f/inner.txt");
+    EXPECT_TRUE(m_answers.Asked.isEmpty());
+}
+
+TEST_F(FileTransferTest, NothingIsReplacedWithoutYes)
+{
+    const struct {
+        TReplaceAnswer Answer;
+        QString Expected;
+        bool Cancelled;
+    } cases[] = {{raNo, "old a", false}, {raCancel, "old a", true}, {raYes, "new a", false}};
+    for (const auto &c : cases) {
+        TestEnv::WriteFile(m_dir + "/dst/a.txt", "old a");
+        m_answers.Queue = {c.Answer};
+        m_answers.Asked.clear();
+        for (const uint32_t effect : {DROPEFFECT_COPY, DROPEFFECT_LINK}) {
+            if (effect == DROPEFFECT_LINK && c.Answer == raYes) continue;
+            if (effect == DROPEFFECT_LINK) m_answers.Queue = {c.Answer};
+            const TResult r = Transfer({m_dir + "/src/a.txt"}, m_dir + "/dst", effect, m_answers.Ask());
+            EXPECT_EQ(Read(m_dir + "/dst/a.txt"), c.Expected) << int(c.Answer) << " effect " << effect;
+            EXPECT_FALSE(QFileInfo(m_dir + "/dst/a.txt").isSymLink());
+            EXPECT_EQ(r.Cancelled, c.Cancelled);
+        }
+        EXPECT_EQ(Read(m_dir + "/src/a.txt"), "new a");
+        EXPECT_EQ(m_answers.Asked.first(), "a.txt");
+    }
+    EXPECT_EQ(QDir(m_dir + "/dst").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"a.txt", "empty"}));
+}
+
+TEST_F(FileTransferTest, YesToAllAsksOnceAndCancelStopsTheRest)
+{
+    TestEnv::WriteFile(m_dir + "/src/b.txt", "new b");
+    TestEnv::WriteFile(m_dir + "/dst/b.txt", "old b");
+    m_answers.Queue = {raYesToAll};
+    TResult r = Transfer({m_dir + "/src/a.txt", m_dir + "/src/b.txt"}, m_dir + "/dst", DROPEFFECT_COPY, m_answers.Ask());
+    EXPECT_EQ(m_answers.Asked, QStringList{"a.txt"});
+    EXPECT_EQ(Read(m_dir + "/dst/b.txt"), "new b");
+    EXPECT_EQ(r.Transferred, 2);
+
+    TestEnv::WriteFile(m_dir + "/dst/a.txt", "old a");
+    TestEnv::WriteFile(m_dir + "/src/c.txt", "c");
+    m_answers.Queue = {raCancel};
+    r = Transfer({m_dir + "/src/a.txt", m_dir + "/src/c.txt"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_FALSE(Exists(m_dir + "/dst/c.txt"));
+    EXPECT_TRUE(Exists(m_dir + "/src/c.txt"));
+    EXPECT_EQ(Read(m_dir + "/dst/a.txt"), "old a");
+}
+
+TEST_F(FileTransferTest, NeverIntoItselfAndCopiesBesideItself)
+{
+    for (const uint32_t effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE}) {
+        for (const QString &into : {m_dir + "/src/f", m_dir + "/src/f/deeper"}) {
+            QDir().mkpath(m_dir + "/src/f/deeper");
+            const TResult r = Transfer({m_dir + "/src/f"}, into, effect, m_answers.Ask());
+            EXPECT_EQ(r.Transferred, 0);
+            EXPECT_EQ(r.Failures.size(), 1);
+            EXPECT_FALSE(Exists(into + "/f"));
+        }
+    }
+    EXPECT_EQ(Read(m_dir + "/src/f/inner.txt"), "inner");
+    // A move into its own folder does nothing; a copy makes "Copy of".
+    TResult r = Transfer({m_dir + "/src/a.txt"}, m_dir + "/src", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_TRUE(r.Failures.isEmpty());
+    EXPECT_EQ(Read(m_dir + "/src/a.txt"), "new a");
+    r = Transfer({m_dir + "/src/a.txt"}, m_dir + "/src", DROPEFFECT_COPY, m_answers.Ask());
+    r = Transfer({m_dir + "/src/a.txt"}, m_dir + "/src", DROPEFFECT_COPY, m_answers.Ask());
+    EXPECT_EQ(Read(m_dir + "/src/Copy of a.txt"), "new a");
+    EXPECT_EQ(Read(m_dir + "/src/Copy (2) of a.txt"), "new a");
+    EXPECT_TRUE(m_answers.Asked.isEmpty());
+}
+
+TEST_F(FileTransferTest, FoldersMergeAskingForEachClash)
+{
+    TestEnv::WriteFile(m_dir + "/dst/f/inner.txt", "old inner");
+    TestEnv::WriteFile(m_dir + "/src/f/other.txt", "other");
+    m_answers.Queue = {raYes, raNo};
+    const TResult r = Transfer({m_dir + "/src/f"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_EQ(m_answers.Asked, (QStringList{"f", "inner.txt"}));
+    EXPECT_EQ(Read(m_dir + "/dst/f/inner.txt"), "old inner");
+    EXPECT_EQ(Read(m_dir + "/dst/f/other.txt"), "other");
+    // The item answered No stays at its source, with its folder.
+    EXPECT_EQ(Read(m_dir + "/src/f/inner.txt"), "inner");
+    EXPECT_FALSE(Exists(m_dir + "/src/f/other.txt"));
+    EXPECT_TRUE(r.Failures.isEmpty());
+}
+
+TEST_F(FileTransferTest, AcrossVolumesTheSourcesGoOnlyOnceAllArrived)
+{
+    if (FileTransfer::SameVolume(QStringLiteral("/dev/shm"), m_dir)) GTEST_SKIP() << "no second volume";
+    QTemporaryDir other(QStringLiteral("/dev/shm/pv-transfer-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    TestEnv::WriteFile(other.path() + "/m/one.txt", "one");
+    TestEnv::WriteFile(other.path() + "/m/sub/two.txt", "two");
+    TResult r = Transfer({other.path() + "/m"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_EQ(r.Transferred, 1);
+    EXPECT_EQ(Read(m_dir + "/dst/m/sub/two.txt"), "two");
+    EXPECT_FALSE(Exists(other.path() + "/m"));
+
+    // One item that cannot be copied (a pipe) keeps every source.
+    TestEnv::WriteFile(other.path() + "/n/one.txt", "one");
+    ASSERT_EQ(::mkfifo(B(other.path() + "/n/pipe").constData(), 0600), 0);
+    r = Transfer({other.path() + "/n"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_EQ(r.Failures.size(), 1);
+    EXPECT_EQ(Read(other.path() + "/n/one.txt"), "one");
+    EXPECT_EQ(Read(m_dir + "/dst/n/one.txt"), "one");
+}
+
+TEST(FileTransfer, DropEffectFromKeysVolumeAndWhatTheDataAllows)
+{
+    constexpr uint32_t all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const struct {
+        uint32_t Allowed, Keys;
+        bool SameVolume;
+        uint32_t Expected;
+    } cases[] = {
+        {all, 0, true, DROPEFFECT_MOVE},
+        {all, 0, false, DROPEFFECT_COPY},
+        {all, MK_CONTROL, true, DROPEFFECT_COPY},
+        {all, MK_SHIFT, false, DROPEFFECT_MOVE},
+        {all, MK_CONTROL | MK_SHIFT, true, DROPEFFECT_LINK},
+        {DROPEFFECT_COPY, 0, true, DROPEFFECT_COPY}, // copy-only items land as copy at most
+        {DROPEFFECT_COPY, MK_SHIFT, true, DROPEFFECT_NONE},
+        {DROPEFFECT_LINK, 0, false, DROPEFFECT_LINK},
+        {0, 0, true, DROPEFFECT_NONE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DropEffectFor(c.Allowed, c.Keys, c.SameVolume), c.Expected) << c.Allowed << " keys " << c.Keys;
+}
+
+TEST_F(FileTransferTest, AFolderTakesDropsOfFilesButNotOfItself)
+{
+    constexpr uint32_t all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    QMimeData data;
+    data.setData(FileListFormats::UriList(), FileListFormats::EncodeUriList({m_dir + "/src/f"}));
+    TLinuxDropTarget into(m_dir + "/dst/empty"), itself(m_dir + "/src/f"), own(m_dir + "/src");
+    uint32_t effect = all;
+    EXPECT_EQ(into.DragEnter(&data, 0, {}, effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    effect = all;
+    into.DragOver(MK_CONTROL, {}, effect);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    effect = all;
+    itself.DragEnter(&data, MK_CONTROL, {}, effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    effect = all;
+    own.DragEnter(&data, 0, {}, effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE) << "a move into its own folder";
+
+    // A right-button drop asks; the chosen effect is done.
+    uint32_t offered = 0;
+    DropChoice::SetChooser([&](uint32_t allowed, uint32_t) {
+        offered = allowed;
+        return DROPEFFECT_LINK;
+    });
+    effect = all;
+    EXPECT_EQ(into.Drop(&data, MK_RBUTTON, {}, effect), S_OK);
+    DropChoice::SetChooser({});
+    EXPECT_EQ(offered, all);
+    EXPECT_EQ(effect, DROPEFFECT_LINK);
+    EXPECT_TRUE(QFileInfo(m_dir + "/dst/empty/f").isSymLink());
+    // Ctrl: copied, the source stays.
+    effect = all;
+    TLinuxDropTarget dst(m_dir + "/dst");
+    dst.Drop(&data, MK_CONTROL, {}, effect);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    EXPECT_EQ(Read(m_dir + "/dst/f/inner.txt"), "inner");
+    EXPECT_TRUE(Exists(m_dir + "/src/f/inner.txt"));
+}

@@ -1,0 +1,16 @@
+#!/bin/sh
+# fake-html-program.sh DIR: a desktop in DIR whose program for HTML pages is a
+# recorder: it writes the arguments it was started with into DIR/args.txt.
+# The desktop's folders: XDG_DATA_HOME=DIR/data, XDG_CONFIG_HOME=DIR/config
+# (DIR/none for XDG_DATA_DIRS and XDG_CONFIG_DIRS keeps the machine's own
+# defaults out).
+work=$1
+mkdir -p "$work/data/applications" "$work/config"
+cat > "$work/browser.sh" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" > "$work/args.part" && mv "$work/args.part" "$work/args.txt"
+SCRIPT
+chmod +x "$work/browser.sh"
+printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser.sh" \
+  > "$work/data/applications/pvtest-browser.desktop"
+printf '[Default Applications]\ntext/html=pvtest-browser.desktop\n' > "$work/config/mimeapps.list"
