@@ -188,6 +188,8 @@ QAction *TActionsDM::Make(const char *list, const char *name, const QString &cap
         a->setStatusTip(hint);
         a->setToolTip(hint);
     }
+    // The list's name goes with the action, so that a whole list can be switched at once.
+    a->setProperty("actionList", QString::fromLatin1(list));
     m_actions[a->objectName()] = a;
     m_lists[QString::fromLatin1(list)] << a->objectName();
     return a;
