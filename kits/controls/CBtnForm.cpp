@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -27,6 +28,7 @@ TColorButtonPalette::TColorButtonPalette(QWidget *parent) : QWidget(parent, Qt::
     m_otherButton->setFocusPolicy(Qt::NoFocus);
     m_otherButton->setGeometry(FrameWidth, FrameWidth + OtherTop, kOtherButtonWidth, OtherHeight);
     connect(m_otherButton, &QPushButton::clicked, this, &TColorButtonPalette::ChooseOther);
+    m_deactivationCloses = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &TColorButtonPalette::ApplicationStateChanged);
 }
 
@@ -250,7 +252,14 @@ bool TColorButtonPalette::event(QEvent *e)
 
 void TColorButtonPalette::ApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (state != Qt::ApplicationActive && !m_dialogOpen && isVisible()) close();
+    // Only a deactivation that follows an activation counts: the focus the
+    // colour dialog hands back may leave the program inactive for a moment
+    // (or for good, where no window manager gives it back).
+    if (state == Qt::ApplicationActive) {
+        m_deactivationCloses = true;
+        return;
+    }
+    if (m_deactivationCloses && !m_dialogOpen && isVisible()) close();
 }
 
 void TColorButtonPalette::closeEvent(QCloseEvent *e)
@@ -277,8 +286,13 @@ void TColorButtonPalette::ChooseOther()
     hide();
     const bool ok = Prompts::ChooseColor(chosen, &custom);
     m_dialogOpen = false;
+    m_deactivationCloses = false;
     if (!ok) {
-        show();
+        // Back once the dialog's window is gone, so that the palette gets the
+        // keyboard again.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed) show();
+        });
         return;
     }
     for (int letter = 1; letter <= kCustomLetters && letter <= int(custom.size()); ++letter)

@@ -96,6 +96,8 @@ private:
     int m_lastColumn = 1;
     bool m_closedByKeyboard = false;
     bool m_dialogOpen = false;
+    // The program's deactivation closes the palette (set while it is active).
+    bool m_deactivationCloses = false;
     bool m_closed = false;
     std::optional<unsigned long> m_closingPress;
     QPushButton *m_otherButton;

@@ -322,6 +322,7 @@ TEST(ColorPalette, OtherChoosesThroughTheColourDialogWithTheCustomColours)
     button.Click(QPoint(5, 5));
     ASSERT_NE(button.Palette(), nullptr);
     button.Palette()->ChooseOther();
+    QApplication::processEvents();
     ASSERT_NE(button.Palette(), nullptr);
     EXPECT_TRUE(button.Palette()->isVisible());
     EXPECT_EQ(button.Color(), Rgb(10, 20, 30));

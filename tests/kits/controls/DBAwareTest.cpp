@@ -39,6 +39,15 @@ struct Record {
         color->move(0, 40);
         dialog.show();
     }
+    // Drops the palette down and picks the cell one key away from the current colour.
+    void Pick(Qt::Key key)
+    {
+        color->Click(QPoint(5, 5));
+        ASSERT_NE(color->Palette(), nullptr);
+        QTest::keyClick(color->Palette(), key);
+        QTest::keyClick(color->Palette(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
     void Set(const char *field, int v) { table.FieldByName(QString::fromLatin1(field))->SetAsInteger(v); }
     int Get(const char *field) { return table.FieldByName(QString::fromLatin1(field))->AsInteger(); }
 };
@@ -119,11 +128,7 @@ TEST(DBColor, APickChangesTheFieldAtOnceOnlyWhileEditing)
     EXPECT_EQ(r.color->PaletteIndex(), 13);
 
     // Browse mode: only the button changes.
-    r.color->Click(QPoint(5, 5));
-    ASSERT_NE(r.color->Palette(), nullptr);
-    QTest::keyClick(r.color->Palette(), Qt::Key_Up);
-    QTest::keyClick(r.color->Palette(), Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(r.Pick(Qt::Key_Up));
     EXPECT_EQ(r.color->Color(), Colors::RGB(0, 255, 0));
     EXPECT_EQ(r.Get("BkgColor"), int(Colors::RGB(0, 0, 255)));
     EXPECT_EQ(r.table.State(), dsBrowse);
@@ -131,11 +136,7 @@ TEST(DBColor, APickChangesTheFieldAtOnceOnlyWhileEditing)
     // Edit mode: the field follows at once.
     r.table.Edit();
     EXPECT_EQ(r.color->Color(), Colors::RGB(0, 0, 255)) << "entering edit mode shows the record again";
-    r.color->Click(QPoint(5, 5));
-    ASSERT_NE(r.color->Palette(), nullptr);
-    QTest::keyClick(r.color->Palette(), Qt::Key_Right);
-    QTest::keyClick(r.color->Palette(), Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(r.Pick(Qt::Key_Right));
     EXPECT_EQ(r.color->Color(), Colors::RGB(0, 0, 127));
     EXPECT_EQ(r.Get("BkgColor"), int(Colors::RGB(0, 0, 127)));
     r.table.Post();

@@ -234,3 +234,25 @@ TEST(DbControlsOnXvfb, APressOnTheBarEntersEditingAndThenAPickedColourIsWrittenA
     Click(8 + 3 + 9, 82 + 3 + 45); // the third cell of the first column: green
     EXPECT_EQ(demo.Await("^BkgColor="), "BkgColor=65280");
 }
+
+TEST(ColourButtonOnXvfb, OtherOpensTheColourDialogAndItsAnswerBecomesTheOtherColour)
+{
+    START_DEMO(demo, "--color", "1,2,3");
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    // "&Other" lies at the palette's client (0, 98), 50 x 15.
+    Click(20 + 3 + 25, 42 + 3 + 98 + 7);
+    QThread::msleep(1000);
+    // Cancel: the palette comes back as it was and Escape then closes it.
+    Xdotool({"key", "Escape"});
+    QThread::msleep(500);
+    EXPECT_FALSE(demo.During(100).join('\n').contains("closed")) << "the palette went with the dialog";
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
+    // OK takes the dialog's colour: the colour the palette offered as the other one.
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    Click(20 + 3 + 25, 42 + 3 + 98 + 7);
+    QThread::msleep(1000);
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(demo.Await("^color "), "color 1 2 3 index 0");
+    EXPECT_EQ(demo.Await("^closed "), "closed mouse");
+}
