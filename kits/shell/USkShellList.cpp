@@ -491,6 +491,7 @@ void TSkCustomShellList::Refresh()
             }
     for (const TItemIdList &item : added) AddNewShellItem(item);
     Sort();
+    if (OnRefresh) OnRefresh(*this);
 }
 
 void TSkCustomShellList::FlushPendingChange()

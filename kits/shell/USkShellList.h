@@ -85,6 +85,8 @@ public:
     TDeleteItemEvent OnDeleteItem;
     TDblClickOpenEvent OnDblClickOpen;
     TNotifyEvent OnFillStart, OnFillComplete, OnFolderChanged;
+    // After a refresh by difference (not a full fill).
+    TNotifyEvent OnRefresh;
     TPopupHintEvent OnPopupHint;
     TColumnClickEvent OnColumnClick;
     bool ReadOnly = false;

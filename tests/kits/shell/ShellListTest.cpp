@@ -306,3 +306,43 @@ TEST(PvToolShellList, HeadingsMasksAndSizes)
     const QString all = TestEnv::RunTool("pvtool", {"shell-list", dir, "--sort", "2"});
     EXPECT_TRUE(all.contains("big.bin\t5,242,880KB\t")) << all.toStdString();
 }
+
+TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallowed)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    // (An empty list takes a full fill in place of a refresh.)
+    TestEnv::WriteFile(dir + "/seed", "x");
+    for (const bool focused : {true, false}) {
+        TSkShellList list;
+        list.SetOptions(list.Options() & ~Opt(ptsloAutoFill));
+        list.Folder().SetPath(dir);
+        list.Fill();
+        if (focused) {
+            list.show();
+            list.activateWindow();
+            list.View()->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list.View()->hasFocus(); }, 5000));
+        }
+        int refreshes = 0;
+        list.OnRefresh = [&](TSkCustomShellList &) { ++refreshes; };
+        const int before = list.RowCount();
+        for (int i = 0; i < 3; ++i) TestEnv::WriteFile(dir + QStringLiteral("/f%1-%2").arg(focused).arg(i), "x");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, 5000));
+        EXPECT_EQ(list.ChangeTimer().interval(), focused ? 400 : 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_EQ(list.RowCount(), before + 3);
+
+        // The list's own new folder does not set the timer.
+        refreshes = 0;
+        ASSERT_TRUE(list.CreateNewFolder(false));
+        const int afterOwn = refreshes;
+        QTest::qWait(800);
+        EXPECT_FALSE(list.ChangeTimer().isActive());
+        EXPECT_EQ(refreshes, afterOwn);
+        EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
+        QDir(dir).rmdir("New Folder");
+        QTest::qWait(100);
+    }
+}
