@@ -87,6 +87,9 @@ private:
             m_out += Number(t.second(), Count(l) >= 2 ? 2 : 1);
         } else if (l == u'z') {
             m_out += Number(t.msec(), Count(l) >= 3 ? 3 : 1);
+        } else if (l == u'c') {
+            m_out += Formatter(QStringLiteral("yyyy-mm-dd hh:nn:ss"), m_when).Run();
+            ++m_i;
         } else if (l == u'a' && (TakesMarker(QStringLiteral("am/pm")) || TakesMarker(QStringLiteral("a/p")))) {
         } else if (c == u'/') {
             m_out += kDateSeparator;
@@ -129,5 +132,7 @@ QString FormatTimeWith(const QString &format, const QTime &time)
 {
     return Formatter(format, QDateTime(QDate(1899, 12, 30), time)).Run();
 }
+
+QString FormatDateTimeWith(const QString &format, const QDateTime &when) { return Formatter(format, when).Run(); }
 
 }

@@ -8,9 +8,11 @@
 //   m or mm right after an hour           minute
 //   am/pm, a/p      12-hour clock with that marker (in the format's case)
 //   /  :            the date and the time separator
+//   c               the date and time as "yyyy-mm-dd hh:nn:ss"
 //   '...' "..."     the text as it is
 // Any other character stands for itself.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -20,5 +22,7 @@ namespace KitHelpers {
 QString FormatDateWith(const QString &format, const QDate &date);
 // The time in the format (its date counts as 30 December 1899).
 QString FormatTimeWith(const QString &format, const QTime &time);
+// The date and time in the format.
+QString FormatDateTimeWith(const QString &format, const QDateTime &when);
 
 }

@@ -23,6 +23,18 @@ HRESULT TFormatEtcList::QueryGetData(const TFormatEtc &format) const
     return E_FAIL;
 }
 
+HRESULT TFormatEtcList::QueryDataObject(const TFormatEtc &format) const
+{
+    if (format.Aspect != DVASPECT_CONTENT) return DV_E_FORMATETC;
+    bool named = false;
+    for (const TFormatEtc &f : m_formats) {
+        if (f.Format != format.Format) continue;
+        if (f.Tymed & format.Tymed) return S_OK;
+        named = true;
+    }
+    return named ? DV_E_TYMED : DV_E_FORMATETC;
+}
+
 HRESULT TFormatEtcList::EnumFormatEtc(uint32_t direction, std::unique_ptr<TEnumFormatEtc> &enumerator) const
 {
     enumerator.reset();

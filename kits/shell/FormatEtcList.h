@@ -24,6 +24,9 @@ public:
     // S_OK when an entry has the same format and aspect and shares a medium
     // bit with the request; E_FAIL otherwise.
     HRESULT QueryGetData(const TFormatEtc &format) const;
+    // The shell data objects' test: another aspect or a format not offered
+    // DV_E_FORMATETC; the format without a shared medium DV_E_TYMED; else S_OK.
+    HRESULT QueryDataObject(const TFormatEtc &format) const;
     // DATADIR_GET: a new enumerator over the list (S_OK); DATADIR_SET:
     // E_NOTIMPL; anything else: E_INVALIDARG.
     HRESULT EnumFormatEtc(uint32_t direction, std::unique_ptr<TEnumFormatEtc> &enumerator) const;

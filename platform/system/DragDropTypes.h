@@ -43,6 +43,8 @@ constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFFu);
 constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = HRESULT(0x80040003u);
 // The data object cannot give this format (the asker may try another).
 constexpr HRESULT DV_E_FORMATETC = HRESULT(0x80040064u);
+// The data object has the format, but not on the medium asked for.
+constexpr HRESULT DV_E_TYMED = HRESULT(0x80040069u);
 constexpr HRESULT DATA_S_SAMEFORMATETC = HRESULT(0x00040130);
 constexpr HRESULT DRAGDROP_S_DROP = HRESULT(0x00040100);
 constexpr HRESULT DRAGDROP_S_CANCEL = HRESULT(0x00040101);

@@ -1,6 +1,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -82,14 +83,17 @@ bool ChooseFolder(QString &folder, const QString &caption)
     return true;
 }
 
-bool ChooseColor(TColor &color)
+bool ChooseColor(TColor &color, std::vector<TColor> *customColors)
 {
     PromptRequest r;
     r.Kind = PromptKind::Color;
     r.Color = color;
+    if (customColors) r.CustomColors = *customColors;
     const PromptAnswer a = Instance().Ask(r);
     if (a.Result != mrOk) return false;
     color = a.Color;
+    // An answer without custom colours leaves the caller's as they were.
+    if (customColors && !a.CustomColors.empty()) *customColors = a.CustomColors;
     return true;
 }
 
@@ -235,10 +239,23 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
         break;
     }
     case PromptKind::Color: {
-        const QColor c = QColorDialog::getColor(ToQColor(r.Color), parent);
-        if (c.isValid()) {
+        // Qt's own dialog (the desktop's has no custom colours to hand over),
+        // its custom colours laid out as the named ones: "ColorA".."ColorH"
+        // on the first row, "ColorI".."ColorP" on the second. Qt numbers its
+        // cells column by column.
+        const auto qtIndex = [](int i) { return (i % 8) * 2 + i / 8; };
+        const int custom = std::min<int>(int(r.CustomColors.size()), QColorDialog::customCount());
+        for (int i = 0; i < custom; ++i) QColorDialog::setCustomColor(qtIndex(i), ToQColor(r.CustomColors[size_t(i)]));
+        QColorDialog dlg(ToQColor(r.Color), parent);
+        dlg.setOption(QColorDialog::DontUseNativeDialog);
+        if (dlg.exec() == QDialog::Accepted) {
+            const QColor c = dlg.selectedColor();
             a.Result = mrOk;
             a.Color = Colors::RGB(c.red(), c.green(), c.blue());
+            for (int i = 0; i < custom; ++i) {
+                const QColor cc = QColorDialog::customColor(qtIndex(i));
+                a.CustomColors.push_back(Colors::RGB(cc.red(), cc.green(), cc.blue()));
+            }
         }
         break;
     }
@@ -314,11 +331,12 @@ void TScriptedPromptService::AnswerFile(const QString &file, int filterIndex)
     m_answers.push_back(a);
 }
 
-void TScriptedPromptService::AnswerColor(TColor c)
+void TScriptedPromptService::AnswerColor(TColor c, const std::vector<TColor> &customColors)
 {
     PromptAnswer a;
     a.Result = mrOk;
     a.Color = c;
+    a.CustomColors = customColors;
     m_answers.push_back(a);
 }
 

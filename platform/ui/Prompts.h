@@ -54,6 +54,9 @@ struct PromptRequest {
     // off for callers that ask in their own words.
     bool ConfirmOverwrite = true;
     TColor Color = clBlack;
+    // Color: the dialog's 16 custom colours, in the order of their names
+    // "ColorA" to "ColorP"; empty when the caller keeps none.
+    std::vector<TColor> CustomColors;
     TFontSpec Font;
     QString Value;         // Input: the text offered
     // A form of the system's own that the Qt service shows modally in place of
@@ -68,6 +71,7 @@ struct PromptAnswer {
     QStringList Files;       // file dialogs; Folder: the chosen folder
     int FilterIndex = 0;     // file dialogs: the chosen filter entry, from 1 (0: none known)
     TColor Color = clBlack;
+    std::vector<TColor> CustomColors; // Color: the custom colours as the dialog left them
     TFontSpec Font;
     QString Value;           // Input: the text entered
 };
@@ -93,7 +97,9 @@ bool SaveFile(QString &fileName, const QString &filter, const QString &initialDi
 // A folder to work in: true and the chosen folder, false (folder unchanged)
 // when cancelled.
 bool ChooseFolder(QString &folder, const QString &caption = QString());
-bool ChooseColor(TColor &color);
+// customColors, when given, goes into the dialog and takes back its
+// custom colours on OK.
+bool ChooseColor(TColor &color, std::vector<TColor> *customColors = nullptr);
 bool ChooseFont(TFontSpec &font);
 // A one-line input box with OK and Cancel; true and the entered text on OK,
 // false with value unchanged on Cancel.
@@ -120,7 +126,7 @@ public:
     // A file chosen with the filter entry filterIndex (from 1).
     void AnswerFile(const QString &file, int filterIndex = 1);
     void AnswerCancel() { Answer(mrCancel); }
-    void AnswerColor(TColor c);
+    void AnswerColor(TColor c, const std::vector<TColor> &customColors = {});
     void AnswerFont(const TFontSpec &f);
     void AnswerText(const QString &text);
     void Queue(const PromptAnswer &a) { m_answers.push_back(a); }

@@ -2,6 +2,7 @@
 
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Pool/quorixEssentials.h"
+#include "Src/Pool/quorixFileFinder.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Streams.h"
@@ -62,20 +63,12 @@ QString CacheFileName(const QString &path, qint64 size, const QDateTime &time)
     return QString::fromUtf8(head + bytes.mid(from));
 }
 
-QDateTime TwoSecondTime(const QDateTime &time)
-{
-    if (!time.isValid()) return time;
-    const QDateTime local = time.toLocalTime();
-    const QTime t = local.time();
-    return QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second() & ~1));
-}
-
 TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap)
 {
     bitmap.reset();
     const QFileInfo info(cacheFile);
     if (!info.exists()) return TLookup::Missing;
-    if (TwoSecondTime(info.lastModified()) < TwoSecondTime(sourceModified)) {
+    if (TqxFileFinder::TwoSecondTime(info.lastModified()) < TqxFileFinder::TwoSecondTime(sourceModified)) {
         QFile::remove(cacheFile);
         return TLookup::Stale;
     }

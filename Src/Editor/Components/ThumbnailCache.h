@@ -34,13 +34,9 @@ QString MangledPath(const QString &path);
 QString DateDigits(const QDateTime &time);
 QString CacheFileName(const QString &path, qint64 size, const QDateTime &time);
 
-// A time at the file system's old two-second precision, as the cache
-// compares ages (seconds rounded down to even, milliseconds dropped).
-QDateTime TwoSecondTime(const QDateTime &time);
-
 enum class TLookup { Missing, Found, Stale, Unreadable };
 // The cached thumbnail of cacheFile when it is not older than the source
-// file (sourceModified): Found with the bitmap. A stale or unreadable entry
+// file (sourceModified), both at two-second precision: Found with the bitmap. A stale or unreadable entry
 // is deleted (Stale, Unreadable); no entry is Missing.
 TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap);
 // Writes the bitmap as a BMP file under the name, whole or not at all;

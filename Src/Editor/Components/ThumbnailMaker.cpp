@@ -41,6 +41,14 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     }
     gfx.ThumbnailMode = false;
     result.JpegDecoded = jpeg;
+    if (!gfx.WorkBitmap() || gfx.WorkBitmap()->Empty()) {
+        // A file that holds no pixels at all (an empty bitmap file).
+        result.Bitmap = TGfxMachine::InBitmapToBitmap(
+            *TGfxMachine::MakeLoadErrorBitmap(QStringLiteral("The picture is empty"), job.Tile));
+        result.Made = true;
+        result.Reduced = false;
+        return result;
+    }
     const TInBitmap &work = *gfx.WorkBitmap();
     QSize target(work.Width(), work.Height());
     if (target.width() > job.Tile.width() - 4 || target.height() > job.Tile.height() - 4)

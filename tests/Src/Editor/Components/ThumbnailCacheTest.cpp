@@ -1,5 +1,6 @@
 // Names of the thumbnail cache and its entries' ages.
 #include "Src/Editor/Components/ThumbnailCache.h"
+#include "Src/Pool/quorixFileFinder.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -63,7 +64,7 @@ TEST(ThumbnailCache, StaleAndDamagedEntriesAreDeletedOnLookup)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Width(), 4);
     // A source one second newer is the same age at two-second precision.
-    const QDateTime even = ThumbnailCache::TwoSecondTime(written);
+    const QDateTime even = TqxFileFinder::TwoSecondTime(written);
     EXPECT_EQ(ThumbnailCache::Load(entry, even.addMSecs(1999), loaded), ThumbnailCache::TLookup::Found);
     EXPECT_EQ(ThumbnailCache::Load(entry, even.addSecs(2), loaded), ThumbnailCache::TLookup::Stale);
     EXPECT_FALSE(QFileInfo::exists(entry));

@@ -1,0 +1,67 @@
+#pragma once
+// A small pool of worker threads that make thumbnails (ThumbnailMaker.h),
+// each with an image service of its own. The user-interface thread hands
+// out jobs in the order it wants them done and takes the results back in
+// slices; a new batch (a new folder) drops every queued job and every late
+// result of the batches before it.
+//
+// Workers never touch a widget: a finished result waits in the pool until
+// the user-interface thread takes it; OnResult is called (on the worker's
+// thread) so that the owner can wake its idle handling.
+#include "Src/Editor/Components/ThumbnailMaker.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TThumbnailWorkers {
+public:
+    // count workers; 0 = DefaultCount().
+    explicit TThumbnailWorkers(int count = 0);
+    // Drops the queue and waits for the jobs that are running.
+    ~TThumbnailWorkers();
+    TThumbnailWorkers(const TThumbnailWorkers &) = delete;
+    TThumbnailWorkers &operator=(const TThumbnailWorkers &) = delete;
+
+    // One worker per processor but one, at least one and at most four.
+    static int DefaultCount();
+    int Count() const { return int(m_threads.size()); }
+
+    // Starts a new batch: queued jobs go, results of earlier batches will
+    // not be handed out. Returns the batch number.
+    unsigned NewBatch();
+    unsigned Batch() const;
+    // Queues a job of the current batch; tag names it for the caller.
+    void Submit(int tag, TThumbnailJob job);
+    // A finished result of the current batch, if any.
+    bool TakeResult(int &tag, TThumbnailResult &result);
+    // Jobs of the current batch queued or running.
+    int Busy() const;
+
+    // Called from a worker thread after it stored a result.
+    std::function<void()> OnResult;
+
+private:
+    struct TJob {
+        unsigned Batch;
+        int Tag;
+        TThumbnailJob Job;
+    };
+    struct TDone {
+        int Tag;
+        TThumbnailResult Result;
+    };
+    void Run();
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<TJob> m_queue;
+    std::deque<TDone> m_done;
+    unsigned m_batch = 0;
+    int m_running = 0; // jobs of the current batch being made
+    bool m_quit = false;
+    std::vector<std::thread> m_threads;
+};

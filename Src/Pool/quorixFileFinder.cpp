@@ -1,0 +1,228 @@
+#include "Src/Pool/quorixFileFinder.h"
+
+#include "platform/base/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Events run at most this often while a search goes on: often enough for a
+// live window, seldom enough that a folder of thousands of files is not
+// slowed by them.
+constexpr qint64 kPumpIntervalMs = 8;
+
+qint64 MonotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+struct TEntries {
+    QFileInfoList Files;   // regular files (or links to them), not hidden
+    QFileInfoList Folders; // folders that are neither hidden nor links
+};
+
+TEntries ReadFolder(const QString &folder)
+{
+    TEntries e;
+    const QFileInfoList all =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : all) {
+        if (info.fileName().startsWith(u'.')) continue;
+        if (info.isDir()) {
+            if (!info.isSymLink()) e.Folders << info;
+        } else if (info.isFile()) {
+            e.Files << info;
+        }
+    }
+    return e;
+}
+
+TFoundInfo InfoOf(const QFileInfo &file)
+{
+    TFoundInfo info;
+    info.Path = file.filePath();
+    const QString name = file.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    info.Extension = dot >= 0 ? name.mid(dot) : QString();
+    info.Size = file.size();
+    info.LastWriteTime = TqxFileFinder::TwoSecondTime(file.lastModified());
+    const QDateTime birth = file.birthTime();
+    info.CreationTime = birth.isValid() ? TqxFileFinder::TwoSecondTime(birth) : info.LastWriteTime;
+    return info;
+}
+
+int64_t SaturatingDigits(const QString &name, qsizetype &pos)
+{
+    int64_t value = 0;
+    constexpr int64_t max = std::numeric_limits<int64_t>::max();
+    while (pos < name.size() && name[pos] >= u'0' && name[pos] <= u'9') {
+        const int digit = name[pos].unicode() - u'0';
+        value = value > (max - digit) / 10 ? max : value * 10 + digit;
+        ++pos;
+    }
+    return value;
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}
+
+TqxFileFinder::TqxFileFinder(QObject *owner) : QObject(owner) {}
+
+TqxFileFinder::~TqxFileFinder()
+{
+    m_stop = true;
+    ClearResults();
+}
+
+QDateTime TqxFileFinder::TwoSecondTime(const QDateTime &time)
+{
+    if (!time.isValid()) return time;
+    const QDateTime local = time.toLocalTime();
+    const QTime t = local.time();
+    return QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second() & ~1));
+}
+
+int64_t TqxFileFinder::NumberKey(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    qsizetype pos = 0;
+    while (pos < name.size() && !IsDigit(name[pos])) ++pos;
+    if (pos == name.size()) return -1;
+    const int64_t a = SaturatingDigits(name, pos);
+    while (pos < name.size() && !IsDigit(name[pos])) ++pos;
+    const int64_t b = pos < name.size() ? SaturatingDigits(name, pos) : 0;
+    constexpr int64_t max = std::numeric_limits<int64_t>::max();
+    const int64_t scaled = a > max / 1000 ? max : a * 1000;
+    return scaled > max - b ? max : scaled + b;
+}
+
+bool TqxFileFinder::MatchesMask(const QString &name, const QString &mask)
+{
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
+    // The common "*.ext" without further wildcards needs no pattern.
+    if (mask.startsWith(QLatin1String("*.")) && !mask.mid(1).contains(u'*') && !mask.contains(u'?'))
+        return name.size() > mask.size() - 1 && name.endsWith(QStringView(mask).mid(1), Qt::CaseInsensitive);
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(name);
+    return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size();
+}
+
+bool TqxFileFinder::Aborted(unsigned generation) const
+{
+    // A newer search (run from the events this one let through) ends this one.
+    return m_stop || generation != m_generation || (IsTerminating ? IsTerminating() : QCoreApplication::closingDown());
+}
+
+void TqxFileFinder::ProcessMessages()
+{
+    if (OnProcessMessages) {
+        OnProcessMessages();
+        return;
+    }
+    const qint64 now = MonotonicMs();
+    if (now - m_lastPump < kPumpIntervalMs) return;
+    m_lastPump = now;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void TqxFileFinder::search(int sortKind)
+{
+    ClearResults();
+    if (m_running && !m_stop) throw Exception(QStringLiteral("Reentrance in TqxFileFinder.search"));
+    m_stop = false;
+    m_running = true;
+    const unsigned generation = ++m_generation;
+    try {
+        const QString folder = QDir::cleanPath(Path);
+        SearchFolder(folder, sortKind, generation);
+        if (Recurse && !Aborted(generation)) Walk(folder, sortKind, generation);
+        if (sortKind != 0 && !Aborted(generation)) {
+            Sort(sortKind);
+            for (size_t i = 0; i < m_found.size() && OnFileFound && !Aborted(generation); ++i) {
+                const TFoundInfo info = m_found[i];
+                OnFileFound(*this, info.Path, info);
+                ProcessMessages();
+            }
+        }
+    } catch (...) {
+        if (generation == m_generation) m_running = false;
+        throw;
+    }
+    if (generation == m_generation) m_running = false;
+}
+
+void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned generation)
+{
+    const TEntries entries = ReadFolder(folder);
+    std::vector<bool> taken(size_t(entries.Files.size()), false);
+    for (const QString &mask : Mask.split(u';', Qt::SkipEmptyParts)) {
+        const QString m = mask.trimmed();
+        for (qsizetype i = 0; i < entries.Files.size(); ++i) {
+            if (Aborted(generation)) return;
+            if (taken[size_t(i)] || !MatchesMask(entries.Files[i].fileName(), m)) continue;
+            taken[size_t(i)] = true;
+            m_found.push_back(InfoOf(entries.Files[i]));
+            if (sortKind == 0 && OnFileFound) {
+                const TFoundInfo info = m_found.back();
+                OnFileFound(*this, info.Path, info);
+            }
+            ProcessMessages();
+        }
+    }
+}
+
+void TqxFileFinder::Walk(const QString &folder, int sortKind, unsigned generation)
+{
+    const TEntries entries = ReadFolder(folder);
+    int counted = 0;
+    for (const QFileInfo &sub : entries.Folders) {
+        if (Aborted(generation)) return;
+        SearchFolder(sub.filePath(), sortKind, generation);
+        if (Aborted(generation)) return;
+        Walk(sub.filePath(), sortKind, generation);
+        if (++counted % 15 == 0) ProcessMessages();
+    }
+}
+
+void TqxFileFinder::Sort(int sortKind)
+{
+    auto by = [this](auto less) { std::stable_sort(m_found.begin(), m_found.end(), less); };
+    switch (sortKind) {
+    case 1: by([](const TFoundInfo &a, const TFoundInfo &b) { return QString::compare(a.Path, b.Path) < 0; }); break;
+    case 2:
+        by([](const TFoundInfo &a, const TFoundInfo &b) { return QString::compare(a.Extension, b.Extension) < 0; });
+        break;
+    case 3: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.Size < b.Size; }); break;
+    case 4: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.CreationTime < b.CreationTime; }); break;
+    case 5: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.LastWriteTime < b.LastWriteTime; }); break;
+    case 6: {
+        // Names without digits have no number: they follow the numbered
+        // ones in the order they were found.
+        std::vector<std::pair<int64_t, size_t>> keys;
+        keys.reserve(m_found.size());
+        for (size_t i = 0; i < m_found.size(); ++i) keys.emplace_back(NumberKey(m_found[i].Path), i);
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+            if ((a.first < 0) != (b.first < 0)) return a.first >= 0;
+            return a.first >= 0 && a.first < b.first;
+        });
+        std::vector<TFoundInfo> sorted;
+        sorted.reserve(m_found.size());
+        for (const auto &k : keys) sorted.push_back(std::move(m_found[k.second]));
+        m_found.swap(sorted);
+        break;
+    }
+    default: break;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// TqxFileFinder: searches a folder, optionally with its subfolders, for the
+// files matching a list of masks, keeps what it found with size and times,
+// and reports each file, while it searches or, when a sort order is asked
+// for, after sorting. It processes pending events while it works, so the
+// window stays live and the search can be stopped from outside.
+//
+// Rules: masks ("*.jpg;*.bmp") are searched in their order and match
+// without regard to case; a file matching several masks is listed once (at
+// its first). Hidden entries (a leading ".") and anything that is not a
+// regular file are left out; subfolders are entered depth-first, hidden ones
+// and links to folders never (a link may loop). Times are local times at
+// two-second precision; the creation time is the birth time where the file
+// system keeps one, else the last-write time.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct TFoundInfo {
+    QString Path;      // folder + name
+    QString Extension; // with its dot, as the name spells it; empty without one
+    qint64 Size = 0;
+    QDateTime CreationTime;
+    QDateTime LastWriteTime;
+};
+
+class TqxFileFinder : public QObject {
+    Q_OBJECT
+public:
+    explicit TqxFileFinder(QObject *owner = nullptr);
+    ~TqxFileFinder() override;
+
+    QString Path = QStringLiteral("/");
+    QString Mask = QStringLiteral("*.*");
+    bool Recurse = true;
+    // Each file as it is reported.
+    std::function<void(TqxFileFinder &finder, const QString &path, const TFoundInfo &info)> OnFileFound;
+    // Lets pending events run; by default the application's, at most every
+    // few milliseconds.
+    std::function<void()> OnProcessMessages;
+    // True once the program is ending: every loop stops.
+    std::function<bool()> IsTerminating;
+
+    // Sort kinds: 0 none (reported while searching), 1 full path, 2
+    // extension, 3 size, 4 creation time, 5 last-write time, 6 the number in
+    // the name. A search while another runs and no stop was requested raises
+    // "Reentrance in TqxFileFinder.search".
+    void search(int sortKind);
+    // Every loop of a running search ends at its next check; what was found
+    // stays.
+    void Stop() { m_stop = true; }
+    bool Running() const { return m_running; }
+    bool StopRequested() const { return m_stop; }
+    int GetFoundCount() const { return int(m_found.size()); }
+    QString GetFoundFile(int i) const { return m_found[size_t(i)].Path; }
+    const TFoundInfo &GetFound(int i) const { return m_found[size_t(i)]; }
+    void ClearResults() { m_found.clear(); }
+
+    // The key of the sort by number: the first run of digits times 1000 plus
+    // the second run, 64-bit and saturating; -1 for a name without digits.
+    static int64_t NumberKey(const QString &fileName);
+    // Whether the name matches one mask (wildcards * and ?, any case; "*.*"
+    // matches every name).
+    static bool MatchesMask(const QString &name, const QString &mask);
+    // A time at the old file system's two-second precision: local time,
+    // seconds rounded down to even, milliseconds dropped.
+    static QDateTime TwoSecondTime(const QDateTime &time);
+
+private:
+    bool Aborted(unsigned generation) const;
+    void ProcessMessages();
+    void SearchFolder(const QString &folder, int sortKind, unsigned generation);
+    void Walk(const QString &folder, int sortKind, unsigned generation);
+    void Sort(int sortKind);
+
+    std::vector<TFoundInfo> m_found;
+    bool m_stop = false;
+    bool m_running = false;
+    unsigned m_generation = 0;
+    qint64 m_lastPump = 0;
+};

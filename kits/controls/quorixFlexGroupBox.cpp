@@ -1,0 +1,71 @@
+#include "kits/controls/quorixFlexGroupBox.h"
+
+#include "kits/controls/KitCanvas.h"
+
+TqxFlexGroupBox::TqxFlexGroupBox(QWidget *parent) : QGroupBox(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TqxFlexGroupBox::TqxFlexGroupBox(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TqxFlexGroupBox::SetBorder(bool border)
+{
+    if (border == m_border) return;
+    m_border = border;
+    update();
+}
+
+namespace {
+void UseCaptionFont(TCanvas &c, const QWidget *w)
+{
+    KitCanvas::AssignFont(c.Font(), w->font());
+    c.Font().SetStyle(c.Font().Style() | fsBold);
+    c.Font().SetColor(w->isEnabled() ? clBtnText : clGrayText);
+}
+}
+
+int TqxFlexGroupBox::CaptionHeight() const
+{
+    QImage probe(1, 1, QImage::Format_RGB32);
+    TCanvas c(&probe);
+    UseCaptionFont(c, this);
+    return c.TextHeight(QStringLiteral("0"));
+}
+
+void TqxFlexGroupBox::PaintTo(TCanvas &c) const
+{
+    const int w = width(), h = height();
+    const TColor face = KitCanvas::WidgetColor(this);
+    KitCanvas::FillIn(c, TRect(0, 0, w, h), face);
+    UseCaptionFont(c, this);
+    const int th = c.TextHeight(QStringLiteral("0"));
+    const TRect frame(0, th / 2 - 1, w, h);
+    if (m_border) {
+        const TRect inner(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom);
+        KitCanvas::FrameIn(c, inner, clBtnHighlight);
+        KitCanvas::FrameIn(c, inner.Offset(-1, -1), clBtnShadow);
+    }
+    const QString caption = title();
+    if (caption.isEmpty()) return;
+    TRect text(0, 0, 0, th);
+    c.DrawText(caption, text, DT_SINGLELINE | DT_CALCRECT);
+    const int tw = text.Width();
+    if (layoutDirection() == Qt::RightToLeft)
+        text = TRect(frame.Right - 4 - tw, 0, frame.Right - 4, th);
+    else
+        text = TRect(4, 0, 4 + tw, th);
+    c.Brush().SetColor(face);
+    c.DrawText(caption, text, DT_SINGLELINE | (layoutDirection() == Qt::RightToLeft ? DT_RIGHT : DT_LEFT));
+    // The etched rule from the caption to the right edge.
+    KitCanvas::HLine(c, text.Right + 2, w, th / 2, clBtnShadow);
+    KitCanvas::HLine(c, text.Right + 2, w, th / 2 + 1, clBtnHighlight);
+}
+
+void TqxFlexGroupBox::paintEvent(QPaintEvent *)
+{
+    KitCanvas::PaintThrough(this, [this](TCanvas &c) { PaintTo(c); });
+}

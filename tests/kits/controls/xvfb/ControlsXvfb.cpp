@@ -1,0 +1,258 @@
+// The kit's windows on a real X server (run by on-xvfb.sh, 1024 x 768): the
+// colour button's palette where it opens on the screen, chosen with real
+// clicks and keys (xdotool), its hint, the click that closes it over the
+// button, and its colours as a screenshot shows them (ImageMagick); the
+// data-aware bar and colour button writing a record.
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+bool HaveTools()
+{
+    return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
+}
+
+void Xdotool(const QStringList &args)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+// A probe window running on this test's screen; its lines are collected as
+// they come.
+class Probe {
+public:
+    explicit Probe(const QStringList &args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(TestEnv::ToolPath("pvtool"), args);
+    }
+    ~Probe()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // Waits (at most ms) for a line matching the pattern; returns it, or an
+    // empty text.
+    QString Await(const QString &pattern, int ms = 10000)
+    {
+        const QRegularExpression re(pattern);
+        QElapsedTimer t;
+        t.start();
+        while (true) {
+            Read();
+            for (int i = m_seen; i < m_lines.size(); ++i)
+                if (re.match(m_lines[i]).hasMatch()) {
+                    m_seen = i + 1;
+                    return m_lines[i];
+                }
+            if (t.elapsed() > ms) return QString();
+            m_process.waitForReadyRead(50);
+        }
+    }
+    // Lets ms pass and returns the lines that came meanwhile.
+    QStringList During(int ms)
+    {
+        QThread::msleep(ms);
+        Read();
+        const QStringList fresh = m_lines.mid(m_seen);
+        m_seen = int(m_lines.size());
+        return fresh;
+    }
+
+private:
+    void Read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        int nl;
+        while ((nl = m_buffer.indexOf('\n')) >= 0) {
+            m_lines << QString::fromUtf8(m_buffer.left(nl));
+            m_buffer.remove(0, nl + 1);
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_buffer;
+    QStringList m_lines;
+    int m_seen = 0;
+};
+
+// Starts a window probe and waits until its window is on the screen.
+#define START_PROBE(probe, command, ...)                                                    \
+    if (!HaveTools()) GTEST_SKIP() << "xdotool or ImageMagick missing";                    \
+    Probe probe(QStringList{command, "--quit-after", "60000"} + QStringList{__VA_ARGS__});  \
+    ASSERT_FALSE(probe.Await("^window ").isEmpty()) << "the probe's window did not show";  \
+    QThread::msleep(200)
+#define START_DEMO(probe, ...) START_PROBE(probe, "colour-button-demo", __VA_ARGS__)
+
+void Click(int x, int y)
+{
+    Xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+// Clicks the button at (x, y) and returns the palette line that follows
+// (empty when none came), leaving the palette time to take the input.
+QString OpenPalette(Probe &demo, int x = 30, int y = 31)
+{
+    Click(x, y);
+    const QString line = demo.Await("^palette ");
+    QThread::msleep(200);
+    return line;
+}
+
+// The screen's pixels in an area, as ImageMagick reads a screenshot.
+class ScreenArea {
+public:
+    ScreenArea(const QString &shot, const QRect &area) : m_area(area)
+    {
+        QProcess convert;
+        convert.start("convert", {shot, "-crop", QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+                                  "+repage", "-depth", "8", "txt:-"});
+        convert.waitForFinished(30000);
+        const QRegularExpression line(R"(^(\d+),(\d+):.*#([0-9A-Fa-f]{6}))");
+        for (const QString &l : QString::fromUtf8(convert.readAllStandardOutput()).split('\n')) {
+            const auto m = line.match(l);
+            if (m.hasMatch()) m_pixels[{m.captured(1).toInt(), m.captured(2).toInt()}] = m.captured(3).toUpper();
+        }
+    }
+    // "#RRGGBB" at a point of the area.
+    QString At(int x, int y) const { return m_pixels.value({x, y}); }
+    bool Empty() const { return m_pixels.isEmpty(); }
+
+private:
+    QRect m_area;
+    QMap<std::pair<int, int>, QString> m_pixels;
+};
+
+QString Hex(int r, int g, int b) { return QStringLiteral("%1%2%3").arg(r, 2, 16, QChar('0')).arg(g, 2, 16, QChar('0')).arg(b, 2, 16, QChar('0')).toUpper(); }
+
+}
+
+TEST(ColourButtonOnXvfb, AClickOpensThePaletteBelowAndACellChoosesItsColour)
+{
+    START_DEMO(demo);
+    EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
+    // Resting on the second cell of the first column shows its hint.
+    Xdotool({"mousemove", "33", "70"});
+    QThread::msleep(50);
+    Xdotool({"mousemove", "32", "72"});
+    EXPECT_EQ(demo.Await("^hint ", 5000), "hint RGB = 255 000 000");
+    Click(32, 72);
+    EXPECT_EQ(demo.Await("^color "), "color 255 0 0 index 5");
+    EXPECT_EQ(demo.Await("^closed "), "closed mouse");
+}
+
+TEST(ColourButtonOnXvfb, KeysChooseAndEscapeClosesWithoutAColour)
+{
+    START_DEMO(demo);
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
+    EXPECT_FALSE(demo.During(300).join('\n').contains("color"));
+
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    Xdotool({"key", "Right", "Down", "Return"});
+    EXPECT_EQ(demo.Await("^color "), "color 255 255 0 index 7");
+    EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
+}
+
+TEST(ColourButtonOnXvfb, AClickOnTheButtonClosesThePaletteWithoutReopeningIt)
+{
+    START_DEMO(demo);
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    Click(30, 31);
+    EXPECT_EQ(demo.Await("^closed "), "closed mouse");
+    EXPECT_FALSE(demo.During(500).join('\n').contains("palette")) << "the closing click opened the palette again";
+    // Only that one click was swallowed.
+    EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
+}
+
+TEST(ColourButtonOnXvfb, ThePaletteStaysOnTheScreen)
+{
+    {
+        START_DEMO(low, "--at", "20", "740");
+        EXPECT_EQ(OpenPalette(low, 30, 750), "palette 20 619 78 121");
+    }
+    {
+        START_DEMO(right, "--at", "990", "20");
+        EXPECT_TRUE(OpenPalette(right, 1000, 31).startsWith("palette 946 42 "));
+    }
+}
+
+TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
+{
+    START_DEMO(demo, "--color", "0,0,0");
+    ASSERT_EQ(OpenPalette(demo), "palette 20 42 78 121");
+    Xdotool({"mousemove", "300", "300"});
+    QThread::msleep(400);
+    const QString shot = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
+    QFile::remove(shot);
+    ASSERT_EQ(QProcess::execute("import", {"-window", "root", shot}), 0);
+    const ScreenArea palette(shot, QRect(20, 42, 78, 121));
+    ASSERT_FALSE(palette.Empty());
+    const int rgb[4][5][3] = {
+        {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {191, 215, 191}},
+        {{0, 0, 0}, {127, 0, 0}, {0, 127, 0}, {0, 0, 127}, {159, 191, 239}},
+        {{191, 191, 191}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {255, 247, 239}},
+        {{127, 127, 127}, {127, 127, 0}, {0, 127, 127}, {127, 0, 127}, {159, 159, 159}},
+    };
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 5; ++y) {
+            const int *c = rgb[x - 1][y - 1];
+            // The centre of cell (x, y): 3-pixel frame, 18-pixel cells.
+            EXPECT_EQ(palette.At(3 + 18 * x - 9, 3 + 18 * y - 9), Hex(c[0], c[1], c[2])) << x << "," << y;
+        }
+}
+
+TEST(DbControlsOnXvfb, APressOnTheBarEntersEditingAndThenAPickedColourIsWrittenAtOnce)
+{
+    START_PROBE(demo, "db-controls-demo");
+    // The window lies at (0, 0): the bar at (8, 28) 200 x 24, the button at (8, 60), its palette below it.
+    // Browse mode: a colour picked changes only the button.
+    Click(18, 71);
+    QThread::msleep(300);
+    Click(8 + 3 + 9, 82 + 3 + 27);
+    EXPECT_FALSE(demo.During(400).join('\n').contains("BkgColor")) << "browse mode wrote the field";
+    // A press on the bar right of its handle: edit state, one page up.
+    Click(190, 40);
+    EXPECT_EQ(demo.Await("^state "), "state edit");
+    EXPECT_EQ(demo.Await("^FontTransp="), "FontTransp=60");
+    Click(18, 71);
+    QThread::msleep(300);
+    Click(8 + 3 + 9, 82 + 3 + 45); // the third cell of the first column: green
+    EXPECT_EQ(demo.Await("^BkgColor="), "BkgColor=65280");
+}
+
+TEST(ColourButtonOnXvfb, OtherOpensTheColourDialogAndItsAnswerBecomesTheOtherColour)
+{
+    START_DEMO(demo, "--color", "1,2,3");
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    // "&Other" lies at the palette's client (0, 98), 50 x 15.
+    Click(20 + 3 + 25, 42 + 3 + 98 + 7);
+    QThread::msleep(1000);
+    // Cancel: the palette comes back as it was and Escape then closes it.
+    Xdotool({"key", "Escape"});
+    QThread::msleep(500);
+    EXPECT_FALSE(demo.During(100).join('\n').contains("closed")) << "the palette went with the dialog";
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
+    // OK takes the dialog's colour: the colour the palette offered as the other one.
+    ASSERT_FALSE(OpenPalette(demo).isEmpty());
+    Click(20 + 3 + 25, 42 + 3 + 98 + 7);
+    QThread::msleep(1000);
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(demo.Await("^color "), "color 1 2 3 index 0");
+    EXPECT_EQ(demo.Await("^closed "), "closed mouse");
+}

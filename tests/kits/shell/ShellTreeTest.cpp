@@ -1,0 +1,462 @@
+// The shell folder tree against a fake namespace (lazy filling, selection,
+// debouncing, refresh by difference, keys, menus, renames) and the view
+// bases' drawing, header and keyboard menus.
+#include "kits/shell/USkShellControls.h"
+#include "kits/shell/USkShellUtils.h"
+#include "platform/system/DragDropTypes.h"
+#include "platform/system/FileListFormats.h"
+#include "tests/support/FakeNamespace.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+// A linked list that records the folders it was told to show.
+class FakeList : public QObject, public ISkShellTreeLink {
+public:
+    QObject *LinkObject() override { return this; }
+    void TreeFolderChanged(const TItemIdList &absolute) override
+    {
+        QString path;
+        Ns->PathOf(absolute, path);
+        Shown << path;
+        Times << Clock.elapsed();
+        if (OnShow) OnShow();
+    }
+    bool HideFoldersWhenLinkedToTree() const override { return false; }
+    void FlushPendingChange() override {}
+    void SetTreePartner(TSkCustomShellTree *tree) override { Partner = tree; }
+
+    FakeNamespace *Ns = nullptr;
+    QStringList Shown;
+    QList<qint64> Times;
+    QElapsedTimer Clock;
+    TSkCustomShellTree *Partner = nullptr;
+    std::function<void()> OnShow;
+};
+
+// A tree whose menus are answered by the test.
+class ScriptedTree : public TSkShellTree {
+public:
+    using TSkShellTree::TSkShellTree;
+    std::function<int(QMenu &)> Choose;
+    int Menus = 0;
+    QStringList MenuTexts;
+
+protected:
+    int TrackPopupMenu(QMenu &menu, QPoint) override
+    {
+        ++Menus;
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator()) MenuTexts << a->text();
+        return Choose ? Choose(menu) : 0;
+    }
+};
+
+QStringList Texts(QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i) out << node->child(i)->text(0);
+    return out;
+}
+
+QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text) return node->child(i);
+    return nullptr;
+}
+}
+
+class ShellTreeTest : public ::testing::Test {
+protected:
+    ShellTreeTest()
+        : m_ns({"A/", "A/B/", "A/B/C/", "A/f.jpg", "D/", "E/", "E/only.jpg"}), m_installed(m_ns)
+    {
+    }
+    void SetUp() override
+    {
+        m_list.Ns = &m_ns;
+        m_tree.resize(300, 400);
+        m_tree.FillTree();
+    }
+    void TearDown() override { TestEnv::Prompts().Clear(); }
+    QString Current()
+    {
+        QString path;
+        const TItemIdList l = m_tree.CurrentFolder().GetPidl();
+        if (l.IsNil()) return QStringLiteral("<desktop>");
+        m_ns.PathOf(l, path);
+        return path;
+    }
+    QTreeWidgetItem *Node(const QString &path)
+    {
+        QTreeWidgetItem *n = m_tree.RootNode();
+        for (const QString &part : path.split('/', Qt::SkipEmptyParts)) {
+            n->setExpanded(true);
+            n = Child(n, part);
+        }
+        return n;
+    }
+
+    FakeNamespace m_ns;
+    InstalledNamespace m_installed;
+    ScriptedTree m_tree;
+    FakeList m_list;
+};
+
+TEST_F(ShellTreeTest, NodesFillOnlyWhenOpened)
+{
+    QTreeWidgetItem *root = m_tree.RootNode();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "Desktop");
+    EXPECT_EQ(Texts(root), (QStringList{"A", "D", "E"}));
+    EXPECT_EQ(m_ns.Enumerations(""), 1);
+    EXPECT_EQ(m_ns.Enumerations("A"), 0);
+    QTreeWidgetItem *a = Child(root, "A");
+    EXPECT_EQ(a->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(Child(root, "D")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    // A folder with files only has nothing to open.
+    EXPECT_EQ(Child(root, "E")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    a->setExpanded(true);
+    EXPECT_EQ(m_ns.Enumerations("A"), 1);
+    EXPECT_EQ(Texts(a), QStringList{"B"});
+    EXPECT_EQ(m_ns.Enumerations("A/B"), 0);
+    a->setExpanded(false);
+    a->setExpanded(true);
+    EXPECT_EQ(m_ns.Enumerations("A"), 1);
+
+    // With files included, a folder without subfolders opens too.
+    m_tree.SetOptions(m_tree.Options() | Opt(ptstoIncludeNonFolders));
+    m_tree.FillTree();
+    EXPECT_EQ(Child(m_tree.RootNode(), "E")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    Child(m_tree.RootNode(), "E")->setExpanded(true);
+    EXPECT_EQ(Texts(Child(m_tree.RootNode(), "E")), QStringList{"only.jpg"});
+}
+
+TEST_F(ShellTreeTest, PathsSelectTheirNodesAndUnknownOnesTheDesktop)
+{
+    m_tree.SetSelectedPath("::A/B/C");
+    EXPECT_EQ(m_tree.currentItem(), Node("A/B/C"));
+    EXPECT_EQ(Current(), "A/B/C");
+    EXPECT_EQ(m_ns.Enumerations("A/B/C"), 0) << "the last node is selected, not opened";
+    m_tree.GoUp(2);
+    EXPECT_EQ(Current(), "A");
+    m_tree.SetSelectedPath("/no/such/place");
+    EXPECT_EQ(m_tree.currentItem(), m_tree.RootNode());
+    EXPECT_EQ(Current(), "<desktop>");
+}
+
+TEST_F(ShellTreeTest, APathSetWhileAChangeIsDeliveredOrARefreshRunsIsIgnored)
+{
+    m_tree.SetShellList(&m_list);
+    m_list.OnShow = [&] { m_tree.SetSelectedPath("::D"); };
+    m_tree.SetSelectedPath("::A");
+    EXPECT_EQ(m_list.Shown, QStringList{"A"});
+    EXPECT_EQ(m_tree.currentItem(), Node("A"));
+    m_list.OnShow = nullptr;
+    m_tree.OnFillStart = [&](TSkCustomShellTree &t) {
+        if (t.BusyCount() > 0) t.SetSelectedPath("::E");
+    };
+    m_tree.OnFillComplete = [&](TSkCustomShellTree &t) { t.SetSelectedPath("::E"); };
+    m_tree.OnFillStart = nullptr;
+    // Inside the refresh (the busy counter is up while the nodes are compared).
+    m_tree.OnInsertItem = [&](TSkCustomShellTree &t, QTreeWidgetItem *) {
+        EXPECT_GT(t.BusyCount(), 0);
+        t.SetSelectedPath("::E");
+    };
+    m_tree.OnFillComplete = nullptr;
+    m_ns.Add("A/New/");
+    m_tree.Refresh();
+    EXPECT_EQ(m_tree.currentItem(), Node("A"));
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(m_tree.BusyCount(), 0);
+}
+
+TEST_F(ShellTreeTest, QuickKeyboardMovesMakeTheListReadOnlyTheLastFolder)
+{
+    m_tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    m_tree.setCurrentItem(m_tree.RootNode());
+    m_tree.SetShellList(&m_list);
+    m_list.Shown.clear();
+    m_list.Clock.start();
+    QElapsedTimer sinceLast;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&m_tree, Qt::Key_Down);
+        sinceLast.start();
+        QTest::qWait(60);
+    }
+    EXPECT_TRUE(m_list.Shown.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, 5000));
+    // A coarse timer may fire up to 5 % early; what matters is that the list
+    // waited for the keyboard to rest, not the exact millisecond.
+    EXPECT_GE(sinceLast.elapsed(), 450);
+    QTest::qWait(600);
+    EXPECT_EQ(m_list.Shown, QStringList{"E"}) << "Desktop -> A -> D -> E";
+    EXPECT_EQ(Current(), "E");
+    // A click is delivered at once.
+    m_list.Shown.clear();
+    QTest::mouseClick(m_tree.viewport(), Qt::LeftButton, {}, m_tree.visualItemRect(Node("D")).center());
+    EXPECT_EQ(m_list.Shown, QStringList{"D"});
+}
+
+TEST_F(ShellTreeTest, RefreshKeepsNodesAddsAndRemovesByDifference)
+{
+    m_tree.SetSelectedPath("::A/B/C");
+    QTreeWidgetItem *a = Node("A"), *d = Node("D");
+    m_ns.Add("A/B2/");
+    m_ns.Remove("A/B");
+    m_ns.Remove("D");
+    m_ns.Add("F/");
+    m_tree.Refresh();
+    EXPECT_EQ(Node("A"), a) << "a node that stays is the same node";
+    EXPECT_EQ(Texts(m_tree.RootNode()), (QStringList{"A", "E", "F"}));
+    EXPECT_EQ(Texts(a), QStringList{"B2"});
+    (void)d;
+    // The selection was below a folder that went: it moves to its parent.
+    EXPECT_EQ(m_tree.currentItem(), a);
+    EXPECT_EQ(Current(), "A");
+}
+
+TEST_F(ShellTreeTest, ARefreshAskedDuringAMenuOrALabelEditRunsOnceAfterIt)
+{
+    m_tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    m_tree.SetSelectedPath("::A");
+    const int before = m_ns.Enumerations("");
+    m_tree.Choose = [&](QMenu &) {
+        EXPECT_TRUE(m_tree.Dragging());
+        m_tree.Refresh();
+        m_tree.Refresh();
+        EXPECT_EQ(m_ns.Enumerations(""), before);
+        return 0;
+    };
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(&m_tree, &menu);
+    EXPECT_EQ(m_tree.Menus, 1);
+    EXPECT_EQ(m_ns.Enumerations(""), before + 1);
+
+    ASSERT_TRUE(m_tree.StartEdit(Node("A")));
+    m_tree.Refresh();
+    EXPECT_TRUE(m_tree.RefreshPending());
+    EXPECT_EQ(m_ns.Enumerations(""), before + 1);
+    auto *editor = m_tree.viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "A");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    EXPECT_EQ(m_ns.Enumerations(""), before + 2);
+    EXPECT_TRUE(m_ns.Exists("A"));
+}
+
+TEST_F(ShellTreeTest, RenameGoesThroughTheNamespaceAndNeverReplaces)
+{
+    m_tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    m_tree.SetSelectedPath("::A/B");
+    QStringList renamed;
+    m_tree.OnRenamed = [&](TSkCustomShellTree &, const QString &from, const QString &to) { renamed << from + ">" + to; };
+    QTest::keyClick(&m_tree, Qt::Key_F2);
+    auto *editor = m_tree.viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->setText("  Z ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    EXPECT_TRUE(m_ns.Exists("A/Z"));
+    EXPECT_FALSE(m_ns.Exists("A/B"));
+    EXPECT_EQ(m_tree.currentItem()->text(0), "Z");
+    EXPECT_EQ(Current(), "A/Z");
+    EXPECT_EQ(renamed.size(), 1);
+
+    // A name that is taken: refused with a message, the old name stays.
+    TestEnv::Prompts().Answer(mrOk);
+    m_tree.SetSelectedPath("::D");
+    ASSERT_TRUE(m_tree.StartEdit(Node("D")));
+    editor = m_tree.viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->setText("E");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    EXPECT_TRUE(m_ns.Exists("D"));
+    EXPECT_EQ(Node("D")->text(0), "D");
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].startsWith("Cannot rename \"D\" to \"E\""));
+    // The root cannot be renamed.
+    EXPECT_FALSE(m_tree.StartEdit(m_tree.RootNode()));
+}
+
+TEST_F(ShellTreeTest, KeysRunVerbsButNotOnTheRootAndOtherKeysReachTheTreeOnce)
+{
+    m_tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    m_tree.setCurrentItem(m_tree.RootNode());
+    for (const auto &[key, mods] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Delete, {}}, {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}})
+        QTest::keyClick(&m_tree, key, mods);
+    EXPECT_TRUE(m_ns.Invoked.isEmpty());
+    // The desktop root shows no menu.
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(&m_tree, &menu);
+    EXPECT_EQ(m_tree.Menus, 0);
+
+    // Down is no verb key: the tree moves one node.
+    QTest::keyClick(&m_tree, Qt::Key_Down);
+    EXPECT_EQ(m_tree.currentItem(), Node("A"));
+    QTest::keyClick(&m_tree, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&m_tree, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(&m_tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_ns.Invoked, (QStringList{"copy A", "delete A", "paste A"}));
+
+    // The node's menu: the item's verbs; 1018 edits the label, others run.
+    m_tree.Choose = [](QMenu &) { return 1000 + 2; };
+    QApplication::sendEvent(&m_tree, &menu);
+    EXPECT_EQ(m_tree.MenuTexts, m_ns.Verbs);
+    EXPECT_EQ(m_ns.Invoked.last(), "copy A");
+}
+
+TEST(ShellTreeDrag, DataOfANodeNeverTheRoot)
+{
+    FakeNamespace ns({"A/", "A/B/"});
+    InstalledNamespace installed(ns);
+    TSkShellTree tree;
+    tree.FillTree();
+    EXPECT_FALSE(TSkCustomShellTree::MakeDataObject(tree.RootNode()));
+    EXPECT_EQ(tree.BeginDrag(tree.RootNode(), Qt::LeftButton), DROPEFFECT_NONE);
+    const auto data = TSkCustomShellTree::MakeDataObject(tree.RootNode()->child(0));
+    ASSERT_TRUE(data);
+    TItemIdList folder;
+    std::vector<TItemIdList> items;
+    ASSERT_TRUE(FileListFormats::DecodeIdListArray(data->data(FileListFormats::ShellIdListArray()), folder, items));
+    EXPECT_TRUE(folder.IsEmpty());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], ns.ListOf("A"));
+    EXPECT_EQ(TSkCustomShellTree::DataObjectEffects(data.get()), DROPEFFECT_COPY | DROPEFFECT_MOVE);
+
+    // The formats of such data and their enumerator.
+    const TFormatEtcList formats = TSkCustomShellTree::DataObjectFormats();
+    EXPECT_EQ(formats.QueryDataObject({FileListFormats::UriList(), DVASPECT_CONTENT, -1, TYMED_ISTREAM}), DV_E_TYMED);
+    EXPECT_EQ(formats.QueryDataObject({FileListFormats::UriList(), DVASPECT_CONTENT, -1, TYMED_HGLOBAL}), S_OK);
+    EXPECT_EQ(formats.QueryDataObject({FileListFormats::UriList(), 4, -1, TYMED_HGLOBAL}), DV_E_FORMATETC);
+    EXPECT_EQ(formats.QueryDataObject({"text/plain", DVASPECT_CONTENT, -1, TYMED_HGLOBAL}), DV_E_FORMATETC);
+    std::unique_ptr<TEnumFormatEtc> e;
+    ASSERT_EQ(formats.EnumFormatEtc(DATADIR_GET, e), S_OK);
+    EXPECT_EQ(e->Skip(1), S_OK);
+    EXPECT_EQ(e->Skip(5), S_FALSE);
+    std::vector<TFormatEtc> rest;
+    int fetched = -1;
+    EXPECT_EQ(e->Next(1, rest, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0) << "skipping past the end leaves the enumerator at the end";
+}
+
+TEST(ViewBases, TheFrameworkHandlerSilencesTheKitsDrawing)
+{
+    FakeNamespace ns({"A/"});
+    InstalledNamespace installed(ns);
+    TSkShellTree tree;
+    tree.resize(200, 200);
+    tree.FillTree();
+    int kit = 0, framework = 0;
+    QList<int> stages;
+    tree.OnCustomDrawShEx = [&](TSkCustomShellTree &, TSkCustomDraw &cd, QTreeWidgetItem *, TSkShTreeData *) {
+        ++kit;
+        stages << cd.Stage();
+        if (cd.Stage() == TSkCustomDraw::cdsItemPrePaint) cd.SetFontColor(Qt::red);
+    };
+    QImage shot = tree.grab().toImage();
+    EXPECT_GT(kit, 0);
+    EXPECT_TRUE(stages.contains(TSkCustomDraw::cdsPrePaint));
+    EXPECT_TRUE(stages.contains(TSkCustomDraw::cdsItemPostPaint));
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (QColor(shot.pixel(x, y)) == QColor(Qt::red)) ++red;
+    EXPECT_GT(red, 0) << "the handler's colour is drawn";
+    kit = 0;
+    tree.OnCustomDrawItem = [&](QWidget &, const QModelIndex &, bool &) { ++framework; };
+    tree.grab();
+    EXPECT_EQ(kit, 0);
+    EXPECT_GT(framework, 0);
+}
+
+TEST(ViewBases, SortMarkPlacements)
+{
+    const QRect item(0, 0, 100, 20);
+    const struct {
+        TSkLvHeaderSortDisplayMode Mode;
+        QRect Item;
+        Qt::Alignment Align;
+        bool Sort, HasMark;
+        int BoxLeft, TextLeft, TextRight;
+    } cases[] = {
+        {ptlvLeftAlign, item, Qt::AlignLeft, true, true, 6, 6 + 15 + 5, 93},
+        {ptlvLeftAlign, QRect(0, 0, 15, 20), Qt::AlignLeft, true, false, 0, 6, 8},
+        {ptlvRightAlign, item, Qt::AlignLeft, true, true, 93 - 14, 6, 93 - 15 - 4},
+        {ptlvRightOfText, item, Qt::AlignRight, true, true, 93 - 14, 6, 93 - 15 - 4},
+        {ptlvRightOfText, item, Qt::AlignLeft, true, true, 6 + 30 + 5, 6, 93},
+        {ptlvRightAlign, item, Qt::AlignLeft, false, false, 0, 6, 93},
+        // Narrower than twice the box: no mark.
+        {ptlvRightAlign, QRect(0, 0, 30, 20), Qt::AlignLeft, true, false, 0, 6, 23},
+        {ptlvNone, item, Qt::AlignLeft, true, false, 0, 6, 93},
+    };
+    for (const auto &c : cases) {
+        const TSortHeaderLayout l = SortHeaderLayout(c.Mode, c.Item, 30, 14, c.Align, c.Sort);
+        EXPECT_EQ(l.HasMark, c.HasMark) << c.Mode << " width " << c.Item.width();
+        if (l.HasMark) {
+            EXPECT_EQ(l.Box.width(), 15) << "the line height made odd";
+            EXPECT_EQ(l.Box.left(), c.BoxLeft) << c.Mode;
+        }
+        EXPECT_EQ(l.Text.left(), c.TextLeft) << c.Mode;
+        EXPECT_EQ(l.Text.right(), c.TextRight) << c.Mode;
+    }
+}
+
+namespace {
+class RecordingList : public TSkCustomListView {
+public:
+    QPoint Pos{-1, -1};
+    QMenu *Menu = nullptr;
+    int Shown = 0;
+
+protected:
+    void ShowItemMenu(const QModelIndex &, QPoint pos, QMenu *menu, bool) override
+    {
+        ++Shown;
+        Pos = pos;
+        Menu = menu;
+    }
+};
+}
+
+TEST(ViewBases, ShiftF10InAnEmptyListOpensItsMenuAtTheTopLeft)
+{
+    RecordingList list;
+    QMenu own;
+    list.PopupMenu = &own;
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(200, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::keyClick(list.View(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(list.Shown, 1);
+    EXPECT_EQ(list.Pos, QPoint(0, 0));
+    EXPECT_EQ(list.Menu, &own);
+    // With a selected item, the event offers the item and the menu opens at its icon.
+    list.Model()->appendRow(new QStandardItem(QStringLiteral("item")));
+    list.View()->setCurrentIndex(list.Model()->index(0, 0));
+    QMenu *offered = nullptr;
+    list.OnItemContextMenu = [&](TSkCustomListView &, const QModelIndex &, QPoint, QMenu *&menu) { offered = menu; menu = nullptr; };
+    QTest::keyClick(list.View(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(offered, &own);
+    EXPECT_EQ(list.Menu, nullptr);
+    EXPECT_NE(list.Pos, QPoint(0, 0));
+}

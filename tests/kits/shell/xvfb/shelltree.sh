@@ -1,0 +1,141 @@
+#!/bin/sh
+# shelltree.sh PVTOOL SHOTDIR (on an X server without a window manager): the
+# shell folder tree (pvtool shell-tree-demo, 300x500 at 0,0) over a home
+# folder inside one temporary folder T, whose trash is T's own: follow a
+# path, rename with F2, delete to the trash answered yes and no, a file with a
+# wildcard in its name, drag a folder onto another (move; Ctrl: copy; the
+# right button pressed meanwhile: nothing), and a copy onto a taken name
+# answered No. A screenshot of the tree is kept in SHOTDIR.
+pvtool=$1
+shots=$2
+command -v xdotool >/dev/null 2>&1 || exit 77
+work=$(mktemp -d)
+T="$work/T"
+pids=""
+cleanup() {
+  for p in $pids; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $1"; cat "$work/demo.out"; find "$T" | sort; exit 1; }
+export HOME="$T/home" XDG_DATA_HOME="$T/data" XDG_CONFIG_HOME="$T/config"
+mkdir -p "$T/home/x/y" "$T/data" "$T/config"
+
+await_line() {
+  i=0
+  until grep -q "$1" "$work/demo.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -ge 100 ] && return 1
+    sleep 0.1
+  done
+}
+
+# demo ARGS...: the probe, once its tree is filled and shown
+demo() {
+  "$pvtool" shell-tree-demo "$@" --quit-after 30000 > "$work/demo.out" 2> "$work/demo.err" &
+  pids="$pids $!"
+  await_line '^fill-complete' || fail "the tree did not fill"
+  i=0
+  until xdotool search --onlyvisible --name '^shell-tree-demo$' >/dev/null 2>&1; do
+    i=$((i + 1))
+    [ "$i" -ge 100 ] && fail "no window"
+    sleep 0.1
+  done
+  sleep 0.5
+  # No window manager: the keyboard follows the pointer.
+  xdotool mousemove 150 400
+  sleep 0.2
+}
+
+stop() {
+  for p in $pids; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  pids=""
+}
+
+# Follow a path, take a screenshot, rename y to z in place.
+demo --select "$T/home/x/y" --screenshot "$shots/shell-tree-demo.png"
+await_line "^selected $T/home/x/y\$" || fail "selected $T/home/x/y"
+await_line '^screenshot ' || fail "no screenshot"
+xdotool key F2
+sleep 0.3
+xdotool key ctrl+a type z
+xdotool key Return
+await_line "^renamed $T/home/x/y $T/home/x/z\$" || fail "renamed y to z"
+[ -d "$T/home/x/z" ] && [ ! -e "$T/home/x/y" ] || fail "y is not z on disk"
+echo "ok: selected, renamed y to z"
+stop
+
+# Delete answered no keeps z; answered yes puts it in T's trash.
+for answer in no yes; do
+  demo --select "$T/home/x/z" --answer $answer
+  await_line "^selected $T/home/x/z\$" || fail "z not selected"
+  xdotool key Delete
+  await_line '^prompt: Are you sure you want to move "z" to the trash?$' || fail "no question"
+  sleep 0.5
+  stop
+done
+[ -d "$T/data/Trash/files/z" ] && [ ! -e "$T/home/x/z" ] || fail "z is not in the trash"
+grep -qx "Path=$T/home/x/z" "$T/data/Trash/info/z.trashinfo" || fail "the trash info of z"
+echo "ok: delete answered no keeps z, yes moves it to the trash"
+
+# A file named with a wildcard goes alone (files shown: option bit 64).
+echo star > "$T/home/x/a*.jpg"
+echo b > "$T/home/x/ab.jpg"
+demo --options 1019 --select "$T/home/x/a*.jpg" --answer yes
+await_line "^selected $T/home/x/a\*.jpg\$" || fail "a*.jpg not selected"
+xdotool key Delete
+await_line '^prompt: Are you sure you want to move "a\*.jpg" to the trash' || fail "no question for a*.jpg"
+sleep 0.5
+stop
+[ -f "$T/home/x/ab.jpg" ] && [ ! -e "$T/home/x/a*.jpg" ] && [ -f "$T/data/Trash/files/a*.jpg" ] || fail "a*.jpg"
+echo "ok: a*.jpg went to the trash, ab.jpg stayed"
+
+# Drag and drop: rows of Home's folders a, b, x under Desktop and Home.
+mkdir -p "$T/home/a" "$T/home/b"
+echo kept > "$T/home/a/inside.txt"
+row() { echo $((9 + 18 * $1)); }
+drag() { # drag FROM-ROW TO-ROW [KEY] [RIGHT-PRESS]
+  xdotool mousemove 90 "$(row "$1")"
+  sleep 0.2
+  [ -n "$3" ] && xdotool keydown "$3"
+  xdotool mousedown 1
+  for dy in 3 6 10; do xdotool mousemove 95 $(( $(row "$1") + dy )); sleep 0.1; done
+  xdotool mousemove 90 "$(row "$2")"
+  sleep 0.5
+  [ -n "$4" ] && { xdotool mousedown 3; sleep 0.2; xdotool mouseup 3; }
+  xdotool mouseup 1
+  [ -n "$3" ] && xdotool keyup "$3"
+  sleep 0.8
+}
+# The right button during the drag cancels it: a stays.
+demo --select "$T/home/a"
+drag 2 3 "" right
+[ -d "$T/home/a" ] && [ ! -e "$T/home/b/a" ] || fail "a drag with the right button pressed was not cancelled"
+echo "ok: the right button cancels a drag"
+# Ctrl copies a into b.
+drag 2 3 ctrl
+[ -f "$T/home/a/inside.txt" ] && [ -f "$T/home/b/a/inside.txt" ] || fail "Ctrl did not copy a into b"
+echo "ok: Ctrl copies"
+stop
+rm -rf "$T/home/b/a"
+# Without keys: a moves into b.
+demo --select "$T/home/a"
+drag 2 3
+[ ! -e "$T/home/a" ] && [ -f "$T/home/b/a/inside.txt" ] || fail "a did not move into b"
+echo "ok: a drop moves on one volume"
+stop
+
+# A copy onto a taken name, answered No, leaves both files as they were.
+mkdir -p "$T/home/c"
+echo new > "$T/home/c/same.txt"
+echo old > "$T/home/b/same.txt"
+demo --options 1019 --select "$T/home/c/same.txt" --answer no
+# rows: Desktop, Home, b (closed), c, c/same.txt, x
+grep -q "^selected $T/home/c/same.txt\$" "$work/demo.out" || fail "same.txt not selected"
+drag 4 2 ctrl
+await_line '^prompt: This folder already contains an item named "same.txt"' || fail "no question before replacing"
+stop
+[ "$(cat "$T/home/b/same.txt")" = old ] && [ "$(cat "$T/home/c/same.txt")" = new ] || fail "a file changed after No"
+echo "ok: a copy onto a taken name answered No changes nothing"
