@@ -272,5 +272,6 @@ void TFilesScan::StepFinish()
     EndCursor();
     SetScanning(false, 2);
     m_lastScanMs = m_clock.isValid() ? m_clock.elapsed() : 0;
+    ++m_finishedScans;
     if (OnFinished) OnFinished();
 }

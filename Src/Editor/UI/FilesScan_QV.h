@@ -58,6 +58,8 @@ public:
     int CacheHits() const { return m_cacheHits; }
     int CacheWrites() const { return m_cacheWrites; }
     int Workers() const { return m_workers ? m_workers->Count() : 0; }
+    // Scans that reached their finish since the program started.
+    int FinishedScans() const { return m_finishedScans; }
     // Called once a scan has finished (state 2).
     std::function<void()> OnFinished;
 
@@ -96,4 +98,5 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastScanMs = 0;
     int m_jpegDecodes = 0, m_cacheHits = 0, m_cacheWrites = 0;
+    int m_finishedScans = 0;
 };
