@@ -6,6 +6,7 @@
 // ViewToggles_QV.cpp.
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
@@ -60,7 +61,7 @@ TUiState TActionsDM::GatherState() const
 {
     TUiState s;
     s.ProjectOpen = HasProject();
-    s.ScanDone = !(MainDM() && MainDM()->Scanning);
+    s.ScanDone = m_form.Scan().Handler().Done;
     QWidget *focus = QApplication::focusWidget();
     QTabWidget *tabs = m_form.BrowsersPageControl();
     QWidget *activeView = tabs->currentWidget();
