@@ -8,6 +8,7 @@
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Pool/quorixError.h"
 #include "kits/controls/quorixProgress.h"
 #include "platform/base/Exceptions.h"
@@ -72,11 +73,14 @@ PV_COMMAND("publish",
            "PROJECT DEST [--purpose 0..4] [--format jpeg|bmp|bmp256] [--quality Q] [--palette 0|1|2] "
            "[--palette-bitmap FILE] [--min-digits N] [--keep-names] [--keep-files] [--replayer] [--autorun] "
            "[--no-text] [--scale P] [--max W H] [--min W H] [--border RRGGBB] [--selection FIRST LAST] "
-           "[--cancel-after N] [--single-file]   publishes PROJECT into the folder DEST as the output dialog does "
-           "(purpose 0 disk, 1 CD-ROM, 3 conversion, 4 the Run commands' show; JPEG of quality 90, 3 digits by "
-           "default; --single-file packs a disk or CD-ROM show into one program behind Elements/Extractor), "
-           "the replayer taken from the program folder's Elements; every box answered with its default; prints "
-           "result=true|false, box=KIND|CAPTION|TEXT per box, test-program= and test-arg=")
+           "[--cancel-after N] [--single-file] [--exit-page URL] [--navigator 0|1] [--navigator-position 0..5] "
+           "[--alt-text 0..4] [--alt-custom TEXT] [--center 0|1] [--icon-text]   publishes PROJECT into the "
+           "folder DEST as the output dialog does (purpose 0 disk, 1 CD-ROM, 2 web pages, 3 conversion, 4 the Run "
+           "commands' show; JPEG of quality 90, 3 digits by default; --single-file packs a disk or CD-ROM show into "
+           "one program behind Elements/Extractor; the web pages' options default to the project's, the exit page "
+           "to ../index.html), the replayer and the navigator pictures taken from the program folder's Elements; "
+           "every box answered with its default; prints result=true|false, box=KIND|CAPTION|TEXT per box, "
+           "test-program=, test-arg= and start-page=")
 {
     if (args.size() < 2) return 2;
     TOutputSetup setup;
@@ -91,6 +95,14 @@ PV_COMMAND("publish",
     bool selection = false;
     int range[2] = {0, 0};
     int cancelAfter = -1;
+    // The web pages' options: set ones only; the rest come from the project.
+    QString exitPage = QStringLiteral("../index.html");
+    int navigator = -1;
+    int navigatorPosition = -1;
+    int altText = -1;
+    QString altCustom;
+    bool altCustomSet = false;
+    int center = -1;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &a = args[i];
         const auto next = [&]() -> QString {
@@ -98,9 +110,7 @@ PV_COMMAND("publish",
             return args[++i];
         };
         if (a == "--purpose") {
-            const int purpose = int(PvTool::NumberArg(next(), 0, 4));
-            if (purpose == opHTML) throw EConvertError(QStringLiteral("HTML output is not available"));
-            setup.Purpose = TOutputPurpose(purpose);
+            setup.Purpose = TOutputPurpose(PvTool::NumberArg(next(), 0, 4));
         } else if (a == "--format") {
             const QString format = next();
             if (format == "jpeg") {
@@ -152,6 +162,21 @@ PV_COMMAND("publish",
             range[1] = PvTool::IntArg(next());
         } else if (a == "--single-file") {
             setup.SingleFile = true;
+        } else if (a == "--exit-page") {
+            exitPage = next();
+        } else if (a == "--navigator") {
+            navigator = int(PvTool::NumberArg(next(), 0, 1));
+        } else if (a == "--navigator-position") {
+            navigatorPosition = int(PvTool::NumberArg(next(), 0, 5));
+        } else if (a == "--alt-text") {
+            altText = int(PvTool::NumberArg(next(), 0, 4));
+        } else if (a == "--alt-custom") {
+            altCustom = next();
+            altCustomSet = true;
+        } else if (a == "--center") {
+            center = int(PvTool::NumberArg(next(), 0, 1));
+        } else if (a == "--icon-text") {
+            setup.IconTextInMenus = true;
         } else if (a == "--cancel-after") {
             cancelAfter = int(PvTool::NumberArg(next(), 0, 1000000));
         } else {
@@ -182,6 +207,16 @@ PV_COMMAND("publish",
         }
         setup.SourceProject = &project;
         std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(setup.Purpose);
+        if (auto *html = dynamic_cast<TPrjVisitorOutputHTML *>(visitor.get())) {
+            // As the output dialog loads them from the project.
+            html->SetHTMLOptions(navigator >= 0 ? navigator == 1 : project.GetNavigatorVisible(),
+                                 navigatorPosition >= 0 ? navigatorPosition : project.GetNavigatorPosition(),
+                                 project.GetNavigatorNearFrame(),
+                                 altText >= 0 ? altText : project.GetAlternateTextType(),
+                                 altCustomSet ? altCustom : project.GetAlternateTextCustom(),
+                                 center >= 0 ? center == 1 : project.GetCenterSlides());
+            html->ExitPage = exitPage;
+        }
         TCancellingProgress progress;
         progress.SeperateSubJobUnits = true;
         progress.CancelAfter = cancelAfter;
@@ -202,5 +237,6 @@ PV_COMMAND("publish",
             if (!line.isEmpty()) out << "box=" << QString::fromUtf8(line) << "\n";
     out << "test-program=" << hooks.Program << "\n";
     for (const QString &arg : hooks.Arguments) out << "test-arg=" << arg << "\n";
+    out << "start-page=" << TPrjVisitorOutput::HTMLStartPage() << "\n";
     return 0;
 }

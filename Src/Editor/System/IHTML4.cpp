@@ -125,6 +125,8 @@ QString THTMLContainer::HTML() { return ChildrenHTML(); }
 
 QString THTMLComment::HTML() { return QLatin1String("<!--") + HTMLText::Escape(Text) + QLatin1String("-->"); }
 
+QString THTMLText::HTML() { return HTMLText::Escape(Text); }
+
 QString THTMLMetadata::HTML()
 {
     Require(!Name.isEmpty() || !HttpEquiv.isEmpty(), "Missing meta data name or HTTP-equivalent");

@@ -115,6 +115,14 @@ public:
     QString Text;
 };
 
+// Plain text among other elements (a caption after a picture), escaped.
+class THTMLText : public THTMLBase {
+public:
+    explicit THTMLText(QString text = QString()) : Text(std::move(text)) {}
+    QString HTML() override;
+    QString Text;
+};
+
 class THTMLMetadata : public THTMLBase {
 public:
     THTMLMetadata(QString name, QString httpEquiv, QString content)

@@ -14,6 +14,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "Src/Editor/System/ExtraObjects/SuperPalette_QV.h"
+#include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "Src/Pool/quorixError.h"
@@ -37,6 +38,9 @@ constexpr const char *kUnit = "Src\\Editor\\System\\ExtraObjects\\PrjVisitorOutp
 
 bool IsAudioKind(int kind) { return kind == 13 || kind == 9 || kind == 8; }
 
+// The first page of the last run of web pages.
+QString g_htmlStartPage;
+
 // The largest picture the bitmaps hold.
 void CheckPictureSize(qint64 width, qint64 height)
 {
@@ -52,10 +56,8 @@ TPrjVisitorOutput::~TPrjVisitorOutput() = default;
 
 void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
 {
-    const QString where = QStringLiteral("TPrjVisitorOutput.Setup");
-    // The HTML pages are not built yet.
-    if (setup.Purpose == opHTML || setup.Purpose > opPreview)
-        GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), where);
+    if (setup.Purpose > opPreview)
+        GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), QStringLiteral("TPrjVisitorOutput.Setup"));
     PV_ASSERT(setup.SourceProject != nullptr, kUnit, __LINE__);
     SourceProject = setup.SourceProject;
     Purpose = setup.Purpose;
@@ -138,11 +140,23 @@ QString TPrjVisitorOutput::GetExeName() const
     return OutputFolder::GetExeName(SingleFile, SourceProject ? SourceProject->FileName() : QString(), Destination);
 }
 
+QString TPrjVisitorOutput::HTMLStartPage() { return g_htmlStartPage; }
+void TPrjVisitorOutput::SetHTMLStartPage(const QString &page) { g_htmlStartPage = page; }
+
+const QStringList &TPrjVisitorOutput::NavigatorPictures()
+{
+    static const QStringList pictures = {QStringLiteral("None.GIF"), QStringLiteral("Menu.GIF"),
+                                         QStringLiteral("Prev.GIF"), QStringLiteral("Next.GIF"),
+                                         QStringLiteral("Exit.GIF")};
+    return pictures;
+}
+
 // ---- before and after the nodes -----------------------------------------------
 
 void TPrjVisitorOutput::BeginVisit()
 {
     TPrjVisitor::BeginVisit();
+    g_htmlStartPage.clear();
     m_nodesBegun = 0;
     UsedNames.Clear();
     // A run that fails here never reaches the end of the visit.
@@ -157,6 +171,10 @@ void TPrjVisitorOutput::BeginVisit()
         // All names first, so that pages and links may name later slides.
         for (int i = 0; i < Project->GetNodeCount(); ++i) GetNodeOutputName(i);
         ShowWarnings();
+        // Web pages play no sound.
+        if (Purpose == opHTML)
+            for (int i = m_copy->GetNodeCount() - 1; i >= 0; --i)
+                if (IsAudioKind(m_copy->GetNode(i)->GetKind())) m_copy->DeleteNode(i);
         BeginProgress();
         ChoosePalette();
     } catch (...) {
@@ -169,6 +187,8 @@ void TPrjVisitorOutput::CopyElements()
 {
     // A single-file show is played by the replayer packed with it.
     if (IncludeReplayer || MakesSingleFile()) OutputFolder::CopyElement(OutputFolder::ReplayerProgram, Destination);
+    if (Purpose == opHTML)
+        for (const QString &picture : NavigatorPictures()) OutputFolder::CopyElement(picture, Destination);
 }
 
 void TPrjVisitorOutput::MakeCopy()
@@ -253,10 +273,21 @@ void TPrjVisitorOutput::ShowWarnings()
     if (Purpose == opPreview) return;
     QString text;
     bool audio = false;
-    for (int i = 0; i < m_copy->GetNodeCount(); ++i) audio = audio || IsAudioKind(m_copy->GetNode(i)->GetKind());
+    bool frames = false;
+    for (int i = 0; i < m_copy->GetNodeCount(); ++i) {
+        const int kind = m_copy->GetNode(i)->GetKind();
+        audio = audio || IsAudioKind(kind);
+        frames = frames || kind == 10 || kind == 5;
+    }
     if ((Purpose == opHTML || Purpose == opConversion) && audio)
         text += QStringLiteral("Audio items were found in the project. \r\nWhen outputting as HTML, no audio will no be "
                                "included in the resulting output.\r\n\r\n");
+    if (Purpose == opHTML && frames)
+        text += QStringLiteral("When outputting as HTML, all slides with text or image objects will be converted to "
+                               "flat images in the resulting output.\r\n\r\n");
+    if (Purpose == opHTML)
+        text += QStringLiteral("When outputting as HTML, there will be no transitions in the resulting output. This "
+                               "ensures the slide show can be displayed using any browser on any computer.\r\n\r\n");
     if (!text.isEmpty()) GetPrjMsgViewer().ShowMessage(text, moDSA);
 }
 
@@ -455,7 +486,6 @@ std::unique_ptr<TPrjVisitorOutput> ProduceVisitor(int purpose)
 {
     if (purpose < 0 || purpose > opPreview)
         GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), QStringLiteral("ProduceVisitor"));
-    if (purpose == opHTML)
-        GetQxError().ProgramError(QStringLiteral("HTML output is not available"), QStringLiteral("ProduceVisitor"));
+    if (purpose == opHTML) return std::make_unique<TPrjVisitorOutputHTML>();
     return std::make_unique<TPrjVisitorOutputFiles>();
 }

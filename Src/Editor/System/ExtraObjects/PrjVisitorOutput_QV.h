@@ -92,8 +92,7 @@ public:
     TPrjVisitorOutput();
     ~TPrjVisitorOutput() override;
 
-    // The setup, kept as given; the HTML purpose is a program error until
-    // that output exists.
+    // The setup, kept as given.
     void Setup(const TOutputSetup &setup);
     // Publishes the whole project, or with selectionOnly the nodes from
     // RangeFirst to RangeLast. True only when every node was visited and the
@@ -166,6 +165,13 @@ public:
     // The program that starts the result (OutputFolder::GetExeName).
     QString GetExeName() const;
 
+    // The full path of the first page the last run wrote: empty but after a
+    // run of web pages. "Test &Result" opens it.
+    static QString HTMLStartPage();
+
+    // The navigator pictures a run of web pages copies beside its pages.
+    static const QStringList &NavigatorPictures();
+
 protected:
     // Where a stored media path points (relative: beside the source project).
     QString SourcePath(const QString &stored) const;
@@ -173,6 +179,8 @@ protected:
     QString Target(const QString &baseName) const;
     // The run packs a single-file show (purposes 0 and 1 only).
     bool MakesSingleFile() const;
+    // The start page of this run, once the first page is written.
+    static void SetHTMLStartPage(const QString &page);
 
 private:
     // The name of object objectIndex of frame, whose own name is set.
@@ -205,6 +213,7 @@ public:
     void VisitMenuNode(TQVNodeData &node) override;
 };
 
-// A new visitor for a purpose: 0, 1, 3 and 4 write files; 2 (HTML) is not
-// built yet; anything else is the program error "Illegal purpose type".
+// A new visitor for a purpose: 0, 1, 3 and 4 write files, 2 web pages
+// (TPrjVisitorOutputHTML); anything else is the program error "Illegal
+// purpose type".
 std::unique_ptr<TPrjVisitorOutput> ProduceVisitor(int purpose);

@@ -58,6 +58,7 @@ TEST(IHTML4, ElementTexts)
     THTMLMetadata meta("Generator", "", "quorix Pictavio");
     THTMLMetadata refresh("", "Refresh", "5;URL=Slide002.html");
     THTMLComment comment("a -- b <c>");
+    THTMLText text("Fish & Chips");
 
     const struct {
         IHTMLProducer *element;
@@ -79,6 +80,7 @@ TEST(IHTML4, ElementTexts)
         {&meta, "<meta name=\"Generator\" content=\"quorix Pictavio\">\r\n"},
         {&refresh, "<meta http-equiv=\"Refresh\" content=\"5;URL=Slide002.html\">\r\n"},
         {&comment, "<!--a -- b &lt;c&gt;-->"},
+        {&text, "Fish &amp; Chips"},
     };
     for (const auto &c : cases) EXPECT_EQ(Render(*c.element), c.text);
 

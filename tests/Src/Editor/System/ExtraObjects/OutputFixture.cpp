@@ -101,6 +101,7 @@ Published Publish(const QString &project, const QString &destination, const QStr
         else if (line.startsWith("box=")) r.boxes << line.mid(4);
         else if (line.startsWith("test-program=")) r.testProgram = line.mid(13);
         else if (line.startsWith("test-arg=")) r.testArgs << line.mid(9);
+        else if (line.startsWith("start-page=")) r.startPage = line.mid(11);
     }
     return r;
 }

@@ -25,6 +25,7 @@ struct Published {
     QStringList boxes;
     QString testProgram;
     QStringList testArgs;
+    QString startPage;
 };
 
 // The written show read back as the replayer reads it: stored names as

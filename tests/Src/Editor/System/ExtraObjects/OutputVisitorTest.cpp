@@ -13,6 +13,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
+#include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/Exceptions.h"
@@ -332,11 +333,13 @@ TEST(OutputFolder, TheProgramThatStartsAShow)
         EXPECT_EQ(OutputFolder::GetExeName(c.single, c.project, c.destination), c.name) << c.project << c.destination;
 }
 
-TEST(OutputVisitor, PurposesWithoutAVisitorAreProgramErrors)
+TEST(OutputVisitor, EachPurposeGetsItsVisitor)
 {
     EXPECT_THROW(ProduceVisitor(5), EProgError);
-    EXPECT_THROW(ProduceVisitor(opHTML), EProgError);
-    EXPECT_NE(ProduceVisitor(opPreview), nullptr);
+    EXPECT_THROW(ProduceVisitor(-1), EProgError);
+    for (const int purpose : {opDisk, opCDROM, opConversion, opPreview})
+        EXPECT_NE(dynamic_cast<TPrjVisitorOutputFiles *>(ProduceVisitor(purpose).get()), nullptr) << purpose;
+    EXPECT_NE(dynamic_cast<TPrjVisitorOutputHTML *>(ProduceVisitor(opHTML).get()), nullptr);
 }
 
 TEST(OutputVisitor, TheShowKeepsTheFrameSizeThisEditorsDefaultsGive)

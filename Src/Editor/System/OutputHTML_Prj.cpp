@@ -1,0 +1,336 @@
+// The web pages of a project: a page per complex slide and per menu, built
+// with the HTML object model and written beside the slides' pictures.
+#include "Src/Editor/System/OutputHTML_Prj.h"
+
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/System/HTMLText.h"
+#include "Src/Editor/System/IHTML4.h"
+#include "Src/Editor/System/OutputHTMLTemplate_Prj.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "Src/Pool/quorixError.h"
+#include "kits/controls/quorixProgress.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Streams.h"
+#include "platform/base/TextCodec.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Prompts.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+constexpr const char *kUnit = "Src\\Editor\\System\\OutputHTML_Prj";
+
+// The link to a file of ours beside the page.
+QString Link(const QString &fileName) { return fileName.isEmpty() ? QString() : HTMLText::PercentEncode(fileName); }
+
+QString PageName(const TQVNodeData &node) { return node.OutputName + QStringLiteral(".html"); }
+
+// The page as it is written: lines ending in CR LF (the last one too),
+// plain ASCII (a template's own text may hold other characters).
+QByteArray PageBytes(const QString &html)
+{
+    QString text = html;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    if (!text.endsWith(u'\n')) text += u'\n';
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return HTMLText::AsciiMarkup(text).toLatin1();
+}
+
+std::unique_ptr<THTMLImage> Picture(const QString &src, const QString &alt, int width = 0, int height = 0)
+{
+    return std::make_unique<THTMLImage>(src, iaNone, width, height, alt);
+}
+
+}
+
+TPrjVisitorOutputHTML::TPrjVisitorOutputHTML() = default;
+TPrjVisitorOutputHTML::~TPrjVisitorOutputHTML() = default;
+
+void TPrjVisitorOutputHTML::SetHTMLOptions(bool navigatorVisible, int navigatorPosition, bool navigatorNearFrame,
+                                           int alternateTextType, const QString &alternateTextCustom,
+                                           bool centerSlides)
+{
+    NavigatorVisible = navigatorVisible;
+    NavigatorPosition = uint8_t(navigatorPosition);
+    NavigatorNearFrame = navigatorNearFrame;
+    AlternateTextType = uint8_t(alternateTextType);
+    AlternateTextCustom = alternateTextCustom;
+    CenterSlides = centerSlides;
+}
+
+QString TPrjVisitorOutputHTML::StartPageUrl(const QString &startPage)
+{
+    return startPage.isEmpty() ? QString() : QUrl::fromLocalFile(startPage).toString(QUrl::FullyEncoded);
+}
+
+void TPrjVisitorOutputHTML::BeginVisit()
+{
+    PrevPage.clear();
+    NextPage.clear();
+    TPrjVisitorOutput::BeginVisit();
+}
+
+// ---- pages ------------------------------------------------------------------------
+
+template <class Build> void TPrjVisitorOutputHTML::WritePage(TQVNodeData &node, Build build)
+{
+    BeginPage(node);
+    try {
+        build();
+    } catch (...) {
+        // What was built is written; the run learns why it failed.
+        try {
+            EndPage(node);
+        } catch (...) {
+        }
+        throw;
+    }
+    EndPage(node);
+}
+
+void TPrjVisitorOutputHTML::BeginPage(TQVNodeData &node)
+{
+    const bool last = CurrentIndex >= Project->GetNodeCount() - 1;
+    NextPage = last ? ExitPage : Link(PageName(*Project->GetNode(CurrentIndex + 1)));
+    Document = std::make_unique<THTMLDocument>(QStringLiteral("Slide No %1").arg(CurrentIndex + 1));
+    Document->AddMetadata(std::make_unique<THTMLMetadata>(
+        QStringLiteral("Generator"), QString(), QStringLiteral("quorix %1").arg(Prompts::ApplicationTitle())));
+    auto &slide = static_cast<TImageNodeData &>(node);
+    if (slide.GetUseTimeOut() && !NextPage.isEmpty())
+        Document->AddMetadata(std::make_unique<THTMLMetadata>(
+            QString(), QStringLiteral("Refresh"), QStringLiteral("%1;URL=%2").arg(slide.GetTimeOutSecs()).arg(NextPage)));
+}
+
+void TPrjVisitorOutputHTML::EndPage(TQVNodeData &node)
+{
+    const std::unique_ptr<THTMLDocument> document = std::move(Document);
+    PrevPage = PageName(node);
+    document->BgColor = Project->Properties().ValueByName(QStringLiteral("FrameColor"))->GetColor();
+    const QString file = Target(PageName(node));
+    AtomicFile::Write(file, PageBytes(document->HTML()));
+    if (HTMLStartPage().isEmpty()) SetHTMLStartPage(file);
+}
+
+void TPrjVisitorOutputHTML::AddNavigatorBar(TQVNodeData &node, bool top)
+{
+    if (!NavigatorVisible || (NavigatorPosition <= npTopRight) != top) return;
+    auto *bar = Document->Add(std::make_unique<THTMLParagraph>());
+    if (NavigatorPosition == npTopCenter || NavigatorPosition == npBottomCenter) bar->Align = paCenter;
+    else if (NavigatorPosition == npTopRight || NavigatorPosition == npBottomRight) bar->Align = paRight;
+    const struct {
+        QString link;
+        const char *picture;
+        const char *alt;
+    } buttons[] = {
+        {ExitPage, "Exit.GIF", "Exit"},
+        {Link(PrevPage), "Prev.GIF", "Previous Slide"},
+        {NextPage, "Next.GIF", "Next Slide"},
+        {Link(node.MenuPageLink), "Menu.GIF", "Back to Menu"},
+    };
+    for (const auto &button : buttons) {
+        if (button.link.isEmpty()) {
+            bar->Add(Picture(QStringLiteral("None.GIF"), QStringLiteral("-")));
+            continue;
+        }
+        auto *anchor = bar->Add(std::make_unique<THTMLAnchor>(button.link));
+        anchor->Add(Picture(QString::fromLatin1(button.picture), QString::fromLatin1(button.alt)));
+    }
+}
+
+QString TPrjVisitorOutputHTML::AlternateText(TQVNodeData &node)
+{
+    QString text;
+    switch (AlternateTextType) {
+    case atCustom: text = AlternateTextCustom; break;
+    case atCaption: text = node.GetSignature(); break;
+    case atDescription: text = node.GetDescription(); break;
+    case atFileName: text = Paths::FileName(node.GetMediaFilePath()); break;
+    case atNone: break;
+    default: GetQxError().ProgramError(QStringLiteral("Unknown AlternateTextType"), QStringLiteral("546756567"));
+    }
+    return text.isEmpty() ? QStringLiteral("Image") : text;
+}
+
+// ---- slides -----------------------------------------------------------------------
+
+void TPrjVisitorOutputHTML::VisitImageNode(TQVNodeData &)
+{
+    PV_ASSERT_MSG(false, QStringLiteral("Image slides are published as complex slides"), kUnit, __LINE__);
+}
+
+void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
+{
+    auto &frame = static_cast<TFrameNodeData &>(node);
+    WritePage(node, [&] {
+        // The slide as one picture.
+        std::unique_ptr<TBitmap> rendered = frame.CreateBitmap();
+        TGfxMachine &gfx = GetGfxMachine();
+        gfx.AssignBitmap(rendered ? *rendered : TBitmap());
+        ScaleForOutput();
+        const QString written =
+            gfx.SaveWorkBitmap(FileFormat, ColorDepth, Target(GetNodeOutputName(CurrentIndex)), false, JpegQuality);
+        const int width = gfx.WorkBitmap()->Width();
+        const int height = gfx.WorkBitmap()->Height();
+        node.SetMediaFilePath(written);
+
+        Document->TextColor = clBlack;
+        Document->LinkColor = clBlack;
+        Document->VLinkColor = clBlack;
+        Document->ALinkColor = clBlack;
+        Document->BgColor = clWhite;
+        AddNavigatorBar(node, true);
+        auto *paragraph = Document->Add(std::make_unique<THTMLParagraph>());
+        if (CenterSlides) paragraph->Align = paCenter;
+        auto picture = Picture(Link(Paths::FileName(written)), AlternateText(node), width, height);
+        // Without an exit page the last slide leads nowhere: no link.
+        if (NextPage.isEmpty()) paragraph->Add(std::move(picture));
+        else paragraph->Add(std::make_unique<THTMLAnchor>(NextPage))->Add(std::move(picture));
+        AddNavigatorBar(node, false);
+        node.MenuPageLink.clear();
+    });
+    frame.ReleaseRender();
+}
+
+// ---- menus ------------------------------------------------------------------------
+
+void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
+{
+    auto &menu = static_cast<TMenuNodeData &>(node);
+    TPrjVisitorOutput::VisitMenuNode(node);
+    if (Progress) {
+        int listed = 0;
+        for (int i = Project->FirstMenuItemIndex(CurrentIndex); i >= 0; i = Project->NextMenuItemIndex(CurrentIndex, i))
+            ++listed;
+        Progress->BeginSubJob(QStringLiteral("Generating Menu as Slide %1").arg(CurrentIndex + 1), listed);
+    }
+    const int rows = menu.GetRowCount();
+    PV_ASSERT(rows >= 1, kUnit, __LINE__);
+    const int xSpacing = menu.GetXSpacing();
+    const int cellSize = (menu.GetMenuWidth() - xSpacing * rows - xSpacing) / rows;
+
+    WritePage(node, [&] {
+        Document->BgColor = menu.GetBackgroundColor();
+        Document->TextColor = menu.GetLabelColor();
+        Document->LinkColor = menu.GetLabelColor();
+        Document->VLinkColor = menu.GetLabelColor();
+        Document->ALinkColor = clBlack;
+        const QString background = menu.GetBackgroundFile();
+        if (!background.isEmpty()) {
+            const QString written = ConvertPictureFile(SourcePath(background), GetNodeOutputName(CurrentIndex),
+                                                       FileFormat, ColorDepth, true);
+            Document->Background = Link(Paths::FileName(written));
+        }
+        AddNavigatorBar(node, true);
+        AddMenuTable(menu, cellSize);
+        AddNavigatorBar(node, false);
+    });
+}
+
+void TPrjVisitorOutputHTML::AddMenuTable(TMenuNodeData &menu, int cellSize)
+{
+    auto *paragraph = Document->Add(std::make_unique<THTMLParagraph>());
+    auto *table = paragraph->Add(std::make_unique<THTMLTable>(menu.GetMenuWidth(), caNone, QString(),
+                                                              uint16_t(menu.GetBorderSize())));
+    table->CellSpacing = uint16_t(menu.GetXSpacing());
+    table->CellPadding = uint16_t(menu.GetYSpacing());
+    const int first = Project->FirstMenuItemIndex(CurrentIndex);
+    if (first < 0) {
+        GetPrjMsgViewer().ShowMessage(QStringLiteral("There are no slides in the menu."));
+        return;
+    }
+    const int perRow = menu.GetRowCount();
+    THTMLTableRow *row = nullptr;
+    int inRow = 0;
+    for (int i = first; i >= 0; i = Project->NextMenuItemIndex(CurrentIndex, i)) {
+        if (!row || inRow == perRow) {
+            row = table->Add(std::make_unique<THTMLTableRow>());
+            inRow = 0;
+        }
+        auto *cell = row->Add(std::make_unique<THTMLTableDetail>());
+        cell->Align = taCenter;
+        ++inRow;
+        FillCell(*cell, menu, i, cellSize);
+        if (Progress) Progress->Step();
+    }
+}
+
+void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu, int listedIndex, int cellSize)
+{
+    TQVNodeData &listed = *Project->GetNode(listedIndex);
+    listed.MenuPageLink = PageName(menu);
+
+    // The thumbnail: the slide whole, fitted into the cell less the borders.
+    const int border = menu.GetBorderSize();
+    const int side = std::max(1, menu.GetImageWidthPct() * cellSize / 100 - 2 * border);
+    std::unique_ptr<TBitmap> rendered = listed.CreateBitmap();
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.AssignBitmap(rendered ? *rendered : TBitmap());
+    gfx.ResizeWorkBitmap(side, side, true);
+    const QString baseName = UsedNames.Take(QStringLiteral("%1_Image%2").arg(menu.OutputName).arg(listedIndex));
+    const QString thumbnail = gfx.SaveWorkBitmap(FileFormat, ColorDepth, Target(baseName), true, JpegQuality);
+    const int width = gfx.WorkBitmap()->Width();
+    const int height = gfx.WorkBitmap()->Height();
+
+    if (!menu.GetLayoutTemplate().isEmpty()) {
+        cell.Add(TemplateCell(menu, listedIndex, cellSize, thumbnail, width, height));
+        return;
+    }
+    auto *anchor = cell.Add(std::make_unique<THTMLAnchor>(Link(PageName(listed))));
+    anchor->Add(Picture(Link(Paths::FileName(thumbnail)), QStringLiteral("Thumbnail"), width, height));
+    if (IconTextInMenus) {
+        anchor->Add(std::make_unique<THTMLLineBreak>());
+        anchor->Add(std::make_unique<THTMLText>(listed.GetSignature()));
+    }
+}
+
+std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData &menu, int listedIndex,
+                                                                   int cellSize, const QString &thumbnail, int width,
+                                                                   int height)
+{
+    TQVNodeData &listed = *Project->GetNode(listedIndex);
+    // Only a template of the templates folder: the project names it, and
+    // its text goes into the page.
+    const QString folder = GetPrjConfig().GetMenuThumbsLayoutTemplatesDir();
+    const QString layout = TextCodec::ReadFile(Paths::Join(folder, Paths::FileName(menu.GetLayoutTemplate())));
+    const QString size = QString::number(cellSize);
+    const MenuLayoutTemplate::TValues values = {
+        {QStringLiteral("%TotalWidth"), size},
+        {QStringLiteral("%ThumbWidth"), size},
+        {QStringLiteral("%ImageWidth"), QString::number(width)},
+        {QStringLiteral("%ImageHeight"), QString::number(height)},
+        {QStringLiteral("%Description"), HTMLText::Escape(listed.GetDescription())},
+        {QStringLiteral("%Label"), HTMLText::Escape(listed.GetSignature())},
+        {QStringLiteral("%ImageURL"), HTMLText::Escape(Link(Paths::FileName(thumbnail)))},
+        {QStringLiteral("%Link"), HTMLText::Escape(Link(PageName(listed)))},
+        {QStringLiteral("%AlternateText"), QStringLiteral("Thumbnail")},
+        {QStringLiteral("%ImageDim"), QString()},
+        {QStringLiteral("%FileSize"), QStringLiteral("%1 KB").arg(QFileInfo(thumbnail).size() / 1024)},
+        {QStringLiteral("%LabelColor"), HTMLColorText(menu.GetLabelColor())},
+        {QStringLiteral("%DescrColor"), HTMLColorText(menu.GetDescrColor())},
+        {QStringLiteral("%InfoColor"), HTMLColorText(menu.GetInfoColor())},
+        {QStringLiteral("%BorderSize"), QString::number(menu.GetBorderSize())},
+    };
+    const QString cellFile = Paths::Join(Folders::TempDir(), QStringLiteral("TempThumb%1.html").arg(listedIndex));
+    AtomicFile::Write(cellFile, TextCodec::Encode(MenuLayoutTemplate::Fill(layout, values)));
+    // Read back at once: a menu of many slides would otherwise hold a file
+    // open per cell until its page is written.
+    QByteArray cellText;
+    {
+        TFileStream file(cellFile, fmOpenRead);
+        cellText = file.ReadBytes();
+    }
+    auto stream = std::make_unique<THTMLStream>(new TMemoryStream(std::move(cellText)));
+    stream->IncludeFolder = folder;
+    return stream;
+}

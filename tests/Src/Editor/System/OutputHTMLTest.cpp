@@ -1,0 +1,343 @@
+// Publishing as web pages, through the probe: the pages of the publishing
+// fixture (a slide before the menu, the menu with the shipped layout
+// template, image slides with time-outs, a complex slide, a sound), read back
+// by Python's HTML parser and checked by xmllint; the menu grid and a
+// template's values; the alternate texts; file names that need encoding; a
+// missing template.
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/OutputHTML_Prj.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
+#include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace OutputFixture;
+
+namespace {
+
+// The files installed beside the editor, in the test's program folder.
+QString TemplatesDir() { return TestEnv::ProgramDir() + "/MenuThumbsLayoutTemplates"; }
+
+void InstallShipped()
+{
+    for (const QString folder : {"Elements", "MenuThumbsLayoutTemplates"}) {
+        const QDir from(QStringLiteral(PV_SHIPPED_DIR) + "/" + folder);
+        for (const QString &name : from.entryList(QDir::Files))
+            TestEnv::WriteFile(TestEnv::ProgramDir() + "/" + folder + "/" + name, TestEnv::ReadFile(from.filePath(name)));
+    }
+}
+
+void SetDescription(TQVNodeData &node, const QString &text)
+{
+    node.Properties().ValueByName("Description")->SetStr(text);
+}
+
+TQVNodeData *Add(TPrjDataSaved &p, int kind, int at = -1)
+{
+    auto node = TQVNodeData::CreateOfKind(kind, &p.Properties(), &p);
+    TQVNodeData *added = node.get();
+    if (at < 0) p.AddNode(std::move(node));
+    else p.InsertNode(at, std::move(node));
+    return added;
+}
+
+QString Page(const QString &file) { return QString::fromLatin1(TestEnv::ReadFile(file)); }
+
+// Python's reading of the pages: its report's lines.
+QStringList ReadPages(const QString &folder, const QString &exitPage = "../index.html")
+{
+    int rc = -1;
+    const QString out = RunProgram("python3", {TestEnv::SourceDataDir() + "/read_pages.py", folder, exitPage}, &rc);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+// The report's lines of one page, without the "page=" line.
+QStringList OfPage(const QStringList &report, const QString &page)
+{
+    QStringList lines;
+    bool in = false;
+    for (const QString &line : report) {
+        if (line.startsWith("page=")) in = line == "page=" + page;
+        else if (in) lines << line;
+    }
+    return lines;
+}
+
+// xmllint's complaints about a page.
+QStringList LintErrors(const QString &file)
+{
+    const QString out = RunProgram("xmllint", {"--html", "--noout", file});
+    QStringList errors;
+    for (const QString &line : out.split('\n'))
+        if (line.contains("error") || line.contains("warning")) errors << line.mid(line.indexOf(": ") + 2);
+    return errors;
+}
+
+QStringList PagesIn(const QString &dir) { return QDir(dir).entryList({"*.html"}, QDir::Files, QDir::Name); }
+
+// Every body tag's background colour.
+QStringList BodyColours(const QString &dir)
+{
+    QStringList colours;
+    static const QRegularExpression body("<body[^>]* bgcolor=(#[0-9A-F]{6})");
+    for (const QString &page : PagesIn(dir)) colours << body.match(Page(dir + "/" + page)).captured(1);
+    return colours;
+}
+
+}
+
+TEST(OutputHTML, TheFixturesPagesLinkEachOtherAndReadBackAsWritten)
+{
+    InstallShipped();
+    TestEnv::WriteFile(TemplatesDir() + "/secret.txt", "TOP-SECRET-42");
+    Fixture f = MakeFixture();
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(f.project, true);
+        // 0 a slide before the menu, 1 the menu, 2 to 4 image slides, 5 the
+        // complex slide, 6 the sound.
+        Add(p, 6, 0)->SetMediaFilePath(f.dir + "/e.jpg");
+        for (int i : {0, 2, 3, 4, 5}) {
+            auto *slide = dynamic_cast<TImageNodeData *>(p.GetNode(i));
+            ASSERT_NE(slide, nullptr) << i;
+            slide->SetUseTimeOut(true);
+            slide->SetTimeOutSecs(5);
+        }
+        p.GetNode(2)->SetSignature("A & B");
+        SetDescription(*p.GetNode(2), "<#^ secret.txt>");
+        static_cast<TMenuNodeData *>(p.GetNode(1))->SetLayoutTemplate("Framed.html");
+        p.Properties().ValueByName("FrameColor")->SetColor(TColor(0x336699));
+        p.SetNavigatorVisible(true);
+        p.SetNavigatorPosition(4);
+        p.SetAlternateTextType(1);
+        p.SaveToFile(f.project);
+    }
+    const QString out = TestEnv::MakeTempDir() + "/web";
+    const Published r = Publish(f.project, out, {"--purpose", "2"});
+    EXPECT_EQ(r.result, "true");
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("check|Pictavio|Audio items were found in the project. \\nWhen outputting as "
+                                      "HTML, no audio will no be included in the resulting output.\\n\\n"
+                                      "When outputting as HTML, all slides with text or image objects will be "
+                                      "converted to flat images in the resulting output.\\n\\n"
+                                      "When outputting as HTML, there will be no transitions in the resulting output. "
+                                      "This ensures the slide show can be displayed using any browser on any computer."))
+        << r.boxes[0].toStdString();
+    EXPECT_EQ(FilesIn(out), QStringList({"Exit.GIF", "Menu.GIF", "Next.GIF", "None.GIF", "Prev.GIF", "Slide001.JPG",
+                                         "Slide001.html", "Slide002.html", "Slide002_Image2.JPG", "Slide002_Image3.JPG",
+                                         "Slide002_Image4.JPG", "Slide002_Image5.JPG", "Slide003.JPG", "Slide003.html",
+                                         "Slide004.JPG", "Slide004.html", "Slide005.JPG", "Slide005.html",
+                                         "Slide006.JPG", "Slide006.html"}));
+    for (const QString gif : {"Exit.GIF", "Menu.GIF", "Next.GIF", "None.GIF", "Prev.GIF"})
+        EXPECT_EQ(TestEnv::ReadFile(out + "/" + gif), TestEnv::ReadFile(TestEnv::ProgramDir() + "/Elements/" + gif));
+    EXPECT_EQ(r.startPage, out + "/Slide001.html");
+    EXPECT_EQ(TPrjVisitorOutputHTML::StartPageUrl(r.startPage), "file://" + out + "/Slide001.html");
+
+    // Each picture reads as what it is.
+    for (const QString &name : QDir(out).entryList({"*.JPG", "*.GIF"}, QDir::Files))
+        EXPECT_EQ(Identify("%m", out + "/" + name), name.endsWith("GIF") ? "GIF" : "JPEG") << name.toStdString();
+    EXPECT_EQ(Identify("%w %h", out + "/Slide003.JPG"), "320 240");
+
+    const QString first = Page(out + "/Slide001.html");
+    EXPECT_TRUE(first.startsWith("<html>\r\n<head>\r\n<title>Slide No 1</title>\r\n")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith("</html>\r\n"));
+    // The bar below the slide, centred: no previous page and no menu yet.
+    EXPECT_TRUE(first.contains(
+        "<p align=center><a href=\"../index.html\"><img src=\"Exit.GIF\" border=0 alt=\"Exit\"></a>"
+        "<img src=\"None.GIF\" border=0 alt=\"-\"><a href=\"Slide002.html\"><img src=\"Next.GIF\" border=0 "
+        "alt=\"Next Slide\"></a><img src=\"None.GIF\" border=0 alt=\"-\"></p>\r\n</body>"))
+        << first.toStdString();
+    // A slide the menu lists leads back to it, after its picture.
+    const QString listed = Page(out + "/Slide003.html");
+    EXPECT_TRUE(listed.contains("<a href=\"Slide004.html\"><img src=\"Slide003.JPG\" border=0 alt=\"A &amp; B\" "
+                                "width=320 height=240></a></p>\r\n<p align=center>"))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains("<a href=\"Slide002.html\"><img src=\"Menu.GIF\" border=0 alt=\"Back to Menu\"></a></p>"));
+    const QString last = Page(out + "/Slide006.html");
+    EXPECT_TRUE(last.contains("<a href=\"../index.html\"><img src=\"Next.GIF\" border=0 alt=\"Next Slide\"></a>"));
+    EXPECT_EQ(BodyColours(out), QStringList(6, "#996633"));
+
+    // Read back by a browser's kind of parser: every link of ours names a
+    // file of the folder; the texts are what the project holds.
+    const QStringList report = ReadPages(out);
+    EXPECT_EQ(report.filter(QRegularExpression("^(missing|not-ascii)=")), QStringList());
+    EXPECT_EQ(report.filter("page=").size(), 6);
+    const struct {
+        const char *page;
+        const char *refresh;
+    } refreshes[] = {{"Slide001.html", "5;URL=Slide002.html"}, {"Slide003.html", "5;URL=Slide004.html"},
+                     {"Slide005.html", "5;URL=Slide006.html"}, {"Slide006.html", "5;URL=../index.html"}};
+    for (const auto &c : refreshes)
+        EXPECT_EQ(OfPage(report, c.page).filter("refresh="), QStringList{QString("refresh=") + c.refresh}) << c.page;
+    EXPECT_EQ(OfPage(report, "Slide002.html").filter("refresh="), QStringList()) << "the menu has no time-out";
+    EXPECT_TRUE(OfPage(report, "Slide003.html").contains("alt=A & B"));
+    // The menu's cells through the shipped template: the signature and the
+    // description as text, the description's tag never expanded.
+    const QStringList menu = OfPage(report, "Slide002.html");
+    EXPECT_TRUE(menu.contains("text=A & B")) << menu.join('\n').toStdString();
+    EXPECT_TRUE(menu.contains("text=<#^ secret.txt>")) << menu.join('\n').toStdString();
+    EXPECT_TRUE(menu.contains("link=a href Slide003.html"));
+    EXPECT_TRUE(menu.contains("link=img src Slide002_Image2.JPG"));
+    for (QDirIterator it(out, QDir::Files); it.hasNext();)
+        EXPECT_FALSE(TestEnv::ReadFile(it.next()).contains("TOP-SECRET-42")) << it.filePath().toStdString();
+
+    // xmllint: no complaint but the end of the paragraph around the menu's
+    // table, which HTML ends before the table.
+    for (const QString &page : PagesIn(out)) {
+        const QStringList expected =
+            page == "Slide002.html" ? QStringList{"HTML parser error : Unexpected end tag : p"} : QStringList();
+        EXPECT_EQ(LintErrors(out + "/" + page), expected) << page.toStdString();
+    }
+}
+
+TEST(OutputHTML, MenuGridsTemplatesAndAnEmptyMenu)
+{
+    InstallShipped();
+    TestEnv::WriteFile(TemplatesDir() + "/cells.html",
+                       "[%TotalWidth|%ThumbWidth|%ImageWidth x %ImageHeight|%Label|%LabelColor|%LabelColo|%FileSize|"
+                       "%Link|%ImageURL|%AlternateText|%ImageDim|%BorderSize|%DescrColor|%InfoColor|%Description]\n"
+                       "<#^ part.html>");
+    TestEnv::WriteFile(TemplatesDir() + "/part.html", "(part)");
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "gradient:red-blue", dir + "/p.png"});
+    const QString project = dir + "/grid.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetFrameWidth(320);
+        p.SetFrameHeight(240);
+        p.SetShowTextInImageSlides(false);
+        for (int m = 0; m < 2; ++m) {
+            auto *menu = static_cast<TMenuNodeData *>(Add(p, 4));
+            menu->SetRowCount(3);
+            menu->SetMenuWidth(580);
+            menu->SetXSpacing(20);
+            if (m == 1) {
+                menu->SetLayoutTemplate("cells.html");
+                menu->SetLabelColor(TColor(0x0000FF));
+                menu->SetBorderSize(2);
+            }
+            for (int i = 0; i < 7; ++i) {
+                TQVNodeData *slide = Add(p, 6);
+                slide->SetMediaFilePath(dir + "/p.png");
+                slide->SetSignature(QString("S%1%2").arg(m).arg(i) + (i == 0 ? " %Label <x>" : ""));
+                SetDescription(*slide, i == 0 ? "%LabelColor" : "d");
+            }
+        }
+        Add(p, 4)->SetSignature("empty");
+        p.SaveToFile(project);
+    }
+    const QString out = TestEnv::MakeTempDir() + "/web";
+    const Published r = Publish(project, out, {"--purpose", "2", "--icon-text"});
+    EXPECT_EQ(r.result, "true");
+    // The last menu lists nothing: said, and its table stays empty.
+    ASSERT_EQ(r.boxes.size(), 2);
+    EXPECT_EQ(r.boxes[1], "message|Pictavio|There are no slides in the menu.");
+    EXPECT_TRUE(Page(out + "/Slide017.html").contains("<p><table border=0 width=580 cellspacing=20 cellpadding=20>\r\n</table>\r\n</p>"));
+
+    // Cells of (580 - 3 x 20 - 20) / 3 = 166 pixels, three to a row.
+    const QString plain = Page(out + "/Slide001.html");
+    static const QRegularExpression rowRe("<tr>(.*?)</tr>", QRegularExpression::DotMatchesEverythingOption);
+    QList<int> cellsPerRow;
+    for (auto it = rowRe.globalMatch(plain); it.hasNext();) cellsPerRow << int(it.next().captured(1).count("<td"));
+    EXPECT_EQ(cellsPerRow, QList<int>({3, 3, 1}));
+    EXPECT_EQ(Identify("%w %h", out + "/Slide001_Image1.JPG"), "166 125");
+    EXPECT_TRUE(plain.contains("<td align=center><a href=\"Slide002.html\"><img src=\"Slide001_Image1.JPG\" border=0 "
+                               "alt=\"Thumbnail\" width=166 height=125><br>\r\nS00 %Label &lt;x&gt;</a></td>"))
+        << plain.toStdString();
+
+    // With the template: each tag in its place, values never read again;
+    // the border (2 each side) narrows the thumbnail.
+    const QString cells = Page(out + "/Slide009.html");
+    EXPECT_EQ(Identify("%w %h", out + "/Slide009_Image9.JPG"), "162 122");
+    const qint64 kb = QFileInfo(out + "/Slide009_Image9.JPG").size() / 1024;
+    EXPECT_TRUE(cells.contains(QString("<td align=center>[166|166|162 x 122|S10 %Label &lt;x&gt;|#FF0000|S10 %Label &lt;x&gt;Colo|%1 KB|"
+                                       "Slide010.html|Slide009_Image9.JPG|Thumbnail||2|#808080|#FFFF00|%LabelColor]\r\n(part)</td>")
+                                   .arg(kb)))
+        << cells.toStdString();
+    EXPECT_EQ(cells.count("<td"), 7);
+    EXPECT_EQ(ReadPages(out).filter(QRegularExpression("^(missing|not-ascii)=")), QStringList());
+}
+
+TEST(OutputHTML, AlternateTextsAndNamesThatNeedEncoding)
+{
+    InstallShipped();
+    const QString dir = TestEnv::MakeTempDir();
+    const QString source = dir + "/x #1?&\u00e9.png";
+    Convert({"-size", "64x48", "xc:orange", source});
+    const QString project = dir + "/alt.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        TQVNodeData *slide = Add(p, 6);
+        slide->SetMediaFilePath(source);
+        slide->SetSignature("Sig \"1\"");
+        SetDescription(*slide, "Desc");
+        p.SaveToFile(project);
+    }
+    const struct {
+        QStringList options;
+        QString alt;
+    } cases[] = {
+        {{"--alt-text", "0", "--alt-custom", "Custom <alt>"}, "Custom <alt>"},
+        {{"--alt-text", "0", "--alt-custom", ""}, "Image"},
+        {{"--alt-text", "1"}, "Sig \"1\""},
+        {{"--alt-text", "2"}, "Desc"},
+        {{"--alt-text", "3"}, "x #1?&\u00e9.JPG"},
+        {{"--alt-text", "4"}, "Image"},
+    };
+    for (const auto &c : cases) {
+        const QString out = TestEnv::MakeTempDir() + "/web";
+        const Published r =
+            Publish(project, out, QStringList{"--purpose", "2", "--keep-names", "--navigator", "0"} + c.options);
+        EXPECT_EQ(r.result, "true");
+        EXPECT_EQ(r.boxes.size(), 1) << "the warnings";
+        const QStringList report = ReadPages(out, "../index.html");
+        EXPECT_EQ(report.filter(QRegularExpression("^(missing|not-ascii)=")), QStringList());
+        EXPECT_EQ(report.filter("alt="), QStringList{"alt=" + c.alt}) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(report.contains("link=img src x%20%231%3F%26%C3%A9.JPG")) << report.join('\n').toStdString();
+        EXPECT_EQ(r.testProgram, out + "/Start");
+        EXPECT_TRUE(QFileInfo::exists(out + "/x #1?&\u00e9.html"));
+        EXPECT_EQ(LintErrors(out + "/x #1?&\u00e9.html"), QStringList());
+    }
+}
+
+TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
+{
+    InstallShipped();
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "xc:teal", dir + "/p.png"});
+    const QString project = dir + "/bad.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        // A name with folders: only its file name is looked for, in the
+        // templates folder.
+        static_cast<TMenuNodeData *>(Add(p, 4))->SetLayoutTemplate("../../Framed.html.gone");
+        Add(p, 6)->SetMediaFilePath(dir + "/p.png");
+        p.SaveToFile(project);
+    }
+    const QString out = TestEnv::MakeTempDir() + "/web";
+    const Published r = Publish(project, out, {"--purpose", "2"});
+    EXPECT_EQ(r.result, "false");
+    ASSERT_EQ(r.boxes.size(), 2);
+    EXPECT_TRUE(r.boxes[1].startsWith("message|Pictavio|Slide show output failed. \\n\\n")) << r.boxes[1].toStdString();
+    EXPECT_TRUE(r.boxes[1].contains(TemplatesDir() + "/Framed.html.gone")) << r.boxes[1].toStdString();
+    const QString menu = Page(out + "/Slide001.html");
+    EXPECT_TRUE(menu.contains("<tr><td align=center></td></tr>")) << menu.toStdString();
+    EXPECT_TRUE(menu.endsWith("</html>\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/Slide002.html"));
+}
