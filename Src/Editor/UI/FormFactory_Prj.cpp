@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "platform/base/TextCodec.h"
 
 int TFormFactory::RegisterFormClass(const QString &className, Creator create)
@@ -37,4 +38,5 @@ TFormFactory &FormFactory()
 void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+    factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
 }
