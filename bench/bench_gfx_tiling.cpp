@@ -31,7 +31,7 @@ void BM_PlainFill(benchmark::State &state)
         const auto t0 = Clock::now();
         TInBitmap b;
         b.SetSize(Side, Side);
-        GetGfxMachine().FillInBitmap(b, 0x336699);
+        GetGfxMachine().FillInBitmap(b, TColor(0x336699));
         benchmark::DoNotOptimize(b.GetPixel(Side - 1, Side - 1));
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }

@@ -108,8 +108,9 @@ private:
         std::memcpy(&d, counts + 12, sizeof d);
         const V4 rv = {r, r, r, r};
         V4 s = (a <= rv) + (b <= rv) + (c <= rv) + (d <= rv); // -1 for each count at most r
-        s += __builtin_shuffle(s, V4{2, 3, 0, 1});
-        s += __builtin_shuffle(s, V4{1, 0, 3, 2});
+        // (__builtin_shufflevector: gcc 12 and clang both know it.)
+        s += __builtin_shufflevector(s, s, 2, 3, 0, 1);
+        s += __builtin_shufflevector(s, s, 1, 0, 3, 2);
         return unsigned(-s[0]) - 1;
     }
 

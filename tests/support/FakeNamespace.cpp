@@ -200,7 +200,7 @@ private:
             for (const QString &c : m_ns.Children(path))
                 if (m_ns.IsFolder(c)) a |= SFGAO_HASSUBFOLDER;
         }
-        if (!m_ns.FileSystemRoot().isEmpty()) a |= SFGAO_FILESYSTEM;
+        if (!m_ns.FileSystemRoot().isEmpty() && !m_ns.IsVirtual(path)) a |= SFGAO_FILESYSTEM;
         if (LastPart(path).startsWith('.')) a |= SFGAO_HIDDEN | SFGAO_GHOSTED;
         return a;
     }

@@ -42,6 +42,9 @@ public:
     // paths in it); without a root no row is.
     void SetFileSystemRoot(const QString &dir) { m_root = dir; }
     QString FileSystemRoot() const { return m_root; }
+    // A folder row outside the file system even with a root (as Computer is).
+    void SetVirtual(const QString &path) { m_virtual << path; }
+    bool IsVirtual(const QString &path) const { return m_virtual.contains(path); }
     // A folder's own detail columns; item texts are "HEADING:NAME".
     void SetColumns(const QString &folder, const QList<TColumn> &columns) { m_columns[folder] = columns; }
     QList<TColumn> Columns(const QString &folder) const { return m_columns.value(folder); }
@@ -61,6 +64,7 @@ private:
     std::vector<std::pair<QString, bool>> m_rows; // path, folder; in table order
     std::map<int, QString> m_specials;
     QString m_root;
+    QStringList m_virtual;
     QHash<QString, QList<TColumn>> m_columns;
     QHash<QString, HRESULT> m_enumFailures;
     QHash<QString, int> m_enumerations;

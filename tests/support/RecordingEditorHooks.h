@@ -75,6 +75,8 @@ public:
     }
     QSize ThumbnailSize() override { return Thumbnail; }
     TElementStyles *PreferenceStyles() override { return Styles; }
+    QString Folder;
+    QString BrowserFolder() override { return Folder; }
 
 private:
     IEditorHooks *m_previous;

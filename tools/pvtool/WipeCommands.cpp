@@ -6,6 +6,8 @@
 #include "Src/Common/Wipes_Prj.h"
 #include "Src/Common/WipesDefs_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "kits/controls/vrnMemTable.h"
 #include "kits/transitions/TransKitEffect.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Screen.h"
@@ -53,6 +55,25 @@ PV_COMMAND("wipe-list", "[GROUP]   lists the wipe groups, or one group's entries
     if (!ok || group < 0 || group >= TWipeGroups::Count()) return 2;
     for (int i = 0; i < TWipeGroups::EntryCount(group); ++i)
         out << i << " " << EntryText(TWipeGroups::GetEntry(group, i)) << "\n";
+    return 0;
+}
+
+PV_COMMAND("wipe-lookup", "[GROUP]   the rows the dialogs' lookup lists hold: the wipe groups (INDEX<TAB>NAME), or "
+                          "the entries of one group (INDEX<TAB>TEXT)")
+{
+    if (args.size() > 1) return 2;
+    const bool entries = !args.isEmpty();
+    const int group = entries ? PvTool::IntArg(args[0]) : 0;
+    if (group < 0 || group >= TWipeGroups::Count()) return 2;
+    const QString key = entries ? QStringLiteral("WipeIdx") : QStringLiteral("WipeGroupIdx");
+    const QString text = key + QStringLiteral("Text");
+    TvrnMemTable table;
+    table.FieldDefs().Add(key, ftInteger);
+    table.FieldDefs().Add(text, ftString, 100);
+    if (entries) TQVUtils::FillWipeLookup(group, table);
+    else TQVUtils::FillWipeGroupLookup(table);
+    for (table.First(); !table.Eof(); table.Next())
+        out << table.FieldByName(key)->AsInteger() << "\t" << table.FieldByName(text)->AsString() << "\n";
     return 0;
 }
 

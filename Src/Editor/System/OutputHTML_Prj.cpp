@@ -323,7 +323,14 @@ std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData
     };
     const QString cellFile = Paths::Join(Folders::TempDir(), QStringLiteral("TempThumb%1.html").arg(listedIndex));
     AtomicFile::Write(cellFile, TextCodec::Encode(MenuLayoutTemplate::Fill(layout, values)));
-    auto stream = std::make_unique<THTMLStream>(new TFileStream(cellFile, fmOpenRead));
+    // Read back at once: a menu of many slides would otherwise hold a file
+    // open per cell until its page is written.
+    QByteArray cellText;
+    {
+        TFileStream file(cellFile, fmOpenRead);
+        cellText = file.ReadBytes();
+    }
+    auto stream = std::make_unique<THTMLStream>(new TMemoryStream(std::move(cellText)));
     stream->IncludeFolder = folder;
     return stream;
 }

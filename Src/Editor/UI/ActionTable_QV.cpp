@@ -2,6 +2,7 @@
 // and starting state, and the handler each runs.
 #include "Src/Editor/UI/Actions_QV.h"
 
+#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Pool/quorixUtils.h"
@@ -161,6 +162,9 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
            [&settings] { return settings.CanEditGlobalDefaults(); });
     Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
     Handle("PreferencesAction", [&settings] { settings.Preferences(); });
+    // The wipe-group editor has its window but no behaviour: its command
+    // stays disabled (and hidden).
+    Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });
 
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };

@@ -2,7 +2,11 @@
 
 #include "Src/Editor/UI/AboutF_QV.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
+#include "platform/ui/Prompts.h"
+
+#include <QDialog>
 
 int TFormFactory::RegisterFormClass(const QString &className, Creator create)
 {
@@ -24,6 +28,13 @@ bool TFormFactory::IsRegistered(const QString &name) const
     return false;
 }
 
+int TFormFactory::ShowModal(const QString &name) const
+{
+    const std::unique_ptr<QWidget> form = CreateFormByName(name);
+    auto *dialog = qobject_cast<QDialog *>(form.get());
+    return dialog ? dialog->exec() : mrNone;
+}
+
 void TFormFactory::UnregisterFormClass(const QString &name)
 {
     std::erase_if(m_classes, [&](const Entry &e) { return TextCodec::SameName(e.Name, name); });
@@ -39,4 +50,5 @@ void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
     factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
+    factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
 }

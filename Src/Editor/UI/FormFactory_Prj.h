@@ -24,6 +24,10 @@ public:
     // when several share it, the last registered. None when no class has it.
     std::unique_ptr<QWidget> CreateFormByName(const QString &name) const;
     bool IsRegistered(const QString &name) const;
+    // Makes a dialog of the class, shows it modally and frees it; its result,
+    // or mrNone when no dialog class has the name. A failure to make it
+    // reaches the caller.
+    int ShowModal(const QString &name) const;
     // Takes every class of that name (in any letter case) out again.
     void UnregisterFormClass(const QString &name);
     int Count() const { return static_cast<int>(m_classes.size()); }

@@ -60,6 +60,8 @@ public:
         return s.width() == 0 && s.height() == 0 ? QSize(160, 120) : s;
     }
     TElementStyles *PreferenceStyles() override { return &m_dm.PreferenceStyles().UserStyles(); }
+    // The folder tree stands at the start-up folder.
+    QString BrowserFolder() override { return GetOptionsForm().StartupFolder(); }
     void SetTestCommand(const QString &program, const QStringList &arguments) override
     {
         m_dm.SetTestCommand(program, arguments);

@@ -1,7 +1,6 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 
 #include "Src/Pool/quorixSettingsPanel.h"
-#include "platform/base/Exceptions.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <QCheckBox>
@@ -32,13 +31,16 @@ QCheckBox *Check(QWidget *page, QLayout *layout, const char *name, const QString
     return box;
 }
 
+// A tile side as the size label holds it; 0 for a caption that is no usable
+// side (a damaged settings file), which no tile could be made with.
 int LabelNumber(const QLabel *label)
 {
     bool ok = false;
     const int v = label->text().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(label->text()));
-    return v;
+    return ok && v > 0 && v <= 4096 ? v : 0;
 }
+
+const QSize kStandardSize(160, 120);
 
 }
 
@@ -130,6 +132,7 @@ TOptionsForm::TOptionsForm()
         reject();
     });
     m_saved->Loaded();
+    MendThumbnailSize();
 }
 
 QString TOptionsForm::LastPrjPath() const { return m_lastPrj->text(); }
@@ -142,7 +145,17 @@ void TOptionsForm::SetStartupFolder(const QString &folder) { m_startupFolder->se
 bool TOptionsForm::SaveStartupFolderAtExit() const { return m_saveStartup->isChecked(); }
 bool TOptionsForm::FullscreenDefault() const { return m_fullscreenDefault->isChecked(); }
 
-QSize TOptionsForm::GetThumbnailSize() const { return QSize(LabelNumber(m_thumbWidth), LabelNumber(m_thumbHeight)); }
+QSize TOptionsForm::GetThumbnailSize() const
+{
+    const QSize s(LabelNumber(m_thumbWidth), LabelNumber(m_thumbHeight));
+    return s.width() && s.height() ? s : kStandardSize;
+}
+
+void TOptionsForm::MendThumbnailSize()
+{
+    if (!LabelNumber(m_thumbWidth) || !LabelNumber(m_thumbHeight))
+        ShowThumbnailSize(kStandardSize.width(), kStandardSize.height());
+}
 
 void TOptionsForm::SetThumbnailSize(int width, int height)
 {
@@ -167,7 +180,11 @@ bool TOptionsForm::ShowAssociatedIcons() const { return m_associatedIcons->isChe
 int TOptionsForm::GetThumbnailStyle() const { return m_thumbnailStyle->currentIndex(); }
 
 void TOptionsForm::StoreSettings() { m_saved->Snapshot(); }
-void TOptionsForm::RestoreSettings() { m_saved->Restore(); }
+void TOptionsForm::RestoreSettings()
+{
+    m_saved->Restore();
+    MendThumbnailSize();
+}
 
 TOptionsForm &GetOptionsForm()
 {

@@ -31,8 +31,9 @@ public:
     bool SaveStartupFolderAtExit() const;
     bool FullscreenDefault() const;
 
-    // The numbers in the two size labels; a damaged stored caption raises
-    // EConvertError.
+    // The numbers in the two size labels. Labels that hold no usable size
+    // (a damaged settings file) are mended to 160 x 120 as they are restored,
+    // and read as that size.
     QSize GetThumbnailSize() const;
     void SetThumbnailSize(int width, int height);
     // Radio item 0 for 80 x 60, 1 for 160 x 120, 2 for 320 x 240, none else.
@@ -50,6 +51,8 @@ public:
     void RestoreSettings();
 
 private:
+    void MendThumbnailSize();
+
     TqxSettingsPanel *m_saved = nullptr;
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_lastPrj = nullptr, *m_startupFolder = nullptr;

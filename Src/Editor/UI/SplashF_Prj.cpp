@@ -1,11 +1,11 @@
 #include "Src/Editor/UI/SplashF_Prj.h"
 
+#include "Src/Editor/System/ExtraObjects/SamplePictures_QV.h"
 #include "kits/controls/VersionInfo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -14,28 +14,6 @@ QPointer<TSplashScreen> SplashScreen;
 namespace {
 
 constexpr uint32_t kTakeFocus = WM_USER + 11;
-
-// The product picture: the name over a frame of slides.
-QPixmap ProductPicture()
-{
-    QPixmap pm(320, 320);
-    pm.fill(Qt::black);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor frames[] = {QColor(0x30, 0x60, 0xa0), QColor(0xa0, 0x60, 0x30), QColor(0x40, 0x90, 0x50)};
-    for (int i = 0; i < 3; ++i) {
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(frames[i]);
-        p.drawRect(60 + i * 30, 70 + i * 22, 140, 100);
-    }
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(40);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 220, 320, 50), Qt::AlignCenter, QStringLiteral("Pictavio"));
-    return pm;
-}
 
 }
 
@@ -52,7 +30,7 @@ TSplashScreen::TSplashScreen() : QWidget(nullptr, Qt::SplashScreen | Qt::Framele
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("SplashImage"));
     m_image->setGeometry(0, 0, 320, 320);
-    m_image->setPixmap(ProductPicture());
+    m_image->setPixmap(QPixmap::fromImage(SamplePictures::Splash()));
     m_image->installEventFilter(this);
 
     auto *notice = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "kits/transitions/TransKitEffect.h"
 #include "kits/transitions/TransKitRegistry.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ TEST(WipeSelection, FixedSubGroupAndDamagedEntries)
 
 TEST(WipeSelection, RandomChoicesRepeatFromTheProjectsSeed)
 {
+    FreshGlobalDefaults defaults;  // a loaded project takes the global defaults
     const QString dir = TestEnv::MakeTempDir();
     const QString file = TestEnv::WriteFile(dir + "/show.qvp",
                                             TestEnv::ReadFile(TestEnv::DataDir() + "/fixtures/audio_show.qvp"));

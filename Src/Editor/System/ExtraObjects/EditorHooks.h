@@ -60,6 +60,10 @@ public:
     // or nullptr where there are none (the replayer).
     virtual TElementStyles *PreferenceStyles() = 0;
 
+    // The folder the browser shows (where a picture dialog without a folder
+    // of its own starts); empty where there is none.
+    virtual QString BrowserFolder() { return QString(); }
+
     // A publishing run tells the editor how to start what it wrote (the
     // output dialog's test of the result): a program and its arguments, kept
     // until the next run. Nothing happens where no editor listens.

@@ -2,8 +2,20 @@
 // The project model's calls into the editor that need more than a plain hook,
 // and small conversions the model and the editor's dialogs share.
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QWidget;
+class TDataSet;
+class TPropValueList;
+class TBitmap32;
+class TInBitmap;
+struct TWipeGroupEntry;
+
+// The dialog half (binding, lookups, browsing, sample pictures) is defined in
+// the library src_editor_system_dialogs (DialogBinding_QV.cpp,
+// DialogHelpers_QV.cpp, SamplePictures_QV.cpp): the project model links only
+// the rest.
 class TQVUtils {
 public:
     // Tells the editor's main window that the open project was modified
@@ -40,4 +52,53 @@ public:
     // A transparency percentage as an alpha scale: Percent * 256 div 100, so
     // 0..100 gives 0..256. Outside 0..100 is an assertion failure.
     static int PercentToAlpha(int percent);
+
+    // ---- dialog binding
+    // A settings dialog keeps its values in a one-record dataset whose fields
+    // are named like the properties: inherit flags and booleans in boolean
+    // fields, strings in string fields, integers and colours in integer
+    // fields. PropToField copies the property's effective value into the
+    // field of the same name; FieldToProp writes the field back into the
+    // property, which turns the property's inherit flag off. A property type
+    // outside 0..4 is an assertion failure; a missing field or property is
+    // reported by the dataset or the list.
+    static void PropToField(TPropValueList &list, TDataSet &dataSet, const QString &name);
+    static void FieldToProp(TPropValueList &list, TDataSet &dataSet, const QString &name);
+
+    // Lookup lists, each opened first. Alignments (fields Idx, Text) read
+    // 0 "Top", 1 "Middle", 2 "Bottom" and 0 "Left", 1 "Center", 2 "Right".
+    static void FillVertAlignLookup(TDataSet &dataSet);
+    static void FillHorzAlignLookup(TDataSet &dataSet);
+    // One row per wipe group in catalogue order: WipeGroupIdx, WipeGroupIdxText.
+    static void FillWipeGroupLookup(TDataSet &dataSet);
+    // The rows of the list are replaced by one per entry of the group, in
+    // order: WipeIdx (the entry's index), WipeIdxText (WipeEntryText).
+    static void FillWipeLookup(int group, TDataSet &dataSet);
+    // How an entry of a group reads in the lists: the wipe's name (with
+    // " (backgrounds only)" or " (objects only)"), " * Select random",
+    // " * Select next", or for an entry of another group
+    // "--> Select random in group "NAME"" / "--> Select next in group "NAME"".
+    // A group entry pointing at anything but a random or next entry is an
+    // assertion failure.
+    static QString WipeEntryText(int group, int entry);
+    static QString WipeEntryText(const TWipeGroupEntry &entry);
+
+    // ---- small dialog helpers
+    // True when condition holds; else shows message, brings the control's tab
+    // page forward, focuses the control and gives false.
+    static bool CheckInput(bool condition, const QString &message, QWidget *control);
+    // The folder dialog, starting at startPath; result is the chosen folder,
+    // or startPath when the dialog is cancelled.
+    static void BrowseForFolder(const QString &startPath, QString &result);
+    // An open dialog for pictures (the catalogue's picture filter) with the
+    // preset name; it starts in the preset's folder, else in the browser's
+    // folder. result is the chosen file, or the preset (empty without one)
+    // when the dialog is cancelled.
+    static void BrowseForPicture(const QString &preset, QString &result);
+
+    // ---- sample pictures (the caller owns the result)
+    // The splash screen's picture as a 32-bit bitmap.
+    static std::unique_ptr<TBitmap32> GetSplashBitmap();
+    // A small landscape picture the program draws itself.
+    static std::unique_ptr<TInBitmap> GetSamplePicture();
 };

@@ -44,23 +44,26 @@ finish_demo() {
   grep -qx finished "$work/out.txt" || fail "the demo did not finish"
 }
 
-# A short operation: the hourglass only.
-start_demo --steps 3 --ms 100 --options 0
+# A short operation: the hourglass only (50 ms of work against the 500 ms
+# delay, so a busy machine still ends it long before the window is due).
+start_demo --steps 1 --ms 50 --options 0
 finish_demo short
-grep -q '^dialog' "$work/out.txt" && fail "a 300 ms operation showed the window"
+grep -q '^dialog' "$work/out.txt" && fail "a 50 ms operation showed the window"
 
-# Cancel and show at once: the window shows at the start; Escape cancels.
-start_demo --steps 40 --ms 50 --options 5
+# Cancel and show at once: the window shows at the start, not after the
+# 500 ms delay; Escape cancels. The operation is long (20 s) so that a busy
+# machine cannot end it before the key arrives; the cancel ends it early.
+start_demo --steps 400 --ms 50 --options 5
 await_line '^dialog '
 t=$(sed -n 's/^dialog //p' "$work/out.txt")
-[ "$t" -lt 100 ] || fail "the window showed after $t ms"
+[ "$t" -lt 450 ] || fail "the window showed after $t ms, as if after the delay"
 sleep 1
 import -window root "$out/progress_running.png"
 press Escape
 finish_demo cancel
 s=$(sed -n 's/^cancelled //p' "$work/out.txt")
 [ -n "$s" ] || fail "Escape did not cancel"
-[ "$s" -lt 40 ] || fail "the cancel was seen only at step $s"
+[ "$s" -lt 400 ] || fail "the cancel was seen only at step $s"
 grep -q '^label' "$work/out.txt" && fail "a done state without a Close button"
 
 # Close button: the done state waits for Return.

@@ -1,0 +1,796 @@
+#include "kits/shell/USkShellList.h"
+
+#include "kits/shell/ChangeHandlerThread.h"
+#include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkShellKeys.h"
+#include "kits/shell/USkShConsts.h"
+#include "kits/shell/USkShellUtils.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/system/MountTable.h"
+#include "platform/base/NativeNames.h"
+#include "platform/system/ShellIcons.h"
+#include "platform/system/ShellNamespace.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Prompts.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+constexpr int kFirstCommand = 1000;
+constexpr int kRenameCommand = kFirstCommand + 18;
+constexpr uint32_t kAddMask = 0x720B0000u;
+const int kFileWidths[] = {200, 60, 100, 120};
+
+// Column widths of the file columns saved earlier in this run.
+QList<int> &SavedWidths()
+{
+    static QList<int> widths;
+    return widths;
+}
+
+class TBusyCursor {
+public:
+    TBusyCursor() { Cursors::Push(Qt::WaitCursor); }
+    ~TBusyCursor() { Cursors::Pop(); }
+};
+
+class TCounter {
+public:
+    explicit TCounter(int &n) : m_n(n) { ++m_n; }
+    ~TCounter() { --m_n; }
+
+private:
+    int &m_n;
+};
+}
+
+// ---- row data ----
+
+TItemIdList TSkShListData::AbsoluteIdList()
+{
+    if (m_absolute.IsNil()) m_absolute = m_list->FolderIdList() + m_relative;
+    return m_absolute;
+}
+
+uint32_t TSkShListData::Attributes(uint32_t mask)
+{
+    const PShellFolder &folder = m_list->ShellFolder();
+    if (!folder || FAILED(folder->GetAttributesOf({m_relative}, mask))) return 0;
+    return mask;
+}
+
+QString TSkShListData::DisplayName()
+{
+    if (m_name.isNull()) m_name = ::DisplayName(m_list->ShellFolder(), m_relative, 1);
+    return m_name;
+}
+
+QString TSkShListData::Path() { return IdListToPath(AbsoluteIdList()); }
+
+QString TSkShListData::DetailText(int column)
+{
+    if (column == 0) return DisplayName();
+    if (const PShellDetails &details = m_list->Details(); details && !m_list->FileColumns()) {
+        TShellDetails d;
+        return SUCCEEDED(details->GetDetailsOf(m_relative, column, d)) ? d.Text : QString();
+    }
+    if (!m_texts) {
+        const QString path = Path();
+        const TFileDetailTexts t = FileDetailTexts(path, !path.isEmpty());
+        m_size = t.Size, m_date = t.Date, m_type = t.Type;
+        m_texts = true;
+    }
+    switch (column) {
+    case 1: return m_size;
+    case 2: return m_type;
+    case 3: return m_date;
+    default: return QString();
+    }
+}
+
+void TSkShListData::SetRelative(const TItemIdList &relative)
+{
+    m_relative = relative;
+    m_absolute = TItemIdList();
+    m_name.clear();
+    m_name = QString();
+    m_texts = false;
+}
+
+// A cell whose texts and icon are made when a view first asks for them.
+class TSkCustomShellList::TItem : public QStandardItem {
+public:
+    TItem(TSkShListData *data, int column) : m_data(data), m_column(column)
+    {
+        setEditable(column == 0);
+        if (column == 1) setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    TSkShListData *Data() const { return m_data; }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole: return m_data->DetailText(m_column);
+        case Qt::EditRole:
+            return m_column == 0 ? ::DisplayName(m_data->List()->ShellFolder(), m_data->Relative(), 3) : QVariant();
+        case Qt::DecorationRole:
+            if (m_column != 0) return QVariant();
+            if (m_icon < 0) m_icon = IconIndex(m_data->AbsoluteIdList(), 0);
+            return ShellIcons::Icon(m_icon);
+        default: return QStandardItem::data(role);
+        }
+    }
+    void setData(const QVariant &value, int role) override
+    {
+        if (role == Qt::EditRole && m_column == 0) {
+            m_data->List()->FinishEdit(row(), value.toString());
+            return;
+        }
+        QStandardItem::setData(value, role);
+    }
+    // The item was renamed: texts and icon are asked anew.
+    void Renamed()
+    {
+        m_icon = -1;
+        emitDataChanged();
+    }
+
+private:
+    TSkShListData *m_data;
+    int m_column;
+    mutable int m_icon = -1;
+};
+
+// ---- the list ----
+
+TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
+    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(ReportView()), static_cast<QAbstractItemView *>(IconView())}) {
+        v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->setIconSize(v == IconView() ? QSize(32, 32) : QSize(16, 16));
+        connect(v, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
+        connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+            m_editing = false;
+            if (m_refreshPending) QTimer::singleShot(0, this, [this] { Refresh(); });
+        });
+    }
+    ReportView()->setSortingEnabled(false);
+    ReportView()->header()->setSectionsClickable(true);
+    connect(ReportView()->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClicked(c); });
+    m_folder.OnChange = [this](TSkShellLocator &) { FolderChanged(); };
+    TSkDeviceChangeHandler::Instance().Register(this, this, [this](TMessage &m) { DeviceChanged(m); });
+}
+
+TSkCustomShellList::~TSkCustomShellList()
+{
+    TSkDeviceChangeHandler::Instance().Unregister(this, this);
+    m_watcher.reset();
+    m_timer.stop();
+    SaveColumnWidths();
+    if (m_tree) m_tree->SetShellList(nullptr);
+    ClearItems();
+}
+
+void TSkCustomShellList::SetOptions(TSkShellListOptions options)
+{
+    const TSkShellListOptions changed = options ^ m_options;
+    m_options = options;
+    if ((changed & Opt(ptsloDynamicRefresh)) && !DesignTime) {
+        if (Has(ptsloDynamicRefresh)) Watch();
+        else m_watcher.reset();
+    }
+    if (changed & (Opt(ptsloHideFoldersWhenLinkedToTree) | Opt(ptsloShowHidden))) {
+        if (m_shellFolder) Fill();
+    }
+}
+
+void TSkCustomShellList::SetFileFilter(const QString &filter)
+{
+    if (filter == m_filter) return;
+    m_filter = filter;
+    m_masks.clear();
+    const QString trimmed = filter.trimmed();
+    if (!trimmed.isEmpty() && trimmed != QLatin1String("*") && trimmed != QLatin1String("*.*")) {
+        for (const QString &part : trimmed.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString mask = part.trimmed();
+            if (!mask.isEmpty() && !m_masks.contains(mask, Qt::CaseInsensitive)) m_masks << mask;
+        }
+        m_masks.sort(Qt::CaseInsensitive);
+    }
+    if (Has(ptsloAutoFill) && m_shellFolder) Fill();
+}
+
+bool TSkCustomShellList::MatchesMasks(const TItemIdList &relative) const
+{
+    // The masks apply to the name of the item in the file system.
+    const QString parsing = ::DisplayName(m_shellFolder, relative, 2);
+    const QString name = parsing.mid(parsing.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString &mask : m_masks) {
+        if (QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive).match(name).hasMatch()) return true;
+    }
+    return false;
+}
+
+int TSkCustomShellList::RowCount() const { return Model()->rowCount(); }
+
+TSkShListData *TSkCustomShellList::RowData(int row) const
+{
+    auto *item = static_cast<TItem *>(Model()->item(row, 0));
+    return item ? item->Data() : nullptr;
+}
+
+QList<int> TSkCustomShellList::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : View()->selectionModel()->selectedRows(0)) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<TItemIdList> TSkCustomShellList::SelectedRelatives() const
+{
+    std::vector<TItemIdList> items;
+    for (int row : SelectedRows()) items.push_back(RowData(row)->Relative());
+    return items;
+}
+
+bool TSkCustomShellList::RemoteFolder() const
+{
+    const QString path = IdListToPath(m_folderList);
+    if (path.isEmpty()) return false;
+    const std::vector<MountTable::TVolume> volumes = MountTable::Current();
+    const MountTable::TVolume *volume = MountTable::VolumeOf(NativeNames::Encode(path), volumes);
+    return volume && !MountTable::IsLocal(*volume);
+}
+
+// ---- filling ----
+
+void TSkCustomShellList::ClearItems()
+{
+    View()->selectionModel()->clear();
+    for (int row = RowCount() - 1; row >= 0; --row) DeleteRow(row);
+}
+
+void TSkCustomShellList::DeleteRow(int row)
+{
+    QStandardItem *item = Model()->item(row, 0);
+    TSkShListData *data = RowData(row);
+    if (OnDeleteItem) OnDeleteItem(*this, item, data);
+    Model()->removeRow(row);
+    delete data;
+}
+
+bool TSkCustomShellList::Enumerate(std::vector<TItemIdList> &items)
+{
+    uint32_t flags = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+    if (Has(ptsloShowHidden)) flags |= SHCONTF_INCLUDEHIDDEN;
+    std::unique_ptr<IEnumIdList> list;
+    HRESULT hr = m_shellFolder ? m_shellFolder->EnumObjects(flags, list) : E_FAIL;
+    if (SUCCEEDED(hr) && list) {
+        items.reserve(500);
+        for (TItemIdList item; (hr = list->Next(item)) == S_OK;) items.push_back(item);
+    }
+    if (hr == S_FALSE || hr == E_NO_MORE_ITEMS || hr == S_OK) return true;
+    if (hr == E_FAIL) return false;
+    RaiseSystemError(hr);
+}
+
+void TSkCustomShellList::Fill()
+{
+    if (m_dragging || m_editing) {
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshPending = false;
+    TBusyCursor cursor;
+    ClearItems();
+    const TItemIdList list = m_folder.GetPidl().IsNil() ? TItemIdList::Empty() : m_folder.GetPidl();
+    PShellFolder folder = BindFolder(list);
+    if (!folder) RaiseSystemError(E_FAIL);
+    // The folder and its list are swapped in for the enumeration and
+    // restored when it raises.
+    PShellFolder oldFolder = m_shellFolder;
+    TItemIdList oldList = m_folderList;
+    m_shellFolder = folder;
+    m_folderList = list;
+    std::vector<TItemIdList> items;
+    bool complete;
+    if (OnFillStart) OnFillStart(*this);
+    try {
+        complete = Enumerate(items);
+    } catch (...) {
+        m_shellFolder = oldFolder;
+        m_folderList = oldList;
+        throw;
+    }
+    BuildColumns();
+    if (complete) {
+        for (const TItemIdList &item : items) AddNewShellItem(item);
+    }
+    Sort();
+    if (RowCount() > 0) View()->setCurrentIndex(Model()->index(0, 0));
+    View()->selectionModel()->clearSelection();
+    if (ViewStyle() != vsReport) View()->scrollToTop();
+    if (OnFillComplete) OnFillComplete(*this);
+    if (Has(ptsloDynamicRefresh) && !DesignTime) Watch();
+}
+
+bool TSkCustomShellList::AddNewShellItem(const TItemIdList &relative)
+{
+    uint32_t attributes = kAddMask;
+    if (FAILED(m_shellFolder->GetAttributesOf({relative}, attributes))) return false;
+    if (!Has(ptsloNonFilesystemAncestors) && !(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR))) return false;
+    if (Has(ptsloHideFoldersWhenLinkedToTree) && m_tree && (attributes & SFGAO_FOLDER) && (attributes & SFGAO_FILESYSTEM))
+        return false;
+    if (!m_masks.isEmpty() && !(attributes & SFGAO_FOLDER) && !MatchesMasks(relative)) return false;
+    bool allow = true;
+    if (OnAddItem) OnAddItem(*this, m_shellFolder, m_folderList, relative, attributes, allow);
+    if (!allow) return false;
+    try {
+        AddRow(relative, attributes);
+    } catch (...) {
+        Prompts::MessageDlg(QStringLiteral("Exception in AddNewShellItem"), mtError, Btn(mbOK));
+        throw;
+    }
+    return true;
+}
+
+void TSkCustomShellList::AddRow(const TItemIdList &relative, uint32_t attributes)
+{
+    auto *data = new TSkShListData(this, relative);
+    QList<QStandardItem *> row;
+    const int columns = std::max(1, Model()->columnCount());
+    for (int c = 0; c < columns; ++c) row << new TItem(data, c);
+    if (attributes & SFGAO_GHOSTED) row[0]->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    Model()->appendRow(row);
+}
+
+void TSkCustomShellList::SaveColumnWidths()
+{
+    if (m_columnMode != cmFiles) return;
+    QList<int> widths;
+    for (int c = 0; c < Model()->columnCount(); ++c) widths << ReportView()->columnWidth(c);
+    SavedWidths() = widths;
+}
+
+void TSkCustomShellList::BuildColumns()
+{
+    SaveColumnWidths();
+    m_details.reset();
+    const bool fileSystem = !IdListToPath(m_folderList).isEmpty();
+    PShellDetails details = fileSystem ? nullptr : DetailsObjectFor(m_shellFolder);
+    QStringList headings;
+    QList<int> widths, alignments;
+    if (details) {
+        m_details = details;
+        m_columnMode = cmDetails;
+        TShellDetails d;
+        for (int c = 0; SUCCEEDED(details->GetDetailsOf(TItemIdList(), c, d)); ++c) {
+            headings << d.Text;
+            widths << d.CharWidth * 7;
+            alignments << d.Format;
+        }
+    }
+    if (headings.isEmpty()) {
+        m_details.reset();
+        m_columnMode = cmFiles;
+        using SkShConsts::Text;
+        headings = {Text(SkShConsts::sSkColumnName), Text(SkShConsts::sSkColumnSize), Text(SkShConsts::sSkColumnType),
+                    Text(SkShConsts::sSkColumnModified)};
+        const QList<int> &saved = SavedWidths();
+        for (int c = 0; c < 4; ++c) widths << (saved.size() == 4 ? saved[c] : kFileWidths[c]);
+        alignments = {LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT};
+    }
+    Model()->setColumnCount(int(headings.size()));
+    for (int c = 0; c < headings.size(); ++c) {
+        Model()->setHorizontalHeaderItem(c, new QStandardItem(headings[c]));
+        const Qt::Alignment a = alignments[c] == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        Model()->setHeaderData(c, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        ReportView()->setColumnWidth(c, widths[c]);
+    }
+    if (std::abs(m_sortColumn) > headings.size()) m_sortColumn = 1;
+}
+
+// ---- sorting ----
+
+void TSkCustomShellList::SetSortColumn(int column)
+{
+    if (column == 0) column = 1;
+    m_sortColumn = column;
+    Sort();
+}
+
+void TSkCustomShellList::ColumnClicked(int column)
+{
+    bool handled = false;
+    if (OnColumnClick) OnColumnClick(*this, column, handled);
+    if (handled) return;
+    const int number = column + 1;
+    SetSortColumn(std::abs(m_sortColumn) == number ? -m_sortColumn : number);
+}
+
+void TSkCustomShellList::Sort()
+{
+    const int column = std::abs(m_sortColumn) - 1;
+    const bool descending = m_sortColumn < 0;
+    SetSortMark(column, descending ? 0 : 1);
+    if (!m_shellFolder || RowCount() < 2) return;
+    const QModelIndex current = View()->currentIndex();
+    TSkShListData *currentData = current.isValid() ? RowData(current.row()) : nullptr;
+    QList<TSkShListData *> selected;
+    for (int row : SelectedRows()) selected << RowData(row);
+    std::vector<QList<QStandardItem *>> rows;
+    rows.reserve(RowCount());
+    while (RowCount() > 0) rows.push_back(Model()->takeRow(0));
+    std::stable_sort(rows.begin(), rows.end(), [&](const QList<QStandardItem *> &a, const QList<QStandardItem *> &b) {
+        const HRESULT hr = m_shellFolder->CompareIDs(column, static_cast<TItem *>(a[0])->Data()->Relative(),
+                                                     static_cast<TItem *>(b[0])->Data()->Relative());
+        if (FAILED(hr)) return false;
+        return descending ? ShortResult(hr) > 0 : ShortResult(hr) < 0;
+    });
+    for (QList<QStandardItem *> &row : rows) Model()->appendRow(row);
+    QItemSelection selection;
+    for (int row = 0; row < RowCount(); ++row) {
+        TSkShListData *data = RowData(row);
+        if (selected.contains(data)) selection.select(Model()->index(row, 0), Model()->index(row, Model()->columnCount() - 1));
+        if (data == currentData) View()->selectionModel()->setCurrentIndex(Model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    }
+    View()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+// ---- refreshing ----
+
+void TSkCustomShellList::Refresh()
+{
+    if (m_dragging || m_editing) {
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshPending = false;
+    if (RowCount() == 0 || !m_shellFolder) {
+        Fill();
+        return;
+    }
+    TBusyCursor cursor;
+    std::vector<TItemIdList> now;
+    if (!Enumerate(now)) return;
+    const bool fileSystem = !IdListToPath(m_folderList).isEmpty();
+    const auto less = [&](const TItemIdList &a, const TItemIdList &b) {
+        if (fileSystem) return TItemIdList::CompareBytes(a, b) < 0;
+        const HRESULT hr = m_shellFolder->CompareIDs(0, a, b);
+        return SUCCEEDED(hr) ? ShortResult(hr) < 0 : TItemIdList::CompareBytes(a, b) < 0;
+    };
+    // A: the rows there are; B: the items there are now; what both have stays.
+    std::vector<std::pair<TItemIdList, TSkShListData *>> a;
+    for (int row = 0; row < RowCount(); ++row) a.emplace_back(RowData(row)->Relative(), RowData(row));
+    std::sort(a.begin(), a.end(), [&](const auto &x, const auto &y) { return less(x.first, y.first); });
+    std::sort(now.begin(), now.end(), less);
+    std::vector<TSkShListData *> gone;
+    std::vector<TItemIdList> added;
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < now.size()) {
+        if (j == now.size() || (i < a.size() && less(a[i].first, now[j]))) gone.push_back(a[i++].second);
+        else if (i == a.size() || less(now[j], a[i].first)) added.push_back(now[j++]);
+        else ++i, ++j;
+    }
+    for (TSkShListData *data : gone)
+        for (int row = 0; row < RowCount(); ++row)
+            if (RowData(row) == data) {
+                DeleteRow(row);
+                break;
+            }
+    for (const TItemIdList &item : added) AddNewShellItem(item);
+    Sort();
+    if (OnRefresh) OnRefresh(*this);
+}
+
+void TSkCustomShellList::FlushPendingChange()
+{
+    if (m_tree) m_tree->FlushPendingChange(false);
+}
+
+// ---- navigation ----
+
+void TSkCustomShellList::SetTreePartner(TSkCustomShellTree *tree)
+{
+    m_tree = tree;
+    if (tree && tree->ShellList() != this) tree->SetShellList(this);
+}
+
+void TSkCustomShellList::TreeFolderChanged(const TItemIdList &absolute)
+{
+    TSkShellLocator shown;
+    shown.SetPidl(absolute);
+    // The folder it names already but never read: read it now.
+    if (shown.SameFolder(m_folder) && !m_shellFolder && Has(ptsloAutoFill) && m_busy == 0) Fill();
+    else m_folder.SetPidl(absolute);
+}
+
+void TSkCustomShellList::FolderChanged()
+{
+    if (m_busy == 0) {
+        TCounter busy(m_busy);
+        if (m_tree && !m_tree->CurrentFolder().SameFolder(m_folder)) m_tree->CurrentFolder().SetPidl(m_folder.GetPidl());
+        if (Has(ptsloAutoFill)) Fill();
+    }
+    if (OnFolderChanged) OnFolderChanged(*this);
+}
+
+void TSkCustomShellList::Navigate(const TItemIdList &absolute)
+{
+    if (Has(ptsloDontChangeFolder)) return;
+    ClearItems();
+    if (m_tree) m_tree->CurrentFolder().SetPidl(absolute);
+    else m_folder.SetPidl(absolute);
+}
+
+void TSkCustomShellList::GoUp(int levels)
+{
+    if (Has(ptsloDontChangeFolder)) return;
+    if (m_tree) {
+        m_tree->GoUp(levels);
+        return;
+    }
+    TItemIdList list = m_folder.GetPidl().IsNil() ? TItemIdList::Empty() : m_folder.GetPidl();
+    for (int i = 0; i < levels && !list.IsNil() && !list.IsEmpty(); ++i) list = list.ParentList();
+    m_folder.SetPidl(list);
+}
+
+void TSkCustomShellList::OpenItem(int row)
+{
+    TSkShListData *data = RowData(row);
+    if (!data) return;
+    FlushPendingChange();
+    if (data->IsFolder()) {
+        Navigate(data->AbsoluteIdList());
+        return;
+    }
+    if (data->IsLink()) {
+        TLinkData link;
+        link.NoUserInterface = true;
+        if (SUCCEEDED(ReadShortcut(data->Path(), link, true)) && link.TargetIsFolder) {
+            TItemIdList target;
+            if (SUCCEEDED(PathToIdList(link.Path, target))) {
+                Navigate(target);
+                return;
+            }
+        }
+    }
+    bool handled = false;
+    if (OnDblClickOpen) OnDblClickOpen(*this, handled);
+    if (handled) return;
+    std::unique_ptr<IContextMenu> menu;
+    if (SUCCEEDED(m_shellFolder->GetContextMenu({data->Relative()}, menu)) && menu) InvokeContextCommand(*menu, 0);
+}
+
+void TSkCustomShellList::OpenSelected()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1) {
+        OpenItem(rows.first());
+        return;
+    }
+    if (rows.isEmpty()) return;
+    FlushPendingChange();
+    bool handled = false;
+    if (OnDblClickOpen) OnDblClickOpen(*this, handled);
+    if (handled) return;
+    std::unique_ptr<IContextMenu> menu;
+    if (SUCCEEDED(m_shellFolder->GetContextMenu(SelectedRelatives(), menu)) && menu) InvokeContextCommand(*menu, 0);
+}
+
+void TSkCustomShellList::SelectAll() { View()->selectAll(); }
+
+// ---- verbs, menus, renames, new folders ----
+
+void TSkCustomShellList::InvokeVerbOnSelection(const QString &verb)
+{
+    const std::vector<TItemIdList> items = SelectedRelatives();
+    if (items.empty() || !m_shellFolder) return;
+    std::unique_ptr<IContextMenu> menu;
+    if (FAILED(m_shellFolder->GetContextMenu(items, menu)) || !menu) return;
+    InvokeContextCommand(*menu, verb);
+    if (RemoteFolder()) Refresh();
+}
+
+void TSkCustomShellList::PasteIntoFolder(const QString &verb)
+{
+    PShellFolder parent;
+    TItemIdList parentList, item;
+    if (!SplitIdList(m_folderList, parent, parentList, item)) return;
+    std::unique_ptr<IContextMenu> menu;
+    if (FAILED(parent->GetContextMenu({item}, menu)) || !menu) return;
+    InvokeContextCommand(*menu, verb);
+}
+
+int TSkCustomShellList::TrackPopupMenu(QMenu &menu, QPoint globalPos)
+{
+    const QAction *chosen = menu.exec(globalPos);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void TSkCustomShellList::ShowItemMenu(const QModelIndex &item, QPoint pos, QMenu *menu, bool keyboard)
+{
+    if (!Has(ptsloContextMenus) || DesignTime || m_dragging || !m_shellFolder) {
+        TSkCustomListView::ShowItemMenu(item, pos, menu, keyboard);
+        return;
+    }
+    const std::vector<TItemIdList> items = SelectedRelatives();
+    if (items.empty()) return;
+    const QModelIndex focused = View()->currentIndex();
+    TSkShListData *focusedData = focused.isValid() ? RowData(focused.row()) : nullptr;
+    uint32_t flags = CMF_EXPLORE;
+    if (focusedData && !focusedData->Path().isEmpty() && !ReadOnly) flags |= CMF_CANRENAME;
+    QMenu popup(this);
+    std::unique_ptr<IContextMenu> commands;
+    try {
+        commands = BuildContextMenu(m_shellFolder, items, &popup, kFirstCommand, 0x7FFF, flags);
+    } catch (const Exception &) {
+        return;
+    }
+    connect(&popup, &QMenu::hovered, this, [this, &commands](QAction *a) {
+        QString hint;
+        const int id = a->data().toInt();
+        if (id >= kFirstCommand && FAILED(commands->GetCommandString(id - kFirstCommand, GCS_HELPTEXT, hint))) hint.clear();
+        if (OnPopupHint) OnPopupHint(*this, hint);
+    });
+    const int id = TrackPopupMenu(popup, mapToGlobal(pos));
+    if (id == kRenameCommand) {
+        if (focused.isValid()) StartEdit(focused.row());
+    } else if (id >= kFirstCommand) {
+        InvokeContextCommand(*commands, id - kFirstCommand);
+        if (RemoteFolder()) Refresh();
+    }
+}
+
+bool TSkCustomShellList::StartEdit(int row)
+{
+    TSkShListData *data = RowData(row);
+    if (!data || ReadOnly || !data->CanRename()) return false;
+    const QModelIndex index = Model()->index(row, 0);
+    View()->setCurrentIndex(index);
+    m_editing = true;
+    View()->edit(index);
+    if (!View()->indexWidget(index)) m_editing = false;
+    return m_editing;
+}
+
+void TSkCustomShellList::FinishEdit(int row, const QString &edited)
+{
+    TSkShListData *data = RowData(row);
+    if (!data) return;
+    const QString text = edited.trimmed();
+    const QString old = ::DisplayName(m_shellFolder, data->Relative(), 3);
+    if (text.isEmpty() || text == old) return;
+    TItemIdList renamed;
+    m_ignoreNextChange = true;
+    const HRESULT hr = m_shellFolder->SetNameOf(data->Relative(), text, SHGDN_INFOLDER | 0x20, &renamed);
+    if (FAILED(hr)) {
+        m_ignoreNextChange = false;
+        Prompts::MessageDlg(QStringLiteral("Cannot rename \"%1\" to \"%2\":\n%3").arg(old, text, ResultText(hr)), mtError, Btn(mbOK));
+        return;
+    }
+    if (!renamed.IsNil()) data->SetRelative(renamed);
+    for (int c = 0; c < Model()->columnCount(); ++c)
+        if (auto *item = static_cast<TItem *>(Model()->item(row, c))) item->Renamed();
+    m_refreshPending = true;
+}
+
+bool TSkCustomShellList::CreateNewFolder(bool rename)
+{
+    const QString path = IdListToPath(m_folderList);
+    if (path.isEmpty()) return false;
+    m_ignoreNextChange = true;
+    const std::optional<QString> name = CreateUniqueFolder(path);
+    if (!name) {
+        m_ignoreNextChange = false;
+        return false;
+    }
+    // The folder is there when made: no wait for the shell.
+    Refresh();
+    if (rename) {
+        m_renameName = *name;
+        Messages::PostMessage(this, SKM_RENAMENEWFOLDER);
+    }
+    return true;
+}
+
+// ---- keys, messages, watching ----
+
+bool TSkCustomShellList::HandleKey(QKeyEvent *event)
+{
+    if (m_editing || DesignTime) return false;
+    if (Has(ptsloDefaultKeyHandling)) {
+        switch (SkShellKeys::KeyOf(*event)) {
+        case skkSelectAll: SelectAll(); return true;
+        case skkRefresh: Fill(); return true;
+        case skkCopy: InvokeVerbOnSelection(QStringLiteral("copy")); return true;
+        case skkCut: InvokeVerbOnSelection(QStringLiteral("cut")); return true;
+        case skkPaste:
+            PasteIntoFolder();
+            Refresh();
+            return true;
+        case skkDelete:
+            InvokeVerbOnSelection(QStringLiteral("delete"));
+            Refresh();
+            return true;
+        case skkRename:
+            if (View()->currentIndex().isValid()) StartEdit(View()->currentIndex().row());
+            return true;
+        default: break;
+        }
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    if (event->key() == Qt::Key_Backspace) {
+        GoUp(1);
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OpenSelected();
+        return true;
+    }
+    return false;
+}
+
+bool TSkCustomShellList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == View() && HandleKey(static_cast<QKeyEvent *>(event))) return true;
+    return TSkCustomListView::eventFilter(watched, event);
+}
+
+bool TSkCustomShellList::HandleMessage(TMessage &message)
+{
+    switch (message.Msg) {
+    case SKM_FILLIFEMPTY:
+        if (RowCount() == 0) Fill();
+        return true;
+    case SKM_FOLDERCHANGED:
+        if (m_ignoreNextChange || m_dragging) {
+            m_ignoreNextChange = false;
+            return true;
+        }
+        m_timer.start(View()->hasFocus() || hasFocus() ? 400 : 2000);
+        return true;
+    case SKM_RENAMENEWFOLDER:
+        for (int row = 0; row < RowCount(); ++row)
+            if (RowData(row)->DisplayName() == m_renameName) {
+                View()->setFocus();
+                StartEdit(row);
+                break;
+            }
+        m_renameName.clear();
+        return true;
+    default: return false;
+    }
+}
+
+void TSkCustomShellList::showEvent(QShowEvent *event)
+{
+    TSkCustomListView::showEvent(event);
+    if (Has(ptsloAutoFill) && RowCount() == 0) Messages::PostMessage(this, SKM_FILLIFEMPTY);
+}
+
+void TSkCustomShellList::Watch()
+{
+    const QString path = IdListToPath(m_folderList);
+    if (!m_watcher) m_watcher = std::make_unique<TChangeHandlerThread>(this, SKM_FOLDERCHANGED);
+    m_watcher->CloseAllWatches();
+    int slot = 0;
+    if (!path.isEmpty()) m_watcher->AddWatch(path, 0x3 /* names of files and folders */, slot);
+}
+
+void TSkCustomShellList::DeviceChanged(TMessage &message)
+{
+    if (message.WParam != DBT_DEVICEARRIVAL && message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
+    if (SpecialFolderOf(m_folderList) == CSIDL_DRIVES) Fill();
+}

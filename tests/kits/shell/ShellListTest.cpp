@@ -1,0 +1,348 @@
+// The shell file list against a fake namespace (masks, folders hidden by a
+// linked tree, sorting, opening, going up, verbs, refresh by difference) and
+// its texts on a real folder through pvtool.
+#include "kits/shell/USkShellList.h"
+#include "kits/shell/USkShellUtils.h"
+#include "platform/base/NativeNames.h"
+#include "tests/support/FakeNamespace.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// A list whose volume is remote or local as the test says.
+class TestList : public TSkShellList {
+public:
+    using TSkShellList::TSkShellList;
+    bool Remote = false;
+    bool RemoteFolder() const override { return Remote; }
+};
+}
+
+class ShellListTest : public ::testing::Test {
+protected:
+    ShellListTest()
+        : m_ns({"A/", "A/sub/", "A/Computer/", "A/a.jpg", "A/b.png", "A/c.txt", "A/d.JPG", "B/"}), m_installed(m_ns)
+    {
+        m_ns.SetFileSystemRoot("/nowhere");
+        m_ns.SetVirtual("A/Computer");
+        m_list.SetOptions(m_list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+        m_list.SetViewStyle(TSkCustomListView::vsReport);
+        m_list.Folder().SetPidl(m_ns.ListOf("A"));
+    }
+    void TearDown() override { TestEnv::Prompts().Clear(); }
+    QStringList Names()
+    {
+        QStringList names;
+        for (int row = 0; row < m_list.RowCount(); ++row) names << m_list.RowData(row)->DisplayName();
+        return names;
+    }
+    QString Shown()
+    {
+        QString path;
+        m_ns.PathOf(m_list.Folder().GetPidl(), path);
+        return path;
+    }
+    void Select(const QString &name)
+    {
+        const int row = int(Names().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        m_list.View()->selectionModel()->select(m_list.Model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_list.View()->setCurrentIndex(m_list.Model()->index(row, 0));
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        m_list.HandleKey(&e);
+    }
+
+    FakeNamespace m_ns;
+    InstalledNamespace m_installed;
+    TestList m_list;
+};
+
+TEST_F(ShellListTest, MasksMatchWithoutCaseAndKeepEveryFolder)
+{
+    struct Case {
+        QString filter;
+        int masks;
+        QStringList names;
+    };
+    const QStringList all{"Computer", "sub", "a.jpg", "b.png", "c.txt", "d.JPG"};
+    const Case cases[] = {
+        {"", 0, all},
+        {"*", 0, all},
+        {"*.*", 0, all},
+        {"*.jpg;*.png", 2, {"Computer", "sub", "a.jpg", "b.png", "d.JPG"}},
+        {"*.JPG;*.jpg", 1, {"Computer", "sub", "a.jpg", "d.JPG"}},
+        {"x*", 1, {"Computer", "sub"}},
+    };
+    for (const Case &c : cases) {
+        m_list.SetFileFilter(c.filter);
+        m_list.Fill();
+        EXPECT_EQ(m_list.Masks().size(), c.masks) << c.filter.toStdString();
+        QStringList names = Names();
+        QStringList expected = c.names;
+        names.sort();
+        expected.sort();
+        EXPECT_EQ(names, expected) << c.filter.toStdString();
+    }
+}
+
+TEST_F(ShellListTest, ALinkedTreeHidesFileSystemFoldersOnlyWhenAsked)
+{
+    TSkShellTree tree;
+    tree.SetOptions(tree.Options() & ~(Opt(ptstoAutoFill) | Opt(ptstoDynamicRefresh)));
+    tree.SetShellList(&m_list);
+    EXPECT_EQ(m_list.Tree(), &tree);
+    m_list.Fill();
+    EXPECT_TRUE(Names().contains("sub"));
+    m_list.SetOptions(m_list.Options() | Opt(ptsloHideFoldersWhenLinkedToTree));
+    EXPECT_FALSE(Names().contains("sub"));
+    EXPECT_TRUE(Names().contains("Computer"));
+    EXPECT_TRUE(Names().contains("a.jpg"));
+    // Without the tree the option hides nothing.
+    tree.SetShellList(nullptr);
+    EXPECT_EQ(m_list.Tree(), nullptr);
+    m_list.Fill();
+    EXPECT_TRUE(Names().contains("sub"));
+}
+
+TEST_F(ShellListTest, TheSortedColumnClickedTwiceIsAscendingAgain)
+{
+    m_list.Fill();
+    const QStringList ascending = Names();
+    ASSERT_EQ(ascending.size(), 6);
+    EXPECT_EQ(m_list.SortColumnNumber(), 1);
+    m_list.ColumnClicked(0);
+    EXPECT_EQ(m_list.SortColumnNumber(), -1);
+    EXPECT_EQ(m_list.SortDirection(), 0);
+    QStringList reversed = ascending;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(Names(), reversed);
+    m_list.ColumnClicked(0);
+    EXPECT_EQ(m_list.SortColumnNumber(), 1);
+    EXPECT_EQ(m_list.SortDirection(), 1);
+    EXPECT_EQ(Names(), ascending);
+    // Another column sorts ascending by it; a handler may keep the order.
+    m_list.ColumnClicked(2);
+    EXPECT_EQ(m_list.SortColumnNumber(), 3);
+    EXPECT_EQ(m_list.SortColumn(), 2);
+    m_list.OnColumnClick = [](TSkCustomShellList &, int, bool &handled) { handled = true; };
+    m_list.ColumnClicked(0);
+    EXPECT_EQ(m_list.SortColumnNumber(), 3);
+}
+
+TEST_F(ShellListTest, FileColumnsHaveTheirHeadingsWidthsAndAlignment)
+{
+    m_list.Fill();
+    ASSERT_TRUE(m_list.FileColumns());
+    QStandardItemModel *model = m_list.Model();
+    ASSERT_EQ(model->columnCount(), 4);
+    QStringList headings;
+    QList<int> widths;
+    for (int c = 0; c < 4; ++c) {
+        headings << model->headerData(c, Qt::Horizontal).toString();
+        widths << m_list.ReportView()->columnWidth(c);
+    }
+    EXPECT_EQ(headings, (QStringList{"Name", "Size", "Type", "Modified"}));
+    EXPECT_EQ(widths, (QList<int>{200, 60, 100, 120}));
+    EXPECT_TRUE(model->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    // Widths changed by the user come back on the next fill in this run.
+    m_list.ReportView()->setColumnWidth(0, 150);
+    m_list.Fill();
+    EXPECT_EQ(m_list.ReportView()->columnWidth(0), 150);
+    m_list.ReportView()->setColumnWidth(0, 200);
+    m_list.Fill();
+}
+
+TEST_F(ShellListTest, OpeningNavigatesIntoFoldersAndHandsFilesToTheHandler)
+{
+    int folderChanges = 0, opens = 0;
+    bool handle = true;
+    m_list.OnFolderChanged = [&](TSkCustomShellList &) { ++folderChanges; };
+    m_list.OnDblClickOpen = [&](TSkCustomShellList &, bool &handled) {
+        ++opens;
+        handled = handle;
+    };
+    m_list.Fill();
+    Select("a.jpg");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(m_ns.Invoked.isEmpty());
+    handle = false;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(opens, 2);
+    ASSERT_EQ(m_ns.Invoked.size(), 1);
+    EXPECT_TRUE(m_ns.Invoked[0].startsWith("open ")) << m_ns.Invoked[0].toStdString();
+    Select("sub");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Shown(), "A/sub");
+    EXPECT_EQ(folderChanges, 1);
+    EXPECT_EQ(opens, 2);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), "A");
+    EXPECT_EQ(folderChanges, 2);
+}
+
+TEST_F(ShellListTest, DontChangeFolderKeepsBackspaceAndOpenInPlace)
+{
+    m_list.SetOptions(m_list.Options() | Opt(ptsloDontChangeFolder));
+    m_list.Fill();
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), "A");
+    Select("sub");
+    m_list.OpenSelected();
+    EXPECT_EQ(Shown(), "A");
+    EXPECT_EQ(m_list.RowCount(), 6);
+}
+
+TEST_F(ShellListTest, ALinkedListNavigatesThroughTheTree)
+{
+    TSkShellTree tree;
+    tree.SetOptions(tree.Options() & ~(Opt(ptstoAutoFill) | Opt(ptstoDynamicRefresh)));
+    tree.FillTree();
+    m_list.SetOptions(m_list.Options() | Opt(ptsloAutoFill));
+    tree.SetShellList(&m_list);
+    tree.SetSelectedPath("::A");
+    tree.FlushPendingChange();
+    EXPECT_EQ(Shown(), "A");
+    ASSERT_TRUE(Names().contains("sub")) << Names().join(',').toStdString();
+    Select("sub");
+    m_list.OpenSelected();
+    QString treePath;
+    m_ns.PathOf(tree.CurrentFolder().GetPidl(), treePath);
+    EXPECT_EQ(treePath, "A/sub");
+    EXPECT_EQ(Shown(), "A/sub");
+    m_list.GoUp(1);
+    m_ns.PathOf(tree.CurrentFolder().GetPidl(), treePath);
+    EXPECT_EQ(treePath, "A");
+    EXPECT_EQ(Shown(), "A");
+}
+
+TEST_F(ShellListTest, VerbsReReadOnlyARemoteFolder)
+{
+    m_list.Fill();
+    const int before = m_ns.Enumerations("A");
+    Select("a.jpg");
+    m_list.InvokeVerbOnSelection("copy");
+    EXPECT_EQ(m_ns.Invoked.value(0).section(' ', 0, 0), "copy");
+    EXPECT_EQ(m_ns.Enumerations("A"), before);
+    m_list.Remote = true;
+    m_list.InvokeVerbOnSelection("copy");
+    EXPECT_EQ(m_ns.Enumerations("A"), before + 1);
+}
+
+TEST_F(ShellListTest, RefreshAddsAndRemovesRowsAndKeepsTheSelection)
+{
+    m_list.Fill();
+    Select("b.png");
+    m_ns.Add("A/new.jpg");
+    m_ns.Remove("A/c.txt");
+    m_list.Refresh();
+    EXPECT_TRUE(Names().contains("new.jpg"));
+    EXPECT_FALSE(Names().contains("c.txt"));
+    const QList<int> rows = m_list.SelectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(m_list.RowData(rows[0])->DisplayName(), "b.png");
+    // Refresh (F5 fills anew) and a folder's enumeration failure.
+    Key(Qt::Key_F5);
+    EXPECT_EQ(m_list.RowCount(), 6);
+    m_ns.SetEnumFailure("A", E_FAIL);
+    m_list.Fill();
+    EXPECT_EQ(m_list.RowCount(), 0) << "E_FAIL ends the fill silently";
+    m_ns.SetEnumFailure("A", HResultFromErrno(EACCES));
+    EXPECT_ANY_THROW(m_list.Fill());
+}
+
+TEST_F(ShellListTest, NewFolderIsMadeAndAFailedRenameSaysWhy)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    QDir(dir).mkpath("x");
+    TestEnv::WriteFile(dir + "/a.txt", "1");
+    ShellNamespace::SetInstance(nullptr);
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.Folder().SetPath(dir);
+    list.Fill();
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_TRUE(list.CreateNewFolder(false));
+    EXPECT_TRUE(QDir(dir + "/New Folder").exists());
+    EXPECT_EQ(list.RowCount(), 3);
+    EXPECT_TRUE(list.IgnoringNextChange());
+    ShellNamespace::SetInstance(&m_ns);
+}
+
+TEST(PvToolShellList, HeadingsMasksAndSizes)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    QDir(dir).mkpath("sub");
+    TestEnv::WriteFile(dir + "/a.jpg", QByteArray(1025, 'x'));
+    TestEnv::WriteFile(dir + "/b.txt", "b");
+    // The tool takes the locale from the environment it inherits.
+    const QByteArray oldLocale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    const auto restore = qScopeGuard([&] { qputenv("LC_ALL", oldLocale); });
+    const QStringList lines = TestEnv::RunTool("pvtool", {"shell-list", dir, "--filter", "*.jpg"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "#Name\tSize\tType\tModified");
+    EXPECT_TRUE(lines[1].startsWith("sub\t\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("a.jpg\t2KB\t")) << lines[2].toStdString();
+
+    // A sparse file of 5 GB.
+    const int fd = ::open(NativeNames::Encode(dir + "/big.bin").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(5) << 30), 0);
+    ::close(fd);
+    const QString all = TestEnv::RunTool("pvtool", {"shell-list", dir, "--sort", "2"});
+    EXPECT_TRUE(all.contains("big.bin\t5,242,880KB\t")) << all.toStdString();
+}
+
+TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallowed)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    // (An empty list takes a full fill in place of a refresh.)
+    TestEnv::WriteFile(dir + "/seed", "x");
+    for (const bool focused : {true, false}) {
+        TSkShellList list;
+        list.SetOptions(list.Options() & ~Opt(ptsloAutoFill));
+        list.Folder().SetPath(dir);
+        list.Fill();
+        if (focused) {
+            list.show();
+            list.activateWindow();
+            list.View()->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list.View()->hasFocus(); }, 5000));
+        }
+        int refreshes = 0;
+        list.OnRefresh = [&](TSkCustomShellList &) { ++refreshes; };
+        const int before = list.RowCount();
+        for (int i = 0; i < 3; ++i) TestEnv::WriteFile(dir + QStringLiteral("/f%1-%2").arg(focused).arg(i), "x");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, 5000));
+        EXPECT_EQ(list.ChangeTimer().interval(), focused ? 400 : 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_EQ(list.RowCount(), before + 3);
+
+        // The list's own new folder does not set the timer.
+        refreshes = 0;
+        ASSERT_TRUE(list.CreateNewFolder(false));
+        const int afterOwn = refreshes;
+        QTest::qWait(800);
+        EXPECT_FALSE(list.ChangeTimer().isActive());
+        EXPECT_EQ(refreshes, afterOwn);
+        EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
+        QDir(dir).rmdir("New Folder");
+        QTest::qWait(100);
+    }
+}
