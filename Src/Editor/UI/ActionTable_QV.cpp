@@ -1,6 +1,7 @@
 // The command set's table: every command with its list, caption, key, hint
 // and starting state, and the handler each runs.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
@@ -148,6 +149,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("ViewExplorerFolderAction", &TActionsDM::ViewExplorerFolder);
     Handle("ViewBrowserAction", &TActionsDM::ViewBrowser);
     Handle("IncludeSubFoldersAction", &TActionsDM::IncludeSubFolders);
+    Handle("RefreshAction", [this] { FolderCommands::Refresh(m_form); });
+    Handle("GotoSubFolderAction", [this] { FolderCommands::GotoSubFolder(m_form); });
     Handle("SaveThumbnailAsImageAction", &TActionsDM::SaveThumbnailAsImage);
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
