@@ -154,6 +154,7 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveThumbnailAsImageAction", &TActionsDM::SaveThumbnailAsImage);
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
+    Handle("CropAction", &TActionsDM::CropPicture);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },

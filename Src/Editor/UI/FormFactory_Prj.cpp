@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -48,5 +49,6 @@ TFormFactory &FormFactory()
 void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+    factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
 }
