@@ -12,6 +12,22 @@
 
 namespace {
 
+// QString::toLower for names: the same result, without the case tables for
+// the plain ASCII names nearly every file holds.
+QString LowerName(const QString &name)
+{
+    bool upper = false;
+    for (QChar c : name) {
+        if (c.unicode() >= 0x80) return name.toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper) return name;
+    QString lower = name;
+    for (QChar &c : lower)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
+}
+
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -128,23 +144,29 @@ int TDualStrings::IndexOfKey(const QString &key) const
         return -1;
     }
     if (m_first.isEmpty())
-        for (int i = Count() - 1; i >= 0; --i) m_first.insert(m_keys[i].toLower(), i);
-    return m_first.value(key.toLower(), -1);
+        for (int i = Count() - 1; i >= 0; --i) m_first.insert(LowerName(m_keys[i]), i);
+    return m_first.value(LowerName(key), -1);
 }
 
 void TDualStrings::Add(const QString &key, const QString &value)
 {
     if (!m_first.isEmpty()) {
-        const QString folded = key.toLower();
+        const QString folded = LowerName(key);
         if (!m_first.contains(folded)) m_first.insert(folded, Count()); // an earlier entry of that key stays first
     }
     m_keys.append(key);
     m_values.append(value);
 }
 
+void TDualStrings::Reserve(int count)
+{
+    m_keys.reserve(count);
+    m_values.reserve(count);
+}
+
 void TDualStrings::Set(int i, const QString &key, const QString &value)
 {
-    if (!m_first.isEmpty() && m_keys[i].toLower() != key.toLower()) m_first.clear(); // made again when needed
+    if (!m_first.isEmpty() && LowerName(m_keys[i]) != LowerName(key)) m_first.clear(); // made again when needed
     m_keys[i] = key;
     m_values[i] = value;
 }
@@ -177,7 +199,30 @@ void TFastMemIniFile::Load(const QByteArray &content)
     const qsizetype nul = content.indexOf('\0');
     const QString text = TextCodec::Decode(nul < 0 ? content : content.left(nul));
 
+    // A section's lines are gathered first and stored together: its lists
+    // are made at their size once. Sections of one file mostly repeat the
+    // keys of the one before (a node's "Kind", ...): a key equal to the one
+    // in the same place there shares its text.
+    struct Line {
+        QStringView key;
+        QStringView value;
+        bool bare; // no "=": all of it is the value, the key is empty
+    };
+    std::vector<Line> lines;
     TDualStrings *current = nullptr;
+    const TDualStrings *previous = nullptr;
+    const auto store = [&] {
+        if (!current) return;
+        current->Reserve(static_cast<int>(lines.size()));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line &l = lines[i];
+            const int at = static_cast<int>(i);
+            const bool same = !l.key.isEmpty() && previous && at < previous->Count() && previous->Key(at) == l.key;
+            current->Add(l.bare ? QString() : same ? previous->Key(at) : l.key.toString(), l.value.toString());
+        }
+        previous = current;
+        lines.clear();
+    };
     const qsizetype n = text.size();
     qsizetype start = 0;
     while (start < n) {
@@ -190,18 +235,20 @@ void TFastMemIniFile::Load(const QByteArray &content)
 
         if (line.isEmpty() || line[0] == u';') continue;
         if (line.size() >= 2 && line[0] == u'[' && line.back() == u']') {
+            store();
             // A repeated header opens a second section of the same name.
             auto strings = std::make_unique<TDualStrings>();
             current = strings.get();
             const QString name = line.mid(1, line.size() - 2).toString();
-            m_sections.push_back(Section{name, name.toLower(), std::move(strings)});
+            m_sections.push_back(Section{name, LowerName(name), std::move(strings)});
             continue;
         }
         if (!current) continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) current->Add(QString(), line.toString());
-        else current->Add(line.left(eq).toString(), line.mid(eq + 1).toString());
+        if (eq < 0) lines.push_back(Line{QStringView(), line, true});
+        else lines.push_back(Line{line.left(eq), line.mid(eq + 1), false});
     }
+    store();
     // Stable: sections of the same name keep their file order, and lookups
     // find the first. Files this system wrote are in order already.
     const auto byName = [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; };
@@ -225,7 +272,7 @@ const TDualStrings *TFastMemIniFile::Find(const QString &section) const
 {
     // Sections are owned through pointers: one found stays valid until Clear.
     if (m_last && section == m_lastName) return m_last;
-    const QString lower = section.toLower();
+    const QString lower = LowerName(section);
     const auto it = LowerBound(lower);
     if (it == m_sections.end() || it->lowerName != lower) return nullptr;
     m_lastName = section;
@@ -236,7 +283,7 @@ const TDualStrings *TFastMemIniFile::Find(const QString &section) const
 TDualStrings &TFastMemIniFile::FindOrAdd(const QString &section)
 {
     if (const TDualStrings *s = Find(section)) return const_cast<TDualStrings &>(*s);
-    const QString lower = section.toLower();
+    const QString lower = LowerName(section);
     const auto pos = m_sections.begin() + (LowerBound(lower) - m_sections.cbegin());
     auto strings = std::make_unique<TDualStrings>();
     TDualStrings &added = *strings;

@@ -94,6 +94,8 @@ public:
     // The first entry whose key equals key (letter case ignored), or -1.
     int IndexOfKey(const QString &key) const;
     void Add(const QString &key, const QString &value);
+    // Makes room for count entries in all.
+    void Reserve(int count);
     void Set(int i, const QString &key, const QString &value);
 
 private:

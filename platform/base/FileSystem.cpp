@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <vector>
@@ -213,7 +214,7 @@ qint64 SearchableFolderSize(const QString &folder)
     return st.st_size;
 }
 
-bool RegularFileNames(const QString &folder, QSet<QByteArray> &names)
+bool RegularFileNames(const QString &folder, QSet<QString> &names)
 {
     DIR *dir = ::opendir(Native(folder).constData());
     if (!dir) return false;
@@ -221,7 +222,11 @@ bool RegularFileNames(const QString &folder, QSet<QByteArray> &names)
         errno = 0;
         const dirent *entry = ::readdir(dir);
         if (!entry) break;
-        if (entry->d_type == DT_REG) names.insert(QByteArray(entry->d_name));
+        if (entry->d_type != DT_REG) continue;
+        const QByteArrayView raw(entry->d_name);
+        const QString name = QFile::decodeName(entry->d_name);
+        const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii || Native(name) == raw) names.insert(name);
     }
     const bool complete = errno == 0;
     ::closedir(dir);

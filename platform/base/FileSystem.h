@@ -1,7 +1,6 @@
 #pragma once
 // File operations that need the operating system's own calls; the layers
 // above use these and never the system's interface themselves.
-#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -42,9 +41,10 @@ bool IsMountPoint(const QString &folder);
 // each); -1 when it is no folder or cannot be searched, that is when the files
 // in it cannot be reached through it.
 qint64 SearchableFolderSize(const QString &folder);
-// The names, as stored, of the entries of a folder that the folder itself
-// lists as regular files: links and entries whose kind the folder does not
-// tell are left out. False when the folder cannot be read to its end.
-bool RegularFileNames(const QString &folder, QSet<QByteArray> &names);
+// The names of the entries of a folder that the folder itself lists as
+// regular files: links and entries whose kind the folder does not tell are
+// left out, and so is a name whose bytes are no text (it would not name the
+// same entry again). False when the folder cannot be read to its end.
+bool RegularFileNames(const QString &folder, QSet<QString> &names);
 
 }

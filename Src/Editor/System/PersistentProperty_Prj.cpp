@@ -5,6 +5,10 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\PersistentProperty_Prj";
 }
@@ -311,7 +315,13 @@ void TPropValue::WriteToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 QString TPropValue::SectionName(int nodeIdx, int objIdx)
 {
     if (nodeIdx == -1) return QStringLiteral("Nodes0");
-    QString name = QStringLiteral("Nodes") + QString::number(nodeIdx);
-    if (objIdx != -1) name += QStringLiteral(" Object") + QString::number(objIdx);
-    return name;
+    // Made once per node and object while a project loads: in one piece.
+    char text[48] = "Nodes";
+    char *end = std::to_chars(text + 5, std::end(text), nodeIdx).ptr;
+    if (objIdx != -1) {
+        static constexpr char kObject[] = " Object";
+        end = std::copy(kObject, kObject + 7, end);
+        end = std::to_chars(end, std::end(text), objIdx).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
 }

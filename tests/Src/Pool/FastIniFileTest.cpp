@@ -44,6 +44,13 @@ TEST(FastMemIniFile, ReaderRules)
         {"a repeated header keeps both sections, in file order", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3",
          "[A]\r\nx=1\r\n\r\n[a]\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n"},
         {"a repeated key keeps both entries", "[A]\nk=1\nK=2", "[A]\r\nk=1\r\nK=2\r\n\r\n"},
+        {"sections of the same keys keep their own spelling and entries",
+         "[A]\nKind=1\nbare\n=v\nX=2\n[B]\nkind=3\nbare\n=w\nX=4\nKind=5\n[C]\nKind=6",
+         "[A]\r\nKind=1\r\n=bare\r\n=v\r\nX=2\r\n\r\n[B]\r\nkind=3\r\n=bare\r\n=w\r\nX=4\r\nKind=5\r\n\r\n"
+         "[C]\r\nKind=6\r\n\r\n"},
+        {"sections sort by their names in lower case, beyond ASCII too",
+         "[\xc3\x9c" "2]\nk=1\n[\xc3\xbc" "1]\nk=2\n[Z]\nk=3\n[a]\nk=4",
+         "[a]\r\nk=4\r\n\r\n[Z]\r\nk=3\r\n\r\n[\xc3\xbc" "1]\r\nk=2\r\n\r\n[\xc3\x9c" "2]\r\nk=1\r\n\r\n"},
         {"an empty section is kept", "[A]\n[B]\nb=", "[A]\r\n\r\n[B]\r\nb=\r\n\r\n"},
         {"Windows-1252 text is written back as UTF-8", "[A]\nk=caf\xe9 \x80", "[A]\r\nk=caf\xc3\xa9 \xe2\x82\xac\r\n\r\n"},
         {"UTF-8 text stays", "[A]\nk=caf\xc3\xa9", "[A]\r\nk=caf\xc3\xa9\r\n\r\n"},
@@ -79,6 +86,8 @@ TEST(FastMemIniFile, SectionsAreOrderedAsTextWithoutRegardToCase)
     ini.ReadSections(sections);
     EXPECT_EQ(sections.filter(QRegularExpression("^nodes$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
     EXPECT_EQ(ini.ReadString("Nodes", "count", "-"), "2");
+    ini.WriteString(QString::fromUtf8("\xc3\x9c" "ber"), "k", "1");
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("\xc3\xbc" "BER"), "k", "-"), "1");
 
     TFastMemIniFile loaded(QString(), "[Nodes1]\n[Nodes10]\n");
     loaded.WriteString("Nodes2", "Kind", "6");

@@ -3,7 +3,6 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,8 +47,15 @@ bool MediaFileChecks::ListedAsFile(const QString &nativePath)
     if (slash < 0) return false;
     const QString name = nativePath.mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return false;
-    const QString dir = slash == 0 ? QStringLiteral("/") : nativePath.left(slash);
-    Folder &folder = m_listings[dir];
+    // Nodes come folder by folder: the folder asked about last is found
+    // without making its name.
+    const QStringView dirView = slash == 0 ? QStringView(u"/") : QStringView(nativePath).left(slash);
+    if (!m_lastFolder || dirView != m_lastDir) {
+        m_lastDir = dirView.toString();
+        m_lastFolder = &m_listings[m_lastDir];
+    }
+    Folder &folder = *m_lastFolder;
+    const QString &dir = m_lastDir;
     ++folder.questions;
     if (folder.questions == kQuestionsBeforeSizing) {
         const qint64 size = FileSystem::SearchableFolderSize(dir);
@@ -62,21 +68,17 @@ bool MediaFileChecks::ListedAsFile(const QString &nativePath)
             folder.listAt = -1;
         }
     }
-    return folder.listed && folder.regularFiles.contains(QFile::encodeName(name));
+    return folder.listed && folder.regularFiles.contains(name);
 }
 
 const MediaFileChecks::Kind &MediaFileChecks::KindOf(const QString &nativePath)
 {
+    static const Kind kListedFile{true, true};
     auto it = m_kinds.constFind(nativePath);
-    if (it == m_kinds.cend()) {
-        Kind kind{true, true};
-        if (!ListedAsFile(nativePath)) {
-            const QFileInfo info(nativePath);
-            kind = Kind{info.exists(), info.isFile()};
-        }
-        it = m_kinds.insert(nativePath, kind);
-    }
-    return *it;
+    if (it != m_kinds.cend()) return *it;
+    if (ListedAsFile(nativePath)) return kListedFile;
+    const QFileInfo info(nativePath);
+    return *m_kinds.insert(nativePath, Kind{info.exists(), info.isFile()});
 }
 
 bool MediaFileChecks::IsFile(const QString &nativePath) { return !nativePath.isEmpty() && KindOf(nativePath).isFile; }
@@ -96,4 +98,6 @@ void MediaFileChecks::Forget()
     m_kinds.clear();
     m_entries.clear();
     m_listings.clear();
+    m_lastDir.clear();
+    m_lastFolder = nullptr;
 }

@@ -17,11 +17,12 @@
 // file dialog can rename, delete and create files. So a load finds what it
 // would find asking every time; only what another program changes during the
 // load itself may be seen later than it would have been.
-#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <unordered_map>
 
 class MediaFileChecks {
 public:
@@ -62,7 +63,10 @@ private:
         // not to be listed).
         qint64 listAt = -1;
         bool listed = false;
-        QSet<QByteArray> regularFiles;
+        QSet<QString> regularFiles;
+    };
+    struct Hash {
+        size_t operator()(const QString &s) const { return qHash(s); }
     };
     const Kind &KindOf(const QString &nativePath);
     // True when the folder's listing shows path's name as a regular file.
@@ -71,5 +75,8 @@ private:
     QHash<QString, QString> m_folders;
     QHash<QString, Kind> m_kinds;
     QHash<QString, QStringList> m_entries;
-    QHash<QString, Folder> m_listings;
+    // Node-based: the folder asked about last stays where it is.
+    std::unordered_map<QString, Folder, Hash> m_listings;
+    QString m_lastDir;
+    Folder *m_lastFolder = nullptr;
 };
