@@ -144,7 +144,7 @@ void TCropForm::BuildControls()
     row->addWidget(ImgView, 1);
 
     auto *side = new QWidget(EditPanel);
-    side->setFixedWidth(200);
+    side->setFixedWidth(220);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(6, 0, 0, 0);
     column->setSpacing(3);
@@ -233,6 +233,7 @@ void TCropForm::BuildControls()
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setPlainText(QStringLiteral("1. Use the rubberband to drag or \nresize the selection. The selection is \nlighter "
                                        "than the rest.\n1a. (use ctrl to resize symmetrically)\n2. If needed display "
                                        "the movable \nmagnifier lens\n3. When done click [Close] and the \narea covered "
