@@ -311,12 +311,8 @@ void TCropForm::LoadFile(const QString &path)
 
     TLayerCollection &layers = ImgView->Layers();
     m_cropArea = layers.Add<TBitmapLayer>();
-    TBitmap32 &white = m_cropArea->Bitmap();
-    white.SetSize(3, 3);
-    white.ClearWithColor(clWhite32);
-    white.SetDrawMode(dmBlend);
-    white.SetStretchFilter(sfLinear);
-    white.SetMasterAlpha(75);
+    // Lighter than the rest of the picture.
+    MakeVeil(*m_cropArea, clWhite32, 75);
     m_cropArea->SetFollowsPicture(true);
     m_cropArea->SetArea({0, 0, float(picture->Width()), float(picture->Height())});
     m_cropArea->OnMouseDown = [this](TCustomLayer &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
