@@ -17,6 +17,7 @@ HRESULT MoveToTrash(const QByteArray &path);
 // The home trash folder ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash).
 QByteArray HomeTrash();
 // The ".trashinfo" text of an entry deleted at the date ("Path=" holds the
-// path percent-encoded, as the specification of the trash asks).
+// path percent-encoded, as the freedesktop trash format has it, so file
+// managers list and restore the entry).
 QByteArray InfoText(const QByteArray &path, const QByteArray &isoDate);
 }

@@ -1,6 +1,7 @@
 // The command set's table: every command with its list, caption, key, hint
 // and starting state, and the handler each runs.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
@@ -149,9 +150,12 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("ViewExplorerFolderAction", &TActionsDM::ViewExplorerFolder);
     Handle("ViewBrowserAction", &TActionsDM::ViewBrowser);
     Handle("IncludeSubFoldersAction", &TActionsDM::IncludeSubFolders);
+    Handle("RefreshAction", [this] { FolderCommands::Refresh(m_form); });
+    Handle("GotoSubFolderAction", [this] { FolderCommands::GotoSubFolder(m_form); });
     Handle("SaveThumbnailAsImageAction", &TActionsDM::SaveThumbnailAsImage);
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
+    Handle("CropAction", &TActionsDM::CropPicture);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },

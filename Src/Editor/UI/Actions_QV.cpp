@@ -5,6 +5,9 @@
 // Run and Run Folder in RunCommands_QV.cpp, the view toggles in
 // ViewToggles_QV.cpp.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
@@ -47,6 +50,7 @@ TPrjDataSaved &TActionsDM::GetProject() const { return GetPrjView().Project(); }
 
 TQVNodeData *TActionsDM::FocusedNode() const
 {
+    if (TQVNodeIconView *tile = FolderCommands::FocusedBrowserTile(m_form)) return tile->Node();
     if (!HasProject()) return nullptr;
     const int index = GetPrjView().CurrentIndex();
     TPrjDataSaved &project = GetProject();
@@ -57,7 +61,7 @@ TUiState TActionsDM::GatherState() const
 {
     TUiState s;
     s.ProjectOpen = HasProject();
-    s.ScanDone = !(MainDM() && MainDM()->Scanning);
+    s.ScanDone = m_form.Scan().Handler().Done;
     QWidget *focus = QApplication::focusWidget();
     QTabWidget *tabs = m_form.BrowsersPageControl();
     QWidget *activeView = tabs->currentWidget();
@@ -66,9 +70,15 @@ TUiState TActionsDM::GatherState() const
     s.FilesTabActive = tabs->currentIndex() == 0;
     s.RepositoryTabActive = tabs->currentIndex() == 2;
     s.FilesViewTiles = m_form.FileListBox()->count();
+    TQVNodeIconView *browserTile = FolderCommands::FocusedBrowserTile(m_form);
+    if (browserTile) {
+        s.FocusedTile = true;
+        s.TileInSubFolder = browserTile->Recursed();
+        s.FocusedFileFolder = QFileInfo(browserTile->GetFileName()).absolutePath() + u'/';
+    }
     if (TQVNodeData *node = FocusedNode()) {
-        s.StripHasCurrent = true;
-        s.FocusedTile = s.StripFocused;
+        s.StripHasCurrent = !browserTile;
+        s.FocusedTile = s.FocusedTile || s.StripFocused;
         s.NodeKind = node->GetKind();
         s.NodeExactlyImage = typeid(*node) == typeid(TImageNodeData);
         s.NodeExactlyFrame = typeid(*node) == typeid(TFrameNodeData);
@@ -79,7 +89,7 @@ TUiState TActionsDM::GatherState() const
         s.NodeShortCut = node->GetShortCut();
         s.NodeMediaExtension = QFileInfo(node->GetMediaFilePath()).suffix();
         if (!s.NodeMediaExtension.isEmpty()) s.NodeMediaExtension.prepend(u'.');
-        const QList<int> selected = GetPrjView().SelectedIndexes();
+        const QList<int> selected = browserTile ? QList<int>() : GetPrjView().SelectedIndexes();
         s.StripSelectionTransformable = !selected.isEmpty();
         for (int i : selected) {
             TQVNodeData *n = i >= 0 && i < GetProject().GetNodeCount() ? GetProject().GetNode(i) : nullptr;

@@ -144,6 +144,7 @@ private:
     void SaveThumbnailAsImage();
     void SaveImageAsConverted();
     void TransformThumbnailToComplex();
+    void CropPicture();
     QString m_lastPictureFolder;
 
     TMainForm &m_form;

@@ -1,8 +1,12 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
+<<<<<<< HEAD
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
+=======
+#include "Src/Editor/UI/CropF_Prj.h"
+>>>>>>> main
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -57,6 +61,7 @@ TFormFactory &FormFactory()
 void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+    factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
     factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));

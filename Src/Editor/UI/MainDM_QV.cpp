@@ -9,6 +9,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
@@ -296,7 +297,11 @@ bool TMainDM::IdleStep()
 {
     TMainForm *form = MainForm();
     if (!form) return false;
-    if (!StripAutoScroll) return false;
-    form->AutoScrollStrip();
-    return true;
+    bool again = false;
+    if (Scanning) again = form->Scan().Step();
+    if (StripAutoScroll) {
+        form->AutoScrollStrip();
+        again = true;
+    }
+    return again;
 }

@@ -5,7 +5,12 @@
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/JobLog_Prj.h"
 #include "Src/Editor/Registry_Prj.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/ThumbnailCache.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/BrowserHost_QV.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
@@ -16,6 +21,7 @@
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/controls/quorixFormViewController.h"
+#include "kits/shell/USkShellControls.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
@@ -35,7 +41,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,8 +106,21 @@ TMainForm::TMainForm()
     m_recentFiles->SetAutoSaveName(QStringLiteral("\\Software\\Pictavio"));
     m_recentFiles->SetAutoSaveKey(QStringLiteral("MRU Items"));
 
+    m_browserHost = new TBrowserHost(*this);
     BuildPanels();
     BuildMenus();
+    m_scan = new TFilesScan(*m_filesView, *m_fileListBox, this);
+    m_scan->FolderPath = [this] { return FolderPath(); };
+    m_scan->SortKind = [this] { return GetSortKind(); };
+    m_scan->UpdateUI = [this] { UpdateUI(); };
+    m_scan->UpdateCounts = [this] { UpdateCounts(); };
+    m_scan->SetStatus = [this](const QString &text) { SetStatusText(text); };
+    m_scan->Terminating = [this] { return m_closing; };
+    m_scan->IsUsedFile = [](const QString &path) {
+        TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
+        return view && view->Project().ContainsMediaFile(path);
+    };
+    m_scan->Handler().OnShowFilesTab = [this] { m_browsers->setCurrentIndex(0); };
 
     m_statusBar = new TQVStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -113,9 +131,7 @@ TMainForm::TMainForm()
     MainFormHandle = this;
     m_browsers->setCurrentIndex(0);
 
-    // The thumbnail cache folder, made with its parents.
-    const QString runtime = GetQxEssentials().ExpandRelativePath(Folders::ProgramDir(), GetPrjConfig().GetRuntimeDataDir());
-    QDir().mkpath(QDir::cleanPath(runtime + u'/' + GetPrjConfig().GetThumbnailsDir()));
+    ThumbnailCache::MakeFolder();
 
     QSize size = GetOptionsForm().GetThumbnailSize();
     if (size.width() == 0 && size.height() == 0) size = QSize(160, 120);
@@ -152,9 +168,9 @@ void TMainForm::BuildPanels()
     auto *treePanel = Panel(m_previewSplitter, "TreePanel");
     m_previewSplitter->addWidget(treePanel);
     m_explorerSplitter = Splitter(Qt::Horizontal, treePanel, "ExplorerSplitter");
-    m_folderTree = new QTreeView(m_explorerSplitter);
+    m_folderTree = new TSkShellTree(m_explorerSplitter);
     m_folderTree->setObjectName(QStringLiteral("FolderTree"));
-    m_folderTree->setHeaderHidden(true);
+    m_folderTree->OnChange = [this](TSkCustomShellTree &) { FolderTreeChange(); };
     m_explorerSplitter->addWidget(m_folderTree);
     m_shellList = new QListView(m_explorerSplitter);
     m_shellList->setObjectName(QStringLiteral("ShellList"));
@@ -181,7 +197,12 @@ void TMainForm::BuildPanels()
         QWidget *sheet = Panel(m_browsers, t.sheet);
         QWidget *panel = Panel(sheet, t.panel);
         sheet->layout()->addWidget(panel);
-        BrowserView(panel, t.view);
+        if (QLatin1String(t.view) == QLatin1String("FilesView")) {
+            m_filesView = new TFilesView(panel);
+            panel->layout()->addWidget(m_filesView);
+        } else {
+            BrowserView(panel, t.view);
+        }
         m_browsers->addTab(sheet, QString::fromLatin1(t.caption));
     }
     m_browsers->setTabVisible(1, false);
@@ -282,6 +303,8 @@ void TMainForm::RecentFileClick(const QString &fileName)
 void TMainForm::SetThumbnailSize(int width, int height)
 {
     GetOptionsForm().SetThumbnailSize(width, height);
+    m_filesView->TileWidth = width;
+    m_filesView->TileHeight = height;
 }
 
 void TMainForm::SetStatusText(const QString &text) { m_statusBar->SetHintText(text); }
@@ -357,6 +380,15 @@ bool TMainForm::HandleMessage(TMessage &message)
 {
     TMainDM *dm = MainDM();
     switch (message.Msg) {
+    case WM_USER + 1:
+    case WM_USER + 2:
+        if (TActionsDM *actions = ActionsDM()) {
+            QAction *a = actions->Action(message.Msg == WM_USER + 1 ? QStringLiteral("ViewFullscreenAction")
+                                                                    : QStringLiteral("ViewThumbnailAction"));
+            actions->UpdateActions();
+            if (a && a->isEnabled()) a->trigger();
+        }
+        return true;
     case WM_USER + 3: return true;
     case WM_USER + 4:
         if (dm) dm->DocHandler().OpenFile(GetOptionsForm().LastPrjPath());
@@ -458,7 +490,28 @@ void TMainForm::GoToStartupFolder()
     TOptionsForm &prefs = GetOptionsForm();
     if (prefs.StartupFolder().isEmpty())
         prefs.SetStartupFolder(Folders::ProgramDir() + QStringLiteral("/Demos/About Pictavio"));
+    try {
+        SetFolder(prefs.StartupFolder());
+        prefs.SetStartupFolder(FolderPath());
+    } catch (const std::exception &) {
+        prefs.SetStartupFolder(FolderPath());
+    }
 }
+
+QString TMainForm::FolderPath() const { return m_folderTree->GetSelectedPath(); }
+
+void TMainForm::SetFolder(const QString &path)
+{
+    if (m_folderTree->topLevelItemCount() == 0) m_folderTree->FillTree();
+    m_folderTree->SetSelectedPath(path);
+}
+
+void TMainForm::FolderTreeChange()
+{
+    if (!m_closing) m_scan->FolderTreeChange();
+}
+
+void TMainForm::RefreshTile(TQVNodeIconView &tile) { tile.RefreshThumbnail(); }
 
 void TMainForm::AutoOpenOrNew()
 {
@@ -498,8 +551,9 @@ void TMainForm::FormClose()
     m_recentFiles->SetFileMenu(nullptr);
     m_recentFiles->SetPopupMenu(nullptr);
     m_closing = true;
-    if (TMainDM *dm = MainDM()) dm->Scanning = false;
+    m_scan->Stop();
     TOptionsForm &prefs = GetOptionsForm();
+    if (prefs.SaveStartupFolderAtExit()) prefs.SetStartupFolder(FolderPath());
     TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
     prefs.SetLastPrjPath(view ? view->FileName() : QString());
     prefs.StoreSettings();

@@ -19,7 +19,11 @@ class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class QTreeView;
+class TSkShellTree;
+class TFilesView;
+class TFilesScan;
+class TBrowserHost;
+class TQVNodeIconView;
 class QListView;
 class QAction;
 class TMRUFileList;
@@ -41,6 +45,20 @@ public:
     int GetSortKind() const;
     // The thumbnail size of the preferences, handed to the browser views.
     void SetThumbnailSize(int width, int height);
+
+    // The folder side and the Files tab (FilesScan_QV.h fills the view).
+    TSkShellTree *FolderTree() const { return m_folderTree; }
+    TFilesView *FilesView() const { return m_filesView; }
+    TFilesScan &Scan() const { return *m_scan; }
+    TBrowserHost &BrowserHost() const { return *m_browserHost; }
+    // The tree's folder (empty for a folder outside the file system).
+    QString FolderPath() const;
+    // The tree goes to the folder; its change starts the scan.
+    void SetFolder(const QString &path);
+    // The tree's folder changed: the Files view is filled again.
+    void FolderTreeChange();
+    // Makes one tile's thumbnail again.
+    void RefreshTile(TQVNodeIconView &tile);
 
     // The document handler's project events.
     void ProjectOpened();
@@ -103,7 +121,10 @@ private:
     QWidget *m_slideShowPanel = nullptr;
     QSplitter *m_treeSplitter = nullptr, *m_prjSplitter = nullptr, *m_previewSplitter = nullptr,
               *m_explorerSplitter = nullptr;
-    QTreeView *m_folderTree = nullptr;
+    TSkShellTree *m_folderTree = nullptr;
+    TFilesView *m_filesView = nullptr;
+    TFilesScan *m_scan = nullptr;
+    TBrowserHost *m_browserHost = nullptr;
     QListView *m_shellList = nullptr;
     QTabWidget *m_browsers = nullptr;
     QScrollArea *m_fileListScrollBox = nullptr;

@@ -117,6 +117,8 @@ TOptionsForm::TOptionsForm()
     auto *previewer = new QWidget(m_pages);
     previewer->setObjectName(QStringLiteral("PreviewerTabSheet"));
     auto *p = new QVBoxLayout(previewer);
+    m_autoPreview = Check(previewer, p, "AutoPreviewCheckBox",
+                          QStringLiteral("Auto show selected thumbnail in Preview Window."), false);
     m_fullscreenDefault = Check(previewer, p, "FullscreenDefaultCheckBox", QStringLiteral("Fullscreen preview default."), true);
     p->addStretch();
     m_pages->addTab(previewer, QStringLiteral("Slide &Previewer"));
@@ -144,6 +146,7 @@ QString TOptionsForm::StartupFolder() const { return m_startupFolder->text(); }
 void TOptionsForm::SetStartupFolder(const QString &folder) { m_startupFolder->setText(folder); }
 bool TOptionsForm::SaveStartupFolderAtExit() const { return m_saveStartup->isChecked(); }
 bool TOptionsForm::FullscreenDefault() const { return m_fullscreenDefault->isChecked(); }
+bool TOptionsForm::AutoPreview() const { return m_autoPreview->isChecked(); }
 
 QSize TOptionsForm::GetThumbnailSize() const
 {

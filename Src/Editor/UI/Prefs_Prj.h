@@ -30,6 +30,9 @@ public:
     void SetStartupFolder(const QString &folder);
     bool SaveStartupFolderAtExit() const;
     bool FullscreenDefault() const;
+    // "Auto show selected thumbnail in Preview Window.": focusing a tile
+    // previews it.
+    bool AutoPreview() const;
 
     // The numbers in the two size labels. Labels that hold no usable size
     // (a damaged settings file) are mended to 160 x 120 as they are restored,
@@ -57,7 +60,7 @@ private:
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_lastPrj = nullptr, *m_startupFolder = nullptr;
     QCheckBox *m_loadLast = nullptr, *m_autoCreate = nullptr, *m_hideMenues = nullptr, *m_saveStartup = nullptr,
-              *m_fullscreenDefault = nullptr, *m_associatedIcons = nullptr;
+              *m_fullscreenDefault = nullptr, *m_autoPreview = nullptr, *m_associatedIcons = nullptr;
     QComboBox *m_maxRows = nullptr, *m_thumbnailStyle = nullptr;
     QLabel *m_thumbWidth = nullptr, *m_thumbHeight = nullptr;
     TRadioGroup *m_sizeGroup = nullptr;

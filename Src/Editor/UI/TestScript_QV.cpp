@@ -1,6 +1,11 @@
 #include "Src/Editor/UI/TestScript_QV.h"
 
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Pool/quorixPalette.h"
@@ -11,6 +16,53 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QApplication>
+
+namespace {
+
+// The tile list a script names: Files, Templates, Repository or Strip.
+TQV_ListViewScrollBox *ScriptList(TMainForm &form, const QString &name)
+{
+    if (name == QLatin1String("Files")) return form.FilesView();
+    const char *object = name == QLatin1String("Templates")    ? "Templates"
+                         : name == QLatin1String("Repository") ? "Repository"
+                         : name == QLatin1String("Strip")      ? "PrjListView"
+                                                                : nullptr;
+    return object ? form.findChild<TQV_ListViewScrollBox *>(QString::fromLatin1(object)) : nullptr;
+}
+
+// INDEX<TAB>PAINTED CAPTION<TAB>FLAGS<TAB>X Y W H (on the screen).
+QString TileLine(TQV_ListViewScrollBox &list, int i)
+{
+    TQVNodeIconView *tile = list.GetTile(i);
+    QString flags;
+    if (tile->Selected()) flags += u'S';
+    if (tile->Focused()) flags += u'F';
+    if (tile->Used) flags += u'U';
+    if (tile->Node() && tile->Node()->GetShortCut()) flags += u'K';
+    if (tile->Recursed()) flags += u'R';
+    if (!tile->Reduced) flags += u'1';
+    if (tile->Thumbnail()) flags += u'T';
+    const QPoint at = tile->mapToGlobal(QPoint(0, 0));
+    // Joined, not formatted: a caption may hold "%1".
+    return QString::number(i) + u'\t' + tile->PaintedCaption() + u'\t' + flags + u'\t' +
+           QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(tile->width()).arg(tile->height());
+}
+
+// A click on the tile's picture as the user makes it.
+void ClickTile(TQVNodeIconView &tile, Qt::KeyboardModifiers mods)
+{
+    if (TQV_ListViewScrollBox *list = tile.List()) list->ScrollIntoView(tile);
+    const QPointF local(tile.width() / 2, tile.height() / 3);
+    const QPointF global = tile.mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(&tile, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(&tile, &release);
+}
+
+}
 
 std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &command, const QStringList &args,
                                                           const QString &line)
@@ -45,6 +97,49 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             if (TMainDM *dm = MainDM()) dm->DocHandler().OpenFile(file);
             if (TMainForm *form = MainForm()) form->UpdateUI();
         });
+    } else if (command == QLatin1String("folder") && main) {
+        const QString path = line.section(u' ', 1).trimmed();
+        if (path.isEmpty()) {
+            Log(QStringLiteral("folder=") + main->FolderPath());
+            return Step::Done;
+        }
+        Log(line);
+        m_scansBefore = main->Scan().FinishedScans();
+        main->SetFolder(path);
+        return Step::Done;
+    } else if (command == QLatin1String("scanned") && main) {
+        // Waits for the scan the last "folder" started (or any running one).
+        const qint64 limit = args.isEmpty() ? 60000 : args[0].toLongLong();
+        TFilesScan &scan = main->Scan();
+        if (scan.Scanning() || scan.FinishedScans() <= m_scansBefore) {
+            if (LineAge() < limit) return Step::Again;
+            Fail(QStringLiteral("time-out"));
+            return Step::Done;
+        }
+        m_scansBefore = scan.FinishedScans();
+        Log(QStringLiteral("scanned %1 tiles in %2 ms").arg(scan.TileCount()).arg(scan.LastScanMs()));
+        return Step::Done;
+    } else if ((command == QLatin1String("tiles") || command == QLatin1String("select")) && main) {
+        TQV_ListViewScrollBox *list = ScriptList(*main, args.value(0));
+        if (!list) {
+            Fail(QStringLiteral("no such view"));
+            return Step::Done;
+        }
+        if (command == QLatin1String("tiles")) {
+            Log(line);
+            for (int i = 0; i < list->GetTileCount(); ++i) Log(TileLine(*list, i));
+            return Step::Done;
+        }
+        const QStringList indexes = args.value(1).split(u',', Qt::SkipEmptyParts);
+        for (int n = 0; n < indexes.size(); ++n) {
+            bool ok = false;
+            const int i = indexes[n].toInt(&ok);
+            if (!ok || i < 0 || i >= list->GetTileCount()) {
+                Fail(QStringLiteral("no tile ") + indexes[n]);
+                return Step::Done;
+            }
+            ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        }
     } else if (command == QLatin1String("close")) {
         Log(line);
         return Posted(&MainWindow(), [w = &MainWindow()] { w->close(); });

@@ -10,6 +10,15 @@
 //                 and the items of File > Reopen
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
+//   folder PATH   the folder tree goes there (which starts the Files scan);
+//                 without a path, logs "folder=" and the tree's folder
+//   scanned [MS]  waits for the Files scan (60 s unless given) and logs
+//                 "scanned N tiles in T ms"
+//   tiles VIEW    logs the tiles of Files, Templates, Repository or Strip:
+//                 INDEX<TAB>PAINTED CAPTION<TAB>FLAGS<TAB>X Y W H (on the
+//                 screen); flags S selected, F focused, U used, K shortcut,
+//                 R subfolder, 1 one-to-one, T thumbnail
+//   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others
 // "action" looks up the command set after the active modal window, with its
 // enabling brought up to date first, then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
@@ -32,6 +41,9 @@ protected:
     std::optional<Step> OwnCommand(const QString &command, const QStringList &args, const QString &line) override;
     QAction *CommandAction(const QString &name) override;
     bool Busy() override;
+
+private:
+    int m_scansBefore = 0;
 };
 
 namespace TestScript {

@@ -2,6 +2,7 @@
 // docked preview, folder tree, explorer folder and browser, and Include Sub
 // Folders.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Editor/UI/MainF_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
@@ -78,6 +79,6 @@ void TActionsDM::ViewBrowser()
 
 void TActionsDM::IncludeSubFolders()
 {
-    // The check state is what the Files scan reads when it searches.
+    FolderCommands::IncludeSubFolders(m_form, Action(QStringLiteral("IncludeSubFoldersAction"))->isChecked());
     UpdateActions();
 }

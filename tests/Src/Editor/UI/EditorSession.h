@@ -45,8 +45,13 @@ public:
         qputenv("PICTAVIO_PROGRAM_DIR", m_oldProgramDir);
     }
 
-    // Lets posted messages and idle work run.
-    static void Settle() { QTest::qWait(20); }
+    // Lets posted messages and idle work run, the Files scan of the start-up
+    // folder included.
+    static void Settle()
+    {
+        QTest::qWait(20);
+        QTest::qWaitFor([] { return !MainDM() || !MainDM()->Scanning; }, 10000);
+    }
 
     // Closes the window; true when it closed.
     bool Close()

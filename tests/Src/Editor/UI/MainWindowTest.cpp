@@ -27,7 +27,9 @@ TEST(EditorStart, AFirstStartShowsAnEmptyEditorReady)
     EXPECT_EQ(form.windowTitle(), "Pictavio");
     EXPECT_FALSE(MenuVisible(form, "PrjMenu"));
     EXPECT_TRUE(MenuVisible(form, "FileMenu"));
-    EXPECT_EQ(form.StatusBar()->PanelText(0), "Ready");
+    // "Ready" stood there until the scan of the start-up folder ended, which
+    // clears the hint.
+    EXPECT_EQ(form.StatusBar()->PanelText(0), "");
     EXPECT_EQ(form.StatusBar()->PanelText(2), "No thumbnails in files tab.");
     EXPECT_EQ(s.View(), nullptr);
     EXPECT_FALSE(form.SlideShowPanel()->isVisible());

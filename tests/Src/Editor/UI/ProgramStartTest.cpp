@@ -37,10 +37,11 @@ TEST(EditorProgram, AFirstStartInAFreshProgramFolder)
 {
     const QString programDir = EditorSession::FreshProgramDir();
     int rc = -1;
-    const QStringList log = RunEditor(programDir, "wait 200\nstate\nclose\n", &rc);
+    // The scan of the start-up folder ends by clearing the hint ("Ready").
+    const QStringList log = RunEditor(programDir, "quiet\nstate\nclose\n", &rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(log, QStringList({"wait 200", "title=Pictavio", "menus=&File|&Edit|&View|Thumb&nail|&Tools|&Help",
-                                "status=Ready||No thumbnails in files tab.|", "display=32 palette=0", "recent=", "close"}));
+    EXPECT_EQ(log, QStringList({"quiet", "title=Pictavio", "menus=&File|&Edit|&View|Thumb&nail|&Tools|&Help",
+                                "status=||No thumbnails in files tab.|", "display=32 palette=0", "recent=", "close"}));
     EXPECT_TRUE(QFileInfo(programDir + "/Data").isDir());
     EXPECT_TRUE(TestEnv::ReadFile(programDir + "/JobLog.txt").contains("Action: Program started"));
 }

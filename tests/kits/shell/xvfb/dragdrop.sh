@@ -20,12 +20,13 @@ other="$work/T/d/c.jpg"
 echo a > "$file"
 echo c > "$other"
 
-# waits until FILE has a line matching the pattern (10 s at most)
+# waits until FILE has a line matching the pattern (60 s at most: a hang
+# detector, long enough for a sanitizer build on a loaded machine)
 await_line() {
   i=0
   until grep -q "$2" "$1" 2>/dev/null; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && return 1
+    [ "$i" -ge 600 ] && return 1
     sleep 0.1
   done
 }
@@ -42,7 +43,7 @@ start() {
   i=0
   until xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "no $name window"
+    [ "$i" -ge 600 ] && fail "no $name window"
     sleep 0.1
   done
 }

@@ -1,0 +1,88 @@
+#include "Src/Editor/UI/BrowserHost_QV.h"
+
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/MainDM_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "kits/controls/StatusBar_Prj.h"
+#include "kits/shell/DropSource.h"
+#include "platform/ui/Messages.h"
+
+TBrowserHost::TBrowserHost(TMainForm &form) : QObject(&form), m_form(form), m_dropSource(new TDropFileSource(this))
+{
+    m_dropSource->setObjectName(QStringLiteral("FilesView_DropFileSource"));
+    m_dropSource->Dragtypes = dtMove | dtLink;
+    m_dropSource->ImageHotSpotX = 16;
+    m_dropSource->ImageHotSpotY = 16;
+    m_before = SetTileHost(this);
+}
+
+TBrowserHost::~TBrowserHost() { SetTileHost(m_before); }
+
+QSize TBrowserHost::ThumbnailSize()
+{
+    const QSize size = GetOptionsForm().GetThumbnailSize();
+    return size.isEmpty() ? QSize(160, 120) : size;
+}
+
+int TBrowserHost::ThumbnailStyle() { return GetOptionsForm().GetThumbnailStyle(); }
+
+bool TBrowserHost::ShowAssociatedIcons() { return GetOptionsForm().ShowAssociatedIcons(); }
+
+void TBrowserHost::SelectionChanged() { m_form.UpdateUI(); }
+
+void TBrowserHost::Trigger(const char *name)
+{
+    TActionsDM *actions = ActionsDM();
+    QAction *action = actions ? actions->Action(QString::fromLatin1(name)) : nullptr;
+    if (!action) return;
+    actions->UpdateActions();
+    if (action->isEnabled()) action->trigger();
+}
+
+void TBrowserHost::AutoPreview()
+{
+    if (GetOptionsForm().AutoPreview()) Trigger("ViewThumbnailAction");
+}
+
+void TBrowserHost::TileOpened(TQVNodeIconView &)
+{
+    Messages::PostMessage(&m_form, GetOptionsForm().FullscreenDefault() ? WM_USER + 1 : WM_USER + 2);
+}
+
+void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }
+
+QString TBrowserHost::DragResultText(int result)
+{
+    switch (result) {
+    case drCopied: return QStringLiteral("Copied successfully");
+    case drMoved: return QStringLiteral("Moved successfully");
+    case drLinked: return QStringLiteral("Linked successfully");
+    case drOutOfMemory: return QStringLiteral("Drop cancelled - out of memory");
+    case drUnknownError: return QStringLiteral("Drop cancelled - unknown reason");
+    default: return QString();
+    }
+}
+
+void TBrowserHost::StartFileDrag(TQV_ListViewScrollBox &list)
+{
+    m_dropSource->Files.clear();
+    m_dropSource->MappedNames.clear();
+    m_form.StatusBar()->SetHintText(QString());
+    for (int i = 0; i < list.GetTileCount(); ++i) {
+        TQVNodeIconView *tile = list.GetTile(i);
+        if (tile->Selected() && tile->Node()) m_dropSource->Files << tile->Node()->FileName();
+    }
+    if (m_dropSource->Files.isEmpty()) return;
+    const int result = m_dropSource->Execute();
+    m_form.StatusBar()->SetHintText(DragResultText(result));
+    if (result >= drCancelled) TileDragEnded();
+}
+
+void TBrowserHost::TileDragEnded()
+{
+    if (TMainDM *dm = MainDM()) dm->StripAutoScroll = false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the tiles and tile lists get from the editor: the preferences'
+// thumbnail size, style and icons, the command update after a focus change,
+// the automatic preview, the preview on a double click (WM_USER+1 or +2 to
+// the main window), the Settings command on a caption's double click, and
+// the file drag of the browser tiles through the window's drag source.
+#include "Src/Editor/Components/TileHost.h"
+
+#include <QObject>
+
+class TDropFileSource;
+class TMainForm;
+
+class TBrowserHost : public QObject, public ITileHost {
+    Q_OBJECT
+public:
+    // Installs itself as the tiles' host until it goes.
+    explicit TBrowserHost(TMainForm &form);
+    ~TBrowserHost() override;
+
+    // The browser tiles' drag source (moves and links).
+    TDropFileSource &FilesViewDropFileSource() const { return *m_dropSource; }
+
+    QSize ThumbnailSize() override;
+    int ThumbnailStyle() override;
+    bool ShowAssociatedIcons() override;
+    void SelectionChanged() override;
+    void AutoPreview() override;
+    void TileOpened(TQVNodeIconView &tile) override;
+    void EditTileSettings(TQVNodeIconView &tile) override;
+    void StartFileDrag(TQV_ListViewScrollBox &list) override;
+    void TileDragEnded() override;
+
+    // The status text of a drag's result (empty for a plain cancel).
+    static QString DragResultText(int result);
+
+private:
+    void Trigger(const char *action);
+
+    TMainForm &m_form;
+    TDropFileSource *m_dropSource;
+    ITileHost *m_before;
+};

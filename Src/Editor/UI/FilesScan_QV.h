@@ -1,0 +1,102 @@
+#pragma once
+// The Files scan: the main window fills its Files view from the folder tree's
+// folder in three states run by the idle handler: 0 search the folder (a
+// tile per file found, the window live while it searches), 1 make the
+// thumbnails, 2 finish. The thumbnails are made by a small pool of worker
+// threads (ThumbnailWorkers.h): the idle step hands out jobs, the tiles in
+// view first, and applies the results in slices of a few milliseconds, so
+// the window stays live; a new folder cancels the jobs and drops late
+// results; state 1 ends when every tile has its result.
+#include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
+#include "Src/Pool/quorixFileFinder.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class TFilesView;
+class TQVNodeIconView;
+
+class TFilesScan : public QObject {
+    Q_OBJECT
+public:
+    TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owner = nullptr);
+    ~TFilesScan() override;
+
+    TqxFileFinder &Finder() { return *m_finder; }
+    TParallelFilesFinderUpdateHandler &Handler() { return *m_handler; }
+
+    // What the scan needs of the window.
+    std::function<QString()> FolderPath;      // the folder tree's folder
+    std::function<int()> SortKind;            // the checked ordering
+    std::function<void()> UpdateUI, UpdateCounts;
+    std::function<void(const QString &)> SetStatus;
+    std::function<bool(const QString &)> IsUsedFile; // a media file of the open project
+    std::function<bool()> Terminating;
+
+    // The tree's folder changed: a running search ends, a new scan starts.
+    void FolderTreeChange();
+    // Starts a scan of the tree's folder from state 0.
+    void Start();
+    // Stops the finder and the thumbnails; the scan ends without finishing.
+    void Stop();
+    bool Scanning() const;
+    // One step of the state machine; true to be called again at once.
+    bool Step();
+
+    // --- the last scan, for the script and the bench ---
+    int TileCount() const { return int(m_tiles.size()); }
+    qint64 LastScanMs() const { return m_lastScanMs; }
+    int JpegDecodes() const { return m_jpegDecodes; }
+    int CacheHits() const { return m_cacheHits; }
+    int CacheWrites() const { return m_cacheWrites; }
+    int Workers() const { return m_workers ? m_workers->Count() : 0; }
+    // Scans that reached their finish since the program started.
+    int FinishedScans() const { return m_finishedScans; }
+    // Called once a scan has finished (state 2).
+    std::function<void()> OnFinished;
+
+private:
+    struct TTileJob {
+        QPointer<TQVNodeIconView> Tile;
+        bool Submitted = false;
+        bool Done = false;
+    };
+    void StepSearch();
+    void StepThumbnails();
+    void StepFinish();
+    void SearchFolder(const QString &path);
+    void FileFound(const QString &path, const TFoundInfo &info);
+    // Applies waiting results for a few milliseconds; true when some remain.
+    bool ApplyResults();
+    // Hands out jobs while workers are free; true when jobs remain to hand out.
+    bool HandOutJobs();
+    bool Submit(int index);
+    void EndCursor();
+
+    TFilesView &m_view;
+    QListWidget &m_fileListBox;
+    std::unique_ptr<TqxFileFinder> m_finder;
+    TParallelFilesFinderUpdateHandler *m_handler;
+    std::unique_ptr<TThumbnailWorkers> m_workers;
+    std::shared_ptr<std::atomic<bool>> m_wakePending;
+    std::vector<TTileJob> m_tiles;
+    QString m_folder;
+    int m_next = 0;      // first tile not yet handed out in list order
+    int m_remaining = 0; // tiles without their result
+    unsigned m_scanNumber = 0;
+    bool m_inSearch = false;
+    bool m_cursor = false;
+    bool m_writeFailureShown = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastScanMs = 0;
+    int m_jpegDecodes = 0, m_cacheHits = 0, m_cacheWrites = 0;
+    int m_finishedScans = 0;
+};

@@ -1,0 +1,45 @@
+#include "Src/Editor/UI/FolderCommands_QV.h"
+
+#include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
+#include "kits/shell/USkShellControls.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace FolderCommands {
+
+void Refresh(TMainForm &form)
+{
+    form.FolderTree()->Refresh();
+    // The tree keeps its selection when it survives the refresh and then
+    // reports no change: the Files view is filled again all the same.
+    form.FolderTreeChange();
+}
+
+void GotoSubFolder(TMainForm &form)
+{
+    TQVNodeIconView *tile = FocusedBrowserTile(form);
+    if (!tile) return;
+    form.SetFolder(QFileInfo(tile->GetFileName()).absolutePath());
+}
+
+void IncludeSubFolders(TMainForm &form, bool checked)
+{
+    form.Scan().Finder().Recurse = checked;
+    form.Scan().Start();
+}
+
+TQVNodeIconView *FocusedBrowserTile(TMainForm &form)
+{
+    QWidget *page = form.BrowsersPageControl()->currentWidget();
+    QWidget *focus = QApplication::focusWidget();
+    if (!page || !focus || !page->isAncestorOf(focus)) return nullptr;
+    auto *list = page->findChild<TQV_BrowseViewScrollBox *>();
+    return list ? list->GetFocusedTile() : nullptr;
+}
+
+}

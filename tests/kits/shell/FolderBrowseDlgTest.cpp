@@ -1,0 +1,89 @@
+// The folder-browse dialog: the preset survives Cancel, the size and state
+// come back on the next run, delete is refused on the first node, and a run
+// cannot start inside another.
+#include "kits/shell/FSkFolderBrowseDlg.h"
+#include "tests/support/FakeNamespace.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Exceptions.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Runs the action on the dialog's window once it is up.
+void WhenShown(TSkCustomFolderBrowseDlg &dlg, std::function<void(TSkFrmFolderBrowseDlg &)> action)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&dlg, action, timer] {
+        if (!dlg.Form() || !dlg.Form()->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(*dlg.Form());
+    });
+    timer->start(10);
+}
+}
+
+class FolderBrowseDlgTest : public ::testing::Test {
+protected:
+    FolderBrowseDlgTest() : m_ns({"A/", "A/a/", "B/"}), m_installed(m_ns) { m_ns.SetFileSystemRoot("/nowhere"); }
+    FakeNamespace m_ns;
+    InstalledNamespace m_installed;
+    TSkFolderBrowseDlg m_dlg;
+};
+
+TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
+{
+    m_dlg.SetSelectedPath("::A/a");
+    WhenShown(m_dlg, [](TSkFrmFolderBrowseDlg &f) {
+        EXPECT_EQ(f.minimumSize(), QSize(358, 313));
+        EXPECT_EQ(f.windowTitle(), "Browse for Folder");
+        f.resize(458, 363);
+        f.reject();
+    });
+    EXPECT_FALSE(m_dlg.Execute());
+    EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/A/a");
+    EXPECT_EQ(m_dlg.FormWidth, 458);
+    EXPECT_EQ(m_dlg.FormHeight, 363);
+    EXPECT_EQ(int(m_dlg.FormWindowState), 0);
+    QSize seen;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        seen = f.size();
+        f.PTShellTree1->SetSelectedPath("::B");
+        f.PTShellTree1->FlushPendingChange();
+        f.accept();
+    });
+    EXPECT_TRUE(m_dlg.Execute());
+    EXPECT_EQ(seen, QSize(458, 363));
+    EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/B");
+}
+
+TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
+{
+    m_dlg.Options |= Opt(ptfbCreateDeleteButtons);
+    bool rootRefused = false, childAllowed = false;
+    QString nested;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        f.PTShellTree1->setCurrentItem(f.PTShellTree1->RootNode());
+        f.PTShellTree1->FlushPendingChange();
+        rootRefused = !f.DeleteBtn->isEnabled() && !f.DeleteFolderBtn->isEnabled();
+        f.PTShellTree1->SetSelectedPath("::A");
+        f.PTShellTree1->FlushPendingChange();
+        childAllowed = f.DeleteBtn->isEnabled();
+        try {
+            m_dlg.Execute();
+        } catch (const Exception &e) {
+            nested = e.Message();
+        }
+        f.reject();
+    });
+    m_dlg.Execute();
+    EXPECT_TRUE(rootRefused);
+    EXPECT_TRUE(childAllowed);
+    EXPECT_EQ(nested, "TSkFolderBrowseDlg already executing");
+}
