@@ -1,12 +1,9 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
-<<<<<<< HEAD
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
-=======
-#include "Src/Editor/UI/CropF_Prj.h"
->>>>>>> main
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
