@@ -39,11 +39,12 @@ struct Opener : QWidget {
         connect(button, &QPushButton::clicked, this, [this] {
             TEditRubberbandForm form;
             form.setWindowTitle("Set Rubberband Size");
-            form.DataSetWidth->SetAsInteger(640);
-            form.DataSetHeight->SetAsInteger(480);
+            // As the crop dialog does, through the interface it knows.
+            IRubberbandSizeDialog &size = form;
+            size.SetDataSetSize(QSize(640, 480));
             result = form.exec();
-            width = form.DataSetWidth->AsInteger();
-            height = form.DataSetHeight->AsInteger();
+            width = size.DataSetSize().width();
+            height = size.DataSetSize().height();
         });
     }
     int result = -1, width = -1, height = -1;
