@@ -507,7 +507,12 @@ void TCropForm::ShowMagnifierCheckBoxClick()
 {
     const bool show = ShowMagnifierCheckBox->isChecked();
     if (!show) SetSelection(m_cropArea);
-    if (m_lens) m_lens->SetVisible(show);
+    if (m_lens) {
+        m_lens->SetVisible(show);
+        // A hidden lens takes no presses either: one there would select it
+        // and move the band onto something the user cannot see.
+        m_lens->SetMouseEvents(show);
+    }
     if (show) SetSelection(m_lens);
     UpdateButtons();
 }

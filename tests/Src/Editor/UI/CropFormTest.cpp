@@ -192,6 +192,21 @@ TEST_F(CropFixture, DeselectingMakesTheNudgesDoNothing)
     EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{-1, 1, 100, 61}));
 }
 
+TEST_F(CropFixture, AHiddenLensTakesNoPresses)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    // The selection made small in a corner: the middle holds only the lens.
+    form->RubberBand()->SetArea({0, 0, 10, 10});
+    const TFloatRect lens = form->Lens()->AdjustedArea();
+    const QPoint middle(int((lens.Left + lens.Right) / 2), int((lens.Top + lens.Bottom) / 2));
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), nullptr);
+    form->ShowMagnifierCheckBox->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->RubberBand())
+        << "shown and selected: the band over it";
+    form->SelectRubberButton->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->Lens());
+}
+
 TEST_F(CropFixture, TheShortcutsReachTheActionsThroughTheView)
 {
     auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
