@@ -1,5 +1,6 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
 #include "tests/support/TestEnv.h"
@@ -155,6 +156,33 @@ TEST_F(CropFixture, CtrlDragResizesSymmetricallyWithHalfSizesOfAtLeastTwo)
         band.OnSizing(band, old, proposed, c.kind, c.shift);
         EXPECT_EQ(proposed, c.expected) << int(c.kind);
     }
+}
+
+TEST_F(CropFixture, TheSizeDialogSetsTheCropAreasSize)
+{
+    if (!FormFactory().IsRegistered("TEditRubberbandForm")) RegisterEditorForms(FormFactory());
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    ASSERT_TRUE(form->SetRubberbandSizeAction->isEnabled());
+    form->RubberBand()->SetArea({10, 20, 60.7f, 50});
+    QSize offered;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *size = dynamic_cast<IRubberbandSizeDialog *>(modal);
+        if (!size) return;
+        caption = modal->windowTitle();
+        offered = size->DataSetSize();
+        size->SetDataSetSize(QSize(40, 30));
+        static_cast<QDialog *>(modal)->done(mrOk);
+    });
+    form->SetRubberbandSizeAction->trigger();
+    EXPECT_EQ(caption, "Set Rubberband Size");
+    EXPECT_EQ(offered, QSize(50, 30)) << "the width truncated";
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{10, 20, 50, 50}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->CropArea()->Area());
+    const TFloatRect br = form->CornerMagnifier(3)->Area();
+    EXPECT_EQ((br.Left + br.Right) / 2, 50);
+    EXPECT_EQ((br.Top + br.Bottom) / 2, 50);
 }
 
 TEST_F(CropFixture, TwoCutsThenUndoRestoreTheFirstCutAndDisableUndo)
