@@ -2,9 +2,13 @@
 // A project of 1,000 nodes loaded and saved, next to QSettings reading the same
 // file and writing each of its keys to a new file. The four are measured in
 // one loop, in turns (the order swapped every round), so that whatever else
-// the machine does weighs on both sides alike; the result reports the best
-// run of each (what else runs only ever adds time) and the ratios of load,
-// save, and load plus save to QSettings'.
+// the machine does weighs on both sides alike. Each round gives the ratios of
+// load, save, and load plus save to QSettings' in that round; the result
+// reports the median of each ratio and the median time of each side.
+//
+// All files lie in a folder in memory when there is one (PV_BENCH_DIR names
+// another): on a disk the writes, which both sides end with a sync, would
+// measure the disk and whatever else writes to it.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -13,12 +17,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 namespace {
@@ -26,74 +33,78 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kNodes = 1000;
 
+bool InMemory(const QString &dir)
+{
+    const QByteArray type = QStorageInfo(dir).fileSystemType();
+    return type == "tmpfs" || type == "ramfs";
+}
+
+// The folder the run's folder is made in.
+QString Base()
+{
+    if (!qEnvironmentVariableIsEmpty("PV_BENCH_DIR")) return qEnvironmentVariable("PV_BENCH_DIR");
+    for (const QString &dir : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")})
+        if (!dir.isEmpty() && QFileInfo(dir).isWritable() && InMemory(dir)) return dir;
+    return QDir::tempPath();
+}
+
 QTemporaryDir &Folder()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(Base() + QStringLiteral("/pv-bench-XXXXXX"));
     return dir;
 }
 
 QString Path(const QString &name) { return Folder().filePath(name); }
 
-// The project file, written once: audio nodes with a few settings of their own.
-const QString &ProjectFile()
+// The project file, written once per count of media files: audio nodes with a
+// few settings of their own, their media files shared in turns (one file for
+// all, or one file each as in most shows).
+QString ProjectFile(int mediaFiles)
 {
-    static const QString file = [] {
-        QFile media(Path("theme.mp3"));
-        media.open(QIODevice::WriteOnly);
-        media.write("sound");
-        media.close();
-        TPrjDataSaved project;
-        project.SetScalePct(75);
-        project.SetInstPath("D:\\My Show");
-        for (int i = 0; i < kNodes; ++i) {
-            project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
-            auto *node = static_cast<TAudioNode *>(project.GetNode(i));
-            node->SetMediaFilePath(media.fileName());
-            node->SetSignature(QStringLiteral("Theme %1").arg(i));
-            node->Properties().ValueByName(QStringLiteral("Volume"))->SetInt(i % 100);
-        }
-        const QString path = Path("show.qvp");
-        project.SaveToFile(path);
-        return path;
-    }();
+    static std::map<int, QString> files;
+    QString &file = files[mediaFiles];
+    if (!file.isEmpty()) return file;
+    QStringList media;
+    for (int i = 0; i < mediaFiles; ++i) {
+        QFile f(Path(QStringLiteral("theme %1.mp3").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write("sound");
+        media << f.fileName();
+    }
+    TPrjDataSaved project;
+    project.SetScalePct(75);
+    project.SetInstPath("D:\\My Show");
+    for (int i = 0; i < kNodes; ++i) {
+        project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
+        auto *node = static_cast<TAudioNode *>(project.GetNode(i));
+        node->SetMediaFilePath(media[i % mediaFiles]);
+        node->SetSignature(QStringLiteral("Theme %1").arg(i));
+        node->Properties().ValueByName(QStringLiteral("Volume"))->SetInt(i % 100);
+    }
+    file = Path(QStringLiteral("show %1.qvp").arg(mediaFiles));
+    project.SaveToFile(file);
     return file;
 }
 
-void QSettingsRead()
+void QSettingsRead(const QString &file)
 {
-    QSettings s(ProjectFile(), QSettings::IniFormat);
+    QSettings s(file, QSettings::IniFormat);
     for (const QString &key : s.allKeys()) benchmark::DoNotOptimize(s.value(key));
 }
 
-void QSettingsWrite()
+void QSettingsWrite(const std::vector<std::pair<QString, QVariant>> &values)
 {
-    static const auto values = [] {
-        QSettings s(ProjectFile(), QSettings::IniFormat);
-        std::vector<std::pair<QString, QVariant>> all;
-        for (const QString &key : s.allKeys()) all.emplace_back(key, s.value(key));
-        return all;
-    }();
     QFile::remove(Path("qsettings.ini"));
     QSettings out(Path("qsettings.ini"), QSettings::IniFormat);
     for (const auto &[key, value] : values) out.setValue(key, value);
     out.sync();
 }
 
-void ProjectLoad()
+void ProjectLoad(const QString &file)
 {
     TPrjDataSaved project;
-    project.LoadFromIniFile(ProjectFile(), false);
+    project.LoadFromIniFile(file, false);
     benchmark::DoNotOptimize(project.GetNodeCount());
-}
-
-void ProjectSave()
-{
-    static TPrjDataSaved *loaded = [] {
-        auto *p = new TPrjDataSaved;
-        p->LoadFromIniFile(ProjectFile(), false);
-        return p;
-    }();
-    loaded->SaveToFile(Path("saved.qvp"));
 }
 
 template <class F>
@@ -104,48 +115,73 @@ double Seconds(F &&work)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double Best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+double Median(std::vector<double> v)
+{
+    const auto middle = v.begin() + v.size() / 2;
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
 
 // One round: QSettings and the project read the file, then write theirs,
 // each pair in the round's order.
 void ProjectAgainstQSettings(benchmark::State &state)
 {
-    // A first round unmeasured: the file in the cache, the values to write
-    // gathered.
-    QSettingsRead();
-    ProjectLoad();
-    QSettingsWrite();
-    ProjectSave();
-    std::vector<double> read, load, write, save;
+    const QString file = ProjectFile(static_cast<int>(state.range(0)));
+    TPrjDataSaved loaded;
+    loaded.LoadFromIniFile(file, false);
+    std::vector<std::pair<QString, QVariant>> values;
+    {
+        QSettings s(file, QSettings::IniFormat);
+        for (const QString &key : s.allKeys()) values.emplace_back(key, s.value(key));
+    }
+    const auto read = [&] { QSettingsRead(file); };
+    const auto load = [&] { ProjectLoad(file); };
+    const auto write = [&] { QSettingsWrite(values); };
+    const auto save = [&] { loaded.SaveToFile(Path("saved.qvp")); };
+    // A first round unmeasured: the files made, the code and data in the caches.
+    read();
+    load();
+    write();
+    save();
+    std::vector<double> readTimes, loadTimes, writeTimes, saveTimes, loadRatio, saveRatio, bothRatio;
     bool projectFirst = false;
     for (auto _ : state) {
-        double round = 0;
-        auto pair = [&](auto &&ours, std::vector<double> &oursTimes, auto &&theirs, std::vector<double> &theirTimes) {
+        auto pair = [&](auto &ours, std::vector<double> &oursTimes, auto &theirs, std::vector<double> &theirTimes) {
             if (projectFirst) oursTimes.push_back(Seconds(ours));
             theirTimes.push_back(Seconds(theirs));
             if (!projectFirst) oursTimes.push_back(Seconds(ours));
-            round += oursTimes.back() + theirTimes.back();
         };
-        pair(ProjectLoad, load, QSettingsRead, read);
-        pair(ProjectSave, save, QSettingsWrite, write);
+        pair(load, loadTimes, read, readTimes);
+        pair(save, saveTimes, write, writeTimes);
         projectFirst = !projectFirst;
-        state.SetIterationTime(round);
+        const double r = readTimes.back(), l = loadTimes.back(), w = writeTimes.back(), v = saveTimes.back();
+        loadRatio.push_back(l / r);
+        saveRatio.push_back(v / w);
+        bothRatio.push_back((l + v) / (r + w));
+        state.SetIterationTime(r + l + w + v);
     }
-    const double r = Best(read), l = Best(load), w = Best(write), v = Best(save);
-    state.counters["qsettings_read_ms"] = r * 1e3;
-    state.counters["project_load_ms"] = l * 1e3;
-    state.counters["qsettings_write_ms"] = w * 1e3;
-    state.counters["project_save_ms"] = v * 1e3;
+    state.counters["qsettings_read_ms"] = Median(readTimes) * 1e3;
+    state.counters["project_load_ms"] = Median(loadTimes) * 1e3;
+    state.counters["qsettings_write_ms"] = Median(writeTimes) * 1e3;
+    state.counters["project_save_ms"] = Median(saveTimes) * 1e3;
     // Goals: load no slower than QSettings' parse; load and save together no
     // slower than QSettings' read and write.
-    state.counters["load_ratio"] = l / r;
-    state.counters["save_ratio"] = v / w;
-    state.counters["load_save_ratio"] = (l + v) / (r + w);
+    state.counters["load_ratio"] = Median(loadRatio);
+    state.counters["save_ratio"] = Median(saveRatio);
+    state.counters["load_save_ratio"] = Median(bothRatio);
+    state.SetLabel((InMemory(Folder().path()) ? "files in memory: " : "files on disk: ") + Folder().path().toStdString());
 }
 
 }
 
-BENCHMARK(ProjectAgainstQSettings)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
+// One media file for all nodes, and one for each.
+BENCHMARK(ProjectAgainstQSettings)
+    ->ArgName("media_files")
+    ->Arg(1)
+    ->Arg(kNodes)
+    ->UseManualTime()
+    ->Iterations(101)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

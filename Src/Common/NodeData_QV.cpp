@@ -112,7 +112,7 @@ void TQVNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool, int objId
     if (!m_project) return;
     QString path = GetMediaFilePath();
     // The node is not in the project's list yet: its number is one past the end.
-    const QString label = QStringLiteral("Slide number %1").arg(m_project->GetNodeCount() + 1);
+    const QString label = QStringLiteral("Slide number ") + QString::number(m_project->GetNodeCount() + 1);
     if (TQVUtils::RelocateMediaFile(path, m_project->FileName(), label)) SetMediaFilePath(path);
 }
 

@@ -3,6 +3,7 @@
 #include "Src/Common/PrjIsDirtyVisitor_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/MediaFileChecks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
@@ -186,6 +187,9 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
 {
     m_fileName = fileName;
     std::optional<TFastMemIniFile> file;
+    // The nodes and the logos ask the same questions about their media files:
+    // the file system answers each once.
+    const MediaFileChecks::Scope mediaChecks;
     {
         LoadingScope loading(m_loading);
         ClearNodes();

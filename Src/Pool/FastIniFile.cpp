@@ -108,13 +108,16 @@ constexpr int kScanLimit = 48;
 int TDualStrings::IndexOfKey(const QString &key) const
 {
     if (Count() <= kScanLimit) {
-        // The case-insensitive compare allocates nothing and rejects almost
-        // every key at its first letters; a match is confirmed by the rule
-        // names are compared by everywhere.
-        for (int i = 0; i < Count(); ++i)
-            if (QString::compare(m_keys[i], key, Qt::CaseInsensitive) == 0 &&
-                (m_keys[i] == key || TextCodec::SameName(m_keys[i], key)))
-                return i;
+        // The case-insensitive compare folds unit by unit, so it never
+        // matches names of different lengths: those are passed over without
+        // it, and a key spelt as asked is taken without it. Any other match
+        // is confirmed by the rule names are compared by everywhere.
+        for (int i = 0; i < Count(); ++i) {
+            const QString &k = m_keys[i];
+            if (k.size() != key.size()) continue;
+            if (k == key) return i;
+            if (QString::compare(k, key, Qt::CaseInsensitive) == 0 && TextCodec::SameName(k, key)) return i;
+        }
         // Beyond ASCII a letter may lower-case to two (U+0130): such names
         // are compared by the rule itself.
         bool ascii = true;
@@ -200,9 +203,10 @@ void TFastMemIniFile::Load(const QByteArray &content)
         else current->Add(line.left(eq).toString(), line.mid(eq + 1).toString());
     }
     // Stable: sections of the same name keep their file order, and lookups
-    // find the first.
-    std::stable_sort(m_sections.begin(), m_sections.end(),
-                     [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; });
+    // find the first. Files this system wrote are in order already.
+    const auto byName = [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; };
+    if (!std::is_sorted(m_sections.begin(), m_sections.end(), byName))
+        std::stable_sort(m_sections.begin(), m_sections.end(), byName);
 }
 
 void TFastMemIniFile::Clear()

@@ -4,10 +4,13 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +34,23 @@ QColor ToQColor(TColor c)
 }
 
 TColor32 ToColor32(TColor c) { return WinColorToColor32(c); }
+
+// Styles such as Fusion draw a scroll bar only as one complex control laid
+// out by themselves, none of its single parts; the classic style draws each
+// part where the bar puts it (bevelled arrow buttons, a patterned track, a
+// bevelled handle) in the widget's palette, and stands in for such styles.
+QStyle *PartStyle(QWidget *widget)
+{
+    static QPointer<QStyle> classic;
+    const QString name = widget->style()->name();
+    if (name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) return widget->style();
+    if (!classic) {
+        classic = QStyleFactory::create(QStringLiteral("Windows"));
+        if (!classic) return widget->style();
+        classic->setParent(QCoreApplication::instance());
+    }
+    return classic;
+}
 
 class TQtBarTimer : public TBarTimer {
 public:
@@ -363,7 +383,7 @@ void TArrowBar::DrawStyled(QPainter &p, int element, const QRect &r, bool presse
     if (DrawEnabled()) o.state |= QStyle::State_Enabled;
     if (pressed) o.state |= QStyle::State_Sunken;
     if (hot) o.state |= QStyle::State_MouseOver;
-    style()->drawControl(static_cast<QStyle::ControlElement>(element), &o, &p, this);
+    PartStyle(this)->drawControl(static_cast<QStyle::ControlElement>(element), &o, &p, this);
 }
 
 namespace {

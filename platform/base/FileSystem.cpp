@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,6 +202,30 @@ bool IsMountPoint(const QString &folder)
     // A mount point sits on another device than its parent folder; the root
     // is its own parent.
     return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
+}
+
+qint64 SearchableFolderSize(const QString &folder)
+{
+    struct stat st;
+    // "." is looked up inside the folder: only a folder that may be searched
+    // gives it.
+    if (::stat(Native(folder + QStringLiteral("/.")).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+bool RegularFileNames(const QString &folder, QSet<QByteArray> &names)
+{
+    DIR *dir = ::opendir(Native(folder).constData());
+    if (!dir) return false;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) break;
+        if (entry->d_type == DT_REG) names.insert(QByteArray(entry->d_name));
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    return complete;
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 // File operations that need the operating system's own calls; the layers
 // above use these and never the system's interface themselves.
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 
 class QFile;
@@ -35,5 +37,14 @@ bool CreateExclusive(const QString &path);
 
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);
+
+// The size a folder reports, which grows with its entries (a few dozen bytes
+// each); -1 when it is no folder or cannot be searched, that is when the files
+// in it cannot be reached through it.
+qint64 SearchableFolderSize(const QString &folder);
+// The names, as stored, of the entries of a folder that the folder itself
+// lists as regular files: links and entries whose kind the folder does not
+// tell are left out. False when the folder cannot be read to its end.
+bool RegularFileNames(const QString &folder, QSet<QByteArray> &names);
 
 }

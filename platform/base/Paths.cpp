@@ -88,8 +88,17 @@ QString FindFixedName(const QString &dir, const QString &name)
 {
     const QString exact = Join(dir, name);
     if (QFileInfo::exists(exact)) return exact;
+    return FindNameAmong(dir, name, FolderEntries(dir));
+}
+
+QStringList FolderEntries(const QString &dir)
+{
     const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
-    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString FindNameAmong(const QString &dir, const QString &name, const QStringList &entries)
+{
     for (const QString &e : entries)
         if (TextCodec::SameName(e, name)) return Join(dir, e);
     return QString();

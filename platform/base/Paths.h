@@ -40,6 +40,12 @@ QString ToStored(const QString &nativePath, const QString &baseDir);
 // Looks for a fixed file name in a folder: the exact name first, then a name
 // that differs only in case. Returns the full path found, or an empty string.
 QString FindFixedName(const QString &dir, const QString &name);
+// FindFixedName's second step in parts, for a caller that looks for several
+// names in one folder: the entries of dir (the current folder when empty)
+// but "." and "..", in the order they are compared, and the first of them
+// that differs from name only in case, joined to dir (empty when none does).
+QStringList FolderEntries(const QString &dir);
+QString FindNameAmong(const QString &dir, const QString &name, const QStringList &entries);
 
 // Joins a folder and a name with exactly one '/'.
 QString Join(const QString &dir, const QString &name);

@@ -33,6 +33,9 @@ public:
     void AnswerMediaFile(const QString &pickedFile) { m_mediaAnswers.push_back(pickedFile); }
     // Runs inside ShowModified, as the main window's handler would.
     std::function<void()> OnShowModified;
+    // Runs inside AskForMediaFile before it answers, as the user would while
+    // the file dialog is open.
+    std::function<void()> WhileAskedForMediaFile;
 
     TPrjDataSaved *Project = nullptr;
     TElementStyles *Styles = nullptr;
@@ -49,6 +52,7 @@ public:
     QString AskForMediaFile(const QString &path, const QString &description) override
     {
         m_calls << QStringLiteral("AskForMediaFile %1|%2").arg(path, description);
+        if (WhileAskedForMediaFile) WhileAskedForMediaFile();
         if (m_mediaAnswers.empty()) {
             ADD_FAILURE() << "unscripted media file question: " << path.toStdString();
             return QString();

@@ -109,10 +109,15 @@ QString Encode(const QString &text)
 
 QString Decode(const QString &value)
 {
-    // Nearly every stored value is one line, bare or in one pair of quotes,
-    // without inner quotes: it reads as itself (or its inside) at once.
-    const bool quoted = value.size() >= 2 && value.front() == kQuote && value.back() == kQuote;
-    const QStringView inside = quoted ? QStringView(value).mid(1, value.size() - 2) : QStringView(value);
+    // Nearly every stored value is one line without inner quotes, bare, in
+    // one pair of quotes, or in two when it holds a blank or a comma: it reads
+    // as itself (or its inside) at once.
+    const qsizetype n = value.size();
+    const bool quoted = n >= 2 && value.front() == kQuote && value.back() == kQuote;
+    const bool twice = quoted && n >= 4 && value[1] == kQuote && value[n - 2] == kQuote;
+    const QStringView inside = twice    ? QStringView(value).mid(2, n - 4)
+                               : quoted ? QStringView(value).mid(1, n - 2)
+                                        : QStringView(value);
     if ((quoted || (!value.isEmpty() && value.front() != kQuote)) && !inside.contains(kQuote) &&
         !inside.contains(QChar(u'\0')))
         return inside.toString();

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,6 +145,73 @@ TEST_F(PrjDataTest, MissingMediaAreOfferedForRelocation)
     EXPECT_EQ(project.GetNode(0)->GetMediaFilePath(), QString("C:\\music\\gone.mp3"));
     EXPECT_EQ(project.GetNode(1)->GetMediaFilePath(), picked);
     EXPECT_EQ(project.Properties().ValueByName("LogoMaskFileName")->GetStr(), QString("C:\\logos\\mask.bmp"));
+}
+
+// Nodes with their files in the project's folder, enough for the load to
+// list the folder, and after each block of them a node whose file is of
+// another kind: each is still found, or found missing and asked for, as a
+// check of its own finds it. While the file dialog is open the user changes
+// the folder: later nodes, and the next load, see it as it is then.
+TEST_F(PrjDataTest, EveryNodeOfALargeFolderFindsItsFileAsACheckOfItsOwnWould)
+{
+    constexpr int kFiles = 120;
+    for (int i = 0; i < kFiles; ++i) Write(QString("pic %1.mp3").arg(i), "mp3");
+    Write("doomed.mp3", "mp3");
+    ASSERT_TRUE(QDir(dir).mkdir("sub.mp3"));
+    ASSERT_TRUE(QFile::link(dir + "/pic 0.mp3", dir + "/link.mp3"));
+    ASSERT_TRUE(QFile::link(dir + "/nowhere.mp3", dir + "/dangling.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.mp3").constData(), 0600), 0);
+    const struct {
+        const char *stored;
+        QString found; // empty: asked for, and kept as stored
+    } specials[] = {
+        {"link.mp3", dir + "/link.mp3"},   {"PIC 1.MP3", dir + "/pic 1.mp3"}, {"doomed.mp3", dir + "/doomed.mp3"},
+        {"missing.mp3", {}},               {"sub.mp3", {}},                   {"dangling.mp3", {}},
+        {"pipe.mp3", {}},                  {"late.mp3", dir + "/late.mp3"},   {"doomed.mp3", {}},
+    };
+    QByteArray text = "[Nodes]\nCount=" + QByteArray::number(std::size(specials) * (kFiles + 1)) + "\n";
+    int nodes = 0;
+    const auto node = [&text, &nodes](const QString &stored) {
+        text += "[Nodes" + QByteArray::number(nodes++) + "]\nKind=13\nFilePath=\"\"" + stored.toUtf8() + "\"\"\n";
+    };
+    QStringList asked;
+    const auto ask = [](const char *stored, int slide) {
+        return QString("AskForMediaFile %1|Slide number %2").arg(stored).arg(slide);
+    };
+    for (const auto &special : specials) {
+        for (int i = 0; i < kFiles; ++i) node(QString("pic %1.mp3").arg(i));
+        node(special.stored);
+        if (special.found.isEmpty()) asked << ask(special.stored, nodes);
+    }
+    const QString file = Write("show.qvp", text);
+
+    RecordingEditorHooks hooks;
+    hooks.WhileAskedForMediaFile = [this, &hooks] {
+        hooks.WhileAskedForMediaFile = nullptr;
+        Write("late.mp3", "mp3");
+        ASSERT_TRUE(QFile::remove(dir + "/doomed.mp3"));
+    };
+    for (int i = 0; i < asked.size(); ++i) hooks.AnswerMediaFile(QString());
+    TPrjData project;
+    project.LoadFromIniFile(file, true);
+    EXPECT_EQ(hooks.Calls(), asked);
+    ASSERT_EQ(project.GetNodeCount(), nodes);
+    for (int i = 0; i < nodes; ++i) {
+        const auto &special = specials[i / (kFiles + 1)];
+        const QString expected = i % (kFiles + 1) < kFiles ? dir + QString("/pic %1.mp3").arg(i % (kFiles + 1))
+                                 : special.found.isEmpty() ? QString(special.stored)
+                                                           : special.found;
+        ASSERT_EQ(project.GetNode(i)->GetMediaFilePath(), expected) << i;
+    }
+
+    // The next load finds the folder as it is now.
+    hooks.ClearCalls();
+    for (int i = 0; i < asked.size() + 1; ++i) hooks.AnswerMediaFile(QString());
+    TPrjData again;
+    again.LoadFromIniFile(file, true);
+    EXPECT_EQ(hooks.Calls().first(), ask("doomed.mp3", 3 * (kFiles + 1)));
+    EXPECT_EQ(hooks.Calls().size(), asked.size() + 1);
+    EXPECT_EQ(again.GetNode(8 * (kFiles + 1) - 1)->GetMediaFilePath(), dir + "/late.mp3");
 }
 
 TEST_F(PrjDataTest, TheFormatVersionDecidesWhetherALoadedProjectIsModified)

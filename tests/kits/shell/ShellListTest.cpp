@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -345,4 +346,33 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         QDir(dir).rmdir("New Folder");
         QTest::qWait(100);
     }
+}
+
+TEST(PvToolShellList, DemoRefreshesOnAChangeAndTheDialogAnswersThroughTheBoxLog)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    TestEnv::WriteFile(dir + "/a.jpg", "x");
+    QProcess demo;
+    demo.start(TestEnv::ToolPath("pvtool"), {"shell-list-demo", dir, "--quit-after", "8000"});
+    ASSERT_TRUE(demo.waitForStarted(30000));
+    QByteArray seen;
+    // "folder" comes once the fill is done and the folder watched.
+    while (!seen.contains("folder ") && demo.waitForReadyRead(10000)) seen += demo.readAllStandardOutput();
+    ASSERT_TRUE(seen.contains("fill 1")) << seen.toStdString();
+    QTest::qWait(300);
+    TestEnv::WriteFile(dir + "/b.jpg", "x");
+    while (!seen.contains("refresh 2") && demo.waitForReadyRead(10000)) seen += demo.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("refresh 2")) << seen.toStdString();
+    demo.waitForFinished(20000);
+
+    QDir(dir).mkpath("chosen");
+    const QString log = dir + "/boxes.log";
+    qputenv("PICTAVIO_MSGBOX_LOG", log.toUtf8());
+    qputenv("PICTAVIO_FOLDER", (dir + "/chosen").toUtf8());
+    const QString ok = TestEnv::RunTool("pvtool", {"folder-dialog-demo", "--preset", dir});
+    qunsetenv("PICTAVIO_FOLDER");
+    const QString cancel = TestEnv::RunTool("pvtool", {"folder-dialog-demo", "--preset", dir});
+    qunsetenv("PICTAVIO_MSGBOX_LOG");
+    EXPECT_TRUE(ok.startsWith("result ok " + dir + "/chosen\n")) << ok.toStdString();
+    EXPECT_TRUE(cancel.startsWith("result cancel " + dir + "\n")) << cancel.toStdString();
 }

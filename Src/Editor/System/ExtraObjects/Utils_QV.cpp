@@ -1,6 +1,7 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/MediaFileChecks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Paths.h"
@@ -14,15 +15,6 @@ bool g_modifiedNoticeSending = false;
 // The folder of the media file the user picked last; empty before the first
 // pick, which means the process's current folder.
 QString g_lastPickedMediaDir;
-
-bool IsFile(const QString &nativePath) { return !nativePath.isEmpty() && QFileInfo(nativePath).isFile(); }
-
-// The file of that name in dir, in any letter case; empty when there is none.
-QString FindFileIn(const QString &dir, const QString &name)
-{
-    const QString found = Paths::FindFixedName(dir, name);
-    return IsFile(found) ? found : QString();
-}
 }
 
 void TQVUtils::NotifyModified()
@@ -50,11 +42,15 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &pr
                                  const QString &description)
 {
     if (RunMode::IsReplayer() || !projectFileName || path.isEmpty()) return false;
-    const QString projectDir = projectFileName->isEmpty() ? QString() : QFileInfo(*projectFileName).absolutePath();
+    // A project's load keeps the answers for all its nodes; a single call
+    // asks afresh.
+    MediaFileChecks single;
+    MediaFileChecks &checks = MediaFileChecks::Current() ? *MediaFileChecks::Current() : single;
+    const QString projectDir = projectFileName->isEmpty() ? QString() : checks.FolderOf(*projectFileName);
 
     if (!Paths::IsForeign(path)) {
         const QString here = Paths::Resolve(path, projectDir.isEmpty() ? QDir::currentPath() : projectDir);
-        if (IsFile(here)) {
+        if (checks.IsFile(here)) {
             if (Paths::IsAbsoluteNative(Paths::ToSlashes(path))) return false;
             path = here;
             return true;
@@ -65,15 +61,17 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &pr
     const QString lastDir = g_lastPickedMediaDir.isEmpty() ? QDir::currentPath() : g_lastPickedMediaDir;
     for (const QString &dir : {projectDir, lastDir}) {
         if (dir.isEmpty()) continue;
-        const QString found = FindFileIn(dir, name);
-        if (!found.isEmpty()) {
+        const QString found = checks.FindFixedName(dir, name);
+        if (checks.IsFile(found)) {
             path = found;
             return true;
         }
     }
 
     const QString picked = EditorHooks::Instance().AskForMediaFile(path, description);
-    if (!IsFile(picked)) return false;
+    // The dialog may have renamed, moved or deleted files.
+    checks.Forget();
+    if (!checks.IsFile(picked)) return false;
     path = picked;
     g_lastPickedMediaDir = QFileInfo(picked).absolutePath();
     return true;

@@ -335,7 +335,8 @@ TEST(ArrowBarAccess, ReadsTheFirstAndWritesBoth)
 TEST(ArrowBar, BothStylesDrawTheHandleWhereItIs)
 {
     // Mac style: the handle's fill colour in the middle of the handle, the
-    // pattern beside it; the default style draws something in both places.
+    // pattern beside it; the default style draws its parts (an unpainted
+    // opaque widget would show black).
     for (TRBStyle style : {rbsMac, rbsDefault}) {
         TGaugeBar gauge;
         gauge.SetStyle(style);
@@ -349,6 +350,8 @@ TEST(ArrowBar, BothStylesDrawTheHandleWhereItIs)
             EXPECT_EQ(QColor(shot.pixel(middle)), QColor(200, 0, 0));
             EXPECT_NE(QColor(shot.pixel(middle.x() - 30, middle.y())), QColor(200, 0, 0));
         }
+        for (const QPoint at : {middle, QPoint(middle.x() - 30, middle.y()), QPoint(4, 4)})
+            EXPECT_NE(QColor(shot.pixel(at)), QColor(Qt::black)) << style << " " << at.x();
         // The sunken border: shadow above.
         EXPECT_EQ(QColor(shot.pixel(50, 0)), QColor(shot.pixel(0, 5)));
     }

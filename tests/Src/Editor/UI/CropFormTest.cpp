@@ -1,0 +1,346 @@
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
+#include "kits/bitmap32/Bmp32_Image.h"
+#include "kits/bitmap32/Bmp32_Layers.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+const QString kCoverQuestion =
+    "It seems the selected area does not exactly overlap the picture. Crop now and proceed current operation?";
+
+// A picture by ImageMagick: four coloured quadrants, so cuts show where they
+// came from.
+QString Quadrants(const QString &file, int w, int h, int quality = 90)
+{
+    RunProgram("convert", {"-size", QString("%1x%2").arg(w).arg(h), "xc:navy", "-fill", "yellow", "-draw",
+                           QString("rectangle %1,0 %2,%3").arg(w / 2).arg(w - 1).arg(h / 2 - 1), "-fill", "red", "-draw",
+                           QString("rectangle 0,%1 %2,%3").arg(h / 2).arg(w / 2 - 1).arg(h - 1), "-quality",
+                           QString::number(quality), file});
+    return file;
+}
+
+QByteArray Hash(const QString &file)
+{
+    return QCryptographicHash::hash(TestEnv::ReadFile(file), QCryptographicHash::Sha256);
+}
+
+struct CropFixture : ::testing::Test {
+    void SetUp() override
+    {
+        dir = TestEnv::MakeTempDir();
+        TestEnv::Prompts().Clear();
+        TCropForm::AskSaveAsHook = nullptr;
+    }
+    void TearDown() override { TCropForm::AskSaveAsHook = nullptr; }
+    // A form on the screen with the file loaded, as the Crop command leaves it.
+    std::unique_ptr<TCropForm> Open(const QString &file)
+    {
+        auto form = std::make_unique<TCropForm>();
+        form->LoadFile(file);
+        form->show();
+        return form;
+    }
+    QString dir;
+};
+
+}
+
+TEST_F(CropFixture, ZoomIsTenToThePositionOverAHundredAndOneToOneIsExact)
+{
+    auto form = Open(Quadrants(dir + "/a.jpg", 300, 200));
+    const std::pair<int, double> cases[] = {{-100, 0.1}, {-50, std::pow(10.0, -0.5)}, {100, 10}, {37, std::pow(10.0, 0.37)}};
+    for (const auto &[position, scale] : cases) {
+        form->GaugeBar4->SetPosition(position);
+        EXPECT_FLOAT_EQ(form->ImgView->Scale(), float(scale)) << position;
+    }
+    form->OneToOneButton->click();
+    EXPECT_EQ(form->GaugeBar4->Position(), 0);
+    EXPECT_EQ(form->ImgView->Scale(), 1.0f);
+}
+
+TEST_F(CropFixture, AWidePictureZoomsOutUntilItFitsATallNarrowOneDoesNot)
+{
+    auto wide = Open(Quadrants(dir + "/wide.bmp", 3000, 60));
+    const int client = wide->ImgView->width();
+    ASSERT_GT(client, 100);
+    int ticks = 0;
+    while (wide->Timer->isActive() && ticks < 300) {
+        wide->TimerTimer();
+        ++ticks;
+    }
+    EXPECT_FALSE(wide->Timer->isActive());
+    const int position = wide->GaugeBar4->Position();
+    EXPECT_LE(3000 * wide->ImgView->Scale(), client - 20);
+    EXPECT_GT(3000 * std::pow(10.0, (position + 1) / 100.0), client - 20) << "one step less would not fit";
+    EXPECT_EQ(ticks, 1 - position) << "one step a tick, then the tick that stops";
+
+    auto tall = Open(Quadrants(dir + "/tall.bmp", 60, 3000));
+    tall->TimerTimer();
+    EXPECT_FALSE(tall->Timer->isActive());
+    EXPECT_EQ(tall->GaugeBar4->Position(), 0);
+}
+
+TEST_F(CropFixture, OpensWithTheCropAreaOverThePictureOnACheckerboard)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    EXPECT_EQ(form->Selection(), form->CropArea());
+    EXPECT_FALSE(form->Lens()->Visible());
+    EXPECT_EQ(form->PictureRect(), (TFloatRect{0, 0, 100, 60}));
+    EXPECT_EQ(form->RubberBand()->Target(), form->CropArea());
+    // The corners' magnifiers sit on the crop area's corners.
+    const TFloatRect br = form->CornerMagnifier(3)->Area();
+    EXPECT_EQ((br.Left + br.Right) / 2, 100);
+    EXPECT_EQ((br.Top + br.Bottom) / 2, 60);
+    const QImage shot = form->ImgView->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(0xB0, 0xB0, 0xB0));
+    EXPECT_EQ(QColor(shot.pixel(9, 1)), QColor(Qt::white));
+    // The picture (navy top-left) shows lighter under the crop area.
+    const TPictureTransform &t = form->ImgView->Transform();
+    const QColor lighter(shot.pixel(t.ShiftX + 20, t.ShiftY + 20));
+    EXPECT_NEAR(lighter.blue(), 128 + 127 * 75 / 255, 4);
+    EXPECT_NEAR(lighter.red(), 75, 4);
+    EXPECT_FALSE(form->CornerImages[0]->pixmap().isNull()) << "the corners are shown beside the view";
+}
+
+TEST_F(CropFixture, ASelectionPartlyOutsideIsClippedOnCrop)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    form->RubberBand()->SetArea({150, 50, 260, 160});
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{150, 50, 260, 160})) << "the band moves its target";
+    form->CropButton->click();
+    const TInBitmap &cut = form->ResultPicture();
+    ASSERT_EQ(cut.Width(), 50);
+    ASSERT_EQ(cut.Height(), 50);
+    EXPECT_EQ(cut.GetPixel(0, 0) & 0xFFFFFF, 0x000080u) << "navy: the bottom right quadrant";
+    EXPECT_EQ(form->PictureRect(), (TFloatRect{0, 0, 50, 50}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->PictureRect());
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 50);
+}
+
+TEST_F(CropFixture, CtrlDragResizesSymmetricallyWithHalfSizesOfAtLeastTwo)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    TRubberbandLayer &band = *form->RubberBand();
+    const TFloatRect old{10, 10, 50, 30}; // centre (30, 20)
+    struct Case {
+        TDragKind kind;
+        Qt::KeyboardModifiers shift;
+        TFloatRect proposed, expected;
+    } cases[] = {
+        {dkRight, Qt::ControlModifier, {10, 10, 60, 30}, {0, 10, 60, 30}},
+        {dkTopLeft, Qt::ControlModifier, {25, 16, 50, 30}, {25, 16, 35, 24}},
+        {dkLeft, Qt::ControlModifier, {29.5f, 10, 50, 30}, {28, 10, 32, 30}},
+        {dkBottom, Qt::ControlModifier, {10, 10, 50, 20.5f}, {10, 18, 50, 22}},
+        {dkMove, Qt::ControlModifier, {15, 15, 55, 35}, {15, 15, 55, 35}},
+        {dkRight, Qt::NoModifier, {10, 10, 60, 30}, {10, 10, 60, 30}},
+    };
+    for (const Case &c : cases) {
+        TFloatRect proposed = c.proposed;
+        band.OnSizing(band, old, proposed, c.kind, c.shift);
+        EXPECT_EQ(proposed, c.expected) << int(c.kind);
+    }
+}
+
+TEST_F(CropFixture, TheSizeDialogSetsTheCropAreasSize)
+{
+    if (!FormFactory().IsRegistered("TEditRubberbandForm")) RegisterEditorForms(FormFactory());
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    ASSERT_TRUE(form->SetRubberbandSizeAction->isEnabled());
+    form->RubberBand()->SetArea({10, 20, 60.7f, 50});
+    QSize offered;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *size = dynamic_cast<IRubberbandSizeDialog *>(modal);
+        if (!size) return;
+        caption = modal->windowTitle();
+        offered = size->DataSetSize();
+        size->SetDataSetSize(QSize(40, 30));
+        static_cast<QDialog *>(modal)->done(mrOk);
+    });
+    form->SetRubberbandSizeAction->trigger();
+    EXPECT_EQ(caption, "Set Rubberband Size");
+    EXPECT_EQ(offered, QSize(50, 30)) << "the width truncated";
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{10, 20, 50, 50}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->CropArea()->Area());
+    const TFloatRect br = form->CornerMagnifier(3)->Area();
+    EXPECT_EQ((br.Left + br.Right) / 2, 50);
+    EXPECT_EQ((br.Top + br.Bottom) / 2, 50);
+}
+
+TEST_F(CropFixture, TwoCutsThenUndoRestoreTheFirstCutAndDisableUndo)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    EXPECT_FALSE(form->UndoButton->isEnabled());
+    form->RubberBand()->SetArea({10, 10, 150, 90});
+    form->CropButton->click();
+    EXPECT_TRUE(form->UndoButton->isEnabled());
+    form->RubberBand()->SetArea({5, 5, 25, 15});
+    form->CropButton->click();
+    EXPECT_EQ(form->ResultPicture().Width(), 20);
+    form->UndoButton->click();
+    EXPECT_EQ(form->ResultPicture().Width(), 140);
+    EXPECT_EQ(form->ResultPicture().Height(), 80);
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 140);
+    EXPECT_FALSE(form->UndoButton->isEnabled());
+    EXPECT_EQ(form->UndoPicture(), nullptr);
+}
+
+TEST_F(CropFixture, DeselectingMakesTheNudgesDoNothing)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    form->MoveLeftAction->trigger();
+    form->IncWidthAction->trigger();
+    form->MoveDownAction->trigger();
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{-1, 1, 100, 61}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->CropArea()->Area());
+    // A click on the checkerboard beside the picture selects nothing.
+    QTest::mouseClick(form->ImgView, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(form->Selection(), nullptr);
+    EXPECT_FALSE(form->RubberBand()->Visible());
+    form->MoveRightAction->trigger();
+    form->DecHeightAction->trigger();
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{-1, 1, 100, 61}));
+}
+
+TEST_F(CropFixture, AHiddenLensTakesNoPresses)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    // The selection made small in a corner: the middle holds only the lens.
+    form->RubberBand()->SetArea({0, 0, 10, 10});
+    const TFloatRect lens = form->Lens()->AdjustedArea();
+    const QPoint middle(int((lens.Left + lens.Right) / 2), int((lens.Top + lens.Bottom) / 2));
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), nullptr);
+    form->ShowMagnifierCheckBox->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->RubberBand())
+        << "shown and selected: the band over it";
+    form->SelectRubberButton->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->Lens());
+}
+
+TEST_F(CropFixture, TheShortcutsReachTheActionsThroughTheView)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    QApplication::setActiveWindow(form.get());
+    form->ImgView->setFocus();
+    QTest::keyClick(form->ImgView, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(form->ImgView, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{1, 0, 100, 60}));
+    QStringList captions;
+    for (QAction *a : form->MainMenu1->actions().first()->menu()->actions()) captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions.join('|'), "Move Left|Move Right|Move Up|Move Down|-|Smaller Width|Larger Width|Smaller Height|"
+                                  "Larger Height|-|Set Rubberband Size...");
+}
+
+TEST_F(CropFixture, OkWithTheLensSelectedAsksTheCropQuestionFirst)
+{
+    const QString file = Quadrants(dir + "/a.jpg", 200, 100);
+    const QByteArray before = Hash(file);
+    auto form = Open(file);
+    form->ShowMagnifierCheckBox->click();
+    EXPECT_EQ(form->Selection(), form->Lens());
+    EXPECT_TRUE(form->SelectMagnifierButton->isEnabled());
+    TestEnv::Prompts().Answer(mrNo);
+    form->OKButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({kCoverQuestion}));
+    EXPECT_EQ(form->ResultPicture().Width(), 200) << "No: nothing cut";
+    // Yes cuts to the lens and goes on to the replace warning; No there
+    // leaves the file as it was.
+    TestEnv::Prompts().Answer(mrYes);
+    TestEnv::Prompts().Answer(mrNo);
+    form->OKButton->click();
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 3);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[2].startsWith("WARNING! This will override the original file."));
+    EXPECT_EQ(form->ResultPicture().Width(), 64);
+    EXPECT_EQ(Hash(file), before);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(CropFixture, SaveAsCopyMatchesImageMagicksCropKeepsTheQualityAndHasNoLogo)
+{
+    const QString file = Quadrants(dir + "/photo.jpg", 1600, 1200, 83);
+    RunProgram("convert", {file, "-crop", "400x300+100+100", "+repage", dir + "/expected.png"});
+    // A logo left in the image service by a publishing run.
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LogoBitmap = std::make_unique<TInBitmap>();
+    gfx.LogoBitmap->SetSize(50, 50);
+    gfx.LogoBitmap->ClearWithColor(TColor32(0xFF00FF00));
+    TGfxMachine::SetStampRoutine([](TInBitmap &target, const TInBitmap *picture, const TInBitmap *, int, int, int, int, int,
+                                    int, int) { picture->DrawTo(target, 0, 0); });
+
+    auto form = Open(file);
+    EXPECT_EQ(form->LoadedJpegQuality(), 83);
+    form->RubberBand()->SetArea({100, 100, 500, 400});
+    QString offered;
+    TCropForm::AskSaveAsHook = [&](const QString &suggested) {
+        offered = suggested;
+        return dir + "/copy.jpg";
+    };
+    TestEnv::Prompts().Answer(mrYes); // crop now
+    TestEnv::Prompts().Answer(mrOk);  // the F5 hint
+    form->SaveAsButton->click();
+    TGfxMachine::SetStampRoutine(nullptr);
+    gfx.LogoBitmap.reset();
+
+    EXPECT_EQ(offered, dir + "/photo");
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList({kCoverQuestion, "After you close the window, press F5 to update the display."}));
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", dir + "/copy.jpg"}).trimmed(), "400 300 83");
+    bool ok = false;
+    int exitCode = 0;
+    const double rmse = RunProgram("compare", {"-metric", "RMSE", dir + "/copy.jpg", dir + "/expected.png", "null:"}, &exitCode)
+                            .section('(', 1)
+                            .section(')', 0, 0)
+                            .toDouble(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(rmse, 0.02) << "the same area as ImageMagick's crop, within JPEG's loss, and no logo";
+    EXPECT_TRUE(form->isVisible()) << "the dialog stays open";
+}
+
+TEST_F(CropFixture, OkReplacesTheOriginalWithItsQualityAfterTheWarning)
+{
+    const QString file = Quadrants(dir + "/photo.jpg", 300, 200, 77);
+    auto form = Open(file);
+    TestEnv::Prompts().Answer(mrYes);
+    int opened = 0;
+    form->OnOpened = [&] { ++opened; };
+    form->OKButton->click(); // the band covers the picture: only the warning
+    EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", file}).trimmed(), "300 200 77");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(form->result(), int(mrOk));
+}
+
+TEST_F(CropFixture, AFileThatFailedToLoadCannotReplaceTheOriginal)
+{
+    const QString file = TestEnv::WriteFile(dir + "/broken.jpg", "not a picture at all");
+    const QByteArray before = Hash(file);
+    auto form = Open(file);
+    EXPECT_FALSE(form->OKButton->isEnabled());
+    form->OKButtonClick();
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty());
+    EXPECT_EQ(Hash(file), before);
+    // A copy of the message picture can still be written.
+    TCropForm::AskSaveAsHook = [&](const QString &) { return dir + "/other/message.bmp"; };
+    QDir().mkpath(dir + "/other");
+    form->SaveAsButtonClick();
+    EXPECT_TRUE(QFileInfo::exists(dir + "/other/message.bmp"));
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << "another folder: no F5 hint";
+}

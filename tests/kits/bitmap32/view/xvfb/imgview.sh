@@ -1,0 +1,58 @@
+#!/bin/sh
+# imgview.sh PVTOOL OUTDIR: on an X screen (DISPLAY set), pvtool imgview-demo
+# shows a 400 x 300 grey picture at 1:1 with a lighter selection covering it.
+# The band's right edge is dragged 100 pixels to the left with the real
+# mouse: the selection ends at picture column 300, the screenshot shows the
+# lighter selection beside the plain picture; one click on the zoom gauge's
+# back button zooms out one step.
+command -v xdotool >/dev/null 2>&1 || exit 77
+command -v convert >/dev/null 2>&1 || exit 77
+pvtool=$1
+out=$2
+work=$(mktemp -d)
+demo=
+trap '[ -n "$demo" ] && kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "$1"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null; exit 1; }
+await_line() {
+  tries=0
+  until grep -q "$1" "$work/out.txt"; do
+    tries=$((tries + 1))
+    { [ "$tries" -ge 300 ] || ! kill -0 "$demo" 2>/dev/null; } && fail "no line '$1'"
+    sleep 0.1
+  done
+}
+# The colour of one screen pixel as "R,G,B".
+pixel() {
+  convert "$out/imgview.png" -format '%[fx:int(255*p{'"$1"','"$2"'}.r)],%[fx:int(255*p{'"$1"','"$2"'}.g)],%[fx:int(255*p{'"$1"','"$2"'}.b)]' info:
+}
+
+convert -size 400x300 xc:'#404040' "BMP3:$work/grey.bmp" || fail "no picture"
+"$pvtool" imgview-demo "$work/grey.bmp" --quit-after 12000 > "$work/out.txt" 2> "$work/err.txt" &
+demo=$!
+await_line '^shown '
+set -- $(sed -n 's/^shown .* screen \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) .*/\1 \2 \3 \4/p' "$work/out.txt")
+left=$1; top=$2; right=$3; bottom=$4
+[ "$((right - left))" -eq 400 ] || fail "the picture is not shown at 1:1"
+y=$(( (top + bottom) / 2 ))
+x=$((right - 1))
+xdotool mousemove --sync "$x" "$y"
+xdotool mousedown 1
+for step in 20 40 60 80 99; do xdotool mousemove --sync "$((x - step))" "$y"; done
+xdotool mouseup 1
+await_line '^band 0 0 300 300 '
+sleep 0.5
+import -window root "$out/imgview.png" || fail "no screenshot"
+inside=$(pixel $((left + 150)) "$y")
+beside=$(pixel $((left + 350)) "$y")
+echo "inside $inside beside $beside"
+[ "$beside" = "64,64,64" ] || fail "the picture beside the selection is $beside"
+r=${inside%%,*}
+[ "$r" -gt 100 ] && [ "$r" -lt 140 ] || fail "the selection is not lighter: $inside"
+
+set -- $(sed -n 's/^gauge //p' "$work/out.txt")
+xdotool mousemove --sync "$(( $1 + 4 ))" "$(( $2 + $4 / 2 ))" click 1
+await_line '^scale 0 0 300 300 .* scale 0.977'
+wait "$demo"; rc=$?; demo=
+cat "$work/out.txt"
+[ "$rc" -eq 0 ] || fail "the demo ended with $rc"
+exit 0
