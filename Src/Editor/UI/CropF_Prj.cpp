@@ -140,6 +140,9 @@ void TCropForm::BuildControls()
     ImgView = new TImgView32(EditPanel);
     ImgView->setObjectName(QStringLiteral("ImgView"));
     ImgView->SetSizeGrip(sgNone);
+    ImgView->ScrollBars().SetColor(clBtnShadow);
+    ImgView->ScrollBars().SetShowHandleGrip(true);
+    ImgView->ScrollBars().SetStyle(rbsDefault);
     ImgView->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(ImgView, 1);
 

@@ -116,7 +116,13 @@ TEST_F(CropFixture, OpensWithTheCropAreaOverThePictureOnACheckerboard)
     const QColor lighter(shot.pixel(t.ShiftX + 20, t.ShiftY + 20));
     EXPECT_NEAR(lighter.blue(), 128 + 127 * 75 / 255, 4);
     EXPECT_NEAR(lighter.red(), 75, 4);
-    EXPECT_FALSE(form->CornerImages[0]->pixmap().isNull()) << "the corners are shown beside the view";
+    // The top-left corner beside the view, enlarged about the corner: the
+    // lighter picture to the lower right, the checkerboard to the upper left.
+    const QImage corner = form->CornerImages[0]->pixmap().toImage();
+    ASSERT_EQ(corner.size(), QSize(77, 77));
+    EXPECT_EQ(QColor(corner.pixel(60, 60)), lighter);
+    const QColor board(corner.pixel(12, 12));
+    EXPECT_TRUE(board == QColor(0xB0, 0xB0, 0xB0) || board == QColor(Qt::white)) << board.name().toStdString();
 }
 
 TEST_F(CropFixture, ASelectionPartlyOutsideIsClippedOnCrop)

@@ -24,17 +24,6 @@ QString ProgramDirWithTexts()
     return dir;
 }
 
-// The lines of each "widgets" in the log, one list per call.
-QList<QStringList> Snapshots(const QStringList &log)
-{
-    QList<QStringList> shots;
-    for (const QString &line : log) {
-        if (line.startsWith("dialog=")) shots << QStringList();
-        if (!shots.isEmpty()) shots.last() << line;
-    }
-    return shots;
-}
-
 QString Caption(const QStringList &shot) { return shot.value(0).section('\t', 0, 0).mid(7); }
 QString Value(const QStringList &shot, const char *name) { return DialogScript::Value(shot, name); }
 QString State(const QStringList &shot, const char *name) { return DialogScript::State(shot, name); }
@@ -76,7 +65,7 @@ TEST(GlobalDefaultsDialog, TheSizeBoxTheInheritBoxAndCancel)
                                                        "set DefaultFrameSizeComboBox 0\n"
                                                        "widgets\n"
                                                        "dismiss\n");
-    const QList<QStringList> shots = Snapshots(log);
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
     ASSERT_EQ(shots.size(), 6) << log.join('\n').toStdString();
     // The built-in size, inherited.
     EXPECT_EQ(Caption(shots[0]), "Defaults");
@@ -120,7 +109,7 @@ TEST(GlobalDefaultsDialog, OkWithTheBoxTickedInheritsAgain)
                                                        "widgets\n"
                                                        "set InheritFrameSizeDBCheckBox 1\n"
                                                        "press OK\n");
-    EXPECT_EQ(Value(Snapshots(log).value(0), "DefaultFrameSizeComboBox"), "0 ");
+    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "DefaultFrameSizeComboBox"), "0 ");
     EXPECT_TRUE(defaults.ValueByName("InheritFrameSize")->GetBool());
     EXPECT_TRUE(defaults.ValueByName("FrameWidth")->IsInherited());
     EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 800);
@@ -149,7 +138,7 @@ TEST(NewProjectWizard, CaptionsAndButtonsWithAndWithoutTabs)
                                                        "set ShowTabsCheckBox 0\n"
                                                        "widgets\n"
                                                        "press CloseButton\n");
-    const QList<QStringList> shots = Snapshots(log);
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
     ASSERT_EQ(shots.size(), 6) << log.join('\n').toStdString();
     EXPECT_EQ(Caption(shots[0]), "Create new project - Step #1: Add Files");
     EXPECT_EQ(State(shots[0], "PageControl"), "0 1");

@@ -7,6 +7,9 @@
 #             (800*600)" after its message; Cancel keeps the user's defaults.
 #   wizard    Ctrl+Alt+W: the wizard with its texts from beside the program,
 #             its captions without and with tabs.
+#   preferences  "&Small" chosen and OK: after the rescan the Files tiles are
+#             80 x 60, also after a restart; with the stored size damaged in
+#             the settings file the editor starts with 160 x 120 tiles.
 editor=$1
 out=$2
 case=$3
@@ -66,6 +69,42 @@ press CloseButton
 close
 SCRIPT
   ;;
+preferences)
+  command -v convert >/dev/null 2>&1 || exit 77
+  rm -f "$out"/prefs_*.png
+  mkdir -p "$work/pics"
+  convert -size 400x300 gradient:yellow-blue "$work/pics/a.jpg"
+  convert -size 300x400 gradient:green-black "$work/pics/b.png"
+  cat > "$work/script.txt" <<SCRIPT
+folder $work/pics
+scanned
+tiles Files
+action PreferencesAction
+widgets
+screenshot $out/prefs_general.png
+set PageControl 1
+set ThumbnailSizeRadioGroup 0
+widgets
+screenshot $out/prefs_browser.png
+set PageControl 2
+wait 100
+screenshot $out/prefs_previewer.png
+press OK
+scanned
+tiles Files
+screenshot $out/prefs_small_tiles.png
+quit
+SCRIPT
+  cat > "$work/again.txt" <<SCRIPT
+scanned
+tiles Files
+action PreferencesAction
+set PageControl 1
+widgets
+press Cancel
+quit
+SCRIPT
+  ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
 
@@ -75,6 +114,18 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
 rc=$?
 cat "$log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
+
+# sizes LOG N: "W H" of every tile of the Nth "tiles" listing, one a line.
+sizes() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/ {split($4,r," "); print r[3], r[4]}' n="$2" "$1" | sort -u; }
+count() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/' n="$2" "$1" | wc -l; }
+# again: the editor once more with the script again.txt.
+again() {
+  rm -f "$work/again.txt.log"
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    "$editor" > "$work/out.txt" 2>&1 || { cat "$work/again.txt.log"; fail "the editor ended with $? when started again"; }
+  cat "$work/again.txt.log"
+}
 
 case $case in
 defaults)
@@ -99,6 +150,23 @@ wizard)
   [ "$(control 1 PrevButton | cut -f3)" = "1 0" ] || fail "Prev is enabled on the first step"
   control 1 RichEdit | awk -F'\t' '$3 ~ /^1/' | grep -q 'Where the slides come from' || fail "the first step's text is missing"
   shots="wizard_step1.png wizard_step2.png wizard_tabs.png"
+  ;;
+preferences)
+  [ "$(sizes "$log" 1)" = "160 120" ] || fail "the first tiles are not 160 x 120"
+  [ "$(value 2 ThumbnailWidthLabel)" = 80 ] && [ "$(value 2 ThumbnailHeightLabel)" = 60 ] || fail "Small does not show 80 x 60"
+  [ "$(sizes "$log" 2)" = "80 60" ] || fail "after OK and the rescan the tiles are not 80 x 60"
+  [ "$(count "$log" 2)" -eq 2 ] || fail "not both pictures as tiles"
+  again
+  [ "$(sizes "$work/again.txt.log" 1)" = "80 60" ] || fail "the restarted editor's tiles are not 80 x 60"
+  # The stored size damaged: the labels' captions are no numbers.
+  awk '/^\[/{label = /Thumbnail(Width|Height)Label\]/} label && /^Caption=/{print "Caption=8O\r"; next} {print}' \
+    "$work/config/quorix/settings.ini" > "$work/settings.tmp" && mv "$work/settings.tmp" "$work/config/quorix/settings.ini"
+  grep -q '^Caption=8O' "$work/config/quorix/settings.ini" || fail "the settings file was not damaged"
+  log="$work/again.txt.log"
+  again
+  [ "$(sizes "$log" 1)" = "160 120" ] || fail "a damaged stored size does not start with 160 x 120 tiles"
+  [ "$(value 1 ThumbnailWidthLabel)" = 160 ] && [ "$(value 1 ThumbnailSizeRadioGroup)" = 1 ] || fail "the damaged size is not shown as 160 x 120"
+  shots="prefs_general.png prefs_browser.png prefs_previewer.png prefs_small_tiles.png"
   ;;
 esac
 for f in $shots; do [ -s "$out/$f" ] || fail "no screenshot $f"; done
