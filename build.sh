@@ -23,7 +23,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip
   xdg-utils
-  imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3
+  imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3 unrtf
   libtiff-tools checkit-tiff gdk-pixbuf-tests
 )
 

@@ -61,11 +61,7 @@ void BM_ViewRebuild_24MP_Fit(benchmark::State &state)
     TBenchView view;
     if (state.range(0)) {
         auto *area = view.Layers().Add<TBitmapLayer>();
-        area->Bitmap().SetSize(3, 3);
-        area->Bitmap().ClearWithColor(clWhite32);
-        area->Bitmap().SetDrawMode(dmBlend);
-        area->Bitmap().SetStretchFilter(sfLinear);
-        area->Bitmap().SetMasterAlpha(75);
+        MakeVeil(*area, clWhite32, 75);
         area->SetFollowsPicture(true);
         area->SetArea({500, 500, 5500, 3500});
         auto *band = view.Layers().Add<TRubberbandLayer>();

@@ -383,6 +383,16 @@ void TBitmapLayer::Paint(TBitmap32 &buffer)
                     m_bitmap.OnPixelCombine);
 }
 
+void MakeVeil(TBitmapLayer &layer, TColor32 colour, int masterAlpha)
+{
+    TBitmap32 &b = layer.Bitmap();
+    b.SetSize(3, 3);
+    b.ClearWithColor(colour);
+    b.SetDrawMode(dmBlend);
+    b.SetStretchFilter(sfLinear);
+    b.SetMasterAlpha(masterAlpha);
+}
+
 // --- TRubberbandLayer ---
 
 TRubberbandLayer::TRubberbandLayer(TLayerCollection *collection) : TPositionedLayer(collection)

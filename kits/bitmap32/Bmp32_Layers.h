@@ -206,6 +206,11 @@ private:
     TBitmap32 m_bitmap;
 };
 
+// Makes the layer a veil over its area: a 3 x 3 bitmap of one colour,
+// stretched linearly and blended at the master alpha (a white veil lightens
+// what lies under it).
+void MakeVeil(TBitmapLayer &layer, TColor32 colour, int masterAlpha);
+
 // What a rubber-band drag changes.
 enum TDragKind : uint8_t {
     dkNone = 0, dkMove = 1, dkLeft = 2, dkTop = 3, dkRight = 4, dkBottom = 5,

@@ -41,11 +41,7 @@ public:
         layout->addWidget(m_gauge);
 
         auto *area = m_view->Layers().Add<TBitmapLayer>();
-        area->Bitmap().SetSize(3, 3);
-        area->Bitmap().ClearWithColor(clWhite32);
-        area->Bitmap().SetDrawMode(dmBlend);
-        area->Bitmap().SetStretchFilter(sfLinear);
-        area->Bitmap().SetMasterAlpha(75);
+        MakeVeil(*area, clWhite32, 75);
         area->SetFollowsPicture(true);
         area->SetArea({0, 0, float(picture.Width()), float(picture.Height())});
         m_band = m_view->Layers().Add<TRubberbandLayer>();

@@ -14,7 +14,11 @@
 
 #include <algorithm>
 
-TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListViewScrollBox(parent) {}
+TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListViewScrollBox(parent)
+{
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
+}
 
 TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox() { Clear(); }
 
@@ -56,12 +60,34 @@ void TQV_BrowseViewScrollBox::Relayout()
     if (Loading) return;
     for (int i = 0; i < GetTileCount(); ++i) PlaceTile(*m_tiles[size_t(i)], i);
     FitContent();
+    ShowTilesInView();
+}
+
+bool TQV_BrowseViewScrollBox::NearView(const TQVNodeIconView &tile) const
+{
+    // The view and one more view's height above and below it.
+    const int top = -Content()->y(), height = viewport()->height();
+    return tile.y() + tile.height() >= top - height && tile.y() <= top + 2 * height;
+}
+
+void TQV_BrowseViewScrollBox::ShowTilesInView()
+{
+    const int count = GetTileCount();
+    if (count == 0) return;
+    const int rowHeight = m_tiles.front()->height() + 10;
+    const int columns = Columns();
+    const int top = -Content()->y(), height = viewport()->height();
+    const int first = std::clamp((top - height) / rowHeight * columns, 0, count);
+    const int last = std::clamp(((top + 2 * height) / rowHeight + 1) * columns, 0, count);
+    for (int i = first; i < last; ++i)
+        if (!m_tiles[size_t(i)]->isVisible()) m_tiles[size_t(i)]->show();
 }
 
 void TQV_BrowseViewScrollBox::resizeEvent(QResizeEvent *event)
 {
     TQV_ListViewScrollBox::resizeEvent(event);
     if (Columns() != m_columns) Relayout();
+    else ShowTilesInView();
 }
 
 TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconView> tile)
@@ -75,7 +101,9 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconVie
     t->setFocusProxy(this);
     m_tiles.push_back(t);
     Loading = false;
-    t->show();
+    // Showing a widget costs more than making it: a tile far from the view
+    // shows once it comes near.
+    if (NearView(*t)) t->show();
     // Only a new row changes the content's size.
     if (Columns() != m_columns) Relayout();
     else FitContent();

@@ -3,7 +3,8 @@
 // Templates, Repository). It owns its tiles in display order and places them
 // in rows of as many columns as the width takes (at least one). Adding a
 // tile places only that tile; all tiles move only when the column count
-// changes.
+// changes. Only the tiles near the view are shown; the others show when
+// scrolling brings them near.
 #include "Src/Editor/Components/quorixObjectListView.h"
 
 #include <memory>
@@ -50,6 +51,10 @@ protected:
 
 private:
     void FitContent();
+    // Tiles are shown (made real widgets on the screen) when they come near
+    // the view: a folder of thousands of files costs only what is seen.
+    bool NearView(const TQVNodeIconView &tile) const;
+    void ShowTilesInView();
 
     std::vector<TQVNodeIconView *> m_tiles;
     int m_columns = 0;

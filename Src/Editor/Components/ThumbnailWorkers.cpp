@@ -7,6 +7,15 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The workers' niceness above the program's own.
+constexpr int kWorkerNice = 5;
+}
+
 TThumbnailWorkers::TThumbnailWorkers(int count)
 {
     if (count <= 0) count = DefaultCount();
@@ -68,6 +77,9 @@ int TThumbnailWorkers::Busy() const
 
 void TThumbnailWorkers::Run()
 {
+    // Below the user-interface thread: on a busy machine input and painting
+    // come first, the thumbnails take what is left.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kWorkerNice);
     TGfxMachine gfx;
     for (;;) {
         TJob job;

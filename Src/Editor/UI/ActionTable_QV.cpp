@@ -7,6 +7,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Pool/quorixUtils.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 
@@ -165,6 +166,7 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
            [&settings] { return settings.CanEditGlobalDefaults(); });
     Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
     Handle("PreferencesAction", [&settings] { settings.Preferences(); });
+    Handle("PrjNewWizAction", [] { FormFactory().ShowModal(QStringLiteral("TNewPrjWizForm")); });
     // The wipe-group editor has its window but no behaviour: its command
     // stays disabled (and hidden).
     Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });
@@ -214,7 +216,14 @@ void TActionsDM::Handle(const char *name, std::function<void()> handler, std::fu
     m_handled << a->objectName();
     if (available) m_available[a->objectName()] = std::move(available);
     connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] {
-        handler();
+        // A failing command is shown here: an exception must not unwind
+        // through Qt's event handling (a key's command runs from an event
+        // filter), which leaves Qt's own guards behind.
+        try {
+            handler();
+        } catch (...) {
+            TopLevel::ShowCurrentException();
+        }
         m_form.UpdateUI();
     });
 }

@@ -109,12 +109,30 @@ TUiState TActionsDM::GatherState() const
 
 void TActionsDM::UpdateActions() { Apply(ComputeActionUpdates(GatherState())); }
 
+namespace {
+// Qt keeps no enabled state of its own for a hidden action: it is kept beside.
+const char *const kCommandEnabled = "commandEnabled";
+
+void SetCommandEnabled(QAction *a, bool on)
+{
+    a->setEnabled(on);
+    a->setProperty(kCommandEnabled, on);
+}
+}
+
+bool TActionsDM::IsCommandEnabled(const QAction *action)
+{
+    if (action->isVisible()) return action->isEnabled();
+    const QVariant on = action->property(kCommandEnabled);
+    return on.isValid() ? on.toBool() : action->isEnabled();
+}
+
 void TActionsDM::Apply(const std::map<QString, TActionUpdate> &updates)
 {
     for (const auto &[name, u] : updates) {
         QAction *a = Action(name);
         if (!a) continue;
-        if (u.Enabled) a->setEnabled(*u.Enabled);
+        if (u.Enabled) SetCommandEnabled(a, *u.Enabled);
         if (u.Visible) a->setVisible(*u.Visible);
         if (u.Caption) a->setText(*u.Caption);
         if (u.Hint) {
@@ -125,14 +143,15 @@ void TActionsDM::Apply(const std::map<QString, TActionUpdate> &updates)
     // A command whose window or work is not part of the program yet stays
     // disabled, with its hint, whatever the rules say.
     for (const auto &[name, a] : m_actions)
-        if (!m_handled.contains(name)) a->setEnabled(false);
+        if (!m_handled.contains(name)) SetCommandEnabled(a, false);
+        else if (!a->property(kCommandEnabled).isValid()) a->setProperty(kCommandEnabled, a->isVisible() ? a->isEnabled() : true);
     // A command waiting for its dialog: the gate alone decides where the
     // rules say nothing, so it opens again once the dialog is there.
     for (const auto &[name, available] : m_available) {
         const auto rule = updates.find(name);
         const bool ruled = rule != updates.end() && rule->second.Enabled;
-        if (!available()) m_actions[name]->setEnabled(false);
-        else if (!ruled) m_actions[name]->setEnabled(true);
+        if (!available()) SetCommandEnabled(m_actions[name], false);
+        else if (!ruled) SetCommandEnabled(m_actions[name], true);
     }
 }
 

@@ -64,6 +64,10 @@ public:
     static QAction *KeyTarget(const QList<QAction *> &menuOrder, const QKeySequence &key);
     // Hands a key to its command; true when some command has that key.
     bool DispatchKey(const QKeySequence &key);
+    // Whether the command may run. Qt disables every hidden action; a
+    // command hidden from the menus ("Create New Project (Wizard)...") still
+    // runs by its key when the rules leave it enabled.
+    static bool IsCommandEnabled(const QAction *action);
     // A control the user types text into (an edit, a spin box, an editable
     // combo box) that is not read-only.
     static bool IsEditableText(const QWidget *control);

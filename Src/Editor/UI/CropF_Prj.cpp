@@ -140,11 +140,14 @@ void TCropForm::BuildControls()
     ImgView = new TImgView32(EditPanel);
     ImgView->setObjectName(QStringLiteral("ImgView"));
     ImgView->SetSizeGrip(sgNone);
+    ImgView->ScrollBars().SetColor(clBtnShadow);
+    ImgView->ScrollBars().SetShowHandleGrip(true);
+    ImgView->ScrollBars().SetStyle(rbsDefault);
     ImgView->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(ImgView, 1);
 
     auto *side = new QWidget(EditPanel);
-    side->setFixedWidth(200);
+    side->setFixedWidth(220);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(6, 0, 0, 0);
     column->setSpacing(3);
@@ -233,6 +236,7 @@ void TCropForm::BuildControls()
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setPlainText(QStringLiteral("1. Use the rubberband to drag or \nresize the selection. The selection is \nlighter "
                                        "than the rest.\n1a. (use ctrl to resize symmetrically)\n2. If needed display "
                                        "the movable \nmagnifier lens\n3. When done click [Close] and the \narea covered "
@@ -310,12 +314,8 @@ void TCropForm::LoadFile(const QString &path)
 
     TLayerCollection &layers = ImgView->Layers();
     m_cropArea = layers.Add<TBitmapLayer>();
-    TBitmap32 &white = m_cropArea->Bitmap();
-    white.SetSize(3, 3);
-    white.ClearWithColor(clWhite32);
-    white.SetDrawMode(dmBlend);
-    white.SetStretchFilter(sfLinear);
-    white.SetMasterAlpha(75);
+    // Lighter than the rest of the picture.
+    MakeVeil(*m_cropArea, clWhite32, 75);
     m_cropArea->SetFollowsPicture(true);
     m_cropArea->SetArea({0, 0, float(picture->Width()), float(picture->Height())});
     m_cropArea->OnMouseDown = [this](TCustomLayer &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
@@ -510,7 +510,12 @@ void TCropForm::ShowMagnifierCheckBoxClick()
 {
     const bool show = ShowMagnifierCheckBox->isChecked();
     if (!show) SetSelection(m_cropArea);
-    if (m_lens) m_lens->SetVisible(show);
+    if (m_lens) {
+        m_lens->SetVisible(show);
+        // A hidden lens takes no presses either: one there would select it
+        // and move the band onto something the user cannot see.
+        m_lens->SetMouseEvents(show);
+    }
     if (show) SetSelection(m_lens);
     UpdateButtons();
 }

@@ -49,3 +49,11 @@ void TEditRubberbandForm::done(int result)
     }
     TqxEditPopup::done(result);
 }
+
+void TEditRubberbandForm::SetDataSetSize(const QSize &size)
+{
+    DataSetWidth->SetAsInteger(size.width());
+    DataSetHeight->SetAsInteger(size.height());
+}
+
+QSize TEditRubberbandForm::DataSetSize() const { return QSize(DataSetWidth->AsInteger(), DataSetHeight->AsInteger()); }

@@ -4,6 +4,7 @@
 // start; the opener puts the current size into the fields, and after OK reads
 // them back (OK posts the record: a refused or missing value keeps the dialog
 // open). Cancel closes at once, without posting.
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Pool/quorixEditPopup.h"
 #include "kits/controls/vrnMemTable.h"
 #include "platform/data/DataSource.h"
@@ -11,7 +12,7 @@
 class TDBEdit;
 class TField;
 
-class TEditRubberbandForm : public TqxEditPopup {
+class TEditRubberbandForm : public TqxEditPopup, public IRubberbandSizeDialog {
     Q_OBJECT
 public:
     TEditRubberbandForm();
@@ -24,4 +25,8 @@ public:
     TDBEdit *HeightDBEdit;
 
     void done(int result) override;
+
+    // The crop dialog's view of the two fields.
+    void SetDataSetSize(const QSize &size) override;
+    QSize DataSetSize() const override;
 };

@@ -2,6 +2,9 @@
 
 #include "Src/Editor/UI/AboutF_QV.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
+#include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
+#include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -28,6 +31,13 @@ bool TFormFactory::IsRegistered(const QString &name) const
     return false;
 }
 
+QStringList TFormFactory::Names() const
+{
+    QStringList names;
+    for (const Entry &e : m_classes) names << e.Name;
+    return names;
+}
+
 int TFormFactory::ShowModal(const QString &name) const
 {
     const std::unique_ptr<QWidget> form = CreateFormByName(name);
@@ -50,5 +60,8 @@ void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
     factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
+    factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
+    factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
+    factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));
 }

@@ -4,6 +4,7 @@
 // (RegisterEditorForms) as the program starts; a command asks the factory for
 // a new form by name and shows and frees it.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     // Takes every class of that name (in any letter case) out again.
     void UnregisterFormClass(const QString &name);
     int Count() const { return static_cast<int>(m_classes.size()); }
+    // The registered names, in registration order.
+    QStringList Names() const;
 
 private:
     struct Entry {

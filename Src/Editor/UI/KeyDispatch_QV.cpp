@@ -26,7 +26,7 @@ bool TActionsDM::DispatchKey(const QKeySequence &key)
     QAction *target = KeyTarget(MenuOrder(m_form.menuBar()), key);
     if (!target) return false;
     UpdateActions();
-    if (target->isEnabled()) target->trigger();
+    if (IsCommandEnabled(target)) target->trigger();
     return true;
 }
 

@@ -61,8 +61,11 @@ public:
         return s.width() == 0 && s.height() == 0 ? QSize(160, 120) : s;
     }
     TElementStyles *PreferenceStyles() override { return &m_dm.PreferenceStyles().UserStyles(); }
-    // The folder tree stands at the start-up folder.
-    QString BrowserFolder() override { return GetOptionsForm().StartupFolder(); }
+    QString BrowserFolder() override
+    {
+        TMainForm *form = MainForm();
+        return form ? form->FolderPath() : GetOptionsForm().StartupFolder();
+    }
     void SetTestCommand(const QString &program, const QStringList &arguments) override
     {
         m_dm.SetTestCommand(program, arguments);
@@ -106,6 +109,7 @@ TMainDM::~TMainDM()
     if (m_docHandler) m_docHandler->CloseDocument();
     ClearInMemoryPictures();
     if (m_hooks) EditorHooks::Install(m_previousHooks);
+    if (OptionsFormExists()) GetOptionsForm().SetPreferenceStyles(nullptr);
     // Releasing the global project defaults writes them back.
     TGlobalPrjProperties::ReleaseInstance();
     FreePrjConfig();
@@ -143,6 +147,7 @@ void TMainDM::MainDataModuleCreate()
     m_versionInfo = std::make_unique<TVersionInfo>();
     m_tips = std::make_unique<TTipOfTheDay>();
     m_preferenceStyles = std::make_unique<TPreferenceStyles>();
+    GetOptionsForm().SetPreferenceStyles(m_preferenceStyles.get());
     m_hooks = std::make_unique<TMainEditorHooks>(*this);
     m_previousHooks = EditorHooks::Install(m_hooks.get());
 

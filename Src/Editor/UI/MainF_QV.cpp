@@ -22,6 +22,7 @@
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/controls/quorixFormViewController.h"
 #include "kits/shell/USkShellControls.h"
+#include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
@@ -172,10 +173,12 @@ void TMainForm::BuildPanels()
     m_folderTree->setObjectName(QStringLiteral("FolderTree"));
     m_folderTree->OnChange = [this](TSkCustomShellTree &) { FolderTreeChange(); };
     m_explorerSplitter->addWidget(m_folderTree);
-    m_shellList = new QListView(m_explorerSplitter);
+    // The "Explorer Folder" list beside the tree shows the tree's folder.
+    m_shellList = new TSkShellList(m_explorerSplitter);
     m_shellList->setObjectName(QStringLiteral("ShellList"));
     m_explorerSplitter->addWidget(m_shellList);
     m_shellList->hide();
+    m_folderTree->SetShellList(m_shellList);
     m_previewPanel = Panel(m_previewSplitter, "PreviewPanel");
     auto *previewCaption = new QLabel(QStringLiteral("Preview not available"), m_previewPanel);
     previewCaption->setAlignment(Qt::AlignCenter);

@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class TSkShellTree;
+class TSkShellList;
 class TFilesView;
 class TFilesScan;
 class TBrowserHost;
@@ -125,7 +126,7 @@ private:
     TFilesView *m_filesView = nullptr;
     TFilesScan *m_scan = nullptr;
     TBrowserHost *m_browserHost = nullptr;
-    QListView *m_shellList = nullptr;
+    TSkShellList *m_shellList = nullptr;
     QTabWidget *m_browsers = nullptr;
     QScrollArea *m_fileListScrollBox = nullptr;
     QListWidget *m_fileListBox = nullptr;

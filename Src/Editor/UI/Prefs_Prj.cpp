@@ -1,12 +1,18 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 
+#include "Src/Editor/PreferenceStyles.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Editor/UI/EditStyles_QV.h"
 #include "Src/Pool/quorixSettingsPanel.h"
+#include "kits/controls/quorixFlexGroupBox.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +48,16 @@ int LabelNumber(const QLabel *label)
 
 const QSize kStandardSize(160, 120);
 
+// A borderless group under a bold heading (none without a caption).
+TqxFlexGroupBox *FlexGroup(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *box = new TqxFlexGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->SetBorder(false);
+    new QVBoxLayout(box);
+    return box;
+}
+
 }
 
 TOptionsForm::TOptionsForm()
@@ -66,16 +82,26 @@ TOptionsForm::TOptionsForm()
     m_lastPrj->setObjectName(QStringLiteral("LastPrjEdit"));
     m_lastPrj->hide();
     g->addWidget(m_lastPrj);
-    m_loadLast = Check(general, g, "LoadLastPrjAtStartupCheckBox", QStringLiteral("Automatically &load last project at startup."), true);
-    m_autoCreate = Check(general, g, "AutoCreateEmptyPrjAtStartupCheckBox", QStringLiteral("Auto &create a new project at startup."), false);
-    m_hideMenues = Check(general, g, "HideMenuesCheckBox", QStringLiteral("Hide irrelevant menues while unfunctional."), true);
+    auto *startup = FlexGroup(general, "StartupFlexGroupBox", QString());
+    g->addWidget(startup);
+    QLayout *st = startup->layout();
+    m_loadLast = Check(startup, st, "LoadLastPrjAtStartupCheckBox", QStringLiteral("Automatically &load last project at startup."), true);
+    m_autoCreate = Check(startup, st, "AutoCreateEmptyPrjAtStartupCheckBox", QStringLiteral("Auto &create a new project at startup."), false);
+    m_hideMenues = Check(startup, st, "HideMenuesCheckBox", QStringLiteral("Hide irrelevant menues while unfunctional."), true);
+    auto *layoutGroup = FlexGroup(general, "ProjectLayoutFlexGroupBox", QStringLiteral("Project Layout"));
+    g->addWidget(layoutGroup);
     auto *rows = new QFormLayout;
-    m_maxRows = new QComboBox(general);
+    m_maxRows = new QComboBox(layoutGroup);
     m_maxRows->setObjectName(QStringLiteral("MaxRowsComboBox"));
     m_maxRows->addItems({"150", "100", "50", "25", "10", "7", "5", "Fit to width"});
     m_maxRows->setCurrentIndex(0);
     rows->addRow(QStringLiteral("Max Rows"), m_maxRows);
-    g->addLayout(rows);
+    static_cast<QVBoxLayout *>(layoutGroup->layout())->addLayout(rows);
+    // The element-style panel comes here while the dialog shows.
+    m_stylesHost = new QWidget(general);
+    m_stylesHost->setObjectName(QStringLiteral("StylesHostPanel"));
+    (new QVBoxLayout(m_stylesHost))->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(m_stylesHost);
     g->addStretch();
     m_pages->addTab(general, QStringLiteral("&General"));
 
@@ -88,18 +114,24 @@ TOptionsForm::TOptionsForm()
     m_sizeGroup->SetItems({"&Small", "&Medium", "&Large"});
     m_sizeGroup->SetItemIndex(1);
     b->addWidget(m_sizeGroup);
+    auto *sizeRow = new QHBoxLayout;
     m_thumbWidth = new QLabel(QStringLiteral("160"), browser);
     m_thumbWidth->setObjectName(QStringLiteral("ThumbnailWidthLabel"));
     m_thumbHeight = new QLabel(QStringLiteral("120"), browser);
     m_thumbHeight->setObjectName(QStringLiteral("ThumbnailHeightLabel"));
-    b->addWidget(m_thumbWidth);
-    b->addWidget(m_thumbHeight);
+    sizeRow->addWidget(m_thumbWidth);
+    sizeRow->addWidget(new QLabel(QStringLiteral("x"), browser));
+    sizeRow->addWidget(m_thumbHeight);
+    sizeRow->addStretch();
+    b->addLayout(sizeRow);
     connect(m_sizeGroup, &TRadioGroup::Clicked, this, [this](int i) {
         static const QSize sizes[] = {{80, 60}, {160, 120}, {320, 240}};
         if (i >= 0 && i < 3) SetThumbnailSize(sizes[i].width(), sizes[i].height());
     });
     m_associatedIcons = Check(browser, b, "ShowWindowsAssociatedIconsCheckBox",
                               QStringLiteral("Show Windows associated &icons."), false);
+    Check(browser, b, "RealGfxInThumbnailsCheckBox", QStringLiteral("Show real graphics in Complex Slide thumbnails."),
+          false);
     m_thumbnailStyle = new QComboBox(browser);
     m_thumbnailStyle->setObjectName(QStringLiteral("ThumbnailStyleComboBox"));
     m_thumbnailStyle->addItems({"Flat", "Scratched", "3 D", "None"});
@@ -107,8 +139,14 @@ TOptionsForm::TOptionsForm()
     b->addWidget(m_thumbnailStyle);
     m_startupFolder = new QLineEdit(browser);
     m_startupFolder->setObjectName(QStringLiteral("StartupFolderEdit"));
+    auto *browse = new QPushButton(QStringLiteral("..."), browser);
+    browse->setObjectName(QStringLiteral("BrowseForStartupFolderButton"));
+    connect(browse, &QPushButton::clicked, this, [this] { BrowseForStartupFolderButtonClick(); });
+    auto *folderLine = new QHBoxLayout;
+    folderLine->addWidget(m_startupFolder, 1);
+    folderLine->addWidget(browse);
     auto *folderRow = new QFormLayout;
-    folderRow->addRow(QStringLiteral("Startup &folder"), m_startupFolder);
+    folderRow->addRow(QStringLiteral("Startup &folder"), folderLine);
     b->addLayout(folderRow);
     m_saveStartup = Check(browser, b, "SaveStartupFolderAtExitCheckBox", QStringLiteral("Save selected folder on e&xit."), true);
     b->addStretch();
@@ -120,21 +158,42 @@ TOptionsForm::TOptionsForm()
     m_autoPreview = Check(previewer, p, "AutoPreviewCheckBox",
                           QStringLiteral("Auto show selected thumbnail in Preview Window."), false);
     m_fullscreenDefault = Check(previewer, p, "FullscreenDefaultCheckBox", QStringLiteral("Fullscreen preview default."), true);
+    const struct {
+        const char *name, *caption;
+        bool checked;
+    } viewer[] = {{"EmbedCheckBox", "Embed Preview Window in Main Window when closed.", true},
+                  {"QuitOnClickCheckBox", "Quit on &click image", true},
+                  {"ShowMenuCheckBox", "&Menu Visible", true},
+                  {"TileCheckBox", "&Tile", false},
+                  {"CenterCheckBox", "&Center", true},
+                  {"AutoEnableQnhancedZoomQualityCheckBox", "&Auto enable when zooming rectangle", true},
+                  {"EnhancedZoomQualityCheckBox", "&Quality Enhancement", false},
+                  {"ShrinkToFitCheckBox", "&Shrink to Fit", true},
+                  {"EnlargeToFitCheckBox", "&Enlarge to Fit", false},
+                  {"DualViewCheckBox", "&Dual View", false}};
+    for (const auto &v : viewer) Check(previewer, p, v.name, QString::fromLatin1(v.caption), v.checked);
+    Box("DualViewCheckBox")->setToolTip(QStringLiteral("Previous image is also displayed"));
+    // Kept for its stored value; it governs nothing.
+    QCheckBox *progress = Check(previewer, p, "ShowLoadProgressCheckBox", QStringLiteral("Show load progress."), true);
+    progress->hide();
+    progress->setEnabled(false);
+    auto *update = new QPushButton(QStringLiteral("Update from current settings"), previewer);
+    update->setObjectName(QStringLiteral("UpdateFromActionsButton"));
+    update->setToolTip(QStringLiteral("Transfer settings from menu now"));
+    connect(update, &QPushButton::clicked, this, [this] { UpdateFromActionsButtonClick(); });
+    p->addWidget(update, 0, Qt::AlignLeft);
     p->addStretch();
     m_pages->addTab(previewer, QStringLiteral("Slide &Previewer"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     outer->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        StoreSettings();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        RestoreSettings();
-        reject();
-    });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKButtonClick(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &TOptionsForm::reject);
+    m_pages->setCurrentIndex(0);
     m_saved->Loaded();
-    MendThumbnailSize();
+    MendStoredValues();
 }
 
 QString TOptionsForm::LastPrjPath() const { return m_lastPrj->text(); }
@@ -154,8 +213,11 @@ QSize TOptionsForm::GetThumbnailSize() const
     return s.width() && s.height() ? s : kStandardSize;
 }
 
-void TOptionsForm::MendThumbnailSize()
+void TOptionsForm::MendStoredValues()
 {
+    // A list without a selection (nothing stored, or a value out of range).
+    for (QComboBox *list : {m_maxRows, m_thumbnailStyle})
+        if (list->currentIndex() < 0) list->setCurrentIndex(0);
     if (!LabelNumber(m_thumbWidth) || !LabelNumber(m_thumbHeight))
         ShowThumbnailSize(kStandardSize.width(), kStandardSize.height());
 }
@@ -182,11 +244,86 @@ int TOptionsForm::GetMaxRows() const
 bool TOptionsForm::ShowAssociatedIcons() const { return m_associatedIcons->isChecked(); }
 int TOptionsForm::GetThumbnailStyle() const { return m_thumbnailStyle->currentIndex(); }
 
+QCheckBox *TOptionsForm::Box(const char *name) const { return findChild<QCheckBox *>(QString::fromLatin1(name)); }
+
+bool TOptionsForm::GetRealGfxInThumbnails() const { return Box("RealGfxInThumbnailsCheckBox")->isChecked(); }
+bool TOptionsForm::EmbedPreview() const { return Box("EmbedCheckBox")->isChecked(); }
+bool TOptionsForm::QuitOnClick() const { return Box("QuitOnClickCheckBox")->isChecked(); }
+bool TOptionsForm::ShowPreviewMenu() const { return Box("ShowMenuCheckBox")->isChecked(); }
+bool TOptionsForm::TilePreview() const { return Box("TileCheckBox")->isChecked(); }
+bool TOptionsForm::CenterPreview() const { return Box("CenterCheckBox")->isChecked(); }
+bool TOptionsForm::GetAutoEnhancedZoomQuality() const { return Box("AutoEnableQnhancedZoomQualityCheckBox")->isChecked(); }
+bool TOptionsForm::EnhancedZoomQuality() const { return Box("EnhancedZoomQualityCheckBox")->isChecked(); }
+bool TOptionsForm::ShrinkToFit() const { return Box("ShrinkToFitCheckBox")->isChecked(); }
+bool TOptionsForm::EnlargeToFit() const { return Box("EnlargeToFitCheckBox")->isChecked(); }
+bool TOptionsForm::GetDualView() const { return Box("DualViewCheckBox")->isChecked(); }
+
 void TOptionsForm::StoreSettings() { m_saved->Snapshot(); }
 void TOptionsForm::RestoreSettings()
 {
     m_saved->Restore();
-    MendThumbnailSize();
+    MendStoredValues();
+}
+
+void TOptionsForm::ShowPage(QWidget *tabSheet) { m_pages->setCurrentWidget(tabSheet); }
+QWidget *TOptionsForm::Page(int index) const { return m_pages->widget(index); }
+
+void TOptionsForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_styles && !m_stylesPanel) {
+        m_stylesPanel = new TEditStylesForm(this);
+        m_stylesPanel->PlaceInto(m_stylesHost);
+        m_stylesPanel->SetStyles(&m_styles->UserStyles());
+        m_stylesPanel->SelectKind(0);
+    }
+    const QSize size = GetThumbnailSize();
+    ShowThumbnailSize(size.width(), size.height());
+}
+
+void TOptionsForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    delete m_stylesPanel;
+    m_stylesPanel = nullptr;
+}
+
+void TOptionsForm::OKButtonClick()
+{
+    StoreSettings();
+    if (m_styles) {
+        try {
+            m_styles->SaveUserStyles();
+        } catch (const std::exception &e) {
+            // The preferences are stored; the styles stay in memory for a
+            // later try.
+            TopLevel::ShowException(e);
+        }
+    }
+    accept();
+}
+
+void TOptionsForm::reject()
+{
+    // Cancel, Escape and the close box alike drop what was changed.
+    if (m_styles) m_styles->LoadUserStyles();
+    RestoreSettings();
+    QDialog::reject();
+}
+
+void TOptionsForm::BrowseForStartupFolderButtonClick()
+{
+    QString folder;
+    TQVUtils::BrowseForFolder(StartupFolder(), folder);
+    SetStartupFolder(folder);
+}
+
+void TOptionsForm::UpdateFromActionsButtonClick()
+{
+    if (!ViewerSetting) return;
+    for (const char *name : {"EnlargeToFitCheckBox", "ShrinkToFitCheckBox", "CenterCheckBox", "TileCheckBox",
+                             "QuitOnClickCheckBox", "EnhancedZoomQualityCheckBox"})
+        if (const std::optional<bool> on = ViewerSetting(QString::fromLatin1(name))) Box(name)->setChecked(*on);
 }
 
 TOptionsForm &GetOptionsForm()

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -140,6 +141,31 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             }
             ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
+    } else if (command == QLatin1String("focus") && main) {
+        const QFileInfo file(line.section(u' ', 1).trimmed());
+        const QString path = file.absoluteFilePath();
+        if (m_focusFile != path) {
+            m_focusFile = path;
+            main->SetFolder(file.absolutePath());
+            return Step::Again;
+        }
+        TQV_ListViewScrollBox *list = main->FilesView();
+        TQVNodeIconView *found = nullptr;
+        if (!main->Scan().Scanning())
+            for (int i = 0; list && i < list->GetTileCount() && !found; ++i)
+                if (QFileInfo(list->GetTile(i)->GetFileName()).absoluteFilePath() == path) found = list->GetTile(i);
+        if (!found) {
+            if (LineAge() < 60000) return Step::Again;
+            m_focusFile.clear();
+            Fail(QStringLiteral("no tile of that file"));
+            return Step::Done;
+        }
+        m_focusFile.clear();
+        ClickTile(*found, Qt::NoModifier);
+        // A real click gives the list the keyboard focus (the tile takes none)
+        // and its window the input.
+        list->setFocus(Qt::MouseFocusReason);
+        main->activateWindow();
     } else if (command == QLatin1String("close")) {
         Log(line);
         return Posted(&MainWindow(), [w = &MainWindow()] { w->close(); });

@@ -19,6 +19,8 @@
 //                 screen); flags S selected, F focused, U used, K shortcut,
 //                 R subfolder, 1 one-to-one, T thumbnail
 //   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others
+//   focus FILE    the Files view goes to FILE's folder and, once scanned,
+//                 FILE's tile is clicked: the focused tile (60 s at most)
 // "action" looks up the command set after the active modal window, with its
 // enabling brought up to date first, then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
@@ -44,6 +46,8 @@ protected:
 
 private:
     int m_scansBefore = 0;
+    // The file of the "focus" line in progress.
+    QString m_focusFile;
 };
 
 namespace TestScript {

@@ -194,3 +194,21 @@ TEST(TileList, FindKindsAndMarkUsed)
     list->ClearUsed();
     EXPECT_FALSE(list->GetTile(2)->Used);
 }
+
+TEST(TileList, OnlyTilesNearTheViewAreShownUntilScrollingBringsThemNear)
+{
+    TRecordingTileHost host;
+    auto list = BrowserOf(0, 400, 300);
+    list->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 600; ++i) list->AddTile(ImageTile(QStringLiteral("/nowhere/img%1.jpg").arg(i)));
+    EXPECT_TRUE(list->GetTile(0)->isVisible());
+    EXPECT_FALSE(list->GetTile(599)->isVisible());
+    int shown = 0;
+    for (int i = 0; i < 600; ++i) shown += list->GetTile(i)->isVisible();
+    EXPECT_LT(shown, 40);
+    // Focusing the last tile scrolls it into view, where it shows.
+    list->FocusItem(599, true, Qt::NoModifier, false);
+    EXPECT_TRUE(list->GetTile(599)->isVisible());
+    EXPECT_EQ(list->GetTile(599)->pos(), QPoint((599 % 2) * 170 + 5, (599 / 2) * 130 + 5));
+}

@@ -1,5 +1,6 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
 #include "tests/support/TestEnv.h"
@@ -115,7 +116,13 @@ TEST_F(CropFixture, OpensWithTheCropAreaOverThePictureOnACheckerboard)
     const QColor lighter(shot.pixel(t.ShiftX + 20, t.ShiftY + 20));
     EXPECT_NEAR(lighter.blue(), 128 + 127 * 75 / 255, 4);
     EXPECT_NEAR(lighter.red(), 75, 4);
-    EXPECT_FALSE(form->CornerImages[0]->pixmap().isNull()) << "the corners are shown beside the view";
+    // The top-left corner beside the view, enlarged about the corner: the
+    // lighter picture to the lower right, the checkerboard to the upper left.
+    const QImage corner = form->CornerImages[0]->pixmap().toImage();
+    ASSERT_EQ(corner.size(), QSize(77, 77));
+    EXPECT_EQ(QColor(corner.pixel(60, 60)), lighter);
+    const QColor board(corner.pixel(12, 12));
+    EXPECT_TRUE(board == QColor(0xB0, 0xB0, 0xB0) || board == QColor(Qt::white)) << board.name().toStdString();
 }
 
 TEST_F(CropFixture, ASelectionPartlyOutsideIsClippedOnCrop)
@@ -157,6 +164,33 @@ TEST_F(CropFixture, CtrlDragResizesSymmetricallyWithHalfSizesOfAtLeastTwo)
     }
 }
 
+TEST_F(CropFixture, TheSizeDialogSetsTheCropAreasSize)
+{
+    if (!FormFactory().IsRegistered("TEditRubberbandForm")) RegisterEditorForms(FormFactory());
+    auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
+    ASSERT_TRUE(form->SetRubberbandSizeAction->isEnabled());
+    form->RubberBand()->SetArea({10, 20, 60.7f, 50});
+    QSize offered;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *size = dynamic_cast<IRubberbandSizeDialog *>(modal);
+        if (!size) return;
+        caption = modal->windowTitle();
+        offered = size->DataSetSize();
+        size->SetDataSetSize(QSize(40, 30));
+        static_cast<QDialog *>(modal)->done(mrOk);
+    });
+    form->SetRubberbandSizeAction->trigger();
+    EXPECT_EQ(caption, "Set Rubberband Size");
+    EXPECT_EQ(offered, QSize(50, 30)) << "the width truncated";
+    EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{10, 20, 50, 50}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->CropArea()->Area());
+    const TFloatRect br = form->CornerMagnifier(3)->Area();
+    EXPECT_EQ((br.Left + br.Right) / 2, 50);
+    EXPECT_EQ((br.Top + br.Bottom) / 2, 50);
+}
+
 TEST_F(CropFixture, TwoCutsThenUndoRestoreTheFirstCutAndDisableUndo)
 {
     auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
@@ -190,6 +224,21 @@ TEST_F(CropFixture, DeselectingMakesTheNudgesDoNothing)
     form->MoveRightAction->trigger();
     form->DecHeightAction->trigger();
     EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{-1, 1, 100, 61}));
+}
+
+TEST_F(CropFixture, AHiddenLensTakesNoPresses)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    // The selection made small in a corner: the middle holds only the lens.
+    form->RubberBand()->SetArea({0, 0, 10, 10});
+    const TFloatRect lens = form->Lens()->AdjustedArea();
+    const QPoint middle(int((lens.Left + lens.Right) / 2), int((lens.Top + lens.Bottom) / 2));
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), nullptr);
+    form->ShowMagnifierCheckBox->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->RubberBand())
+        << "shown and selected: the band over it";
+    form->SelectRubberButton->click();
+    EXPECT_EQ(form->ImgView->Layers().LayerAt(middle.x(), middle.y(), LOB_MOUSE_EVENTS), form->Lens());
 }
 
 TEST_F(CropFixture, TheShortcutsReachTheActionsThroughTheView)

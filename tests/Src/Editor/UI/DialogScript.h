@@ -30,6 +30,17 @@ public:
         return log.split('\n');
     }
 
+    // The lines of each "widgets" in a log, one list per call.
+    static QList<QStringList> Snapshots(const QStringList &log)
+    {
+        QList<QStringList> shots;
+        for (const QString &line : log) {
+            if (line.startsWith("dialog=")) shots << QStringList();
+            if (!shots.isEmpty()) shots.last() << line;
+        }
+        return shots;
+    }
+
     // The value "widgets" logged for a control (the fourth column), or a
     // null string when the log has no line of it.
     static QString Value(const QStringList &log, const QString &name, int from = 0)

@@ -3,6 +3,7 @@
 // window behind its disabled command, the splash picture, and a start with a
 // damaged stored thumbnail size.
 #include "DialogScript.h"
+#include "EditorForms.h"
 #include "EditorSession.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
@@ -38,11 +39,12 @@ struct Opener : QWidget {
         connect(button, &QPushButton::clicked, this, [this] {
             TEditRubberbandForm form;
             form.setWindowTitle("Set Rubberband Size");
-            form.DataSetWidth->SetAsInteger(640);
-            form.DataSetHeight->SetAsInteger(480);
+            // As the crop dialog does, through the interface it knows.
+            IRubberbandSizeDialog &size = form;
+            size.SetDataSetSize(QSize(640, 480));
             result = form.exec();
-            width = form.DataSetWidth->AsInteger();
-            height = form.DataSetHeight->AsInteger();
+            width = size.DataSetSize().width();
+            height = size.DataSetSize().height();
         });
     }
     int result = -1, width = -1, height = -1;
@@ -130,7 +132,7 @@ TEST(WipesWindow, RegisteredWithItsControlsWhileItsCommandStaysOff)
 {
     const QString programDir = EditorSession::FreshProgramDir();
     EditorSession s(programDir);
-    RegisterEditorForms(FormFactory());
+    EditorForms forms;
     std::unique_ptr<QWidget> form = FormFactory().CreateFormByName("TWipesForm");
     ASSERT_TRUE(form && dynamic_cast<TWipesForm *>(form.get()));
     QStringList titles;
@@ -143,8 +145,6 @@ TEST(WipesWindow, RegisteredWithItsControlsWhileItsCommandStaysOff)
     const QStringList log = DialogScript::Run(*s.form, "action WipesAction\n");
     EXPECT_EQ(log, QStringList{"action WipesAction disabled"});
     EXPECT_FALSE(s.actions->Action("WipesAction")->isVisible());
-    FormFactory().UnregisterFormClass("TWipesForm");
-    FormFactory().UnregisterFormClass("TAboutForm");
 }
 
 TEST(SplashPicture, TheTransitionsSampleIsWhatTheSplashShows)

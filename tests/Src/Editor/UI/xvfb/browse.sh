@@ -7,6 +7,8 @@
 #     with its one-to-one badge and has no cache entry; big.jpg's entry is
 #     named as "pvtool thumb-name" says;
 #   - a real click (xdotool) selects a tile: its caption line turns black;
+#   - a real drag of a tile onto "pvtool drop-demo" (a link target) drops
+#     its file, and the status bar reads "Linked successfully";
 #   - Include Sub Folders adds x.bmp flagged R; Goto Sub Folder on it moves
 #     the tree to sub; "by Number" puts img2 before img10;
 #   - a picture touched meanwhile gets a new entry, an entry older than its
@@ -69,11 +71,14 @@ folder $pics
 scanned
 tiles Files
 state
+wait 200
 screenshot $out/browse_files.png
 await $work/clicked
 wait 300
 tiles Files
 screenshot $out/browse_selected.png
+await $work/dragged
+state
 action IncludeSubFoldersAction
 scanned
 tiles Files
@@ -90,6 +95,7 @@ await $work/touched
 action RefreshAction
 scanned
 tiles Files
+wait 200
 screenshot $out/browse_refreshed.png
 quit
 SCRIPT
@@ -119,7 +125,30 @@ set -- $(tile first 2 img10)
 [ "$(rgb "$out/browse_selected.png" $(($1 + 120)) $(($2 + 112)))" = "0,0,0" ] || fail "the caption line is not black"
 [ "$(rgb "$out/browse_files.png" $(($1 + 120)) $(($2 + 112)))" = "255,255,255" ] || fail "the caption line was not white before"
 
+# A real drag of big.jpg's tile onto a link target beside the window.
+"$pvtool" drop-demo --types link --quit-after 60000 > "$work/drop.out" 2>&1 &
+drop_pid=$!
+tries=0
+until xdotool search --onlyvisible --name '^drop-demo$' >/dev/null 2>&1; do
+  tries=$((tries + 1)); [ "$tries" -ge 300 ] && fail "no drop-demo window"; sleep 0.1
+done
+set -- $(tile first 2 big)
+xdotool mousemove $(($1 + 30)) $(($2 + 60))
+sleep 0.2
+xdotool mousedown 1
+for step in 20 60 120 200; do xdotool mousemove $(($1 + 30 + step)) $(($2 + 40)); sleep 0.1; done
+xdotool mousemove 550 100
+sleep 0.4
+xdotool mouseup 1
+tries=0
+until grep -q '^drop' "$work/drop.out"; do
+  tries=$((tries + 1)); [ "$tries" -ge 300 ] && fail "nothing dropped on drop-demo"; sleep 0.1
+done
+kill "$drop_pid" 2>/dev/null
+grep -qx "drop 4 $pics/big.jpg" "$work/drop.out" || fail "the drop was not big.jpg linked: $(cat "$work/drop.out")"
+touch "$work/dragged"
 waitlog first "folder=$pics/sub"
+grep -q "^status=Linked successfully|" "$log" || fail "no \"Linked successfully\" in the status bar"
 set -- $(tile first 3 x)
 [ "$3" = "RT" ] || fail "x.bmp not flagged R (flags '$3')"
 

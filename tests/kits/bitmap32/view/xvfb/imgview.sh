@@ -27,7 +27,7 @@ pixel() {
 }
 
 convert -size 400x300 xc:'#404040' "BMP3:$work/grey.bmp" || fail "no picture"
-"$pvtool" imgview-demo "$work/grey.bmp" --quit-after 20000 > "$work/out.txt" 2> "$work/err.txt" &
+"$pvtool" imgview-demo "$work/grey.bmp" --quit-after 12000 > "$work/out.txt" 2> "$work/err.txt" &
 demo=$!
 await_line '^shown '
 set -- $(sed -n 's/^shown .* screen \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) .*/\1 \2 \3 \4/p' "$work/out.txt")

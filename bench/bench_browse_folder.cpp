@@ -1,0 +1,364 @@
+// bench-libs: src_editor_ui
+// The editor browsing a folder of 24-megapixel photographs (made by
+// bench/make_photo_folder.sh; PICTAVIO_BENCH_PHOTOS names another folder,
+// PICTAVIO_BENCH_COUNT another number than 1,000) in its real main window on
+// an X screen (run it under xvfb-run). Measured in one run:
+//   reference_ms         the same thumbnails made one after another on one
+//                        thread, no window, no cache
+//   first_tiles_ms       from choosing the folder until the first screenful
+//                        of tiles is painted (goal 300)
+//   ui_stall_max_ms      the longest wait of an event another thread posts
+//                        every 5 ms while the folder fills (goal 50)
+//   scroll_frame_max_ms  the longest time from a request to scroll one row
+//                        (every 100 ms while filling) until the view is
+//                        painted again (goal 50)
+//   all_thumbs_ms        until every tile has its thumbnail (goal: 1.25 x
+//                        reference_ms / workers, workers counted up to 4);
+//                        beside it parallel_reference_ms, the same work split
+//                        over as many plain threads (what a loaded machine
+//                        allows), and the ratio all_thumbs_x_parallel
+//   cache_files          thumbnail cache entries written (goal: the photos)
+// and, on a second visit: warm_first_thumbs_ms (the first screenful painted
+// with thumbnails, goal 300), warm_all_thumbs_ms (goal 2000) and
+// warm_jpeg_decodes (goal 0). Each goal also shows as a ratio "..._to_goal"
+// (at most 1 meets it).
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/ThumbnailMaker.h"
+#include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/MainDM_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Pool/quorixFileFinder.h"
+#include "platform/ui/Prompts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+QString g_photos;
+int g_count = 1000;
+
+const QEvent::Type StampType = QEvent::Type(QEvent::User + 301);
+const QEvent::Type ScrollType = QEvent::Type(QEvent::User + 302);
+
+class TStampEvent : public QEvent {
+public:
+    TStampEvent(QEvent::Type type, Clock::time_point at) : QEvent(type), At(at) {}
+    Clock::time_point At;
+};
+
+// Watches the Files view: which tiles were painted, with or without their
+// thumbnail, and when the first screenful of each was complete; answers the
+// probe thread's stamps and scroll requests.
+class TWatcher : public QObject {
+public:
+    explicit TWatcher(TFilesView &view) : m_view(view) {}
+
+    void Reset(Clock::time_point start)
+    {
+        Start = start;
+        m_painted.clear();
+        m_thumbPainted.clear();
+        FirstTilesMs = FirstThumbsMs = -1;
+        StallMaxMs = ScrollMaxMs = 0;
+        Measuring = true;
+        Scrolling = false;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && Measuring) {
+            if (auto *tile = qobject_cast<TQVNodeIconView *>(watched); tile && tile->List() == &m_view) {
+                m_painted.insert(tile);
+                if (tile->Thumbnail()) m_thumbPainted.insert(tile);
+                Check();
+            }
+        }
+        return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == StampType) {
+            if (Measuring) StallMaxMs = std::max(StallMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
+            return true;
+        }
+        if (event->type() == ScrollType) {
+            if (Measuring && Scrolling) {
+                QScrollBar *bar = m_view.verticalScrollBar();
+                const int row = m_view.TileHeight + 10;
+                bar->setValue(bar->value() + row > bar->maximum() ? 0 : bar->value() + row);
+                m_view.viewport()->repaint();
+                ScrollMaxMs = std::max(ScrollMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
+            }
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+    // Whether every tile in view was painted (with its thumbnail).
+    bool ScreenfulPainted(const std::set<TQVNodeIconView *> &painted) const
+    {
+        const int count = m_view.GetTileCount();
+        if (count == 0) return false;
+        const int rowHeight = m_view.TileHeight + 10;
+        const int top = std::max(0, -m_view.Content()->y());
+        const int columns = m_view.Columns();
+        const int first = std::min(count, (top / rowHeight) * columns);
+        const int last = std::min(count, ((top + m_view.viewport()->height()) / rowHeight + 1) * columns);
+        // A screenful: every place of the view, so the search must have
+        // reached them.
+        if (last - first < std::min(g_count, ((m_view.viewport()->height()) / rowHeight + 1) * columns)) return false;
+        for (int i = first; i < last; ++i)
+            if (!painted.count(m_view.GetTile(i))) return false;
+        return true;
+    }
+
+    void Check()
+    {
+        if (FirstTilesMs < 0 && ScreenfulPainted(m_painted)) FirstTilesMs = Ms(Start, Clock::now());
+        if (FirstThumbsMs < 0 && ScreenfulPainted(m_thumbPainted)) FirstThumbsMs = Ms(Start, Clock::now());
+    }
+
+    Clock::time_point Start;
+    double FirstTilesMs = -1, FirstThumbsMs = -1, StallMaxMs = 0, ScrollMaxMs = 0;
+    bool Measuring = false;
+    bool Scrolling = false;
+
+private:
+    TFilesView &m_view;
+    std::set<TQVNodeIconView *> m_painted, m_thumbPainted;
+};
+
+// Posts a stamp every 5 ms and a scroll request every 100 ms.
+class TProbeThread {
+public:
+    explicit TProbeThread(QObject &target)
+        : m_thread([this, &target] {
+              int tick = 0;
+              while (!m_stop) {
+                  const auto now = Clock::now();
+                  QCoreApplication::postEvent(&target, new TStampEvent(StampType, now));
+                  if (++tick % 20 == 0) QCoreApplication::postEvent(&target, new TStampEvent(ScrollType, now));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~TProbeThread()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct TEditor {
+    QTemporaryDir program, config;
+    std::unique_ptr<TMainDM> dm;
+    std::unique_ptr<TMainForm> form;
+
+    TEditor()
+    {
+        qputenv("PICTAVIO_PROGRAM_DIR", program.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        QFile c(program.path() + QStringLiteral("/Config.dat"));
+        c.open(QIODevice::WriteOnly);
+        c.write("[Div]\r\nShowSplash=0\r\n");
+        c.close();
+        Prompts::SetApplicationTitle(QStringLiteral("Pictavio"));
+        FreePrjConfig();
+        dm = std::make_unique<TMainDM>();
+        GetOptionsForm();
+        form = std::make_unique<TMainForm>();
+        new TActionsDM(*form);
+        form->show();
+        WaitForScan(60000);
+    }
+    ~TEditor()
+    {
+        form->close();
+        form.reset();
+        dm.reset();
+        FreeOptionsForm();
+    }
+    bool WaitForScan(int limitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while ((MainDM()->Scanning || clock.elapsed() < 50) && clock.elapsed() < limitMs)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return !MainDM()->Scanning;
+    }
+    QString CacheFolder() const { return program.path() + QStringLiteral("/Thumbnails"); }
+};
+
+// The same thumbnails made one after another (threads 1), or split over
+// threads each with its own image service: what the machine can do.
+double ReferenceMs(int threads = 1)
+{
+    TqxFileFinder finder;
+    finder.Path = g_photos;
+    finder.Mask = QStringLiteral("*.jpg");
+    finder.Recurse = false;
+    finder.OnProcessMessages = [] {};
+    finder.search(0);
+    const auto start = Clock::now();
+    std::atomic<int> next{0};
+    auto work = [&] {
+        TGfxMachine gfx;
+        for (int i = next++; i < finder.GetFoundCount(); i = next++) {
+            TThumbnailJob job;
+            job.Path = finder.GetFoundFile(i);
+            job.Size = finder.GetFound(i).Size;
+            job.Time = finder.GetFound(i).LastWriteTime;
+            TThumbnailResult r = MakeTileThumbnail(gfx, job);
+            benchmark::DoNotOptimize(r.Bitmap);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool) t.join();
+    return Ms(start, Clock::now());
+}
+
+int CacheFiles(const QString &folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder, {QStringLiteral("*.QVT")}, QDir::Files); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+void BrowseAFolderOfPhotos(benchmark::State &state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X screen: run it under xvfb-run");
+        return;
+    }
+    const int photos = int(QDir(g_photos).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
+    if (photos == 0) {
+        state.SkipWithError("no photos: run bench/make_photo_folder.sh DIR N and set PICTAVIO_BENCH_PHOTOS");
+        return;
+    }
+    g_count = photos;
+    for (auto _ : state) {
+        const double reference = ReferenceMs();
+        TEditor editor;
+        TMainForm &form = *editor.form;
+        TFilesView &view = *form.FilesView();
+        TWatcher watcher(view);
+        qApp->installEventFilter(&watcher);
+        QTemporaryDir empty;
+
+        // Cold: nothing cached.
+        double all = 0;
+        {
+            TProbeThread probe(watcher);
+            const auto start = Clock::now();
+            watcher.Reset(start);
+            form.SetFolder(g_photos);
+            QElapsedTimer clock;
+            clock.start();
+            while ((MainDM()->Scanning || clock.elapsed() < 50) && clock.elapsed() < 600000) {
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                // Scrolling starts once the first screenful stands.
+                if (watcher.FirstTilesMs >= 0) watcher.Scrolling = true;
+            }
+            all = Ms(start, Clock::now());
+            watcher.Measuring = false;
+        }
+        const double firstTiles = watcher.FirstTilesMs, stall = watcher.StallMaxMs, scroll = watcher.ScrollMaxMs;
+        const int workers = std::min(4, form.Scan().Workers());
+        // The machine's own parallel speed with as many threads, for comparison.
+        const double parallel = ReferenceMs(form.Scan().Workers());
+        const int cached = CacheFiles(editor.CacheFolder());
+
+        // Warm: away and back.
+        form.SetFolder(empty.path());
+        editor.WaitForScan(60000);
+        view.verticalScrollBar()->setValue(0);
+        const auto warmStart = Clock::now();
+        watcher.Reset(warmStart);
+        form.SetFolder(g_photos);
+        editor.WaitForScan(600000);
+        const double warmAll = Ms(warmStart, Clock::now());
+        QApplication::processEvents();
+        watcher.Measuring = false;
+        qApp->removeEventFilter(&watcher);
+
+        state.SetIterationTime(all / 1000.0);
+        const double allGoal = 1.25 * reference / workers;
+        state.counters["photos"] = photos;
+        state.counters["workers"] = workers;
+        state.counters["reference_ms"] = reference;
+        state.counters["first_tiles_ms"] = firstTiles;
+        state.counters["first_tiles_to_goal"] = firstTiles / 300.0;
+        state.counters["ui_stall_max_ms"] = stall;
+        state.counters["ui_stall_to_goal"] = stall / 50.0;
+        state.counters["scroll_frame_max_ms"] = scroll;
+        state.counters["scroll_frame_to_goal"] = scroll / 50.0;
+        state.counters["all_thumbs_ms"] = all;
+        state.counters["all_thumbs_to_goal"] = all / allGoal;
+        state.counters["parallel_reference_ms"] = parallel;
+        state.counters["all_thumbs_x_parallel"] = all / parallel;
+        state.counters["cache_files"] = cached;
+        state.counters["cache_files_missing"] = photos - cached;
+        state.counters["warm_first_thumbs_ms"] = watcher.FirstThumbsMs;
+        state.counters["warm_first_thumbs_to_goal"] = watcher.FirstThumbsMs / 300.0;
+        state.counters["warm_all_thumbs_ms"] = warmAll;
+        state.counters["warm_all_thumbs_to_goal"] = warmAll / 2000.0;
+        state.counters["warm_jpeg_decodes"] = form.Scan().JpegDecodes();
+    }
+}
+
+}
+
+BENCHMARK(BrowseAFolderOfPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_photos = qEnvironmentVariable("PICTAVIO_BENCH_PHOTOS");
+    if (g_photos.isEmpty()) {
+        // The default folder, made once.
+        bool ok = false;
+        const int count = qEnvironmentVariableIntValue("PICTAVIO_BENCH_COUNT", &ok);
+        g_photos = QDir::temp().filePath(QStringLiteral("pictavio-bench-photos"));
+        const QString script = QStringLiteral(PV_SOURCE_DIR "/bench/make_photo_folder.sh");
+        QProcess::execute(QStringLiteral("sh"), {script, g_photos, QString::number(ok && count > 0 ? count : 1000)});
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,173 @@
+#!/bin/sh
+# dialogs.sh EDITOR OUTDIR CASE: on an X screen (DISPLAY set), the editor's
+# settings dialogs driven by its test script, checked by their widgets and
+# kept in screenshots in OUTDIR:
+#   defaults  "Defaults...": 1024 x 768 typed selects "Large (1024*768)" and
+#             unticks the inherit box; ticking it shows 800, 600 and "Medium
+#             (800*600)" after its message; Cancel keeps the user's defaults.
+#   wizard    Ctrl+Alt+W: the wizard with its texts from beside the program,
+#             its captions without and with tabs.
+#   preferences  "&Small" chosen and OK: after the rescan the Files tiles are
+#             80 x 60, also after a restart; with the stored size damaged in
+#             the settings file the editor starts with 160 x 120 tiles.
+editor=$1
+out=$2
+case=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+# The explanation texts lie beside the built program.
+cp "$(dirname "$editor")"/Step2.*.rtf "$work/program/" 2>/dev/null
+log="$work/script.txt.log"
+fail() { echo "$1"; cat "$log" 2>/dev/null; cat "$work/boxes.log" 2>/dev/null; cat "$work/out.txt"; exit 1; }
+# The line of a control in the Nth "widgets" of the log (from 1).
+control() { awk -v n="$1" -v name="$2" '/^dialog=/{k++} k==n && $1==name' FS='\t' "$log"; }
+value() { control "$1" "$2" | cut -f4; }
+
+case $case in
+defaults)
+  rm -f "$out"/defaults_*.png
+  cat > "$work/script.txt" <<SCRIPT
+wait 800
+action EditGlobalDefaultsAction
+widgets
+set FrameWidthDBEdit 1024
+set FrameHeightDBEdit 768
+wait 200
+widgets
+screenshot $out/defaults_large.png
+set InheritFrameSizeDBCheckBox 1
+wait 200
+widgets
+screenshot $out/defaults_inherit.png
+press Cancel
+action EditGlobalDefaultsAction
+widgets
+set FrameWidthDBEdit 1280
+press OK
+close
+SCRIPT
+  ;;
+wizard)
+  rm -f "$out"/wizard_*.png
+  cat > "$work/script.txt" <<SCRIPT
+wait 800
+key Ctrl+Alt+W
+wait 300
+widgets
+screenshot $out/wizard_step1.png
+press NextButton
+wait 200
+widgets
+screenshot $out/wizard_step2.png
+set ShowTabsCheckBox 1
+wait 200
+widgets
+screenshot $out/wizard_tabs.png
+press CloseButton
+close
+SCRIPT
+  ;;
+preferences)
+  command -v convert >/dev/null 2>&1 || exit 77
+  rm -f "$out"/prefs_*.png
+  mkdir -p "$work/pics"
+  convert -size 400x300 gradient:yellow-blue "$work/pics/a.jpg"
+  convert -size 300x400 gradient:green-black "$work/pics/b.png"
+  cat > "$work/script.txt" <<SCRIPT
+folder $work/pics
+scanned
+tiles Files
+action PreferencesAction
+widgets
+screenshot $out/prefs_general.png
+set PageControl 1
+set ThumbnailSizeRadioGroup 0
+widgets
+screenshot $out/prefs_browser.png
+set PageControl 2
+wait 100
+screenshot $out/prefs_previewer.png
+press OK
+scanned
+tiles Files
+screenshot $out/prefs_small_tiles.png
+quit
+SCRIPT
+  cat > "$work/again.txt" <<SCRIPT
+scanned
+tiles Files
+action PreferencesAction
+set PageControl 1
+widgets
+press Cancel
+quit
+SCRIPT
+  ;;
+*) echo "unknown case $case"; exit 2 ;;
+esac
+
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  "$editor" > "$work/out.txt" 2>&1
+rc=$?
+cat "$log"
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc"
+
+# sizes LOG N: "W H" of every tile of the Nth "tiles" listing, one a line.
+sizes() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/ {split($4,r," "); print r[3], r[4]}' n="$2" "$1" | sort -u; }
+count() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/' n="$2" "$1" | wc -l; }
+# again: the editor once more with the script again.txt.
+again() {
+  rm -f "$work/again.txt.log"
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    "$editor" > "$work/out.txt" 2>&1 || { cat "$work/again.txt.log"; fail "the editor ended with $? when started again"; }
+  cat "$work/again.txt.log"
+}
+
+case $case in
+defaults)
+  [ "$(value 1 FrameWidthDBEdit)" = 800 ] || fail "the built-in width is not shown"
+  [ "$(value 1 DefaultFrameSizeComboBox)" = "2 Medium (800*600)" ] || fail "the built-in size's item"
+  [ "$(value 2 DefaultFrameSizeComboBox)" = "3 Large (1024*768)" ] || fail "1024 x 768 does not select Large"
+  [ "$(value 2 InheritFrameSizeDBCheckBox)" = 0 ] || fail "typing a size leaves the inherit box ticked"
+  [ "$(value 3 FrameWidthDBEdit)" = 800 ] && [ "$(value 3 FrameHeightDBEdit)" = 600 ] || fail "ticking shows no 800 x 600"
+  [ "$(value 3 DefaultFrameSizeComboBox)" = "2 Medium (800*600)" ] || fail "ticking does not select Medium"
+  grep -q "This will cause the global project setting for 'frame size' to be set to the default setting\." \
+    "$work/boxes.log" || fail "no inherit message"
+  # Cancel kept the defaults as they were; OK wrote 1280, which the program
+  # keeps in GlobalDefaults.dat when it ends.
+  [ "$(value 4 FrameWidthDBEdit)" = 800 ] && [ "$(value 4 InheritFrameSizeDBCheckBox)" = 1 ] || fail "Cancel changed the defaults"
+  grep -q '^FrameWidth=1280' "$work/program/GlobalDefaults.dat" || fail "OK did not reach GlobalDefaults.dat"
+  shots="defaults_large.png defaults_inherit.png"
+  ;;
+wizard)
+  grep -q '^dialog=Create new project - Step #1: Add Files	' "$log" || fail "no step 1 caption"
+  grep -q '^dialog=Create new project - Step #2: Welcome to slide	' "$log" || fail "no step 2 caption"
+  grep -q '^dialog=Create new project - Step #2	' "$log" || fail "no caption with tabs"
+  [ "$(control 1 PrevButton | cut -f3)" = "1 0" ] || fail "Prev is enabled on the first step"
+  control 1 RichEdit | awk -F'\t' '$3 ~ /^1/' | grep -q 'Where the slides come from' || fail "the first step's text is missing"
+  shots="wizard_step1.png wizard_step2.png wizard_tabs.png"
+  ;;
+preferences)
+  [ "$(sizes "$log" 1)" = "160 120" ] || fail "the first tiles are not 160 x 120"
+  [ "$(value 2 ThumbnailWidthLabel)" = 80 ] && [ "$(value 2 ThumbnailHeightLabel)" = 60 ] || fail "Small does not show 80 x 60"
+  [ "$(sizes "$log" 2)" = "80 60" ] || fail "after OK and the rescan the tiles are not 80 x 60"
+  [ "$(count "$log" 2)" -eq 2 ] || fail "not both pictures as tiles"
+  again
+  [ "$(sizes "$work/again.txt.log" 1)" = "80 60" ] || fail "the restarted editor's tiles are not 80 x 60"
+  # The stored size damaged: the labels' captions are no numbers.
+  awk '/^\[/{label = /Thumbnail(Width|Height)Label\]/} label && /^Caption=/{print "Caption=8O\r"; next} {print}' \
+    "$work/config/quorix/settings.ini" > "$work/settings.tmp" && mv "$work/settings.tmp" "$work/config/quorix/settings.ini"
+  grep -q '^Caption=8O' "$work/config/quorix/settings.ini" || fail "the settings file was not damaged"
+  log="$work/again.txt.log"
+  again
+  [ "$(sizes "$log" 1)" = "160 120" ] || fail "a damaged stored size does not start with 160 x 120 tiles"
+  [ "$(value 1 ThumbnailWidthLabel)" = 160 ] && [ "$(value 1 ThumbnailSizeRadioGroup)" = 1 ] || fail "the damaged size is not shown as 160 x 120"
+  shots="prefs_general.png prefs_browser.png prefs_previewer.png prefs_small_tiles.png"
+  ;;
+esac
+for f in $shots; do [ -s "$out/$f" ] || fail "no screenshot $f"; done
+exit 0
