@@ -2,6 +2,7 @@
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/QVObject_QV.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
 #include "platform/ui/Prompts.h"
 
@@ -109,6 +110,9 @@ TQVObject *TEditAnchorsForm::ObjectOf(int id) const
 void TEditAnchorsForm::FillLookup()
 {
     LookupData.Open();
+    // The boxes see the filled list once, not every row as it comes.
+    LookupData.DisableControls();
+    const ScopeGuard enable([this] { LookupData.EnableControls(); });
     const auto add = [this](int id, const QString &text) {
         LookupData.Append();
         LookupData.FieldByName(QStringLiteral("ID"))->SetAsInteger(id);

@@ -169,6 +169,7 @@ QWidget *TEditSlideForm::ProduceEditPanelOn(TQVTextObject *text, int tabOrder)
     // Made from the last object to the first, each box goes above the ones
     // made before it: the boxes stand in the slide's order.
     static_cast<QVBoxLayout *>(EditControlsContainerPanel->layout())->insertWidget(0, group);
+    group->show();
     m_inputs.push_back({input, text});
     return input;
 }
