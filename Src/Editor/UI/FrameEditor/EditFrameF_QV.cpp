@@ -43,8 +43,6 @@ TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditFrameForm"));
     setFont(QFont(QStringLiteral("MS Sans Serif")));
-    // It paints every pixel through its scroll box: no background erase.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
