@@ -100,6 +100,10 @@ void TSkFrmFolderBrowseDlg::showEvent(QShowEvent *event)
         m_autoFill = false;
         PTShellTree1->SetOptions(PTShellTree1->Options() | Opt(ptstoAutoFill));
         PTShellTree1->FillTree();
+        // The preset folder in sight, once the layout has given the tree its size.
+        QTimer::singleShot(0, this, [this] {
+            if (QTreeWidgetItem *node = PTShellTree1->currentItem()) PTShellTree1->scrollToItem(node, QAbstractItemView::PositionAtCenter);
+        });
     }
     if (windowTitle().isEmpty()) setWindowTitle(SkShConsts::Text(SkShConsts::sSkBrowseForFolder));
 }
