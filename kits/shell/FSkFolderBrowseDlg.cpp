@@ -156,6 +156,9 @@ bool TSkCustomFolderBrowseDlg::RunForm()
     form.OnSelChange = [this](const TItemIdList &l) {
         if (OnSelChange) OnSelChange(*this, l);
     };
+    form.PTShellTree1->OnAddItem = OnAddItem;
+    form.PTShellTree1->OnCustomDrawSh = OnTvCustomDrawSh;
+    form.PTShellTree1->OnCustomDrawShEx = OnTvCustomDrawShEx;
     form.StatusTxt->SetCaption(StatusText);
     if (FormWidth > 0 && FormHeight > 0) form.resize(FormWidth, FormHeight);
     form.setWindowState(FormWindowState);
