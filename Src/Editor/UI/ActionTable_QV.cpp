@@ -6,6 +6,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
+#include "Src/Editor/UI/TileCommands_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/ui/Application.h"
 
@@ -156,6 +157,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
     Handle("CropAction", &TActionsDM::CropPicture);
+    Handle("EditThumbnailContentsAction", [this] { TileCommands::EditContents(m_form); });
+    Handle("AddToRepositoryAction", [this] { TileCommands::AddToRepository(m_form); });
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },

@@ -1,6 +1,10 @@
 #include "Src/Editor/UI/BrowserHost_QV.h"
 
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/UI/Actions_QV.h"
@@ -87,4 +91,36 @@ void TBrowserHost::StartFileDrag(TQV_ListViewScrollBox &list)
 void TBrowserHost::TileDragEnded()
 {
     if (TMainDM *dm = MainDM()) dm->StripAutoScroll = false;
+}
+
+bool TBrowserHost::RealGfxInThumbnails() { return GetOptionsForm().GetRealGfxInThumbnails(); }
+
+void TBrowserHost::PlayMedia(const QString &file, int volume)
+{
+    if (TMainDM *dm = MainDM()) dm->PlayMedia(file, volume);
+}
+
+bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
+{
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!frame) return false;
+    TEditFrameForm form;
+    form.SetNode(frame);
+    form.exec();
+    return true;
+}
+
+bool TBrowserHost::EditTemplateSlide(TQVNodeIconView &tile)
+{
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!frame) return false;
+    TEditSlideForm form(&m_form);
+    form.SetNode(frame);
+    form.exec();
+    return true;
+}
+
+void TBrowserHost::MarkUsed(const QString &file)
+{
+    if (TQV_BrowseViewScrollBox *view = m_form.GetActiveBrowserListViewScrollBox()) view->MarkUsed(file);
 }
