@@ -6,6 +6,9 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/DropSource.h"
@@ -56,6 +59,27 @@ void TBrowserHost::TileOpened(TQVNodeIconView &)
 }
 
 void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }
+
+bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
+{
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!frame) return false;
+    // A window of its own, not the main window's child.
+    TEditFrameForm form;
+    form.SetNode(frame);
+    form.exec();
+    return true;
+}
+
+bool TBrowserHost::EditTemplateSlide(TQVNodeIconView &tile)
+{
+    auto *slide = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!slide) return false;
+    TEditSlideForm form(&m_form);
+    form.SetNode(slide);
+    form.exec();
+    return true;
+}
 
 QString TBrowserHost::DragResultText(int result)
 {
