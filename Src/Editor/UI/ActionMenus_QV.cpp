@@ -3,6 +3,7 @@
 #include "Src/Editor/UI/Actions_QV.h"
 
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 
 #include <QImage>
 #include <QMenu>
@@ -71,7 +72,21 @@ void TActionsDM::BuildMenus()
     fill("ViewMenu", {"-", "RefreshAction"});
     fill("SelectedThumbnailsMenuItem",
          {"ViewThumbnailAction", "ViewFullscreenAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction",
-          "EditCaptionAction", "-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
+          "EditCaptionAction"});
+    // The preview's zoom and switches, after Settings... (whose Ctrl+E comes
+    // first) and before the Project menu (Ctrl+R reaches Zoom Rectangle).
+    QMenu *thumbnail = m_form.Menu("SelectedThumbnailsMenuItem");
+    const auto viewerItems = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) menu->addAction(m_viewerActions->Action(QString::fromLatin1(name)));
+    };
+    QMenu *zoom = thumbnail->addMenu(QStringLiteral("Zoom"));
+    zoom->setObjectName(QStringLiteral("ThumbnailZoomMenuItem"));
+    viewerItems(zoom, {"ZoomRectAction", "ZoomRevertToNormalAction", "ZoomInAction", "ZoomOutAction"});
+    QMenu *switches = thumbnail->addMenu(QStringLiteral("Switches"));
+    switches->setObjectName(QStringLiteral("ThumbnailSwitchesMenuItem"));
+    viewerItems(switches, {"EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction", "EnhanceAction"});
+    fill("SelectedThumbnailsMenuItem",
+         {"-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
           "TransformThumbnailToComplexAction", "-", "AdjustAction", "CropAction", "ExifAction",
           "SetWindowsWallpaperAction", "-", "GotoSubFolderAction", "AddToRepositoryAction", "-", "DelFileAction",
           "DelSlideAction", "DelFileInProjectAction"});
@@ -118,6 +133,15 @@ void TActionsDM::BuildMenus()
     }
     for (const char *name : {"ViewThumbnailAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction"})
         place(m_form.ToolBar3(), name);
+    m_form.ToolBar3()->addSeparator();
+    for (const char *name : {"ZoomInAction", "ZoomOutAction", "ZoomRectAction", "ZoomRevertToNormalAction",
+                             "EnhanceAction", "EnlargeToFitAction", "ShrinkToFitAction"}) {
+        QAction *a = m_viewerActions->Action(QString::fromLatin1(name));
+        m_form.ToolBar3()->addAction(a);
+        QString buttonName = a->objectName();
+        buttonName.chop(int(qstrlen("Action")));
+        m_form.ToolBar3()->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
+    }
 }
 
 QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)

@@ -21,8 +21,14 @@
 //   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others
 //   focus FILE    the Files view goes to FILE's folder and, once scanned,
 //                 FILE's tile is clicked: the focused tile (60 s at most)
+//   viewer        logs the preview window: "mode=0..3 page=image|frame|none
+//                 zoom=Z.ZZZZ checked=NAME|NAME... display=X Y W H" (its
+//                 checked commands; the picture's rectangle on the screen)
+//   pref NAME V   sets a control of the preferences by object name (a check
+//                 box 0/1, a combo box's index) without showing them
 // "action" looks up the command set after the active modal window, with its
-// enabling brought up to date first, then the main window's own items (the
+// enabling brought up to date first, then the preview window's commands,
+// then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
 // scan.
 //
@@ -45,6 +51,7 @@ protected:
     bool Busy() override;
 
 private:
+    static QString ViewerLine();
     int m_scansBefore = 0;
     // The file of the "focus" line in progress.
     QString m_focusFile;
