@@ -73,18 +73,20 @@ void TActionsDM::BuildMenus()
     fill("SelectedThumbnailsMenuItem",
          {"ViewThumbnailAction", "ViewFullscreenAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction",
           "EditCaptionAction"});
-    // The preview's zoom and switches, after Settings... (whose Ctrl+E comes
-    // first) and before the Project menu (Ctrl+R reaches Zoom Rectangle).
+    // The docked preview's zoom and switches come after Settings... (whose
+    // Ctrl+E comes first) and before the Project menu (Ctrl+R reaches Zoom
+    // Rectangle): ShowPreviewMenus puts them in while the preview is docked.
     QMenu *thumbnail = m_form.Menu("SelectedThumbnailsMenuItem");
     const auto viewerItems = [this](QMenu *menu, std::initializer_list<const char *> names) {
         for (const char *name : names) menu->addAction(m_viewerActions->Action(QString::fromLatin1(name)));
     };
-    QMenu *zoom = thumbnail->addMenu(QStringLiteral("Zoom"));
-    zoom->setObjectName(QStringLiteral("ThumbnailZoomMenuItem"));
-    viewerItems(zoom, {"ZoomRectAction", "ZoomRevertToNormalAction", "ZoomInAction", "ZoomOutAction"});
-    QMenu *switches = thumbnail->addMenu(QStringLiteral("Switches"));
-    switches->setObjectName(QStringLiteral("ThumbnailSwitchesMenuItem"));
-    viewerItems(switches, {"EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction", "EnhanceAction"});
+    m_previewZoomMenu = new QMenu(QStringLiteral("Zoom"), thumbnail);
+    m_previewZoomMenu->setObjectName(QStringLiteral("ThumbnailZoomMenuItem"));
+    viewerItems(m_previewZoomMenu, {"ZoomRectAction", "ZoomRevertToNormalAction", "ZoomInAction", "ZoomOutAction"});
+    m_previewSwitchesMenu = new QMenu(QStringLiteral("Switches"), thumbnail);
+    m_previewSwitchesMenu->setObjectName(QStringLiteral("ThumbnailSwitchesMenuItem"));
+    viewerItems(m_previewSwitchesMenu,
+                {"EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction", "EnhanceAction"});
     fill("SelectedThumbnailsMenuItem",
          {"-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
           "TransformThumbnailToComplexAction", "-", "AdjustAction", "CropAction", "ExifAction",
@@ -142,6 +144,28 @@ void TActionsDM::BuildMenus()
         buttonName.chop(int(qstrlen("Action")));
         m_form.ToolBar3()->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
     }
+}
+
+void TActionsDM::ShowPreviewMenus(bool docked)
+{
+    QMenu *thumbnail = m_form.Menu("SelectedThumbnailsMenuItem");
+    const bool shown = thumbnail->actions().contains(m_previewZoomMenu->menuAction());
+    if (docked == shown) return;
+    if (!docked) {
+        thumbnail->removeAction(m_previewZoomMenu->menuAction());
+        thumbnail->removeAction(m_previewSwitchesMenu->menuAction());
+        return;
+    }
+    // After the first block of items (View/Play ... Edit Caption...).
+    const QList<QAction *> items = thumbnail->actions();
+    QAction *before = nullptr;
+    for (QAction *a : items)
+        if (a->isSeparator()) {
+            before = a;
+            break;
+        }
+    thumbnail->insertMenu(before, m_previewZoomMenu);
+    thumbnail->insertMenu(before, m_previewSwitchesMenu);
 }
 
 QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)

@@ -113,7 +113,9 @@ TUiState TActionsDM::GatherState() const
 
 void TActionsDM::UpdateActions()
 {
-    Apply(ComputeActionUpdates(GatherState()));
+    const TUiState state = GatherState();
+    Apply(ComputeActionUpdates(state));
+    ShowPreviewMenus(state.PreviewDocked);
     if (m_viewerActions) m_viewerActions->UpdateActions();
 }
 

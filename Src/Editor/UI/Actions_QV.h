@@ -36,6 +36,7 @@ class TPrjView;
 class TSettingsCommands;
 class TViewerActions;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -126,6 +127,9 @@ private:
     // rules say: a command whose dialog is not registered.
     void Handle(const char *name, std::function<void()> handler, std::function<bool()> available = {});
     void BuildMenus();
+    // The preview's "Zoom" and "Switches" in the Thumbnail menu while it is
+    // docked in the main window (their keys then reach it).
+    void ShowPreviewMenus(bool docked);
 
     void PrjNew();
     void PrjOpen();
@@ -164,6 +168,8 @@ private:
     int m_stripHeight = 0;
     std::unique_ptr<TSettingsCommands> m_settings;
     TViewerActions *m_viewerActions = nullptr;
+    QMenu *m_previewZoomMenu = nullptr;
+    QMenu *m_previewSwitchesMenu = nullptr;
     std::map<QString, std::function<bool()>> m_available;
 };
 

@@ -170,6 +170,15 @@ TEST(Viewer, ADockedViewDoesNotStepAndADoubleClickGoesFullScreen)
     EXPECT_FALSE(Enabled("ViewNextNodeAction")) << "not while docked";
     b.s.actions->UpdateActions();
     EXPECT_TRUE(b.s.actions->Action("ViewPreviewWindowAction")->isEnabled());
+    // Docked, the Thumbnail menu holds the preview's Zoom and Switches: Ctrl+R
+    // reaches Zoom Rectangle, Ctrl+S still Save.
+    const auto keyTarget = [&](const char *key) {
+        QAction *a = TActionsDM::KeyTarget(TActionsDM::MenuOrder(b.s.form->menuBar()), QKeySequence(key));
+        return a ? a->objectName() : QString();
+    };
+    EXPECT_EQ(keyTarget("Ctrl+R"), "ZoomRectAction");
+    EXPECT_EQ(keyTarget("Ctrl+S"), "PrjSaveAction");
+    EXPECT_EQ(keyTarget("Ctrl+N"), "ZoomRevertToNormalAction");
 
     // A click on the docked view does nothing; a double click goes full screen.
     QTest::mouseClick(display->viewport(), Qt::LeftButton);
@@ -194,6 +203,8 @@ TEST(Viewer, ADockedViewDoesNotStepAndADoubleClickGoesFullScreen)
     QTest::mouseClick(ImagePage()->Display()->viewport(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(viewer->Mode, 0);
+    b.s.actions->UpdateActions();
+    EXPECT_EQ(keyTarget("Ctrl+R"), "RunPrjAction") << "the preview's menus went with it";
 }
 
 TEST(Viewer, SwitchesWarnOnceAndManualZoomUnchecksTheFits)
