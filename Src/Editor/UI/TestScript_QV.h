@@ -26,6 +26,10 @@
 //                 checked commands; the picture's rectangle on the screen)
 //   pref NAME V   sets a control of the preferences by object name (a check
 //                 box 0/1, a combo box's index) without showing them
+//   designer      logs the open complex-slide editor: "state=S selected=I"
+//                 (the designer's state 0..3, the selected object's index or
+//                 -1), then per object INDEX<TAB>CLASS<TAB>PARENT<TAB>L T W H
+//                 (bounds in its parent)<TAB>X Y (top-left on the screen)
 // "action" looks up the command set after the active modal window, with its
 // enabling brought up to date first, then the preview window's commands,
 // then the main window's own items (the
