@@ -9,7 +9,10 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/DropSource.h"
 #include "platform/ui/Messages.h"
@@ -58,12 +61,21 @@ void TBrowserHost::TileOpened(TQVNodeIconView &)
     Messages::PostMessage(&m_form, GetOptionsForm().FullscreenDefault() ? WM_USER + 1 : WM_USER + 2);
 }
 
+void TBrowserHost::ViewTile(TQVNodeIconView &) { GetViewerActions().ViewFocusedTile(true); }
+
+bool TBrowserHost::PreviewVisible()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    return viewer && (viewer->isVisible() || viewer->Docked);
+}
+
 void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }
 
 bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
 {
     auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
     if (!frame) return false;
+    ViewerAccess::Close();
     // A window of its own, not the main window's child.
     TEditFrameForm form;
     form.SetNode(frame);

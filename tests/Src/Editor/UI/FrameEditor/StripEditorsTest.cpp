@@ -5,12 +5,15 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "tests/Src/Editor/UI/EditorSession.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -73,6 +76,50 @@ TEST(StripEditors, ANewTemplateSlideOpensTheSlideEditorWithTheDefaultLayout)
     ASSERT_TRUE(seen);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(dynamic_cast<TFrameNodeData *>(tile->Node())->GetObjectCount(), 6);
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    bool viewerSeen = false;
+    WhenOpen<TEditFrameForm>(
+        [&viewerSeen](TEditFrameForm &form) {
+            form.StartAdding(TEditFrameForm::nkText);
+            form.Designer()->Select(form.CreateObjectAt(form.Node()->GetObject(1), 30, 40));
+            ASSERT_TRUE(form.ObjectMenu->isEnabled());
+            QTimer::singleShot(0, [&viewerSeen, &form] {
+                QTest::qWaitFor([] { return ViewControllerForm() && ViewControllerForm()->isVisible(); }, 5000);
+                TViewControllerForm *viewer = ViewControllerForm();
+                if (!viewer) return;
+                viewerSeen = true;
+                EXPECT_EQ(viewer->Node, form.Node());
+                EXPECT_EQ(form.Canvas(), nullptr) << "torn down while the viewer shows the slide";
+                // Through the window system, which drops input to a window
+                // that a modal window blocks.
+                viewer->activateWindow();
+                QTest::qWaitForWindowActive(viewer, 2000);
+                QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+                QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 2000);
+                EXPECT_FALSE(viewer->isVisible()) << "the viewer took no key";
+                if (viewer->isVisible()) viewer->close();
+            });
+            form.Run();
+            EXPECT_TRUE(viewerSeen);
+            ASSERT_NE(form.Canvas(), nullptr);
+            EXPECT_EQ(form.Node()->GetObject(0)->parentWidget(), static_cast<QWidget *>(form.Canvas()));
+            EXPECT_EQ(form.SelectedObject(), nullptr);
+            EXPECT_FALSE(form.ObjectMenu->isEnabled());
+            EXPECT_EQ(form.Designer()->RootControl(), form.Node()->GetObject(1));
+            EXPECT_EQ(form.Node()->GetObject(2)->PrepareLevel(), 2);
+        },
+        &seen);
+    session.View()->NewNodeOfKind(10);
+    EXPECT_TRUE(seen);
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(session.Close());
 }
