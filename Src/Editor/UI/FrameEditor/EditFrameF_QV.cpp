@@ -395,7 +395,7 @@ void TEditFrameForm::Run()
     if (!m_canvas) return;
     DestroyDesigner();
     // The viewer shows the slide's objects: they come back when it hides.
-    const QPointer<QWidget> viewer = ViewerAccess::ShowFocusedTile(this);
+    const QPointer<QWidget> viewer = ViewerAccess::ShowFocusedTile();
     while (viewer && viewer->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ViewerAccess::LetGoOf(m_node);
     CreateDesigner();

@@ -208,7 +208,7 @@ void TEditSlideForm::Run()
     StoreTexts();
     m_node->Objects().AutoSizeObjects();
     m_node->LayoutObjects();
-    ViewerAccess::ShowFrame(m_node, this);
+    ViewerAccess::ShowFrame(m_node);
 }
 
 void TEditSlideForm::EditAsFrame()

@@ -7,6 +7,7 @@
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "tests/Src/Editor/UI/EditorSession.h"
 
 #include <gtest/gtest.h>
@@ -92,24 +93,38 @@ TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
             form.StartAdding(TEditFrameForm::nkText);
             form.Designer()->Select(form.CreateObjectAt(form.Node()->GetObject(1), 30, 40));
             ASSERT_TRUE(form.ObjectMenu->isEnabled());
-            QTimer::singleShot(0, [&viewerSeen, &form] {
-                QTest::qWaitFor([] { return ViewControllerForm() && ViewControllerForm()->isVisible(); }, 5000);
+            // Once the slide has come in with its wipes, Escape goes to the
+            // viewer through the window system, which drops input to a window
+            // that a modal window blocks. The wipes run inside the viewer's
+            // showing: the test only looks between them.
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&poll, &viewerSeen, &form] {
                 TViewControllerForm *viewer = ViewControllerForm();
-                if (!viewer) return;
+                if (!viewer || !viewer->isVisible() || viewer->Switching) return;
+                poll.stop();
                 viewerSeen = true;
                 EXPECT_EQ(viewer->Node, form.Node());
                 EXPECT_EQ(form.Canvas(), nullptr) << "torn down while the viewer shows the slide";
-                // Through the window system, which drops input to a window
-                // that a modal window blocks.
                 viewer->activateWindow();
-                QTest::qWaitForWindowActive(viewer, 2000);
                 QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
-                QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 2000);
-                EXPECT_FALSE(viewer->isVisible()) << "the viewer took no key";
-                if (viewer->isVisible()) viewer->close();
             });
+            poll.start();
+            bool forced = false;
+            QTimer rescue;
+            rescue.setSingleShot(true);
+            QObject::connect(&rescue, &QTimer::timeout, [&forced] {
+                if (TViewControllerForm *viewer = ViewControllerForm(); viewer && viewer->isVisible()) {
+                    forced = true;
+                    viewer->close();
+                }
+            });
+            rescue.start(15000);
             form.Run();
             EXPECT_TRUE(viewerSeen);
+            EXPECT_FALSE(forced) << "the viewer took no key";
+            if (TViewControllerForm *viewer = ViewControllerForm())
+                EXPECT_EQ(viewer->windowModality(), Qt::NonModal) << "a plain window again";
             ASSERT_NE(form.Canvas(), nullptr);
             EXPECT_EQ(form.Node()->GetObject(0)->parentWidget(), static_cast<QWidget *>(form.Canvas()));
             EXPECT_EQ(form.SelectedObject(), nullptr);
