@@ -13,6 +13,7 @@
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <gtest/gtest.h>
@@ -613,4 +614,43 @@ TEST(OutputDialog, RunsAndTestResult)
     }
     EXPECT_FALSE(f.LastRunSucceeded());
     EXPECT_FALSE(f.RunOutputtedPrjButton->isVisible());
+}
+
+TEST(OutputDialog, TheDestinationAndThePaletteAreChosenInTheirDialogs)
+{
+    OpenDialog d;
+    TOutputForm &f = d.form;
+    // "..." starts at the edit's folder; a cancel leaves it.
+    f.DestPathEdit->setText(d.dir + "/Summer");
+    TestEnv::Prompts().AnswerFile(d.dir + "/picked");
+    f.BrowseDestButton->click();
+    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/picked");
+    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, d.dir + "/Summer");
+    TestEnv::Prompts().AnswerCancel();
+    f.BrowseDestButton->click();
+    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/picked");
+
+    // "De&fine" keeps a bitmap with a palette only.
+    RunProgram("convert", {"-size", "8x8", "xc:red", "-type", "Palette", "BMP3:" + d.dir + "/palette.bmp"});
+    RunProgram("convert", {"-size", "8x8", "xc:red", "-type", "TrueColor", "BMP3:" + d.dir + "/true.bmp"});
+    TestEnv::WriteFile(d.dir + "/broken.bmp", "BM not a bitmap");
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().AnswerFile(d.dir + "/palette.bmp");
+    f.DefineBmpButton->click();
+    ASSERT_NE(f.PaletteBitmap(), nullptr);
+    EXPECT_GT(f.PaletteBitmap()->Palette().Count(), 0);
+    const PromptRequest &open = TestEnv::Prompts().Requests().back();
+    EXPECT_EQ(open.Caption, "Select a bitmap picture with a valid 256-colour palette");
+    EXPECT_EQ(open.Filter, "Bitmap files (*.BMP *.bmp)");
+    const TBitmap *kept = f.PaletteBitmap();
+    TestEnv::Prompts().AnswerFile(d.dir + "/true.bmp");
+    TestEnv::Prompts().Answer(mrOk);
+    f.DefineBmpButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts().last(), "No palette in file, please select another.");
+    EXPECT_EQ(f.PaletteBitmap(), kept);
+    TestEnv::Prompts().AnswerFile(d.dir + "/broken.bmp");
+    TestEnv::Prompts().Answer(mrOk);
+    f.DefineBmpButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Requests().size(), 5u) << "the failure is shown";
+    EXPECT_EQ(f.PaletteBitmap(), kept);
 }
