@@ -248,7 +248,8 @@ void TOutputForm::BrowseDestination()
 {
     QString folder;
     TQVUtils::BrowseForFolder(DestPathEdit->text(), folder);
-    DestPathEdit->setText(folder);
+    // A dialog that could name no folder leaves the edit as it was.
+    if (!folder.isEmpty()) DestPathEdit->setText(folder);
 }
 
 void TOutputForm::RestoreFrameSize()

@@ -621,14 +621,15 @@ TEST(OutputDialog, TheDestinationAndThePaletteAreChosenInTheirDialogs)
     OpenDialog d;
     TOutputForm &f = d.form;
     // "..." starts at the edit's folder; a cancel leaves it.
-    f.DestPathEdit->setText(d.dir + "/Summer");
-    TestEnv::Prompts().AnswerFile(d.dir + "/picked");
+    QDir().mkpath(d.dir + "/shows/picked");
+    f.DestPathEdit->setText(d.dir + "/shows");
+    TestEnv::Prompts().AnswerFile(d.dir + "/shows/picked");
     f.BrowseDestButton->click();
-    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/picked");
-    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, d.dir + "/Summer");
+    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/shows/picked");
+    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, d.dir + "/shows");
     TestEnv::Prompts().AnswerCancel();
     f.BrowseDestButton->click();
-    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/picked");
+    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/shows/picked");
 
     // "De&fine" keeps a bitmap with a palette only.
     RunProgram("convert", {"-size", "8x8", "xc:red", "-type", "Palette", "BMP3:" + d.dir + "/palette.bmp"});
