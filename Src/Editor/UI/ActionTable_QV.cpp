@@ -7,6 +7,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/ui/Application.h"
 
@@ -123,9 +124,6 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     invert->setEnabled(false);
     invert->setVisible(false);
 
-    Make("ViewerActionList", "ViewPrevNodeAction", "ViewPrevNodeAction");
-    Make("ViewerActionList", "ViewNextNodeAction", "ViewNextNodeAction");
-    Make("ViewerActionList", "ZoomRevertToNormalAction", "Show 1:1", {}, "Revert to normal size");
     Make("OrderingActionList", "OrderByNoneAction", "None");
     Make("OrderingActionList", "OrderByNameAction", "Name");
     Make("OrderingActionList", "OrderByFileTypeAction", "Extension");
@@ -157,6 +155,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
     Handle("CropAction", &TActionsDM::CropPicture);
+    Handle("ViewThumbnailAction", &TActionsDM::ViewThumbnail);
+    Handle("ViewFullscreenAction", &TActionsDM::ViewFullscreen);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },
@@ -178,6 +178,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     // stays disabled (and hidden).
     Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });
 
+    // The preview window's commands join the Thumbnail menu and the tool bar.
+    m_viewerActions = new TViewerActions(this);
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };
     form.OnRefresh = [this] { Action(QStringLiteral("RefreshAction"))->trigger(); };
