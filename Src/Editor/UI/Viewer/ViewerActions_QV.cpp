@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerIcons_QV.h"
 #include "Src/Pool/DSAMsg.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
@@ -142,6 +143,7 @@ QAction *TViewerActions::Make(const char *name, const QString &caption, const QK
     // A toggle flips itself as it runs (its handler reads the new state).
     a->setCheckable(checkable);
     a->setChecked(checked);
+    a->setIcon(ViewerIcon(a->objectName()));
     m_actions[a->objectName()] = a;
     m_names << a->objectName();
     return a;
