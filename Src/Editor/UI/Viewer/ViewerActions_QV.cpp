@@ -298,8 +298,10 @@ void TViewerActions::Step(bool forward)
                             : list->FindPreviousOfKinds(CurrentIndex, ViewableKinds));
     SetChecked("FullScreenAction", true);
     GetViewControllerForm().ShowView(false, false);
-    if (forward) list->FocusNext();
-    else list->FocusPrevious();
+    // The list's focus goes to the tile shown, not merely one further: with
+    // sounds or menus skipped, one further would be a tile the viewer does
+    // not show (and Delete File from the viewer would take that file).
+    if (CurrentIndex >= 0 && CurrentIndex < list->GetTileCount()) list->FocusItem(CurrentIndex, true, Qt::NoModifier, false);
     UpdateActions();
 }
 
