@@ -180,6 +180,10 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             }
             ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
+        // As a real click, the list takes the keyboard focus (the tile takes
+        // none), so that the commands on the focused tile reach it.
+        list->setFocus(Qt::MouseFocusReason);
+        main->activateWindow();
     } else if (command == QLatin1String("focus") && main) {
         const QFileInfo file(line.section(u' ', 1).trimmed());
         const QString path = file.absoluteFilePath();
