@@ -3,6 +3,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
@@ -117,13 +118,18 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
     Handle("DeleteSlideInPrjAction", &TViewerActions::DeleteSlideInPrj);
 
     qApp->installEventFilter(new TViewerKeys(*this));
+    // The dialogs' "View" buttons show their pictures here.
+    BitmapViewer::Install([this](const TBitmap32 &bitmap) { ViewBitmap(bitmap); });
     UpdateActions();
 }
 
 TViewerActions::~TViewerActions()
 {
     FreeViewControllerForm();
-    if (Instance() == this) Instance() = nullptr;
+    if (Instance() == this) {
+        Instance() = nullptr;
+        BitmapViewer::Install(nullptr);
+    }
 }
 
 QAction *TViewerActions::Make(const char *name, const QString &caption, const QKeySequence &key, const QString &hint,
