@@ -1,16 +1,19 @@
 #include "Src/Editor/UI/BrowserHost_QV.h"
 
-#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/BrowseListView_QV.h"
-#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
-#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/DropSource.h"
 #include "platform/ui/Messages.h"
@@ -59,7 +62,37 @@ void TBrowserHost::TileOpened(TQVNodeIconView &)
     Messages::PostMessage(&m_form, GetOptionsForm().FullscreenDefault() ? WM_USER + 1 : WM_USER + 2);
 }
 
+void TBrowserHost::ViewTile(TQVNodeIconView &) { GetViewerActions().ViewFocusedTile(true); }
+
+bool TBrowserHost::PreviewVisible()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    return viewer && (viewer->isVisible() || viewer->Docked);
+}
+
 void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }
+
+bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
+{
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!frame) return false;
+    ViewerAccess::Close();
+    // A window of its own, not the main window's child.
+    TEditFrameForm form;
+    form.SetNode(frame);
+    form.exec();
+    return true;
+}
+
+bool TBrowserHost::EditTemplateSlide(TQVNodeIconView &tile)
+{
+    auto *slide = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!slide) return false;
+    TEditSlideForm form(&m_form);
+    form.SetNode(slide);
+    form.exec();
+    return true;
+}
 
 QString TBrowserHost::DragResultText(int result)
 {
@@ -98,26 +131,6 @@ bool TBrowserHost::RealGfxInThumbnails() { return GetOptionsForm().GetRealGfxInT
 void TBrowserHost::PlayMedia(const QString &file, int volume)
 {
     if (TMainDM *dm = MainDM()) dm->PlayMedia(file, volume);
-}
-
-bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
-{
-    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
-    if (!frame) return false;
-    TEditFrameForm form;
-    form.SetNode(frame);
-    form.exec();
-    return true;
-}
-
-bool TBrowserHost::EditTemplateSlide(TQVNodeIconView &tile)
-{
-    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
-    if (!frame) return false;
-    TEditSlideForm form(&m_form);
-    form.SetNode(frame);
-    form.exec();
-    return true;
 }
 
 void TBrowserHost::MarkUsed(const QString &file)

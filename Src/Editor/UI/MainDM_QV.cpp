@@ -14,6 +14,7 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
@@ -149,6 +150,8 @@ void TMainDM::MainDataModuleCreate()
     m_docHandler->OnPrjRestore = [this] { HandlePrjRestore(); };
     // A project set aside while another opens keeps its strip, out of sight.
     m_docHandler->BeforeDocumentFreed = [this] {
+        // The preview may show one of the leaving project's slides.
+        FreeViewControllerForm();
         if (TPrjView *view = GetPrjView())
             if (QWidget *strip = view->ListView()) strip->hide();
     };
