@@ -21,6 +21,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
@@ -101,7 +102,7 @@ TUiState TActionsDM::GatherState() const
     s.CanUndo = TUndoHandler::Instance().CanUndo();
     s.UndoCaption = TUndoHandler::Instance().GetUndoCaption();
     if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
-        s.ClipboardHasNodes = !NodesClipboardFormat.isEmpty() && mime->hasFormat(NodesClipboardFormat);
+        s.ClipboardHasNodes = NodeClipboard::ClipboardHasNodes();
         s.ClipboardHasBitmap = mime->hasImage();
     }
     return s;

@@ -98,6 +98,10 @@ public:
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);
 
+    // Set by the preview window's delete commands while they run the delete
+    // commands, which then leave the preview window open.
+    bool DeletingFromViewer = false;
+
     // The settings, output and preferences commands (SettingsCommands_QV).
     TSettingsCommands &Settings() const { return *m_settings; }
 
@@ -145,6 +149,37 @@ private:
     void SaveImageAsConverted();
     void TransformThumbnailToComplex();
     void CropPicture();
+    // The editing commands (EditCommands_QV.cpp).
+    void CopyNodes();
+    void CutNodes();
+    void Paste();
+    void PasteNodesFromClipboard();
+    void PasteBitmapAsImageNode();
+    // Makes nodes of the browser tiles (every tile, or the selected ones) and
+    // inserts them into the strip at position, the browser keeping the focus.
+    void InsertBrowserTiles(int position, bool allTiles);
+    void AddThumbnails();
+    void InsertThumbnails();
+    void AddAllThumbs();
+    void InsertNodeOfKind(int kind);
+    void DelFile();
+    void DelSlide();
+    void DelFileInProject();
+    // Resets the named values of every image, complex, template and menu
+    // slide to inherited, as one undo step captioned after the command.
+    void ClearSlideSettings(const char *actionName, const QStringList &names);
+    void NewFolder();
+    void SelectAll();
+    void InvertSelection();
+    // The tool commands (ToolCommands_QV.cpp).
+    void ShowFormByName(const char *actionName, const QString &formClass);
+    void Exif();
+    // The EXIF dialog is there, or the focused file is refused without it.
+    bool ExifAvailable() const;
+    // The file may hold EXIF and IPTC data: a JPEG or TIFF by its extension.
+    static bool HasExifInformation(const QString &fileName);
+    void HelpContents();
+    void MailToMaker();
     QString m_lastPictureFolder;
 
     TMainForm &m_form;

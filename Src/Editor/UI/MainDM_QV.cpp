@@ -8,11 +8,17 @@
 #include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/StripEdits_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
@@ -20,13 +26,17 @@
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Prompts.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 
 const QString ProjectFileFilter = QStringLiteral("Pictavio project (*.QVP)");
 
@@ -41,8 +51,22 @@ public:
 
     void ShowModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 9); }
     void ShowNotModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 10); }
-    // No relocation dialog yet: a missing media file stays missing.
-    QString AskForMediaFile(const QString &, const QString &) override { return QString(); }
+    QString AskForMediaFile(const QString &path, const QString &description) override
+    {
+        if (!GetPrjMsgViewer().ConfirmNoToAll(
+                QStringLiteral("The media file \"%1\" associated with %2 was not found in the original location nor "
+                               "in the folder where the project file is located. \n\nDo you want to specify a new "
+                               "location/file name?")
+                    .arg(path, description)))
+            return QString();
+        const QString stored = Paths::ToSlashes(path);
+        const qsizetype slash = stored.lastIndexOf(u'/');
+        QString file = Paths::FileName(path);
+        if (!Prompts::OpenFile(file, TExtCollection::ToQtFilter(TExtCollection::Instance().GetPictureFilter()),
+                               slash > 0 ? stored.left(slash) : QString()))
+            return QString();
+        return file;
+    }
     TPrjDataSaved *CurrentProject() override
     {
         TPrjView *view = m_dm.GetPrjView();
@@ -50,9 +74,15 @@ public:
     }
     // The strip shows no tiles yet, so there is nothing to repaint.
     void RepaintTile(int) override {}
-    void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int) override
+    void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int selectedIndex) override
     {
-        if (TPrjView *view = m_dm.GetPrjView()) view->SetProject(std::move(project));
+        TPrjView *view = m_dm.GetPrjView();
+        if (!view) return;
+        view->SetProject(std::move(project));
+        StripEdits::ClearSelection(*view);
+        if (selectedIndex < 0 || selectedIndex >= view->Project().GetNodeCount()) return;
+        view->SetSelectedIndexes({selectedIndex});
+        view->SetCurrentIndex(selectedIndex);
     }
     int NextPictureNumber() override { return m_dm.NextPictureNumber(); }
     QSize ThumbnailSize() override
@@ -198,6 +228,27 @@ void TMainDM::StopMedia()
     if (!m_mediaPlayer || m_mediaPlayer->GetMode() != mpPlaying) return;
     m_mediaPlayer->Stop();
     m_mediaPlayer->Close();
+}
+
+void TMainDM::CopyNodesToClipboard(bool cut)
+{
+    TMainForm *form = MainForm();
+    TQV_BrowseViewScrollBox *browser = form ? FolderCommands::FocusedBrowserList(*form) : nullptr;
+    TPrjView *view = GetPrjView();
+    QList<TQVNodeData *> nodes;
+    if (browser) {
+        for (int i = 0; i < browser->GetTileCount(); ++i) {
+            TQVNodeIconView *tile = browser->GetTile(i);
+            if (tile->Selected() && tile->Node()) nodes << tile->Node();
+        }
+    } else if (view) {
+        nodes = StripEdits::SelectedNodes(*view);
+    }
+    const QByteArray bytes = NodeClipboard::WriteNodes(nodes, ClipboardHelperFileName);
+    // The clipboard takes the contents over.
+    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(bytes).release());
+    // Only the strip's own slides are cut: a browser's tiles stay.
+    if (cut && !browser && view) StripEdits::DeleteSelected(*view, false);
 }
 
 void TMainDM::SetTestCommand(const QString &program, const QStringList &parameters)

@@ -46,6 +46,11 @@ public:
     THTMLhelpRouter *HtmlHelpRouter() const { return m_helpRouter.get(); }
     // 0 on the first call, then one more each call.
     int NextPictureNumber() { return PictureCounter++; }
+    // Puts the nodes of the selected tiles of the active list (the focused
+    // browser view, else the strip), in list order, on the clipboard. With
+    // cut, slides copied from the strip then leave it; their files stay and
+    // no undo step is stored.
+    void CopyNodesToClipboard(bool cut);
     // The test run of a published show: its program and arguments.
     void SetTestCommand(const QString &program, const QStringList &parameters);
     bool RunTestCommand();

@@ -8,6 +8,8 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Pool/FastIniFile.h"
 #include "Src/Pool/quorixPalette.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
@@ -18,6 +20,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFileInfo>
 
 namespace {
@@ -166,6 +170,17 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         // and its window the input.
         list->setFocus(Qt::MouseFocusReason);
         main->activateWindow();
+    } else if (command == QLatin1String("clipboard")) {
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        Log(line);
+        Log(QStringLiteral("formats=") + (mime ? mime->formats().join(u'|') : QString()));
+        if (NodeClipboard::ClipboardHasNodes()) {
+            const QByteArray text = NodeClipboard::TextPart(NodeClipboard::ClipboardBytes());
+            Log(QStringLiteral("sections=") + NodeClipboard::SectionNames(text).join(u'|'));
+            Log(QStringLiteral("count=%1").arg(TFastMemIniFile(QString(), text).ReadInteger(
+                QStringLiteral("Nodes"), QStringLiteral("Count"), 0)));
+        }
+        return Step::Done;
     } else if (command == QLatin1String("close")) {
         Log(line);
         return Posted(&MainWindow(), [w = &MainWindow()] { w->close(); });

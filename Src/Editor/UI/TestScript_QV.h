@@ -21,6 +21,9 @@
 //   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others
 //   focus FILE    the Files view goes to FILE's folder and, once scanned,
 //                 FILE's tile is clicked: the focused tile (60 s at most)
+//   clipboard     logs formats=TYPE|TYPE... of the clipboard and, when it
+//                 holds copied slides, sections=NAME|NAME... (in the text's
+//                 order) and count=N
 // "action" looks up the command set after the active modal window, with its
 // enabling brought up to date first, then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
