@@ -145,6 +145,9 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             }
             ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
+        // As a real click does, the list takes the keyboard focus.
+        list->setFocus(Qt::MouseFocusReason);
+        main->activateWindow();
     } else if (command == QLatin1String("focus") && main) {
         const QFileInfo file(line.section(u' ', 1).trimmed());
         const QString path = file.absoluteFilePath();
