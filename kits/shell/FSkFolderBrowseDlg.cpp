@@ -4,7 +4,6 @@
 #include "kits/shell/USkShConsts.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
-#include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -126,13 +125,27 @@ void TSkFrmFolderBrowseDlg::DeleteBtnClick() { PTShellTree1->InvokeVerb(PTShellT
 bool TSkCustomFolderBrowseDlg::DoExecute()
 {
     if (m_form) throw Exception(QStringLiteral("TSkFolderBrowseDlg form already active"));
-    // The box log answers as the programs' folder dialogs do.
-    if (TLoggingPromptService::Installed()) {
-        QString folder = GetSelectedPath();
-        if (!Prompts::ChooseFolder(folder, Title.isEmpty() ? SkShConsts::Text(SkShConsts::sSkBrowseForFolder) : Title)) return false;
-        m_selected.SetPath(folder);
-        return true;
-    }
+    // The window runs as a folder prompt of the prompt service, so whatever
+    // answers the programs' folder dialogs (the box log's PICTAVIO_FOLDER, a
+    // test's scripted answer) answers this one too.
+    PromptRequest request;
+    request.Kind = PromptKind::Folder;
+    request.Caption = Title.isEmpty() ? SkShConsts::Text(SkShConsts::sSkBrowseForFolder) : Title;
+    request.InitialDir = GetSelectedPath();
+    bool ran = false;
+    request.Run = [this, &ran](const PromptRequest &) {
+        ran = true;
+        return RunForm() ? mrOk : mrCancel;
+    };
+    const PromptAnswer answer = Prompts::Instance().Ask(request);
+    if (ran) return answer.Result == mrOk;
+    if (answer.Result != mrOk || answer.Files.isEmpty()) return false;
+    m_selected.SetPath(answer.Files.first());
+    return true;
+}
+
+bool TSkCustomFolderBrowseDlg::RunForm()
+{
     TSkFrmFolderBrowseDlg form(QApplication::activeWindow());
     m_form = &form;
     const auto done = ScopeGuard([this] { m_form = nullptr; });

@@ -7,6 +7,7 @@
 #include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/ThumbnailCache.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
@@ -21,6 +22,7 @@
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/controls/quorixFormViewController.h"
+#include "kits/shell/FSkFolderBrowseDlg.h"
 #include "kits/shell/USkShellControls.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
@@ -107,6 +109,9 @@ TMainForm::TMainForm()
     m_recentFiles->SetAutoSaveName(QStringLiteral("\\Software\\Pictavio"));
     m_recentFiles->SetAutoSaveKey(QStringLiteral("MRU Items"));
 
+    m_folderBrowseDlg = TQVUtils::NewFolderDialog();
+    TQVUtils::SetFolderDialog(m_folderBrowseDlg.get());
+
     m_browserHost = new TBrowserHost(*this);
     BuildPanels();
     BuildMenus();
@@ -151,6 +156,7 @@ TMainForm::~TMainForm()
     disconnect(qApp, nullptr, this, nullptr);
     if (MainFormHandle == this) MainFormHandle = nullptr;
     if (g_mainForm == this) g_mainForm = nullptr;
+    TQVUtils::SetFolderDialog(nullptr);
 }
 
 void TMainForm::BuildPanels()

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QListWidget;
@@ -21,6 +22,7 @@ class QTabWidget;
 class QToolBar;
 class TSkShellTree;
 class TSkShellList;
+class TSkFolderBrowseDlg;
 class TFilesView;
 class TFilesScan;
 class TBrowserHost;
@@ -127,6 +129,8 @@ private:
     TFilesScan *m_scan = nullptr;
     TBrowserHost *m_browserHost = nullptr;
     TSkShellList *m_shellList = nullptr;
+    // PTFolderBrowseDlg: the folder dialog of TQVUtils::BrowseForFolder.
+    std::unique_ptr<TSkFolderBrowseDlg> m_folderBrowseDlg;
     QTabWidget *m_browsers = nullptr;
     QScrollArea *m_fileListScrollBox = nullptr;
     QListWidget *m_fileListBox = nullptr;

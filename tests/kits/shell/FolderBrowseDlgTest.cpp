@@ -29,13 +29,44 @@ void WhenShown(TSkCustomFolderBrowseDlg &dlg, std::function<void(TSkFrmFolderBro
 }
 }
 
+// The window itself shows through the Qt prompt service.
 class FolderBrowseDlgTest : public ::testing::Test {
 protected:
-    FolderBrowseDlgTest() : m_ns({"A/", "A/a/", "B/"}), m_installed(m_ns) { m_ns.SetFileSystemRoot("/nowhere"); }
+    FolderBrowseDlgTest() : m_ns({"A/", "A/a/", "B/"}), m_installed(m_ns)
+    {
+        m_ns.SetFileSystemRoot("/nowhere");
+        Prompts::SetInstance(&m_qt);
+    }
+    ~FolderBrowseDlgTest() override { Prompts::SetInstance(&TestEnv::Prompts()); }
     FakeNamespace m_ns;
     InstalledNamespace m_installed;
+    TQtPromptService m_qt;
     TSkFolderBrowseDlg m_dlg;
 };
+
+TEST(FolderBrowseDlgAnswers, AScriptedFolderAnswerStandsInForTheWindow)
+{
+    FakeNamespace ns({"A/", "B/"});
+    ns.SetFileSystemRoot("/nowhere");
+    const InstalledNamespace installed(ns);
+    TSkFolderBrowseDlg dlg;
+    dlg.Title = "Pick";
+    dlg.SetSelectedPath("::A");
+
+    TestEnv::Prompts().AnswerCancel();
+    EXPECT_FALSE(dlg.Execute());
+    const PromptRequest asked = TestEnv::Prompts().Requests().back();
+    EXPECT_EQ(asked.Kind, PromptKind::Folder);
+    EXPECT_EQ(asked.Caption, "Pick");
+    EXPECT_EQ(asked.InitialDir, "/nowhere/A");
+    EXPECT_EQ(dlg.GetSelectedPath(), "/nowhere/A");
+    EXPECT_FALSE(dlg.Executing());
+
+    TestEnv::Prompts().AnswerFile("/nowhere/B");
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.GetSelectedPath(), "/nowhere/B");
+    EXPECT_EQ(dlg.FormWidth, -1) << "no window was shown";
+}
 
 TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
 {
