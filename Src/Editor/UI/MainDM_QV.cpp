@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 
+#include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Entities/Config_QV.h"
@@ -271,7 +272,8 @@ QString TMainDM::MakeMainTitle() const
 
 void TMainDM::ClearInMemoryPictures()
 {
-    QDir dir(Folders::TempDir() + QStringLiteral("/PictavioInMemoryPictures"));
+    // Pictures pasted by this process live in a folder of its own.
+    QDir dir(TImageNodeData::InMemoryFolder());
     if (!dir.exists()) return;
     for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden))
         QFile::remove(f.absoluteFilePath());

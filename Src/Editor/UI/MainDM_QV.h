@@ -57,7 +57,7 @@ public:
     // "Pictavio", with " - " and the project file's name in double quotes
     // when the open project has one, or " - (unnamed project)".
     QString MakeMainTitle() const;
-    // Empties the folder of pasted in-memory pictures in the temp folder.
+    // Empties this process's folder of pasted in-memory pictures.
     static void ClearInMemoryPictures();
     // "Tips.txt" from the documentation folder; a missing file leaves no tips.
     void LoadTips();

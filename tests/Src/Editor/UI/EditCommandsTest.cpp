@@ -49,8 +49,10 @@ struct EditSession {
     }
     ~EditSession()
     {
-        if (s.View()) project().SetModified(false);
-        s.End();
+        if (s.form) {
+            if (s.View()) project().SetModified(false);
+            s.End();
+        }
         ClearPrjGlobals();
     }
     TPrjDataSaved &project() { return s.View()->Project(); }
@@ -192,6 +194,11 @@ TEST(EditCommands, PastedBitmapsArePicturesInMemoryNumberedFromZero)
         EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", node->GetMediaFilePath()}).trimmed(), "24 16");
     }
     EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
+    // The pictures go when the program ends.
+    const QString picture = e.project().GetNode(0)->GetMediaFilePath();
+    e.project().SetModified(false);
+    e.s.End();
+    EXPECT_FALSE(QFileInfo::exists(picture));
 }
 
 TEST(EditCommands, CutRemovesTheSlidesKeepsTheirFilesAndTakesNoUndoStep)
