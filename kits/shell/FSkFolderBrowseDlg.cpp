@@ -100,6 +100,10 @@ void TSkFrmFolderBrowseDlg::showEvent(QShowEvent *event)
         m_autoFill = false;
         PTShellTree1->SetOptions(PTShellTree1->Options() | Opt(ptstoAutoFill));
         PTShellTree1->FillTree();
+        // The preset folder in sight, once the layout has given the tree its size.
+        QTimer::singleShot(0, this, [this] {
+            if (QTreeWidgetItem *node = PTShellTree1->currentItem()) PTShellTree1->scrollToItem(node, QAbstractItemView::PositionAtCenter);
+        });
     }
     if (windowTitle().isEmpty()) setWindowTitle(SkShConsts::Text(SkShConsts::sSkBrowseForFolder));
 }
@@ -152,6 +156,9 @@ bool TSkCustomFolderBrowseDlg::RunForm()
     form.OnSelChange = [this](const TItemIdList &l) {
         if (OnSelChange) OnSelChange(*this, l);
     };
+    form.PTShellTree1->OnAddItem = OnAddItem;
+    form.PTShellTree1->OnCustomDrawSh = OnTvCustomDrawSh;
+    form.PTShellTree1->OnCustomDrawShEx = OnTvCustomDrawShEx;
     form.StatusTxt->SetCaption(StatusText);
     if (FormWidth > 0 && FormHeight > 0) form.resize(FormWidth, FormHeight);
     form.setWindowState(FormWindowState);

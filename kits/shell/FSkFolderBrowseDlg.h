@@ -72,6 +72,9 @@ public:
     // The window of the run under way (none otherwise).
     TSkFrmFolderBrowseDlg *Form() const { return m_form; }
     std::function<void(TSkCustomFolderBrowseDlg &, const TItemIdList &newSelection)> OnSelChange;
+    // Handed to the window's tree.
+    TSkCustomShellTree::TAddItemEvent OnAddItem;
+    TSkCustomShellTree::TCustomDrawEvent OnTvCustomDrawSh, OnTvCustomDrawShEx;
     std::function<void(TSkCustomFolderBrowseDlg &)> OnFormShow, OnFormClose;
 
 protected:

@@ -451,7 +451,9 @@ void TSkCustomShellList::Sort()
     for (int row : SelectedRows()) selected << RowData(row);
     std::vector<QList<QStandardItem *>> rows;
     rows.reserve(RowCount());
-    while (RowCount() > 0) rows.push_back(Model()->takeRow(0));
+    // Taken from the end: taking the first row moves every row after it.
+    while (RowCount() > 0) rows.push_back(Model()->takeRow(RowCount() - 1));
+    std::reverse(rows.begin(), rows.end());
     std::stable_sort(rows.begin(), rows.end(), [&](const QList<QStandardItem *> &a, const QList<QStandardItem *> &b) {
         const HRESULT hr = m_shellFolder->CompareIDs(column, static_cast<TItem *>(a[0])->Data()->Relative(),
                                                      static_cast<TItem *>(b[0])->Data()->Relative());

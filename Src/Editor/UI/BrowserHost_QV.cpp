@@ -32,6 +32,8 @@ int TBrowserHost::ThumbnailStyle() { return GetOptionsForm().GetThumbnailStyle()
 
 bool TBrowserHost::ShowAssociatedIcons() { return GetOptionsForm().ShowAssociatedIcons(); }
 
+int TBrowserHost::StripTilesPerRow() { return GetOptionsForm().GetMaxRows(); }
+
 void TBrowserHost::SelectionChanged() { m_form.UpdateUI(); }
 
 void TBrowserHost::Trigger(const char *name)

@@ -24,6 +24,7 @@ public:
     QSize ThumbnailSize() override;
     int ThumbnailStyle() override;
     bool ShowAssociatedIcons() override;
+    int StripTilesPerRow() override;
     void SelectionChanged() override;
     void AutoPreview() override;
     void TileOpened(TQVNodeIconView &tile) override;

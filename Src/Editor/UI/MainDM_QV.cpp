@@ -18,6 +18,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/StripEdits_QV.h"
 #include "Src/Pool/quorixBusy.h"
@@ -73,17 +74,18 @@ public:
         TPrjView *view = m_dm.GetPrjView();
         return view ? &view->Project() : nullptr;
     }
-    // The strip shows no tiles yet, so there is nothing to repaint.
-    void RepaintTile(int) override {}
+    void RepaintTile(int index) override
+    {
+        TPrjView *view = m_dm.GetPrjView();
+        if (view && index >= 0 && index < view->TileCount()) view->GetTileAt(index)->update();
+    }
     void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int selectedIndex) override
     {
         TPrjView *view = m_dm.GetPrjView();
         if (!view) return;
         view->SetProject(std::move(project));
-        StripEdits::ClearSelection(*view);
-        if (selectedIndex < 0 || selectedIndex >= view->Project().GetNodeCount()) return;
-        view->SetSelectedIndexes({selectedIndex});
-        view->SetCurrentIndex(selectedIndex);
+        if (selectedIndex >= 0 && selectedIndex < view->TileCount())
+            view->ListView()->FocusItem(selectedIndex, true, Qt::NoModifier, true);
     }
     int NextPictureNumber() override { return m_dm.NextPictureNumber(); }
     QSize ThumbnailSize() override

@@ -6,6 +6,8 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
@@ -53,6 +55,36 @@ QString TileLine(TQV_ListViewScrollBox &list, int i)
     // Joined, not formatted: a caption may hold "%1".
     return QString::number(i) + u'\t' + tile->PaintedCaption() + u'\t' + flags + u'\t' +
            QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(tile->width()).arg(tile->height());
+}
+
+// The open complex-slide editor: "state=S selected=I", then one line per
+// object, INDEX<TAB>CLASS<TAB>PARENT<TAB>L T W H (in its parent)<TAB>X Y (its
+// top-left on the screen).
+QStringList DesignerLines(TEditFrameForm &form)
+{
+    TFrameNodeData *node = form.Node();
+    TqxControlsDesigner *designer = form.Designer();
+    const int selected = node && designer ? node->Objects().IndexOf(form.SelectedObject()) : -1;
+    QStringList lines{QStringLiteral("state=%1 selected=%2").arg(designer ? int(designer->State()) : 0).arg(selected)};
+    if (!node) return lines;
+    static const char *const classOfType[] = {"TQVObject", "TQVBorderObject", "TQVMediaObject", "TQVImageObject",
+                                              "TQVTextObject"};
+    for (int i = 0; i < node->GetObjectCount(); ++i) {
+        TQVObject *o = node->GetObject(i);
+        const int type = o->GetObjectType();
+        const QPoint at = o->mapToGlobal(QPoint(0, 0));
+        lines << QStringLiteral("%1\t%2\t%3\t%4 %5 %6 %7\t%8 %9")
+                     .arg(i)
+                     .arg(QLatin1String(type >= 0 && type <= 4 ? classOfType[type] : "?"))
+                     .arg(node->Objects().IndexOf(o->GetParentObject()))
+                     .arg(o->x())
+                     .arg(o->y())
+                     .arg(o->width())
+                     .arg(o->height())
+                     .arg(at.x())
+                     .arg(at.y());
+    }
+    return lines;
 }
 
 // A click on the tile's picture as the user makes it.
@@ -183,6 +215,15 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             Log(QStringLiteral("count=%1").arg(TFastMemIniFile(QString(), text).ReadInteger(
                 QStringLiteral("Nodes"), QStringLiteral("Count"), 0)));
         }
+        return Step::Done;
+    } else if (command == QLatin1String("designer")) {
+        auto *form = qobject_cast<TEditFrameForm *>(TargetWindow());
+        if (!form) {
+            Fail(QStringLiteral("no complex-slide editor"));
+            return Step::Done;
+        }
+        Log(line);
+        for (const QString &text : DesignerLines(*form)) Log(text);
         return Step::Done;
     } else if (command == QLatin1String("close")) {
         Log(line);

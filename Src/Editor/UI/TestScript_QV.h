@@ -25,6 +25,10 @@
 //   clipboard     logs formats=TYPE|TYPE... of the clipboard and, when it
 //                 holds copied slides, sections=NAME|NAME... (in the text's
 //                 order) and count=N
+//   designer      logs the open complex-slide editor: "state=S selected=I"
+//                 (the designer's state 0..3, the selected object's index or
+//                 -1), then per object INDEX<TAB>CLASS<TAB>PARENT<TAB>L T W H
+//                 (bounds in its parent)<TAB>X Y (top-left on the screen)
 // "action" looks up the command set after the active modal window, with its
 // enabling brought up to date first, then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files

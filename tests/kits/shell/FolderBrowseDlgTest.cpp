@@ -2,6 +2,7 @@
 // come back on the next run, delete is refused on the first node, and a run
 // cannot start inside another.
 #include "kits/shell/FSkFolderBrowseDlg.h"
+#include "kits/shell/USkShellUtils.h"
 #include "tests/support/FakeNamespace.h"
 #include "tests/support/TestEnv.h"
 
@@ -92,6 +93,24 @@ TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
     EXPECT_TRUE(m_dlg.Execute());
     EXPECT_EQ(seen, QSize(458, 363));
     EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/B");
+}
+
+TEST_F(FolderBrowseDlgTest, TheTreesEventsAreHandedToTheWindow)
+{
+    m_dlg.OnAddItem = [](TSkCustomShellTree &, const PShellFolder &parent, const TItemIdList &, const TItemIdList &item,
+                         uint32_t, bool &allow) { allow = DisplayName(parent, item, 1) != "B"; };
+    int drawn = 0;
+    m_dlg.OnTvCustomDrawShEx = [&](TSkCustomShellTree &, TSkCustomDraw &, QTreeWidgetItem *, TSkShTreeData *) { ++drawn; };
+    QStringList names;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        QTreeWidgetItem *root = f.PTShellTree1->RootNode();
+        for (int i = 0; root && i < root->childCount(); ++i) names << root->child(i)->text(0);
+        f.PTShellTree1->grab();
+        f.reject();
+    });
+    m_dlg.Execute();
+    EXPECT_EQ(names, QStringList{"A"}) << "B was refused by the handler";
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)

@@ -8,6 +8,7 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/base/Exceptions.h"
+#include "platform/graphics/FontResolver.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -42,9 +43,7 @@ QIcon RunIcon()
 TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditFrameForm"));
-    setFont(QFont(QStringLiteral("MS Sans Serif")));
-    // It paints every pixel through its scroll box: no background erase.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(FontResolver::ToQFont(TFont()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -9,6 +9,8 @@
 #include "tests/support/ExceptionText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -219,5 +221,32 @@ TEST_F(EditFrameForm, TheTestMenuShowsOnItsKey)
     EXPECT_TRUE(TQVObject::PaintTestMode());
     form->PaintTestModeMenuItem->trigger();
     EXPECT_FALSE(TQVObject::PaintTestMode());
+    form->done(QDialog::Accepted);
+}
+
+TEST_F(EditFrameForm, TheSelectionShowsItsHandlesOverTheSlide)
+{
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, Border()));
+    text->SetText(QStringLiteral("Handles"));
+    text->SetLeft(100);
+    text->SetTop(100);
+    text->SetWidth(300);
+    static_cast<TQVMediaObject *>(frame->GetObject(0))->SetBkgColor(TColor(0xFFFFFF));
+    Open();
+    form->Designer()->Select(text);
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    const QPoint corner = text->mapTo(form.get(), QPoint(0, 0));
+    // The TopLeft handle is centred on the corner: white there, its black
+    // outline 4 pixels up and to the left.
+    EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(corner - QPoint(4, 4)), QColor(Qt::black));
+    const QPoint right = text->mapTo(form.get(), QPoint(text->width(), text->height() / 2));
+    EXPECT_EQ(shot.pixelColor(right), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(right + QPoint(4, 4)), QColor(Qt::black));
+
+    form->Designer()->Select(nullptr);
+    QApplication::processEvents();
+    EXPECT_NE(form->grab().toImage().pixelColor(corner - QPoint(4, 4)), QColor(Qt::black));
     form->done(QDialog::Accepted);
 }
