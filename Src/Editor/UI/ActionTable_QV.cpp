@@ -166,6 +166,7 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("InsertThumbnailsAction", &TActionsDM::InsertThumbnails);
     Handle("AddAllThumbsAction", &TActionsDM::AddAllThumbs);
     Handle("InsertMenuAction", [this] { InsertNodeOfKind(4); });
+    Handle("InsertTestImageAction", [this] { InsertNodeOfKind(6); });
     Handle("DelFileAction", &TActionsDM::DelFile);
     Handle("DelSlideAction", &TActionsDM::DelSlide);
     Handle("DelFileInProjectAction", &TActionsDM::DelFileInProject);

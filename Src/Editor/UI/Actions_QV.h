@@ -155,9 +155,9 @@ private:
     void Paste();
     void PasteNodesFromClipboard();
     void PasteBitmapAsImageNode();
-    // Makes nodes of the browser tiles (every tile, or the selected ones) and
-    // inserts them into the strip at position, the browser keeping the focus.
-    void InsertBrowserTiles(int position, bool allTiles);
+    // The selected tiles of the active browser view as slides from position
+    // on, the browser keeping the focus.
+    void InsertBrowserTiles(int position);
     void AddThumbnails();
     void InsertThumbnails();
     void AddAllThumbs();

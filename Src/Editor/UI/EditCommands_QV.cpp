@@ -17,7 +17,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
-#include "Src/Editor/UI/StripEdits_QV.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
@@ -38,6 +38,18 @@ TQV_BrowseViewScrollBox *ActiveBrowserList(TMainForm &form)
 {
     QWidget *page = form.BrowsersPageControl()->currentWidget();
     return page ? page->findChild<TQV_BrowseViewScrollBox *>() : nullptr;
+}
+
+// Inserts the nodes into the strip from position on, in order, laid out
+// once; they are selected in turn, the last one focused.
+void InsertIntoStrip(TPrjView &view, int position, std::vector<std::unique_ptr<TQVNodeData>> nodes)
+{
+    TPrjListView &list = *view.ListView();
+    list.ClearFocus();
+    const int count = static_cast<int>(nodes.size());
+    for (int i = 0; i < count; ++i) view.InsertNode(position + i, std::move(nodes[size_t(i)]), false);
+    view.Relayout();
+    for (int i = 0; i < count; ++i) list.FocusItem(position + i, false, Qt::NoModifier, true);
 }
 }
 
@@ -71,9 +83,7 @@ void TActionsDM::PasteNodesFromClipboard()
         NodeClipboard::PastedNodes(NodeClipboard::ClipboardBytes(), ClipboardHelperFileName, project);
     TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("PasteAction")), project,
                                                 view.CurrentIndex());
-    const int position = StripEdits::InsertPosition(view);
-    StripEdits::ClearSelection(view);
-    StripEdits::InsertNodes(view, position, std::move(nodes));
+    InsertIntoStrip(view, view.ListView()->InsertPosition(), std::move(nodes));
 }
 
 void TActionsDM::PasteBitmapAsImageNode()
@@ -86,46 +96,23 @@ void TActionsDM::PasteBitmapAsImageNode()
     static_cast<TImageNodeData &>(*node).SetPicture(picture.Bitmap());
     TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("PasteAction")), project,
                                                 view.CurrentIndex());
-    const int position = StripEdits::InsertPosition(view);
-    StripEdits::ClearSelection(view);
     std::vector<std::unique_ptr<TQVNodeData>> nodes;
     nodes.push_back(std::move(node));
-    StripEdits::InsertNodes(view, position, std::move(nodes));
+    InsertIntoStrip(view, view.ListView()->InsertPosition(), std::move(nodes));
 }
 
-void TActionsDM::InsertBrowserTiles(int position, bool allTiles)
+void TActionsDM::InsertBrowserTiles(int position)
 {
     TQV_BrowseViewScrollBox *list = ActiveBrowserList(m_form);
     if (!list) return;
-    TPrjView &view = GetPrjView();
-    TPrjDataSaved &project = view.Project();
-    QList<TQVNodeIconView *> tiles;
-    std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    // The nodes are made first: a node file that cannot be read leaves the
-    // project as it was.
-    for (int i = 0; i < list->GetTileCount(); ++i) {
-        TQVNodeIconView *tile = list->GetTile(i);
-        if (!allTiles && !tile->Selected()) continue;
-        std::unique_ptr<TQVNodeData> node =
-            TQVNodeData::CreateFromFile(tile->GetFileName(), &project.Properties(), &project);
-        node->SetShortCut(true);
-        nodes.push_back(std::move(node));
-        tiles << tile;
-    }
-    for (TQVNodeIconView *tile : tiles) {
-        tile->Used = true;
-        tile->update();
-    }
-    StripEdits::ClearSelection(view);
-    StripEdits::InsertNodes(view, position, std::move(nodes));
-    list->setFocus();
+    GetPrjView().InsertSelectedBrowserTiles(*list, position);
 }
 
 void TActionsDM::AddThumbnails()
 {
     TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("AddThumbnailsAction")), GetProject(),
                                                 GetPrjView().CurrentIndex());
-    InsertBrowserTiles(GetProject().GetNodeCount(), false);
+    InsertBrowserTiles(GetProject().GetNodeCount());
     UpdateActions();
 }
 
@@ -133,17 +120,36 @@ void TActionsDM::InsertThumbnails()
 {
     TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("InsertThumbnailsAction")),
                                                 GetProject(), GetPrjView().CurrentIndex());
-    InsertBrowserTiles(StripEdits::InsertPosition(GetPrjView()), false);
+    InsertBrowserTiles(GetPrjView().ListView()->InsertPosition());
     UpdateActions();
 }
 
 void TActionsDM::AddAllThumbs()
 {
+    TQV_BrowseViewScrollBox *list = ActiveBrowserList(m_form);
+    if (!list) return;
     {
         const TBusySection busy;
-        TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("AddAllThumbsAction")),
-                                                    GetProject(), GetPrjView().CurrentIndex());
-        InsertBrowserTiles(GetProject().GetNodeCount(), true);
+        TPrjView &view = GetPrjView();
+        TPrjDataSaved &project = view.Project();
+        // The nodes are made first: a node file that cannot be read leaves
+        // the project as it was. A Repository tile's node file brings its
+        // settings.
+        std::vector<std::unique_ptr<TQVNodeData>> nodes;
+        for (int i = 0; i < list->GetTileCount(); ++i) {
+            std::unique_ptr<TQVNodeData> node =
+                TQVNodeData::CreateFromFile(list->GetTile(i)->GetFileName(), &project.Properties(), &project);
+            node->SetShortCut(true);
+            nodes.push_back(std::move(node));
+        }
+        TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("AddAllThumbsAction")), project,
+                                                    view.CurrentIndex());
+        for (int i = 0; i < list->GetTileCount(); ++i) {
+            list->GetTile(i)->Used = true;
+            list->GetTile(i)->update();
+        }
+        InsertIntoStrip(view, project.GetNodeCount(), std::move(nodes));
+        list->setFocus(Qt::OtherFocusReason);
     }
     UpdateActions();
 }
@@ -151,17 +157,12 @@ void TActionsDM::AddAllThumbs()
 void TActionsDM::InsertNodeOfKind(int kind)
 {
     TPrjView &view = GetPrjView();
-    TPrjDataSaved &project = view.Project();
     const char *action = kind == 4 ? "InsertMenuAction" : kind == 10 ? "InsertComplexAction"
                                                      : kind == 5  ? "InsertTemplateAction"
                                                                   : "InsertTestImageAction";
-    TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QString::fromLatin1(action)), project,
+    TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QString::fromLatin1(action)), view.Project(),
                                                 view.CurrentIndex());
-    std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    nodes.push_back(TQVNodeData::CreateOfKind(kind, &project.Properties(), &project));
-    const int position = StripEdits::InsertPosition(view);
-    StripEdits::ClearSelection(view);
-    StripEdits::InsertNodes(view, position, std::move(nodes));
+    view.NewNodeOfKind(kind);
     UpdateActions();
 }
 
@@ -185,7 +186,7 @@ void TActionsDM::DelSlide()
     TPrjView &view = GetPrjView();
     TUndoHandler::Instance().StoreThumbnailChange(CleanedCaption(QStringLiteral("DelSlideAction")), view.Project(),
                                                   view.CurrentIndex());
-    StripEdits::DeleteSelected(view, false);
+    view.DeleteSlides(false);
     m_form.UpdateUI();
 }
 
@@ -194,7 +195,7 @@ void TActionsDM::DelFileInProject()
     if (!GetPrjMsgViewer().Confirm(QStringLiteral("WARNING! This will delete all selected slides in the project and "
                                                   "also move the associated files to the recycle bin. Continue?")))
         return;
-    StripEdits::DeleteSelected(GetPrjView(), true);
+    GetPrjView().DeleteSlides(true);
     m_form.UpdateUI();
 }
 
@@ -236,10 +237,7 @@ void TActionsDM::SelectAll()
         PV_ASSERT_MSG(state.FilesTabActive || state.RepositoryTabActive, QStringLiteral("234234234"), kUnit, __LINE__);
         if (TQV_BrowseViewScrollBox *list = ActiveBrowserList(m_form)) list->SelectAll();
     } else if (state.StripFocused) {
-        TPrjView &view = GetPrjView();
-        QList<int> all;
-        for (int i = 0; i < view.Project().GetNodeCount(); ++i) all << i;
-        view.SetSelectedIndexes(all);
+        GetPrjView().ListView()->SelectAll();
     } else if (shellList && shellList->isVisible()) {
         shellList->SelectAll();
     } else {

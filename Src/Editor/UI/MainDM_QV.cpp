@@ -20,7 +20,6 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
-#include "Src/Editor/UI/StripEdits_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
@@ -236,22 +235,20 @@ void TMainDM::StopMedia()
 void TMainDM::CopyNodesToClipboard(bool cut)
 {
     TMainForm *form = MainForm();
-    TQV_BrowseViewScrollBox *browser = form ? FolderCommands::FocusedBrowserList(*form) : nullptr;
     TPrjView *view = GetPrjView();
+    TQV_ListViewScrollBox *list = form ? FolderCommands::FocusedBrowserList(*form) : nullptr;
+    const bool strip = !list;
+    if (strip) list = view ? view->ListView() : nullptr;
     QList<TQVNodeData *> nodes;
-    if (browser) {
-        for (int i = 0; i < browser->GetTileCount(); ++i) {
-            TQVNodeIconView *tile = browser->GetTile(i);
-            if (tile->Selected() && tile->Node()) nodes << tile->Node();
-        }
-    } else if (view) {
-        nodes = StripEdits::SelectedNodes(*view);
+    for (int i = 0; list && i < list->GetTileCount(); ++i) {
+        TQVNodeIconView *tile = list->GetTile(i);
+        if (tile->Selected() && tile->Node()) nodes << tile->Node();
     }
     const QByteArray bytes = NodeClipboard::WriteNodes(nodes, ClipboardHelperFileName);
     // The clipboard takes the contents over.
     QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(bytes).release());
     // Only the strip's own slides are cut: a browser's tiles stay.
-    if (cut && !browser && view) StripEdits::DeleteSelected(*view, false);
+    if (cut && strip && view) view->DeleteSlides(false);
 }
 
 void TMainDM::SetTestCommand(const QString &program, const QStringList &parameters)

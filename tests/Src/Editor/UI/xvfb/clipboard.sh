@@ -1,10 +1,11 @@
 #!/bin/sh
 # clipboard.sh EDITOR PVTOOL OUTDIR: two editors on one X screen (DISPLAY set).
-# The first copies the tiles 0 and 2 of a folder of three pictures and keeps
-# running; the second, a process of its own, makes a new project, finds the
-# slides on the X clipboard (the nodes format with "Nodes0", "Nodes1" and
-# Count=2), pastes them and saves the project: it holds the first and the
-# third picture, each a slide of its own settings.
+# The first opens a project of three slides a, b, c, selects the first and the
+# third in its strip, copies them and keeps running; the second, a process of
+# its own, makes a new project, finds the slides on the X clipboard (the nodes
+# format with "Nodes0", "Nodes1" and Count=2), pastes them: its strip shows
+# "(1) a" and "(2) c", both flagged K (their own settings, the second one's
+# time-out of 17 s kept), and the project it saves holds them.
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
@@ -19,6 +20,13 @@ convert -size 60x40 xc:red "$work/pics/a.png"
 convert -size 60x40 xc:green "$work/pics/b.png"
 convert -size 60x40 xc:blue "$work/pics/c.png"
 saved="$work/pasted.QVP"
+printf '[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=3\r\n' > "$work/three.QVP"
+n=0
+for c in a b c; do
+  printf '[Nodes%d]\r\nKind=6\r\nFilePath="%s"\r\nSignature="%s"\r\n' $n "$work/pics/$c.png" $c >> "$work/three.QVP"
+  n=$((n + 1))
+done
+printf 'InheritTimeOutSecs=0\r\nTimeOutSecs=17\r\n' >> "$work/three.QVP"
 fail() { echo "$1"; for f in "$work"/*.log "$work"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
 run() { # NAME: an editor with the script $work/NAME.txt, in the background; its pid in $started
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
@@ -37,9 +45,9 @@ await_line() { # FILE PATTERN PID
 
 cat > "$work/first.txt" <<SCRIPT
 wait 500
-folder $work/pics
-scanned
-select Files 0,2
+open $work/three.QVP
+wait 500
+select Strip 0,2
 wait 500
 action CopyAction
 clipboard
@@ -56,7 +64,8 @@ action PrjNewAction
 wait 300
 clipboard
 action PasteAction
-wait 300
+wait 500
+tiles Strip
 action PrjSaveAsAction
 wait 500
 close
@@ -82,4 +91,10 @@ grep -qx 'action PasteAction enabled' "$work/second.txt.log" || fail "Paste was 
 grep -q '^Nodes=2$' "$work/dump.txt" || fail "not two slides pasted"
 grep -q "^Nodes0 Kind=6 .*FilePath=$work/pics/a.png" "$work/dump.txt" || fail "the first slide is not a.png"
 grep -q "^Nodes1 Kind=6 .*FilePath=$work/pics/c.png" "$work/dump.txt" || fail "the second slide is not c.png"
+tab=$(printf '\t')
+grep -q "^0$tab(1) a$tab[A-Z1]*K" "$work/second.txt.log" || fail "the strip's first tile is not a with its own settings"
+grep -q "^1$tab(2) c$tab[A-Z1]*K" "$work/second.txt.log" || fail "the strip's second tile is not c with its own settings"
+grep -q "^2$tab" "$work/second.txt.log" && fail "more than two tiles"
+grep -A2 '^\[Nodes1\]' "$saved" > /dev/null
+awk '/^\[Nodes1\]/{s=1;next} /^\[/{s=0} s' "$saved" | grep -q '^TimeOutSecs=17' || fail "c lost its time-out"
 exit 0
