@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/WebAddresses_QV.h"
 #include "Src/Pool/quorixShellUtils.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/ui/Application.h"
 
@@ -125,9 +126,6 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     invert->setEnabled(false);
     invert->setVisible(false);
 
-    Make("ViewerActionList", "ViewPrevNodeAction", "ViewPrevNodeAction");
-    Make("ViewerActionList", "ViewNextNodeAction", "ViewNextNodeAction");
-    Make("ViewerActionList", "ZoomRevertToNormalAction", "Show 1:1", {}, "Revert to normal size");
     Make("OrderingActionList", "OrderByNoneAction", "None");
     Make("OrderingActionList", "OrderByNameAction", "Name");
     Make("OrderingActionList", "OrderByFileTypeAction", "Extension");
@@ -190,6 +188,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("WWWquorixAction", [] { OpenUrlInBrowser(WebAddresses::MakerHomePage); });
     Handle("MailAction", &TActionsDM::MailToMaker);
     Handle("StopPlayMidiAction", [] { MainDM()->StopMedia(); });
+    Handle("ViewThumbnailAction", &TActionsDM::ViewThumbnail);
+    Handle("ViewFullscreenAction", &TActionsDM::ViewFullscreen);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },
@@ -205,6 +205,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     // stays disabled (and hidden).
     Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });
 
+    // The preview window's commands join the Thumbnail menu and the tool bar.
+    m_viewerActions = new TViewerActions(this);
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };
     form.OnRefresh = [this] { Action(QStringLiteral("RefreshAction"))->trigger(); };

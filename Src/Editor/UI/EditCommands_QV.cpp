@@ -17,6 +17,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "kits/shell/USkShellList.h"
@@ -170,6 +171,7 @@ void TActionsDM::DelFile()
 {
     TQV_BrowseViewScrollBox *list = FolderCommands::FocusedBrowserList(m_form);
     PV_ASSERT(list, kUnit, __LINE__);
+    if (!DeletingFromViewer) FreeViewControllerForm();
     if (m_form.BrowsersPageControl()->currentIndex() == 0) {
         if (Prompts::MessageDlg(QStringLiteral("This will delete all selected thumbnails and move the files to the "
                                                "recycle bin. Continue?"),
@@ -186,6 +188,7 @@ void TActionsDM::DelSlide()
     TPrjView &view = GetPrjView();
     TUndoHandler::Instance().StoreThumbnailChange(CleanedCaption(QStringLiteral("DelSlideAction")), view.Project(),
                                                   view.CurrentIndex());
+    if (!DeletingFromViewer) FreeViewControllerForm();
     view.DeleteSlides(false);
     m_form.UpdateUI();
 }
@@ -196,6 +199,7 @@ void TActionsDM::DelFileInProject()
                                                   "also move the associated files to the recycle bin. Continue?")))
         return;
     GetPrjView().DeleteSlides(true);
+    if (!DeletingFromViewer) FreeViewControllerForm();
     m_form.UpdateUI();
 }
 

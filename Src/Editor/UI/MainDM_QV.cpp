@@ -20,6 +20,7 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
@@ -172,6 +173,8 @@ void TMainDM::MainDataModuleCreate()
     m_docHandler->OnPrjRestore = [this] { HandlePrjRestore(); };
     // A project set aside while another opens keeps its strip, out of sight.
     m_docHandler->BeforeDocumentFreed = [this] {
+        // The preview may show one of the leaving project's slides.
+        FreeViewControllerForm();
         if (TPrjView *view = GetPrjView())
             if (QWidget *strip = view->ListView()) strip->hide();
     };

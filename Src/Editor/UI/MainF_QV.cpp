@@ -16,6 +16,7 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/SplashF_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixStrUtils.h"
@@ -567,6 +568,7 @@ void TMainForm::FormClose()
     prefs.SetLastPrjPath(view ? view->FileName() : QString());
     prefs.StoreSettings();
     SaveLayout();
+    FreeViewControllerForm();
     if (TMainDM *dm = MainDM()) dm->DocHandler().CloseDocument();
     log->LogProcExit(QStringLiteral("TMainForm"), QStringLiteral("FormClose"), 2);
 }

@@ -12,11 +12,18 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Pool/FastIniFile.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,6 +223,23 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
                 QStringLiteral("Nodes"), QStringLiteral("Count"), 0)));
         }
         return Step::Done;
+    } else if (command == QLatin1String("viewer")) {
+        Log(line);
+        Log(ViewerLine());
+        return Step::Done;
+    } else if (command == QLatin1String("pref")) {
+        // A control of the preferences store, set without showing the dialog.
+        QWidget *control = GetOptionsForm().findChild<QWidget *>(args.value(0));
+        bool ok = false;
+        const int value = args.value(1).toInt(&ok);
+        if (auto *box = qobject_cast<QCheckBox *>(control); box && ok) {
+            box->setChecked(value != 0);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control); combo && ok && value >= 0 && value < combo->count()) {
+            combo->setCurrentIndex(value);
+        } else {
+            Fail(QStringLiteral("no such preference or value"));
+            return Step::Done;
+        }
     } else if (command == QLatin1String("designer")) {
         auto *form = qobject_cast<TEditFrameForm *>(TargetWindow());
         if (!form) {
@@ -240,9 +264,37 @@ QAction *TEditorScript::CommandAction(const QString &name)
     TActionsDM *actions = ActionsDM();
     if (!actions) return TTestScript::CommandAction(name);
     actions->UpdateActions();
-    // Besides the commands, the window's own items (a recent project's).
+    // Besides the commands, the preview's and the window's own items (a
+    // recent project's).
     if (QAction *action = actions->Action(name)) return action;
+    if (TViewerActions *viewer = ViewerActions())
+        if (QAction *action = viewer->Action(name)) return action;
     return TTestScript::CommandAction(name);
+}
+
+QString TEditorScript::ViewerLine()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    TGenericViewForm *page = viewer ? viewer->Page() : nullptr;
+    const char *kind = dynamic_cast<TViewImageForm *>(page) ? "image" : dynamic_cast<TViewFrameForm *>(page) ? "frame" : "none";
+    auto *image = dynamic_cast<TViewImageForm *>(page);
+    const double zoom = image && image->Display() ? image->Display()->Zoom() : 1.0;
+    QStringList checked;
+    if (TViewerActions *actions = ViewerActions())
+        for (const QString &name : actions->Names())
+            if (actions->Action(name)->isChecked()) checked << name;
+    QRect shown;
+    if (QWidget *control = page ? page->GetControl() : nullptr)
+        if (control->isVisible()) shown = QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return QStringLiteral("mode=%1 page=%2 zoom=%3 checked=%4 display=%5 %6 %7 %8")
+        .arg(viewer ? viewer->Mode : 0)
+        .arg(QLatin1String(kind))
+        .arg(zoom, 0, 'f', 4)
+        .arg(checked.join(u'|'))
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height());
 }
 
 bool TEditorScript::Busy() { return MainDM() && MainDM()->Scanning; }

@@ -7,7 +7,8 @@
 #             (800*600)" after its message; Cancel keeps the user's defaults.
 #   wizard    Ctrl+Alt+W: the wizard with its texts from beside the program,
 #             its captions without and with tabs.
-#   preferences  "&Small" chosen and OK: after the rescan the Files tiles are
+#   preferences  "&Small" chosen, "..." answered with a folder, and OK: the
+#             folder is the start-up folder; after the rescan the Files tiles are
 #             80 x 60, also after a restart; with the stored size damaged in
 #             the settings file the editor starts with 160 x 120 tiles.
 #   prjsettings  "Edit Settings..." on a project of 800 x 600 with an opaque
@@ -87,6 +88,8 @@ widgets
 screenshot $out/prefs_general.png
 set PageControl 1
 set ThumbnailSizeRadioGroup 0
+answer file $work/pics
+press BrowseForStartupFolderButton
 widgets
 screenshot $out/prefs_browser.png
 set PageControl 2
@@ -186,6 +189,9 @@ wizard)
 preferences)
   [ "$(sizes "$log" 1)" = "160 120" ] || fail "the first tiles are not 160 x 120"
   [ "$(value 2 ThumbnailWidthLabel)" = 80 ] && [ "$(value 2 ThumbnailHeightLabel)" = 60 ] || fail "Small does not show 80 x 60"
+  # "..." runs the folder dialog, answered as the programs' folder dialogs are.
+  grep -q '^folder|Browse for Folder|' "$work/boxes.log" || fail "\"...\" showed no folder dialog"
+  [ "$(value 2 StartupFolderEdit)" = "$work/pics" ] || fail "the chosen folder is not the start-up folder"
   [ "$(sizes "$log" 2)" = "80 60" ] || fail "after OK and the rescan the tiles are not 80 x 60"
   [ "$(count "$log" 2)" -eq 2 ] || fail "not both pictures as tiles"
   again
