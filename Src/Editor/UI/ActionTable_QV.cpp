@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/WebAddresses_QV.h"
 #include "Src/Pool/quorixShellUtils.h"
+#include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/ui/Application.h"
@@ -201,6 +202,12 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
     Handle("PreferencesAction", [&settings] { settings.Preferences(); });
     Handle("PrjNewWizAction", [] { FormFactory().ShowModal(QStringLiteral("TNewPrjWizForm")); });
+    Handle("TransitionSelectAction", [this] {
+        TTransitionsPreviewForm preview;
+        preview.setWindowTitle(CleanedCaption(QStringLiteral("TransitionSelectAction")));
+        preview.SetMode(TTransitionsPreviewForm::pmStandalone);
+        preview.exec();
+    });
     // The wipe-group editor has its window but no behaviour: its command
     // stays disabled (and hidden).
     Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });

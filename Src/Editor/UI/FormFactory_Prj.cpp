@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
+#include "Src/Editor/UI/OutputF_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
@@ -66,4 +67,5 @@ void RegisterEditorForms(TFormFactory &factory)
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
     factory.RegisterFormClass<TEditPrjSettings>(QStringLiteral("TEditPrjSettings"));
     factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));
+    factory.RegisterFormClass<TOutputForm>(QStringLiteral("TOutputForm"));
 }

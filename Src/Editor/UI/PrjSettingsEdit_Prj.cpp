@@ -5,6 +5,8 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/UI/FrameSizeBox_QV.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
+#include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
+#include "Src/Pool/quorixUtils.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
@@ -232,6 +234,19 @@ void TEditPrjSettings::NewRandSeed()
     Rng::Randomize();
     DataSet.Edit();
     Field("RandSeed")->SetAsInteger(static_cast<int32_t>(Rng::Seed()));
+}
+
+void TEditPrjSettings::PreviewTransitionsClicked()
+{
+    TTransitionsPreviewForm preview(this);
+    preview.setWindowTitle(TqxUtils::CleanCaption(PreviewTransitionsButton->text()));
+    preview.SetMode(TTransitionsPreviewForm::pmProject, m_props);
+    DataSet.UpdateRecord();
+    preview.SetChoice(Field("WipeGroupIdx")->AsInteger(), Field("WipeIdx")->AsInteger(), false);
+    if (preview.exec() != QDialog::Accepted) return;
+    DataSet.Edit();
+    Field("WipeGroupIdx")->SetAsInteger(preview.Group());
+    Field("WipeIdx")->SetAsInteger(preview.Entry());
 }
 
 void TEditPrjSettings::ChooseFont()

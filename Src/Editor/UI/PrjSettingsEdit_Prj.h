@@ -156,6 +156,7 @@ private:
     void InheritFrameSizeClicked();
     void GroupChanged();
     void NewRandSeed();
+    void PreviewTransitionsClicked();
     void ChooseFont();
     void ShowLabelFont();
 

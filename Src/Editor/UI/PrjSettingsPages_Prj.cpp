@@ -253,7 +253,7 @@ void TEditPrjSettings::BuildSpecialPage()
     tr->addWidget(TransitionSelectFrame, 1);
     PreviewTransitionsButton = Button(transition, "PreviewTransitionsButton", QStringLiteral("Preview Transitions"));
     tr->addWidget(PreviewTransitionsButton, 0, Qt::AlignTop);
-    PreviewTransitionsButton->setEnabled(false);
+    connect(PreviewTransitionsButton, &QPushButton::clicked, this, [this] { PreviewTransitionsClicked(); });
 
     auto *scaling = Group(page, "ScalingGroupBox", QStringLiteral("Frame Size Scaling"));
     auto *s = new QVBoxLayout(scaling);

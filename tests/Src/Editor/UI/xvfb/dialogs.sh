@@ -13,7 +13,9 @@
 #             the settings file the editor starts with 160 x 120 tiles.
 #   prjsettings  "Edit Settings..." on a project of 800 x 600 with an opaque
 #             red 40 x 40 logo at the top left, margins 10: "Medium (800*600)",
-#             and the logo preview's 90 x 90 canvas centred in its panel.
+#             and the logo preview's 90 x 90 canvas centred in its panel;
+#             "Preview Transitions..." with "&Close" only, naming the wipe
+#             "&Animate" played.
 editor=$1
 out=$2
 case=$3
@@ -137,6 +139,14 @@ set PageControl 3
 wait 300
 screenshot $out/prjsettings_caption.png
 press Cancel
+action TransitionSelectAction
+wait 300
+widgets
+press &Animate
+wait 1500
+widgets
+screenshot $out/prjsettings_preview.png
+press &Close
 close
 SCRIPT
   ;;
@@ -219,7 +229,13 @@ prjsettings)
   inside=$(pixel $((cx - 15)) $((cy - 15))); outside=$(pixel $((cx + 25)) $((cy + 25)))
   case $inside in red|"srgb(255,0,0)") ;; *) fail "no red 15 pixels up and left of the middle: $inside" ;; esac
   case $outside in red|"srgb(255,0,0)") fail "red 25 pixels down and right of the middle" ;; esac
-  shots="prjsettings_settings.png prjsettings_logo.png prjsettings_caption.png"
+  grep -q '^dialog=Preview Transitions	' "$log" || fail "no dialog \"Preview Transitions\""
+  [ "$(control 3 OKButton | cut -f3)" = "0 1" ] || fail "the preview shows OK"
+  [ "$(value 3 CancelButton)" = "Close" ] || fail "the preview's Cancel does not read Close"
+  [ "$(value 3 CurrentTransitionLabel)" = "None yet" ] || fail "the preview does not start with None yet"
+  label=$(value 4 CurrentTransitionLabel)
+  [ -n "$label" ] && [ "$label" != "None yet" ] || fail "Animate did not name the wipe"
+  shots="prjsettings_settings.png prjsettings_logo.png prjsettings_caption.png prjsettings_preview.png"
   ;;
 esac
 for f in $shots; do [ -s "$out/$f" ] || fail "no screenshot $f"; done
