@@ -581,8 +581,16 @@ TEST(OutputDialog, RunsAndTestResult)
     f.PurposeComboBox->setCurrentIndex(2);
     const QString pages = d.dir + "/pages";
     f.DestPathEdit->setText(pages);
+    // The pages take the dialog's exit page and the options of its pages.
+    f.ExitEdit->setText("http://example.org/end.html");
+    f.NavigatorVisibleCheckBox->setChecked(false);
+    f.MemTable.FieldByName("AlternateTextCustom")->SetAsString("A & B");
     d.Go({mrYes, mrOk});
     EXPECT_TRUE(f.RunOutputtedPrjButton->isVisible());
+    const QString last = QString::fromLatin1(TestEnv::ReadFile(pages + "/Slide002.html"));
+    EXPECT_TRUE(last.contains("href=\"http://example.org/end.html\"")) << last.toStdString();
+    EXPECT_TRUE(last.contains("alt=\"A &amp; B\"")) << last.toStdString();
+    EXPECT_FALSE(last.contains("Exit.GIF")) << "no navigator";
     TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrOk);
     f.RunOutputtedPrjButton->click();

@@ -9,6 +9,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "kits/controls/quorixDBAware.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/ScopeGuard.h"
@@ -319,4 +320,26 @@ TEST(ProjectSettingsDialog, CaptionPreviewRandomSeedAndTransitionGroup)
     dialog.done(mrCancel);
     EXPECT_EQ(Prop(*project, "RandSeed").GetInt(), 12345);
     EXPECT_EQ(Prop(*project, "WipeGroupIdx").GetInt(), 3);
+}
+
+TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    Prop(project, "LogoImageFileName").SetStr(RedLogo(TestEnv::MakeTempDir()));
+    Prop(project, "UseCustomLogo").SetBool(true);
+    project.SetModified(false);
+    s.actions->UpdateActions();
+    ASSERT_EQ(ViewControllerForm(), nullptr);
+    DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
+                               "set PageControl 4\n"
+                               "press LogoImageViewButton\n"
+                               "wait 200\n"
+                               "press Cancel\n");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->ShowsBitmap);
+    FreeViewControllerForm();
 }
