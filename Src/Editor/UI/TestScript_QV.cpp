@@ -184,12 +184,8 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             }
             ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
-<<<<<<< HEAD
-        // As a real click does, the list takes the keyboard focus.
-=======
         // As a real click, the list takes the keyboard focus (the tile takes
         // none), so that the commands on the focused tile reach it.
->>>>>>> main
         list->setFocus(Qt::MouseFocusReason);
         main->activateWindow();
     } else if (command == QLatin1String("focus") && main) {
