@@ -376,6 +376,16 @@ TEST(OutputDialog, ValidationStopsAtTheFirstFaultOnItsControl)
     go(f.MinHeightEdit, "Min. height must be less than 100000.");
     f.MinHeightEdit->setText("700");
     go(f.MaxHeightEdit, "Max. height  must be greater than or equal to min. height.");
+    // The record refuses a number of digits outside 1..100 before anything
+    // else is checked; the record stays in edit.
+    f.MinHeightEdit->setText("600");
+    f.DBEdit1->selectAll();
+    QTest::keyClicks(f.DBEdit1, "0");
+    const QStringList refused = d.Go({mrOk});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("0 is not a valid value for field 'MinDigits'. The allowed range is 1 to 100"))
+        << refused[0].toStdString();
+    EXPECT_EQ(f.MemTable.State(), dsEdit);
     // Nothing was made while the user corrected.
     EXPECT_FALSE(QFileInfo::exists(d.dir + "/out"));
     EXPECT_FALSE(f.RunOutputtedPrjButton->isVisible());
