@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTreeView>
 
 #include <algorithm>
@@ -448,8 +449,8 @@ void TSkCustomShellList::Sort()
     if (!m_shellFolder || RowCount() < 2) return;
     const QModelIndex current = View()->currentIndex();
     TSkShListData *currentData = current.isValid() ? RowData(current.row()) : nullptr;
-    QList<TSkShListData *> selected;
-    for (int row : SelectedRows()) selected << RowData(row);
+    QSet<TSkShListData *> selected;
+    for (int row : SelectedRows()) selected.insert(RowData(row));
     std::vector<QList<QStandardItem *>> rows;
     rows.reserve(RowCount());
     // Taken from the end: taking the first row moves every row after it.
