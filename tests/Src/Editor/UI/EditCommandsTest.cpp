@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -218,6 +219,39 @@ TEST(EditCommands, CutRemovesTheSlidesKeepsTheirFilesAndTakesNoUndoStep)
     for (const char *name : {"a.png", "b.png"}) EXPECT_TRUE(QFileInfo::exists(e.dir + "/" + name)) << name;
     EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Insert Index Slide'");
     EXPECT_EQ(TFastMemIniFile(QString(), NodeClipboard::ClipboardBytes()).ReadInteger("Nodes", "Count", 0), 2);
+}
+
+TEST(EditCommands, NewSlidesGoAfterTheCurrentOneAndOpenTheirEditors)
+{
+    EditSession e;
+    e.AddSlide("a.png").SetSignature("a");
+    e.AddSlide("b.png").SetSignature("b");
+    const struct {
+        const char *action;
+        int kind;
+        const char *caption;
+        const char *editor; // the modal window that opens, none for a menu
+    } cases[] = {{"InsertComplexAction", 10, "Insert Complex Slide", "TEditFrameForm"},
+                 {"InsertTemplateAction", 5, "Insert Template Slide", "TEditSlideForm"},
+                 {"InsertMenuAction", 4, "Insert Index Slide", nullptr}};
+    for (const auto &c : cases) {
+        e.FocusStrip(0, {0});
+        QString opened;
+        QTimer::singleShot(200, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        e.Run(c.action);
+        EXPECT_EQ(opened, QString::fromLatin1(c.editor ? c.editor : "")) << c.action;
+        ASSERT_EQ(e.project().GetNodeCount(), 3) << c.action;
+        EXPECT_EQ(e.project().GetNode(1)->GetKind(), c.kind) << c.action;
+        EXPECT_EQ(e.s.View()->CurrentIndex(), 1) << c.action;
+        EXPECT_EQ(e.UndoText(), QStringLiteral("&Undo 'Project -> %1'").arg(c.caption));
+        e.Run("UndoAction");
+        EXPECT_EQ(e.Signatures(), QStringList({"a", "b"}));
+    }
 }
 
 TEST(EditCommands, DeletingSlidesKeepsOrTrashesTheirFiles)

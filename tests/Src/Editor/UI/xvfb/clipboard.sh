@@ -5,7 +5,8 @@
 # its own, makes a new project, finds the slides on the X clipboard (the nodes
 # format with "Nodes0", "Nodes1" and Count=2), pastes them: its strip shows
 # "(1) a" and "(2) c", both flagged K (their own settings, the second one's
-# time-out of 17 s kept), and the project it saves holds them.
+# time-out of 17 s kept), and the project it saves holds them (screenshot
+# clipboard_pasted.png kept in OUTDIR).
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
@@ -66,6 +67,7 @@ clipboard
 action PasteAction
 wait 500
 tiles Strip
+screenshot $out/clipboard_pasted.png
 action PrjSaveAsAction
 wait 500
 close
@@ -87,6 +89,7 @@ for log in first second; do
 done
 grep -qx 'action PasteAction enabled' "$work/second.txt.log" || fail "Paste was not enabled"
 [ -s "$saved" ] || fail "the pasted project was not saved"
+[ -s "$out/clipboard_pasted.png" ] || fail "no screenshot of the pasted strip"
 "$pvtool" prj-dump "$saved" > "$work/dump.txt" 2>&1 || fail "the saved project does not load"
 grep -q '^Nodes=2$' "$work/dump.txt" || fail "not two slides pasted"
 grep -q "^Nodes0 Kind=6 .*FilePath=$work/pics/a.png" "$work/dump.txt" || fail "the first slide is not a.png"
@@ -96,5 +99,12 @@ grep -q "^0$tab(1) a$tab[A-Z1]*K" "$work/second.txt.log" || fail "the strip's fi
 grep -q "^1$tab(2) c$tab[A-Z1]*K" "$work/second.txt.log" || fail "the strip's second tile is not c with its own settings"
 grep -q "^2$tab" "$work/second.txt.log" && fail "more than two tiles"
 grep -A2 '^\[Nodes1\]' "$saved" > /dev/null
+# Each tile's middle shows its picture.
+centre() { # INDEX: the colour in the middle of the strip's tile INDEX on the screenshot
+  set -- $(grep "^$1$tab" "$work/second.txt.log" | cut -f4)
+  convert "$out/clipboard_pasted.png" -format "%[pixel:p{$(($1 + $3 / 2)),$(($2 + $4 / 2))}]" info:
+}
+[ "$(centre 0)" = "srgb(255,0,0)" ] || fail "the first tile shows $(centre 0), not red"
+[ "$(centre 1)" = "srgb(0,0,255)" ] || fail "the second tile shows $(centre 1), not blue"
 awk '/^\[Nodes1\]/{s=1;next} /^\[/{s=0} s' "$saved" | grep -q '^TimeOutSecs=17' || fail "c lost its time-out"
 exit 0
