@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -312,6 +313,40 @@ TEST_F(ShellListTest, ADragCarriesTheSelectedRowsUnderTheFolder)
     m_list.SetOptions(m_list.Options() & ~Opt(ptsloOleDrag));
     EXPECT_EQ(m_list.BeginDrag(Qt::LeftButton), DROPEFFECT_NONE);
     EXPECT_FALSE(m_list.Dragging());
+}
+
+TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
+{
+    QStringList rows{"F/"};
+    for (int i = 0; i < 100; ++i) rows << QStringLiteral("F/f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+    FakeNamespace ns(rows);
+    ns.SetFileSystemRoot("/nowhere");
+    InstalledNamespace installed(ns);
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(300, 200);
+    list.Folder().SetPidl(ns.ListOf("F"));
+    list.Fill();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.ReportView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/elsewhere/x.txt")});
+    const int bottom = list.View()->viewport()->height() - 5;
+    list.DragEnter(&data, MK_LBUTTON, QPoint(50, 50), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), 0) << "away from the edges nothing scrolls";
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    const int once = bar->value();
+    EXPECT_GT(once, 0);
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), once) << "at most one step per 100 ms";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 2000)) << "the timer keeps scrolling while the drag rests";
+    list.DragLeave();
+    const int left = bar->value();
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), left) << "leaving stops it";
 }
 
 TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
