@@ -163,9 +163,11 @@ private:
     bool Refreshing() const { return !m_loading && !m_closing; }
     void MakePreviewBackground();
     void DrawCaptionPreview();
+    void DrawCaptionPicture();
     void BuildLogoDisplays();
     void LogoEnabling();
     void DrawLogoPreview();
+    void DrawLogoPicture();
     void BrowseLogo(const char *field);
     void ClearLogo(const char *field);
     // Writes the edit's text into the record, then redraws.

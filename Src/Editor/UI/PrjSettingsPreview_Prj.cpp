@@ -13,6 +13,7 @@
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 
 #include <QLayout>
@@ -46,7 +47,11 @@ void TEditPrjSettings::showEvent(QShowEvent *event)
 {
     TqxEditPopup::showEvent(event);
     OKButton->setFocus();
-    MakePreviewBackground();
+    try {
+        MakePreviewBackground();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
     DrawCaptionPreview();
     DrawLogoPreview();
     PageControl->setCurrentIndex(0);
@@ -81,6 +86,16 @@ void TEditPrjSettings::DrawCaptionPreview()
 {
     if (!m_previewBackground) return;
     const TBusySection busy;
+    // A preview that cannot be drawn is reported; the dialog goes on.
+    try {
+        DrawCaptionPicture();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TEditPrjSettings::DrawCaptionPicture()
+{
     try {
         DataSet.UpdateRecord();
     } catch (const std::exception &) {
@@ -101,8 +116,12 @@ void TEditPrjSettings::DrawCaptionPreview()
     text.SetTVTextEffectOn(Field("AutoTextTVTextEffectOn")->AsBoolean());
     text.SetTVTextBkgColor(TColor(integer("AutoTextTVTextBkgColor")));
     text.SetTVTextBkgTransp(integer("AutoTextTVTextBkgTransp"));
-    text.SetTVTextExtraWidth(integer("AutoTextTVTextExtraWidth"));
-    text.SetTVTextExtraHeight(integer("AutoTextTVTextExtraHeight"));
+    // The box's margins as far as a preview can show them: the renderer's
+    // sizes overflow with the billions a hand-edited file (or the edit) may
+    // hold.
+    const auto extra = [&](const char *name) { return std::clamp(integer(name), 0, 1000); };
+    text.SetTVTextExtraWidth(extra("AutoTextTVTextExtraWidth"));
+    text.SetTVTextExtraHeight(extra("AutoTextTVTextExtraHeight"));
     text.SetTransparent(true);
     text.SetVertAutoSize(true);
     text.SetHorzAutoSize(true);
@@ -165,6 +184,15 @@ void TEditPrjSettings::DrawLogoPreview()
     m_logoPreviewDisplay = nullptr;
     if (!m_logoImageDisplay || !isVisible()) return;
     try {
+        DrawLogoPicture();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TEditPrjSettings::DrawLogoPicture()
+{
+    try {
         DataSet.UpdateRecord();
     } catch (const std::exception &) {
         // A half-typed number: the preview keeps the record's value.
@@ -172,8 +200,9 @@ void TEditPrjSettings::DrawLogoPreview()
     const TInBitmap &logo = *m_logoImageDisplay->GetImage();
     const auto integer = [this](const char *name) { return Field(name)->AsInteger(); };
     // Margins below 0 (a hand-edited project) would make the canvas smaller
-    // than the logo.
-    const auto margin = [&](const char *name) { return std::max(0, integer(name)); };
+    // than the logo; huge ones would overflow its size (a canvas too large is
+    // refused by the bitmap and reported).
+    const auto margin = [&](const char *name) { return std::clamp(integer(name), 0, 1 << 20); };
     const int top = margin("LogoTopMargin"), bottom = margin("LogoBottomMargin"), left = margin("LogoLeftMargin"),
               right = margin("LogoRightMargin");
     const int w = std::max(left, right) + logo.Width() + logo.Height();

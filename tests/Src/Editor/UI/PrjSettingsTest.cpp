@@ -343,3 +343,28 @@ TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
     EXPECT_TRUE(viewer->ShowsBitmap);
     FreeViewControllerForm();
 }
+
+// Values no dialog writes, from a hand-edited project: the previews that
+// cannot be drawn are reported and the dialog goes on.
+TEST(ProjectSettingsDialog, HugeValuesFromTheFileAreReported)
+{
+    const QString logo = RedLogo(TestEnv::MakeTempDir());
+    auto project = Project();
+    Prop(*project, "LogoImageFileName").SetStr(logo);
+    for (const char *m : {"LogoLeftMargin", "LogoTopMargin"}) Prop(*project, m).SetInt(2000000000);
+    Prop(*project, "AutoTextTVTextExtraWidth").SetInt(2000000000);
+    TEditPrjSettings dialog;
+    dialog.LoadFromProps(project->Properties());
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    dialog.show();
+    // The logo's canvas is too large to make.
+    EXPECT_EQ(dialog.LogoPreviewPicture(), nullptr);
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("allocate")) << TestEnv::Prompts().Texts()[0].toStdString();
+    EXPECT_NE(dialog.LogoImagePicture(), nullptr);
+    EXPECT_NE(dialog.CaptionPreviewPicture(), nullptr);
+    dialog.done(mrOk);
+    EXPECT_EQ(Prop(*project, "LogoLeftMargin").GetInt(), 2000000000);
+    EXPECT_EQ(Prop(*project, "AutoTextTVTextExtraWidth").GetInt(), 2000000000);
+}
