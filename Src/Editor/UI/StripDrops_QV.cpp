@@ -57,15 +57,21 @@ TStripDrops::TStripDrops(TPrjView &view) : QObject(&view), m_view(view), m_fileT
     m_fileTarget->Dragtypes = dtLink;
     m_fileTarget->GetDataOnEnter = true;
     m_fileTarget->ShowImage = true;
-    const auto over = [this](TDropTarget &, Qt::KeyboardModifiers, QPoint point, uint32_t &effect) {
+    const auto over = [this](bool entering, QPoint point, uint32_t &effect) {
         DragOverStrip(true);
         const TZone zone = ZoneAt(point);
         const QString text = FilesDragText(zone, int(m_fileTarget->Files.size()), m_view.Project().GetNodeCount());
         SetStatus(text);
-        if (zone.Kind == TZone::None || zone.Kind == TZone::Tile) effect = DROPEFFECT_NONE;
+        // A refused enter would stop the moves that follow: a drag that
+        // enters over a tile is refused only where it moves.
+        if (!entering && (zone.Kind == TZone::None || zone.Kind == TZone::Tile)) effect = DROPEFFECT_NONE;
     };
-    m_fileTarget->OnEnter = over;
-    m_fileTarget->OnDragOver = over;
+    m_fileTarget->OnEnter = [over](TDropTarget &, Qt::KeyboardModifiers, QPoint point, uint32_t &effect) {
+        over(true, point, effect);
+    };
+    m_fileTarget->OnDragOver = [over](TDropTarget &, Qt::KeyboardModifiers, QPoint point, uint32_t &effect) {
+        over(false, point, effect);
+    };
     m_fileTarget->OnLeave = [this](TDropTarget &) { DragOverStrip(false); };
     m_fileTarget->OnDrop = [this](TDropTarget &, Qt::KeyboardModifiers, QPoint point, uint32_t &effect) {
         DragOverStrip(false);
@@ -245,7 +251,10 @@ bool TStripDrops::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     DragOverStrip(true);
-    if (accepted) {
+    // A refused enter would stop the moves that follow (a tile's drag starts
+    // over the tile itself): an enter of a tile of ours is taken, and each
+    // move decides.
+    if (accepted || (type == QEvent::DragEnter && tile)) {
         e->setDropAction(fromStrip ? Qt::MoveAction : Qt::CopyAction);
         e->accept();
     } else {

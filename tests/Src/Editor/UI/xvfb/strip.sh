@@ -1,7 +1,7 @@
 #!/bin/sh
 # strip.sh EDITOR OUTDIR: on an X screen (DISPLAY set), the editor opens a
 # project of six image slides a..f (ImageMagick pictures of distinct colours):
-#   - "tiles Strip" reads "(1) a" to "(6) f", then the drop zones, the start
+#   - with small tiles, "tiles Strip" reads "(1) a" to "(6) f", then the drop zones, the start
 #     zone's Tag 0 first, then 1 to 6; each tile's middle shows its colour;
 #   - a real drag (xdotool) of "(2) b" onto the zone with Tag 3 gives
 #     "(2) c", "(3) b"; Undo restores the order;
@@ -31,7 +31,14 @@ while [ $# -gt 0 ]; do
 done
 convert -size 100x80 xc:orange "$work/pics/kept.png"
 
+# Small tiles (80 x 60), so that the six fit on the screen.
 cat > "$work/strip.txt" <<SCRIPT
+action PreferencesAction
+wait 300
+set PageControl 1
+set ThumbnailSizeRadioGroup 0
+press OKButton
+wait 300
 open $prj
 wait 1500
 tiles Strip
@@ -64,7 +71,7 @@ waitlog() {
   done
 }
 # listing N: the Nth "tiles Strip" listing (tiles and zones).
-listing() { awk -v n="$1" '/^tiles /{k++; next} /^(screenshot|await|action|wait|folder|select|quit)/{if (k==n) exit} k==n' "$log"; }
+listing() { awk -v n="$1" '/^tiles /{k++; next} /^(screenshot|await|action|wait|folder|select|quit|press|set)/{if (k==n) exit} k==n' "$log"; }
 captions() { listing "$1" | awk -F '\t' '$1 ~ /^[0-9]+$/ {print $2}' | tr '\n' '|'; }
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
@@ -102,5 +109,6 @@ wait "$editor_pid"; editor_pid=
 [ "$(captions 3)" = "(1) a|(2) b|(3) c|(4) d|(5) e|(6) f|" ] || fail "after Undo: $(captions 3)"
 awk -F '\t' '/^tiles Repository/{k=1; next} k && $1=="0" {print $2}' "$log" | grep -qx "kept" || fail "no Repository tile"
 [ -f "$work/program/Repository/0.qvn" ] || fail "no node file"
-[ -s "$work/boxes.log" ] && fail "boxes: $(cat "$work/boxes.log")"
+# The only box: whether to save the moved project when the editor quits.
+grep -v "Save changes to the current project?" "$work/boxes.log" | grep -q . && fail "boxes: $(cat "$work/boxes.log")"
 exit 0
