@@ -95,6 +95,19 @@ TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
     EXPECT_TRUE(m_dlg.Execute());
     EXPECT_EQ(seen, QSize(458, 363));
     EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/B");
+
+    // A maximised dialog opens maximised next time, and keeps its normal size.
+    Qt::WindowStates state;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) { f.showMaximized(); f.reject(); });
+    m_dlg.Execute();
+    EXPECT_EQ(m_dlg.FormWindowState, Qt::WindowMaximized);
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        state = f.windowState();
+        f.reject();
+    });
+    m_dlg.Execute();
+    EXPECT_TRUE(state & Qt::WindowMaximized);
+    EXPECT_EQ(m_dlg.FormWidth, 458);
 }
 
 TEST_F(FolderBrowseDlgTest, TheControlsFollowTheWindowsSizeAndTheButtonsShown)
@@ -155,7 +168,9 @@ TEST_F(FolderBrowseDlgTest, TheTreesEventsAreHandedToTheWindow)
 TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
 {
     m_dlg.Options |= Opt(ptfbCreateDeleteButtons);
-    bool rootRefused = false, childAllowed = false;
+    m_ns.Add("Computer/");
+    m_ns.SetVirtual("Computer");
+    bool rootRefused = false, childAllowed = false, computerRefused = false;
     QString nested;
     WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
         f.PTShellTree1->setCurrentItem(f.PTShellTree1->RootNode());
@@ -164,6 +179,11 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
         f.PTShellTree1->SetSelectedPath("::A");
         f.PTShellTree1->FlushPendingChange();
         childAllowed = f.DeleteBtn->isEnabled();
+        // A folder outside the file system takes neither a new folder nor a delete.
+        f.PTShellTree1->SetSelectedPath("::Computer");
+        f.PTShellTree1->FlushPendingChange();
+        computerRefused = f.PTShellTree1->currentItem() != f.PTShellTree1->RootNode() && !f.DeleteBtn->isEnabled() &&
+                          !f.DeleteFolderBtn->isEnabled() && !f.CreateBtn->isEnabled();
         try {
             m_dlg.Execute();
         } catch (const Exception &e) {
@@ -174,5 +194,6 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
     m_dlg.Execute();
     EXPECT_TRUE(rootRefused);
     EXPECT_TRUE(childAllowed);
+    EXPECT_TRUE(computerRefused);
     EXPECT_EQ(nested, "TSkFolderBrowseDlg already executing");
 }

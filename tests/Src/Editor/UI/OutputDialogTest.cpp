@@ -11,6 +11,7 @@
 #include "Src/Editor/UI/OutputRules_QV.h"
 #include "kits/controls/ColorBtn.h"
 #include "kits/controls/quorixProgressDialog.h"
+#include "platform/base/Exceptions.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
@@ -613,6 +614,14 @@ TEST(OutputDialog, RunsAndTestResult)
     TestEnv::Prompts().Answer(mrOk);
     f.RunOutputtedPrjButton->click();
     EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
+    // A failure while opening it is reported with its reason.
+    TOutputForm::OpenPage = [](const QString &) -> Desktop::OpenResult { throw EInOutError(QStringLiteral("no display")); };
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    TestEnv::Prompts().Answer(mrOk);
+    f.RunOutputtedPrjButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "There was a failure while using your current internet browser to "
+                                                   "display the slide show. (System message: \"no display\")");
     TOutputForm::OpenPage = nullptr;
 
     // A conversion run hides the button, and so does a cancelled run.
