@@ -4,7 +4,6 @@
 #include "kits/shell/USkShConsts.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
-#include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -101,6 +100,10 @@ void TSkFrmFolderBrowseDlg::showEvent(QShowEvent *event)
         m_autoFill = false;
         PTShellTree1->SetOptions(PTShellTree1->Options() | Opt(ptstoAutoFill));
         PTShellTree1->FillTree();
+        // The preset folder in sight, once the layout has given the tree its size.
+        QTimer::singleShot(0, this, [this] {
+            if (QTreeWidgetItem *node = PTShellTree1->currentItem()) PTShellTree1->scrollToItem(node, QAbstractItemView::PositionAtCenter);
+        });
     }
     if (windowTitle().isEmpty()) setWindowTitle(SkShConsts::Text(SkShConsts::sSkBrowseForFolder));
 }
@@ -126,19 +129,36 @@ void TSkFrmFolderBrowseDlg::DeleteBtnClick() { PTShellTree1->InvokeVerb(PTShellT
 bool TSkCustomFolderBrowseDlg::DoExecute()
 {
     if (m_form) throw Exception(QStringLiteral("TSkFolderBrowseDlg form already active"));
-    // The box log answers as the programs' folder dialogs do.
-    if (TLoggingPromptService::Installed()) {
-        QString folder = GetSelectedPath();
-        if (!Prompts::ChooseFolder(folder, Title.isEmpty() ? SkShConsts::Text(SkShConsts::sSkBrowseForFolder) : Title)) return false;
-        m_selected.SetPath(folder);
-        return true;
-    }
+    // The window runs as a folder prompt of the prompt service, so whatever
+    // answers the programs' folder dialogs (the box log's PICTAVIO_FOLDER, a
+    // test's scripted answer) answers this one too.
+    PromptRequest request;
+    request.Kind = PromptKind::Folder;
+    request.Caption = Title.isEmpty() ? SkShConsts::Text(SkShConsts::sSkBrowseForFolder) : Title;
+    request.InitialDir = GetSelectedPath();
+    bool ran = false;
+    request.Run = [this, &ran](const PromptRequest &) {
+        ran = true;
+        return RunForm() ? mrOk : mrCancel;
+    };
+    const PromptAnswer answer = Prompts::Instance().Ask(request);
+    if (ran) return answer.Result == mrOk;
+    if (answer.Result != mrOk || answer.Files.isEmpty()) return false;
+    m_selected.SetPath(answer.Files.first());
+    return true;
+}
+
+bool TSkCustomFolderBrowseDlg::RunForm()
+{
     TSkFrmFolderBrowseDlg form(QApplication::activeWindow());
     m_form = &form;
     const auto done = ScopeGuard([this] { m_form = nullptr; });
     form.OnSelChange = [this](const TItemIdList &l) {
         if (OnSelChange) OnSelChange(*this, l);
     };
+    form.PTShellTree1->OnAddItem = OnAddItem;
+    form.PTShellTree1->OnCustomDrawSh = OnTvCustomDrawSh;
+    form.PTShellTree1->OnCustomDrawShEx = OnTvCustomDrawShEx;
     form.StatusTxt->SetCaption(StatusText);
     if (FormWidth > 0 && FormHeight > 0) form.resize(FormWidth, FormHeight);
     form.setWindowState(FormWindowState);

@@ -1,8 +1,9 @@
 #pragma once
 // The "Browse for Folder" dialog: a shell folder tree with buttons to make
 // and delete folders. TSkDialog keeps the window's size and state between
-// runs and refuses to run twice at once; with the box log on (a test hook)
-// it answers as the programs' folder dialogs do, without a window.
+// runs and refuses to run twice at once. It is asked as a folder prompt of
+// the prompt service, so the answers that stand in for the programs' folder
+// dialogs (the box log, a test's script) stand in for it as well.
 #include "kits/shell/USkShellControls.h"
 
 #include <QDialog>
@@ -71,6 +72,9 @@ public:
     // The window of the run under way (none otherwise).
     TSkFrmFolderBrowseDlg *Form() const { return m_form; }
     std::function<void(TSkCustomFolderBrowseDlg &, const TItemIdList &newSelection)> OnSelChange;
+    // Handed to the window's tree.
+    TSkCustomShellTree::TAddItemEvent OnAddItem;
+    TSkCustomShellTree::TCustomDrawEvent OnTvCustomDrawSh, OnTvCustomDrawShEx;
     std::function<void(TSkCustomFolderBrowseDlg &)> OnFormShow, OnFormClose;
 
 protected:
@@ -78,6 +82,8 @@ protected:
     bool DoExecute() override;
 
 private:
+    // Shows the window; true for OK, with the selection taken over.
+    bool RunForm();
     TSkShellLocator m_base, m_selected;
     TSkFrmFolderBrowseDlg *m_form = nullptr;
 };

@@ -70,7 +70,7 @@ void DrawFrame(QPainter &p, const QRect &r, TSkFrameStyle style, const QString &
     switch (style) {
     case ptfsNone: break;
     case ptfsGroup: {
-        p.fillRect(r, back);
+        if (back.isValid()) p.fillRect(r, back);
         const int ch = caption.isEmpty() ? 0 : CaptionHeight(font);
         const int top = r.top() + ch / 2;
         p.setPen(c.Highlight);
@@ -82,7 +82,7 @@ void DrawFrame(QPainter &p, const QRect &r, TSkFrameStyle style, const QString &
             const QFontMetrics fm(font);
             const QString text = fm.elidedText(caption, Qt::ElideRight, std::max(0, r.width() - 16));
             const QRect box(r.left() + 8, r.top(), fm.horizontalAdvance(text), ch);
-            p.fillRect(box, back);
+            if (back.isValid()) p.fillRect(box, back);
             if (!enabled) {
                 p.setPen(c.Highlight);
                 p.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -136,6 +136,19 @@ void TSkCustomGroup::SetCaption(const QString &caption)
     update();
 }
 
+QColor TSkCustomGroup::Color() const { return m_noColor ? QColor() : palette().color(QPalette::Window); }
+
+void TSkCustomGroup::SetColor(const QColor &color)
+{
+    m_noColor = !color.isValid();
+    if (color.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color);
+        setPalette(p);
+    }
+    update();
+}
+
 void TSkCustomGroup::UpdateInset() { setContentsMargins(FrameInset(m_style, font(), m_caption)); }
 
 void TSkCustomGroup::changeEvent(QEvent *event)
@@ -150,8 +163,8 @@ void TSkCustomGroup::changeEvent(QEvent *event)
 void TSkCustomGroup::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor back = palette().color(backgroundRole());
-    if (DefaultDrawing && m_style != ptfsGroup) p.fillRect(rect(), back);
+    const QColor back = m_noColor ? QColor() : palette().color(backgroundRole());
+    if (DefaultDrawing && m_style != ptfsGroup && back.isValid()) p.fillRect(rect(), back);
     DrawFrame(p, rect(), m_style, m_caption, font(), isEnabled(), back);
     if (DefaultDrawing && m_style != ptfsGroup && !m_caption.isEmpty()) {
         const QRect inner = contentsRect().adjusted(FrameSpace, 0, -FrameSpace, 0);

@@ -26,7 +26,8 @@ TSkFrameColors FrameColors();
 QMargins FrameInset(TSkFrameStyle style, const QFont &font, const QString &caption);
 
 // Draws the frame over the whole rectangle; a group's caption (left-aligned
-// at 8 pixels, ellipsis at the end, embossed when disabled) on the back colour.
+// at 8 pixels, ellipsis at the end, embossed when disabled) on the back colour
+// (an invalid back colour paints no background).
 void DrawFrame(QPainter &painter, const QRect &rect, TSkFrameStyle style, const QString &caption, const QFont &font,
                bool enabled, const QColor &back);
 
@@ -39,6 +40,10 @@ public:
     void SetFrameStyle(TSkFrameStyle style);
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &caption);
+    // The colour the inside is filled with (the palette's window colour); an
+    // invalid colour ("none") leaves the inside unpainted.
+    QColor Color() const;
+    void SetColor(const QColor &color);
     Qt::Alignment Alignment = Qt::AlignHCenter;
     bool DefaultDrawing = true;
     int FrameSpace = 2;
@@ -52,6 +57,7 @@ private:
     void UpdateInset();
     TSkFrameStyle m_style;
     QString m_caption;
+    bool m_noColor = false;
 };
 
 class TSkGroup : public TSkCustomGroup {

@@ -2,6 +2,7 @@
 
 #include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkShellDrag.h"
 #include "kits/shell/SkShellKeys.h"
 #include "kits/shell/USkShConsts.h"
 #include "kits/shell/USkShellUtils.h"
@@ -34,35 +35,18 @@ constexpr int kOverlayRole = Qt::UserRole + 3;  // 0 shared, 1 shortcut
 constexpr int kFirstCommand = 1000;
 constexpr int kRenameCommand = kFirstCommand + 18;
 constexpr uint32_t kAddMask = 0xF20B0000u;
-constexpr uint32_t kEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-// Drag auto-scroll and hover expansion.
-constexpr int kScrollSides = 26, kScrollEnds = 20, kScrollEveryMs = 100, kHoverMs = 400, kHoverBox = 2;
+// Hover expansion during a drag.
+constexpr int kHoverMs = 400, kHoverBox = 2;
 
 // Another control's device refresh is running.
 int g_deviceRefreshes = 0;
 
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-uint32_t KeyStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
-{
-    uint32_t state = 0;
-    if (keys & Qt::ShiftModifier) state |= MK_SHIFT;
-    if (keys & Qt::ControlModifier) state |= MK_CONTROL;
-    if (keys & Qt::AltModifier) state |= MK_ALT;
-    if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) state |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) state |= MK_MBUTTON;
-    return state;
-}
-
-Qt::DropActions ActionsOf(uint32_t effects) { return Qt::DropActions(int(effects & kEffects)); }
-
-Qt::DropAction FirstAction(uint32_t effect)
-{
-    for (const uint32_t e : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK})
-        if (effect & e) return Qt::DropAction(e);
-    return Qt::IgnoreAction;
-}
+using SkShellDrag::ActionsOf;
+using SkShellDrag::FirstAction;
+using SkShellDrag::kEffects;
+using SkShellDrag::KeyStateOf;
 }
 
 // Raises the busy counter for a scope, exceptions included.
@@ -213,7 +197,7 @@ TSkCustomShellTree::TSkCustomShellTree(QWidget *parent) : TSkCustomTreeView(pare
     viewport()->setAcceptDrops(Has(ptstoOleDrop));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TSkCustomShellTree::TimerFired);
-    m_dragTimer.setInterval(kScrollEveryMs);
+    m_dragTimer.setInterval(SkShellDrag::kScrollEveryMs);
     connect(&m_dragTimer, &QTimer::timeout, this, &TSkCustomShellTree::DragStep);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { Change(node); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { ExpandNode(node); });
@@ -1054,24 +1038,9 @@ uint32_t TSkCustomShellTree::DragOver(uint32_t keyState, QPoint point, uint32_t 
 void TSkCustomShellTree::DragStep()
 {
     const QPoint p = m_lastDragPoint;
-    const QSize client = viewport()->size();
     const qint64 now = NowMs();
-    if (now - m_lastScrollMs >= kScrollEveryMs) {
-        bool scrolled = false;
-        const auto step = [&](QScrollBar *bar, QAbstractSlider::SliderAction action) {
-            const int before = bar->value();
-            bar->triggerAction(action);
-            scrolled = scrolled || bar->value() != before;
-        };
-        if (p.x() < kScrollSides) step(horizontalScrollBar(), QAbstractSlider::SliderSingleStepSub);
-        else if (p.x() >= client.width() - kScrollSides) step(horizontalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
-        if (p.y() < kScrollEnds) step(verticalScrollBar(), QAbstractSlider::SliderSingleStepSub);
-        else if (p.y() >= client.height() - kScrollEnds) step(verticalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
-        if (scrolled) {
-            m_lastScrollMs = now;
-            m_hoverSinceMs = now; // each scroll starts the hover time again
-        }
-    }
+    // Each scroll starts the hover time again.
+    if (SkShellDrag::ScrollStep(*this, p, now, m_lastScrollMs)) m_hoverSinceMs = now;
     const QRect hover(m_hoverPoint.x() - kHoverBox / 2, m_hoverPoint.y() - kHoverBox / 2, kHoverBox, kHoverBox);
     if (!hover.contains(p)) {
         m_hoverPoint = p;

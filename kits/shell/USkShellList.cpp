@@ -2,6 +2,7 @@
 
 #include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkShellDrag.h"
 #include "kits/shell/SkShellKeys.h"
 #include "kits/shell/USkShConsts.h"
 #include "kits/shell/USkShellUtils.h"
@@ -9,14 +10,19 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/system/MountTable.h"
 #include "platform/base/NativeNames.h"
+#include "platform/system/FileListFormats.h"
 #include "platform/system/ShellIcons.h"
 #include "platform/system/ShellNamespace.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Prompts.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -120,6 +126,13 @@ public:
         case Qt::DisplayRole: return m_data->DetailText(m_column);
         case Qt::EditRole:
             return m_column == 0 ? ::DisplayName(m_data->List()->ShellFolder(), m_data->Relative(), 3) : QVariant();
+        // The row a drag would drop onto shows as selected.
+        case Qt::BackgroundRole:
+            if (m_data->List()->m_dropHighlight == m_data) return m_data->List()->palette().brush(QPalette::Highlight);
+            return QStandardItem::data(role);
+        case Qt::ForegroundRole:
+            if (m_data->List()->m_dropHighlight == m_data) return m_data->List()->palette().brush(QPalette::HighlightedText);
+            return QStandardItem::data(role);
         case Qt::DecorationRole:
             if (m_column != 0) return QVariant();
             if (m_icon < 0) m_icon = IconIndex(m_data->AbsoluteIdList(), 0);
@@ -164,6 +177,11 @@ TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(pare
             if (m_refreshPending) QTimer::singleShot(0, this, [this] { Refresh(); });
         });
     }
+    m_scrollTimer.setInterval(SkShellDrag::kScrollEveryMs);
+    connect(&m_scrollTimer, &QTimer::timeout, this, [this] {
+        SkShellDrag::ScrollStep(*View(), m_lastDragPoint, QDateTime::currentMSecsSinceEpoch(), m_lastScrollMs);
+    });
+    UpdateDropRegistration();
     ReportView()->setSortingEnabled(false);
     ReportView()->header()->setSectionsClickable(true);
     connect(ReportView()->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClicked(c); });
@@ -189,6 +207,7 @@ void TSkCustomShellList::SetOptions(TSkShellListOptions options)
         if (Has(ptsloDynamicRefresh)) Watch();
         else m_watcher.reset();
     }
+    if (changed & Opt(ptsloOleDrop)) UpdateDropRegistration();
     if (changed & (Opt(ptsloHideFoldersWhenLinkedToTree) | Opt(ptsloShowHidden))) {
         if (m_shellFolder) Fill();
     }
@@ -265,6 +284,7 @@ void TSkCustomShellList::DeleteRow(int row)
 {
     QStandardItem *item = Model()->item(row, 0);
     TSkShListData *data = RowData(row);
+    if (data == m_dropHighlight) m_dropHighlight = nullptr;
     if (OnDeleteItem) OnDeleteItem(*this, item, data);
     Model()->removeRow(row);
     delete data;
@@ -431,7 +451,9 @@ void TSkCustomShellList::Sort()
     for (int row : SelectedRows()) selected << RowData(row);
     std::vector<QList<QStandardItem *>> rows;
     rows.reserve(RowCount());
-    while (RowCount() > 0) rows.push_back(Model()->takeRow(0));
+    // Taken from the end: taking the first row moves every row after it.
+    while (RowCount() > 0) rows.push_back(Model()->takeRow(RowCount() - 1));
+    std::reverse(rows.begin(), rows.end());
     std::stable_sort(rows.begin(), rows.end(), [&](const QList<QStandardItem *> &a, const QList<QStandardItem *> &b) {
         const HRESULT hr = m_shellFolder->CompareIDs(column, static_cast<TItem *>(a[0])->Data()->Relative(),
                                                      static_cast<TItem *>(b[0])->Data()->Relative());
@@ -744,7 +766,15 @@ bool TSkCustomShellList::HandleKey(QKeyEvent *event)
 
 bool TSkCustomShellList::eventFilter(QObject *watched, QEvent *event)
 {
+    // Another mouse button pressed during a drag from the list cancels it.
+    if (m_dragButton != Qt::NoButton && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() != m_dragButton) {
+        m_dragCancelled = true;
+        QDrag::cancel();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched == View() && HandleKey(static_cast<QKeyEvent *>(event))) return true;
+    if (watched == View()->viewport() && ViewportEvent(event)) return true;
     return TSkCustomListView::eventFilter(watched, event);
 }
 
@@ -793,4 +823,232 @@ void TSkCustomShellList::DeviceChanged(TMessage &message)
 {
     if (message.WParam != DBT_DEVICEARRIVAL && message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
     if (SpecialFolderOf(m_folderList) == CSIDL_DRIVES) Fill();
+}
+
+// ---- dragging from the list ----
+
+std::unique_ptr<QMimeData> TSkCustomShellList::MakeDataObject() const
+{
+    const std::vector<TItemIdList> items = SelectedRelatives();
+    if (items.empty() || !m_shellFolder) return nullptr;
+    auto mime = std::make_unique<QMimeData>();
+    QStringList paths;
+    for (int row : SelectedRows())
+        if (const QString path = RowData(row)->Path(); !path.isEmpty()) paths << path;
+    if (!paths.isEmpty()) mime->setData(FileListFormats::UriList(), FileListFormats::EncodeUriList(paths));
+    const QByteArray ids = FileListFormats::EncodeIdListArray(m_folderList, items);
+    if (!ids.isEmpty()) mime->setData(FileListFormats::ShellIdListArray(), ids);
+    return mime;
+}
+
+uint32_t TSkCustomShellList::BeginDrag(Qt::MouseButton button)
+{
+    if (!Has(ptsloOleDrag) || DesignTime || m_dragging) return DROPEFFECT_NONE;
+    std::unique_ptr<QMimeData> mime = MakeDataObject();
+    if (!mime) return DROPEFFECT_NONE;
+    uint32_t allowed = SkShellDrag::kEffects;
+    if (FAILED(m_shellFolder->GetAttributesOf(SelectedRelatives(), allowed))) allowed = SkShellDrag::kEffects;
+    allowed &= SkShellDrag::kEffects;
+    if (!allowed) return DROPEFFECT_NONE;
+    Qt::DropAction result;
+    {
+        m_dragging = true;
+        m_dragButton = button;
+        m_dragCancelled = false;
+        qApp->installEventFilter(this);
+        const auto done = ScopeGuard([this] {
+            qApp->removeEventFilter(this);
+            m_dragButton = Qt::NoButton;
+            m_dragging = false;
+        });
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mime.release());
+        const QModelIndex current = View()->currentIndex();
+        const QIcon icon = current.isValid() ? Model()->index(current.row(), 0).data(Qt::DecorationRole).value<QIcon>() : QIcon();
+        if (!icon.isNull()) drag->setPixmap(icon.pixmap(16, 16));
+        result = drag->exec(SkShellDrag::ActionsOf(allowed),
+                            SkShellDrag::FirstAction(allowed & DROPEFFECT_MOVE ? DROPEFFECT_MOVE : allowed));
+    }
+    // Refresh sorts what it adds.
+    if (result != Qt::IgnoreAction || m_refreshPending) Refresh();
+    return m_dragCancelled ? DROPEFFECT_NONE : uint32_t(result);
+}
+
+bool TSkCustomShellList::ViewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        m_pressIndex = View()->indexAt(e->position().toPoint());
+        m_pressButton = e->button();
+        m_pressPos = e->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_pressIndex.isValid() || m_pressButton == Qt::NoButton || !(e->buttons() & m_pressButton) ||
+            !Has(ptsloOleDrag) || m_editing ||
+            (e->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const bool selected = View()->selectionModel()->isRowSelected(m_pressIndex.row(), QModelIndex());
+        const Qt::MouseButton button = m_pressButton;
+        m_pressIndex = QPersistentModelIndex();
+        m_pressButton = Qt::NoButton;
+        if (!selected) return false;
+        BeginDrag(button);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressIndex = QPersistentModelIndex();
+        m_pressButton = Qt::NoButton;
+        return false;
+    case QEvent::DragEnter: {
+        auto *e = static_cast<QDragEnterEvent *>(event);
+        const uint32_t effect = DragEnter(e->mimeData(), SkShellDrag::KeyStateOf(e->modifiers(), e->buttons()),
+                                          e->position().toPoint(), uint32_t(e->possibleActions()) & SkShellDrag::kEffects);
+        // The list takes the drag even where the effect is none, to follow it.
+        e->setDropAction(SkShellDrag::FirstAction(effect));
+        e->accept();
+        return true;
+    }
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const uint32_t keyState = SkShellDrag::KeyStateOf(e->modifiers(), e->buttons());
+        const uint32_t allowed = uint32_t(e->possibleActions()) & SkShellDrag::kEffects;
+        const uint32_t effect = event->type() == QEvent::Drop
+                                    ? Drop(e->mimeData(), keyState, e->position().toPoint(), allowed)
+                                    : DragOver(keyState, e->position().toPoint(), allowed);
+        if (const Qt::DropAction action = SkShellDrag::FirstAction(effect); action != Qt::IgnoreAction) {
+            e->setDropAction(action);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        DragLeave();
+        event->accept();
+        return true;
+    default: return false;
+    }
+}
+
+// ---- dropping onto the list ----
+
+void TSkCustomShellList::UpdateDropRegistration()
+{
+    const bool drops = Has(ptsloOleDrop) && !DesignTime;
+    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(ReportView()), static_cast<QAbstractItemView *>(IconView())}) {
+        v->setDragEnabled(false);
+        v->setAcceptDrops(drops);
+        v->viewport()->setAcceptDrops(drops);
+    }
+}
+
+int TSkCustomShellList::DropHighlightRow() const
+{
+    for (int row = 0; m_dropHighlight && row < RowCount(); ++row)
+        if (RowData(row) == m_dropHighlight) return row;
+    return -1;
+}
+
+void TSkCustomShellList::SetDropHighlight(TSkShListData *row)
+{
+    if (row == m_dropHighlight) return;
+    const int before = DropHighlightRow();
+    m_dropHighlight = row;
+    for (const int r : {before, DropHighlightRow()})
+        if (r >= 0) Model()->dataChanged(Model()->index(r, 0), Model()->index(r, Model()->columnCount() - 1));
+}
+
+std::unique_ptr<IDropTarget> TSkCustomShellList::DropTargetAt(QPoint point, TSkShListData *&row)
+{
+    row = nullptr;
+    std::unique_ptr<IDropTarget> target;
+    if (!m_shellFolder) return target;
+    const QModelIndex index = View()->indexAt(point);
+    if (TSkShListData *data = index.isValid() ? RowData(index.row()) : nullptr) {
+        if (SUCCEEDED(m_shellFolder->GetDropTarget(data->Relative(), target)) && target) {
+            row = data;
+            return target;
+        }
+    }
+    // No row, or a row that takes no drops: the folder itself.
+    if (FAILED(ShellNamespace::Instance().Desktop()->GetDropTarget(m_folderList, target))) target.reset();
+    return target;
+}
+
+uint32_t TSkCustomShellList::DragEffectAt(QPoint point, uint32_t keyState, uint32_t allowed)
+{
+    TSkShListData *row = nullptr;
+    std::unique_ptr<IDropTarget> target = DropTargetAt(point, row);
+    SetDropHighlight(row);
+    if (!target) return DROPEFFECT_NONE;
+    if (!row && m_dragging) {
+        // The list's own items onto their own folder: refused, except that a
+        // right-button drag is offered without the move.
+        if (!(m_dropButtons & MK_RBUTTON)) return DROPEFFECT_NONE;
+        allowed &= ~DROPEFFECT_MOVE;
+    }
+    uint32_t effect = allowed;
+    target->DragEnter(m_dropData, keyState, point, effect);
+    effect = allowed;
+    target->DragOver(keyState, point, effect);
+    target->DragLeave();
+    return effect & SkShellDrag::kEffects;
+}
+
+uint32_t TSkCustomShellList::DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed)
+{
+    m_dropData = data;
+    m_dropButtons = keyState & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+    m_lastDragPoint = point;
+    m_scrollTimer.start();
+    return DragEffectAt(point, keyState, allowed);
+}
+
+uint32_t TSkCustomShellList::DragOver(uint32_t keyState, QPoint point, uint32_t allowed)
+{
+    if (!m_dropData) return DROPEFFECT_NONE;
+    m_lastDragPoint = point;
+    SkShellDrag::ScrollStep(*View(), point, QDateTime::currentMSecsSinceEpoch(), m_lastScrollMs);
+    return DragEffectAt(point, keyState, allowed) | DROPEFFECT_SCROLL;
+}
+
+void TSkCustomShellList::DragLeave()
+{
+    m_scrollTimer.stop();
+    m_dropData = nullptr;
+    SetDropHighlight(nullptr);
+}
+
+uint32_t TSkCustomShellList::Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed)
+{
+    m_scrollTimer.stop();
+    uint32_t effect = DROPEFFECT_NONE;
+    TSkShListData *row = nullptr;
+    std::unique_ptr<IDropTarget> target = data ? DropTargetAt(point, row) : nullptr;
+    const bool ownFolder = target && !row && m_dragging;
+    if (ownFolder && !(m_dropButtons & MK_RBUTTON)) target.reset();
+    if (target) {
+        keyState = (keyState & ~(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | m_dropButtons;
+        uint32_t limit = allowed & TSkCustomShellTree::DataObjectEffects(data);
+        if (ownFolder) limit &= ~DROPEFFECT_MOVE;
+        effect = limit;
+        target->DragEnter(data, keyState, point, effect);
+        target->DragOver(keyState, point, effect);
+        effect &= limit;
+        if (effect || (keyState & MK_RBUTTON)) {
+            TBusyCursor cursor;
+            effect = limit;
+            target->Drop(data, keyState, point, effect);
+            if (m_dragging) m_refreshPending = true;
+            else Refresh();
+        }
+    }
+    m_dropData = nullptr;
+    SetDropHighlight(nullptr);
+    return effect & SkShellDrag::kEffects;
 }

@@ -3,7 +3,8 @@
 // for file-system folders size, type and date; other folders get their own
 // detail columns). It filters by masks, sorts by the clicked column, opens
 // folders and documents, runs the items' verbs, renames, makes folders,
-// refreshes by difference and, linked to a shell tree, follows the tree's
+// refreshes by difference, drags its selection out and takes drops onto its
+// rows and its folder, and, linked to a shell tree, follows the tree's
 // selection and hands navigation back to it.
 //
 // Texts other than the name are made when a view asks for them, so a large
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QMimeData;
 class TChangeHandlerThread;
 class TSkCustomShellList;
 
@@ -134,6 +136,23 @@ public:
     // Starts the in-place rename of a row.
     bool StartEdit(int row);
 
+    // Dragging the selection out (points in the view's viewport).
+    bool Dragging() const { return m_dragging; }
+    // The data of a drag of the selected rows: the shell's id-list array
+    // under the list's folder and the rows' paths; none without a selection.
+    std::unique_ptr<QMimeData> MakeDataObject() const;
+    // Drags the selected rows with the mouse button; another button pressed
+    // meanwhile cancels. The effect the drop had.
+    uint32_t BeginDrag(Qt::MouseButton button);
+    // The drop protocol (driven by the view's drag events; public for
+    // tests): a row's own drop target, else the folder's.
+    uint32_t DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
+    uint32_t DragOver(uint32_t keyState, QPoint point, uint32_t allowed);
+    void DragLeave();
+    uint32_t Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
+    // The row shown as the drop's place (-1 for none).
+    int DropHighlightRow() const;
+
     // ISkShellTreeLink
     QObject *LinkObject() override { return this; }
     void TreeFolderChanged(const TItemIdList &absolute) override;
@@ -169,6 +188,12 @@ private:
     void DeviceChanged(TMessage &message);
     std::vector<TItemIdList> SelectedRelatives() const;
     bool MatchesMasks(const TItemIdList &relative) const;
+    void UpdateDropRegistration();
+    // The drop target at a point: the row's (row set), else the folder's.
+    std::unique_ptr<IDropTarget> DropTargetAt(QPoint point, TSkShListData *&row);
+    uint32_t DragEffectAt(QPoint point, uint32_t keyState, uint32_t allowed);
+    void SetDropHighlight(TSkShListData *row);
+    bool ViewportEvent(QEvent *event);
 
     TSkShellListOptions m_options = kDefaultShellListOptions;
     TSkShellLocator m_folder;
@@ -185,6 +210,18 @@ private:
     int m_busy = 0;
     bool m_ignoreNextChange = false, m_dragging = false, m_refreshPending = false, m_editing = false;
     QString m_renameName;
+    // Dragging from the list.
+    QPersistentModelIndex m_pressIndex;
+    Qt::MouseButton m_pressButton = Qt::NoButton, m_dragButton = Qt::NoButton;
+    QPoint m_pressPos;
+    bool m_dragCancelled = false;
+    // Dropping onto the list.
+    const QMimeData *m_dropData = nullptr;
+    uint32_t m_dropButtons = 0;
+    TSkShListData *m_dropHighlight = nullptr;
+    QPoint m_lastDragPoint;
+    qint64 m_lastScrollMs = 0;
+    QTimer m_scrollTimer;
 };
 
 class TSkShellList : public TSkCustomShellList {

@@ -31,6 +31,12 @@ protected:
 };
 }
 
+TSkPane::TSkPane(int index, QWidget *parent) : TSkCustomGroup(parent, ptfsLowered), m_index(index)
+{
+    // Without a cursor of its own the pane would show the bar's.
+    setCursor(Qt::ArrowCursor);
+}
+
 TSkSplitter::TSkSplitter(QWidget *parent) : QWidget(parent)
 {
     // (Made here: adding a child sends events that read the members.)
@@ -38,6 +44,11 @@ TSkSplitter::TSkSplitter(QWidget *parent) : QWidget(parent)
     m_pane2 = new TSkPane(1, this);
     resize(200, 140);
     setCursor(Qt::SplitHCursor);
+    // The panes are named after the splitter, and follow its renaming.
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        m_pane1->setObjectName(name + QStringLiteral("_pane1"));
+        m_pane2->setObjectName(name + QStringLiteral("_pane2"));
+    });
     Layout();
 }
 

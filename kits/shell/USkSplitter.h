@@ -4,16 +4,20 @@
 // 1's size in pixels, clamped by both panes' minimum sizes, kept in
 // proportion when the splitter is resized, and, without full drag, the panes
 // change only when the bar is dropped (a checkered ghost bar shows where).
+#include "kits/shell/USkFrame.h"
+
 #include <QWidget>
 #include <functional>
 
 enum TSkSplitterStyle { ptstVertical, ptstHorizontal };
 enum TSkFullDragMode { ptfdOff, ptfdOn, ptfdUser };
 
-class TSkPane : public QWidget {
+// One side of a splitter: a frame (lowered unless told otherwise) holding
+// the side's controls, with its own cursor (the arrow) rather than the bar's.
+class TSkPane : public TSkCustomGroup {
     Q_OBJECT
 public:
-    explicit TSkPane(int index, QWidget *parent = nullptr) : QWidget(parent), m_index(index) {}
+    explicit TSkPane(int index, QWidget *parent = nullptr);
     int Index() const { return m_index; }
     int MinSize = 20;
 
@@ -38,6 +42,19 @@ public:
     TSkFullDragMode FullDragMode = ptfdUser;
     bool Proportional = true;
     TSkPane *Pane(int index) const { return index == 0 ? m_pane1 : m_pane2; }
+    // Forwarded to the panes.
+    QColor Pane1Color() const { return m_pane1->Color(); }
+    void SetPane1Color(const QColor &color) { m_pane1->SetColor(color); }
+    QColor Pane2Color() const { return m_pane2->Color(); }
+    void SetPane2Color(const QColor &color) { m_pane2->SetColor(color); }
+    TSkFrameStyle Pane1FrameStyle() const { return m_pane1->FrameStyle(); }
+    void SetPane1FrameStyle(TSkFrameStyle style) { m_pane1->SetFrameStyle(style); }
+    TSkFrameStyle Pane2FrameStyle() const { return m_pane2->FrameStyle(); }
+    void SetPane2FrameStyle(TSkFrameStyle style) { m_pane2->SetFrameStyle(style); }
+    int Pane1MinSize() const { return m_pane1->MinSize; }
+    void SetPane1MinSize(int size) { m_pane1->MinSize = size; }
+    int Pane2MinSize() const { return m_pane2->MinSize; }
+    void SetPane2MinSize(int size) { m_pane2->MinSize = size; }
 
     TNotifyEvent OnChange, OnResize;
     TPositionEvent OnSplitterDrag, OnSplitterDrop;

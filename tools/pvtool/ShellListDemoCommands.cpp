@@ -1,24 +1,28 @@
 // The shell file list and the folder-browse dialog on the screen, for trying
-// them by hand or from a script: one flushed line per event.
+// them by hand or from a script: one flushed line per event; boxes are
+// printed and answered as --answer says.
 #include "tools/pvtool/Commands.h"
 
 #include "kits/shell/FSkFolderBrowseDlg.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/PromptLog.h"
+#include "tools/pvtool/AnsweringPrompts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTimer>
 
-PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|smallicon|list] [--with-tree] [--quit-after MS]   "
-                              "a 600x400 shell file list at (0,0): \"folder PATH\", \"fill N\", \"refresh N\", \"open PATH\"")
+PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|smallicon|list] [--with-tree] "
+                              "[--answer yes|no|all|cancel] [--quit-after MS]   a 600x400 shell file list at (0,0): "
+                              "\"folder PATH\", \"fill N\", \"refresh N\", \"open PATH\", \"prompt: TEXT\" for every box "
+                              "(answered by --answer, default cancel)")
 {
     if (args.isEmpty()) return 2;
     QString filter;
     TSkCustomListView::TViewStyle view = TSkCustomListView::vsReport;
     bool withTree = false;
-    int quitAfter = 0;
+    int quitAfter = 0, answer = mrCancel;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         const auto value = [&]() -> QString {
@@ -32,6 +36,7 @@ PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|small
             if (!names.contains(v)) throw EConvertError(QStringLiteral("--view takes report, icon, smallicon or list"));
             view = TSkCustomListView::TViewStyle(names.indexOf(v));
         } else if (a == QLatin1String("--with-tree")) withTree = true;
+        else if (a == QLatin1String("--answer")) answer = PvTool::AnswerArg(value());
         else if (a == QLatin1String("--quit-after")) quitAfter = int(PvTool::NumberArg(value(), 1, 3600000));
         else throw EConvertError(QStringLiteral("unknown argument ") + a);
     }
@@ -39,6 +44,7 @@ PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|small
         out << line << "\n";
         out.flush();
     };
+    const PvTool::TAnsweringPrompts prompts(out, answer);
     QWidget window;
     window.setWindowTitle(QStringLiteral("shell-list-demo"));
     auto *layout = new QHBoxLayout(&window);
@@ -77,13 +83,12 @@ PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|small
     return QApplication::exec();
 }
 
-PV_COMMAND("folder-dialog-demo", "[--preset PATH] [--runs N] [--options N]   runs the folder-browse dialog N times (default "
-                                 "1); after each \"result ok|cancel PATH\" and \"size W H STATE\"")
+PV_COMMAND("folder-dialog-demo", "[--preset PATH] [--runs N] [--options N] [--answer yes|no|all|cancel]   runs the "
+                                 "folder-browse dialog N times (default 1); after each \"result ok|cancel PATH\" and \"size W H "
+                                 "STATE\"; \"prompt: TEXT\" for every box (answered by --answer, default cancel)")
 {
-    // With PICTAVIO_MSGBOX_LOG the dialog answers as the programs' do.
-    const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
     TSkFolderBrowseDlg dlg;
-    int runs = 1;
+    int runs = 1, answer = mrCancel;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const auto value = [&]() -> QString {
@@ -93,8 +98,13 @@ PV_COMMAND("folder-dialog-demo", "[--preset PATH] [--runs N] [--options N]   run
         if (a == QLatin1String("--preset")) dlg.SetSelectedPath(value());
         else if (a == QLatin1String("--runs")) runs = int(PvTool::NumberArg(value(), 1, 100));
         else if (a == QLatin1String("--options")) dlg.Options = uint32_t(PvTool::NumberArg(value(), 0, 1023));
+        else if (a == QLatin1String("--answer")) answer = PvTool::AnswerArg(value());
         else throw EConvertError(QStringLiteral("unknown argument ") + a);
     }
+    const PvTool::TAnsweringPrompts prompts(out, answer);
+    // With PICTAVIO_MSGBOX_LOG the box log answers everything, the dialog
+    // included, as the programs' box log does.
+    const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
     for (int i = 0; i < runs; ++i) {
         const bool ok = dlg.Execute();
         out << "result " << (ok ? "ok " : "cancel ") << dlg.GetSelectedPath() << "\n"

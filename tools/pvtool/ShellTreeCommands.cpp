@@ -6,39 +6,10 @@
 
 #include "kits/shell/USkShellControls.h"
 #include "platform/base/Exceptions.h"
-#include "platform/ui/Prompts.h"
+#include "tools/pvtool/AnsweringPrompts.h"
 
 #include <QApplication>
 #include <QTimer>
-
-namespace {
-class TAnsweringPrompts : public IPromptService {
-public:
-    TAnsweringPrompts(QTextStream &out, int answer) : m_out(out), m_answer(answer) {}
-    PromptAnswer Ask(const PromptRequest &request) override
-    {
-        m_out << "prompt: " << QString(request.Text).replace(u'\n', u' ') << "\n";
-        m_out.flush();
-        PromptAnswer a;
-        // A box with an OK button alone is only acknowledged.
-        a.Result = request.Buttons == Btn(mbOK) ? int(mrOk) : m_answer;
-        return a;
-    }
-
-private:
-    QTextStream &m_out;
-    int m_answer;
-};
-
-int AnswerArg(const QString &text)
-{
-    if (text == QLatin1String("yes")) return mrYes;
-    if (text == QLatin1String("no")) return mrNo;
-    if (text == QLatin1String("all")) return mrYesToAll;
-    if (text == QLatin1String("cancel")) return mrCancel;
-    throw EConvertError(QStringLiteral("--answer takes yes, no, all or cancel"));
-}
-}
 
 PV_COMMAND("shell-tree-demo",
            "[--base PATH] [--select PATH] [--options N] [--answer yes|no|all|cancel] [--screenshot FILE] [--quit-after MS]   "
@@ -56,7 +27,7 @@ PV_COMMAND("shell-tree-demo",
         if (a == QLatin1String("--base")) base = value();
         else if (a == QLatin1String("--select")) select = value();
         else if (a == QLatin1String("--options")) options = int(PvTool::NumberArg(value(), 0, 1023));
-        else if (a == QLatin1String("--answer")) answer = AnswerArg(value());
+        else if (a == QLatin1String("--answer")) answer = PvTool::AnswerArg(value());
         else if (a == QLatin1String("--screenshot")) screenshot = value();
         else if (a == QLatin1String("--quit-after")) quitAfter = int(PvTool::NumberArg(value(), 1, 3600000));
         else throw EConvertError(QStringLiteral("unknown argument ") + a);
@@ -65,8 +36,7 @@ PV_COMMAND("shell-tree-demo",
         out << line << "\n";
         out.flush();
     };
-    TAnsweringPrompts prompts(out, answer);
-    Prompts::SetInstance(&prompts);
+    const PvTool::TAnsweringPrompts prompts(out, answer);
 
     TSkShellTree tree;
     tree.setWindowTitle(QStringLiteral("shell-tree-demo"));
@@ -96,7 +66,5 @@ PV_COMMAND("shell-tree-demo",
         QTimer::singleShot(300, &tree, [&] { print(tree.grab().save(screenshot) ? QStringLiteral("screenshot ") + screenshot
                                                                               : QStringLiteral("screenshot failed")); });
     if (quitAfter > 0) QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
-    const int rc = QApplication::exec();
-    Prompts::SetInstance(nullptr);
-    return rc;
+    return QApplication::exec();
 }

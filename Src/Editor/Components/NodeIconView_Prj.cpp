@@ -2,7 +2,11 @@
 
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/Components/AudioNodeView_Prj.h"
+#include "Src/Editor/Components/FrameNodeView_QV.h"
 #include "Src/Editor/Components/ImageNodeView_QV.h"
+#include "Src/Editor/Components/MenuNodeView_QV.h"
+#include "Src/Editor/Components/SlideNodeView_QV.h"
 #include "Src/Editor/Components/TileArtwork.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/Components/ThumbnailResult.h"
@@ -97,15 +101,13 @@ std::unique_ptr<TQVNodeIconView> TQVNodeIconView::CreateTileForNode(TQVNodeData 
     std::unique_ptr<TQVNodeIconView> tile;
     const int kind = TQVNodeData::KindOfNode(*node);
     switch (kind) {
+    case 4: tile = std::make_unique<TMenuNodeIconView>(); break;
+    case 5: tile = std::make_unique<TSlideNodeIconView>(); break;
     case 6: tile = std::make_unique<TImageNodeIconView>(); break;
-    // The slide, menu, complex-slide and sound tiles draw their kind icon
-    // through the plain tile.
-    case 4:
-    case 5:
+    case 10: tile = std::make_unique<TFrameNodeIconView>(); break;
     case 8:
     case 9:
-    case 10:
-    case 13: tile = std::make_unique<TQVNodeIconView>(); break;
+    case 13: tile = std::make_unique<TAudioNodeIconView>(); break;
     default: GetQxError().ProgramError(QStringLiteral("5645"), QString());
     }
     tile->AttachNode(node, ownsNode);
@@ -305,7 +307,10 @@ int TQVNodeIconView::KindIconIndex() const
         if (ext == QLatin1String(".mid")) return 0;
         if (ext == QLatin1String(".wav")) return 6;
         if (ext == QLatin1String(".mp3")) return 7;
-        RaiseAssertion(QStringLiteral("4564563"), kUnit, 530);
+        // A sound of another name (".wave", ".midi", none yet) is painted
+        // too: a tile that cannot paint would end the program.
+        if (ext == QLatin1String(".midi")) return 0;
+        return 6;
     }
     default: RaiseAssertion(QString(), kUnit, 533);
     }

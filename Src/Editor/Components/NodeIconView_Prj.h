@@ -88,7 +88,7 @@ public:
     // Opens the file with the desktop's program for it; an error box when
     // that fails. True in both cases.
     virtual bool EditContents();
-    void LoadThumbnail() { HasThumbnail = MakeThumbnail(); }
+    virtual void LoadThumbnail() { HasThumbnail = MakeThumbnail(); }
     virtual void SaveToThumbnailCache(const QString &sourcePath) { (void)sourcePath; }
     void RefreshThumbnail();
     // A thumbnail made elsewhere (by the thumbnail workers) arrives.

@@ -19,6 +19,9 @@ public:
     // 0 "Flat", 1 "Scratched", 2 "3 D", 3 "None".
     virtual int ThumbnailStyle() { return 0; }
     virtual bool ShowAssociatedIcons() { return false; }
+    // Tiles in one row of the project strip; 0 fits as many as the width
+    // takes.
+    virtual int StripTilesPerRow() { return 150; }
 
     // A list's focus changed: the window brings its commands up to date.
     virtual void SelectionChanged() {}
@@ -41,6 +44,17 @@ public:
     virtual void StartFileDrag(TQV_ListViewScrollBox &list) { (void)list; }
     // A drag of a tile ended (dropped or not): the strip's edge scrolling stops.
     virtual void TileDragEnded() {}
+
+    // The preference "Show real graphics in Complex Slide thumbnails.".
+    virtual bool RealGfxInThumbnails() { return false; }
+    // Plays a sound as a preview at volume (percent), stopping the one
+    // playing.
+    virtual void PlayMedia(const QString &file, int volume) { (void)file, (void)volume; }
+    // Opens the complex-slide editor (the preview window closed first) or
+    // the template-slide editor modally on the tile's node; false when the
+    // program has no such editor.
+    virtual bool EditComplexSlide(TQVNodeIconView &tile) { (void)tile; return false; }
+    virtual bool EditTemplateSlide(TQVNodeIconView &tile) { (void)tile; return false; }
 };
 
 // The installed host (the default one when none is).

@@ -3,6 +3,7 @@
 #include "Src/Editor/UI/Actions_QV.h"
 
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 
 #include <QImage>
 #include <QMenu>
@@ -71,7 +72,23 @@ void TActionsDM::BuildMenus()
     fill("ViewMenu", {"-", "RefreshAction"});
     fill("SelectedThumbnailsMenuItem",
          {"ViewThumbnailAction", "ViewFullscreenAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction",
-          "EditCaptionAction", "-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
+          "EditCaptionAction"});
+    // The docked preview's zoom and switches come after Settings... (whose
+    // Ctrl+E comes first) and before the Project menu (Ctrl+R reaches Zoom
+    // Rectangle): ShowPreviewMenus puts them in while the preview is docked.
+    QMenu *thumbnail = m_form.Menu("SelectedThumbnailsMenuItem");
+    const auto viewerItems = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) menu->addAction(m_viewerActions->Action(QString::fromLatin1(name)));
+    };
+    m_previewZoomMenu = new QMenu(QStringLiteral("Zoom"), thumbnail);
+    m_previewZoomMenu->setObjectName(QStringLiteral("ThumbnailZoomMenuItem"));
+    viewerItems(m_previewZoomMenu, {"ZoomRectAction", "ZoomRevertToNormalAction", "ZoomInAction", "ZoomOutAction"});
+    m_previewSwitchesMenu = new QMenu(QStringLiteral("Switches"), thumbnail);
+    m_previewSwitchesMenu->setObjectName(QStringLiteral("ThumbnailSwitchesMenuItem"));
+    viewerItems(m_previewSwitchesMenu,
+                {"EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction", "EnhanceAction"});
+    fill("SelectedThumbnailsMenuItem",
+         {"-", "SaveThumbnailAsImageAction", "SaveImageAsConvertedAction",
           "TransformThumbnailToComplexAction", "-", "AdjustAction", "CropAction", "ExifAction",
           "SetWindowsWallpaperAction", "-", "GotoSubFolderAction", "AddToRepositoryAction", "-", "DelFileAction",
           "DelSlideAction", "DelFileInProjectAction"});
@@ -118,6 +135,37 @@ void TActionsDM::BuildMenus()
     }
     for (const char *name : {"ViewThumbnailAction", "EditThumbnailContentsAction", "EditThumbnailPropertiesAction"})
         place(m_form.ToolBar3(), name);
+    m_form.ToolBar3()->addSeparator();
+    for (const char *name : {"ZoomInAction", "ZoomOutAction", "ZoomRectAction", "ZoomRevertToNormalAction",
+                             "EnhanceAction", "EnlargeToFitAction", "ShrinkToFitAction"}) {
+        QAction *a = m_viewerActions->Action(QString::fromLatin1(name));
+        m_form.ToolBar3()->addAction(a);
+        QString buttonName = a->objectName();
+        buttonName.chop(int(qstrlen("Action")));
+        m_form.ToolBar3()->widgetForAction(a)->setObjectName(buttonName + QStringLiteral("ToolButton"));
+    }
+}
+
+void TActionsDM::ShowPreviewMenus(bool docked)
+{
+    QMenu *thumbnail = m_form.Menu("SelectedThumbnailsMenuItem");
+    const bool shown = thumbnail->actions().contains(m_previewZoomMenu->menuAction());
+    if (docked == shown) return;
+    if (!docked) {
+        thumbnail->removeAction(m_previewZoomMenu->menuAction());
+        thumbnail->removeAction(m_previewSwitchesMenu->menuAction());
+        return;
+    }
+    // After the first block of items (View/Play ... Edit Caption...).
+    const QList<QAction *> items = thumbnail->actions();
+    QAction *before = nullptr;
+    for (QAction *a : items)
+        if (a->isSeparator()) {
+            before = a;
+            break;
+        }
+    thumbnail->insertMenu(before, m_previewZoomMenu);
+    thumbnail->insertMenu(before, m_previewSwitchesMenu);
 }
 
 QList<QAction *> TActionsDM::MenuOrder(const QMenuBar *bar)

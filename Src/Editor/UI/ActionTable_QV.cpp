@@ -6,6 +6,8 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
+#include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "platform/ui/Application.h"
 
@@ -122,9 +124,6 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     invert->setEnabled(false);
     invert->setVisible(false);
 
-    Make("ViewerActionList", "ViewPrevNodeAction", "ViewPrevNodeAction");
-    Make("ViewerActionList", "ViewNextNodeAction", "ViewNextNodeAction");
-    Make("ViewerActionList", "ZoomRevertToNormalAction", "Show 1:1", {}, "Revert to normal size");
     Make("OrderingActionList", "OrderByNoneAction", "None");
     Make("OrderingActionList", "OrderByNameAction", "Name");
     Make("OrderingActionList", "OrderByFileTypeAction", "Extension");
@@ -156,6 +155,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
     Handle("CropAction", &TActionsDM::CropPicture);
+    Handle("ViewThumbnailAction", &TActionsDM::ViewThumbnail);
+    Handle("ViewFullscreenAction", &TActionsDM::ViewFullscreen);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);
     TSettingsCommands &settings = *m_settings;
     Handle("EditPrjSettingsAction", [&settings] { settings.EditPrjSettings(); },
@@ -167,10 +168,18 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("OutputPrjAction", [&settings] { settings.OutputPrj(); }, [&settings] { return settings.CanOutput(); });
     Handle("PreferencesAction", [&settings] { settings.Preferences(); });
     Handle("PrjNewWizAction", [] { FormFactory().ShowModal(QStringLiteral("TNewPrjWizForm")); });
+    Handle("TransitionSelectAction", [this] {
+        TTransitionsPreviewForm preview;
+        preview.setWindowTitle(CleanedCaption(QStringLiteral("TransitionSelectAction")));
+        preview.SetMode(TTransitionsPreviewForm::pmStandalone);
+        preview.exec();
+    });
     // The wipe-group editor has its window but no behaviour: its command
     // stays disabled (and hidden).
     Handle("WipesAction", [] { FormFactory().ShowModal(QStringLiteral("TWipesForm")); }, [] { return false; });
 
+    // The preview window's commands join the Thumbnail menu and the tool bar.
+    m_viewerActions = new TViewerActions(this);
     BuildMenus();
     form.OnCreateNewProject = [this] { Action(QStringLiteral("PrjNewAction"))->trigger(); };
     form.OnRefresh = [this] { Action(QStringLiteral("RefreshAction"))->trigger(); };

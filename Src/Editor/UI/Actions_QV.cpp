@@ -22,6 +22,8 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "platform/base/Exceptions.h"
@@ -98,6 +100,8 @@ TUiState TActionsDM::GatherState() const
         }
     }
     s.IncludeSubFoldersChecked = Action(QStringLiteral("IncludeSubFoldersAction"))->isChecked();
+    TViewControllerForm *viewer = ViewControllerForm();
+    s.PreviewDocked = viewer && viewer->Docked;
     s.CanUndo = TUndoHandler::Instance().CanUndo();
     s.UndoCaption = TUndoHandler::Instance().GetUndoCaption();
     if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
@@ -107,7 +111,13 @@ TUiState TActionsDM::GatherState() const
     return s;
 }
 
-void TActionsDM::UpdateActions() { Apply(ComputeActionUpdates(GatherState())); }
+void TActionsDM::UpdateActions()
+{
+    const TUiState state = GatherState();
+    Apply(ComputeActionUpdates(state));
+    ShowPreviewMenus(state.PreviewDocked);
+    if (m_viewerActions) m_viewerActions->UpdateActions();
+}
 
 namespace {
 // Qt keeps no enabled state of its own for a hidden action: it is kept beside.

@@ -7,7 +7,8 @@
 // the menus and tool bars (ActionMenus_QV.cpp), the key dispatcher
 // (KeyDispatch_QV.cpp), the state, update and file commands (Actions_QV.cpp),
 // Run and Run Folder (RunCommands_QV.cpp), the view toggles
-// (ViewToggles_QV.cpp), the slide commands (SlideCommands_QV.cpp); the
+// (ViewToggles_QV.cpp), View/Play and Fullscreen (PreviewCommands_QV.cpp),
+// the slide commands (SlideCommands_QV.cpp); the
 // settings commands are an object of their own (SettingsCommands_QV.h).
 //
 // Several commands share a key. Qt would fire neither of two actions with
@@ -33,7 +34,9 @@ class TPrjDataSaved;
 class TQVNodeData;
 class TPrjView;
 class TSettingsCommands;
+class TViewerActions;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -98,6 +101,10 @@ public:
     // unbroken run of at least two slides, else {-1, -1} (the whole project).
     static std::pair<int, int> RunRange(const QList<int> &selected);
 
+    // Set by the preview window's delete commands while they run the delete
+    // commands, which then leave the preview window open.
+    bool DeletingFromViewer = false;
+
     // The settings, output and preferences commands (SettingsCommands_QV).
     TSettingsCommands &Settings() const { return *m_settings; }
 
@@ -120,6 +127,9 @@ private:
     // rules say: a command whose dialog is not registered.
     void Handle(const char *name, std::function<void()> handler, std::function<bool()> available = {});
     void BuildMenus();
+    // The preview's "Zoom" and "Switches" in the Thumbnail menu while it is
+    // docked in the main window (their keys then reach it).
+    void ShowPreviewMenus(bool docked);
 
     void PrjNew();
     void PrjOpen();
@@ -145,6 +155,9 @@ private:
     void SaveImageAsConverted();
     void TransformThumbnailToComplex();
     void CropPicture();
+    // View/Play and Fullscreen: the focused tile in the preview window.
+    void ViewThumbnail();
+    void ViewFullscreen();
     QString m_lastPictureFolder;
 
     TMainForm &m_form;
@@ -154,6 +167,9 @@ private:
     int m_explorerWidth = 0;
     int m_stripHeight = 0;
     std::unique_ptr<TSettingsCommands> m_settings;
+    TViewerActions *m_viewerActions = nullptr;
+    QMenu *m_previewZoomMenu = nullptr;
+    QMenu *m_previewSwitchesMenu = nullptr;
     std::map<QString, std::function<bool()>> m_available;
 };
 

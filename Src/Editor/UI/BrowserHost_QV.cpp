@@ -7,6 +7,8 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/DropSource.h"
 #include "platform/ui/Messages.h"
@@ -32,6 +34,8 @@ int TBrowserHost::ThumbnailStyle() { return GetOptionsForm().GetThumbnailStyle()
 
 bool TBrowserHost::ShowAssociatedIcons() { return GetOptionsForm().ShowAssociatedIcons(); }
 
+int TBrowserHost::StripTilesPerRow() { return GetOptionsForm().GetMaxRows(); }
+
 void TBrowserHost::SelectionChanged() { m_form.UpdateUI(); }
 
 void TBrowserHost::Trigger(const char *name)
@@ -51,6 +55,14 @@ void TBrowserHost::AutoPreview()
 void TBrowserHost::TileOpened(TQVNodeIconView &)
 {
     Messages::PostMessage(&m_form, GetOptionsForm().FullscreenDefault() ? WM_USER + 1 : WM_USER + 2);
+}
+
+void TBrowserHost::ViewTile(TQVNodeIconView &) { GetViewerActions().ViewFocusedTile(true); }
+
+bool TBrowserHost::PreviewVisible()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    return viewer && (viewer->isVisible() || viewer->Docked);
 }
 
 void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }

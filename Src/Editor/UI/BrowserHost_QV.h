@@ -2,7 +2,7 @@
 // What the tiles and tile lists get from the editor: the preferences'
 // thumbnail size, style and icons, the command update after a focus change,
 // the automatic preview, the preview on a double click (WM_USER+1 or +2 to
-// the main window), the Settings command on a caption's double click, and
+// the main window), a tile's picture in the preview window, the Settings command on a caption's double click, and
 // the file drag of the browser tiles through the window's drag source.
 #include "Src/Editor/Components/TileHost.h"
 
@@ -24,9 +24,12 @@ public:
     QSize ThumbnailSize() override;
     int ThumbnailStyle() override;
     bool ShowAssociatedIcons() override;
+    int StripTilesPerRow() override;
     void SelectionChanged() override;
     void AutoPreview() override;
     void TileOpened(TQVNodeIconView &tile) override;
+    void ViewTile(TQVNodeIconView &tile) override;
+    bool PreviewVisible() override;
     void EditTileSettings(TQVNodeIconView &tile) override;
     void StartFileDrag(TQV_ListViewScrollBox &list) override;
     void TileDragEnded() override;

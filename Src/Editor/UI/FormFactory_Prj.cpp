@@ -5,6 +5,8 @@
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
+#include "Src/Editor/UI/OutputF_QV.h"
+#include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -63,5 +65,7 @@ void RegisterEditorForms(TFormFactory &factory)
     factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
+    factory.RegisterFormClass<TEditPrjSettings>(QStringLiteral("TEditPrjSettings"));
     factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));
+    factory.RegisterFormClass<TOutputForm>(QStringLiteral("TOutputForm"));
 }

@@ -3,6 +3,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/UI/FrameSizeBox_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\UI\\GlobalDefaultsEdit_Prj";
-const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
 }
 
 TGlobalDefaultsEdit::TGlobalDefaultsEdit()
@@ -50,8 +50,7 @@ TGlobalDefaultsEdit::TGlobalDefaultsEdit()
     FrameHeightDBEdit = edit("FrameHeightDBEdit", QStringLiteral("Height"), QStringLiteral("FrameHeight"));
     DefaultFrameSizeComboBox = new QComboBox(group);
     DefaultFrameSizeComboBox->setObjectName(QStringLiteral("DefaultFrameSizeComboBox"));
-    DefaultFrameSizeComboBox->addItems(
-        {QString(), QStringLiteral("Small (640*480)"), QStringLiteral("Medium (800*600)"), QStringLiteral("Large (1024*768)")});
+    FrameSizeBox::Fill(*DefaultFrameSizeComboBox);
     rows->addRow(QString(), DefaultFrameSizeComboBox);
     connect(DefaultFrameSizeComboBox, qOverload<int>(&QComboBox::activated), this, [this](int i) { SizeChosen(i); });
 
@@ -85,18 +84,15 @@ void TGlobalDefaultsEdit::SetCombo()
 {
     const QSize size(MemTable.FieldByName(QStringLiteral("FrameWidth"))->AsInteger(),
                      MemTable.FieldByName(QStringLiteral("FrameHeight"))->AsInteger());
-    int index = 0;
-    for (int i = 0; i < 3; ++i)
-        if (kSizes[i] == size) index = i + 1;
-    DefaultFrameSizeComboBox->setCurrentIndex(index);
+    DefaultFrameSizeComboBox->setCurrentIndex(FrameSizeBox::IndexOf(size));
 }
 
 void TGlobalDefaultsEdit::SizeChosen(int index)
 {
-    if (index >= 1 && index <= 3) {
+    if (const QSize size = FrameSizeBox::SizeOf(index); size.isValid()) {
         MemTable.Edit();
-        MemTable.FieldByName(QStringLiteral("FrameWidth"))->SetAsInteger(kSizes[index - 1].width());
-        MemTable.FieldByName(QStringLiteral("FrameHeight"))->SetAsInteger(kSizes[index - 1].height());
+        MemTable.FieldByName(QStringLiteral("FrameWidth"))->SetAsInteger(size.width());
+        MemTable.FieldByName(QStringLiteral("FrameHeight"))->SetAsInteger(size.height());
         // A chosen size is an edited size.
         SizeEdited();
     }

@@ -12,7 +12,10 @@
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
@@ -48,11 +51,18 @@ public:
         TPrjView *view = m_dm.GetPrjView();
         return view ? &view->Project() : nullptr;
     }
-    // The strip shows no tiles yet, so there is nothing to repaint.
-    void RepaintTile(int) override {}
-    void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int) override
+    void RepaintTile(int index) override
     {
-        if (TPrjView *view = m_dm.GetPrjView()) view->SetProject(std::move(project));
+        TPrjView *view = m_dm.GetPrjView();
+        if (view && index >= 0 && index < view->TileCount()) view->GetTileAt(index)->update();
+    }
+    void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int selectedIndex) override
+    {
+        TPrjView *view = m_dm.GetPrjView();
+        if (!view) return;
+        view->SetProject(std::move(project));
+        if (selectedIndex >= 0 && selectedIndex < view->TileCount())
+            view->ListView()->FocusItem(selectedIndex, true, Qt::NoModifier, true);
     }
     int NextPictureNumber() override { return m_dm.NextPictureNumber(); }
     QSize ThumbnailSize() override
@@ -140,6 +150,8 @@ void TMainDM::MainDataModuleCreate()
     m_docHandler->OnPrjRestore = [this] { HandlePrjRestore(); };
     // A project set aside while another opens keeps its strip, out of sight.
     m_docHandler->BeforeDocumentFreed = [this] {
+        // The preview may show one of the leaving project's slides.
+        FreeViewControllerForm();
         if (TPrjView *view = GetPrjView())
             if (QWidget *strip = view->ListView()) strip->hide();
     };

@@ -7,6 +7,7 @@
 #include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/ThumbnailCache.h"
+#include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
@@ -15,12 +16,14 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/SplashF_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixStrUtils.h"
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/controls/quorixFormViewController.h"
+#include "kits/shell/FSkFolderBrowseDlg.h"
 #include "kits/shell/USkShellControls.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
@@ -107,6 +110,9 @@ TMainForm::TMainForm()
     m_recentFiles->SetAutoSaveName(QStringLiteral("\\Software\\Pictavio"));
     m_recentFiles->SetAutoSaveKey(QStringLiteral("MRU Items"));
 
+    m_folderBrowseDlg = TQVUtils::NewFolderDialog();
+    TQVUtils::SetFolderDialog(m_folderBrowseDlg.get());
+
     m_browserHost = new TBrowserHost(*this);
     BuildPanels();
     BuildMenus();
@@ -151,6 +157,7 @@ TMainForm::~TMainForm()
     disconnect(qApp, nullptr, this, nullptr);
     if (MainFormHandle == this) MainFormHandle = nullptr;
     if (g_mainForm == this) g_mainForm = nullptr;
+    TQVUtils::SetFolderDialog(nullptr);
 }
 
 void TMainForm::BuildPanels()
@@ -561,6 +568,7 @@ void TMainForm::FormClose()
     prefs.SetLastPrjPath(view ? view->FileName() : QString());
     prefs.StoreSettings();
     SaveLayout();
+    FreeViewControllerForm();
     if (TMainDM *dm = MainDM()) dm->DocHandler().CloseDocument();
     log->LogProcExit(QStringLiteral("TMainForm"), QStringLiteral("FormClose"), 2);
 }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QListWidget;
@@ -21,10 +22,12 @@ class QTabWidget;
 class QToolBar;
 class TSkShellTree;
 class TSkShellList;
+class TSkFolderBrowseDlg;
 class TFilesView;
 class TFilesScan;
 class TBrowserHost;
 class TQVNodeIconView;
+class TQV_ListViewScrollBox;
 class QListView;
 class QAction;
 class TMRUFileList;
@@ -73,6 +76,19 @@ public:
     bool InitFailed() const { return m_initFailed; }
 
     QWidget *SlideShowPanel() const { return m_slideShowPanel; }
+    // The docked preview (MainPreview_QV.cpp): the preview window's control
+    // goes into the preview panel, which shows (nullptr: the docked control
+    // leaves the panel, unparented, for its window to take back).
+    void DockPreview(QWidget *control);
+    QWidget *PreviewPanel() const { return m_previewPanel; }
+    QWidget *DockedPreview() const { return m_dockedPreview; }
+    // Where this window's own keyboard focus is (its focus child, which
+    // stays while another window, such as the preview, is active): inside
+    // the active browser view / inside the project strip.
+    bool IsBrowserFocused() const;
+    bool IsStripFocused() const;
+    // The focused browser view, else the focused strip, else none.
+    TQV_ListViewScrollBox *GetActiveListView() const;
     TQVStatusBar *StatusBar() const { return m_statusBar; }
     QMenu *Menu(const QString &objectName) const;
     QToolBar *ToolBar1() const { return m_toolBar1; }
@@ -119,6 +135,7 @@ private:
     QWidget *m_clientAreaPanel = nullptr;
     QWidget *m_folderTreePanel = nullptr;
     QWidget *m_previewPanel = nullptr;
+    QPointer<QWidget> m_dockedPreview;
     QWidget *m_slideShowPanel = nullptr;
     QSplitter *m_treeSplitter = nullptr, *m_prjSplitter = nullptr, *m_previewSplitter = nullptr,
               *m_explorerSplitter = nullptr;
@@ -127,6 +144,8 @@ private:
     TFilesScan *m_scan = nullptr;
     TBrowserHost *m_browserHost = nullptr;
     TSkShellList *m_shellList = nullptr;
+    // PTFolderBrowseDlg: the folder dialog of TQVUtils::BrowseForFolder.
+    std::unique_ptr<TSkFolderBrowseDlg> m_folderBrowseDlg;
     QTabWidget *m_browsers = nullptr;
     QScrollArea *m_fileListScrollBox = nullptr;
     QListWidget *m_fileListBox = nullptr;

@@ -1,29 +1,94 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 
+#include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/Components/ArrowControl_QV.h"
+#include "Src/Editor/Components/ImageNodeView_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/TileHost.h"
+#include "Src/Editor/JobLog_Prj.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
+#include "Src/Editor/UI/PrjViewThumbnails_QV.h"
+#include "Src/Pool/quorixError.h"
+#include "platform/base/Exceptions.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
 
-TPrjListView::TPrjListView(QWidget *parent) : QScrollArea(parent)
+#include <algorithm>
+
+namespace {
+
+const char *const kUnit = "Src\\Editor\\UI\\PrjView_QV";
+
+// A tile goes without taking the strip's keyboard focus with it (through
+// its focus proxy the tile counts as focused).
+void FreeTile(QWidget *tile)
 {
-    setObjectName(QStringLiteral("PrjListView"));
-    setBackgroundRole(QPalette::Base);
-    setWidgetResizable(true);
+    tile->setFocusProxy(nullptr);
+    delete tile;
 }
 
-TPrjView::TPrjView(QWidget *stripParent) : m_project(std::make_unique<TPrjDataSaved>())
+bool IsWaveFile(const QString &path)
+{
+    const QString ext = TQVNodeData::ExtensionOf(path).toLower();
+    return ext == QLatin1String(".wav") || ext == QLatin1String(".wave");
+}
+
+}
+
+TPrjView::TPrjView(QWidget *stripParent)
+    : m_project(std::make_unique<TPrjDataSaved>()), m_thumbnails(new TStripThumbnails(this))
 {
     setObjectName(QStringLiteral("PrjView"));
     m_project->SetNotifyChanges(true);
+    MakeRowHeight();
     m_listView = new TPrjListView(stripParent);
+    m_listView->setAutoFillBackground(true);
+    m_listView->OnDeleteTile = [this](TQV_ListViewScrollBox &, int index, bool keepNode) {
+        return TileDeleted(index, keepNode);
+    };
+    m_listView->OnRelayout = [this] { Relayout(); };
+    const int barWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_listView->resize(m_listView->width(), barWidth + m_rowHeight + 14 + 2 * m_listView->frameWidth());
     if (stripParent && stripParent->layout()) stripParent->layout()->addWidget(m_listView);
+    if (stripParent) {
+        // The strip panel takes the strip's height in its splitter.
+        stripParent->resize(stripParent->width(), m_listView->height());
+        if (auto *splitter = qobject_cast<QSplitter *>(stripParent->parentWidget())) {
+            QList<int> sizes = splitter->sizes();
+            const int index = splitter->indexOf(stripParent);
+            if (index > 0 && sizes.size() > index) {
+                const int total = sizes[index - 1] + sizes[index];
+                sizes[index] = m_listView->height();
+                sizes[index - 1] = std::max(1, total - sizes[index]);
+                splitter->setSizes(sizes);
+            }
+        }
+    }
+    m_startArrow = new TStartArrowControl(m_listView->Content());
+    m_startArrow->setGeometry(0, 0, TArrowControl::StartWidth, m_rowHeight);
+    m_startArrow->show();
 }
 
 TPrjView::~TPrjView()
 {
+    m_destroying = true;
+    m_thumbnails->Clear();
+    FreeTiles();
     delete m_listView.data();
     // The project goes quietly: it is no longer the open project.
     m_project->SetNotifyChanges(false);
+}
+
+void TPrjView::MakeRowHeight()
+{
+    // The height of a tile of the current thumbnail size, and room around it.
+    m_rowHeight = TileHost().ThumbnailSize().height() + 14;
 }
 
 bool TPrjView::IsModified() { return m_project->IsModified(); }
@@ -32,21 +97,342 @@ void TPrjView::SetModified(bool modified) { m_project->SetModified(modified); }
 
 void TPrjView::LoadFromFile(const QString &path)
 {
+    FreeTiles();
     m_project->LoadFromIniFile(path, true);
     m_project->SetFileName(path);
     TqxAbstractPrj::SetFileName(path);
-}
-
-void TPrjView::RebuildStrip()
-{
-    m_selected.clear();
-    if (m_listView) m_listView->update();
+    BuildTiles();
+    Relayout();
+    m_listView->ClearFocus();
 }
 
 void TPrjView::SetProject(std::unique_ptr<TPrjDataSaved> project)
 {
     if (!project) return;
+    FreeTiles();
     m_project->SetNotifyChanges(false);
     m_project = std::move(project);
     m_project->SetNotifyChanges(true);
+    BuildTiles();
+    Relayout();
+    m_listView->ClearFocus();
+}
+
+void TPrjView::RebuildStrip()
+{
+    FreeTiles();
+    MakeRowHeight();
+    BuildTiles();
+    Relayout();
+    m_listView->ClearFocus();
+}
+
+void TPrjView::FreeTiles()
+{
+    m_thumbnails->Clear();
+    if (m_listView) m_listView->ResetSelection();
+    const TChange change(*this);
+    std::vector<TArrowControl *> arrows;
+    arrows.swap(m_arrows);
+    std::vector<TQVNodeIconView *> tiles;
+    tiles.swap(m_tiles);
+    for (TArrowControl *arrow : arrows) delete arrow;
+    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
+    if (m_listView) m_listView->Tag = 0;
+}
+
+void TPrjView::BuildTiles()
+{
+    const TChange change(*this);
+    m_buildingTiles = true;
+    try {
+        for (int i = 0; i < m_project->GetNodeCount(); ++i) AddTileForNode(i, m_project->GetNode(i), false);
+    } catch (...) {
+        m_buildingTiles = false;
+        throw;
+    }
+    m_buildingTiles = false;
+}
+
+TQVNodeIconView *TPrjView::GetTileAt(int index) const
+{
+    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kUnit, 190);
+    PV_ASSERT(m_project->GetNodeCount() == m_listView->GetTileCount() &&
+                  m_project->GetNodeCount() == TileCount() && TileCount() == ArrowCount(),
+              kUnit, 191);
+    return m_tiles[size_t(index)];
+}
+
+TArrowControl *TPrjView::GetArrowAt(int index) const
+{
+    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kUnit, 200);
+    return m_arrows[size_t(index)];
+}
+
+int TPrjView::FindIndex(const TQVNodeIconView *tile) const
+{
+    const auto it = std::find(m_tiles.begin(), m_tiles.end(), tile);
+    if (it != m_tiles.end()) return int(it - m_tiles.begin());
+    GetQxError().FatalError(QStringLiteral("543"), QStringLiteral("TPrjView.FindIndex"));
+}
+
+TQVNodeIconView *TPrjView::InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout)
+{
+    const TChange change(*this);
+    TQVNodeData *n = node.get();
+    m_project->InsertNode(index, std::move(node));
+    AddTileForNode(index, n, relayout);
+    return m_tiles[size_t(index)];
+}
+
+TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout)
+{
+    const TChange change(*this);
+    TQVNodeData *n = node.get();
+    const bool focused = m_listView->FocusedIndex == index;
+    m_project->ReplaceNode(index, std::move(node));
+    m_listView->DeleteTile(index, false, true);
+    AddTileForNode(index, n, relayout);
+    if (focused) SetCurrentIndex(index);
+    return m_tiles[size_t(index)];
+}
+
+void TPrjView::AddTileForNode(int index, TQVNodeData *node, bool relayout)
+{
+    std::unique_ptr<TQVNodeIconView> tile = TQVNodeIconView::CreateTileForNode(node, 0);
+    tile->setParent(m_listView->Content());
+    PrepareTile(index, std::move(tile), relayout);
+}
+
+void TPrjView::PrepareTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout)
+{
+    // Pictures come from the workers (the kind icon until then); the other
+    // kinds make theirs at once.
+    if (auto *image = qobject_cast<TImageNodeIconView *>(tile.get())) m_thumbnails->Request(*image);
+    else {
+        tile->LoadThumbnail();
+        if (tile->HasThumbnail) tile->update();
+    }
+    tile->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
+    tile->setFocusProxy(m_listView);
+    tile->move(tile->x(), 10);
+    auto *arrow = new TArrowControl(m_listView->Content());
+    TQVNodeIconView *t = tile.release();
+    m_tiles.insert(m_tiles.begin() + index, t);
+    m_arrows.insert(m_arrows.begin() + index, arrow);
+    m_listView->InsertTile(index, t);
+    m_listView->Tag = m_project->GetNodeCount();
+    Retag();
+    if (relayout) Relayout();
+}
+
+void TPrjView::Retag()
+{
+    for (size_t i = 0; i < m_arrows.size(); ++i) m_arrows[i]->Tag = int(i) + 1;
+}
+
+bool TPrjView::TileDeleted(int index, bool keepNode)
+{
+    // The list has let go of the tile.
+    const TChange change(*this);
+    TQVNodeIconView *tile = m_tiles[size_t(index)];
+    TArrowControl *arrow = m_arrows[size_t(index)];
+    m_tiles.erase(m_tiles.begin() + index);
+    m_arrows.erase(m_arrows.begin() + index);
+    if (!keepNode) m_project->DeleteNode(index);
+    FreeTile(tile);
+    delete arrow;
+    m_listView->Tag = m_project->GetNodeCount();
+    Retag();
+    return true;
+}
+
+void TPrjView::MoveTile(int from, int to)
+{
+    const TChange change(*this);
+    if (from == to) return;
+    auto move = [from, to](auto &list) {
+        auto item = list[size_t(from)];
+        list.erase(list.begin() + from);
+        list.insert(list.begin() + to, item);
+    };
+    move(m_tiles);
+    move(m_arrows);
+    m_listView->MoveTile(from, to);
+    m_project->MoveNode(from, to);
+    Retag();
+}
+
+void TPrjView::DeleteSlides(bool deleteFiles)
+{
+    const TChange change(*this);
+    m_listView->DeleteSelected(deleteFiles);
+    Relayout();
+    m_listView->Tag = m_project->GetNodeCount();
+}
+
+TQVNodeIconView *TPrjView::NewNodeOfKind(int kind)
+{
+    const int remembered = m_listView->FocusedIndex;
+    const int position = m_listView->InsertPosition();
+    m_listView->ClearFocus();
+    TQVNodeIconView *tile =
+        InsertNode(position, TQVNodeData::CreateOfKind(kind, &m_project->Properties(), m_project.get()), true);
+    m_listView->FocusItem(position, true, Qt::NoModifier, true);
+    m_listView->setFocus(Qt::OtherFocusReason);
+    if (kind == 4) return tile;
+    if (tile->EditContents()) return tile;
+    m_listView->DeleteSelected(false);
+    Relayout();
+    if (remembered >= 0 && remembered < m_listView->GetTileCount())
+        m_listView->FocusItem(remembered, false, Qt::NoModifier, true);
+    return nullptr;
+}
+
+TQVNodeIconView *TPrjView::InsertFile(const QString &file, int position, bool relayout)
+{
+    std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(file, &m_project->Properties(), m_project.get());
+    node->SetShortCut(true);
+    if (auto *audio = dynamic_cast<TAudioNode *>(node.get()))
+        if (IsWaveFile(audio->GetMediaFilePath()) && m_project->HasMusicBefore(position))
+            audio->SetSecondChannelSelected(true);
+    return InsertNode(position, std::move(node), relayout);
+}
+
+void TPrjView::InsertSelectedBrowserTiles(TQV_ListViewScrollBox &browser, int position)
+{
+    const TChange change(*this);
+    m_listView->ClearFocus();
+    for (int i = 0; i < browser.GetTileCount(); ++i) {
+        TQVNodeIconView *source = browser.GetTile(i);
+        if (!source->Selected() || !source->Node()) continue;
+        source->Used = true;
+        source->update();
+        InsertFile(source->Node()->FileName(), position, true);
+        m_listView->FocusItem(position, false, Qt::NoModifier, true);
+        ++position;
+    }
+    browser.setFocus(Qt::OtherFocusReason);
+}
+
+void TPrjView::MoveSelectedTo(int position)
+{
+    const TChange change(*this);
+    std::vector<int> indexes;
+    for (int i = 0; i < TileCount(); ++i)
+        if (m_tiles[size_t(i)]->Selected()) indexes.push_back(i);
+    m_listView->ClearFocus();
+    const int n = int(indexes.size());
+    int offset = 0;
+    for (int k = 0; k < n; ++k) {
+        const int b = indexes[size_t(k)] + offset;
+        if (b < position) {
+            MoveTile(b, position - 1);
+            // The slides between moved one place back.
+            if (k + 1 < n && indexes[size_t(k + 1)] + offset < position) --offset;
+        } else {
+            MoveTile(b, position);
+            // The next slide goes after this one, also when this one stayed
+            // where it was (it stood at the drop point).
+            ++position;
+        }
+    }
+    Relayout();
+    for (int j = 0; j < n; ++j) m_listView->FocusItem(position - n + j, false, Qt::NoModifier, true);
+}
+
+void TPrjView::Relayout()
+{
+    Relayout(TileHost().StripTilesPerRow(), m_listView->viewport()->width());
+}
+
+void TPrjView::Relayout(int tilesPerRow, int clientWidth)
+{
+    if (m_inLayout || m_destroying) return;
+    m_inLayout = true;
+    try {
+        GetPrjJobLog()->LogAction(QStringLiteral("Layout"), 2);
+        const int start = m_startArrow->x() + TArrowControl::StartWidth;
+        m_startArrow->setGeometry(m_startArrow->x(), 0, TArrowControl::StartWidth, m_rowHeight);
+        int rows = 1, row = 0, x = start, maxRight = 0;
+        const int count = TileCount();
+        for (int i = 0; i < count; ++i) {
+            TQVNodeIconView *tile = m_tiles[size_t(i)];
+            TArrowControl *arrow = m_arrows[size_t(i)];
+            tile->raise();
+            const int left = x;
+            x += tile->width() + TArrowControl::ArrowWidth;
+            arrow->Tag = i + 1;
+            const int top = m_rowHeight / 2 - tile->height() / 2 + 7 + (tile->height() + 14) * row;
+            tile->move(left, top);
+            arrow->setGeometry(left + tile->width(), m_rowHeight * row, TArrowControl::ArrowWidth, m_rowHeight);
+            maxRight = std::max(maxRight, arrow->x() + arrow->width());
+            if (i + 1 < count) {
+                const bool full = tilesPerRow > 0 ? (i + 1) % tilesPerRow == 0
+                                                  : x + m_tiles[size_t(i + 1)]->width() + TArrowControl::ArrowWidth >
+                                                        clientWidth;
+                if (full) {
+                    x = start;
+                    ++rows;
+                    ++row;
+                }
+            }
+            tile->show();
+            arrow->show();
+        }
+        m_rows = rows;
+        m_listView->SetContentSize(maxRight, rows * m_rowHeight);
+    } catch (...) {
+        m_inLayout = false;
+        throw;
+    }
+    m_inLayout = false;
+}
+
+// --- selection ---
+
+void TPrjView::FollowProject() const
+{
+    // In the middle of a change the lists are allowed to differ.
+    if (m_changing > 0) return;
+    bool inStep = TileCount() == m_project->GetNodeCount();
+    for (int i = 0; inStep && i < TileCount(); ++i) inStep = m_tiles[size_t(i)]->Node() == m_project->GetNode(i);
+    if (!inStep) const_cast<TPrjView *>(this)->RebuildStrip();
+}
+
+QList<int> TPrjView::SelectedIndexes() const
+{
+    FollowProject();
+    QList<int> indexes;
+    for (int i = 0; i < TileCount(); ++i)
+        if (m_tiles[size_t(i)]->Selected()) indexes << i;
+    return indexes;
+}
+
+void TPrjView::SetSelectedIndexes(const QList<int> &indexes)
+{
+    FollowProject();
+    for (int i = 0; i < TileCount(); ++i) m_tiles[size_t(i)]->SetSelected(indexes.contains(i));
+}
+
+int TPrjView::CurrentIndex() const
+{
+    FollowProject();
+    const int index = m_listView->FocusedIndex;
+    return index >= 0 && index < TileCount() ? index : -1;
+}
+
+void TPrjView::SetCurrentIndex(int index)
+{
+    FollowProject();
+    TPrjListView &list = *m_listView;
+    if (TQVNodeIconView *old = list.GetFocusedTile()) old->SetFocused(false);
+    if (index < 0 || index >= TileCount()) {
+        list.FocusedIndex = -1;
+        return;
+    }
+    list.FocusedIndex = index;
+    list.AnchorIndex = index;
+    m_tiles[size_t(index)]->SetFocused(true);
+    m_tiles[size_t(index)]->SetSelected(true);
 }

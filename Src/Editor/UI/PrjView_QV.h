@@ -1,21 +1,31 @@
 #pragma once
-// The document of the open project: it owns the project and the strip
-// control that shows it in the main window, and passes the document's
-// modified state to the project.
+// TPrjView: the document of the open project. It owns the project and shows
+// its nodes in project order as the strip of tiles in a TPrjListView, each
+// tile followed by a drop zone (TArrowControl) and the whole led by the start
+// zone (TStartArrowControl). Every structural change goes through it, so the
+// four lists stay in step: the project's nodes, the tiles, the arrows and the
+// list's tiles (asserted when a tile is fetched); arrow i has Tag i + 1, the
+// list's Tag is the node count.
+//
+// It lays the strip out in rows of the preferences' tiles per row (or as
+// many as fit, "Fit to width") and passes the document's modified state to
+// the project.
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Pool/quorixAbstractPrj.h"
 
+#include <QList>
 #include <QPointer>
-#include <QScrollArea>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TPrjDataSaved;
-
-// The project strip's scrolling control.
-class TPrjListView : public QScrollArea {
-    Q_OBJECT
-public:
-    explicit TPrjListView(QWidget *parent = nullptr);
-};
+class TQVNodeData;
+class TQVNodeIconView;
+class TQV_ListViewScrollBox;
+class TArrowControl;
+class TStartArrowControl;
+class TStripThumbnails;
 
 class TPrjView : public TqxAbstractPrj {
     Q_OBJECT
@@ -26,27 +36,107 @@ public:
 
     bool IsModified() override;
     void SetModified(bool modified) override;
-    // Loads the project from a project file (older formats converted).
+    // Loads the project from a project file (older formats converted) and
+    // shows it.
     void LoadFromFile(const QString &path);
 
     TPrjDataSaved &Project() const { return *m_project; }
-    // Takes project in place of the current one (an undo restores a copy).
+    // Takes project in place of the current one (an undo restores a copy)
+    // and shows it; nothing is focused.
     void SetProject(std::unique_ptr<TPrjDataSaved> project);
     TPrjListView *ListView() const { return m_listView; }
-    // The indexes of the selected slides of the strip.
-    QList<int> SelectedIndexes() const { return m_selected; }
-    void SetSelectedIndexes(const QList<int> &indexes) { m_selected = indexes; }
-    // The strip's current slide, or -1.
-    int CurrentIndex() const { return m_current; }
-    void SetCurrentIndex(int index) { m_current = index; }
-    // Lays the strip out anew from the project in memory (after the tile
-    // size or style changed) and clears the selection; the project, its file
-    // and its modified state stay as they are.
+
+    // --- the strip ---
+    int RowHeight() const { return m_rowHeight; }
+    int TileCount() const { return int(m_tiles.size()); }
+    int ArrowCount() const { return int(m_arrows.size()); }
+    TQVNodeIconView *GetTileAt(int index) const;
+    TArrowControl *GetArrowAt(int index) const;
+    TStartArrowControl *StartArrow() const { return m_startArrow; }
+    // The tile's index; an unknown tile is the fatal error "543" (-1).
+    int FindIndex(const TQVNodeIconView *tile) const;
+    bool BuildingTiles() const { return m_buildingTiles; }
+
+    // Inserts the node into the project at index (index = node count
+    // appends) and gives it a tile and an arrow; returns the tile.
+    TQVNodeIconView *InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
+    // Puts node in place of the node at index (freed), with a new tile.
+    TQVNodeIconView *ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
+    // Moves one slide (node, tile, arrow).
+    void MoveTile(int from, int to);
+    // Deletes the selected slides (with deleteFiles their files go to the
+    // trash).
+    void DeleteSlides(bool deleteFiles);
+    // A new slide of the kind after the focused one (first when none is),
+    // focused, its editor opened (not for a menu); a slide whose editor
+    // answers false goes again. Returns the tile, none when it went.
+    TQVNodeIconView *NewNodeOfKind(int kind);
+    // Slides for the selected tiles of browser, inserted from position on in
+    // list order, each selected in turn; they are marked used there. A WAV
+    // after music plays on the second channel. The browser takes the focus.
+    void InsertSelectedBrowserTiles(TQV_ListViewScrollBox &browser, int position);
+    // A node for the file (a shortcut to it) inserted at position; a WAV
+    // after music plays on the second channel. Returns the tile.
+    TQVNodeIconView *InsertFile(const QString &file, int position, bool relayout);
+    // Moves the selected slides to the drop position (an arrow's Tag), as
+    // one block in their order; the block is selected and its last slide
+    // focused.
+    void MoveSelectedTo(int position);
+
+    // Lays the strip out with the preferences' tiles per row in the list's
+    // width.
+    void Relayout();
+    // The layout itself: tilesPerRow 0 fits as many tiles as clientWidth
+    // takes (at least one a row).
+    void Relayout(int tilesPerRow, int clientWidth);
+    // The rows of the last layout and the strip's height.
+    int Rows() const { return m_rows; }
+    // Makes every tile again from the project in memory (after the tile size
+    // or style changed); nothing is focused afterwards. The project, its
+    // file and its modified state stay as they are.
     void RebuildStrip();
 
+    // --- selection, as the commands see it ---
+    // The indexes of the selected slides, ascending.
+    QList<int> SelectedIndexes() const;
+    // Selects exactly these slides (focus stays where it is).
+    void SetSelectedIndexes(const QList<int> &indexes);
+    // The strip's focused slide, or -1.
+    int CurrentIndex() const;
+    // Focuses the slide (selecting it) without taking the keyboard focus;
+    // an index outside the strip focuses none.
+    void SetCurrentIndex(int index);
+    // The strip's thumbnails (for tests and the bench).
+    TStripThumbnails &Thumbnails() const { return *m_thumbnails; }
+
 private:
+    void AddTileForNode(int index, TQVNodeData *node, bool relayout);
+    void PrepareTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout);
+    void BuildTiles();
+    void FreeTiles();
+    bool TileDeleted(int index, bool keepNode);
+    void Retag();
+    // Tiles that no longer match the project's nodes (a command changed the
+    // project by itself) are made again.
+    void FollowProject() const;
+    void MakeRowHeight();
+
     std::unique_ptr<TPrjDataSaved> m_project;
     QPointer<TPrjListView> m_listView;
-    QList<int> m_selected;
-    int m_current = -1;
+    TStartArrowControl *m_startArrow = nullptr;
+    std::vector<TQVNodeIconView *> m_tiles;
+    std::vector<TArrowControl *> m_arrows;
+    TStripThumbnails *m_thumbnails;
+    int m_rowHeight = 0;
+    int m_rows = 1;
+    bool m_inLayout = false;
+    bool m_buildingTiles = false;
+    bool m_destroying = false;
+    // Structural changes under way (focus and paint events run inside them).
+    int m_changing = 0;
+    struct TChange {
+        explicit TChange(TPrjView &view) : View(view) { ++View.m_changing; }
+        ~TChange() { --View.m_changing; }
+        TPrjView &View;
+    };
 };

@@ -122,8 +122,9 @@ void TActionsDM::TransformThumbnailToComplex()
         selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
         for (int i : selected) {
             if (i < 0 || i >= project.GetNodeCount()) continue;
-            project.ReplaceNode(i, MakeComplexSlide(project, *project.GetNode(i)));
+            view.ReplaceNode(i, MakeComplexSlide(project, *project.GetNode(i)), false);
         }
+        view.Relayout();
         view.SetSelectedIndexes(current >= 0 ? QList<int>{current} : QList<int>{});
         view.SetCurrentIndex(current);
     }

@@ -6,13 +6,22 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +58,36 @@ QString TileLine(TQV_ListViewScrollBox &list, int i)
     // Joined, not formatted: a caption may hold "%1".
     return QString::number(i) + u'\t' + tile->PaintedCaption() + u'\t' + flags + u'\t' +
            QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(tile->width()).arg(tile->height());
+}
+
+// The open complex-slide editor: "state=S selected=I", then one line per
+// object, INDEX<TAB>CLASS<TAB>PARENT<TAB>L T W H (in its parent)<TAB>X Y (its
+// top-left on the screen).
+QStringList DesignerLines(TEditFrameForm &form)
+{
+    TFrameNodeData *node = form.Node();
+    TqxControlsDesigner *designer = form.Designer();
+    const int selected = node && designer ? node->Objects().IndexOf(form.SelectedObject()) : -1;
+    QStringList lines{QStringLiteral("state=%1 selected=%2").arg(designer ? int(designer->State()) : 0).arg(selected)};
+    if (!node) return lines;
+    static const char *const classOfType[] = {"TQVObject", "TQVBorderObject", "TQVMediaObject", "TQVImageObject",
+                                              "TQVTextObject"};
+    for (int i = 0; i < node->GetObjectCount(); ++i) {
+        TQVObject *o = node->GetObject(i);
+        const int type = o->GetObjectType();
+        const QPoint at = o->mapToGlobal(QPoint(0, 0));
+        lines << QStringLiteral("%1\t%2\t%3\t%4 %5 %6 %7\t%8 %9")
+                     .arg(i)
+                     .arg(QLatin1String(type >= 0 && type <= 4 ? classOfType[type] : "?"))
+                     .arg(node->Objects().IndexOf(o->GetParentObject()))
+                     .arg(o->x())
+                     .arg(o->y())
+                     .arg(o->width())
+                     .arg(o->height())
+                     .arg(at.x())
+                     .arg(at.y());
+    }
+    return lines;
 }
 
 // A click on the tile's picture as the user makes it.
@@ -166,6 +205,32 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         // and its window the input.
         list->setFocus(Qt::MouseFocusReason);
         main->activateWindow();
+    } else if (command == QLatin1String("viewer")) {
+        Log(line);
+        Log(ViewerLine());
+        return Step::Done;
+    } else if (command == QLatin1String("pref")) {
+        // A control of the preferences store, set without showing the dialog.
+        QWidget *control = GetOptionsForm().findChild<QWidget *>(args.value(0));
+        bool ok = false;
+        const int value = args.value(1).toInt(&ok);
+        if (auto *box = qobject_cast<QCheckBox *>(control); box && ok) {
+            box->setChecked(value != 0);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control); combo && ok && value >= 0 && value < combo->count()) {
+            combo->setCurrentIndex(value);
+        } else {
+            Fail(QStringLiteral("no such preference or value"));
+            return Step::Done;
+        }
+    } else if (command == QLatin1String("designer")) {
+        auto *form = qobject_cast<TEditFrameForm *>(TargetWindow());
+        if (!form) {
+            Fail(QStringLiteral("no complex-slide editor"));
+            return Step::Done;
+        }
+        Log(line);
+        for (const QString &text : DesignerLines(*form)) Log(text);
+        return Step::Done;
     } else if (command == QLatin1String("close")) {
         Log(line);
         return Posted(&MainWindow(), [w = &MainWindow()] { w->close(); });
@@ -181,9 +246,37 @@ QAction *TEditorScript::CommandAction(const QString &name)
     TActionsDM *actions = ActionsDM();
     if (!actions) return TTestScript::CommandAction(name);
     actions->UpdateActions();
-    // Besides the commands, the window's own items (a recent project's).
+    // Besides the commands, the preview's and the window's own items (a
+    // recent project's).
     if (QAction *action = actions->Action(name)) return action;
+    if (TViewerActions *viewer = ViewerActions())
+        if (QAction *action = viewer->Action(name)) return action;
     return TTestScript::CommandAction(name);
+}
+
+QString TEditorScript::ViewerLine()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    TGenericViewForm *page = viewer ? viewer->Page() : nullptr;
+    const char *kind = dynamic_cast<TViewImageForm *>(page) ? "image" : dynamic_cast<TViewFrameForm *>(page) ? "frame" : "none";
+    auto *image = dynamic_cast<TViewImageForm *>(page);
+    const double zoom = image && image->Display() ? image->Display()->Zoom() : 1.0;
+    QStringList checked;
+    if (TViewerActions *actions = ViewerActions())
+        for (const QString &name : actions->Names())
+            if (actions->Action(name)->isChecked()) checked << name;
+    QRect shown;
+    if (QWidget *control = page ? page->GetControl() : nullptr)
+        if (control->isVisible()) shown = QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return QStringLiteral("mode=%1 page=%2 zoom=%3 checked=%4 display=%5 %6 %7 %8")
+        .arg(viewer ? viewer->Mode : 0)
+        .arg(QLatin1String(kind))
+        .arg(zoom, 0, 'f', 4)
+        .arg(checked.join(u'|'))
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height());
 }
 
 bool TEditorScript::Busy() { return MainDM() && MainDM()->Scanning; }

@@ -2,6 +2,7 @@
 // come back on the next run, delete is refused on the first node, and a run
 // cannot start inside another.
 #include "kits/shell/FSkFolderBrowseDlg.h"
+#include "kits/shell/USkShellUtils.h"
 #include "tests/support/FakeNamespace.h"
 #include "tests/support/TestEnv.h"
 
@@ -29,13 +30,44 @@ void WhenShown(TSkCustomFolderBrowseDlg &dlg, std::function<void(TSkFrmFolderBro
 }
 }
 
+// The window itself shows through the Qt prompt service.
 class FolderBrowseDlgTest : public ::testing::Test {
 protected:
-    FolderBrowseDlgTest() : m_ns({"A/", "A/a/", "B/"}), m_installed(m_ns) { m_ns.SetFileSystemRoot("/nowhere"); }
+    FolderBrowseDlgTest() : m_ns({"A/", "A/a/", "B/"}), m_installed(m_ns)
+    {
+        m_ns.SetFileSystemRoot("/nowhere");
+        Prompts::SetInstance(&m_qt);
+    }
+    ~FolderBrowseDlgTest() override { Prompts::SetInstance(&TestEnv::Prompts()); }
     FakeNamespace m_ns;
     InstalledNamespace m_installed;
+    TQtPromptService m_qt;
     TSkFolderBrowseDlg m_dlg;
 };
+
+TEST(FolderBrowseDlgAnswers, AScriptedFolderAnswerStandsInForTheWindow)
+{
+    FakeNamespace ns({"A/", "B/"});
+    ns.SetFileSystemRoot("/nowhere");
+    const InstalledNamespace installed(ns);
+    TSkFolderBrowseDlg dlg;
+    dlg.Title = "Pick";
+    dlg.SetSelectedPath("::A");
+
+    TestEnv::Prompts().AnswerCancel();
+    EXPECT_FALSE(dlg.Execute());
+    const PromptRequest asked = TestEnv::Prompts().Requests().back();
+    EXPECT_EQ(asked.Kind, PromptKind::Folder);
+    EXPECT_EQ(asked.Caption, "Pick");
+    EXPECT_EQ(asked.InitialDir, "/nowhere/A");
+    EXPECT_EQ(dlg.GetSelectedPath(), "/nowhere/A");
+    EXPECT_FALSE(dlg.Executing());
+
+    TestEnv::Prompts().AnswerFile("/nowhere/B");
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.GetSelectedPath(), "/nowhere/B");
+    EXPECT_EQ(dlg.FormWidth, -1) << "no window was shown";
+}
 
 TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
 {
@@ -61,6 +93,24 @@ TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
     EXPECT_TRUE(m_dlg.Execute());
     EXPECT_EQ(seen, QSize(458, 363));
     EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/B");
+}
+
+TEST_F(FolderBrowseDlgTest, TheTreesEventsAreHandedToTheWindow)
+{
+    m_dlg.OnAddItem = [](TSkCustomShellTree &, const PShellFolder &parent, const TItemIdList &, const TItemIdList &item,
+                         uint32_t, bool &allow) { allow = DisplayName(parent, item, 1) != "B"; };
+    int drawn = 0;
+    m_dlg.OnTvCustomDrawShEx = [&](TSkCustomShellTree &, TSkCustomDraw &, QTreeWidgetItem *, TSkShTreeData *) { ++drawn; };
+    QStringList names;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        QTreeWidgetItem *root = f.PTShellTree1->RootNode();
+        for (int i = 0; root && i < root->childCount(); ++i) names << root->child(i)->text(0);
+        f.PTShellTree1->grab();
+        f.reject();
+    });
+    m_dlg.Execute();
+    EXPECT_EQ(names, QStringList{"A"}) << "B was refused by the handler";
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)

@@ -4,6 +4,7 @@
 #include "kits/shell/USkShellList.h"
 #include "kits/shell/USkShellUtils.h"
 #include "platform/base/NativeNames.h"
+#include "platform/system/FileListFormats.h"
 #include "tests/support/FakeNamespace.h"
 #include "tests/support/TestEnv.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -281,6 +283,92 @@ TEST_F(ShellListTest, NewFolderIsMadeAndAFailedRenameSaysWhy)
     EXPECT_EQ(list.RowCount(), 3);
     EXPECT_TRUE(list.IgnoringNextChange());
     ShellNamespace::SetInstance(&m_ns);
+}
+
+TEST_F(ShellListTest, ADragCarriesTheSelectedRowsUnderTheFolder)
+{
+    m_list.Fill();
+    EXPECT_FALSE(m_list.MakeDataObject()) << "nothing selected";
+    EXPECT_EQ(m_list.BeginDrag(Qt::LeftButton), DROPEFFECT_NONE);
+    Select("a.jpg");
+    m_list.View()->selectionModel()->select(m_list.Model()->index(int(Names().indexOf("sub")), 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const std::unique_ptr<QMimeData> data = m_list.MakeDataObject();
+    ASSERT_TRUE(data);
+    TItemIdList folder;
+    std::vector<TItemIdList> items;
+    ASSERT_TRUE(FileListFormats::DecodeIdListArray(data->data(FileListFormats::ShellIdListArray()), folder, items));
+    EXPECT_EQ(folder, m_ns.ListOf("A"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(folder + items[0], m_ns.ListOf(Names().indexOf("sub") < Names().indexOf("a.jpg") ? "A/sub" : "A/a.jpg"));
+    QStringList paths;
+    for (const QUrl &url : data->urls()) paths << url.toLocalFile();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"/nowhere/A/a.jpg", "/nowhere/A/sub"}));
+    // The items may be copied and moved, not linked: so may the drag.
+    EXPECT_EQ(TSkCustomShellTree::DataObjectEffects(data.get()), DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    // Without the option no drag starts.
+    m_list.SetOptions(m_list.Options() & ~Opt(ptsloOleDrag));
+    EXPECT_EQ(m_list.BeginDrag(Qt::LeftButton), DROPEFFECT_NONE);
+    EXPECT_FALSE(m_list.Dragging());
+}
+
+TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
+{
+    const QString outside = QDir::cleanPath(TestEnv::MakeTempDir()), dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    ASSERT_TRUE(QDir(dir).mkdir("sub"));
+    TestEnv::WriteFile(dir + "/f.txt", "f");
+    const QString x = TestEnv::WriteFile(outside + "/x.txt", "x"), y = TestEnv::WriteFile(outside + "/y.txt", "y");
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(400, 300);
+    list.Folder().SetPath(dir);
+    list.Fill();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_TRUE(list.View()->viewport()->acceptDrops());
+    const auto rowPoint = [&](const QString &name) {
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.RowData(row)->DisplayName() == name) return list.View()->visualRect(list.Model()->index(row, 0)).center();
+        ADD_FAILURE() << name.toStdString();
+        return QPoint();
+    };
+    const auto rowOf = [&](const QString &name) {
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.RowData(row)->DisplayName() == name) return row;
+        return -1;
+    };
+    const uint32_t any = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(x)});
+
+    // Over the folder row: it is the place and highlighted; the same volume moves.
+    EXPECT_EQ(list.DragEnter(&dragged, MK_LBUTTON, rowPoint("sub"), any), DROPEFFECT_MOVE);
+    EXPECT_EQ(list.DropHighlightRow(), rowOf("sub"));
+    EXPECT_EQ(list.Model()->index(rowOf("sub"), 2).data(Qt::BackgroundRole).value<QBrush>(), list.palette().brush(QPalette::Highlight));
+    // Over a file, which takes no drops: the folder is the place, nothing is highlighted.
+    EXPECT_EQ(list.DragOver(MK_LBUTTON | MK_CONTROL, rowPoint("f.txt"), any) & ~DROPEFFECT_SCROLL, DROPEFFECT_COPY);
+    EXPECT_EQ(list.DropHighlightRow(), -1);
+    list.DragLeave();
+
+    list.DragEnter(&dragged, MK_LBUTTON, rowPoint("sub"), any);
+    EXPECT_EQ(list.Drop(&dragged, 0, rowPoint("sub"), any), DROPEFFECT_MOVE);
+    EXPECT_TRUE(QFile::exists(dir + "/sub/x.txt"));
+    EXPECT_FALSE(QFile::exists(x));
+    EXPECT_EQ(list.DropHighlightRow(), -1);
+
+    // Ctrl onto a file row copies into the list's folder, which shows it at once.
+    dragged.setUrls({QUrl::fromLocalFile(y)});
+    list.DragEnter(&dragged, MK_LBUTTON | MK_CONTROL, rowPoint("f.txt"), any);
+    EXPECT_EQ(list.Drop(&dragged, MK_CONTROL, rowPoint("f.txt"), any), DROPEFFECT_COPY);
+    EXPECT_TRUE(QFile::exists(dir + "/y.txt"));
+    EXPECT_TRUE(QFile::exists(y));
+    EXPECT_GE(rowOf("y.txt"), 0);
+
+    // Without the option the views take no drops.
+    list.SetOptions(list.Options() & ~Opt(ptsloOleDrop));
+    EXPECT_FALSE(list.View()->viewport()->acceptDrops());
 }
 
 TEST(PvToolShellList, HeadingsMasksAndSizes)

@@ -78,3 +78,37 @@ TEST(Splitter, WithoutFullDragThePanesChangeOnceAtTheRelease)
         if (s.GhostBar()) EXPECT_FALSE(s.GhostBar()->isVisible());
     }
 }
+
+TEST(Splitter, PanesAreLoweredFramesWithTheirOwnColourCursorAndNames)
+{
+    TSkSplitter s;
+    s.setObjectName("Split");
+    EXPECT_EQ(s.Pane(0)->objectName(), "Split_pane1");
+    EXPECT_EQ(s.Pane(1)->objectName(), "Split_pane2");
+    EXPECT_EQ(s.Pane1FrameStyle(), ptfsLowered);
+    EXPECT_EQ(s.Pane(0)->contentsMargins(), QMargins(2, 2, 2, 2)) << "children sit inside the frame";
+    // Over the bar the split cursor, over a pane the pane's own.
+    EXPECT_EQ(s.cursor().shape(), Qt::SplitHCursor);
+    EXPECT_EQ(s.Pane(0)->cursor().shape(), Qt::ArrowCursor);
+    s.SetStyle(ptstHorizontal);
+    EXPECT_EQ(s.cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(s.Pane(1)->cursor().shape(), Qt::ArrowCursor);
+    s.SetStyle(ptstVertical);
+
+    s.SetPane1Color(QColor(200, 10, 10));
+    s.SetPane2FrameStyle(ptfsNone);
+    s.SetPane2Color(QColor());
+    s.SetPane1MinSize(30);
+    EXPECT_EQ(s.Pane(0)->MinSize, 30);
+    EXPECT_FALSE(s.Pane2Color().isValid());
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    const QImage shot = s.grab().toImage();
+    // Pane 1: the lowered frame, then its colour inside.
+    const TSkFrameColors c = FrameColors();
+    EXPECT_EQ(QColor(shot.pixel(0, 0)), c.Shadow);
+    EXPECT_EQ(QColor(shot.pixel(1, 1)), c.Dark);
+    EXPECT_EQ(QColor(shot.pixel(30, 70)), QColor(200, 10, 10));
+    // Pane 2 without a colour and without a frame leaves the splitter's own background.
+    EXPECT_EQ(QColor(shot.pixel(150, 70)), s.palette().color(QPalette::Window));
+}

@@ -5,6 +5,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixUtils.h"
+#include "kits/shell/FSkFolderBrowseDlg.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFileInfo>
@@ -17,13 +18,32 @@ bool TQVUtils::CheckInput(bool condition, const QString &message, QWidget *contr
     return false;
 }
 
+namespace {
+TSkFolderBrowseDlg *g_folderDialog = nullptr;
+}
+
+std::unique_ptr<TSkFolderBrowseDlg> TQVUtils::NewFolderDialog()
+{
+    auto dialog = std::make_unique<TSkFolderBrowseDlg>();
+    dialog->Options = Opt(ptfbCreateDeleteButtons) | Opt(ptfbContextMenus) | Opt(ptfbCreateFolderIcon) |
+                      Opt(ptfbDeleteFolderIcon) | Opt(ptfbShowHidden);
+    return dialog;
+}
+
+void TQVUtils::SetFolderDialog(TSkFolderBrowseDlg *dialog) { g_folderDialog = dialog; }
+
 void TQVUtils::BrowseForFolder(const QString &startPath, QString &result)
 {
-    // The prompt service's folder dialog stands in for the kit's folder-browse
-    // window; like that window, a cancel hands back the folder it started in.
-    QString folder = startPath;
-    Prompts::ChooseFolder(folder);
-    result = folder;
+    std::unique_ptr<TSkFolderBrowseDlg> own;
+    TSkFolderBrowseDlg *dialog = g_folderDialog;
+    if (!dialog) {
+        own = NewFolderDialog();
+        dialog = own.get();
+    }
+    dialog->SetSelectedPath(startPath);
+    // A start folder that no longer exists opens the dialog on the desktop;
+    // a cancel must still leave the caller's folder as it was.
+    result = dialog->Execute() ? dialog->GetSelectedPath() : startPath;
 }
 
 void TQVUtils::BrowseForPicture(const QString &preset, QString &result)

@@ -10,6 +10,7 @@ class TDataSet;
 class TPropValueList;
 class TBitmap32;
 class TInBitmap;
+class TSkFolderBrowseDlg;
 struct TWipeGroupEntry;
 
 // The dialog half (binding, lookups, browsing, sample pictures) is defined in
@@ -87,9 +88,16 @@ public:
     // True when condition holds; else shows message, brings the control's tab
     // page forward, focuses the control and gives false.
     static bool CheckInput(bool condition, const QString &message, QWidget *control);
-    // The folder dialog, starting at startPath; result is the chosen folder,
-    // or startPath when the dialog is cancelled.
+    // The main window's folder dialog, starting at startPath; result is the
+    // chosen folder, or startPath when the dialog is cancelled. Without a
+    // main window a dialog made for the call runs.
     static void BrowseForFolder(const QString &startPath, QString &result);
+    // A folder dialog as the editor shows it: create and delete buttons and
+    // icons, context menus, hidden folders shown.
+    static std::unique_ptr<TSkFolderBrowseDlg> NewFolderDialog();
+    // The main window hands over its folder dialog (kept so that its size
+    // holds between runs); nullptr when the window goes.
+    static void SetFolderDialog(TSkFolderBrowseDlg *dialog);
     // An open dialog for pictures (the catalogue's picture filter) with the
     // preset name; it starts in the preset's folder, else in the browser's
     // folder. result is the chosen file, or the preset (empty without one)

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -162,15 +163,17 @@ TEST(Preferences, TheStartupFolderButtonAndTheViewersSettings)
 {
     EditorSession s(EditorSession::FreshProgramDir());
     TOptionsForm &prefs = GetOptionsForm();
-    prefs.SetStartupFolder("/start");
+    QTemporaryDir start, trip;
+    prefs.SetStartupFolder(start.path());
     auto *browse = prefs.findChild<QPushButton *>("BrowseForStartupFolderButton");
     TestEnv::Prompts().AnswerCancel();
     browse->click();
-    EXPECT_EQ(prefs.StartupFolder(), "/start");
-    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, "/start");
-    TestEnv::Prompts().AnswerFile("/pictures/trip");
+    EXPECT_EQ(prefs.StartupFolder(), start.path());
+    EXPECT_EQ(TestEnv::Prompts().Requests().back().Kind, PromptKind::Folder);
+    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, start.path());
+    TestEnv::Prompts().AnswerFile(trip.path());
     browse->click();
-    EXPECT_EQ(prefs.StartupFolder(), "/pictures/trip");
+    EXPECT_EQ(prefs.StartupFolder(), trip.path());
 
     // Without a preview window the button changes nothing; with one, the six
     // boxes take its settings.

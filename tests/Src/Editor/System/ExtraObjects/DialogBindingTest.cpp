@@ -9,6 +9,7 @@
 #include "Src/Editor/System/ExtraObjects/EditPropsUtils.h"
 #include "Src/Editor/System/ExtraObjects/SamplePictures_QV.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "kits/shell/FSkFolderBrowseDlg.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "kits/controls/vrnMemTable.h"
 #include "platform/base/Exceptions.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -339,20 +342,49 @@ TEST(DialogHelpers, CheckInputShowsTheMessageAndTheControl)
     EXPECT_EQ(tabs.focusWidget(), edit);
 }
 
-TEST(DialogHelpers, BrowsingHandsBackThePresetOnCancel)
+TEST(DialogHelpers, BrowsingForAFolderRunsTheFolderDialog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const QString start = dir.path(), sub = dir.path() + "/sub", gone = dir.path() + "/gone";
+    QString result;
+
+    TestEnv::Prompts().AnswerCancel();
+    TQVUtils::BrowseForFolder(start, result);
+    EXPECT_EQ(result, start);
+    const PromptRequest asked = TestEnv::Prompts().Requests().back();
+    EXPECT_EQ(asked.Kind, PromptKind::Folder);
+    EXPECT_EQ(asked.Caption, "Browse for Folder");
+    EXPECT_EQ(asked.InitialDir, start);
+    EXPECT_TRUE(asked.Run) << "the kit's window, not the desktop's folder dialog";
+    TestEnv::Prompts().AnswerFile(sub);
+    TQVUtils::BrowseForFolder(start, result);
+    EXPECT_EQ(result, sub);
+    // A start folder that is gone opens the dialog elsewhere; a cancel still
+    // hands it back unchanged.
+    TestEnv::Prompts().AnswerCancel();
+    TQVUtils::BrowseForFolder(gone, result);
+    EXPECT_EQ(result, gone);
+
+    // The main window's dialog, once handed over, is the one that runs.
+    const std::unique_ptr<TSkFolderBrowseDlg> windows = TQVUtils::NewFolderDialog();
+    EXPECT_EQ(windows->Options, Opt(ptfbCreateDeleteButtons) | Opt(ptfbContextMenus) | Opt(ptfbCreateFolderIcon) |
+                                    Opt(ptfbDeleteFolderIcon) | Opt(ptfbShowHidden));
+    windows->Title = "The window's";
+    TQVUtils::SetFolderDialog(windows.get());
+    TestEnv::Prompts().AnswerFile(sub);
+    TQVUtils::BrowseForFolder(start, result);
+    TQVUtils::SetFolderDialog(nullptr);
+    EXPECT_EQ(TestEnv::Prompts().Requests().back().Caption, "The window's");
+    EXPECT_EQ(windows->GetSelectedPath(), sub);
+    EXPECT_EQ(result, sub);
+}
+
+TEST(DialogHelpers, BrowsingForAPictureHandsBackThePresetOnCancel)
 {
     RecordingEditorHooks hooks;
     hooks.Folder = "/pictures/browser";
     QString result;
-
-    TestEnv::Prompts().AnswerCancel();
-    TQVUtils::BrowseForFolder("/start/here", result);
-    EXPECT_EQ(result, "/start/here");
-    EXPECT_EQ(TestEnv::Prompts().Requests().back().Kind, PromptKind::Folder);
-    EXPECT_EQ(TestEnv::Prompts().Requests().back().InitialDir, "/start/here");
-    TestEnv::Prompts().AnswerFile("/chosen");
-    TQVUtils::BrowseForFolder("/start/here", result);
-    EXPECT_EQ(result, "/chosen");
 
     const struct {
         const char *preset, *answer, *initialDir, *result;

@@ -7,9 +7,15 @@
 #             (800*600)" after its message; Cancel keeps the user's defaults.
 #   wizard    Ctrl+Alt+W: the wizard with its texts from beside the program,
 #             its captions without and with tabs.
-#   preferences  "&Small" chosen and OK: after the rescan the Files tiles are
+#   preferences  "&Small" chosen, "..." answered with a folder, and OK: the
+#             folder is the start-up folder; after the rescan the Files tiles are
 #             80 x 60, also after a restart; with the stored size damaged in
 #             the settings file the editor starts with 160 x 120 tiles.
+#   prjsettings  "Edit Settings..." on a project of 800 x 600 with an opaque
+#             red 40 x 40 logo at the top left, margins 10: "Medium (800*600)",
+#             and the logo preview's 90 x 90 canvas centred in its panel;
+#             "Preview Transitions..." with "&Close" only, naming the wipe
+#             "&Animate" played.
 editor=$1
 out=$2
 case=$3
@@ -84,6 +90,8 @@ widgets
 screenshot $out/prefs_general.png
 set PageControl 1
 set ThumbnailSizeRadioGroup 0
+answer file $work/pics
+press BrowseForStartupFolderButton
 widgets
 screenshot $out/prefs_browser.png
 set PageControl 2
@@ -103,6 +111,43 @@ set PageControl 1
 widgets
 press Cancel
 quit
+SCRIPT
+  ;;
+prjsettings)
+  command -v convert >/dev/null 2>&1 || exit 77
+  rm -f "$out"/prjsettings_*.png
+  convert -size 40x40 xc:red "$work/logo.png"
+  pvtool=$(dirname "$editor")/../tools/pvtool/pvtool
+  "$pvtool" prj-new "$work/show.QVP" >/dev/null 2>&1 || fail "no project made"
+  awk -v logo="$work/logo.png" '{print} /^\[Settings\]/ {
+      printf "UseCustomLogo=1\r\nLogoImageFileName=\"%s\"\r\nLogoPlace=0\r\nLogoAlignment=0\r\nLogoTransp=0\r\n", logo
+      printf "LogoTopMargin=10\r\nLogoBottomMargin=10\r\nLogoLeftMargin=10\r\nLogoRightMargin=10\r\n" }' \
+    "$work/show.QVP" > "$work/show.tmp" && mv "$work/show.tmp" "$work/show.QVP"
+  cat > "$work/script.txt" <<SCRIPT
+wait 800
+open $work/show.QVP
+action EditPrjSettingsAction
+wait 300
+widgets
+screenshot $out/prjsettings_settings.png
+set PageControl 4
+wait 300
+widgets
+where LogoPreviewPanel
+screenshot $out/prjsettings_logo.png
+set PageControl 3
+wait 300
+screenshot $out/prjsettings_caption.png
+press Cancel
+action TransitionSelectAction
+wait 300
+widgets
+press &Animate
+wait 1500
+widgets
+screenshot $out/prjsettings_preview.png
+press &Close
+close
 SCRIPT
   ;;
 *) echo "unknown case $case"; exit 2 ;;
@@ -154,6 +199,9 @@ wizard)
 preferences)
   [ "$(sizes "$log" 1)" = "160 120" ] || fail "the first tiles are not 160 x 120"
   [ "$(value 2 ThumbnailWidthLabel)" = 80 ] && [ "$(value 2 ThumbnailHeightLabel)" = 60 ] || fail "Small does not show 80 x 60"
+  # "..." runs the folder dialog, answered as the programs' folder dialogs are.
+  grep -q '^folder|Browse for Folder|' "$work/boxes.log" || fail "\"...\" showed no folder dialog"
+  [ "$(value 2 StartupFolderEdit)" = "$work/pics" ] || fail "the chosen folder is not the start-up folder"
   [ "$(sizes "$log" 2)" = "80 60" ] || fail "after OK and the rescan the tiles are not 80 x 60"
   [ "$(count "$log" 2)" -eq 2 ] || fail "not both pictures as tiles"
   again
@@ -167,6 +215,27 @@ preferences)
   [ "$(sizes "$log" 1)" = "160 120" ] || fail "a damaged stored size does not start with 160 x 120 tiles"
   [ "$(value 1 ThumbnailWidthLabel)" = 160 ] && [ "$(value 1 ThumbnailSizeRadioGroup)" = 1 ] || fail "the damaged size is not shown as 160 x 120"
   shots="prefs_general.png prefs_browser.png prefs_previewer.png prefs_small_tiles.png"
+  ;;
+prjsettings)
+  grep -q '^dialog=Edit Project Settings	' "$log" || fail "no dialog \"Edit Project Settings\""
+  [ "$(value 1 FrameSizeComboBox)" = "2 Medium (800*600)" ] || fail "800 x 600 does not show Medium"
+  [ "$(control 2 LogoImageClearButton | cut -f3)" = "1 1" ] || fail "no logo picture: Clear is not enabled"
+  # The panel's middle on the screen; the canvas is centred there, the logo
+  # in its top left corner 10 pixels in.
+  set -- $(awk -F '\t' '/^where LogoPreviewPanel/ {print $2}' "$log")
+  [ $# -eq 4 ] || fail "no place of LogoPreviewPanel"
+  cx=$(( $1 + $3 / 2 )); cy=$(( $2 + $4 / 2 ))
+  pixel() { convert "$out/prjsettings_logo.png" -format "%[pixel:p{$1,$2}]" info:; }
+  inside=$(pixel $((cx - 15)) $((cy - 15))); outside=$(pixel $((cx + 25)) $((cy + 25)))
+  case $inside in red|"srgb(255,0,0)") ;; *) fail "no red 15 pixels up and left of the middle: $inside" ;; esac
+  case $outside in red|"srgb(255,0,0)") fail "red 25 pixels down and right of the middle" ;; esac
+  grep -q '^dialog=Preview Transitions	' "$log" || fail "no dialog \"Preview Transitions\""
+  [ "$(control 3 OKButton | cut -f3)" = "0 1" ] || fail "the preview shows OK"
+  [ "$(value 3 CancelButton)" = "Close" ] || fail "the preview's Cancel does not read Close"
+  [ "$(value 3 CurrentTransitionLabel)" = "None yet" ] || fail "the preview does not start with None yet"
+  label=$(value 4 CurrentTransitionLabel)
+  [ -n "$label" ] && [ "$label" != "None yet" ] || fail "Animate did not name the wipe"
+  shots="prjsettings_settings.png prjsettings_logo.png prjsettings_caption.png prjsettings_preview.png"
   ;;
 esac
 for f in $shots; do [ -s "$out/$f" ] || fail "no screenshot $f"; done

@@ -1,0 +1,84 @@
+#include "Src/Editor/UI/PrjListView_QV.h"
+
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Pool/quorixShellUtils.h"
+#include "platform/base/Exceptions.h"
+
+#include <QFileInfo>
+
+namespace {
+const char *const kUnit = "Src\\Editor\\UI\\PrjListView_QV";
+}
+
+TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent)
+{
+    setObjectName(QStringLiteral("PrjListView"));
+    setBackgroundRole(QPalette::Base);
+}
+
+TQVNodeIconView *TPrjListView::GetTile(int index) const
+{
+    PV_ASSERT(index >= 0 && index < GetTileCount(), kUnit, 60);
+    return m_tiles[size_t(index)];
+}
+
+void TPrjListView::ResetSelection()
+{
+    TQV_ListViewScrollBox::ResetSelection();
+    m_tiles.clear();
+}
+
+bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
+{
+    TQVNodeIconView *tile = GetTile(index);
+    if (deleteFile) {
+        const QString file = TQVNodeData::LocalPath(tile->GetFileName(), tile->Node() ? tile->Node()->GetProject() : nullptr);
+        if (QFileInfo::exists(file)) RecycleFile(file, false);
+        else
+            GetPrjMsgViewer().ShowError(
+                QStringLiteral("The file associated with the slide could not be found and was not deleted"));
+    }
+    m_tiles.erase(m_tiles.begin() + index);
+    // Focus and anchor stay on their tiles.
+    if (FocusedIndex == index) FocusedIndex = -1;
+    else if (FocusedIndex > index) --FocusedIndex;
+    if (AnchorIndex == index) AnchorIndex = -1;
+    else if (AnchorIndex > index) --AnchorIndex;
+    return OnDeleteTile ? OnDeleteTile(*this, index, keepNode) : true;
+}
+
+void TPrjListView::Relayout()
+{
+    if (OnRelayout) OnRelayout();
+}
+
+void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)
+{
+    if (OnBeginTileDrag) OnBeginTileDrag(tile);
+}
+
+void TPrjListView::InsertTile(int index, TQVNodeIconView *tile)
+{
+    PV_ASSERT(index >= 0 && index <= GetTileCount(), kUnit, 120);
+    m_tiles.insert(m_tiles.begin() + index, tile);
+    if (FocusedIndex >= index) ++FocusedIndex;
+    if (AnchorIndex >= index) ++AnchorIndex;
+}
+
+void TPrjListView::ReplaceTile(int index, TQVNodeIconView *tile)
+{
+    const int focused = FocusedIndex;
+    DeleteTile(index, false, false);
+    InsertTile(index, tile);
+    if (focused == index) FocusedIndex = index;
+}
+
+void TPrjListView::MoveTile(int from, int to)
+{
+    PV_ASSERT(from >= 0 && from < GetTileCount() && to >= 0 && to < GetTileCount(), kUnit, 140);
+    TQVNodeIconView *tile = m_tiles[size_t(from)];
+    m_tiles.erase(m_tiles.begin() + from);
+    m_tiles.insert(m_tiles.begin() + to, tile);
+}

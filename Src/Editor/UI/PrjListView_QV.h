@@ -1,0 +1,43 @@
+#pragma once
+// TPrjListView: the project strip's tile list. It holds the strip's tiles in
+// project order without owning them (the document view owns tiles, arrows
+// and nodes and keeps the four in step); a tile that goes is reported through
+// OnDeleteTile, which removes its node and arrow.
+#include "Src/Editor/Components/quorixObjectListView.h"
+
+#include <vector>
+
+class TPrjListView : public TQV_ListViewScrollBox {
+    Q_OBJECT
+public:
+    explicit TPrjListView(QWidget *parent = nullptr);
+
+    TQVNodeIconView *GetTile(int index) const override;
+    int GetTileCount() const override { return int(m_tiles.size()); }
+    bool IsStrip() const override { return true; }
+    // Clears focus and selection state and forgets every tile.
+    void ResetSelection() override;
+    // With deleteFile the tile's file goes to the trash (a missing file is
+    // reported and the slide goes all the same); then the tile leaves the
+    // list and OnDeleteTile decides the result.
+    bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
+    void Relayout() override;
+    void BeginTileDrag(TQVNodeIconView &tile) override;
+
+    void InsertTile(int index, TQVNodeIconView *tile);
+    void ReplaceTile(int index, TQVNodeIconView *tile);
+    void MoveTile(int from, int to);
+    // Where a new slide goes: after the focused one, else first.
+    int InsertPosition() const { return FocusedIndex + 1; }
+
+    // The strip's node count after every change (a drop on the background
+    // appends there).
+    int Tag = 0;
+    // The document lays the strip out; a list without one does nothing.
+    std::function<void()> OnRelayout;
+    // A tile of the strip is dragged (the window runs the drag).
+    std::function<void(TQVNodeIconView &)> OnBeginTileDrag;
+
+private:
+    std::vector<TQVNodeIconView *> m_tiles;
+};

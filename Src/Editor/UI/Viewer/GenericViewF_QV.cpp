@@ -1,0 +1,3 @@
+#include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
+
+TGenericViewForm::~TGenericViewForm() = default;

@@ -1,0 +1,162 @@
+// The template-slide editor: the input boxes of the linked texts, the
+// placeholder, storing, the default layout of an empty slide and its wrong
+// link kinds.
+#include "FrameEditorFixture.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/SlideTemplate_QV.h"
+#include "platform/base/Exceptions.h"
+#include "tests/support/ExceptionText.h"
+
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class EditSlideForm : public FrameEditorTest {
+protected:
+    TFrameNodeData *slide = AddSlide(5);
+
+    std::unique_ptr<TEditSlideForm> Open()
+    {
+        auto form = std::make_unique<TEditSlideForm>();
+        form->SetNode(slide);
+        form->show();
+        return form;
+    }
+    std::vector<TQVTextObject *> Texts(TFrameNodeData *node)
+    {
+        std::vector<TQVTextObject *> texts;
+        for (int i = 0; i < node->GetObjectCount(); ++i)
+            if (auto *t = dynamic_cast<TQVTextObject *>(node->GetObject(i))) texts.push_back(t);
+        return texts;
+    }
+    // The group boxes' captions from top to bottom.
+    static QStringList Captions(TEditSlideForm &form)
+    {
+        QLayout *column = form.EditControlsContainerPanel->layout();
+        column->activate();
+        QList<QGroupBox *> boxes = form.EditControlsContainerPanel->findChildren<QGroupBox *>();
+        std::sort(boxes.begin(), boxes.end(), [](QGroupBox *x, QGroupBox *y) { return x->y() < y->y(); });
+        QStringList captions;
+        for (QGroupBox *box : boxes) captions << box->title();
+        return captions;
+    }
+};
+
+} // namespace
+
+TEST_F(EditSlideForm, AnEmptySlideGetsTheDefaultLayoutWhichIsSaved)
+{
+    ASSERT_TRUE(IsEmptySlide(*slide)); // a new slide: background and empty border
+    auto form = Open();
+    ASSERT_EQ(slide->GetObjectCount(), 6);
+    auto *background = dynamic_cast<TQVMediaObject *>(slide->GetObject(0));
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->GetIsBackground());
+    EXPECT_EQ(background->GetBkgColor(), TColor(0xFFFFFF));
+    auto *border = dynamic_cast<TQVBorderObject *>(slide->GetObject(1));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->GetLeftSize(), 30);
+    EXPECT_EQ(border->geometry(), QRect(0, 0, slide->GetFrameWidth(), slide->GetFrameHeight()));
+    const std::vector<TQVTextObject *> texts = Texts(slide);
+    ASSERT_EQ(texts.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(texts[size_t(k)]->GetLinkElementKind(), k + 1);
+        EXPECT_TRUE(texts[size_t(k)]->GetTransparent());
+        EXPECT_EQ(texts[size_t(k)]->parentWidget(), border);
+    }
+    // Laid out inside the border's margins, top to bottom.
+    EXPECT_EQ(texts[0]->GetLeft(), 30);
+    EXPECT_EQ(texts[0]->GetTop(), 30);
+    EXPECT_EQ(texts[0]->GetRight(), slide->GetFrameWidth() - 30);
+    EXPECT_EQ(texts[2]->GetBottom(), slide->GetFrameHeight() - 30);
+    EXPECT_EQ(texts[2]->GetHeight(), 20);
+    EXPECT_EQ(texts[1]->GetTop(), texts[0]->GetBottom() + 30);
+    EXPECT_EQ(texts[1]->GetBottom(), texts[2]->GetTop());
+    EXPECT_EQ(Captions(*form), (QStringList{"Headline", "Main text", "Footer"}));
+    form->done(QDialog::Accepted);
+
+    project.SaveToFile(dir + "/template.qvp");
+    TPrjDataSaved loaded;
+    loaded.LoadFromIniFile(dir + "/template.qvp", true);
+    auto *again = dynamic_cast<TFrameNodeData *>(loaded.GetNode(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetKind(), 5);
+    ASSERT_EQ(again->GetObjectCount(), 6);
+    const std::vector<TQVTextObject *> reloaded = Texts(again);
+    ASSERT_EQ(reloaded.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(reloaded[size_t(k)]->GetLinkElementKind(), k + 1);
+        EXPECT_EQ(reloaded[size_t(k)]->GetParentObject(), again->GetObject(1));
+    }
+    EXPECT_EQ(reloaded[1]->AnchorBottom, reloaded[2]);
+    EXPECT_FALSE(IsEmptySlide(*again));
+}
+
+TEST_F(EditSlideForm, ASlideWithoutAnyObjectGetsTheLayoutToo)
+{
+    slide->Objects().Clear();
+    auto form = Open();
+    EXPECT_EQ(slide->GetObjectCount(), 6);
+    EXPECT_EQ(Texts(slide).size(), 3u);
+}
+
+TEST_F(EditSlideForm, EmptyTextsShowThePlaceholderAndStoreNothing)
+{
+    auto form = Open();
+    const std::vector<TQVTextObject *> texts = Texts(slide);
+    auto *headline = form->findChild<QLineEdit *>("TextEdit3");
+    auto *memo = form->findChild<QPlainTextEdit *>();
+    ASSERT_NE(headline, nullptr);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(headline->text(), "<Text goes here>");
+    EXPECT_EQ(memo->toPlainText(), "<Text goes here>");
+    // The box made first (the footer's, the last text object) has the focus.
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit *>("TextEdit0"));
+
+    memo->setPlainText("First line\nSecond line");
+    form->Button1->click();
+    EXPECT_EQ(texts[0]->GetText(), "");
+    EXPECT_EQ(texts[1]->GetText(), "First line\r\nSecond line");
+    headline->setText("Title");
+    form->done(QDialog::Rejected);
+    EXPECT_EQ(texts[0]->GetText(), "Title");
+    EXPECT_EQ(texts[2]->GetText(), "");
+}
+
+TEST_F(EditSlideForm, ExistingTextsAreShownInTheirBoxes)
+{
+    BuildDefaultSlideTemplate(*slide);
+    Texts(slide)[0]->SetText("Hello");
+    Texts(slide)[1]->SetText("a\r\nb");
+    auto form = Open();
+    EXPECT_EQ(form->findChild<QLineEdit *>("TextEdit3")->text(), "Hello");
+    EXPECT_EQ(form->findChild<QPlainTextEdit *>()->toPlainText(), "a\nb");
+    form->done(QDialog::Accepted);
+    EXPECT_EQ(Texts(slide)[1]->GetText(), "a\r\nb");
+}
+
+TEST_F(EditSlideForm, LinkKindsOutsideTheThreeAreProgramErrors)
+{
+    for (int kind : {0, 4}) {
+        SCOPED_TRACE(kind);
+        TFrameNodeData *odd = AddSlide(5);
+        auto *text = static_cast<TQVTextObject *>(odd->AddObject(otText, odd->GetObject(1)));
+        text->SetLinkElementKind(kind);
+        TEditSlideForm form;
+        form.SetNode(odd);
+        EXPECT_TRUE(MessageOf<EProgError>([&] { form.BuildEditControls(); }).contains("A678781"));
+    }
+}
+
+TEST_F(EditSlideForm, WithoutATextObjectTheWindowKeepsTheFocus)
+{
+    slide->AddObject(otImage, slide->GetObject(1));
+    auto form = Open();
+    EXPECT_EQ(slide->GetObjectCount(), 3);
+    EXPECT_TRUE(Captions(*form).isEmpty());
+    EXPECT_TRUE(form->focusWidget() == nullptr || form->focusWidget() == form.get());
+}

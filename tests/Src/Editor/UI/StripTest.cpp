@@ -1,0 +1,196 @@
+// The project strip: the four lists in step through every change, moving
+// selected slides to a drop point, the rows, the second channel of a WAV
+// after music, and the strip following a project changed behind it.
+#include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/Components/ArrowControl_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/TileHost.h"
+#include "Src/Editor/UI/PrjView_QV.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+std::unique_ptr<TQVNodeData> Slide(TPrjDataSaved &project, const QString &name)
+{
+    std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(4, &project.Properties(), &project);
+    node->SetSignature(name);
+    return node;
+}
+
+// A strip of count slides named "0", "1", ...
+struct Strip {
+    explicit Strip(int count)
+    {
+        for (int i = 0; i < count; ++i) view.InsertNode(i, Slide(view.Project(), QString::number(i)), false);
+        view.Relayout(0, 100000);
+    }
+    ~Strip() { view.Project().SetModified(false); }
+    QStringList Order() const
+    {
+        QStringList names;
+        for (int i = 0; i < view.Project().GetNodeCount(); ++i) names << view.Project().GetNode(i)->GetSignature();
+        return names;
+    }
+    // Nodes, tiles, arrows and the list's tiles in step; arrow i has Tag
+    // i + 1; the list's Tag is the node count.
+    void ExpectInStep() const
+    {
+        const int n = view.Project().GetNodeCount();
+        ASSERT_EQ(view.TileCount(), n);
+        ASSERT_EQ(view.ArrowCount(), n);
+        ASSERT_EQ(view.ListView()->GetTileCount(), n);
+        EXPECT_EQ(view.ListView()->Tag, n);
+        EXPECT_EQ(view.StartArrow()->Tag, 0);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(view.GetTileAt(i)->Node(), view.Project().GetNode(i));
+            EXPECT_EQ(view.ListView()->GetTile(i), view.GetTileAt(i));
+            EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
+        }
+    }
+    TPrjView view{nullptr};
+};
+
+}
+
+TEST(Strip, RandomChangesKeepTheFourListsInStep)
+{
+    Strip s(0);
+    std::mt19937 random(20261213);
+    int made = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int n = s.view.TileCount();
+        const int op = n == 0 ? 0 : int(random() % 5);
+        SCOPED_TRACE(QStringLiteral("step %1 op %2").arg(step).arg(op).toStdString());
+        switch (op) {
+        case 0:
+        case 1: s.view.InsertNode(int(random() % (n + 1)), Slide(s.view.Project(), QString::number(made++)), true); break;
+        case 2: s.view.ReplaceNode(int(random() % n), Slide(s.view.Project(), QString::number(made++)), random() % 2); break;
+        case 3: s.view.MoveTile(int(random() % n), int(random() % n)); break;
+        default: {
+            QList<int> selected;
+            for (int i = 0; i < n; ++i)
+                if (random() % 4 == 0) selected << i;
+            s.view.SetSelectedIndexes(selected);
+            if (random() % 2) s.view.DeleteSlides(false);
+            else s.view.MoveSelectedTo(int(random() % (n + 1)));
+        }
+        }
+        s.ExpectInStep();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Strip, SelectedSlidesMoveAsOneBlockBeforeTheDropPoint)
+{
+    struct TCase {
+        QList<int> Selected;
+        int Tag;
+        const char *Order;
+        QList<int> SelectedAfter;
+    };
+    const TCase cases[] = {
+        {{1, 4}, 3, "0 2 1 4 3 5", {2, 3}},
+        {{3, 4}, 0, "3 4 0 1 2 5", {0, 1}},
+        {{0, 1}, 4, "2 3 0 1 4 5", {2, 3}},
+        {{0, 5}, 3, "1 2 0 5 3 4", {2, 3}},
+        {{5}, 6, "0 1 2 3 4 5", {5}},
+        // The first of the block stands at the drop point: nothing moves.
+        {{2, 3}, 2, "0 1 2 3 4 5", {2, 3}},
+        {{1, 3, 5}, 6, "0 2 4 1 3 5", {3, 4, 5}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Order);
+        Strip s(6);
+        s.view.SetSelectedIndexes(c.Selected);
+        s.view.MoveSelectedTo(c.Tag);
+        EXPECT_EQ(s.Order().join(u' '), QString::fromLatin1(c.Order));
+        EXPECT_EQ(s.view.SelectedIndexes(), c.SelectedAfter);
+        EXPECT_EQ(s.view.CurrentIndex(), c.SelectedAfter.last());
+        s.ExpectInStep();
+    }
+}
+
+TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
+{
+    const auto rowsOf = [](TPrjView &view) {
+        std::map<int, int> rows;
+        for (int i = 0; i < view.TileCount(); ++i) ++rows[view.GetTileAt(i)->y()];
+        QList<int> counts;
+        for (const auto &[y, n] : rows) counts << n;
+        return counts;
+    };
+    Strip s(12);
+    const int tileW = s.view.GetTileAt(0)->width();
+    s.view.Relayout(5, 100);
+    EXPECT_EQ(rowsOf(s.view), (QList<int>{5, 5, 2}));
+    EXPECT_EQ(s.view.Rows(), 3);
+    EXPECT_EQ(s.view.ListView()->Content()->height() >= 3 * s.view.RowHeight(), true);
+    // Each tile follows its arrow's left edge; the next arrow follows the tile.
+    EXPECT_EQ(s.view.GetTileAt(0)->x(), TArrowControl::StartWidth);
+    EXPECT_EQ(s.view.GetArrowAt(0)->x(), TArrowControl::StartWidth + tileW);
+    EXPECT_EQ(s.view.GetTileAt(1)->x(), TArrowControl::StartWidth + tileW + TArrowControl::ArrowWidth);
+    EXPECT_EQ(s.view.GetArrowAt(5)->y(), s.view.RowHeight());
+    EXPECT_EQ(s.view.GetArrowAt(5)->height(), s.view.RowHeight());
+
+    // Fit to width: three tiles and their arrows fit in 33 + 3 * (w + 25).
+    const int three = TArrowControl::StartWidth + 3 * (tileW + TArrowControl::ArrowWidth);
+    s.view.Relayout(0, three);
+    EXPECT_EQ(rowsOf(s.view), (QList<int>{3, 3, 3, 3}));
+    s.view.Relayout(0, three - 1);
+    EXPECT_EQ(rowsOf(s.view), (QList<int>{2, 2, 2, 2, 2, 2}));
+    // A tile wider than the client still takes a row.
+    s.view.Relayout(0, tileW / 2);
+    EXPECT_EQ(rowsOf(s.view).size(), 12);
+}
+
+TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
+{
+    Strip s(0);
+    const auto second = [&s](int i) { return dynamic_cast<TAudioNode &>(*s.view.Project().GetNode(i)).GetSecondChannelSelected(); };
+    s.view.InsertFile(QStringLiteral("/music/voice.wav"), 0, true);
+    EXPECT_FALSE(second(0)) << "no music before it";
+    s.view.InsertFile(QStringLiteral("/music/song.mp3"), 1, true);
+    s.view.InsertFile(QStringLiteral("/music/voice2.WAV"), 2, true);
+    s.view.InsertFile(QStringLiteral("/music/song2.mp3"), 3, true);
+    s.view.InsertFile(QStringLiteral("/music/tune.mid"), 4, true);
+    EXPECT_FALSE(second(1));
+    EXPECT_TRUE(second(2));
+    EXPECT_FALSE(second(3)) << "music is not moved";
+    EXPECT_FALSE(second(4));
+    EXPECT_TRUE(s.view.Project().GetNode(2)->GetShortCut());
+    s.ExpectInStep();
+}
+
+TEST(Strip, FollowsAProjectChangedBehindIt)
+{
+    Strip s(2);
+    s.view.Project().AddNode(Slide(s.view.Project(), QStringLiteral("x")));
+    s.view.SetCurrentIndex(2);
+    EXPECT_EQ(s.view.CurrentIndex(), 2);
+    s.ExpectInStep();
+    s.view.SetCurrentIndex(3);
+    EXPECT_EQ(s.view.CurrentIndex(), -1) << "past the last slide";
+
+    auto copy = std::make_unique<TPrjDataSaved>();
+    copy->Assign(s.view.Project());
+    copy->DeleteNode(0);
+    s.view.SetProject(std::move(copy));
+    EXPECT_EQ(s.Order(), (QStringList{"1", "x"}));
+    EXPECT_EQ(s.view.CurrentIndex(), -1);
+    s.ExpectInStep();
+}
+
+TEST(Strip, AnUnknownTileIsAFatalError)
+{
+    Strip s(1);
+    TQVNodeIconView stranger;
+    EXPECT_ANY_THROW(s.view.FindIndex(&stranger));
+    EXPECT_EQ(s.view.FindIndex(s.view.GetTileAt(0)), 0);
+    EXPECT_ANY_THROW(s.view.GetTileAt(1));
+}

@@ -1,0 +1,281 @@
+// The preview window and its commands in the editor: a bitmap full screen, a
+// tile's picture, Next and Previous over the Files view, the switches and
+// their warning, manual zoom, clicks, docking and a missing picture.
+#include "tests/Src/Editor/UI/EditorSession.h"
+
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+const QString kWarning = QStringLiteral(
+    "You have just changed a setting for the Preview Window. Whenever you display another thumbnail, the settings "
+    "will revert to the default settings set in the Preferences window under the Previewer tab.");
+
+std::unique_ptr<TInBitmap> Solid(int w, int h, TColor32 c)
+{
+    auto b = std::make_unique<TInBitmap>();
+    b->SetSize(w, h);
+    b->ClearWithColor(c);
+    return b;
+}
+
+QAction *A(const char *name) { return GetViewerActions().Action(QString::fromLatin1(name)); }
+
+bool Enabled(const char *name)
+{
+    GetViewerActions().UpdateActions();
+    return A(name)->isEnabled();
+}
+
+TViewImageForm *ImagePage() { return dynamic_cast<TViewImageForm *>(ViewControllerForm()->Page()); }
+
+// Lets the posted close request and the repaints run.
+void Settle() { QTest::qWait(30); }
+
+void Convert(const QStringList &args)
+{
+    int code = -1;
+    RunProgram(QStringLiteral("convert"), args, &code);
+    ASSERT_EQ(code, 0);
+}
+
+// a.png (blue), b.wav (a sound), c.png (red), d.wav: sorted by name.
+QString MixedFolder()
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "200x100", "xc:blue", dir + "/a.png"});
+    Convert({"-size", "200x100", "xc:red", dir + "/c.png"});
+    TestEnv::WriteFile(dir + "/b.wav", "RIFF");
+    TestEnv::WriteFile(dir + "/d.wav", "RIFF");
+    return dir;
+}
+
+struct Browsing {
+    Browsing() : s(EditorSession::FreshProgramDir())
+    {
+        s.form->findChild<QAction *>(QStringLiteral("SortByNameMenuItem"))->trigger();
+        s.form->SetFolder(MixedFolder());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+        view = s.form->FilesView();
+        EXPECT_EQ(view->GetTileCount(), 4);
+    }
+    // Focuses tile i as a click does and runs a command of the command set.
+    void Open(int i, const char *command)
+    {
+        view->FocusItem(i, true, Qt::NoModifier, false);
+        view->setFocus();
+        QTest::qWait(1);
+        s.actions->UpdateActions();
+        QAction *a = s.actions->Action(QString::fromLatin1(command));
+        ASSERT_TRUE(a->isEnabled()) << command;
+        a->trigger();
+        Settle();
+    }
+    EditorSession s;
+    TFilesView *view = nullptr;
+};
+
+}
+
+TEST(Viewer, ABitmapShowsFullScreenOrFloatingNeverDocked)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const auto picture = Solid(120, 80, ComposeColor32(0, 160, 0, 255));
+    GetViewerActions().ViewBitmap(*picture);
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), "Slide Preview");
+    ASSERT_NE(ImagePage(), nullptr);
+    EXPECT_TRUE(ImagePage()->IsLoaded());
+    EXPECT_TRUE(ImagePage()->GetImage()->IsSameImage(*picture));
+    EXPECT_TRUE(A("FullScreenAction")->isChecked());
+    EXPECT_FALSE(Enabled("ViewNextNodeAction"));
+    EXPECT_FALSE(Enabled("DeleteFileAction")) << "a bare bitmap is no file";
+    // The picture is on the screen, in the middle of the display.
+    TNiceImageDisplay *display = ImagePage()->Display();
+    Settle();
+    const QImage shot = display->grab().toImage();
+    EXPECT_EQ(shot.pixel(display->width() / 2, display->height() / 2) & 0xFFFFFF, 0x00A000u);
+
+    // Escape closes it: nothing docks a bitmap.
+    QTest::keyClick(display->viewport(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 0);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(viewer->Page(), nullptr);
+
+    A("FloatingWindowAction")->setChecked(true);
+    GetViewerActions().ViewBitmap(*picture);
+    EXPECT_EQ(viewer->Mode, 2);
+    EXPECT_FALSE(viewer->windowFlags() & Qt::FramelessWindowHint);
+    A("FloatingWindowAction")->trigger(); // off: full screen
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_TRUE(viewer->windowFlags() & Qt::FramelessWindowHint);
+    A("CloseAction")->trigger();
+    Settle();
+    EXPECT_EQ(viewer->Mode, 0);
+}
+
+TEST(Viewer, NextAndPreviousSkipSoundsAndStopAtTheEnds)
+{
+    Browsing b;
+    b.Open(0, "ViewFullscreenAction");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_EQ(GetViewerActions().CurrentIndex, 0);
+    EXPECT_TRUE(Enabled("ViewNextNodeAction"));
+    EXPECT_FALSE(Enabled("ViewPrevNodeAction"));
+    A("ViewNextNodeAction")->trigger();
+    EXPECT_EQ(GetViewerActions().CurrentIndex, 2) << "the sound in between is skipped";
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_EQ(ImagePage()->GetImage()->GetPixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FALSE(Enabled("ViewNextNodeAction")) << "only a sound follows";
+    EXPECT_TRUE(Enabled("ViewPrevNodeAction"));
+    // The keys of the window: Left goes back.
+    QTest::keyClick(ImagePage()->Display()->viewport(), Qt::Key_Left);
+    EXPECT_EQ(GetViewerActions().CurrentIndex, 0);
+    EXPECT_EQ(b.view->FocusedIndex, 0) << "the list follows";
+}
+
+TEST(Viewer, ADockedViewDoesNotStepAndADoubleClickGoesFullScreen)
+{
+    Browsing b;
+    GetOptionsForm().findChild<QCheckBox *>("QuitOnClickCheckBox")->setChecked(true);
+    b.Open(0, "ViewThumbnailAction");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Mode, 3);
+    EXPECT_TRUE(viewer->Docked);
+    EXPECT_FALSE(viewer->isVisible());
+    TNiceImageDisplay *display = ImagePage()->Display();
+    EXPECT_EQ(display->parentWidget(), b.s.form->PreviewPanel());
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_FALSE(Enabled("ViewNextNodeAction")) << "not while docked";
+    b.s.actions->UpdateActions();
+    EXPECT_TRUE(b.s.actions->Action("ViewPreviewWindowAction")->isEnabled());
+    // Docked, the Thumbnail menu holds the preview's Zoom and Switches: Ctrl+R
+    // reaches Zoom Rectangle, Ctrl+S still Save.
+    const auto keyTarget = [&](const char *key) {
+        QAction *a = TActionsDM::KeyTarget(TActionsDM::MenuOrder(b.s.form->menuBar()), QKeySequence(key));
+        return a ? a->objectName() : QString();
+    };
+    EXPECT_EQ(keyTarget("Ctrl+R"), "ZoomRectAction");
+    EXPECT_EQ(keyTarget("Ctrl+S"), "PrjSaveAction");
+    EXPECT_EQ(keyTarget("Ctrl+N"), "ZoomRevertToNormalAction");
+
+    // A click on the docked view does nothing; a double click goes full screen.
+    QTest::mouseClick(display->viewport(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 3);
+    QTest::mouseDClick(display->viewport(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(ImagePage()->Display()->window(), viewer);
+
+    // Close When Clicked on a view opened from a tile list: embedded again.
+    QTest::mouseClick(ImagePage()->Display()->viewport(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 3);
+    EXPECT_EQ(ImagePage()->Display()->parentWidget(), b.s.form->PreviewPanel());
+
+    // Without "Embed ..." the click closes it.
+    QTest::mouseDClick(ImagePage()->Display()->viewport(), Qt::LeftButton);
+    Settle();
+    GetOptionsForm().findChild<QCheckBox *>("EmbedCheckBox")->setChecked(false);
+    QTest::mouseClick(ImagePage()->Display()->viewport(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 0);
+    b.s.actions->UpdateActions();
+    EXPECT_EQ(keyTarget("Ctrl+R"), "RunPrjAction") << "the preview's menus went with it";
+}
+
+TEST(Viewer, SwitchesWarnOnceAndManualZoomUnchecksTheFits)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    GetViewerActions().ViewBitmap(*Solid(300, 200, ComposeColor32(1, 2, 3, 255)));
+    ASSERT_TRUE(A("ShrinkToFitAction")->isChecked()) << "from the preferences";
+    for (const char *name : {"CenterAction", "TileAction", "EnhanceAction", "EnlargeToFitAction", "ShrinkToFitAction",
+                             "ShowMenuAction"}) {
+        SCOPED_TRACE(name);
+        TestEnv::Prompts().Clear();
+        // Show Menu going off says how the menu comes back first.
+        for (int i = 0; i < 2; ++i) TestEnv::Prompts().Answer(mrOk);
+        A(name)->trigger();
+        EXPECT_TRUE(TestEnv::Prompts().Texts().contains(kWarning));
+    }
+    // Switched off, it stays away.
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk, true);
+    A("CenterAction")->trigger();
+    A("CenterAction")->trigger();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({kWarning}));
+
+    A("TileAction")->trigger(); // off again
+    A("EnlargeToFitAction")->setChecked(false);
+    A("EnlargeToFitAction")->trigger();
+    A("ShrinkToFitAction")->setChecked(false);
+    A("ShrinkToFitAction")->trigger();
+    ASSERT_TRUE(A("EnlargeToFitAction")->isChecked() && A("ShrinkToFitAction")->isChecked());
+    const double fitted = ImagePage()->Display()->Zoom();
+    EXPECT_GT(fitted, 1.5) << "enlarged to the screen";
+    A("ZoomInAction")->trigger();
+    EXPECT_FALSE(A("EnlargeToFitAction")->isChecked());
+    EXPECT_FALSE(A("ShrinkToFitAction")->isChecked());
+    EXPECT_NEAR(ImagePage()->Display()->Zoom(), fitted * 1.1, 1e-9);
+    A("CloseAction")->trigger();
+    Settle();
+}
+
+TEST(Viewer, AMissingPictureIsNamedAndCannotBeZoomed)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const QString gone = TestEnv::MakeTempDir() + "/x.jpg";
+    TImageNodeData node(nullptr);
+    node.SetMediaFilePath(gone);
+    TViewControllerForm &viewer = GetViewControllerForm();
+    viewer.Node = &node;
+    viewer.ShowsBitmap = false;
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    viewer.ShowView(false, false);
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({QStringLiteral("Can not view file \"%1\" - it does not exist.").arg(gone)}));
+    ASSERT_NE(ImagePage(), nullptr);
+    EXPECT_FALSE(ImagePage()->IsLoaded());
+    for (const char *name : {"ZoomInAction", "ZoomOutAction", "ZoomRevertToNormalAction", "ShrinkToFitAction", "TileAction"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_TRUE(Enabled("ZoomRectAction"));
+    FreeViewControllerForm();
+}
+
+TEST(Viewer, PreferencesOpenOnTheirPreviewerPage)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    GetViewerActions().ViewBitmap(*Solid(50, 50, ComposeColor32(0, 0, 0, 255)));
+    QString page;
+    QTimer::singleShot(100, [&] {
+        auto *tabs = GetOptionsForm().findChild<QTabWidget *>();
+        if (tabs) page = tabs->tabText(tabs->currentIndex());
+        GetOptionsForm().reject();
+    });
+    A("PrefsAction")->trigger();
+    EXPECT_EQ(page, "Slide &Previewer");
+    FreeViewControllerForm();
+}
