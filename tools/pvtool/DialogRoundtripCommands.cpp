@@ -8,7 +8,6 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/UI/EditNodeProperties/NodeSettingsForms_QV.h"
-#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
 #include "Src/Pool/FastIniFile.h"
@@ -83,8 +82,7 @@ PV_COMMAND("node-settings-roundtrip", "PROJECT INDEX OUT.QVP   opens the setting
         std::fprintf(stderr, "no settings dialog for kind %d\n", node.GetKind());
         return 1;
     }
-    RegisterNodeSettingsForms(FormFactory());
-    std::unique_ptr<QWidget> form = FormFactory().CreateFormByName(choice.FormName);
+    std::unique_ptr<QWidget> form = CreateNodeSettingsForm(choice.FormName);
     auto &dialog = dynamic_cast<INodeSettingsDialog &>(*form);
     dialog.SetNodeIndex(index);
     dialog.SetShowGroupBoxVisible(true);

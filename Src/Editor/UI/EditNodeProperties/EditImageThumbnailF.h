@@ -14,12 +14,20 @@ public:
     TEditImageThumbnailForm();
     ~TEditImageThumbnailForm() override;
 
+    // "Preview Transitions": the transitions tried on the slide's picture;
+    // the choice made there comes back into this dialog.
+    void PreviewTransitionsButtonClick();
+
     TTransitionSelectFrame *TransitionSelectFrame;
+    QPushButton *PreviewTransitionsButton;
 
 protected:
     void LoadSpecific(TPropValueList &list) override;
     void Store() override;
 
 private:
+    // The slide's picture file (a complex slide's: its background's).
+    QString SlideFile() const;
+
     std::unique_ptr<TTransitionChoice> m_transition;
 };

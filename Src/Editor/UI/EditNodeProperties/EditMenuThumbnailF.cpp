@@ -139,6 +139,8 @@ TEditMenuThumbnailForm::TEditMenuThumbnailForm()
     finder.Path = GetPrjConfig().GetMenuThumbsLayoutTemplatesDir();
     finder.Mask = QStringLiteral("*.htm;*.html");
     finder.Recurse = false;
+    // One folder is read at once: no events run while the dialog is made.
+    finder.OnProcessMessages = [] {};
     finder.OnFileFound = [this](TqxFileFinder &, const QString &path, const TFoundInfo &) {
         LayoutTemplateComboBox->addItem(QFileInfo(path).fileName());
     };

@@ -7,7 +7,6 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
-#include "Src/Editor/UI/EditNodeProperties/AudioInsertion_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/controls/quorixVisualGroup.h"
 #include "platform/base/Exceptions.h"
@@ -50,6 +49,9 @@ TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption,
     return box;
 }
 }
+
+std::function<void(int index, const QStringList &pending)> TEditThumbnailForm::InsertAudioHook;
+std::function<TQVNodeData *(int index)> TEditThumbnailForm::NodeHook;
 
 TEditThumbnailForm::TEditThumbnailForm()
 {
@@ -288,7 +290,7 @@ void TEditThumbnailForm::Store()
 void TEditThumbnailForm::AddPendingAudio()
 {
     if (m_audioFiles.isEmpty()) return;
-    AudioInsertion::InsertBefore(m_nodeIndex, m_audioFiles);
+    if (InsertAudioHook) InsertAudioHook(m_nodeIndex, m_audioFiles);
     m_audioFiles.clear();
 }
 

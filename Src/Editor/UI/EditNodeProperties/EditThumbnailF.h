@@ -18,6 +18,7 @@
 #include "platform/data/DataSource.h"
 
 #include <QStringList>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -42,6 +43,13 @@ public:
     // assertion failure).
     void LoadFrom(TPropValueList &nodeProperties) override;
     void SetKindText(const QString &text) override { m_kindText = text; }
+
+    // Where the dialogs reach the open project's strip; the editor sets them
+    // when it starts (RegisterNodeSettingsForms). InsertAudioHook puts the
+    // sounds chosen with "Add Audio..." (in reverse order of their choice)
+    // in front of slide index; NodeHook gives the project's node at index.
+    static std::function<void(int index, const QStringList &pending)> InsertAudioHook;
+    static std::function<TQVNodeData *(int index)> NodeHook;
 
     bool Expanded() const { return m_expanded; }
     // The sounds "Add Audio..." chose, added on OK.

@@ -3,12 +3,12 @@
 #include "Src/Editor/UI/EditNodeProperties/AudioSettingsEditF_Prj.h"
 #include "Src/Editor/UI/EditNodeProperties/EditImageThumbnailF.h"
 #include "Src/Editor/UI/EditNodeProperties/EditMenuThumbnailF.h"
-#include "Src/Editor/UI/FormFactory_Prj.h"
 
-void RegisterNodeSettingsForms(TFormFactory &factory)
+std::unique_ptr<QWidget> CreateNodeSettingsForm(const QString &className)
 {
-    factory.RegisterFormClass<TEditThumbnailForm>(QStringLiteral("TEditThumbnailForm"));
-    factory.RegisterFormClass<TEditImageThumbnailForm>(QStringLiteral("TEditImageThumbnailForm"));
-    factory.RegisterFormClass<TEditMenuThumbnailForm>(QStringLiteral("TEditMenuThumbnailForm"));
-    factory.RegisterFormClass<TAudioEditSettingsForm>(QStringLiteral("TAudioEditSettingsForm"));
+    if (className == QLatin1String("TEditThumbnailForm")) return std::make_unique<TEditThumbnailForm>();
+    if (className == QLatin1String("TEditImageThumbnailForm")) return std::make_unique<TEditImageThumbnailForm>();
+    if (className == QLatin1String("TEditMenuThumbnailForm")) return std::make_unique<TEditMenuThumbnailForm>();
+    if (className == QLatin1String("TAudioEditSettingsForm")) return std::make_unique<TAudioEditSettingsForm>();
+    return nullptr;
 }

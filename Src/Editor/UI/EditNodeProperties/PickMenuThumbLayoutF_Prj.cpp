@@ -18,6 +18,8 @@ TPickMenuThumbLayoutForm::TPickMenuThumbLayoutForm(QWidget *parent) : TqxPopup(p
     finder.Path = GetPrjConfig().GetMenuThumbsLayoutTemplatesDir();
     finder.Mask = QStringLiteral("*.htm;*.html");
     finder.Recurse = false;
+    // One folder is read at once: no events run while the dialog is made.
+    finder.OnProcessMessages = [] {};
     finder.OnFileFound = [this](TqxFileFinder &, const QString &path, const TFoundInfo &) { FileListBox->addItem(path); };
     finder.search(0);
 }

@@ -2,6 +2,7 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/bitmap32/Defs_Prj.h"
@@ -33,6 +34,8 @@ TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption,
     return box;
 }
 }
+
+std::function<void(const TBitmap32 &picture)> TEditImageObjForm::ViewBitmapHook;
 
 TEditImageObjForm::TEditImageObjForm(QWidget *owner) : QWidget(owner)
 {
@@ -124,14 +127,13 @@ void TEditImageObjForm::ShowFile(const QString &fileName)
         // An unreadable file gives a picture of why.
         gfx.LoadImage(m_fileName);
         delete m_display;
-        auto *display = new QLabel(ImgPanel);
+        auto *display = new TNiceImageDisplay(ImgPanel);
         display->setObjectName(QStringLiteral("ImageDisplay"));
-        display->setAlignment(Qt::AlignCenter);
-        const QImage picture = gfx.WorkBitmap()->ImageView().copy();
-        display->setPixmap(QPixmap::fromImage(picture.scaled(ImgPanel->contentsRect().size(), Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation)));
+        display->SetShrinkToFit(true);
         ImgPanel->layout()->addWidget(display);
         display->show();
+        if (gfx.WorkBitmap()) display->SetImage(*gfx.WorkBitmap(), true);
+        display->Activate();
         m_display = display;
     }
     ApplyRules();
@@ -152,7 +154,9 @@ void TEditImageObjForm::BrowseButtonClick()
 void TEditImageObjForm::ViewButtonClick()
 {
     if (m_fileName.isEmpty()) return;
-    GetGfxMachine().LoadImage(m_fileName);
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(m_fileName);
+    if (gfx.WorkBitmap() && ViewBitmapHook) ViewBitmapHook(*gfx.WorkBitmap());
 }
 
 void TEditImageObjForm::SaveTo(TPropValueList &list)

@@ -9,13 +9,16 @@
 #include "platform/data/DataSource.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPushButton;
+class TBitmap32;
 class TDBCheckBox;
 class TPanel;
 class TPropValueList;
 class TQVImageObject;
+class TNiceImageDisplay;
 class TqxDBColor;
 
 class TEditImageObjForm : public QWidget {
@@ -37,6 +40,10 @@ public:
     void ShowPicture();
     const QString &FileName() const { return m_fileName; }
 
+    // Shows a picture full screen (the editor's preview window); the editor
+    // sets it when it starts. Unset, the view button shows nothing.
+    static std::function<void(const TBitmap32 &picture)> ViewBitmapHook;
+
     // The handlers, as the user's clicks reach them.
     void BrowseButtonClick();
     void ViewButtonClick();
@@ -55,12 +62,12 @@ public:
     QPushButton *ViewButton;
     TPanel *ImgPanel;
     // The picture shown in ImgPanel; none before a picture was shown.
-    QWidget *ImageDisplay() const { return m_display; }
+    TNiceImageDisplay *ImageDisplay() const { return m_display; }
 
 private:
     void ShowFile(const QString &fileName);
 
     TQVImageObject *m_object = nullptr;
     QString m_fileName;
-    QWidget *m_display = nullptr;
+    TNiceImageDisplay *m_display = nullptr;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -36,13 +37,18 @@ struct Session : EditorSession {
         auto node = TQVNodeData::CreateOfKind(kind, &Project().Properties(), &Project());
         if (!file.isEmpty()) node->SetMediaFilePath(file);
         TQVNodeData *raw = node.get();
-        Project().AddNode(std::move(node));
+        View()->InsertNode(Project().GetNodeCount(), std::move(node), true);
         return raw;
     }
     // The script run with node index current as the strip's current slide.
     QStringList Run(int current, const QString &script)
     {
+        // The strip has the keyboard focus, as after a click on the slide.
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        View()->ListView()->setFocus();
         View()->SetCurrentIndex(current);
+        Settle();
         actions->UpdateActions();
         return DialogScript::Run(*form, "action EditThumbnailPropertiesAction\n" + script);
     }
@@ -59,7 +65,7 @@ QRect ControlRect(const QStringList &shot, const char *name)
 {
     for (const QString &line : shot) {
         const QStringList cols = line.split('\t');
-        if (cols.size() >= 6 && cols[0] == name) return Rect(cols[5]);
+        if (cols.size() >= 5 && cols[0] == name) return Rect(cols[4]);
     }
     return QRect();
 }
@@ -90,9 +96,9 @@ TEST(NodeDialogs, MoreShowsTheAutoAdvanceGroupAndGrowsTheWindow)
     const QStringList log = s.Run(0, "widgets\npress MoreButton\nwidgets\npress MoreButton\nwidgets\npress Cancel\n");
     const QList<QStringList> shots = DialogScript::Snapshots(log);
     ASSERT_EQ(shots.size(), 3) << log.join('\n').toStdString();
-    EXPECT_EQ(DialogScript::Value(shots[0], "MoreButton"), "&More >>");
+    EXPECT_EQ(DialogScript::Value(shots[0], "MoreButton"), "More >>");
     EXPECT_EQ(DialogScript::State(shots[0], "TimeOutGroupBox"), "0 0");
-    EXPECT_EQ(DialogScript::Value(shots[1], "MoreButton"), "<< &Less");
+    EXPECT_EQ(DialogScript::Value(shots[1], "MoreButton"), "<< Less");
     EXPECT_EQ(DialogScript::State(shots[1], "TimeOutGroupBox"), "1 1");
     const int group = ControlRect(shots[1], "TimeOutGroupBox").height();
     ASSERT_GT(group, 0);
@@ -101,7 +107,7 @@ TEST(NodeDialogs, MoreShowsTheAutoAdvanceGroupAndGrowsTheWindow)
     EXPECT_EQ(ControlRect(shots[1], "SpecificGroupBox").top() - ControlRect(shots[0], "SpecificGroupBox").top(), group + 14);
     // The group lies 7 pixels under the menu box.
     EXPECT_EQ(ControlRect(shots[1], "TimeOutGroupBox").top() - ControlRect(shots[1], "VisibleInMenuDBCheckBox").bottom(), 8);
-    EXPECT_EQ(DialogScript::Value(shots[2], "MoreButton"), "&More >>");
+    EXPECT_EQ(DialogScript::Value(shots[2], "MoreButton"), "More >>");
     EXPECT_EQ(DialogScript::State(shots[2], "TimeOutGroupBox"), "0 0");
     EXPECT_EQ(DialogRect(shots[2]).height(), DialogRect(shots[0]).height());
 }
@@ -186,7 +192,7 @@ TEST(NodeDialogs, AddAudioPutsTheSoundsBeforeTheSlideOnOkOnly)
         const PromptRequest &open = TestEnv::Prompts().Requests().at(TestEnv::Prompts().Requests().size() - 2);
         EXPECT_EQ(open.Kind, PromptKind::OpenFiles);
         EXPECT_EQ(open.Caption, "Select Audio Files");
-        EXPECT_TRUE(open.Filter.startsWith("All Audio Formats (*.WAV;*.MID;*.MP3)")) << open.Filter.toStdString();
+        EXPECT_EQ(open.Filter.toStdString(), "All Audio Formats (*.WAV *.MID *.MP3);;Wave Sound (*.WAV);;Midi Music (*.MID);;MP3 (*.MP3)");
         EXPECT_TRUE(TestEnv::Prompts().Texts().last().startsWith("Audio thumbnail(s) will be added to the project when "
                                                                  "you click [OK]."));
     }
@@ -222,7 +228,7 @@ TEST(NodeDialogs, TheMenuDialogListsTheTemplatesAndWritesTheBackgroundOnOkOnly)
                                                         "%1\n")
                                              .arg(close));
         const QStringList shot = DialogScript::Snapshots(log).value(0);
-        EXPECT_EQ(DialogScript::Value(shot, "PageControl"), "0 &Layout");
+        EXPECT_EQ(DialogScript::Value(shot, "PageControl"), "0");
         EXPECT_EQ(DialogScript::Value(shot, "RowCountDBEdit"), "3");
         // Only OK writes, the background included.
         const bool ok = QString(close) == "press OK";
