@@ -2,6 +2,7 @@
 
 #include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkOverlayIcons.h"
 #include "kits/shell/SkShellDrag.h"
 #include "kits/shell/SkShellKeys.h"
 #include "kits/shell/USkShConsts.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDrag>
 #include <QKeyEvent>
@@ -383,8 +385,7 @@ bool TSkCustomShellTree::AddItem(const PShellFolder &folder, const TItemIdList &
     const bool isFolder = attributes & SFGAO_FOLDER, subfolders = attributes & SFGAO_HASSUBFOLDER;
     const bool expandable = Has(ptstoIncludeNonFolders) ? (isFolder || subfolders) : (isFolder && subfolders);
     child->setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
-    if (attributes & SFGAO_SHARE) child->setData(0, kOverlayRole, 0);
-    else if (attributes & SFGAO_LINK) child->setData(0, kOverlayRole, 1);
+    if (const int overlay = SkOverlayIcons::OverlayOf(attributes); overlay >= 0) child->setData(0, kOverlayRole, overlay);
     if (attributes & SFGAO_GHOSTED) child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     child->setData(0, kDataRole, QVariant::fromValue<void *>(new TSkShTreeData(this, NodeData(node), relative)));
     if (OnInsertItem) OnInsertItem(*this, child);
@@ -431,7 +432,8 @@ void TSkCustomShellTree::PrepareNodeImages(QTreeWidgetItem *node)
     QIcon icon = ShellIcons::Icon(IconIndex(abs, SHGFI_SMALLICON));
     const QIcon open = ShellIcons::Icon(IconIndex(abs, SHGFI_SMALLICON | SHGFI_OPENICON));
     for (const QSize size : open.availableSizes()) icon.addPixmap(open.pixmap(size), QIcon::Selected);
-    node->setIcon(0, icon);
+    const QVariant overlay = node->data(0, kOverlayRole);
+    node->setIcon(0, overlay.isValid() ? SkOverlayIcons::WithOverlay(icon, overlay.toInt()) : icon);
 }
 
 // ---- selection ----
@@ -914,6 +916,7 @@ uint32_t TSkCustomShellTree::DataObjectEffects(const QMimeData *data)
 
 uint32_t TSkCustomShellTree::BeginDrag(QTreeWidgetItem *node, Qt::MouseButton button)
 {
+    m_menuWaits = false;
     TSkShTreeData *data = NodeData(node);
     if (!data || !node->parent() || !Has(ptstoOleDrag)) return DROPEFFECT_NONE;
     std::unique_ptr<QMimeData> mime = MakeDataObject(node);
@@ -934,6 +937,8 @@ uint32_t TSkCustomShellTree::BeginDrag(QTreeWidgetItem *node, Qt::MouseButton bu
             qApp->removeEventFilter(this);
             m_dragButton = Qt::NoButton;
             m_dragNode = nullptr;
+            // A button pressed during the drag asks for no menu afterwards.
+            m_menuWaits = false;
         });
         auto *drag = new QDrag(this);
         drag->setMimeData(mime.release());
@@ -987,6 +992,26 @@ void TSkCustomShellTree::mouseReleaseEvent(QMouseEvent *event)
     m_pressNode = nullptr;
     m_pressButton = Qt::NoButton;
     TSkCustomTreeView::mouseReleaseEvent(event);
+    if (m_menuWaits && event->button() == Qt::RightButton) {
+        m_menuWaits = false;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, m_pendingMenuPos, m_pendingMenu);
+        TSkCustomTreeView::contextMenuEvent(&menu);
+    }
+}
+
+void TSkCustomShellTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The window system asks for the menu as the right button goes down,
+    // which would leave no right-button drag: the menu waits for the
+    // release, and a drag started meanwhile drops it.
+    if (event->reason() == QContextMenuEvent::Mouse && Has(ptstoOleDrag) && (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        event->accept();
+        m_pendingMenuPos = event->pos();
+        m_pendingMenu = event->globalPos();
+        m_menuWaits = true;
+        return;
+    }
+    TSkCustomTreeView::contextMenuEvent(event);
 }
 
 // ---- dropping onto the tree ----

@@ -71,10 +71,10 @@ TViewControllerForm::TViewControllerForm() : TqxViewForm(nullptr)
     setWindowTitle(QStringLiteral("Slide Preview"));
     // Closing the preview never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Black where the page shows; the menu and its tool bar keep the
+    // application's colours.
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,13 +82,10 @@ TViewControllerForm::TViewControllerForm() : TqxViewForm(nullptr)
     m_mainMenu = new QMenuBar(this);
     m_mainMenu->setObjectName(QStringLiteral("MainMenu"));
     m_mainMenu->setNativeMenuBar(false);
-    m_mainMenu->setAutoFillBackground(true);
-    m_mainMenu->setPalette(QGuiApplication::palette());
     layout->addWidget(m_mainMenu);
     m_coolBar = new QWidget(this);
     m_coolBar->setObjectName(QStringLiteral("CoolBar"));
     m_coolBar->setAutoFillBackground(true);
-    m_coolBar->setPalette(QGuiApplication::palette());
     auto *coolLayout = new QHBoxLayout(m_coolBar);
     coolLayout->setContentsMargins(0, 0, 0, 0);
     m_toolBar = new QToolBar(m_coolBar);
@@ -390,6 +387,8 @@ void TViewControllerForm::ShowView(bool keepPage, bool docked)
         } else {
             m_page->SetParentControl(m_container);
             show();
+            // The window's keys (Right, Left, Escape, ...) reach it at once.
+            if (QWidget *control = m_page->GetControl()) control->setFocus(Qt::OtherFocusReason);
         }
     } catch (...) {
         hide();

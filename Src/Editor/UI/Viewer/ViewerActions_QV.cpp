@@ -3,12 +3,14 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerIcons_QV.h"
 #include "Src/Pool/DSAMsg.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
@@ -116,13 +118,18 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
     Handle("DeleteSlideInPrjAction", &TViewerActions::DeleteSlideInPrj);
 
     qApp->installEventFilter(new TViewerKeys(*this));
+    // The dialogs' "View" buttons show their pictures here.
+    BitmapViewer::Install([this](const TBitmap32 &bitmap) { ViewBitmap(bitmap); });
     UpdateActions();
 }
 
 TViewerActions::~TViewerActions()
 {
     FreeViewControllerForm();
-    if (Instance() == this) Instance() = nullptr;
+    if (Instance() == this) {
+        Instance() = nullptr;
+        BitmapViewer::Install(nullptr);
+    }
 }
 
 QAction *TViewerActions::Make(const char *name, const QString &caption, const QKeySequence &key, const QString &hint,
@@ -142,6 +149,7 @@ QAction *TViewerActions::Make(const char *name, const QString &caption, const QK
     // A toggle flips itself as it runs (its handler reads the new state).
     a->setCheckable(checkable);
     a->setChecked(checked);
+    a->setIcon(ViewerIcon(a->objectName()));
     m_actions[a->objectName()] = a;
     m_names << a->objectName();
     return a;
@@ -296,8 +304,10 @@ void TViewerActions::Step(bool forward)
                             : list->FindPreviousOfKinds(CurrentIndex, ViewableKinds));
     SetChecked("FullScreenAction", true);
     GetViewControllerForm().ShowView(false, false);
-    if (forward) list->FocusNext();
-    else list->FocusPrevious();
+    // The list's focus goes to the tile shown, not merely one further: with
+    // sounds or menus skipped, one further would be a tile the viewer does
+    // not show (and Delete File from the viewer would take that file).
+    if (CurrentIndex >= 0 && CurrentIndex < list->GetTileCount()) list->FocusItem(CurrentIndex, true, Qt::NoModifier, false);
     UpdateActions();
 }
 

@@ -3,10 +3,13 @@
 // their warning, manual zoom, clicks, docking and a missing picture.
 #include "tests/Src/Editor/UI/EditorSession.h"
 
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 
@@ -144,6 +147,7 @@ TEST(Viewer, NextAndPreviousSkipSoundsAndStopAtTheEnds)
     EXPECT_FALSE(Enabled("ViewPrevNodeAction"));
     A("ViewNextNodeAction")->trigger();
     EXPECT_EQ(GetViewerActions().CurrentIndex, 2) << "the sound in between is skipped";
+    EXPECT_EQ(b.view->FocusedIndex, 2) << "the list focuses the tile shown, not the sound";
     EXPECT_EQ(viewer->Mode, 1);
     EXPECT_EQ(ImagePage()->GetImage()->GetPixel(10, 10) & 0xFFFFFF, 0xFF0000u);
     EXPECT_FALSE(Enabled("ViewNextNodeAction")) << "only a sound follows";
@@ -278,4 +282,59 @@ TEST(Viewer, PreferencesOpenOnTheirPreviewerPage)
     A("PrefsAction")->trigger();
     EXPECT_EQ(page, "Slide &Previewer");
     FreeViewControllerForm();
+}
+
+TEST(Viewer, DualViewShowsThePictureAboveTheOneBefore)
+{
+    Browsing b;
+    GetOptionsForm().findChild<QCheckBox *>("DualViewCheckBox")->setChecked(true);
+    b.Open(0, "ViewFullscreenAction");
+    ASSERT_NE(ImagePage(), nullptr);
+    EXPECT_EQ(ImagePage()->GetImage()->Height(), 100) << "nothing before the first";
+    const auto at = [](int y) { return uint32_t(ImagePage()->GetImage()->GetPixel(100, y)) & 0xFFFFFFu; };
+    A("ViewNextNodeAction")->trigger();
+    ASSERT_EQ(ImagePage()->GetImage()->Width(), 200);
+    ASSERT_EQ(ImagePage()->GetImage()->Height(), 203);
+    EXPECT_EQ(at(50), 0xFF0000u) << "red.png on top";
+    EXPECT_EQ(at(101), 0u) << "a 3-pixel black gap";
+    EXPECT_EQ(at(150), 0x0000FFu) << "blue.png below";
+    // The same picture again: above itself.
+    GetViewerActions().ViewFocusedTile(false);
+    EXPECT_EQ(at(50), 0xFF0000u);
+    EXPECT_EQ(at(150), 0xFF0000u);
+    GetOptionsForm().findChild<QCheckBox *>("DualViewCheckBox")->setChecked(false);
+    GetViewerActions().ViewFocusedTile(false);
+    EXPECT_EQ(ImagePage()->GetImage()->Height(), 100);
+    EXPECT_EQ(ViewControllerForm()->PreviousImage, nullptr);
+    FreeViewControllerForm();
+}
+
+TEST(Viewer, AComplexSlideDockedShowsItsObjects)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+    auto *frame = static_cast<TFrameNodeData *>(project.GetNode(0));
+    frame->SetFrameWidth(320);
+    frame->SetFrameHeight(240);
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(4, frame->GetObject(1)));
+    text->SetBounds(20, 20, 200, 60);
+    text->SetText(QStringLiteral("Hello"));
+    frame->LayoutObjects();
+
+    GetViewerActions().ViewFrame(frame);
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Mode, 3);
+    auto *page = dynamic_cast<TViewFrameForm *>(viewer->Page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetControl()->parentWidget(), s.form->PreviewPanel());
+    EXPECT_EQ(page->View()->Node(), frame);
+    EXPECT_EQ(page->View()->size(), QSize(320, 240));
+    for (int i = 0; i < frame->GetObjectCount(); ++i) EXPECT_TRUE(frame->GetObject(i)->isVisible()) << i;
+    EXPECT_TRUE(text->isVisible());
+    // Closing the project frees the viewer, which lets go of the slide.
+    s.dm->DocHandler().CloseDocument();
+    EXPECT_EQ(ViewControllerForm(), nullptr);
 }
