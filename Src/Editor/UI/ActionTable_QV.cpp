@@ -168,8 +168,6 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("InsertComplexAction", [this] { InsertNodeOfKind(10); });
     Handle("InsertTemplateAction", [this] { InsertNodeOfKind(5); });
     Handle("InsertTestImageAction", [this] { InsertNodeOfKind(6); });
-    Handle("InsertComplexAction", [this] { InsertNodeOfKind(10); });
-    Handle("InsertTemplateAction", [this] { InsertNodeOfKind(5); });
     Handle("DelFileAction", &TActionsDM::DelFile);
     Handle("DelSlideAction", &TActionsDM::DelSlide);
     Handle("DelFileInProjectAction", &TActionsDM::DelFileInProject);
