@@ -72,7 +72,9 @@ TEditThumbnailForm::TEditThumbnailForm()
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->SetDataSource(&DataSource);
     DBEdit1->SetDataField(QStringLiteral("Signature"));
-    (new QVBoxLayout(CaptionGroup))->addWidget(DBEdit1);
+    auto *captionColumn = new QVBoxLayout(CaptionGroup);
+    captionColumn->setContentsMargins(8, 2, 8, 2);
+    captionColumn->addWidget(DBEdit1);
 
     DescriptionGroup = new TqxVisualGroup(QStringLiteral("&Description"), EditPanel);
     DescriptionGroup->setObjectName(QStringLiteral("DescriptionGroup"));
@@ -81,7 +83,9 @@ TEditThumbnailForm::TEditThumbnailForm()
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(&DataSource);
     DBMemo1->SetDataField(QStringLiteral("Description"));
-    (new QVBoxLayout(DescriptionGroup))->addWidget(DBMemo1);
+    auto *descriptionColumn = new QVBoxLayout(DescriptionGroup);
+    descriptionColumn->setContentsMargins(8, 2, 8, 2);
+    descriptionColumn->addWidget(DBMemo1);
 
     ShowGroupBox = new QGroupBox(QStringLiteral("Flow"), EditPanel);
     ShowGroupBox->setObjectName(QStringLiteral("ShowGroupBox"));
@@ -134,7 +138,7 @@ TEditThumbnailForm::TEditThumbnailForm()
     note->setWordWrap(true);
     grid->addWidget(note, 3, 0, 1, 3);
     // Under the menu box, inside "Flow"; shown by "&More >>".
-    TimeOutGroupBox->setGeometry(10, VisibleInMenuDBCheckBox->geometry().bottom() + 1 + 7, kWidth - 16 - 20, 136);
+    TimeOutGroupBox->setGeometry(10, VisibleInMenuDBCheckBox->geometry().bottom() + 1 + 7, kWidth - 16 - 20, 156);
     TimeOutGroupBox->hide();
     TimeOutGroupBox->setEnabled(false);
 
@@ -225,8 +229,8 @@ void TEditThumbnailForm::Arrange()
         group->setGeometry(8, y, inner, height);
         y += height + kGap;
     };
-    place(CaptionGroup, 46);
-    place(DescriptionGroup, 86);
+    place(CaptionGroup, 50);
+    place(DescriptionGroup, 90);
     place(ShowGroupBox, kFlowHeight + (m_expanded ? TimeOutGroupBox->height() + 14 : 0));
     place(SpecificGroupBox, SpecificGroupBox->height());
     const int height = y + kGap + ButtonsPanel->height();
