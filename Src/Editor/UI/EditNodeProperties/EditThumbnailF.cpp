@@ -7,6 +7,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/UI/ViewObjects/BoundControls_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/controls/quorixVisualGroup.h"
 #include "platform/base/Exceptions.h"
@@ -38,16 +39,6 @@ struct TimeOutValue {
 constexpr TimeOutValue kTimeOut[] = {
     {"TimeOutSecs", "InheritTimeOutSecs"}, {"WaitForNarration", "InheritWaitForNarration"}, {"UseTimeOut", "InheritUseTimeOut"}};
 
-TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, TDataSource &source,
-                      const QString &field)
-{
-    auto *box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(&source);
-    box->SetDataField(field);
-    return box;
-}
 }
 
 std::function<void(int index, const QStringList &pending)> TEditThumbnailForm::InsertAudioHook;
@@ -89,7 +80,7 @@ TEditThumbnailForm::TEditThumbnailForm()
 
     ShowGroupBox = new QGroupBox(QStringLiteral("Flow"), EditPanel);
     ShowGroupBox->setObjectName(QStringLiteral("ShowGroupBox"));
-    VisibleInMenuDBCheckBox = CheckBox(ShowGroupBox, "VisibleInMenuDBCheckBox", QStringLiteral("&Visible in menu (if any)."),
+    VisibleInMenuDBCheckBox = NewDBCheckBox(ShowGroupBox, "VisibleInMenuDBCheckBox", QStringLiteral("&Visible in menu (if any)."),
                                        DataSource, QStringLiteral("VisibleInMenu"));
     VisibleInMenuDBCheckBox->setGeometry(10, 20, 220, 20);
     // Kept from the dialog's earlier form; it stores nothing.
@@ -102,8 +93,8 @@ TEditThumbnailForm::TEditThumbnailForm()
     TimeOutGroupBox->setObjectName(QStringLiteral("TimeOutGroupBox"));
     auto *grid = new QGridLayout(TimeOutGroupBox);
     UseTimeOutDBCheckBox =
-        CheckBox(TimeOutGroupBox, "UseTimeOutDBCheckBox", QStringLiteral("Enabled"), DataSource, QStringLiteral("UseTimeOut"));
-    InheritUseTimeOutDBCheckBox = CheckBox(TimeOutGroupBox, "InheritUseTimeOutDBCheckBox",
+        NewDBCheckBox(TimeOutGroupBox, "UseTimeOutDBCheckBox", QStringLiteral("Enabled"), DataSource, QStringLiteral("UseTimeOut"));
+    InheritUseTimeOutDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheritUseTimeOutDBCheckBox",
                                            QStringLiteral("Use the project's setting (inherit)"), DataSource,
                                            QStringLiteral("InheritUseTimeOut"));
     grid->addWidget(UseTimeOutDBCheckBox, 0, 0);
@@ -118,15 +109,15 @@ TEditThumbnailForm::TEditThumbnailForm()
     TimeOutSecsDBEdit->SetDataSource(&DataSource);
     TimeOutSecsDBEdit->SetDataField(QStringLiteral("TimeOutSecs"));
     TimeOutSecsDBEdit->setFixedWidth(60);
-    InheritTimeOutSecsDBCheckBox = CheckBox(TimeOutGroupBox, "InheritTimeOutSecsDBCheckBox", QStringLiteral("Inherit"),
+    InheritTimeOutSecsDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheritTimeOutSecsDBCheckBox", QStringLiteral("Inherit"),
                                             DataSource, QStringLiteral("InheritTimeOutSecs"));
     grid->addWidget(secondsLabel, 1, 0);
     grid->addWidget(TimeOutSecsDBEdit, 1, 1);
     grid->addWidget(InheritTimeOutSecsDBCheckBox, 1, 2);
-    WaitForSoundDBCheckBox = CheckBox(TimeOutGroupBox, "WaitForSoundDBCheckBox", QStringLiteral("Wait for audio to finish"),
+    WaitForSoundDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "WaitForSoundDBCheckBox", QStringLiteral("Wait for audio to finish"),
                                       DataSource, QStringLiteral("WaitForNarration"));
     WaitForSoundDBCheckBox->setToolTip(QStringLiteral("If checked then wait until sound has finished - even on time out."));
-    InheriteWaitForNarrationDBCheckBox = CheckBox(TimeOutGroupBox, "InheriteWaitForNarrationDBCheckBox",
+    InheriteWaitForNarrationDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheriteWaitForNarrationDBCheckBox",
                                                   QStringLiteral("Inherit"), DataSource,
                                                   QStringLiteral("InheritWaitForNarration"));
     grid->addWidget(WaitForSoundDBCheckBox, 2, 0, 1, 2);
