@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
@@ -369,6 +370,32 @@ TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
     // Without the option the views take no drops.
     list.SetOptions(list.Options() & ~Opt(ptsloOleDrop));
     EXPECT_FALSE(list.View()->viewport()->acceptDrops());
+}
+
+TEST(ShellListIcons, ALinkShowsTheShortcutMarkOverItsTargetsIcon)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    ASSERT_TRUE(QDir(dir).mkdir("d"));
+    ASSERT_TRUE(QFile::link(dir + "/d", dir + "/l"));
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.Folder().SetPath(dir);
+    list.Fill();
+    QImage folder, link;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const QImage image = list.Model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+        (list.RowData(row)->DisplayName() == "l" ? link : folder) = image.convertToFormat(QImage::Format_ARGB32);
+    }
+    ASSERT_FALSE(folder.isNull());
+    ASSERT_EQ(link.size(), folder.size());
+    const auto quarterDiffers = [&](int x0, int y0) {
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 8; ++x)
+                if (link.pixel(x, y) != folder.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(quarterDiffers(0, 8)) << "the mark sits in the bottom-left corner";
+    EXPECT_FALSE(quarterDiffers(8, 0)) << "the rest is the folder's icon";
 }
 
 TEST(PvToolShellList, HeadingsMasksAndSizes)
