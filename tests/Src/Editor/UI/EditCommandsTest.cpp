@@ -72,6 +72,8 @@ struct EditSession {
         s.form->activateWindow();
         s.View()->ListView()->setFocus();
         EditorSession::Settle();
+        // Activation may come late on a busy machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().StripFocused; }, 5000));
         s.View()->SetCurrentIndex(current);
         s.View()->SetSelectedIndexes(selected);
     }
@@ -82,8 +84,10 @@ struct EditSession {
         s.form->SetFolder(folder);
         EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
         TFilesView &files = *s.form->FilesView();
+        s.form->activateWindow();
         files.setFocus();
         EditorSession::Settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().BrowserFocused; }, 5000));
         for (int n = 0; n < selected.size(); ++n)
             files.FocusItem(selected[n], n == 0, n == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
         return files;
