@@ -12,9 +12,12 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -314,6 +317,40 @@ TEST_F(ShellListTest, ADragCarriesTheSelectedRowsUnderTheFolder)
     EXPECT_FALSE(m_list.Dragging());
 }
 
+TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
+{
+    QStringList rows{"F/"};
+    for (int i = 0; i < 100; ++i) rows << QStringLiteral("F/f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+    FakeNamespace ns(rows);
+    ns.SetFileSystemRoot("/nowhere");
+    InstalledNamespace installed(ns);
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(300, 200);
+    list.Folder().SetPidl(ns.ListOf("F"));
+    list.Fill();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.ReportView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/elsewhere/x.txt")});
+    const int bottom = list.View()->viewport()->height() - 5;
+    list.DragEnter(&data, MK_LBUTTON, QPoint(50, 50), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), 0) << "away from the edges nothing scrolls";
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    const int once = bar->value();
+    EXPECT_GT(once, 0);
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), once) << "at most one step per 100 ms";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 2000)) << "the timer keeps scrolling while the drag rests";
+    list.DragLeave();
+    const int left = bar->value();
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), left) << "leaving stops it";
+}
+
 TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
 {
     const QString outside = QDir::cleanPath(TestEnv::MakeTempDir()), dir = QDir::cleanPath(TestEnv::MakeTempDir());
@@ -460,6 +497,31 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
         QDir(dir).rmdir("New Folder");
         QTest::qWait(100);
+        if (!focused) continue;
+
+        // So is the change of the list's own rename.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, 5000));
+        QTest::qWait(300);
+        int row = -1;
+        for (int r = 0; r < list.RowCount(); ++r)
+            if (list.RowData(r)->DisplayName() == "seed") row = r;
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(list.StartEdit(row));
+        auto *editor = list.View()->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->setText("seed2");
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, 2000));
+        EXPECT_TRUE(QFile::exists(dir + "/seed2"));
+        bool timerRan = false;
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 800) {
+            timerRan = timerRan || list.ChangeTimer().isActive();
+            QTest::qWait(20);
+        }
+        EXPECT_FALSE(timerRan) << "the rename's own change set the timer";
+        EXPECT_FALSE(list.IgnoringNextChange());
     }
 }
 
