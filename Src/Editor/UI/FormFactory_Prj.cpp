@@ -3,6 +3,7 @@
 #include "Src/Editor/UI/AboutF_QV.h"
 #include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
+#include "Src/Editor/UI/ExifF_Prj.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "Src/Editor/UI/OutputF_QV.h"
@@ -63,6 +64,7 @@ void RegisterEditorForms(TFormFactory &factory)
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
     factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
     factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
+    factory.RegisterFormClass<TExifForm>(QStringLiteral("TExifForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
     factory.RegisterFormClass<TEditPrjSettings>(QStringLiteral("TEditPrjSettings"));
