@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
+#include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixUtils.h"
@@ -106,6 +107,7 @@ void TEditFrameForm::BuildMenus()
     item(ObjectMenu, "BringtoFront1", QStringLiteral("Bring to Front"))->setVisible(false);
     item(ObjectMenu, "SendtoBack1", QStringLiteral("Send to Back"))->setVisible(false);
     connect(EditAnchorsAction, &QAction::triggered, this, [this] { EditAnchors(); });
+    connect(EditObjectPropertiesAction, &QAction::triggered, this, [this] { EditObjectProperties(); });
     connect(DeleteObjectAction, &QAction::triggered, this, [this] { DeleteSelected(); });
 
     FunctionsMenu = menuBar->addMenu(QStringLiteral("&Functions"));
@@ -123,6 +125,7 @@ void TEditFrameForm::BuildMenus()
     connect(AddBorderMenuItem, &QAction::triggered, this, [this] { StartAdding(nkBorder); });
     connect(AddSpaceMenuItem, &QAction::triggered, this, [this] { StartAdding(nkSpace); });
     EditBackgroundMenuItem = item(FunctionsMenu, "EditBackgroundMenuItem", QStringLiteral("&Edit Background..."));
+    connect(EditBackgroundMenuItem, &QAction::triggered, this, [this] { EditBackground(); });
     RunTestMenuItem = item(FunctionsMenu, "RunTestMenuItem", QStringLiteral("Run (Test)..."));
     RunTestMenuItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     connect(RunTestMenuItem, &QAction::triggered, this, [this] { Run(); });
@@ -290,8 +293,9 @@ void TEditFrameForm::ReRender(TQVObject *object)
     if (m_canvas) m_canvas->update();
 }
 
-void TEditFrameForm::ApplyObjectEdit(TQVObject *object)
+void TEditFrameForm::ApplyObjectEdit(TQVObject &edited)
 {
+    TQVObject *object = &edited;
     TQVObjectList &objects = m_node->Objects();
     const int index = objects.IndexOf(object);
     if (index < 0) return;
@@ -372,6 +376,19 @@ void TEditFrameForm::DeleteSelected()
 }
 
 // ---- dialogs ---------------------------------------------------------------------------
+
+void TEditFrameForm::EditObjectProperties()
+{
+    auto *selected = dynamic_cast<TQVMediaObject *>(SelectedObject());
+    if (!selected) return;
+    const std::unique_ptr<TMediaObjectEditForm> dialog = CreateObjectEditor(selected->GetObjectType(), this);
+    if (dialog->Execute(selected->Props(), *selected))
+        ApplyObjectEdit(*selected);
+    else
+        ReRender(nullptr);
+}
+
+void TEditFrameForm::EditBackground() { ::EditBackground(*m_node, this); }
 
 void TEditFrameForm::EditAnchors()
 {
