@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
+#include "Src/Editor/UI/AdjustF_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
 #include "Src/Editor/UI/ExifF_Prj.h"
@@ -62,6 +63,7 @@ TFormFactory &FormFactory()
 void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+    factory.RegisterFormClass<TAdjustForm>(QStringLiteral("TAdjustForm"));
     factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
     factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
     factory.RegisterFormClass<TExifForm>(QStringLiteral("TExifForm"));
