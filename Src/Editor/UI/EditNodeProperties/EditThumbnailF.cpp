@@ -231,7 +231,8 @@ void TEditThumbnailForm::Arrange()
 void TEditThumbnailForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        setWindowTitle(QStringLiteral("Edit %1 Settings").arg(m_kindText));
+        // A dialog made through a tile has its caption from the tile.
+        if (!m_kindText.isEmpty()) setWindowTitle(QStringLiteral("Edit %1 Settings").arg(m_kindText));
         MoreButton->setVisible(m_timing);
         AddAudioButton->setVisible(m_addAudio);
         Arrange();

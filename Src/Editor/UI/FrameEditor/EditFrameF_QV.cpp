@@ -225,10 +225,7 @@ void TEditFrameForm::CreateDesigner()
     TQVObjectList &objects = m_node->Objects();
     for (int i = 0; i < objects.Count(); ++i) {
         TQVObject *object = objects.GetObject(i);
-        object->setEnabled(true);
-        object->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(object, &QWidget::customContextMenuRequested, this,
-                [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
+        PrepareObject(object);
         object->show();
     }
     if (objects.Count() > 1) {
@@ -237,6 +234,14 @@ void TEditFrameForm::CreateDesigner()
         // Only the objects inside the designer's root draw design outlines.
         TQVObject::SetHighlightedObject(root);
     }
+}
+
+void TEditFrameForm::PrepareObject(TQVObject *object)
+{
+    object->setEnabled(true);
+    object->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(object, &QWidget::customContextMenuRequested, this,
+            [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
 }
 
 void TEditFrameForm::DestroyDesigner()
@@ -351,10 +356,7 @@ QWidget *TEditFrameForm::CreateObjectAt(QWidget *parent, int x, int y)
     }
     object->SetLeft(x);
     object->SetTop(y);
-    object->setEnabled(true);
-    object->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(object, &QWidget::customContextMenuRequested, this,
-            [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
+    PrepareObject(object);
     object->raise();
     ReRender(object);
     UpdateMenus();

@@ -105,6 +105,8 @@ protected:
 private:
     void BuildMenus();
     void CreateDesigner();
+    // Enabled, with the objects' popup menu.
+    void PrepareObject(TQVObject *object);
     void DestroyDesigner();
     void CheckObjectHandlers();
 
