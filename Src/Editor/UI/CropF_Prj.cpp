@@ -1,24 +1,23 @@
 #include "Src/Editor/UI/CropF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "kits/bitmap32/AffineTransform.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
 #include "kits/bitmap32/Transfers.h"
-#include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
-#include "platform/base/Streams.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -28,33 +27,6 @@
 #include <QTimer>
 #include <cmath>
 
-// The result picture, shrunk to fit its panel and centred.
-class TCropPreview : public QWidget {
-public:
-    explicit TCropPreview(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("ResultDisplay")); }
-    void SetImage(const TInBitmap *picture)
-    {
-        m_image = picture && !picture->Empty() ? picture->ImageView().copy() : QImage();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
-        if (m_image.isNull()) return;
-        QSize size = m_image.size();
-        if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_image.convertToFormat(QImage::Format_RGB32));
-    }
-
-private:
-    QImage m_image;
-};
-
 std::function<QString(const QString &)> TCropForm::AskSaveAsHook;
 
 namespace {
@@ -62,10 +34,6 @@ namespace {
 enum TMagnifierKind { mkLens = 1, mkTopLeft = 2, mkTopRight = 3, mkBottomLeft = 4, mkBottomRight = 5 };
 
 constexpr TColor32 kCheckerGrey = TColor32(0xFFB0B0B0u);
-
-const char *const kReplaceWarning =
-    "WARNING! This will override the original file. This change cannot be undone! \n(It is recommended to have a "
-    "backup of the files you change using this feature.)\n\nContinue?";
 
 QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -213,7 +181,7 @@ void TCropForm::BuildControls()
     BigViewButton = Button(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
     BigViewButton->setToolTip(QStringLiteral("Show the result full screen"));
     connect(BigViewButton, &QPushButton::clicked, this, [this] {
-        if (m_result) BitmapViewer::View(*m_result);
+        if (ResultDisplay->GetImage()) BitmapViewer::View(*ResultDisplay->GetImage());
     });
     cutRow->addWidget(CropButton);
     cutRow->addWidget(UndoButton);
@@ -227,8 +195,14 @@ void TCropForm::BuildControls()
     ResultPanel->setFixedHeight(110);
     auto *resultLayout = new QVBoxLayout(ResultPanel);
     resultLayout->setContentsMargins(1, 1, 1, 1);
-    m_preview = new TCropPreview(ResultPanel);
-    resultLayout->addWidget(m_preview);
+    // Hidden until the dialog shows: a display lays itself out only once
+    // activated in its place.
+    ResultDisplay = new TNiceImageDisplay(ResultPanel);
+    ResultDisplay->setObjectName(QStringLiteral("ResultDisplay"));
+    ResultDisplay->hide();
+    ResultDisplay->SetQualityEnhancement(true);
+    ResultDisplay->SetShrinkToFit(true);
+    resultLayout->addWidget(ResultDisplay);
     column->addWidget(ResultPanel);
 
     Memo1 = new QPlainTextEdit(side);
@@ -298,16 +272,7 @@ void TCropForm::LoadFile(const QString &path)
     // The service forgets the quality once another bitmap is assigned, and
     // what it knows of a JPEG is its decoder's default: the saves use the
     // quality the file's own tables were made with.
-    m_jpegQuality = gfx.HasJpegQuality ? gfx.JpegQuality : -1;
-    if (!m_loadFailed && gfx.HasJpegQuality) {
-        try {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            const int quality = ReadJpegFileInfo(stream).Quality;
-            if (quality > 0) m_jpegQuality = quality;
-        } catch (const Exception &) {
-            // Tables of another encoder: the service's quality stands.
-        }
-    }
+    m_jpegQuality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
     SetPicture(*picture);
     OKButton->setEnabled(!m_loadFailed);
@@ -332,9 +297,19 @@ void TCropForm::LoadFile(const QString &path)
 void TCropForm::SetPicture(const TBitmap32 &bitmap)
 {
     ImgView->SetBitmap(&bitmap);
-    m_result = std::make_unique<TInBitmap>();
-    m_result->Assign(&bitmap);
-    m_preview->SetImage(m_result.get());
+    ResultDisplay->SetImage(bitmap, true);
+    if (ResultDisplay->isVisible()) {
+        ResultDisplay->hide();
+        ResultDisplay->UpdateView(true);
+        ResultDisplay->show();
+    }
+}
+
+const TInBitmap &TCropForm::ResultPicture() const
+{
+    const TInBitmap *picture = ResultDisplay->GetImage();
+    PV_ASSERT(picture, "Src\\Editor\\UI\\CropF_Prj", 0);
+    return *picture;
 }
 
 void TCropForm::UpdateButtons()
@@ -534,7 +509,7 @@ bool TCropForm::CheckSelectionCoversPicture()
 
 void TCropForm::CropButtonClick()
 {
-    if (!m_rubberBand || !m_result) return;
+    if (!m_rubberBand || !ResultDisplay->GetImage()) return;
     const TFloatRect band = m_rubberBand->Area();
     const int x0 = TruncInt(band.Left), y0 = TruncInt(band.Top);
     const int w0 = TruncInt(band.Right) - x0, h0 = TruncInt(band.Bottom) - y0;
@@ -546,7 +521,7 @@ void TCropForm::CropButtonClick()
     if (w <= 0 || h <= 0) return;
 
     m_undo = std::make_unique<TInBitmap>();
-    m_undo->Assign(m_result.get());
+    m_undo->Assign(ResultDisplay->GetImage());
     UpdateButtons();
 
     TInBitmap cut;
@@ -586,26 +561,13 @@ void TCropForm::SetRubberbandSizeActionExecute()
 
 // --- saving ---
 
-bool TCropForm::SaveResult(const QString &path)
-{
-    try {
-        TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignInBitmap(*m_result);
-        // The user's own photo: never the publishing logo, and the quality
-        // it was taken with.
-        gfx.SaveWorkBitmapAs(path, true, m_jpegQuality);
-        return true;
-    } catch (const Exception &e) {
-        GetPrjMsgViewer().ShowError(e.Message());
-        return false;
-    }
-}
+bool TCropForm::SaveResult(const QString &path) { return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality); }
 
 void TCropForm::OKButtonClick()
 {
     if (m_loadFailed) return;
     if (!CheckSelectionCoversPicture()) return;
-    if (!GetPrjMsgViewer().Confirm(QString::fromLatin1(kReplaceWarning))) return;
+    if (!PictureToolFiles::ConfirmReplaceOriginal()) return;
     if (!SaveResult(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);
@@ -614,13 +576,11 @@ void TCropForm::OKButtonClick()
 void TCropForm::SaveAsButtonClick()
 {
     if (!CheckSelectionCoversPicture()) return;
-    const QFileInfo original(m_fileName);
-    const QString name = original.suffix().isEmpty() ? m_fileName : m_fileName.left(m_fileName.size() - original.suffix().size() - 1);
+    const QString name = PictureToolFiles::WithoutExtension(m_fileName);
     const QString path = AskSaveAsHook ? AskSaveAsHook(name) : ActionsDM() ? ActionsDM()->AskSaveAsFileName(name) : QString();
     if (path.isEmpty()) return;
     if (!SaveResult(path)) return;
-    if (QFileInfo(path).path() == QFileInfo(name).path())
-        GetPrjMsgViewer().ShowMessage(QStringLiteral("After you close the window, press F5 to update the display"), moDSA);
+    PictureToolFiles::HintRefreshWhenBeside(path, m_fileName);
 }
 
 void TCropForm::showEvent(QShowEvent *event)
@@ -636,4 +596,6 @@ void TCropForm::showEvent(QShowEvent *event)
     ShowMagnifierCheckBox->setChecked(false);
     ShowMagnifierCheckBoxClick();
     ImgView->setFocus();
+    ResultDisplay->show();
+    ResultDisplay->Activate();
 }

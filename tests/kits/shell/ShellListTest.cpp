@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
@@ -495,6 +497,31 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
         QDir(dir).rmdir("New Folder");
         QTest::qWait(100);
+        if (!focused) continue;
+
+        // So is the change of the list's own rename.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, 5000));
+        QTest::qWait(300);
+        int row = -1;
+        for (int r = 0; r < list.RowCount(); ++r)
+            if (list.RowData(r)->DisplayName() == "seed") row = r;
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(list.StartEdit(row));
+        auto *editor = list.View()->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->setText("seed2");
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, 2000));
+        EXPECT_TRUE(QFile::exists(dir + "/seed2"));
+        bool timerRan = false;
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 800) {
+            timerRan = timerRan || list.ChangeTimer().isActive();
+            QTest::qWait(20);
+        }
+        EXPECT_FALSE(timerRan) << "the rename's own change set the timer";
+        EXPECT_FALSE(list.IgnoringNextChange());
     }
 }
 
