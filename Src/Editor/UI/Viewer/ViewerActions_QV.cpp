@@ -5,6 +5,7 @@
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
@@ -117,11 +118,21 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
     Handle("DeleteSlideInPrjAction", &TViewerActions::DeleteSlideInPrj);
 
     qApp->installEventFilter(new TViewerKeys(*this));
+    // The crop dialog's "View" shows its result here.
+    TCropForm::ViewBitmapHook = [](const TInBitmap &picture) { GetViewerActions().ViewBitmap(picture); };
+    // "Update from current settings" in the preferences reads the switches.
+    GetOptionsForm().ViewerSetting = [this](const QString &box) -> std::optional<bool> {
+        for (const QString &name : m_names)
+            if (PreferenceBoxOf(name) == box) return Action(name)->isChecked();
+        return std::nullopt;
+    };
     UpdateActions();
 }
 
 TViewerActions::~TViewerActions()
 {
+    TCropForm::ViewBitmapHook = nullptr;
+    if (OptionsFormExists()) GetOptionsForm().ViewerSetting = nullptr;
     FreeViewControllerForm();
     if (Instance() == this) Instance() = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -337,4 +340,41 @@ TEST(Viewer, AComplexSlideDockedShowsItsObjects)
     // Closing the project frees the viewer, which lets go of the slide.
     s.dm->DocHandler().CloseDocument();
     EXPECT_EQ(ViewControllerForm(), nullptr);
+}
+
+TEST(Viewer, OpenedFromAModalDialogItTakesTheInput)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    ASSERT_TRUE(TCropForm::ViewBitmapHook) << "the crop dialog's View is wired";
+    QDialog dialog;
+    bool modal = false, back = false;
+    QTimer::singleShot(50, [&] {
+        TCropForm::ViewBitmapHook(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
+        modal = QApplication::activeModalWidget() == ViewControllerForm();
+        A("CloseAction")->trigger();
+        QTimer::singleShot(50, [&] {
+            back = QApplication::activeModalWidget() == &dialog && ViewControllerForm()->Mode == 0;
+            dialog.reject();
+        });
+    });
+    dialog.exec();
+    EXPECT_TRUE(modal) << "the viewer above the dialog takes the keys and clicks";
+    EXPECT_TRUE(back) << "closed, the dialog has them again";
+    GetViewerActions().ViewBitmap(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
+    EXPECT_EQ(ViewControllerForm()->windowModality(), Qt::NonModal);
+    FreeViewControllerForm();
+}
+
+TEST(Viewer, ThePreferencesTakeTheSwitchesAsTheyStand)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    TOptionsForm &prefs = GetOptionsForm();
+    A("TileAction")->setChecked(true);
+    A("ShrinkToFitAction")->setChecked(false);
+    A("QuitOnClickAction")->setChecked(false);
+    prefs.findChild<QPushButton *>("UpdateFromActionsButton")->click();
+    EXPECT_TRUE(prefs.TilePreview());
+    EXPECT_FALSE(prefs.ShrinkToFit());
+    EXPECT_FALSE(prefs.QuitOnClick());
+    EXPECT_TRUE(prefs.CenterPreview()) << "as checked";
 }
