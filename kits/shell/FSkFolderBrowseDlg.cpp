@@ -7,7 +7,6 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QStyle>
@@ -64,23 +63,8 @@ TSkFrmFolderBrowseDlg::TSkFrmFolderBrowseDlg(QWidget *parent) : QDialog(parent)
     CreateBtn->setObjectName("CreateBtn");
     DeleteBtn->setObjectName("DeleteBtn");
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(StatusTxt, 1);
-    top->addWidget(CreateNewFolderBtn);
-    top->addWidget(DeleteFolderBtn);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CreateBtn);
-    buttons->addWidget(DeleteBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    auto *grip = new QSizeGrip(this);
-    buttons->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(PTShellTree1, 1);
-    layout->addLayout(buttons);
+    m_grip = new QSizeGrip(this);
+    m_grip->resize(13, 13);
     resize(358, 313);
     setMinimumSize(358, 313);
 
@@ -93,8 +77,50 @@ TSkFrmFolderBrowseDlg::TSkFrmFolderBrowseDlg(QWidget *parent) : QDialog(parent)
     PTShellTree1->OnChange = [this](TSkCustomShellTree &) { PTShellTree1Change(); };
 }
 
+void TSkFrmFolderBrowseDlg::ArrangeControls()
+{
+    // Margins of 8 at the left and the top, 16 at the right; the buttons in a
+    // panel at the bottom; the size grip in the bottom-right corner.
+    constexpr int kLeft = 8, kRight = 16, kGap = 4, kPanel = 41;
+    const int w = width(), h = height();
+    const QSize button(75, 25), speed(23, 22);
+    const bool createIcon = !CreateNewFolderBtn->isHidden(), deleteIcon = !DeleteFolderBtn->isHidden();
+    int right = w - kRight;
+    if (deleteIcon) {
+        DeleteFolderBtn->setGeometry(right - speed.width(), kLeft, speed.width(), speed.height());
+        right = DeleteFolderBtn->x() - 8;
+    }
+    if (createIcon) {
+        CreateNewFolderBtn->setGeometry(right - speed.width(), kLeft, speed.width(), speed.height());
+        right = CreateNewFolderBtn->x() - kGap;
+    }
+    StatusTxt->setGeometry(kLeft, kLeft, std::max(0, right - kLeft), speed.height());
+    const int panelTop = h - kPanel, buttonTop = panelTop + 8;
+    const int treeTop = StatusTxt->geometry().bottom() + 1 + 8;
+    PTShellTree1->setGeometry(kLeft, treeTop, std::max(0, w - 24), std::max(0, panelTop - 8 - treeTop));
+    if (!CreateBtn->isHidden() || !DeleteBtn->isHidden()) {
+        // OK and Cancel from the tree's left; Create and Delete at the right.
+        OkBtn->setGeometry(QRect(QPoint(kLeft, buttonTop), button));
+        CancelBtn->setGeometry(QRect(QPoint(OkBtn->geometry().right() + 1 + kGap, buttonTop), button));
+        DeleteBtn->setGeometry(QRect(QPoint(w - kRight - button.width(), buttonTop), button));
+        CreateBtn->setGeometry(QRect(QPoint(DeleteBtn->x() - kGap - button.width(), buttonTop), button));
+    } else {
+        CancelBtn->setGeometry(QRect(QPoint(w - kRight - button.width(), buttonTop), button));
+        OkBtn->setGeometry(QRect(QPoint(CancelBtn->x() - kGap - button.width(), buttonTop), button));
+    }
+    m_grip->move(w - m_grip->width(), h - m_grip->height());
+    m_grip->raise();
+}
+
+void TSkFrmFolderBrowseDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeControls();
+}
+
 void TSkFrmFolderBrowseDlg::showEvent(QShowEvent *event)
 {
+    ArrangeControls();
     QDialog::showEvent(event);
     if (m_autoFill) {
         m_autoFill = false;

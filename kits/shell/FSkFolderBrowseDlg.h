@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPushButton;
+class QSizeGrip;
 class QToolButton;
 class TSkFrame;
 
@@ -54,11 +55,16 @@ public:
     void DeleteBtnClick();
     std::function<void(const TItemIdList &)> OnSelChange;
 
+    // Places the controls for the window's size and the buttons shown.
+    void ArrangeControls();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool m_autoFill = false;
+    QSizeGrip *m_grip = nullptr;
 };
 
 class TSkCustomFolderBrowseDlg : public TSkDialog {

@@ -16,6 +16,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDrag>
 #include <QKeyEvent>
@@ -914,6 +915,7 @@ uint32_t TSkCustomShellTree::DataObjectEffects(const QMimeData *data)
 
 uint32_t TSkCustomShellTree::BeginDrag(QTreeWidgetItem *node, Qt::MouseButton button)
 {
+    m_menuWaits = false;
     TSkShTreeData *data = NodeData(node);
     if (!data || !node->parent() || !Has(ptstoOleDrag)) return DROPEFFECT_NONE;
     std::unique_ptr<QMimeData> mime = MakeDataObject(node);
@@ -934,6 +936,8 @@ uint32_t TSkCustomShellTree::BeginDrag(QTreeWidgetItem *node, Qt::MouseButton bu
             qApp->removeEventFilter(this);
             m_dragButton = Qt::NoButton;
             m_dragNode = nullptr;
+            // A button pressed during the drag asks for no menu afterwards.
+            m_menuWaits = false;
         });
         auto *drag = new QDrag(this);
         drag->setMimeData(mime.release());
@@ -987,6 +991,26 @@ void TSkCustomShellTree::mouseReleaseEvent(QMouseEvent *event)
     m_pressNode = nullptr;
     m_pressButton = Qt::NoButton;
     TSkCustomTreeView::mouseReleaseEvent(event);
+    if (m_menuWaits && event->button() == Qt::RightButton) {
+        m_menuWaits = false;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, m_pendingMenuPos, m_pendingMenu);
+        TSkCustomTreeView::contextMenuEvent(&menu);
+    }
+}
+
+void TSkCustomShellTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The window system asks for the menu as the right button goes down,
+    // which would leave no right-button drag: the menu waits for the
+    // release, and a drag started meanwhile drops it.
+    if (event->reason() == QContextMenuEvent::Mouse && Has(ptstoOleDrag) && (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        event->accept();
+        m_pendingMenuPos = event->pos();
+        m_pendingMenu = event->globalPos();
+        m_menuWaits = true;
+        return;
+    }
+    TSkCustomTreeView::contextMenuEvent(event);
 }
 
 // ---- dropping onto the tree ----

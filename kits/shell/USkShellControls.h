@@ -190,6 +190,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -239,6 +240,9 @@ private:
     QPoint m_pressPos;
     Qt::MouseButton m_dragButton = Qt::NoButton;
     bool m_dragCancelled = false;
+    // A menu asked for by the right button's press, shown at its release.
+    bool m_menuWaits = false;
+    QPoint m_pendingMenuPos, m_pendingMenu;
     QTreeWidgetItem *m_dragNode = nullptr;
     // Dropping onto the tree.
     const QMimeData *m_dropData = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDrag>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTreeView>
 
 #include <algorithm>
@@ -447,8 +449,8 @@ void TSkCustomShellList::Sort()
     if (!m_shellFolder || RowCount() < 2) return;
     const QModelIndex current = View()->currentIndex();
     TSkShListData *currentData = current.isValid() ? RowData(current.row()) : nullptr;
-    QList<TSkShListData *> selected;
-    for (int row : SelectedRows()) selected << RowData(row);
+    QSet<TSkShListData *> selected;
+    for (int row : SelectedRows()) selected.insert(RowData(row));
     std::vector<QList<QStandardItem *>> rows;
     rows.reserve(RowCount());
     // Taken from the end: taking the first row moves every row after it.
@@ -775,6 +777,23 @@ bool TSkCustomShellList::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && watched == View() && HandleKey(static_cast<QKeyEvent *>(event))) return true;
     if (watched == View()->viewport() && ViewportEvent(event)) return true;
+    // The window system asks for the menu as the right button goes down,
+    // which would leave no right-button drag: the menu waits for the
+    // release, and a drag started meanwhile drops it.
+    if (event->type() == QEvent::ContextMenu && (watched == View() || watched == View()->viewport()) && Has(ptsloOleDrag) &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse &&
+        (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        m_pendingMenu = static_cast<QContextMenuEvent *>(event)->globalPos();
+        m_menuWaits = true;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == View()->viewport() && m_menuWaits &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        m_menuWaits = false;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, View()->viewport()->mapFromGlobal(m_pendingMenu), m_pendingMenu);
+        TSkCustomListView::eventFilter(View()->viewport(), &menu);
+        return true;
+    }
     return TSkCustomListView::eventFilter(watched, event);
 }
 
@@ -843,6 +862,7 @@ std::unique_ptr<QMimeData> TSkCustomShellList::MakeDataObject() const
 
 uint32_t TSkCustomShellList::BeginDrag(Qt::MouseButton button)
 {
+    m_menuWaits = false;
     if (!Has(ptsloOleDrag) || DesignTime || m_dragging) return DROPEFFECT_NONE;
     std::unique_ptr<QMimeData> mime = MakeDataObject();
     if (!mime) return DROPEFFECT_NONE;
@@ -860,6 +880,8 @@ uint32_t TSkCustomShellList::BeginDrag(Qt::MouseButton button)
             qApp->removeEventFilter(this);
             m_dragButton = Qt::NoButton;
             m_dragging = false;
+            // A button pressed during the drag asks for no menu afterwards.
+            m_menuWaits = false;
         });
         auto *drag = new QDrag(this);
         drag->setMimeData(mime.release());

@@ -215,6 +215,9 @@ private:
     Qt::MouseButton m_pressButton = Qt::NoButton, m_dragButton = Qt::NoButton;
     QPoint m_pressPos;
     bool m_dragCancelled = false;
+    // A menu asked for by the right button's press, shown at its release.
+    bool m_menuWaits = false;
+    QPoint m_pendingMenu;
     // Dropping onto the list.
     const QMimeData *m_dropData = nullptr;
     uint32_t m_dropButtons = 0;

@@ -5,7 +5,10 @@
 
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
+#include "Src/Editor/UI/WebAddresses_QV.h"
+#include "Src/Pool/quorixShellUtils.h"
 #include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
@@ -42,7 +45,7 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Make("MainActionList", "PreferencesAction", "&Preferences...", {}, "Show the saved settings dialog");
     Make("MainActionList", "WWWPictavioAction", "Pictavio Home Page");
     Make("MainActionList", "WWWquorixAction", "quorix Home Page");
-    Make("MainActionList", "MailAction", "Mail to quorix (mail@quorix.invalid)");
+    Make("MainActionList", "MailAction", QStringLiteral("Mail to quorix (%1)").arg(WebAddresses::MakerMail));
     Make("MainActionList", "StopPlayMidiAction", "&Stop Playing", K("Ctrl+P"));
     Make("MainActionList", "EditGlobalDefaultsAction", "Defaults...");
     QAction *wipes = Make("MainActionList", "WipesAction", "Wipes...");
@@ -155,6 +158,39 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
     Handle("CropAction", &TActionsDM::CropPicture);
+    Handle("CopyAction", &TActionsDM::CopyNodes);
+    Handle("CutAction", &TActionsDM::CutNodes);
+    Handle("PasteAction", &TActionsDM::Paste);
+    Handle("AddThumbnailsAction", &TActionsDM::AddThumbnails);
+    Handle("InsertThumbnailsAction", &TActionsDM::InsertThumbnails);
+    Handle("AddAllThumbsAction", &TActionsDM::AddAllThumbs);
+    Handle("InsertMenuAction", [this] { InsertNodeOfKind(4); });
+    Handle("InsertTestImageAction", [this] { InsertNodeOfKind(6); });
+    Handle("InsertComplexAction", [this] { InsertNodeOfKind(10); });
+    Handle("InsertTemplateAction", [this] { InsertNodeOfKind(5); });
+    Handle("DelFileAction", &TActionsDM::DelFile);
+    Handle("DelSlideAction", &TActionsDM::DelSlide);
+    Handle("DelFileInProjectAction", &TActionsDM::DelFileInProject);
+    Handle("InheritTransitionsAction",
+           [this] { ClearSlideSettings("InheritTransitionsAction", {"WipeGroupIdx", "WipeIdx"}); });
+    Handle("InheritTimeOutAction", [this] {
+        ClearSlideSettings("InheritTimeOutAction", {"TimeOutSecs", "WaitForNarration", "UseTimeOut"});
+    });
+    Handle("NewFolderAction", &TActionsDM::NewFolder);
+    Handle("SelectAllAction", &TActionsDM::SelectAll);
+    Handle("InvertAction", &TActionsDM::InvertSelection);
+    // The picture tools wait, disabled, for their dialogs; EXIF refuses
+    // other formats without one.
+    Handle("SetWindowsWallpaperAction", [this] { ShowFormByName("SetWindowsWallpaperAction", QStringLiteral("TWallPaperForm")); },
+           [] { return FormFactory().IsRegistered(QStringLiteral("TWallPaperForm")); });
+    Handle("AdjustAction", [this] { ShowFormByName("AdjustAction", QStringLiteral("TAdjustForm")); },
+           [] { return FormFactory().IsRegistered(QStringLiteral("TAdjustForm")); });
+    Handle("ExifAction", [this] { Exif(); }, [this] { return ExifAvailable(); });
+    Handle("HelpContentsAction", &TActionsDM::HelpContents);
+    Handle("WWWPictavioAction", [] { OpenUrlInBrowser(WebAddresses::ProductHomePage); });
+    Handle("WWWquorixAction", [] { OpenUrlInBrowser(WebAddresses::MakerHomePage); });
+    Handle("MailAction", &TActionsDM::MailToMaker);
+    Handle("StopPlayMidiAction", [] { MainDM()->StopMedia(); });
     Handle("ViewThumbnailAction", &TActionsDM::ViewThumbnail);
     Handle("ViewFullscreenAction", &TActionsDM::ViewFullscreen);
     m_settings = std::make_unique<TSettingsCommands>(*this, form);

@@ -21,7 +21,9 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixBusy.h"
@@ -105,7 +107,7 @@ TUiState TActionsDM::GatherState() const
     s.CanUndo = TUndoHandler::Instance().CanUndo();
     s.UndoCaption = TUndoHandler::Instance().GetUndoCaption();
     if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
-        s.ClipboardHasNodes = !NodesClipboardFormat.isEmpty() && mime->hasFormat(NodesClipboardFormat);
+        s.ClipboardHasNodes = NodeClipboard::ClipboardHasNodes();
         s.ClipboardHasBitmap = mime->hasImage();
     }
     return s;
@@ -197,6 +199,8 @@ void TActionsDM::About()
 
 void TActionsDM::Undo()
 {
+    // The preview may show a node the snapshot replaces.
+    FreeViewControllerForm();
     TUndoHandler::Instance().Undo();
     UpdateActions();
 }

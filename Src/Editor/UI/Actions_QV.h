@@ -155,6 +155,37 @@ private:
     void SaveImageAsConverted();
     void TransformThumbnailToComplex();
     void CropPicture();
+    // The editing commands (EditCommands_QV.cpp).
+    void CopyNodes();
+    void CutNodes();
+    void Paste();
+    void PasteNodesFromClipboard();
+    void PasteBitmapAsImageNode();
+    // The selected tiles of the active browser view as slides from position
+    // on, the browser keeping the focus.
+    void InsertBrowserTiles(int position);
+    void AddThumbnails();
+    void InsertThumbnails();
+    void AddAllThumbs();
+    void InsertNodeOfKind(int kind);
+    void DelFile();
+    void DelSlide();
+    void DelFileInProject();
+    // Resets the named values of every image, complex, template and menu
+    // slide to inherited, as one undo step captioned after the command.
+    void ClearSlideSettings(const char *actionName, const QStringList &names);
+    void NewFolder();
+    void SelectAll();
+    void InvertSelection();
+    // The tool commands (ToolCommands_QV.cpp).
+    void ShowFormByName(const char *actionName, const QString &formClass);
+    void Exif();
+    // The EXIF dialog is there, or the focused file is refused without it.
+    bool ExifAvailable() const;
+    // The file may hold EXIF and IPTC data: a JPEG or TIFF by its extension.
+    static bool HasExifInformation(const QString &fileName);
+    void HelpContents();
+    void MailToMaker();
     // View/Play and Fullscreen: the focused tile in the preview window.
     void ViewThumbnail();
     void ViewFullscreen();

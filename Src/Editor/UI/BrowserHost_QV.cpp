@@ -6,6 +6,10 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
@@ -66,6 +70,28 @@ bool TBrowserHost::PreviewVisible()
 }
 
 void TBrowserHost::EditTileSettings(TQVNodeIconView &) { Trigger("EditThumbnailPropertiesAction"); }
+
+bool TBrowserHost::EditComplexSlide(TQVNodeIconView &tile)
+{
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!frame) return false;
+    ViewerAccess::Close();
+    // A window of its own, not the main window's child.
+    TEditFrameForm form;
+    form.SetNode(frame);
+    form.exec();
+    return true;
+}
+
+bool TBrowserHost::EditTemplateSlide(TQVNodeIconView &tile)
+{
+    auto *slide = dynamic_cast<TFrameNodeData *>(tile.Node());
+    if (!slide) return false;
+    TEditSlideForm form(&m_form);
+    form.SetNode(slide);
+    form.exec();
+    return true;
+}
 
 QString TBrowserHost::DragResultText(int result)
 {

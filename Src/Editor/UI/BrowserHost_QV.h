@@ -2,8 +2,9 @@
 // What the tiles and tile lists get from the editor: the preferences'
 // thumbnail size, style and icons, the command update after a focus change,
 // the automatic preview, the preview on a double click (WM_USER+1 or +2 to
-// the main window), a tile's picture in the preview window, the Settings command on a caption's double click, and
-// the file drag of the browser tiles through the window's drag source.
+// the main window), a tile's picture in the preview window, the Settings command on a caption's double click,
+// the file drag of the browser tiles through the window's drag source, and
+// the editors of complex and template slides.
 #include "Src/Editor/Components/TileHost.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
     void EditTileSettings(TQVNodeIconView &tile) override;
     void StartFileDrag(TQV_ListViewScrollBox &list) override;
     void TileDragEnded() override;
+    bool EditComplexSlide(TQVNodeIconView &tile) override;
+    bool EditTemplateSlide(TQVNodeIconView &tile) override;
 
     // The status text of a drag's result (empty for a plain cancel).
     static QString DragResultText(int result);

@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/CropF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
@@ -55,7 +56,6 @@ private:
 };
 
 std::function<QString(const QString &)> TCropForm::AskSaveAsHook;
-std::function<void(const TInBitmap &)> TCropForm::ViewBitmapHook;
 
 namespace {
 
@@ -213,7 +213,7 @@ void TCropForm::BuildControls()
     BigViewButton = Button(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
     BigViewButton->setToolTip(QStringLiteral("Show the result full screen"));
     connect(BigViewButton, &QPushButton::clicked, this, [this] {
-        if (ViewBitmapHook && m_result) ViewBitmapHook(*m_result);
+        if (m_result) BitmapViewer::View(*m_result);
     });
     cutRow->addWidget(CropButton);
     cutRow->addWidget(UndoButton);
@@ -341,7 +341,7 @@ void TCropForm::UpdateButtons()
 {
     SelectMagnifierButton->setEnabled(ShowMagnifierCheckBox->isChecked());
     UndoButton->setEnabled(m_undo != nullptr);
-    BigViewButton->setEnabled(bool(ViewBitmapHook));
+    BigViewButton->setEnabled(BitmapViewer::Installed());
 }
 
 QPoint TCropForm::ViewportCentreInPicture()

@@ -73,8 +73,6 @@ public:
     // The save dialog (the editor's picture save dialog when unset): the
     // name offered, the chosen name or empty.
     static std::function<QString(const QString &suggested)> AskSaveAsHook;
-    // The full-screen preview of a picture; the button is disabled without.
-    static std::function<void(const TInBitmap &picture)> ViewBitmapHook;
 
     TImgView32 *ImgView;
     TGaugeBar *GaugeBar4;

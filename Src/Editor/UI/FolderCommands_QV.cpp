@@ -33,12 +33,17 @@ void IncludeSubFolders(TMainForm &form, bool checked)
     form.Scan().Start();
 }
 
-TQVNodeIconView *FocusedBrowserTile(TMainForm &form)
+TQV_BrowseViewScrollBox *FocusedBrowserList(TMainForm &form)
 {
     QWidget *page = form.BrowsersPageControl()->currentWidget();
     QWidget *focus = QApplication::focusWidget();
     if (!page || !focus || !page->isAncestorOf(focus)) return nullptr;
-    auto *list = page->findChild<TQV_BrowseViewScrollBox *>();
+    return page->findChild<TQV_BrowseViewScrollBox *>();
+}
+
+TQVNodeIconView *FocusedBrowserTile(TMainForm &form)
+{
+    TQV_BrowseViewScrollBox *list = FocusedBrowserList(form);
     return list ? list->GetFocusedTile() : nullptr;
 }
 

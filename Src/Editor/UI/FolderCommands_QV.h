@@ -5,6 +5,7 @@
 // Sub Folders (the Files scan also searches the subfolders).
 class TMainForm;
 class TQVNodeIconView;
+class TQV_BrowseViewScrollBox;
 
 namespace FolderCommands {
 void Refresh(TMainForm &form);
@@ -13,4 +14,6 @@ void IncludeSubFolders(TMainForm &form, bool checked);
 // The focused tile of the active browser view when that view has the focus
 // (none otherwise).
 TQVNodeIconView *FocusedBrowserTile(TMainForm &form);
+// The active browser view when it has the focus (none otherwise).
+TQV_BrowseViewScrollBox *FocusedBrowserList(TMainForm &form);
 }

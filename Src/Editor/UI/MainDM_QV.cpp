@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 
+#include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Entities/Config_QV.h"
@@ -8,14 +9,18 @@
 #include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
-#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "kits/controls/HelpRouter.h"
@@ -23,13 +28,17 @@
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Idle.h"
 #include "platform/ui/Prompts.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 
 const QString ProjectFileFilter = QStringLiteral("Pictavio project (*.QVP)");
 
@@ -44,8 +53,22 @@ public:
 
     void ShowModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 9); }
     void ShowNotModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 10); }
-    // No relocation dialog yet: a missing media file stays missing.
-    QString AskForMediaFile(const QString &, const QString &) override { return QString(); }
+    QString AskForMediaFile(const QString &path, const QString &description) override
+    {
+        if (!GetPrjMsgViewer().ConfirmNoToAll(
+                QStringLiteral("The media file \"%1\" associated with %2 was not found in the original location nor "
+                               "in the folder where the project file is located. \n\nDo you want to specify a new "
+                               "location/file name?")
+                    .arg(path, description)))
+            return QString();
+        const QString stored = Paths::ToSlashes(path);
+        const qsizetype slash = stored.lastIndexOf(u'/');
+        QString file = Paths::FileName(path);
+        if (!Prompts::OpenFile(file, TExtCollection::ToQtFilter(TExtCollection::Instance().GetPictureFilter()),
+                               slash > 0 ? stored.left(slash) : QString()))
+            return QString();
+        return file;
+    }
     TPrjDataSaved *CurrentProject() override
     {
         TPrjView *view = m_dm.GetPrjView();
@@ -212,6 +235,25 @@ void TMainDM::StopMedia()
     m_mediaPlayer->Close();
 }
 
+void TMainDM::CopyNodesToClipboard(bool cut)
+{
+    TMainForm *form = MainForm();
+    TPrjView *view = GetPrjView();
+    TQV_ListViewScrollBox *list = form ? FolderCommands::FocusedBrowserList(*form) : nullptr;
+    const bool strip = !list;
+    if (strip) list = view ? view->ListView() : nullptr;
+    QList<TQVNodeData *> nodes;
+    for (int i = 0; list && i < list->GetTileCount(); ++i) {
+        TQVNodeIconView *tile = list->GetTile(i);
+        if (tile->Selected() && tile->Node()) nodes << tile->Node();
+    }
+    const QByteArray bytes = NodeClipboard::WriteNodes(nodes, ClipboardHelperFileName);
+    // The clipboard takes the contents over.
+    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(bytes).release());
+    // Only the strip's own slides are cut: a browser's tiles stay.
+    if (cut && strip && view) view->DeleteSlides(false);
+}
+
 void TMainDM::SetTestCommand(const QString &program, const QStringList &parameters)
 {
     m_testLauncher->CommandLine = program;
@@ -232,7 +274,8 @@ QString TMainDM::MakeMainTitle() const
 
 void TMainDM::ClearInMemoryPictures()
 {
-    QDir dir(Folders::TempDir() + QStringLiteral("/PictavioInMemoryPictures"));
+    // Pictures pasted by this process live in a folder of its own.
+    QDir dir(TImageNodeData::InMemoryFolder());
     if (!dir.exists()) return;
     for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden))
         QFile::remove(f.absoluteFilePath());

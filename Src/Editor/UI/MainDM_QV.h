@@ -46,13 +46,18 @@ public:
     THTMLhelpRouter *HtmlHelpRouter() const { return m_helpRouter.get(); }
     // 0 on the first call, then one more each call.
     int NextPictureNumber() { return PictureCounter++; }
+    // Puts the nodes of the selected tiles of the active list (the focused
+    // browser view, else the strip), in list order, on the clipboard. With
+    // cut, slides copied from the strip then leave it; their files stay and
+    // no undo step is stored.
+    void CopyNodesToClipboard(bool cut);
     // The test run of a published show: its program and arguments.
     void SetTestCommand(const QString &program, const QStringList &parameters);
     bool RunTestCommand();
     // "Pictavio", with " - " and the project file's name in double quotes
     // when the open project has one, or " - (unnamed project)".
     QString MakeMainTitle() const;
-    // Empties the folder of pasted in-memory pictures in the temp folder.
+    // Empties this process's folder of pasted in-memory pictures.
     static void ClearInMemoryPictures();
     // "Tips.txt" from the documentation folder; a missing file leaves no tips.
     void LoadTips();

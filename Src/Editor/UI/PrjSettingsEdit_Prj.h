@@ -27,6 +27,7 @@ class TDBLookupComboBox;
 class TDBMemo;
 class TField;
 class TInBitmap;
+class TNiceImageDisplay;
 class TPanel;
 class TqxDBColor;
 class TqxDBTrackBar;
@@ -136,8 +137,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    class Display;
-
     // Building the pages (PrjSettingsPages_Prj.cpp).
     void BuildFields();
     void BuildSettingsPage();
@@ -164,9 +163,11 @@ private:
     bool Refreshing() const { return !m_loading && !m_closing; }
     void MakePreviewBackground();
     void DrawCaptionPreview();
+    void DrawCaptionPicture();
     void BuildLogoDisplays();
     void LogoEnabling();
     void DrawLogoPreview();
+    void DrawLogoPicture();
     void BrowseLogo(const char *field);
     void ClearLogo(const char *field);
     // Writes the edit's text into the record, then redraws.
@@ -179,10 +180,10 @@ private:
     TFont m_labelFont;
     std::unique_ptr<TInBitmap> m_sample;
     std::unique_ptr<TBitmap> m_previewBackground;
-    Display *m_captionDisplay = nullptr;
-    Display *m_logoImageDisplay = nullptr;
-    Display *m_logoMaskDisplay = nullptr;
-    Display *m_logoPreviewDisplay = nullptr;
+    TNiceImageDisplay *m_captionDisplay = nullptr;
+    TNiceImageDisplay *m_logoImageDisplay = nullptr;
+    TNiceImageDisplay *m_logoMaskDisplay = nullptr;
+    TNiceImageDisplay *m_logoPreviewDisplay = nullptr;
     bool m_loading = false;
     bool m_guard = false;
     bool m_closing = false;

@@ -2,6 +2,8 @@
 // sample, the logo's picture and mask, and the logo stamped on the sample.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
@@ -11,58 +13,45 @@
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 
 #include <QLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 
-// Shows one picture centred in its panel.
-class TEditPrjSettings::Display : public QWidget {
-public:
-    // Shows a copy of picture.
-    Display(QWidget *panel, const TInBitmap &picture) : QWidget(panel), Picture(TGfxMachine::ToInBitmap(picture))
-    {
-        panel->layout()->addWidget(this);
-    }
-    std::unique_ptr<TInBitmap> Picture;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QImage image = Picture->ImageView();
-        p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
-    }
-};
-
 namespace {
 const QString kSampleText = QStringLiteral("Plant a tree!");
+
+// A zooming display filling panel, showing a copy of picture.
+TNiceImageDisplay *NewDisplay(QWidget *panel, const TBitmap32 &picture, bool shrink = false)
+{
+    auto *display = new TNiceImageDisplay(panel);
+    display->hide();
+    display->SetShrinkToFit(shrink);
+    panel->layout()->addWidget(display);
+    display->SetImage(picture, true);
+    display->Activate();
+    return display;
 }
 
-const TInBitmap *TEditPrjSettings::CaptionPreviewPicture() const
-{
-    return m_captionDisplay ? m_captionDisplay->Picture.get() : nullptr;
+const TInBitmap *PictureOf(const TNiceImageDisplay *display) { return display ? display->GetImage() : nullptr; }
 }
-const TInBitmap *TEditPrjSettings::LogoPreviewPicture() const
-{
-    return m_logoPreviewDisplay ? m_logoPreviewDisplay->Picture.get() : nullptr;
-}
-const TInBitmap *TEditPrjSettings::LogoImagePicture() const
-{
-    return m_logoImageDisplay ? m_logoImageDisplay->Picture.get() : nullptr;
-}
-const TInBitmap *TEditPrjSettings::LogoMaskPicture() const
-{
-    return m_logoMaskDisplay ? m_logoMaskDisplay->Picture.get() : nullptr;
-}
+
+const TInBitmap *TEditPrjSettings::CaptionPreviewPicture() const { return PictureOf(m_captionDisplay); }
+const TInBitmap *TEditPrjSettings::LogoPreviewPicture() const { return PictureOf(m_logoPreviewDisplay); }
+const TInBitmap *TEditPrjSettings::LogoImagePicture() const { return PictureOf(m_logoImageDisplay); }
+const TInBitmap *TEditPrjSettings::LogoMaskPicture() const { return PictureOf(m_logoMaskDisplay); }
 
 void TEditPrjSettings::showEvent(QShowEvent *event)
 {
     TqxEditPopup::showEvent(event);
     OKButton->setFocus();
-    MakePreviewBackground();
+    try {
+        MakePreviewBackground();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
     DrawCaptionPreview();
     DrawLogoPreview();
     PageControl->setCurrentIndex(0);
@@ -77,7 +66,7 @@ void TEditPrjSettings::hideEvent(QHideEvent *event)
 
 void TEditPrjSettings::FreeDisplays()
 {
-    for (Display **d : {&m_captionDisplay, &m_logoImageDisplay, &m_logoMaskDisplay, &m_logoPreviewDisplay}) {
+    for (TNiceImageDisplay **d : {&m_captionDisplay, &m_logoImageDisplay, &m_logoMaskDisplay, &m_logoPreviewDisplay}) {
         delete *d;
         *d = nullptr;
     }
@@ -97,6 +86,16 @@ void TEditPrjSettings::DrawCaptionPreview()
 {
     if (!m_previewBackground) return;
     const TBusySection busy;
+    // A preview that cannot be drawn is reported; the dialog goes on.
+    try {
+        DrawCaptionPicture();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TEditPrjSettings::DrawCaptionPicture()
+{
     try {
         DataSet.UpdateRecord();
     } catch (const std::exception &) {
@@ -117,8 +116,12 @@ void TEditPrjSettings::DrawCaptionPreview()
     text.SetTVTextEffectOn(Field("AutoTextTVTextEffectOn")->AsBoolean());
     text.SetTVTextBkgColor(TColor(integer("AutoTextTVTextBkgColor")));
     text.SetTVTextBkgTransp(integer("AutoTextTVTextBkgTransp"));
-    text.SetTVTextExtraWidth(integer("AutoTextTVTextExtraWidth"));
-    text.SetTVTextExtraHeight(integer("AutoTextTVTextExtraHeight"));
+    // The box's margins as far as a preview can show them: the renderer's
+    // sizes overflow with the billions a hand-edited file (or the edit) may
+    // hold.
+    const auto extra = [&](const char *name) { return std::clamp(integer(name), 0, 1000); };
+    text.SetTVTextExtraWidth(extra("AutoTextTVTextExtraWidth"));
+    text.SetTVTextExtraHeight(extra("AutoTextTVTextExtraHeight"));
     text.SetTransparent(true);
     text.SetVertAutoSize(true);
     text.SetHorzAutoSize(true);
@@ -143,13 +146,13 @@ void TEditPrjSettings::DrawCaptionPreview()
     text.SetPrepareLevel(2, &result);
 
     delete m_captionDisplay;
-    m_captionDisplay = new Display(CaptionPreviewPanel, *TGfxMachine::ToInBitmap(static_cast<const TGraphic &>(result)));
+    m_captionDisplay = NewDisplay(CaptionPreviewPanel, *TGfxMachine::ToInBitmap(static_cast<const TGraphic &>(result)));
 }
 
 void TEditPrjSettings::BuildLogoDisplays()
 {
     const bool custom = Field("UseCustomLogo")->AsBoolean();
-    const auto build = [&](Display *&display, TPanel *panel, const char *field) {
+    const auto build = [&](TNiceImageDisplay *&display, TPanel *panel, const char *field) {
         delete display;
         display = nullptr;
         const QString file = Field(field)->AsString();
@@ -157,7 +160,8 @@ void TEditPrjSettings::BuildLogoDisplays()
         TGfxMachine &gfx = GetGfxMachine();
         // An unreadable file gives a picture telling why.
         gfx.LoadImage(file);
-        display = new Display(panel, *gfx.ExtractWorkBitmap());
+        // The small panels show the whole picture.
+        display = NewDisplay(panel, *gfx.ExtractWorkBitmap(), true);
     };
     build(m_logoImageDisplay, LogoImagePanel, "LogoImageFileName");
     build(m_logoMaskDisplay, LogoMaskPanel, "LogoMaskFileName");
@@ -180,23 +184,33 @@ void TEditPrjSettings::DrawLogoPreview()
     m_logoPreviewDisplay = nullptr;
     if (!m_logoImageDisplay || !isVisible()) return;
     try {
+        DrawLogoPicture();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TEditPrjSettings::DrawLogoPicture()
+{
+    try {
         DataSet.UpdateRecord();
     } catch (const std::exception &) {
         // A half-typed number: the preview keeps the record's value.
     }
-    const TInBitmap &logo = *m_logoImageDisplay->Picture;
+    const TInBitmap &logo = *m_logoImageDisplay->GetImage();
     const auto integer = [this](const char *name) { return Field(name)->AsInteger(); };
     // Margins below 0 (a hand-edited project) would make the canvas smaller
-    // than the logo.
-    const auto margin = [&](const char *name) { return std::max(0, integer(name)); };
+    // than the logo; huge ones would overflow its size (a canvas too large is
+    // refused by the bitmap and reported).
+    const auto margin = [&](const char *name) { return std::clamp(integer(name), 0, 1 << 20); };
     const int top = margin("LogoTopMargin"), bottom = margin("LogoBottomMargin"), left = margin("LogoLeftMargin"),
               right = margin("LogoRightMargin");
     const int w = std::max(left, right) + logo.Width() + logo.Height();
     const int h = std::max(top, bottom) + 2 * logo.Height();
     std::unique_ptr<TInBitmap> canvas = GetGfxMachine().TileInBitmapToSize(w, h, false, *m_sample);
-    TQVMisc::StampImage(*canvas, &logo, m_logoMaskDisplay ? m_logoMaskDisplay->Picture.get() : nullptr,
+    TQVMisc::StampImage(*canvas, &logo, LogoMaskPicture(),
                         integer("LogoTransp"), integer("LogoPlace"), integer("LogoAlignment"), top, bottom, left, right);
-    m_logoPreviewDisplay = new Display(LogoPreviewPanel, *canvas);
+    m_logoPreviewDisplay = NewDisplay(LogoPreviewPanel, *canvas);
 }
 
 void TEditPrjSettings::BrowseLogo(const char *field)
@@ -228,5 +242,5 @@ void TEditPrjSettings::EditChanged(void (TEditPrjSettings::*redraw)())
 
 void TEditPrjSettings::ViewPicture(const TInBitmap *picture)
 {
-    (void)picture;
+    if (picture) BitmapViewer::View(*picture);
 }

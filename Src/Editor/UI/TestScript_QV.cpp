@@ -10,6 +10,8 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Pool/FastIniFile.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
@@ -27,6 +29,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFileInfo>
 
 namespace {
@@ -209,6 +213,17 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         // and its window the input.
         list->setFocus(Qt::MouseFocusReason);
         main->activateWindow();
+    } else if (command == QLatin1String("clipboard")) {
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        Log(line);
+        Log(QStringLiteral("formats=") + (mime ? mime->formats().join(u'|') : QString()));
+        if (NodeClipboard::ClipboardHasNodes()) {
+            const QByteArray text = NodeClipboard::TextPart(NodeClipboard::ClipboardBytes());
+            Log(QStringLiteral("sections=") + NodeClipboard::SectionNames(text).join(u'|'));
+            Log(QStringLiteral("count=%1").arg(TFastMemIniFile(QString(), text).ReadInteger(
+                QStringLiteral("Nodes"), QStringLiteral("Count"), 0)));
+        }
+        return Step::Done;
     } else if (command == QLatin1String("viewer")) {
         Log(line);
         Log(ViewerLine());

@@ -18,9 +18,13 @@
 //                 INDEX<TAB>PAINTED CAPTION<TAB>FLAGS<TAB>X Y W H (on the
 //                 screen); flags S selected, F focused, U used, K shortcut,
 //                 R subfolder, 1 one-to-one, T thumbnail
-//   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others
+//   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others; the
+//                 list has the keyboard focus then
 //   focus FILE    the Files view goes to FILE's folder and, once scanned,
 //                 FILE's tile is clicked: the focused tile (60 s at most)
+//   clipboard     logs formats=TYPE|TYPE... of the clipboard and, when it
+//                 holds copied slides, sections=NAME|NAME... (in the text's
+//                 order) and count=N
 //   viewer        logs the preview window: "mode=0..3 page=image|frame|none
 //                 zoom=Z.ZZZZ checked=NAME|NAME... display=X Y W H" (its
 //                 checked commands; the picture's rectangle on the screen)

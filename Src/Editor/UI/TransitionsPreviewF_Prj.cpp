@@ -243,7 +243,11 @@ void TTransitionsPreviewForm::showEvent(QShowEvent *event)
     if (m_shown || !m_view) return;
     m_shown = true;
     // The sample comes in at once; the wipes are for "&Animate".
-    m_view->ShowNode(0, true);
+    try {
+        m_view->ShowNode(0, true);
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
 }
 
 // ---- animating ----------------------------------------------------------------
@@ -251,6 +255,16 @@ void TTransitionsPreviewForm::showEvent(QShowEvent *event)
 void TTransitionsPreviewForm::Animate()
 {
     if (!m_node || !m_view || !m_view->isVisible()) return;
+    // A wipe that cannot play is reported; the dialog goes on.
+    try {
+        PlayChoice();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
+}
+
+void TTransitionsPreviewForm::PlayChoice()
+{
     TQVObjectList &objects = m_node->Objects();
     const int first = objects.IndexOf(m_target);
     for (int i = first; i < objects.Count(); ++i) objects.GetObject(i)->setVisible(false);

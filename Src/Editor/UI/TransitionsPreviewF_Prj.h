@@ -91,6 +91,7 @@ protected:
 private:
     void BuildSampleSlide(const QString &pictureFile);
     void LoadRecord();
+    void PlayChoice();
     // The record's choice into an object's list.
     void StoreChoice(TQVObject &object);
     void ChoiceClicked();

@@ -2,6 +2,7 @@
 // come back on the next run, delete is refused on the first node, and a run
 // cannot start inside another.
 #include "kits/shell/FSkFolderBrowseDlg.h"
+#include "kits/shell/USkFrame.h"
 #include "kits/shell/USkShellUtils.h"
 #include "tests/support/FakeNamespace.h"
 #include "tests/support/TestEnv.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +95,56 @@ TEST_F(FolderBrowseDlgTest, CancelKeepsThePresetAndTheSizeComesBack)
     EXPECT_TRUE(m_dlg.Execute());
     EXPECT_EQ(seen, QSize(458, 363));
     EXPECT_EQ(m_dlg.GetSelectedPath(), "/nowhere/B");
+
+    // A maximised dialog opens maximised next time, and keeps its normal size.
+    Qt::WindowStates state;
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) { f.showMaximized(); f.reject(); });
+    m_dlg.Execute();
+    EXPECT_EQ(m_dlg.FormWindowState, Qt::WindowMaximized);
+    WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
+        state = f.windowState();
+        f.reject();
+    });
+    m_dlg.Execute();
+    EXPECT_TRUE(state & Qt::WindowMaximized);
+    EXPECT_EQ(m_dlg.FormWidth, 458);
+}
+
+TEST_F(FolderBrowseDlgTest, TheControlsFollowTheWindowsSizeAndTheButtonsShown)
+{
+    TSkFrmFolderBrowseDlg f;
+    f.resize(458, 363);
+    f.CreateBtn->hide();
+    f.DeleteBtn->hide();
+    f.ArrangeControls();
+    // The icons align right, 16 from the edge and 8 apart; the status text ends 4 before them.
+    EXPECT_EQ(f.DeleteFolderBtn->geometry().right() + 1, 458 - 16);
+    EXPECT_EQ(f.CreateNewFolderBtn->geometry().right() + 1, f.DeleteFolderBtn->x() - 8);
+    EXPECT_EQ(f.StatusTxt->geometry().right() + 1, f.CreateNewFolderBtn->x() - 4);
+    // The tree: the width less 24, 8 below the status text, 8 above the buttons.
+    EXPECT_EQ(f.PTShellTree1->width(), 458 - 24);
+    EXPECT_EQ(f.PTShellTree1->y(), f.StatusTxt->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(f.PTShellTree1->geometry().bottom() + 1 + 16, f.OkBtn->y());
+    // Without create and delete: Cancel 16 from the right, OK 4 before it.
+    EXPECT_EQ(f.CancelBtn->geometry().right() + 1, 458 - 16);
+    EXPECT_EQ(f.OkBtn->geometry().right() + 1, f.CancelBtn->x() - 4);
+    auto *grip = f.findChild<QSizeGrip *>();
+    ASSERT_TRUE(grip);
+    EXPECT_EQ(grip->geometry(), QRect(458 - 13, 363 - 13, 13, 13));
+
+    // With them: OK at the tree's left, Cancel 4 after it; without the
+    // create icon the delete icon alone, the status text 8 before it.
+    f.CreateBtn->show();
+    f.DeleteBtn->show();
+    f.CreateNewFolderBtn->hide();
+    f.ArrangeControls();
+    EXPECT_EQ(f.OkBtn->x(), f.PTShellTree1->x());
+    EXPECT_EQ(f.CancelBtn->x(), f.OkBtn->geometry().right() + 1 + 4);
+    EXPECT_GT(f.CreateBtn->x(), f.CancelBtn->geometry().right());
+    EXPECT_EQ(f.StatusTxt->geometry().right() + 1, f.DeleteFolderBtn->x() - 8);
+    f.DeleteFolderBtn->hide();
+    f.ArrangeControls();
+    EXPECT_EQ(f.StatusTxt->geometry().right() + 1, 458 - 16);
 }
 
 TEST_F(FolderBrowseDlgTest, TheTreesEventsAreHandedToTheWindow)
@@ -116,7 +168,9 @@ TEST_F(FolderBrowseDlgTest, TheTreesEventsAreHandedToTheWindow)
 TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
 {
     m_dlg.Options |= Opt(ptfbCreateDeleteButtons);
-    bool rootRefused = false, childAllowed = false;
+    m_ns.Add("Computer/");
+    m_ns.SetVirtual("Computer");
+    bool rootRefused = false, childAllowed = false, computerRefused = false;
     QString nested;
     WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
         f.PTShellTree1->setCurrentItem(f.PTShellTree1->RootNode());
@@ -125,6 +179,11 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
         f.PTShellTree1->SetSelectedPath("::A");
         f.PTShellTree1->FlushPendingChange();
         childAllowed = f.DeleteBtn->isEnabled();
+        // A folder outside the file system takes neither a new folder nor a delete.
+        f.PTShellTree1->SetSelectedPath("::Computer");
+        f.PTShellTree1->FlushPendingChange();
+        computerRefused = f.PTShellTree1->currentItem() != f.PTShellTree1->RootNode() && !f.DeleteBtn->isEnabled() &&
+                          !f.DeleteFolderBtn->isEnabled() && !f.CreateBtn->isEnabled();
         try {
             m_dlg.Execute();
         } catch (const Exception &e) {
@@ -135,5 +194,6 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
     m_dlg.Execute();
     EXPECT_TRUE(rootRefused);
     EXPECT_TRUE(childAllowed);
+    EXPECT_TRUE(computerRefused);
     EXPECT_EQ(nested, "TSkFolderBrowseDlg already executing");
 }

@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
+#include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixUtils.h"
@@ -55,6 +56,7 @@ TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
     RunButton->setObjectName(QStringLiteral("RunButton"));
     RunButton->setIcon(RunIcon());
     RunButton->setToolTip(QStringLiteral("Run"));
+    connect(RunButton, &QToolButton::clicked, this, [this] { Run(); });
     toolBar->addWidget(RunButton);
     layout->addWidget(toolBar);
     ScrollBox = new QScrollArea(this);
@@ -123,6 +125,7 @@ void TEditFrameForm::BuildMenus()
     EditBackgroundMenuItem = item(FunctionsMenu, "EditBackgroundMenuItem", QStringLiteral("&Edit Background..."));
     RunTestMenuItem = item(FunctionsMenu, "RunTestMenuItem", QStringLiteral("Run (Test)..."));
     RunTestMenuItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    connect(RunTestMenuItem, &QAction::triggered, this, [this] { Run(); });
 
     Test1 = menuBar->addMenu(QStringLiteral("Test"));
     Test1->setObjectName(QStringLiteral("Test1"));
@@ -383,4 +386,19 @@ void TEditFrameForm::EditAnchors()
     m_canvas->update();
     m_designer->PlaceHandles();
     m_node->SetModified(true);
+}
+
+// ---- trying the slide ------------------------------------------------------------------
+
+void TEditFrameForm::Run()
+{
+    if (!m_canvas) return;
+    DestroyDesigner();
+    // The viewer shows the slide's objects: they come back when it hides.
+    const QPointer<QWidget> viewer = ViewerAccess::ShowFocusedTile();
+    while (viewer && viewer->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ViewerAccess::LetGoOf(m_node);
+    CreateDesigner();
+    m_node->RecacheFrom(m_node->GetObject(0));
+    UpdateMenus();
 }

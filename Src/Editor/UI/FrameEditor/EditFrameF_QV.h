@@ -59,6 +59,9 @@ public:
     QWidget *CreateObjectAt(QWidget *parent, int x, int y);
     void DeleteSelected();
     void EditAnchors();
+    // Tears the designer down, shows the focused tile (this slide) in the
+    // viewer, waits until the viewer hides and sets the designer up again.
+    void Run();
     void UpdateMenus();
 
     TqxControlsDesigner *Designer() const { return m_designer.get(); }

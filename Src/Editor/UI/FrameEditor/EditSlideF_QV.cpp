@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/EditSlideObjStylesF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/SlideTemplate_QV.h"
+#include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/graphics/FontResolver.h"
 
@@ -58,6 +59,7 @@ TEditSlideForm::TEditSlideForm(QWidget *parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, [this] { StoreTexts(); });
+    connect(sbFileNew, &QToolButton::clicked, this, [this] { Run(); });
 }
 
 void TEditSlideForm::BuildMenus()
@@ -95,6 +97,7 @@ void TEditSlideForm::BuildMenus()
     item(slide, "Autobullit1", QStringLiteral("Autobullit newlines"))->setVisible(false);
     connect(Editstyles1, &QAction::triggered, this, [this] { EditStyles(); });
     connect(Layout1, &QAction::triggered, this, [this] { EditAsFrame(); });
+    connect(Test1, &QAction::triggered, this, [this] { Run(); });
 
     hiddenMenu("View1", QStringLiteral("&View"));
     hiddenMenu("Help1", QStringLiteral("&Help"));
@@ -200,8 +203,19 @@ void TEditSlideForm::EditStyles()
     popup.exec();
 }
 
+void TEditSlideForm::Run()
+{
+    StoreTexts();
+    m_node->Objects().AutoSizeObjects();
+    m_node->LayoutObjects();
+    ViewerAccess::ShowFrame(m_node);
+}
+
 void TEditSlideForm::EditAsFrame()
 {
+    // The complex-slide editor takes the slide's objects onto its canvas:
+    // a viewer still showing them lets go first.
+    ViewerAccess::Close();
     TEditFrameForm form(this);
     form.SetNode(m_node);
     form.exec();

@@ -42,6 +42,8 @@ public:
     QString LinkKindToScreenText(int kind);
     void EditStyles();
     void EditAsFrame();
+    // The texts stored and the slide laid out, then shown in the viewer.
+    void Run();
 
     QScrollArea *ScrollBox;
     QWidget *EditControlsContainerPanel;

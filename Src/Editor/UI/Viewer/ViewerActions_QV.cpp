@@ -3,9 +3,9 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
-#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
@@ -118,8 +118,8 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
     Handle("DeleteSlideInPrjAction", &TViewerActions::DeleteSlideInPrj);
 
     qApp->installEventFilter(new TViewerKeys(*this));
-    // The crop dialog's "View" shows its result here.
-    TCropForm::ViewBitmapHook = [](const TInBitmap &picture) { GetViewerActions().ViewBitmap(picture); };
+    // The dialogs' "View" buttons show their pictures here.
+    BitmapViewer::Install([this](const TBitmap32 &bitmap) { ViewBitmap(bitmap); });
     // "Update from current settings" in the preferences reads the switches.
     GetOptionsForm().ViewerSetting = [this](const QString &box) -> std::optional<bool> {
         for (const QString &name : m_names)
@@ -131,10 +131,12 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
 
 TViewerActions::~TViewerActions()
 {
-    TCropForm::ViewBitmapHook = nullptr;
     if (OptionsFormExists()) GetOptionsForm().ViewerSetting = nullptr;
     FreeViewControllerForm();
-    if (Instance() == this) Instance() = nullptr;
+    if (Instance() == this) {
+        Instance() = nullptr;
+        BitmapViewer::Install(nullptr);
+    }
 }
 
 QAction *TViewerActions::Make(const char *name, const QString &caption, const QKeySequence &key, const QString &hint,

@@ -11,6 +11,7 @@
 #include "Src/Editor/UI/OutputRules_QV.h"
 #include "kits/controls/ColorBtn.h"
 #include "kits/controls/quorixProgressDialog.h"
+#include "platform/base/Exceptions.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
@@ -376,6 +377,16 @@ TEST(OutputDialog, ValidationStopsAtTheFirstFaultOnItsControl)
     go(f.MinHeightEdit, "Min. height must be less than 100000.");
     f.MinHeightEdit->setText("700");
     go(f.MaxHeightEdit, "Max. height  must be greater than or equal to min. height.");
+    // The record refuses a number of digits outside 1..100 before anything
+    // else is checked; the record stays in edit.
+    f.MinHeightEdit->setText("600");
+    f.DBEdit1->selectAll();
+    QTest::keyClicks(f.DBEdit1, "0");
+    const QStringList refused = d.Go({mrOk});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("0 is not a valid value for field 'MinDigits'. The allowed range is 1 to 100"))
+        << refused[0].toStdString();
+    EXPECT_EQ(f.MemTable.State(), dsEdit);
     // Nothing was made while the user corrected.
     EXPECT_FALSE(QFileInfo::exists(d.dir + "/out"));
     EXPECT_FALSE(f.RunOutputtedPrjButton->isVisible());
@@ -581,8 +592,16 @@ TEST(OutputDialog, RunsAndTestResult)
     f.PurposeComboBox->setCurrentIndex(2);
     const QString pages = d.dir + "/pages";
     f.DestPathEdit->setText(pages);
+    // The pages take the dialog's exit page and the options of its pages.
+    f.ExitEdit->setText("http://example.org/end.html");
+    f.NavigatorVisibleCheckBox->setChecked(false);
+    f.MemTable.FieldByName("AlternateTextCustom")->SetAsString("A & B");
     d.Go({mrYes, mrOk});
     EXPECT_TRUE(f.RunOutputtedPrjButton->isVisible());
+    const QString last = QString::fromLatin1(TestEnv::ReadFile(pages + "/Slide002.html"));
+    EXPECT_TRUE(last.contains("href=\"http://example.org/end.html\"")) << last.toStdString();
+    EXPECT_TRUE(last.contains("alt=\"A &amp; B\"")) << last.toStdString();
+    EXPECT_FALSE(last.contains("Exit.GIF")) << "no navigator";
     TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrOk);
     f.RunOutputtedPrjButton->click();
@@ -595,6 +614,14 @@ TEST(OutputDialog, RunsAndTestResult)
     TestEnv::Prompts().Answer(mrOk);
     f.RunOutputtedPrjButton->click();
     EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
+    // A failure while opening it is reported with its reason.
+    TOutputForm::OpenPage = [](const QString &) -> Desktop::OpenResult { throw EInOutError(QStringLiteral("no display")); };
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    TestEnv::Prompts().Answer(mrOk);
+    f.RunOutputtedPrjButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "There was a failure while using your current internet browser to "
+                                                   "display the slide show. (System message: \"no display\")");
     TOutputForm::OpenPage = nullptr;
 
     // A conversion run hides the button, and so does a cancelled run.

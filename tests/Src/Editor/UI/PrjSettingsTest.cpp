@@ -9,6 +9,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "kits/controls/quorixDBAware.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/ScopeGuard.h"
@@ -319,4 +320,51 @@ TEST(ProjectSettingsDialog, CaptionPreviewRandomSeedAndTransitionGroup)
     dialog.done(mrCancel);
     EXPECT_EQ(Prop(*project, "RandSeed").GetInt(), 12345);
     EXPECT_EQ(Prop(*project, "WipeGroupIdx").GetInt(), 3);
+}
+
+TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    Prop(project, "LogoImageFileName").SetStr(RedLogo(TestEnv::MakeTempDir()));
+    Prop(project, "UseCustomLogo").SetBool(true);
+    project.SetModified(false);
+    s.actions->UpdateActions();
+    ASSERT_EQ(ViewControllerForm(), nullptr);
+    DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
+                               "set PageControl 4\n"
+                               "press LogoImageViewButton\n"
+                               "wait 200\n"
+                               "press Cancel\n");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->ShowsBitmap);
+    FreeViewControllerForm();
+}
+
+// Values no dialog writes, from a hand-edited project: the previews that
+// cannot be drawn are reported and the dialog goes on.
+TEST(ProjectSettingsDialog, HugeValuesFromTheFileAreReported)
+{
+    const QString logo = RedLogo(TestEnv::MakeTempDir());
+    auto project = Project();
+    Prop(*project, "LogoImageFileName").SetStr(logo);
+    for (const char *m : {"LogoLeftMargin", "LogoTopMargin"}) Prop(*project, m).SetInt(2000000000);
+    Prop(*project, "AutoTextTVTextExtraWidth").SetInt(2000000000);
+    TEditPrjSettings dialog;
+    dialog.LoadFromProps(project->Properties());
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    dialog.show();
+    // The logo's canvas is too large to make.
+    EXPECT_EQ(dialog.LogoPreviewPicture(), nullptr);
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("allocate")) << TestEnv::Prompts().Texts()[0].toStdString();
+    EXPECT_NE(dialog.LogoImagePicture(), nullptr);
+    EXPECT_NE(dialog.CaptionPreviewPicture(), nullptr);
+    dialog.done(mrOk);
+    EXPECT_EQ(Prop(*project, "LogoLeftMargin").GetInt(), 2000000000);
+    EXPECT_EQ(Prop(*project, "AutoTextTVTextExtraWidth").GetInt(), 2000000000);
 }

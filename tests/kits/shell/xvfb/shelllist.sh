@@ -3,9 +3,10 @@
 # shell file list (pvtool shell-list-demo, 600x400 at 0,0, report view) over a
 # temporary folder T: a file made in T shows without input, Return on a folder
 # row and on a link to a folder goes there, Backspace comes back, a file row
-# dragged onto a folder row moves into it (Ctrl: copies), dropped onto the
-# list's own empty space stays, and a deletion answered No keeps the file. A
-# screenshot of the screen is kept in SHOTDIR.
+# dragged onto a folder row moves into it (Ctrl: copies; the right button:
+# as chosen from the menu at the drop), dropped onto the list's own empty
+# space stays, a deletion answered No keeps the file, and a right click opens
+# the row's menu. A screenshot of the screen is kept in SHOTDIR.
 pvtool=$1
 shots=$2
 command -v xdotool >/dev/null 2>&1 || exit 77
@@ -134,4 +135,32 @@ await_line '^prompt: ' || fail "no question before deleting"
 sleep 0.5
 [ -f "$T/b.txt" ] || fail "b.txt went although the answer was No"
 echo "ok: a deletion answered No keeps the file"
+
+# A right click opens the row's menu as the button comes up: its Delete asks.
+xdotool mousemove 60 "$(row 3)" click 3
+sleep 0.5
+xdotool key d
+i=0
+until [ "$(grep -c '^prompt: ' "$work/demo.out")" -ge 2 ]; do
+  i=$((i + 1))
+  [ "$i" -ge 50 ] && fail "the right click's menu did not run Delete"
+  sleep 0.1
+done
+echo "ok: a right click opens the menu"
+
+# A right-button drag onto a folder row asks at the drop: Move Here.
+xdotool mousemove 60 "$(row 3)"
+sleep 0.2
+xdotool mousedown 3
+for dy in 3 6 10; do xdotool mousemove 65 $(( $(row 3) - dy )); sleep 0.1; done
+xdotool mousemove 60 $(( $(row 1) + 2 ))
+sleep 0.3
+xdotool mousemove 60 "$(row 1)"
+sleep 0.5
+xdotool mouseup 3
+sleep 0.8
+xdotool key m
+sleep 0.8
+[ -f "$T/sub/b.txt" ] && [ ! -e "$T/b.txt" ] || fail "the right-button drag did not move b.txt into sub"
+echo "ok: a right-button drag asks at the drop"
 stop

@@ -4,8 +4,8 @@
 # folder inside one temporary folder T, whose trash is T's own: follow a
 # path, rename with F2, delete to the trash answered yes and no, a file with a
 # wildcard in its name, drag a folder onto another (move; Ctrl: copy; the
-# right button pressed meanwhile: nothing), and a copy onto a taken name
-# answered No. A screenshot of the tree is kept in SHOTDIR.
+# right button pressed meanwhile: nothing; a right-button drag: as chosen at
+# the drop), and a copy onto a taken name answered No. A screenshot of the tree is kept in SHOTDIR.
 pvtool=$1
 shots=$2
 command -v xdotool >/dev/null 2>&1 || exit 77
@@ -126,6 +126,24 @@ drag 2 3
 [ ! -e "$T/home/a" ] && [ -f "$T/home/b/a/inside.txt" ] || fail "a did not move into b"
 echo "ok: a drop moves on one volume"
 stop
+
+# A right-button drag asks at the drop (the menu waits for the release of a
+# right click, so the drag can start): Move Here. Rows: Desktop, Home, b, x.
+demo --select "$T/home/x"
+xdotool mousemove 90 "$(row 3)"
+sleep 0.2
+xdotool mousedown 3
+for dy in 3 6 10; do xdotool mousemove 95 $(( $(row 3) - dy )); sleep 0.1; done
+xdotool mousemove 90 "$(row 2)"
+sleep 0.3
+xdotool mouseup 3
+sleep 0.8
+xdotool key m
+sleep 0.8
+[ ! -e "$T/home/x" ] && [ -d "$T/home/b/x" ] || fail "the right-button drag did not move x into b"
+echo "ok: a right-button drag asks at the drop"
+stop
+mv "$T/home/b/x" "$T/home/x"
 
 # A copy onto a taken name, answered No, leaves both files as they were.
 mkdir -p "$T/home/c"

@@ -250,3 +250,27 @@ TEST_F(EditFrameForm, TheSelectionShowsItsHandlesOverTheSlide)
     EXPECT_NE(form->grab().toImage().pixelColor(corner - QPoint(4, 4)), QColor(Qt::black));
     form->done(QDialog::Accepted);
 }
+
+TEST_F(EditFrameForm, AnEditedObjectIsComposedAgainPlayedInAndSelected)
+{
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, Border()));
+    auto *after = static_cast<TQVMediaObject *>(frame->AddObject(otText, Border()));
+    auto *before = static_cast<TQVMediaObject *>(frame->GetObject(0));
+    Open();
+    TBitmap *backgroundPicture = before->PreparedBitmap();
+    text->SetTVTextBkgColor(TColor(0x0000FF));
+    text->SetBkgColor(TColor(0x00FF00));
+    text->SetText(QStringLiteral("Changed"));
+    form->ApplyObjectEdit(text);
+    // The box behind the lines takes the object's colour (the text's
+    // rendering may then nudge its red a little off the transparent colour).
+    EXPECT_EQ(int(text->GetTVTextBkgColor()) & 0xFFFF00, 0x00FF00);
+    EXPECT_EQ(before->PreparedBitmap(), backgroundPicture) << "objects before it keep their pictures";
+    for (TQVObject *o : {static_cast<TQVObject *>(text), static_cast<TQVObject *>(after)}) {
+        EXPECT_TRUE(o->isVisible());
+        EXPECT_EQ(o->PrepareLevel(), 2);
+    }
+    EXPECT_EQ(form->SelectedObject(), text);
+    EXPECT_EQ(form->Designer()->Handle(TCornerThing::TopLeft)->parentWidget(), Border());
+    form->done(QDialog::Accepted);
+}

@@ -7,7 +7,7 @@
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
-#include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
@@ -345,11 +345,11 @@ TEST(Viewer, AComplexSlideDockedShowsItsObjects)
 TEST(Viewer, OpenedFromAModalDialogItTakesTheInput)
 {
     EditorSession s(EditorSession::FreshProgramDir());
-    ASSERT_TRUE(TCropForm::ViewBitmapHook) << "the crop dialog's View is wired";
+    ASSERT_TRUE(BitmapViewer::Installed()) << "the dialogs' View is wired";
     QDialog dialog;
     bool modal = false, back = false;
     QTimer::singleShot(50, [&] {
-        TCropForm::ViewBitmapHook(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
+        BitmapViewer::View(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
         modal = QApplication::activeModalWidget() == ViewControllerForm();
         A("CloseAction")->trigger();
         QTimer::singleShot(50, [&] {

@@ -6,7 +6,8 @@
 # its pictures, the sound, "AUTORUN.INF" and "autorun". "Test &Result" starts
 # the copied replayer on the copied show, which plays (driven by its own
 # script) to its end; "&Close" closes the dialog. Screenshots of the dialog
-# before and after the run and of the show playing stay in OUTDIR.
+# (its graphics and scaling pages, then before and after the run) and of the
+# show playing stay in OUTDIR.
 command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
 start=$2
@@ -29,6 +30,13 @@ wait 300
 set PurposeComboBox 1
 set DestPathEdit $work/cd
 set BMPRadioBtn 1
+set FewColorRadioBtn 1
+wait 300
+screenshot $out/output_graphics.png
+set TrueColorRadioBtn 1
+set PageControl 4
+wait 300
+screenshot $out/output_scaling.png
 set PageControl 2
 wait 300
 screenshot $out/output_dialog.png
@@ -92,7 +100,7 @@ grep -q "^key Right" "$work/start.txt.log" || fail "the replayer's script did no
 [ "$(grep -c '^key Right' "$work/start.txt.log")" -eq 5 ] || fail "the show did not reach its last slide"
 grep -q 'StartPreload #0' "$work/trace.log" || fail "the first slide was not played"
 grep -q 'object' "$work/trace.log" && fail "an object of the show failed in the replayer"
-for f in output_dialog.png output_done.png output_show_1.png output_show_5.png; do
+for f in output_graphics.png output_scaling.png output_dialog.png output_done.png output_show_1.png output_show_5.png; do
   [ -s "$out/$f" ] || fail "no screenshot $f"
 done
 # The first slide filled the screen (it is not the editor's window).

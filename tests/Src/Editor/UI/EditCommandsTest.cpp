@@ -1,0 +1,482 @@
+// The editing commands in a running editor: copy, cut and paste of slides
+// and pictures, adding browser tiles, the deletes, the Clear commands, and
+// the tool commands that need no dialog of their own.
+#include "EditorSession.h"
+#include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Globals_Prj.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Pool/FastIniFile.h"
+#include "kits/shell/USkShellList.h"
+#include "platform/ui/AppHelp.h"
+#include "tests/support/RecordingDesktopProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QString Picture(const QString &dir, const QString &name, const char *colour = "red")
+{
+    const QString file = dir + "/" + name;
+    RunProgram("convert", {"-size", "40x30", QStringLiteral("xc:%1").arg(colour), file});
+    return file;
+}
+
+bool InTrash(const QString &name)
+{
+    return QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/" + name);
+}
+
+// An editor with a new project and the program's clipboard format.
+struct EditSession {
+    EditSession() : s(EditorSession::FreshProgramDir())
+    {
+        InitPrjGlobals();
+        s.dm->DocHandler().New();
+        dir = TestEnv::MakeTempDir();
+    }
+    ~EditSession()
+    {
+        if (s.form) {
+            if (s.View()) project().SetModified(false);
+            s.End();
+        }
+        ClearPrjGlobals();
+    }
+    TPrjDataSaved &project() { return s.View()->Project(); }
+    TQVNodeData &AddSlide(const QString &name, const char *colour = "red")
+    {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &project().Properties(), &project());
+        node->SetMediaFilePath(Picture(dir, name, colour));
+        node->SetShortCut(true);
+        project().AddNode(std::move(node));
+        return *project().GetNode(project().GetNodeCount() - 1);
+    }
+    void FocusStrip(int current, const QList<int> &selected)
+    {
+        s.View()->ListView()->setFocus();
+        EditorSession::Settle();
+        s.View()->SetCurrentIndex(current);
+        s.View()->SetSelectedIndexes(selected);
+    }
+    // The Files view shows folder, has the focus and the tiles selected.
+    TFilesView &FocusFiles(const QString &folder, const QList<int> &selected)
+    {
+        s.form->BrowsersPageControl()->setCurrentIndex(0);
+        s.form->SetFolder(folder);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+        TFilesView &files = *s.form->FilesView();
+        files.setFocus();
+        EditorSession::Settle();
+        for (int n = 0; n < selected.size(); ++n)
+            files.FocusItem(selected[n], n == 0, n == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
+        return files;
+    }
+    void Run(const char *action)
+    {
+        QAction *a = s.actions->Action(action);
+        s.actions->UpdateActions();
+        ASSERT_TRUE(TActionsDM::IsCommandEnabled(a)) << action;
+        a->trigger();
+    }
+    QString UndoText()
+    {
+        s.actions->UpdateActions();
+        return s.actions->Action("UndoAction")->text();
+    }
+    QStringList Signatures()
+    {
+        QStringList names;
+        for (int i = 0; i < project().GetNodeCount(); ++i) names << project().GetNode(i)->GetSignature();
+        return names;
+    }
+
+    EditorSession s;
+    QString dir;
+};
+
+}
+
+TEST(EditCommands, PasteRemakesACopyOfFilesAndClonesACopyOfSlides)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    Picture(folder, "a.png", "red");
+    Picture(folder, "b.png", "green");
+    Picture(folder, "c.png", "blue");
+    auto &kept = static_cast<TImageNodeData &>(e.AddSlide("kept.png"));
+    kept.SetTimeOutSecs(17);
+    kept.SetSignature("kept");
+
+    e.FocusFiles(folder, {0, 2});
+    e.Run("CopyAction");
+    // The clipboard holds the two files' nodes, numbered from 0.
+    const QByteArray text = NodeClipboard::ClipboardBytes();
+    EXPECT_EQ(TFastMemIniFile(QString(), text).ReadInteger("Nodes", "Count", 0), 2);
+    EXPECT_EQ(TestEnv::ReadFile(ClipboardHelperFileName), text);
+
+    e.FocusStrip(-1, {});
+    e.Run("PasteAction");
+    // No current slide: the paste goes first, made anew from the files.
+    ASSERT_EQ(e.project().GetNodeCount(), 3);
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "c", "kept"}));
+    for (int i : {0, 1}) EXPECT_TRUE(e.project().GetNode(i)->GetShortCut()) << i;
+    EXPECT_EQ(e.s.View()->SelectedIndexes(), QList<int>({0, 1}));
+    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
+
+    // A copy of a slide keeps its own settings, after the current slide.
+    e.FocusStrip(2, {2});
+    e.Run("CopyAction");
+    e.FocusStrip(0, {0});
+    e.Run("PasteAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "kept", "c", "kept"}));
+    EXPECT_EQ(static_cast<TImageNodeData *>(e.project().GetNode(1))->GetTimeOutSecs(), 17);
+    EXPECT_NE(e.project().GetNode(1), e.project().GetNode(3));
+
+    // Undo returns to before the last paste.
+    e.Run("UndoAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "c", "kept"}));
+}
+
+TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
+{
+    EditSession e;
+    e.AddSlide("a.png").SetSignature("a");
+    e.FocusStrip(0, {0});
+    e.Run("CopyAction");
+    const QByteArray text = NodeClipboard::ClipboardBytes();
+    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(text + QByteArray(100, '\0')).release());
+    e.Run("PasteAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
+    const QString undo = e.UndoText();
+
+    QByteArray random(2000, Qt::Uninitialized);
+    for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(random).release());
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    e.Run("PasteAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
+    EXPECT_EQ(e.UndoText(), undo);
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("The clipboard holds no slides that can be pasted"))
+        << TestEnv::Prompts().Texts()[0].toStdString();
+}
+
+TEST(EditCommands, PastedBitmapsArePicturesInMemoryNumberedFromZero)
+{
+    EditSession e;
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(image);
+    e.FocusStrip(-1, {});
+    e.Run("PasteAction");
+    e.Run("PasteAction");
+    ASSERT_EQ(e.project().GetNodeCount(), 2);
+    // The second paste went after the first, the current slide.
+    for (int i : {0, 1}) {
+        TQVNodeData *node = e.project().GetNode(i);
+        EXPECT_EQ(node->GetKind(), 6);
+        EXPECT_EQ(node->GetMediaFilePath(), TImageNodeData::InMemoryFolder() + QStringLiteral("/Picture%1.bmp").arg(i));
+        EXPECT_EQ(node->GetSignature(), "Pasted from clipboard");
+        EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", node->GetMediaFilePath()}).trimmed(), "24 16");
+    }
+    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
+    // The pictures go when the program ends.
+    const QString picture = e.project().GetNode(0)->GetMediaFilePath();
+    e.project().SetModified(false);
+    e.s.End();
+    EXPECT_FALSE(QFileInfo::exists(picture));
+}
+
+TEST(EditCommands, CutRemovesTheSlidesKeepsTheirFilesAndTakesNoUndoStep)
+{
+    EditSession e;
+    for (const char *name : {"a", "b", "c"}) e.AddSlide(QString::fromLatin1(name) + ".png").SetSignature(name);
+    e.FocusStrip(2, {2});
+    e.Run("InsertMenuAction");
+    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Insert Index Slide'");
+    ASSERT_EQ(e.project().GetNodeCount(), 4);
+    EXPECT_EQ(e.project().GetNode(3)->GetKind(), 4);
+
+    e.FocusStrip(1, {0, 1});
+    e.Run("CutAction");
+    EXPECT_EQ(e.Signatures().mid(0, 1), QStringList({"c"}));
+    EXPECT_EQ(e.project().GetNodeCount(), 2);
+    for (const char *name : {"a.png", "b.png"}) EXPECT_TRUE(QFileInfo::exists(e.dir + "/" + name)) << name;
+    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Insert Index Slide'");
+    EXPECT_EQ(TFastMemIniFile(QString(), NodeClipboard::ClipboardBytes()).ReadInteger("Nodes", "Count", 0), 2);
+}
+
+TEST(EditCommands, NewSlidesGoAfterTheCurrentOneAndOpenTheirEditors)
+{
+    EditSession e;
+    e.AddSlide("a.png").SetSignature("a");
+    e.AddSlide("b.png").SetSignature("b");
+    const struct {
+        const char *action;
+        int kind;
+        const char *caption;
+        const char *editor; // the modal window that opens, none for a menu
+    } cases[] = {{"InsertComplexAction", 10, "Insert Complex Slide", "TEditFrameForm"},
+                 {"InsertTemplateAction", 5, "Insert Template Slide", "TEditSlideForm"},
+                 {"InsertMenuAction", 4, "Insert Index Slide", nullptr}};
+    for (const auto &c : cases) {
+        e.FocusStrip(0, {0});
+        QString opened;
+        QTimer::singleShot(200, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        e.Run(c.action);
+        EXPECT_EQ(opened, QString::fromLatin1(c.editor ? c.editor : "")) << c.action;
+        ASSERT_EQ(e.project().GetNodeCount(), 3) << c.action;
+        EXPECT_EQ(e.project().GetNode(1)->GetKind(), c.kind) << c.action;
+        EXPECT_EQ(e.s.View()->CurrentIndex(), 1) << c.action;
+        EXPECT_EQ(e.UndoText(), QStringLiteral("&Undo 'Project -> %1'").arg(c.caption));
+        e.Run("UndoAction");
+        EXPECT_EQ(e.Signatures(), QStringList({"a", "b"}));
+    }
+}
+
+TEST(EditCommands, DeletingSlidesKeepsOrTrashesTheirFiles)
+{
+    EditSession e;
+    for (const char *name : {"a", "b", "c"}) e.AddSlide(QString::fromLatin1(name) + ".png").SetSignature(name);
+    e.FocusStrip(1, {1});
+    e.Run("DelSlideAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "c"}));
+    EXPECT_TRUE(QFileInfo::exists(e.dir + "/b.png"));
+    EXPECT_EQ(e.UndoText(), "&Undo 'Thumbnail -> Delete Slide'");
+    e.Run("UndoAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"a", "b", "c"}));
+
+    const QString warning = "WARNING! This will delete all selected slides in the project and also move the associated "
+                            "files to the recycle bin. Continue?";
+    for (int answer : {mrNo, mrYes}) {
+        e.FocusStrip(2, {0, 2});
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(answer);
+        e.Run("DelFileInProjectAction");
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({warning}));
+    }
+    EXPECT_EQ(e.Signatures(), QStringList({"b"}));
+    for (const char *name : {"a.png", "c.png"}) {
+        EXPECT_FALSE(QFileInfo::exists(e.dir + "/" + name)) << name;
+        EXPECT_TRUE(InTrash(name)) << name;
+    }
+    EXPECT_EQ(e.UndoText(), "&Undo ") << "no undo step of its own, and the one before went with the undo";
+}
+
+TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    for (const char *name : {"d1.png", "d2.png", "d3.png"}) Picture(folder, name);
+    const QString question = "This will delete all selected thumbnails and move the files to the recycle bin. Continue?";
+    for (int answer : {mrNo, mrYes}) {
+        TFilesView &files = e.FocusFiles(folder, {1});
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(answer);
+        e.Run("DelFileAction");
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({question}));
+        EXPECT_EQ(files.GetTileCount(), answer == mrYes ? 2 : 3);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/d2.png"));
+    EXPECT_TRUE(InTrash("d2.png"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/d1.png"));
+}
+
+TEST(EditCommands, AddAllAddAndInsertMakeSlidesOfTheFilesTiles)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    for (const char *name : {"f1.png", "f2.png", "f3.png"}) Picture(folder, name);
+    TFilesView &files = e.FocusFiles(folder, {0});
+    e.Run("AddAllThumbsAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"f1", "f2", "f3"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(files.GetTile(i)->Used) << i;
+        EXPECT_TRUE(e.project().GetNode(i)->GetShortCut()) << i;
+    }
+    EXPECT_EQ(e.s.View()->CurrentIndex(), 2);
+    EXPECT_EQ(e.s.View()->SelectedIndexes(), QList<int>({0, 1, 2}));
+    EXPECT_TRUE(files.hasFocus()) << "the browser keeps the focus";
+    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Add All Thumbnails'");
+
+    files.FocusItem(1, true, Qt::NoModifier, false);
+    e.Run("AddThumbnailsAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"f1", "f2", "f3", "f2"}));
+    // Insert goes after the strip's current slide.
+    e.s.View()->SetCurrentIndex(0);
+    files.FocusItem(2, true, Qt::NoModifier, false);
+    e.Run("InsertThumbnailsAction");
+    EXPECT_EQ(e.Signatures(), QStringList({"f1", "f3", "f2", "f3", "f2"}));
+    EXPECT_EQ(e.s.View()->CurrentIndex(), 1);
+}
+
+TEST(EditCommands, ClearCommandsResetTheSettingsOfEverySlideButSounds)
+{
+    EditSession e;
+    TPrjDataSaved &p = e.project();
+    for (int kind : {6, 10, 5, 4, 13}) p.AddNode(TQVNodeData::CreateOfKind(kind, &p.Properties(), &p));
+    for (int i = 0; i < 4; ++i) {
+        auto *image = static_cast<TImageNodeData *>(p.GetNode(i));
+        image->SetWipeGroupIdx(3);
+        image->SetWipeIdx(1);
+        image->SetTimeOutSecs(9);
+        image->SetUseTimeOut(true);
+        image->SetWaitForNarration(false);
+    }
+    TFastMemIniFile before{QString(), QByteArray()};
+    p.GetNode(4)->Properties().SaveToIni(before, 4, -1);
+    const struct {
+        const char *action, *caption;
+        QStringList reset, kept;
+    } cases[] = {{"InheritTransitionsAction", "Clear Transition Settings for all image slides",
+                  {"WipeGroupIdx", "WipeIdx"}, {"TimeOutSecs", "UseTimeOut", "WaitForNarration"}},
+                 {"InheritTimeOutAction", "Clear Auto Advance settings for all slides",
+                  {"TimeOutSecs", "UseTimeOut", "WaitForNarration"}, {}}};
+    for (const auto &c : cases) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run(c.action);
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Done!"}));
+        EXPECT_EQ(e.UndoText(), QStringLiteral("&Undo 'Thumbnail -> %1'").arg(c.caption));
+        for (int i = 0; i < 4; ++i) {
+            for (const QString &name : c.reset)
+                EXPECT_TRUE(p.GetNode(i)->Properties().ValueByName(name)->IsInherited()) << c.action << i << name.toStdString();
+            for (const QString &name : c.kept)
+                EXPECT_FALSE(p.GetNode(i)->Properties().ValueByName(name)->IsInherited()) << c.action << i << name.toStdString();
+        }
+    }
+    TFastMemIniFile after{QString(), QByteArray()};
+    p.GetNode(4)->Properties().SaveToIni(after, 4, -1);
+    EXPECT_EQ(after.Text(), before.Text()) << "the sound is left alone";
+}
+
+TEST(EditCommands, ExifRefusesOtherFormatsAndWaitsForItsDialog)
+{
+    EditSession e;
+    e.AddSlide("photo.png").SetShortCut(false);
+    e.FocusStrip(0, {0});
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    e.Run("ExifAction");
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList({"Only jpeg and tiff files contains IPTC and/or EXIF information. \r\nIt is not possible to "
+                           "use the \"IPTC/EXIF File Information...\" feature on files in other image formats."}));
+    e.project().GetNode(0)->SetMediaFilePath(e.dir + "/photo.JPG");
+    e.s.actions->UpdateActions();
+    EXPECT_FALSE(TActionsDM::IsCommandEnabled(e.s.actions->Action("ExifAction")));
+}
+
+TEST(EditCommands, MailHelpContentsAndTheWebPages)
+{
+    EditSession e;
+    {
+        TRecordingDesktopProgram mail({"x-scheme-handler/mailto"});
+        e.Run("MailAction");
+        EXPECT_EQ(mail.Recorded(), QStringList({"mailto:mail@quorix.invalid?subject=Pictavio"}));
+        // No mail program, and nothing to hand the address to.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", TestEnv::MakeTempDir().toLocal8Bit());
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run("MailAction");
+        qputenv("PATH", path);
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Unable to start your mail program."}));
+    }
+    {
+        TRecordingDesktopProgram browser({"x-scheme-handler/http"});
+        e.Run("WWWquorixAction");
+        EXPECT_EQ(browser.Recorded(), QStringList({"http://www.quorix.example"}));
+    }
+    // A fake in the router's place.
+    QList<unsigned> commands;
+    const THelpEvent previous = AppHelp::SetHelpHandler([&](unsigned command, const QVariant &, bool &callHelp) {
+        commands << command;
+        callHelp = false;
+        return true;
+    });
+    e.Run("HelpContentsAction");
+    AppHelp::SetHelpHandler(previous);
+    EXPECT_EQ(commands, QList<unsigned>({HELP_CONTENTS}));
+}
+
+TEST(EditCommands, NewFolderAsksToShowTheExplorerFolderFirst)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    e.s.form->SetFolder(folder);
+    EditorSession::Settle();
+    QAction *explorer = e.s.actions->Action("ViewExplorerFolderAction");
+    ASSERT_FALSE(explorer->isChecked());
+    auto *shellList = e.s.form->findChild<TSkShellList *>();
+    ASSERT_TRUE(shellList);
+    const QString question = "In order to create a new folder, Pictavio must display the \"Explorer Folder\" (You can "
+                             "do this manually next time in the View Menu)\n\nContinue?";
+    for (int answer : {mrNo, mrYes}) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(answer);
+        e.Run("NewFolderAction");
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({question}));
+        EXPECT_EQ(explorer->isChecked(), answer == mrYes);
+        EXPECT_EQ(shellList->isVisible(), answer == mrYes);
+        EXPECT_EQ(QFileInfo(folder + "/New Folder").isDir(), answer == mrYes);
+    }
+}
+
+TEST(EditCommands, AMissingPictureIsFoundBesideTheProjectOrAskedFor)
+{
+    EditSession e;
+    const QString show = TestEnv::MakeTempDir(), elsewhere = TestEnv::MakeTempDir();
+    Picture(show, "beside.png");
+    const QString picked = Picture(elsewhere, "picked.png");
+    TestEnv::WriteFile(show + "/show.QVP", "[Div]\r\nVersion=3\r\n[Nodes]\r\nCount=3\r\n"
+                                           "[Nodes0]\r\nKind=6\r\nFilePath=\"/old/place/beside.png\"\r\n"
+                                           "[Nodes1]\r\nKind=6\r\nFilePath=\"/old/place/gone1.png\"\r\n"
+                                           "[Nodes2]\r\nKind=6\r\nFilePath=\"/old/place/gone2.png\"\r\n");
+    const QString question = "The media file \"/old/place/gone1.png\" associated with Slide number 2 was not found in "
+                             "the original location nor in the folder where the project file is located. \n\nDo you "
+                             "want to specify a new location/file name?";
+    // No to all on the first question: no second one.
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrNoToAll);
+    e.s.dm->DocHandler().OpenFile(show + "/show.QVP");
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({question}));
+    EXPECT_EQ(e.project().GetNode(0)->GetMediaFilePath(), show + "/beside.png") << "taken without a question";
+    EXPECT_EQ(e.project().GetNode(1)->GetMediaFilePath(), "/old/place/gone1.png");
+
+    // Opened again, it asks again; Yes and a picked file replace the path.
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    TestEnv::Prompts().AnswerFile(picked);
+    TestEnv::Prompts().Answer(mrNo);
+    e.s.dm->DocHandler().OpenFile(show + "/show.QVP");
+    const auto &asked = TestEnv::Prompts().Requests();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].Kind, PromptKind::OpenFile);
+    EXPECT_EQ(asked[1].FileName, "gone1.png");
+    EXPECT_EQ(asked[1].InitialDir, "/old/place");
+    EXPECT_TRUE(asked[1].Filter.contains("*.png")) << asked[1].Filter.toStdString();
+    EXPECT_TRUE(asked[2].Text.startsWith("The media file \"/old/place/gone2.png\" associated with Slide number 3"));
+    EXPECT_EQ(e.project().GetNode(1)->GetMediaFilePath(), picked);
+    EXPECT_EQ(e.project().GetNode(2)->GetMediaFilePath(), "/old/place/gone2.png");
+}

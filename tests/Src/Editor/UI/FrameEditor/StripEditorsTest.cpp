@@ -1,0 +1,140 @@
+// The strip's new complex and template slides open their editors, modally,
+// on the new node; the tile takes the slide's caption afterwards.
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
+#include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
+#include "tests/Src/Editor/UI/EditorSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+// Runs look on the modal window that opens next, then closes it.
+template <class Form>
+void WhenOpen(const std::function<void(Form &)> &look, bool *seen)
+{
+    QTimer::singleShot(0, [look, seen] {
+        QTest::qWaitFor([] { return qobject_cast<Form *>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
+        if (!form) return;
+        *seen = true;
+        look(*form);
+        form->done(QDialog::Accepted);
+    });
+}
+
+} // namespace
+
+TEST(StripEditors, ANewComplexSlideOpensTheEditorAndTheTileFollowsIt)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    WhenOpen<TEditFrameForm>(
+        [](TEditFrameForm &form) {
+            EXPECT_EQ(form.windowTitle(), "Edit Complex Slide - (Unnamed Complex Slide)");
+            form.StartAdding(TEditFrameForm::nkText);
+            form.CreateObjectAt(form.Node()->GetObject(1), 10, 20);
+            form.Node()->SetSignature(QStringLiteral("Sig"));
+        },
+        &seen);
+    TQVNodeIconView *tile = session.View()->NewNodeOfKind(10);
+    ASSERT_TRUE(seen);
+    ASSERT_NE(tile, nullptr);
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile->Node());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetObjectCount(), 3);
+    EXPECT_EQ(frame->GetObject(0)->parentWidget(), nullptr) << "back with the node";
+    EXPECT_EQ(tile->Caption(), "Sig");
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, ANewTemplateSlideOpensTheSlideEditorWithTheDefaultLayout)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    WhenOpen<TEditSlideForm>(
+        [&session](TEditSlideForm &form) {
+            EXPECT_EQ(form.windowTitle(), "Edit Slide");
+            EXPECT_EQ(form.parentWidget(), session.form.get());
+        },
+        &seen);
+    TQVNodeIconView *tile = session.View()->NewNodeOfKind(5);
+    ASSERT_TRUE(seen);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(dynamic_cast<TFrameNodeData *>(tile->Node())->GetObjectCount(), 6);
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    bool viewerSeen = false;
+    WhenOpen<TEditFrameForm>(
+        [&viewerSeen](TEditFrameForm &form) {
+            form.StartAdding(TEditFrameForm::nkText);
+            form.Designer()->Select(form.CreateObjectAt(form.Node()->GetObject(1), 30, 40));
+            ASSERT_TRUE(form.ObjectMenu->isEnabled());
+            // Once the slide has come in with its wipes, Escape goes to the
+            // viewer through the window system, which drops input to a window
+            // that a modal window blocks. The wipes run inside the viewer's
+            // showing: the test only looks between them.
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&poll, &viewerSeen, &form] {
+                TViewControllerForm *viewer = ViewControllerForm();
+                if (!viewer || !viewer->isVisible() || viewer->Switching) return;
+                poll.stop();
+                viewerSeen = true;
+                EXPECT_EQ(viewer->Node, form.Node());
+                EXPECT_EQ(form.Canvas(), nullptr) << "torn down while the viewer shows the slide";
+                viewer->activateWindow();
+                QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+            });
+            poll.start();
+            bool forced = false;
+            QTimer rescue;
+            rescue.setSingleShot(true);
+            QObject::connect(&rescue, &QTimer::timeout, [&forced] {
+                if (TViewControllerForm *viewer = ViewControllerForm(); viewer && viewer->isVisible()) {
+                    forced = true;
+                    viewer->close();
+                }
+            });
+            rescue.start(15000);
+            form.Run();
+            EXPECT_TRUE(viewerSeen);
+            EXPECT_FALSE(forced) << "the viewer took no key";
+            if (TViewControllerForm *viewer = ViewControllerForm())
+                EXPECT_EQ(viewer->windowModality(), Qt::NonModal) << "a plain window again";
+            ASSERT_NE(form.Canvas(), nullptr);
+            EXPECT_EQ(form.Node()->GetObject(0)->parentWidget(), static_cast<QWidget *>(form.Canvas()));
+            EXPECT_EQ(form.SelectedObject(), nullptr);
+            EXPECT_FALSE(form.ObjectMenu->isEnabled());
+            EXPECT_EQ(form.Designer()->RootControl(), form.Node()->GetObject(1));
+            EXPECT_EQ(form.Node()->GetObject(2)->PrepareLevel(), 2);
+        },
+        &seen);
+    session.View()->NewNodeOfKind(10);
+    EXPECT_TRUE(seen);
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}

@@ -1,0 +1,144 @@
+// The node clipboard: what a copy writes, how a paste reads it back (from the
+// editor's own lists, after trailing bytes, from bytes that are no slides),
+// and the pvtool probes over it.
+#include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Pool/FastIniFile.h"
+#include "platform/base/Exceptions.h"
+#include "tests/support/ExceptionText.h"
+#include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+// Three image slides over pictures ImageMagick drew; the second waits 17
+// seconds, a setting of its own.
+struct ThreeSlides {
+    FreshGlobalDefaults defaults;
+    ThreeSlides()
+    {
+        dir = TestEnv::MakeTempDir();
+        for (const char *name : {"red", "green", "blue"}) {
+            const QString file = dir + "/" + name + ".png";
+            RunProgram("convert", {"-size", "40x30", QStringLiteral("xc:%1").arg(name), file});
+            std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &project.Properties(), &project);
+            node->SetMediaFilePath(file);
+            node->SetSignature(name);
+            project.AddNode(std::move(node));
+        }
+        static_cast<TImageNodeData *>(project.GetNode(1))->SetTimeOutSecs(17);
+        project.SaveToFile(dir + "/three.qvp");
+        helper = dir + "/Pictavio Clipboard Helper File.qvn";
+    }
+    QString File(const char *name) const { return dir + "/" + name + ".png"; }
+
+    QString dir, helper;
+    TPrjDataSaved project;
+};
+
+}
+
+TEST(NodeClipboard, ACopyOfTheFirstAndThirdSlideNumbersThemZeroAndOne)
+{
+    ThreeSlides three;
+    const QByteArray text =
+        NodeClipboard::WriteNodes({three.project.GetNode(0), three.project.GetNode(2)}, three.helper);
+    EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+    QStringList sections = NodeClipboard::SectionNames(text);
+    sections.sort();
+    // No project settings, no styles: the nodes and their count only.
+    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1"}));
+    TFastMemIniFile ini(QString(), text);
+    EXPECT_EQ(ini.ReadInteger("Nodes", "Count", 0), 2);
+    // The writer quotes its strings.
+    EXPECT_EQ(ini.ReadString("Nodes0", "Signature", ""), "\"red\"");
+    EXPECT_EQ(ini.ReadString("Nodes1", "Signature", ""), "\"blue\"");
+    EXPECT_EQ(ini.ReadString("Nodes1", "FilePath", ""), "\"" + three.File("blue") + "\"");
+}
+
+TEST(NodeClipboard, PastedNodesAreClonedOrMadeAnewByTheirShortCut)
+{
+    ThreeSlides three;
+    TPrjDataSaved target;
+    const int defaultTimeOut = TImageNodeData(&target.Properties()).GetTimeOutSecs();
+    ASSERT_NE(defaultTimeOut, 17);
+    // A strip tile's node carries its settings; a browser tile's node is its
+    // file (ShortCut off) and takes the pasting project's defaults.
+    const struct {
+        bool shortCut;
+        int timeOut; // TimeOutSecs of the pasted green slide
+    } cases[] = {{true, 17}, {false, defaultTimeOut}};
+    for (const auto &c : cases) {
+        three.project.GetNode(1)->SetShortCut(c.shortCut);
+        const QByteArray text = NodeClipboard::WriteNodes({three.project.GetNode(1)}, three.helper);
+        std::vector<std::unique_ptr<TQVNodeData>> nodes = NodeClipboard::PastedNodes(text, three.helper, target);
+        ASSERT_EQ(nodes.size(), 1u);
+        auto &node = static_cast<TImageNodeData &>(*nodes[0]);
+        EXPECT_EQ(node.GetTimeOutSecs(), c.timeOut) << c.shortCut;
+        EXPECT_EQ(node.GetMediaFilePath(), three.File("green")) << c.shortCut;
+        EXPECT_TRUE(node.GetShortCut()) << c.shortCut;
+        EXPECT_EQ(node.GetProject(), &target);
+    }
+}
+
+TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefused)
+{
+    ThreeSlides three;
+    const QByteArray text = NodeClipboard::WriteNodes({three.project.GetNode(0), three.project.GetNode(2)}, three.helper);
+    EXPECT_EQ(NodeClipboard::TextPart(text + QByteArray(100, '\0')), text);
+    TPrjDataSaved target;
+    const auto nodes = NodeClipboard::PastedNodes(text + QByteArray(100, '\0'), three.helper, target);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1]->GetSignature(), "blue");
+    // Only the text went into the helper file.
+    EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+
+    QByteArray random(4096, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &b : random) b = static_cast<char>(generator.bounded(256));
+    for (const QByteArray &bad : {random, QByteArray(), QByteArray("[Nodes]\r\nCount=0\r\n"), QByteArray(64, '\0')}) {
+        EXPECT_THROW(NodeClipboard::PastedNodes(bad, three.helper, target), Exception);
+        // The helper file is not replaced by bytes that name no slides.
+        EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+    }
+    EXPECT_EQ(target.GetNodeCount(), 0);
+    // A count beyond the sections: the reader's own error.
+    const QByteArray broken = "[Nodes]\r\nCount=2\r\n[Nodes0]\r\nFilePath=x.png\r\n";
+    const QString error = MessageOf<Exception>([&] { NodeClipboard::PastedNodes(broken, three.helper, target); });
+    EXPECT_TRUE(error.contains("Message: Illegal nodekind")) << error.toStdString();
+}
+
+TEST(NodeClipboard, ProbesCopyAndPasteAsTheCommandsDo)
+{
+    ThreeSlides three;
+    const QString text = TestEnv::RunTool("pvtool", {"nodes-clip", three.dir + "/three.qvp", "0,2"});
+    QStringList sections = NodeClipboard::SectionNames(text.toUtf8());
+    sections.sort();
+    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1"}));
+    const QString clip = TestEnv::WriteFile(three.dir + "/clip.bin", text.toUtf8() + QByteArray(100, '\0'));
+    const QString out = three.dir + "/out.qvp";
+    EXPECT_EQ(TestEnv::RunTool("pvtool", {"nodes-paste", three.dir + "/three.qvp", clip, "1", out}),
+              QStringLiteral("1 6 1 %1\n2 6 1 %2\n").arg(three.File("red"), three.File("blue")));
+    TPrjDataSaved pasted;
+    pasted.LoadFromIniFile(out, true);
+    ASSERT_EQ(pasted.GetNodeCount(), 5);
+    EXPECT_EQ(pasted.GetNode(3)->GetSignature(), "green");
+
+    const QString random = TestEnv::WriteFile(three.dir + "/random.bin", QByteArray("\x01\x7f[\xff=\x02", 6));
+    int exitCode = 0;
+    QString errors;
+    const QString printed =
+        TestEnv::RunTool("pvtool", {"nodes-paste", three.dir + "/three.qvp", random, "0", three.dir + "/no.qvp"},
+                         &exitCode, &errors);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(errors.contains("The clipboard holds no slides that can be pasted")) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(three.dir + "/no.qvp"));
+}
