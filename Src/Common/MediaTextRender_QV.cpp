@@ -85,9 +85,14 @@ void TQVTextObject::LoadContent(TBitmap *background)
 
     const unsigned format = TextFormat();
     const QString text = GetText();
-    const int ew = GetTVTextExtraWidth();
-    const int eh = GetTVTextExtraHeight();
-    const int width = GetWidth();
+    // A hand-edited file can hold any number here. Margins are held to a
+    // thousand pixels: more shows nothing more, and would overflow the sums
+    // below or keep the narrowing loop running for ages.
+    constexpr int kMaxExtra = 1000;
+    constexpr int kMaxWidth = 1 << 20;
+    const int ew = std::clamp(GetTVTextExtraWidth(), -kMaxExtra, kMaxExtra);
+    const int eh = std::clamp(GetTVTextExtraHeight(), -kMaxExtra, kMaxExtra);
+    const int width = std::clamp(GetWidth(), -kMaxWidth, kMaxWidth);
     auto measure = [&](TRect &r) { content.Canvas().DrawText(text, r, format | DT_CALCRECT); };
     TRect r(ew, eh, width - 2 * ew, 10000);
     measure(r);

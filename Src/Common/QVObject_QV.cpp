@@ -212,6 +212,14 @@ QString TQVObject::GetDescription() const
 
 // ---- geometry ------------------------------------------------------------------
 
+std::unique_ptr<TPropValueList> TQVObject::ReplaceProps(std::unique_ptr<TPropValueList> list)
+{
+    // A list of other descriptors would read other properties under the same slots.
+    PV_ASSERT(list && list->Descrs() == m_props->Descrs(), kUnit, __LINE__);
+    std::swap(m_props, list);
+    return list;
+}
+
 int TQVObject::IntProp(const QString &name) const { return m_props->ValueByName(name)->GetInt(); }
 void TQVObject::SetIntProp(const QString &name, int value) { m_props->ValueByName(name)->SetInt(value); }
 bool TQVObject::BoolProp(const QString &name) const { return m_props->ValueByName(name)->GetBool(); }

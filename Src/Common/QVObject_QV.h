@@ -90,6 +90,11 @@ public:
     QPointer<TQVObject> AnchorBottom;
 
     TPropValueList &Props() const { return *m_props; }
+    // Puts list (of this object's descriptors) in place of the object's
+    // property list and hands the old one back: a dialog keeps a copy while
+    // the user tries settings out on the object, and one of the two lists
+    // stays with the object in the end.
+    std::unique_ptr<TPropValueList> ReplaceProps(std::unique_ptr<TPropValueList> list);
     int PrepareLevel() const { return m_prepareLevel; }
 
     // ---- binding and identity ----

@@ -2,6 +2,7 @@
 
 #include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkOverlayIcons.h"
 #include "kits/shell/SkShellDrag.h"
 #include "kits/shell/SkShellKeys.h"
 #include "kits/shell/USkShConsts.h"
@@ -384,8 +385,7 @@ bool TSkCustomShellTree::AddItem(const PShellFolder &folder, const TItemIdList &
     const bool isFolder = attributes & SFGAO_FOLDER, subfolders = attributes & SFGAO_HASSUBFOLDER;
     const bool expandable = Has(ptstoIncludeNonFolders) ? (isFolder || subfolders) : (isFolder && subfolders);
     child->setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
-    if (attributes & SFGAO_SHARE) child->setData(0, kOverlayRole, 0);
-    else if (attributes & SFGAO_LINK) child->setData(0, kOverlayRole, 1);
+    if (const int overlay = SkOverlayIcons::OverlayOf(attributes); overlay >= 0) child->setData(0, kOverlayRole, overlay);
     if (attributes & SFGAO_GHOSTED) child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     child->setData(0, kDataRole, QVariant::fromValue<void *>(new TSkShTreeData(this, NodeData(node), relative)));
     if (OnInsertItem) OnInsertItem(*this, child);
@@ -432,7 +432,8 @@ void TSkCustomShellTree::PrepareNodeImages(QTreeWidgetItem *node)
     QIcon icon = ShellIcons::Icon(IconIndex(abs, SHGFI_SMALLICON));
     const QIcon open = ShellIcons::Icon(IconIndex(abs, SHGFI_SMALLICON | SHGFI_OPENICON));
     for (const QSize size : open.availableSizes()) icon.addPixmap(open.pixmap(size), QIcon::Selected);
-    node->setIcon(0, icon);
+    const QVariant overlay = node->data(0, kOverlayRole);
+    node->setIcon(0, overlay.isValid() ? SkOverlayIcons::WithOverlay(icon, overlay.toInt()) : icon);
 }
 
 // ---- selection ----

@@ -2,6 +2,7 @@
 
 #include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
+#include "kits/shell/SkOverlayIcons.h"
 #include "kits/shell/SkShellDrag.h"
 #include "kits/shell/SkShellKeys.h"
 #include "kits/shell/USkShConsts.h"
@@ -137,8 +138,11 @@ public:
             return QStandardItem::data(role);
         case Qt::DecorationRole:
             if (m_column != 0) return QVariant();
-            if (m_icon < 0) m_icon = IconIndex(m_data->AbsoluteIdList(), 0);
-            return ShellIcons::Icon(m_icon);
+            if (m_icon < 0) {
+                m_icon = IconIndex(m_data->AbsoluteIdList(), 0);
+                m_overlay = SkOverlayIcons::OverlayOf(m_data->Attributes(SFGAO_SHARE | SFGAO_LINK));
+            }
+            return SkOverlayIcons::WithOverlay(ShellIcons::Icon(m_icon), m_overlay);
         default: return QStandardItem::data(role);
         }
     }
@@ -160,7 +164,7 @@ public:
 private:
     TSkShListData *m_data;
     int m_column;
-    mutable int m_icon = -1;
+    mutable int m_icon = -1, m_overlay = -1;
 };
 
 // ---- the list ----

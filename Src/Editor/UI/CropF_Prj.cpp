@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/CropF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
@@ -27,33 +28,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <cmath>
-
-// The result picture, shrunk to fit its panel and centred.
-class TCropPreview : public QWidget {
-public:
-    explicit TCropPreview(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("ResultDisplay")); }
-    void SetImage(const TInBitmap *picture)
-    {
-        m_image = picture && !picture->Empty() ? picture->ImageView().copy() : QImage();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
-        if (m_image.isNull()) return;
-        QSize size = m_image.size();
-        if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_image.convertToFormat(QImage::Format_RGB32));
-    }
-
-private:
-    QImage m_image;
-};
 
 std::function<QString(const QString &)> TCropForm::AskSaveAsHook;
 
@@ -213,7 +187,7 @@ void TCropForm::BuildControls()
     BigViewButton = Button(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
     BigViewButton->setToolTip(QStringLiteral("Show the result full screen"));
     connect(BigViewButton, &QPushButton::clicked, this, [this] {
-        if (m_result) BitmapViewer::View(*m_result);
+        if (ResultDisplay->GetImage()) BitmapViewer::View(*ResultDisplay->GetImage());
     });
     cutRow->addWidget(CropButton);
     cutRow->addWidget(UndoButton);
@@ -227,8 +201,14 @@ void TCropForm::BuildControls()
     ResultPanel->setFixedHeight(110);
     auto *resultLayout = new QVBoxLayout(ResultPanel);
     resultLayout->setContentsMargins(1, 1, 1, 1);
-    m_preview = new TCropPreview(ResultPanel);
-    resultLayout->addWidget(m_preview);
+    // Hidden until the dialog shows: a display lays itself out only once
+    // activated in its place.
+    ResultDisplay = new TNiceImageDisplay(ResultPanel);
+    ResultDisplay->setObjectName(QStringLiteral("ResultDisplay"));
+    ResultDisplay->hide();
+    ResultDisplay->SetQualityEnhancement(true);
+    ResultDisplay->SetShrinkToFit(true);
+    resultLayout->addWidget(ResultDisplay);
     column->addWidget(ResultPanel);
 
     Memo1 = new QPlainTextEdit(side);
@@ -332,9 +312,19 @@ void TCropForm::LoadFile(const QString &path)
 void TCropForm::SetPicture(const TBitmap32 &bitmap)
 {
     ImgView->SetBitmap(&bitmap);
-    m_result = std::make_unique<TInBitmap>();
-    m_result->Assign(&bitmap);
-    m_preview->SetImage(m_result.get());
+    ResultDisplay->SetImage(bitmap, true);
+    if (ResultDisplay->isVisible()) {
+        ResultDisplay->hide();
+        ResultDisplay->UpdateView(true);
+        ResultDisplay->show();
+    }
+}
+
+const TInBitmap &TCropForm::ResultPicture() const
+{
+    const TInBitmap *picture = ResultDisplay->GetImage();
+    PV_ASSERT(picture, "Src\\Editor\\UI\\CropF_Prj", 0);
+    return *picture;
 }
 
 void TCropForm::UpdateButtons()
@@ -534,7 +524,7 @@ bool TCropForm::CheckSelectionCoversPicture()
 
 void TCropForm::CropButtonClick()
 {
-    if (!m_rubberBand || !m_result) return;
+    if (!m_rubberBand || !ResultDisplay->GetImage()) return;
     const TFloatRect band = m_rubberBand->Area();
     const int x0 = TruncInt(band.Left), y0 = TruncInt(band.Top);
     const int w0 = TruncInt(band.Right) - x0, h0 = TruncInt(band.Bottom) - y0;
@@ -546,7 +536,7 @@ void TCropForm::CropButtonClick()
     if (w <= 0 || h <= 0) return;
 
     m_undo = std::make_unique<TInBitmap>();
-    m_undo->Assign(m_result.get());
+    m_undo->Assign(ResultDisplay->GetImage());
     UpdateButtons();
 
     TInBitmap cut;
@@ -590,7 +580,7 @@ bool TCropForm::SaveResult(const QString &path)
 {
     try {
         TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignInBitmap(*m_result);
+        gfx.AssignInBitmap(ResultPicture());
         // The user's own photo: never the publishing logo, and the quality
         // it was taken with.
         gfx.SaveWorkBitmapAs(path, true, m_jpegQuality);
@@ -636,4 +626,6 @@ void TCropForm::showEvent(QShowEvent *event)
     ShowMagnifierCheckBox->setChecked(false);
     ShowMagnifierCheckBoxClick();
     ImgView->setFocus();
+    ResultDisplay->show();
+    ResultDisplay->Activate();
 }

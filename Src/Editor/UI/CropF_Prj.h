@@ -31,7 +31,7 @@ class TPanel;
 class TPositionedLayer;
 class TRubberbandLayer;
 class TBitmap32;
-class TCropPreview;
+class TNiceImageDisplay;
 
 // "TEditRubberbandForm", the size dialog of the rubber band: a QDialog that
 // implements this joins by registering under that name; while none is
@@ -57,7 +57,7 @@ public:
     void UpdateButtons();
 
     // The picture as it stands (what the saves write).
-    const TInBitmap &ResultPicture() const { return *m_result; }
+    const TInBitmap &ResultPicture() const;
     const TInBitmap *UndoPicture() const { return m_undo.get(); }
     TPositionedLayer *Selection() const { return m_selection; }
     TPositionedLayer *Lens() const { return m_lens; }
@@ -82,6 +82,8 @@ public:
     QCheckBox *ShowMagnifierCheckBox;
     QPushButton *SelectMagnifierButton, *SelectRubberButton, *CropButton, *UndoButton, *BigViewButton, *SaveAsButton;
     TPanel *ResultPanel;
+    // Holds the picture as it stands.
+    TNiceImageDisplay *ResultDisplay;
     QPlainTextEdit *Memo1;
     QTimer *Timer;
     QMenuBar *MainMenu1;
@@ -117,9 +119,7 @@ private:
     // user was told).
     bool SaveResult(const QString &path);
 
-    std::unique_ptr<TInBitmap> m_result;
     std::unique_ptr<TInBitmap> m_undo;
-    TCropPreview *m_preview = nullptr;
     TPositionedLayer *m_selection = nullptr;
     TPositionedLayer *m_lens = nullptr;
     std::array<TPositionedLayer *, 4> m_corners{};

@@ -3,6 +3,7 @@
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/EditNodeProperties/NodeSettingsForms_QV.h"
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     TQVMisc::InstallStamping();
     InitPrjGlobals();
     RegisterEditorForms(FormFactory());
+    RegisterNodeSettingsForms(FormFactory());
 
     try {
         QDir().mkpath(GetDataDir());

@@ -42,29 +42,6 @@ TSettingsCommands::TSettingsCommands(TActionsDM &actions, TMainForm &form) : m_a
 
 TSettingsCommands::~TSettingsCommands() { QObject::disconnect(m_outputGone); }
 
-TNodeSettingsChoice TSettingsCommands::NodeSettingsChoice(int kind, const QString &mediaExtension)
-{
-    const QString menu = QStringLiteral("TEditMenuThumbnailForm"), image = QStringLiteral("TEditImageThumbnailForm"),
-                  audio = QStringLiteral("TAudioEditSettingsForm");
-    switch (kind) {
-    case 4: return {menu, QStringLiteral("Menu Slide"), false, true};
-    case 6: return {image, QStringLiteral("Image Slide"), true, true};
-    case 8: return {audio, QStringLiteral("Sound"), false, false};
-    case 9: return {audio, QStringLiteral("Midi"), false, false};
-    case 10: return {image, QStringLiteral("Complex Slide"), true, true};
-    case 13: {
-        const QString ext = mediaExtension.toLower();
-        const QString text = ext == QLatin1String(".wav")   ? QStringLiteral("Wave Sound")
-                             : ext == QLatin1String(".mid") ? QStringLiteral("Midi Music")
-                             : ext == QLatin1String(".mp3") ? QStringLiteral("MP3")
-                                                            : QString();
-        if (text.isEmpty()) RaiseAssertion(QStringLiteral("4564563"), kUnit, __LINE__);
-        return {audio, text, false, false};
-    }
-    default: return {};
-    }
-}
-
 bool TSettingsCommands::CanEditPrjSettings() const { return FormFactory().IsRegistered(ProjectSettingsForm); }
 bool TSettingsCommands::CanEditGlobalDefaults() const { return FormFactory().IsRegistered(GlobalDefaultsForm); }
 bool TSettingsCommands::CanOutput() const { return FormFactory().IsRegistered(OutputForm); }

@@ -235,6 +235,24 @@ TEST_F(MediaObjects, NarrowingStopsWhenNoWidthIsLeft)
     EXPECT_GT(t->ContentBitmap()->Width(), 0);
 }
 
+TEST_F(MediaObjects, HugeMarginsFromAFileNeitherOverflowNorHang)
+{
+    for (int extra : {2147483647, -2147483647 - 1, 2000000000}) {
+        TQVTextObject *t = Text("Hi there", 120);
+        t->SetTVTextExtraWidth(extra);
+        t->SetTVTextExtraHeight(extra);
+        t->SetTVTextEffectOn(true);
+        // Either it draws with the margins brought into range, or it says the
+        // picture is too large; it must not wrap round into a small picture.
+        try {
+            t->LoadContent(&frame);
+            EXPECT_LE(t->ContentBitmap()->Width(), 2 * 1000 + 120) << extra;
+        } catch (const Exception &) {
+        }
+        EXPECT_EQ(t->GetTVTextExtraWidth(), extra) << "the stored value stays as the file had it";
+    }
+}
+
 TEST_F(MediaObjects, SimpleTextIsExactlyThePlainFonts)
 {
     TQVTextObject *t = Text("x", 100);

@@ -170,7 +170,7 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
     m_dlg.Options |= Opt(ptfbCreateDeleteButtons);
     m_ns.Add("Computer/");
     m_ns.SetVirtual("Computer");
-    bool rootRefused = false, childAllowed = false, computerRefused = false;
+    bool rootRefused = false, childAllowed = false, computerRefused = false, deleted = false;
     QString nested;
     WhenShown(m_dlg, [&](TSkFrmFolderBrowseDlg &f) {
         f.PTShellTree1->setCurrentItem(f.PTShellTree1->RootNode());
@@ -179,6 +179,10 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
         f.PTShellTree1->SetSelectedPath("::A");
         f.PTShellTree1->FlushPendingChange();
         childAllowed = f.DeleteBtn->isEnabled();
+        // Delete runs the folder's verb, and the tree reads its folders again.
+        const int reads = m_ns.Enumerations("");
+        f.DeleteBtn->click();
+        deleted = m_ns.Invoked.contains("delete A") && m_ns.Enumerations("") > reads;
         // A folder outside the file system takes neither a new folder nor a delete.
         f.PTShellTree1->SetSelectedPath("::Computer");
         f.PTShellTree1->FlushPendingChange();
@@ -195,5 +199,6 @@ TEST_F(FolderBrowseDlgTest, DeleteIsRefusedOnTheFirstNodeAndRunsDoNotNest)
     EXPECT_TRUE(rootRefused);
     EXPECT_TRUE(childAllowed);
     EXPECT_TRUE(computerRefused);
+    EXPECT_TRUE(deleted);
     EXPECT_EQ(nested, "TSkFolderBrowseDlg already executing");
 }

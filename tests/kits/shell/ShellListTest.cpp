@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QIcon>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -313,6 +317,40 @@ TEST_F(ShellListTest, ADragCarriesTheSelectedRowsUnderTheFolder)
     EXPECT_FALSE(m_list.Dragging());
 }
 
+TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
+{
+    QStringList rows{"F/"};
+    for (int i = 0; i < 100; ++i) rows << QStringLiteral("F/f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+    FakeNamespace ns(rows);
+    ns.SetFileSystemRoot("/nowhere");
+    InstalledNamespace installed(ns);
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(300, 200);
+    list.Folder().SetPidl(ns.ListOf("F"));
+    list.Fill();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.ReportView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/elsewhere/x.txt")});
+    const int bottom = list.View()->viewport()->height() - 5;
+    list.DragEnter(&data, MK_LBUTTON, QPoint(50, 50), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), 0) << "away from the edges nothing scrolls";
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    const int once = bar->value();
+    EXPECT_GT(once, 0);
+    list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
+    EXPECT_EQ(bar->value(), once) << "at most one step per 100 ms";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 2000)) << "the timer keeps scrolling while the drag rests";
+    list.DragLeave();
+    const int left = bar->value();
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), left) << "leaving stops it";
+}
+
 TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
 {
     const QString outside = QDir::cleanPath(TestEnv::MakeTempDir()), dir = QDir::cleanPath(TestEnv::MakeTempDir());
@@ -369,6 +407,32 @@ TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
     // Without the option the views take no drops.
     list.SetOptions(list.Options() & ~Opt(ptsloOleDrop));
     EXPECT_FALSE(list.View()->viewport()->acceptDrops());
+}
+
+TEST(ShellListIcons, ALinkShowsTheShortcutMarkOverItsTargetsIcon)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    ASSERT_TRUE(QDir(dir).mkdir("d"));
+    ASSERT_TRUE(QFile::link(dir + "/d", dir + "/l"));
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.Folder().SetPath(dir);
+    list.Fill();
+    QImage folder, link;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const QImage image = list.Model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+        (list.RowData(row)->DisplayName() == "l" ? link : folder) = image.convertToFormat(QImage::Format_ARGB32);
+    }
+    ASSERT_FALSE(folder.isNull());
+    ASSERT_EQ(link.size(), folder.size());
+    const auto quarterDiffers = [&](int x0, int y0) {
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 8; ++x)
+                if (link.pixel(x, y) != folder.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(quarterDiffers(0, 8)) << "the mark sits in the bottom-left corner";
+    EXPECT_FALSE(quarterDiffers(8, 0)) << "the rest is the folder's icon";
 }
 
 TEST(PvToolShellList, HeadingsMasksAndSizes)
@@ -433,6 +497,31 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
         QDir(dir).rmdir("New Folder");
         QTest::qWait(100);
+        if (!focused) continue;
+
+        // So is the change of the list's own rename.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, 5000));
+        QTest::qWait(300);
+        int row = -1;
+        for (int r = 0; r < list.RowCount(); ++r)
+            if (list.RowData(r)->DisplayName() == "seed") row = r;
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(list.StartEdit(row));
+        auto *editor = list.View()->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->setText("seed2");
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, 2000));
+        EXPECT_TRUE(QFile::exists(dir + "/seed2"));
+        bool timerRan = false;
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 800) {
+            timerRan = timerRan || list.ChangeTimer().isActive();
+            QTest::qWait(20);
+        }
+        EXPECT_FALSE(timerRan) << "the rename's own change set the timer";
+        EXPECT_FALSE(list.IgnoringNextChange());
     }
 }
 

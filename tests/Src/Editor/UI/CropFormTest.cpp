@@ -1,5 +1,6 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
@@ -207,6 +208,18 @@ TEST_F(CropFixture, TwoCutsThenUndoRestoreTheFirstCutAndDisableUndo)
     EXPECT_EQ(form->ImgView->Bitmap().Width(), 140);
     EXPECT_FALSE(form->UndoButton->isEnabled());
     EXPECT_EQ(form->UndoPicture(), nullptr);
+
+    // The result display shows the current picture shrunk into its panel.
+    QApplication::processEvents();
+    EXPECT_TRUE(form->ResultDisplay->isVisible());
+    EXPECT_TRUE(form->ResultDisplay->Activated());
+    EXPECT_TRUE(form->ResultDisplay->ShrinkToFit());
+    form->ResultDisplay->UpdateView(true);
+    const TBitmap32 *shown = form->ResultDisplay->Rendered();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->Width(), form->ResultDisplay->viewport()->width());
+    EXPECT_LE(shown->Height(), form->ResultDisplay->viewport()->height());
+    EXPECT_NEAR(double(shown->Width()) / shown->Height(), 140.0 / 80.0, 0.1);
 }
 
 TEST_F(CropFixture, DeselectingMakesTheNudgesDoNothing)

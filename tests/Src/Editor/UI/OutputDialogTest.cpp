@@ -682,3 +682,32 @@ TEST(OutputDialog, TheDestinationAndThePaletteAreChosenInTheirDialogs)
     EXPECT_EQ(TestEnv::Prompts().Requests().size(), 5u) << "the failure is shown";
     EXPECT_EQ(f.PaletteBitmap(), kept);
 }
+
+TEST(OutputDialog, ASingleFileShowIsTestedThroughItsPackage)
+{
+    const QString program = ProgramDirWithReplayer();
+    const QString stub = program + "/Elements/Extractor";
+    ASSERT_TRUE(QFile::copy(PV_EXTRACTOR, stub));
+    QFile::setPermissions(stub, QFile::permissions(stub) | QFile::ExeOwner);
+    OpenDialog d(program);
+    TOutputForm &f = d.form;
+    f.SingleFileCheckBox->click();
+    const QString dest = d.dir + "/single";
+    f.DestPathEdit->setText(dest);
+    d.Go({mrYes});
+    ASSERT_TRUE(f.LastRunSucceeded());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"Summer.run"});
+    EXPECT_TRUE(QFileInfo(dest + "/Summer.run").isExecutable());
+
+    // "Test &Result" starts the package, which plays the packed replayer on
+    // the packed show (the fake replayer's note stays in the folder it was
+    // unpacked into).
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    f.RunOutputtedPrjButton->click();
+    QStringList notes;
+    for (const QString &folder : QDir(QDir::tempPath()).entryList({"pictavio-show-*"}, QDir::Dirs))
+        notes << QString::fromUtf8(TestEnv::ReadFile(QDir::tempPath() + "/" + folder + "/args.txt"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].endsWith("/AUTOSHOW.QVP\n")) << notes[0].toStdString();
+}

@@ -2,12 +2,19 @@
 // placeholder, storing, the default layout of an empty slide and its wrong
 // link kinds.
 #include "FrameEditorFixture.h"
+#include "Src/Editor/PreferenceStyles.h"
+#include "Src/Editor/UI/EditSlideObjStylesF_QV.h"
+#include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/FrameEditor/SlideTemplate_QV.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/ExceptionText.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QTimer>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -159,4 +166,32 @@ TEST_F(EditSlideForm, WithoutATextObjectTheWindowKeepsTheFocus)
     EXPECT_EQ(slide->GetObjectCount(), 3);
     EXPECT_TRUE(Captions(*form).isEmpty());
     EXPECT_TRUE(form->focusWidget() == nullptr || form->focusWidget() == form.get());
+}
+
+TEST_F(EditSlideForm, EditStylesAndEditAsFrameOpenOnTheSameSlide)
+{
+    // The styles popup's chain ends at the program defaults.
+    std::unique_ptr<TElementStyles> defaults(TPreferenceStyles::CreateDefaultElementStyles(nullptr));
+    hooks.Styles = defaults.get();
+    auto form = Open();
+    QStringList opened;
+    const auto closeNext = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            opened << modal->windowTitle();
+            if (auto *styles = qobject_cast<TEditSlideObjStylesPopup *>(modal)) EXPECT_NE(styles->Panel(), nullptr);
+            if (auto *frameForm = qobject_cast<TEditFrameForm *>(modal)) EXPECT_NE(frameForm->Canvas(), nullptr);
+            static_cast<QDialog *>(modal)->reject();
+        });
+    };
+    closeNext();
+    form->Editstyles1->trigger();
+    closeNext();
+    form->Layout1->trigger();
+    EXPECT_EQ(opened, (QStringList{"Edit Element Styles", "Edit Complex Slide - (Unnamed Complex Slide)"}));
+    // The frame editor gave the objects back.
+    EXPECT_EQ(slide->GetObject(0)->parentWidget(), nullptr);
+    form->done(QDialog::Accepted);
+    hooks.Styles = nullptr;
 }
