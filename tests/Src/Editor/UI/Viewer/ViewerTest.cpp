@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -377,4 +378,33 @@ TEST(Viewer, ThePreferencesTakeTheSwitchesAsTheyStand)
     EXPECT_FALSE(prefs.ShrinkToFit());
     EXPECT_FALSE(prefs.QuitOnClick());
     EXPECT_TRUE(prefs.CenterPreview()) << "as checked";
+}
+
+TEST(Viewer, DeletingFromTheViewerShowsTheNextPictureAndClosesAfterTheLast)
+{
+    Browsing b;
+    b.Open(0, "ViewFullscreenAction");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    const QString folder = QFileInfo(b.view->GetTile(0)->GetFileName()).absolutePath();
+    // a.png goes; the viewer stays and shows the tile that has the focus now.
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    ASSERT_TRUE(Enabled("DeleteFileAction"));
+    A("DeleteFileAction")->trigger();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/a.png"));
+    EXPECT_EQ(b.view->GetTileCount(), 3);
+    EXPECT_EQ(viewer->Mode, 1) << "the viewer stays open";
+    ASSERT_NE(ImagePage(), nullptr) << "the sound that took the focus is passed over";
+    EXPECT_EQ(ImagePage()->GetImage()->GetPixel(10, 10) & 0xFFFFFF, 0xFF0000u) << "c.png";
+    EXPECT_EQ(b.view->GetTile(b.view->FocusedIndex)->GetFileName(), folder + "/c.png");
+    // The last picture goes: no slide or picture is left, the viewer closes.
+    TestEnv::Prompts().Answer(mrYes);
+    A("DeleteFileAction")->trigger();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/c.png"));
+    EXPECT_EQ(b.view->GetTileCount(), 2);
+    EXPECT_EQ(viewer->Mode, 0);
+    EXPECT_FALSE(viewer->isVisible());
 }
