@@ -68,6 +68,7 @@ TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
     setSizeGripEnabled(true);
     resize(720, 520);
 
+    ButtonAlignPanel->setFixedWidth(330);
     OKButton->setText(QStringLiteral("&OK (Replace Original)"));
     OKButton->setGeometry(8, 8, 150, 25);
     disconnect(OKButton, nullptr, this, nullptr);

@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "Src/Editor/UI/OutputF_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
+#include "Src/Editor/UI/WallpaperF_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -68,6 +69,7 @@ void RegisterEditorForms(TFormFactory &factory)
     factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
     factory.RegisterFormClass<TExifForm>(QStringLiteral("TExifForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
+    factory.RegisterFormClass<TWallpaperForm>(QStringLiteral("TWallpaperForm"));
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
     factory.RegisterFormClass<TEditPrjSettings>(QStringLiteral("TEditPrjSettings"));
     factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));

@@ -243,14 +243,19 @@ TEST(EditCommands, NewSlidesGoAfterTheCurrentOneAndOpenTheirEditors)
                  {"InsertMenuAction", 4, "Insert Index Slide", nullptr}};
     for (const auto &c : cases) {
         e.FocusStrip(0, {0});
+        // The editor can take a while to come up (a slow machine, a sanitized
+        // build): keep looking until it does rather than once at a guess.
         QString opened;
-        QTimer::singleShot(200, [&] {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 opened = QString::fromLatin1(modal->metaObject()->className());
                 modal->close();
             }
         });
+        closer.start(100);
         e.Run(c.action);
+        closer.stop();
         EXPECT_EQ(opened, QString::fromLatin1(c.editor ? c.editor : "")) << c.action;
         ASSERT_EQ(e.project().GetNodeCount(), 3) << c.action;
         EXPECT_EQ(e.project().GetNode(1)->GetKind(), c.kind) << c.action;
