@@ -24,6 +24,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip
   xdg-utils
   imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3 unrtf
+  libglib2.0-bin gsettings-desktop-schemas
   libtiff-tools checkit-tiff gdk-pixbuf-tests
 )
 

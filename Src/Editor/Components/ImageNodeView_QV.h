@@ -19,6 +19,7 @@ public:
     // The file is shown in the preview window; a missing one is reported.
     void Preview() override;
     void SaveToThumbnailCache(const QString &sourcePath) override;
+    std::unique_ptr<QWidget> CreateSettingsForm() override { return MakeSettingsForm("TEditImageThumbnailForm"); }
 
     // The picture's path: a bare name of a project's node lies beside the
     // project file.

@@ -11,4 +11,6 @@ public:
     // Done at once: there is no picture to make.
     bool MakeThumbnail() override { return true; }
     void Preview() override {}
+    // The menu's dialog, made for the menu node (it edits its background too).
+    std::unique_ptr<QWidget> CreateSettingsForm() override { return MakeSettingsForm("TEditMenuThumbnailForm"); }
 };

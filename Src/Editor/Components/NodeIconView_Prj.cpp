@@ -198,6 +198,21 @@ TQV_ListViewScrollBox *TQVNodeIconView::List() const
     return nullptr;
 }
 
+TQVNodeIconView::TSettingsFormMaker TQVNodeIconView::SettingsFormMaker;
+
+std::unique_ptr<QWidget> TQVNodeIconView::MakeSettingsForm(const char *className)
+{
+    return SettingsFormMaker ? SettingsFormMaker(QString::fromLatin1(className), m_node) : nullptr;
+}
+
+void TQVNodeIconView::PrepareSettingsForm(QWidget &form)
+{
+    form.setWindowTitle(QStringLiteral("Edit %1 Settings").arg(GetKindText()));
+    if (qstrcmp(form.metaObject()->className(), "TEditThumbnailForm") != 0) return;
+    if (auto *specific = form.findChild<QWidget *>(QStringLiteral("SpecificGroupBox"))) specific->hide();
+    if (auto *flow = form.findChild<QWidget *>(QStringLiteral("ShowGroupBox"))) flow->setVisible(IsInStrip());
+}
+
 QString TQVNodeIconView::GetKindText() const
 {
     switch (TQVNodeData::KindOfNode(*m_node)) {

@@ -94,6 +94,26 @@ public:
     // A thumbnail made elsewhere (by the thumbnail workers) arrives.
     virtual void ApplyThumbnail(TThumbnailResult &result);
 
+    // --- the settings dialog of the tile's node ---
+    // (The Settings command opens the kind's dialog itself; these serve a
+    // caller that goes through the tile.) The dialogs are made by class name
+    // for a node by what the editor installs; without it there is none.
+    using TSettingsFormMaker = std::function<std::unique_ptr<QWidget>(const QString &className, TQVNodeData *node)>;
+    static TSettingsFormMaker SettingsFormMaker;
+    virtual void FillSettingsForm(QWidget &form) { (void)form; }
+    virtual void ReadSettingsForm(QWidget &form) { (void)form; }
+    // The plain settings dialog ("TEditThumbnailForm").
+    virtual std::unique_ptr<QWidget> CreateSettingsForm() { return MakeSettingsForm("TEditThumbnailForm"); }
+    // Caption "Edit <kind text> Settings"; the plain dialog shows no kind
+    // settings, and its flow settings only in the strip.
+    virtual void PrepareSettingsForm(QWidget &form);
+    virtual void LoadSettingsForm(QWidget &form) { FillSettingsForm(form); }
+    virtual void SaveSettingsForm(QWidget &form)
+    {
+        ReadSettingsForm(form);
+        update();
+    }
+
     // --- painting rules, shared with tests and the script ---
     // The caption as painted: the strip's "(n) " prefix, shortened to fit.
     QString PaintedCaption() const;
@@ -107,6 +127,7 @@ public:
     int KindIconIndex() const;
 
 protected:
+    std::unique_ptr<QWidget> MakeSettingsForm(const char *className);
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -12,6 +12,7 @@
 #include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixUtils.h"
+#include "platform/base/Exceptions.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -258,6 +259,9 @@ void TActionsDM::Handle(const char *name, void (TActionsDM::*handler)())
 void TActionsDM::Handle(const char *name, std::function<void()> handler, std::function<bool()> available)
 {
     QAction *a = Action(QString::fromLatin1(name));
+    // A second handler would run the command twice.
+    PV_ASSERT_MSG(!m_handled.contains(a->objectName()), QStringLiteral("Two handlers for %1").arg(a->objectName()),
+                  "Src\\Editor\\UI\\Actions_QV", __LINE__);
     m_handled << a->objectName();
     if (available) m_available[a->objectName()] = std::move(available);
     connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] {

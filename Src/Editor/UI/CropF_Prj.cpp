@@ -6,20 +6,18 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "kits/bitmap32/AffineTransform.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
 #include "kits/bitmap32/Transfers.h"
-#include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
-#include "platform/base/Streams.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,10 +34,6 @@ namespace {
 enum TMagnifierKind { mkLens = 1, mkTopLeft = 2, mkTopRight = 3, mkBottomLeft = 4, mkBottomRight = 5 };
 
 constexpr TColor32 kCheckerGrey = TColor32(0xFFB0B0B0u);
-
-const char *const kReplaceWarning =
-    "WARNING! This will override the original file. This change cannot be undone! \n(It is recommended to have a "
-    "backup of the files you change using this feature.)\n\nContinue?";
 
 QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -278,16 +272,7 @@ void TCropForm::LoadFile(const QString &path)
     // The service forgets the quality once another bitmap is assigned, and
     // what it knows of a JPEG is its decoder's default: the saves use the
     // quality the file's own tables were made with.
-    m_jpegQuality = gfx.HasJpegQuality ? gfx.JpegQuality : -1;
-    if (!m_loadFailed && gfx.HasJpegQuality) {
-        try {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            const int quality = ReadJpegFileInfo(stream).Quality;
-            if (quality > 0) m_jpegQuality = quality;
-        } catch (const Exception &) {
-            // Tables of another encoder: the service's quality stands.
-        }
-    }
+    m_jpegQuality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
     SetPicture(*picture);
     OKButton->setEnabled(!m_loadFailed);
@@ -576,26 +561,13 @@ void TCropForm::SetRubberbandSizeActionExecute()
 
 // --- saving ---
 
-bool TCropForm::SaveResult(const QString &path)
-{
-    try {
-        TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignInBitmap(ResultPicture());
-        // The user's own photo: never the publishing logo, and the quality
-        // it was taken with.
-        gfx.SaveWorkBitmapAs(path, true, m_jpegQuality);
-        return true;
-    } catch (const Exception &e) {
-        GetPrjMsgViewer().ShowError(e.Message());
-        return false;
-    }
-}
+bool TCropForm::SaveResult(const QString &path) { return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality); }
 
 void TCropForm::OKButtonClick()
 {
     if (m_loadFailed) return;
     if (!CheckSelectionCoversPicture()) return;
-    if (!GetPrjMsgViewer().Confirm(QString::fromLatin1(kReplaceWarning))) return;
+    if (!PictureToolFiles::ConfirmReplaceOriginal()) return;
     if (!SaveResult(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);
@@ -604,13 +576,11 @@ void TCropForm::OKButtonClick()
 void TCropForm::SaveAsButtonClick()
 {
     if (!CheckSelectionCoversPicture()) return;
-    const QFileInfo original(m_fileName);
-    const QString name = original.suffix().isEmpty() ? m_fileName : m_fileName.left(m_fileName.size() - original.suffix().size() - 1);
+    const QString name = PictureToolFiles::WithoutExtension(m_fileName);
     const QString path = AskSaveAsHook ? AskSaveAsHook(name) : ActionsDM() ? ActionsDM()->AskSaveAsFileName(name) : QString();
     if (path.isEmpty()) return;
     if (!SaveResult(path)) return;
-    if (QFileInfo(path).path() == QFileInfo(name).path())
-        GetPrjMsgViewer().ShowMessage(QStringLiteral("After you close the window, press F5 to update the display"), moDSA);
+    PictureToolFiles::HintRefreshWhenBeside(path, m_fileName);
 }
 
 void TCropForm::showEvent(QShowEvent *event)

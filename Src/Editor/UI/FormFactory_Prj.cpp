@@ -1,12 +1,15 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 
 #include "Src/Editor/UI/AboutF_QV.h"
+#include "Src/Editor/UI/AdjustF_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/EditRubberbandSizeF_Prj.h"
+#include "Src/Editor/UI/ExifF_Prj.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "Src/Editor/UI/OutputF_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
+#include "Src/Editor/UI/WallpaperF_Prj.h"
 #include "Src/Editor/UI/WipeF_Prj.h"
 #include "platform/base/TextCodec.h"
 #include "platform/ui/Prompts.h"
@@ -61,9 +64,12 @@ TFormFactory &FormFactory()
 void RegisterEditorForms(TFormFactory &factory)
 {
     factory.RegisterFormClass<TAboutForm>(QStringLiteral("TAboutForm"));
+    factory.RegisterFormClass<TAdjustForm>(QStringLiteral("TAdjustForm"));
     factory.RegisterFormClass<TCropForm>(QStringLiteral("TCropForm"));
     factory.RegisterFormClass<TEditRubberbandForm>(QStringLiteral("TEditRubberbandForm"));
+    factory.RegisterFormClass<TExifForm>(QStringLiteral("TExifForm"));
     factory.RegisterFormClass<TWipesForm>(QStringLiteral("TWipesForm"));
+    factory.RegisterFormClass<TWallpaperForm>(QStringLiteral("TWallpaperForm"));
     factory.RegisterFormClass<TGlobalDefaultsEdit>(QStringLiteral("TGlobalDefaultsEdit"));
     factory.RegisterFormClass<TEditPrjSettings>(QStringLiteral("TEditPrjSettings"));
     factory.RegisterFormClass<TNewPrjWizForm>(QStringLiteral("TNewPrjWizForm"));

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -59,9 +60,13 @@ std::unique_ptr<TPrjDataSaved> ReadNodes(const QByteArray &bytes, const QString 
 
 std::unique_ptr<TQVNodeData> MakePastedNode(TQVNodeData &clipNode, TPrjDataSaved &target)
 {
+    // A node file is read to make the node: the clipboard may name anything.
+    const QString file = clipNode.GetMediaFilePath();
+    if (!clipNode.GetShortCut() && TQVNodeData::ExtensionOf(file) == QLatin1String(".qvn") && !QFileInfo(file).isFile())
+        throw EReadError(QStringLiteral("The node file \"%1\" of the pasted slides was not found").arg(file));
     std::unique_ptr<TQVNodeData> node =
         clipNode.GetShortCut() ? TQVNodeData::CloneNode(clipNode, &target.Properties(), &target)
-                               : TQVNodeData::CreateFromFile(clipNode.GetMediaFilePath(), &target.Properties(), &target);
+                               : TQVNodeData::CreateFromFile(file, &target.Properties(), &target);
     node->SetShortCut(true);
     return node;
 }

@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 
+#include "Src/Editor/System/ExtraObjects/DialogHelpersFonts_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
@@ -14,7 +15,6 @@
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/FontResolver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 
@@ -251,29 +251,9 @@ void TEditPrjSettings::PreviewTransitionsClicked()
 
 void TEditPrjSettings::ChooseFont()
 {
-    TFontSpec spec;
-    spec.Name = m_labelFont.Name();
-    spec.Size = m_labelFont.Size();
-    spec.Color = m_labelFont.Color();
-    spec.Bold = m_labelFont.Bold();
-    spec.Italic = m_labelFont.Italic();
-    spec.Underline = m_labelFont.Underline();
-    spec.StrikeOut = m_labelFont.StrikeOut();
-    if (!Prompts::ChooseFont(spec)) return;
-    m_labelFont.SetName(spec.Name);
-    m_labelFont.SetSize(spec.Size);
-    m_labelFont.SetColor(spec.Color);
-    m_labelFont.SetStyle((spec.Bold ? fsBold : 0) | (spec.Italic ? fsItalic : 0) | (spec.Underline ? fsUnderline : 0) |
-                         (spec.StrikeOut ? fsStrikeOut : 0));
+    if (!DialogFonts::Choose(m_labelFont)) return;
     ShowLabelFont();
     if (Refreshing()) DrawCaptionPreview();
 }
 
-void TEditPrjSettings::ShowLabelFont()
-{
-    FontLabel->setFont(FontResolver::ToQFont(m_labelFont));
-    QPalette palette = FontLabel->palette();
-    const TColor c = Colors::ColorToRGB(m_labelFont.Color());
-    palette.setColor(QPalette::WindowText, QColor(Colors::GetRValue(c), Colors::GetGValue(c), Colors::GetBValue(c)));
-    FontLabel->setPalette(palette);
-}
+void TEditPrjSettings::ShowLabelFont() { DialogFonts::Show(*FontLabel, m_labelFont); }

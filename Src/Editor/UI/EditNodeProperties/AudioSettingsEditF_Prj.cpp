@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/EditNodeProperties/AudioSettingsEditF_Prj.h"
 
+#include "Src/Editor/UI/ViewObjects/BoundControls_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/controls/quorixDBAware.h"
 #include "platform/base/Exceptions.h"
@@ -32,11 +33,7 @@ TAudioEditSettingsForm::TAudioEditSettingsForm()
     volume->hide();
     VolumeDBTrackBar = volume;
     const auto box = [&](const char *name, const QString &caption, const char *field) {
-        auto *b = new TDBCheckBox(SpecificGroupBox);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->SetDataSource(&DataSource);
-        b->SetDataField(QString::fromLatin1(field));
+        TDBCheckBox *b = NewDBCheckBox(SpecificGroupBox, name, caption, DataSource, QString::fromLatin1(field));
         column->addWidget(b);
         return b;
     };

@@ -183,6 +183,9 @@ void TEditMenuThumbnailForm::TemplateChosen(int index)
 void TEditMenuThumbnailForm::MakeBackgroundPanels()
 {
     auto *frame = dynamic_cast<TFrameNodeData *>(m_node);
+    // A menu read from a file that lists no objects gets the defaults it
+    // would get when it is first drawn, so that its background can be edited.
+    if (frame && frame->GetObjectCount() == 0) frame->CreateDefaultObjects();
     PV_ASSERT_MSG(frame && frame->GetObjectCount() > 0, QStringLiteral("345345"), kUnit, 163);
     auto *background = dynamic_cast<TQVImageObject *>(frame->GetObject(0));
     PV_ASSERT(background && background->GetIsBackground(), kUnit, 172);

@@ -7,6 +7,7 @@
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/UI/ViewObjects/BoundControls_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/controls/quorixVisualGroup.h"
 #include "platform/base/Exceptions.h"
@@ -38,16 +39,6 @@ struct TimeOutValue {
 constexpr TimeOutValue kTimeOut[] = {
     {"TimeOutSecs", "InheritTimeOutSecs"}, {"WaitForNarration", "InheritWaitForNarration"}, {"UseTimeOut", "InheritUseTimeOut"}};
 
-TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, TDataSource &source,
-                      const QString &field)
-{
-    auto *box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(&source);
-    box->SetDataField(field);
-    return box;
-}
 }
 
 std::function<void(int index, const QStringList &pending)> TEditThumbnailForm::InsertAudioHook;
@@ -72,7 +63,9 @@ TEditThumbnailForm::TEditThumbnailForm()
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->SetDataSource(&DataSource);
     DBEdit1->SetDataField(QStringLiteral("Signature"));
-    (new QVBoxLayout(CaptionGroup))->addWidget(DBEdit1);
+    auto *captionColumn = new QVBoxLayout(CaptionGroup);
+    captionColumn->setContentsMargins(8, 2, 8, 2);
+    captionColumn->addWidget(DBEdit1);
 
     DescriptionGroup = new TqxVisualGroup(QStringLiteral("&Description"), EditPanel);
     DescriptionGroup->setObjectName(QStringLiteral("DescriptionGroup"));
@@ -81,11 +74,13 @@ TEditThumbnailForm::TEditThumbnailForm()
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(&DataSource);
     DBMemo1->SetDataField(QStringLiteral("Description"));
-    (new QVBoxLayout(DescriptionGroup))->addWidget(DBMemo1);
+    auto *descriptionColumn = new QVBoxLayout(DescriptionGroup);
+    descriptionColumn->setContentsMargins(8, 2, 8, 2);
+    descriptionColumn->addWidget(DBMemo1);
 
     ShowGroupBox = new QGroupBox(QStringLiteral("Flow"), EditPanel);
     ShowGroupBox->setObjectName(QStringLiteral("ShowGroupBox"));
-    VisibleInMenuDBCheckBox = CheckBox(ShowGroupBox, "VisibleInMenuDBCheckBox", QStringLiteral("&Visible in menu (if any)."),
+    VisibleInMenuDBCheckBox = NewDBCheckBox(ShowGroupBox, "VisibleInMenuDBCheckBox", QStringLiteral("&Visible in menu (if any)."),
                                        DataSource, QStringLiteral("VisibleInMenu"));
     VisibleInMenuDBCheckBox->setGeometry(10, 20, 220, 20);
     // Kept from the dialog's earlier form; it stores nothing.
@@ -98,8 +93,8 @@ TEditThumbnailForm::TEditThumbnailForm()
     TimeOutGroupBox->setObjectName(QStringLiteral("TimeOutGroupBox"));
     auto *grid = new QGridLayout(TimeOutGroupBox);
     UseTimeOutDBCheckBox =
-        CheckBox(TimeOutGroupBox, "UseTimeOutDBCheckBox", QStringLiteral("Enabled"), DataSource, QStringLiteral("UseTimeOut"));
-    InheritUseTimeOutDBCheckBox = CheckBox(TimeOutGroupBox, "InheritUseTimeOutDBCheckBox",
+        NewDBCheckBox(TimeOutGroupBox, "UseTimeOutDBCheckBox", QStringLiteral("Enabled"), DataSource, QStringLiteral("UseTimeOut"));
+    InheritUseTimeOutDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheritUseTimeOutDBCheckBox",
                                            QStringLiteral("Use the project's setting (inherit)"), DataSource,
                                            QStringLiteral("InheritUseTimeOut"));
     grid->addWidget(UseTimeOutDBCheckBox, 0, 0);
@@ -114,15 +109,15 @@ TEditThumbnailForm::TEditThumbnailForm()
     TimeOutSecsDBEdit->SetDataSource(&DataSource);
     TimeOutSecsDBEdit->SetDataField(QStringLiteral("TimeOutSecs"));
     TimeOutSecsDBEdit->setFixedWidth(60);
-    InheritTimeOutSecsDBCheckBox = CheckBox(TimeOutGroupBox, "InheritTimeOutSecsDBCheckBox", QStringLiteral("Inherit"),
+    InheritTimeOutSecsDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheritTimeOutSecsDBCheckBox", QStringLiteral("Inherit"),
                                             DataSource, QStringLiteral("InheritTimeOutSecs"));
     grid->addWidget(secondsLabel, 1, 0);
     grid->addWidget(TimeOutSecsDBEdit, 1, 1);
     grid->addWidget(InheritTimeOutSecsDBCheckBox, 1, 2);
-    WaitForSoundDBCheckBox = CheckBox(TimeOutGroupBox, "WaitForSoundDBCheckBox", QStringLiteral("Wait for audio to finish"),
+    WaitForSoundDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "WaitForSoundDBCheckBox", QStringLiteral("Wait for audio to finish"),
                                       DataSource, QStringLiteral("WaitForNarration"));
     WaitForSoundDBCheckBox->setToolTip(QStringLiteral("If checked then wait until sound has finished - even on time out."));
-    InheriteWaitForNarrationDBCheckBox = CheckBox(TimeOutGroupBox, "InheriteWaitForNarrationDBCheckBox",
+    InheriteWaitForNarrationDBCheckBox = NewDBCheckBox(TimeOutGroupBox, "InheriteWaitForNarrationDBCheckBox",
                                                   QStringLiteral("Inherit"), DataSource,
                                                   QStringLiteral("InheritWaitForNarration"));
     grid->addWidget(WaitForSoundDBCheckBox, 2, 0, 1, 2);
@@ -134,7 +129,7 @@ TEditThumbnailForm::TEditThumbnailForm()
     note->setWordWrap(true);
     grid->addWidget(note, 3, 0, 1, 3);
     // Under the menu box, inside "Flow"; shown by "&More >>".
-    TimeOutGroupBox->setGeometry(10, VisibleInMenuDBCheckBox->geometry().bottom() + 1 + 7, kWidth - 16 - 20, 136);
+    TimeOutGroupBox->setGeometry(10, VisibleInMenuDBCheckBox->geometry().bottom() + 1 + 7, kWidth - 16 - 20, 156);
     TimeOutGroupBox->hide();
     TimeOutGroupBox->setEnabled(false);
 
@@ -225,8 +220,8 @@ void TEditThumbnailForm::Arrange()
         group->setGeometry(8, y, inner, height);
         y += height + kGap;
     };
-    place(CaptionGroup, 46);
-    place(DescriptionGroup, 86);
+    place(CaptionGroup, 50);
+    place(DescriptionGroup, 90);
     place(ShowGroupBox, kFlowHeight + (m_expanded ? TimeOutGroupBox->height() + 14 : 0));
     place(SpecificGroupBox, SpecificGroupBox->height());
     const int height = y + kGap + ButtonsPanel->height();
@@ -236,7 +231,8 @@ void TEditThumbnailForm::Arrange()
 void TEditThumbnailForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        setWindowTitle(QStringLiteral("Edit %1 Settings").arg(m_kindText));
+        // A dialog made through a tile has its caption from the tile.
+        if (!m_kindText.isEmpty()) setWindowTitle(QStringLiteral("Edit %1 Settings").arg(m_kindText));
         MoreButton->setVisible(m_timing);
         AddAudioButton->setVisible(m_addAudio);
         Arrange();

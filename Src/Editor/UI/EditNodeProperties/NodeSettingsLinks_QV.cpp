@@ -3,6 +3,7 @@
 // a probe opens without the main window.
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/EditNodeProperties/EditThumbnailF.h"
 #include "Src/Editor/UI/EditNodeProperties/NodeSettingsForms_QV.h"
@@ -58,4 +59,10 @@ void RegisterNodeSettingsForms(TFormFactory &factory)
     TEditThumbnailForm::InsertAudioHook = InsertAudioBefore;
     TEditThumbnailForm::NodeHook = NodeAt;
     TEditImageObjForm::ViewBitmapHook = [](const TBitmap32 &picture) { GetViewerActions().ViewBitmap(picture); };
+    TQVNodeIconView::SettingsFormMaker = [](const QString &className, TQVNodeData *node) {
+        std::unique_ptr<QWidget> form = CreateNodeSettingsForm(className);
+        if (auto *dialog = dynamic_cast<INodeSettingsDialog *>(form.get()); dialog && node && node->GetKind() == 4)
+            dialog->SetNode(*node);
+        return form;
+    };
 }

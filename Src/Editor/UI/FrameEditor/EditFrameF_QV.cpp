@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
+#include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixUtils.h"
@@ -106,6 +107,7 @@ void TEditFrameForm::BuildMenus()
     item(ObjectMenu, "BringtoFront1", QStringLiteral("Bring to Front"))->setVisible(false);
     item(ObjectMenu, "SendtoBack1", QStringLiteral("Send to Back"))->setVisible(false);
     connect(EditAnchorsAction, &QAction::triggered, this, [this] { EditAnchors(); });
+    connect(EditObjectPropertiesAction, &QAction::triggered, this, [this] { EditObjectProperties(); });
     connect(DeleteObjectAction, &QAction::triggered, this, [this] { DeleteSelected(); });
 
     FunctionsMenu = menuBar->addMenu(QStringLiteral("&Functions"));
@@ -123,6 +125,7 @@ void TEditFrameForm::BuildMenus()
     connect(AddBorderMenuItem, &QAction::triggered, this, [this] { StartAdding(nkBorder); });
     connect(AddSpaceMenuItem, &QAction::triggered, this, [this] { StartAdding(nkSpace); });
     EditBackgroundMenuItem = item(FunctionsMenu, "EditBackgroundMenuItem", QStringLiteral("&Edit Background..."));
+    connect(EditBackgroundMenuItem, &QAction::triggered, this, [this] { EditBackground(); });
     RunTestMenuItem = item(FunctionsMenu, "RunTestMenuItem", QStringLiteral("Run (Test)..."));
     RunTestMenuItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     connect(RunTestMenuItem, &QAction::triggered, this, [this] { Run(); });
@@ -222,10 +225,7 @@ void TEditFrameForm::CreateDesigner()
     TQVObjectList &objects = m_node->Objects();
     for (int i = 0; i < objects.Count(); ++i) {
         TQVObject *object = objects.GetObject(i);
-        object->setEnabled(true);
-        object->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(object, &QWidget::customContextMenuRequested, this,
-                [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
+        PrepareObject(object);
         object->show();
     }
     if (objects.Count() > 1) {
@@ -234,6 +234,14 @@ void TEditFrameForm::CreateDesigner()
         // Only the objects inside the designer's root draw design outlines.
         TQVObject::SetHighlightedObject(root);
     }
+}
+
+void TEditFrameForm::PrepareObject(TQVObject *object)
+{
+    object->setEnabled(true);
+    object->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(object, &QWidget::customContextMenuRequested, this,
+            [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
 }
 
 void TEditFrameForm::DestroyDesigner()
@@ -290,8 +298,9 @@ void TEditFrameForm::ReRender(TQVObject *object)
     if (m_canvas) m_canvas->update();
 }
 
-void TEditFrameForm::ApplyObjectEdit(TQVObject *object)
+void TEditFrameForm::ApplyObjectEdit(TQVObject &edited)
 {
+    TQVObject *object = &edited;
     TQVObjectList &objects = m_node->Objects();
     const int index = objects.IndexOf(object);
     if (index < 0) return;
@@ -347,10 +356,7 @@ QWidget *TEditFrameForm::CreateObjectAt(QWidget *parent, int x, int y)
     }
     object->SetLeft(x);
     object->SetTop(y);
-    object->setEnabled(true);
-    object->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(object, &QWidget::customContextMenuRequested, this,
-            [this, object](const QPoint &at) { ObjPopupMenu->popup(object->mapToGlobal(at)); });
+    PrepareObject(object);
     object->raise();
     ReRender(object);
     UpdateMenus();
@@ -372,6 +378,19 @@ void TEditFrameForm::DeleteSelected()
 }
 
 // ---- dialogs ---------------------------------------------------------------------------
+
+void TEditFrameForm::EditObjectProperties()
+{
+    auto *selected = dynamic_cast<TQVMediaObject *>(SelectedObject());
+    if (!selected) return;
+    const std::unique_ptr<TMediaObjectEditForm> dialog = CreateObjectEditor(selected->GetObjectType(), this);
+    if (dialog->Execute(selected->Props(), *selected))
+        ApplyObjectEdit(*selected);
+    else
+        ReRender(nullptr);
+}
+
+void TEditFrameForm::EditBackground() { ::EditBackground(*m_node, this); }
 
 void TEditFrameForm::EditAnchors()
 {

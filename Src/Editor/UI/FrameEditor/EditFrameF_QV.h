@@ -13,6 +13,7 @@
 // designer holds their mouse handlers; closing (and Run) tears that down in
 // this order: designer detached, node detached, pictures released, handlers
 // checked, canvas and designer freed.
+#include "Src/Editor/UI/ViewObjects/ObjectEditHost.h"
 #include "Src/Pool/quorixControlsDesigner.h"
 
 #include <QDialog>
@@ -28,7 +29,8 @@ class TFrameEditControl;
 class TFrameNodeData;
 class TQVObject;
 
-class TEditFrameForm : public QDialog {
+// The object dialogs preview in it (IObjectEditHost).
+class TEditFrameForm : public QDialog, public IObjectEditHost {
     Q_OBJECT
 public:
     // The kinds the "Add Object" items ask for (not the objects' type codes).
@@ -47,10 +49,10 @@ public:
 
     // Re-renders the slide from object on (nullptr: from the first object);
     // the objects before it keep their pictures.
-    void ReRender(TQVObject *object);
+    void ReRender(TQVObject *object) override;
     // What a property dialog's OK and Preview change on object: re-composed
     // from it on, played in with its own transition, selected again.
-    void ApplyObjectEdit(TQVObject *object);
+    void ApplyObjectEdit(TQVObject &object) override;
 
     // The menu items' work, also for tests and the test script.
     void StartAdding(int kind);
@@ -59,6 +61,10 @@ public:
     QWidget *CreateObjectAt(QWidget *parent, int x, int y);
     void DeleteSelected();
     void EditAnchors();
+    // The selected picture's or text's property dialog.
+    void EditObjectProperties();
+    // The background picture's dialog.
+    void EditBackground();
     // Tears the designer down, shows the focused tile (this slide) in the
     // viewer, waits until the viewer hides and sets the designer up again.
     void Run();
@@ -99,6 +105,8 @@ protected:
 private:
     void BuildMenus();
     void CreateDesigner();
+    // Enabled, with the objects' popup menu.
+    void PrepareObject(TQVObject *object);
     void DestroyDesigner();
     void CheckObjectHandlers();
 

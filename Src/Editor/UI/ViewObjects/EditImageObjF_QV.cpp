@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
+#include "Src/Editor/UI/ViewObjects/BoundControls_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "kits/controls/quorixDBAware.h"
@@ -23,16 +24,6 @@ constexpr const char *kUnit = "Src\\Editor\\UI\\ViewObjects\\EditImageObjF_QV";
 const std::initializer_list<const char *> kFields = {"Tile", "ShrinkToFit", "EnlargeToFit", "TransparentColor"};
 const QString kFileName = QStringLiteral("NormPict_FileName");
 
-TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, TDataSource &source,
-                      const char *field)
-{
-    auto *box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(&source);
-    box->SetDataField(QString::fromLatin1(field));
-    return box;
-}
 }
 
 std::function<void(const TBitmap32 &picture)> TEditImageObjForm::ViewBitmapHook;
@@ -69,11 +60,11 @@ TEditImageObjForm::TEditImageObjForm(QWidget *owner) : QWidget(owner)
     connect(ViewButton, &QPushButton::clicked, this, [this] { ViewButtonClick(); });
     controls->addWidget(BrowseButton, 0, 0);
     controls->addWidget(ViewButton, 0, 1, Qt::AlignLeft);
-    TileDBCheckBox = CheckBox(MainPanel, "TileDBCheckBox", QStringLiteral("Tile"), DataSource, "Tile");
+    TileDBCheckBox = NewDBCheckBox(MainPanel, "TileDBCheckBox", QStringLiteral("Tile"), DataSource, QStringLiteral("Tile"));
     ShrinkToFitDBCheckBox =
-        CheckBox(MainPanel, "ShrinkToFitDBCheckBox", QStringLiteral("Fit Down"), DataSource, "ShrinkToFit");
+        NewDBCheckBox(MainPanel, "ShrinkToFitDBCheckBox", QStringLiteral("Fit Down"), DataSource, QStringLiteral("ShrinkToFit"));
     EnlargeToFitDBCheckBox =
-        CheckBox(MainPanel, "EnlargeToFitDBCheckBox", QStringLiteral("Fit Up"), DataSource, "EnlargeToFit");
+        NewDBCheckBox(MainPanel, "EnlargeToFitDBCheckBox", QStringLiteral("Fit Up"), DataSource, QStringLiteral("EnlargeToFit"));
     controls->addWidget(TileDBCheckBox, 1, 0);
     controls->addWidget(ShrinkToFitDBCheckBox, 2, 0);
     controls->addWidget(EnlargeToFitDBCheckBox, 3, 0);

@@ -3,6 +3,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
+#include "Src/Editor/UI/ViewObjects/BoundControls_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "Src/Editor/UI/ViewObjects/TransitionChoice_QV.h"
 #include "kits/controls/quorixDBAware.h"
@@ -25,16 +26,6 @@ const std::initializer_list<const char *> kStored = {"VertAlign",    "HorzAlign"
                                                      "BkgColor",     "WipeGroupIdx", "WipeIdx", "InheritWipeIdx",
                                                      "VertAutoSize", "HorzAutoSize"};
 
-TDBCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, TDataSource &source,
-                      const char *field)
-{
-    auto *box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(&source);
-    box->SetDataField(QString::fromLatin1(field));
-    return box;
-}
 
 TDBLookupComboBox *AlignCombo(QWidget *parent, const char *name, TDataSource &list, TDataSource &source,
                               const char *field)
@@ -87,15 +78,15 @@ TEditMediaObjForm::TEditMediaObjForm(QWidget *owner) : QWidget(owner)
     grid->addWidget(new QLabel(QStringLiteral("Horizontal"), alignment), 0, 1);
     grid->addWidget(AlignmentDBLookupComboBox, 1, 1);
     AutoSizeVerticalDBCheckBox =
-        CheckBox(alignment, "AutoSizeVerticalDBCheckBox", QStringLiteral("Autosize Vertical"), DataSource, "VertAutoSize");
+        NewDBCheckBox(alignment, "AutoSizeVerticalDBCheckBox", QStringLiteral("Autosize Vertical"), DataSource, QStringLiteral("VertAutoSize"));
     AutoSizeHorzDBCheckBox =
-        CheckBox(alignment, "AutoSizeHorzDBCheckBox", QStringLiteral("Autosize Horizontal"), DataSource, "HorzAutoSize");
+        NewDBCheckBox(alignment, "AutoSizeHorzDBCheckBox", QStringLiteral("Autosize Horizontal"), DataSource, QStringLiteral("HorzAutoSize"));
     grid->addWidget(AutoSizeVerticalDBCheckBox, 2, 0);
     grid->addWidget(AutoSizeHorzDBCheckBox, 2, 1);
-    TransparentDBCheckBox = CheckBox(alignment, "TransparentDBCheckBox", QStringLiteral("Transparent Text Background"),
+    TransparentDBCheckBox = NewDBCheckBox(alignment, "TransparentDBCheckBox", QStringLiteral("Transparent Text Background"),
                                      DataSource, "Transparent");
     grid->addWidget(TransparentDBCheckBox, 3, 0, 1, 2);
-    SolidBkgDBCheckBox = CheckBox(alignment, "SolidBkgDBCheckBox", QStringLiteral("Solid Box"), DataSource, "Solid");
+    SolidBkgDBCheckBox = NewDBCheckBox(alignment, "SolidBkgDBCheckBox", QStringLiteral("Solid Box"), DataSource, QStringLiteral("Solid"));
     connect(SolidBkgDBCheckBox, &QCheckBox::clicked, this, [this] { ApplyRules(); });
     grid->addWidget(SolidBkgDBCheckBox, 4, 0);
     auto *colourRow = new QHBoxLayout;

@@ -1,12 +1,12 @@
 #include "Src/Editor/UI/ViewObjects/TextObjectEditF_Prj.h"
 
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/System/ExtraObjects/DialogHelpersFonts_QV.h"
 #include "Src/Editor/UI/ViewObjects/RecordFields_QV.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "kits/controls/quorixDBAware.h"
 #include "platform/base/Exceptions.h"
 #include "platform/data/DbControls.h"
-#include "platform/graphics/FontResolver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
@@ -78,36 +78,11 @@ void TTextObjectEditForm::Load()
     MemTable.Edit();
 }
 
-void TTextObjectEditForm::ShowFont()
-{
-    FontLabel->setFont(FontResolver::ToQFont(m_font));
-    QPalette palette = FontLabel->palette();
-    const TColor rgb = Colors::ColorToRGB(m_font.Color());
-    palette.setColor(QPalette::WindowText, QColor(Colors::GetRValue(rgb), Colors::GetGValue(rgb), Colors::GetBValue(rgb)));
-    FontLabel->setPalette(palette);
-}
+void TTextObjectEditForm::ShowFont() { DialogFonts::Show(*FontLabel, m_font); }
 
 void TTextObjectEditForm::SetFontButtonClick()
 {
-    TFontSpec spec;
-    spec.Name = m_font.Name();
-    spec.Size = m_font.Size();
-    spec.Bold = m_font.Bold();
-    spec.Italic = m_font.Italic();
-    spec.Underline = m_font.Underline();
-    spec.StrikeOut = m_font.StrikeOut();
-    spec.Color = m_font.Color();
-    if (!Prompts::ChooseFont(spec)) return;
-    m_font.SetName(spec.Name);
-    m_font.SetSize(spec.Size);
-    TFontStyles style = 0;
-    if (spec.Bold) style |= fsBold;
-    if (spec.Italic) style |= fsItalic;
-    if (spec.Underline) style |= fsUnderline;
-    if (spec.StrikeOut) style |= fsStrikeOut;
-    m_font.SetStyle(style);
-    m_font.SetColor(spec.Color);
-    ShowFont();
+    if (DialogFonts::Choose(m_font)) ShowFont();
 }
 
 void TTextObjectEditForm::SaveTo(TPropValueList &list)

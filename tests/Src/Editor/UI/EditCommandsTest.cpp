@@ -2,6 +2,7 @@
 // and pictures, adding browser tiles, the deletes, the Clear commands, and
 // the tool commands that need no dialog of their own.
 #include "EditorSession.h"
+#include "FakeToolForm.h"
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
@@ -9,6 +10,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "kits/shell/USkShellList.h"
@@ -67,8 +69,11 @@ struct EditSession {
     }
     void FocusStrip(int current, const QList<int> &selected)
     {
+        s.form->activateWindow();
         s.View()->ListView()->setFocus();
         EditorSession::Settle();
+        // Activation may come late on a busy machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().StripFocused; }, 5000));
         s.View()->SetCurrentIndex(current);
         s.View()->SetSelectedIndexes(selected);
     }
@@ -79,8 +84,10 @@ struct EditSession {
         s.form->SetFolder(folder);
         EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
         TFilesView &files = *s.form->FilesView();
+        s.form->activateWindow();
         files.setFocus();
         EditorSession::Settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().BrowserFocused; }, 5000));
         for (int n = 0; n < selected.size(); ++n)
             files.FocusItem(selected[n], n == 0, n == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
         return files;
@@ -236,14 +243,19 @@ TEST(EditCommands, NewSlidesGoAfterTheCurrentOneAndOpenTheirEditors)
                  {"InsertMenuAction", 4, "Insert Index Slide", nullptr}};
     for (const auto &c : cases) {
         e.FocusStrip(0, {0});
+        // The editor can take a while to come up (a slow machine, a sanitized
+        // build): keep looking until it does rather than once at a guess.
         QString opened;
-        QTimer::singleShot(200, [&] {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 opened = QString::fromLatin1(modal->metaObject()->className());
                 modal->close();
             }
         });
+        closer.start(100);
         e.Run(c.action);
+        closer.stop();
         EXPECT_EQ(opened, QString::fromLatin1(c.editor ? c.editor : "")) << c.action;
         ASSERT_EQ(e.project().GetNodeCount(), 3) << c.action;
         EXPECT_EQ(e.project().GetNode(1)->GetKind(), c.kind) << c.action;
@@ -384,6 +396,55 @@ TEST(EditCommands, ExifRefusesOtherFormatsAndWaitsForItsDialog)
     e.project().GetNode(0)->SetMediaFilePath(e.dir + "/photo.JPG");
     e.s.actions->UpdateActions();
     EXPECT_FALSE(TActionsDM::IsCommandEnabled(e.s.actions->Action("ExifAction")));
+}
+
+TEST(EditCommands, PictureToolsOpenTheirDialogsByClassNameOnceRegistered)
+{
+    EditSession e;
+    e.AddSlide("photo.jpg").SetShortCut(false);
+    e.FocusStrip(0, {0});
+    const char *forms[] = {"TWallPaperForm", "TAdjustForm", "TExifForm"};
+    const char *actions[] = {"SetWindowsWallpaperAction", "AdjustAction", "ExifAction"};
+    e.s.actions->UpdateActions();
+    for (const char *action : actions)
+        EXPECT_FALSE(TActionsDM::IsCommandEnabled(e.s.actions->Action(action))) << action << " waits for its dialog";
+    for (const char *name : forms)
+        FormFactory().RegisterFormClass(name, [name] { return std::make_unique<TFakeToolForm>(name); });
+    TFakeToolForm::Log().clear();
+    for (const char *action : actions) {
+        // The window is active again once the dialog went.
+        e.FocusStrip(0, {0});
+        e.Run(action);
+    }
+    for (const char *name : forms) FormFactory().UnregisterFormClass(name);
+    EXPECT_EQ(TFakeToolForm::Log(),
+              QStringList({"TWallPaperForm Change Windows Wallpaper", "TAdjustForm Adjust Picture",
+                           "load " + e.dir + "/photo.jpg", "TExifForm IPTC/EXIF File Information"}));
+}
+
+TEST(EditCommands, SelectAllSelectsInTheFocusedListOrTheShellList)
+{
+    EditSession e;
+    for (const char *name : {"a", "b", "c"}) e.AddSlide(QString::fromLatin1(name) + ".png");
+    e.FocusStrip(1, {1});
+    e.Run("SelectAllAction");
+    EXPECT_EQ(e.s.View()->SelectedIndexes(), QList<int>({0, 1, 2}));
+
+    const QString folder = TestEnv::MakeTempDir();
+    for (const char *name : {"f1.png", "f2.png"}) Picture(folder, name);
+    TFilesView &files = e.FocusFiles(folder, {1});
+    e.Run("SelectAllAction");
+    EXPECT_TRUE(files.GetTile(0)->Selected() && files.GetTile(1)->Selected());
+
+    // Neither list has the focus: the shell list, when shown.
+    e.s.actions->Action("ViewExplorerFolderAction")->trigger();
+    auto *shellList = e.s.form->findChild<TSkShellList *>();
+    ASSERT_TRUE(shellList && shellList->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shellList->RowCount() == 2; }, 10000));
+    shellList->View()->setFocus();
+    EditorSession::Settle();
+    e.Run("SelectAllAction");
+    EXPECT_EQ(shellList->SelectedRows().size(), 2);
 }
 
 TEST(EditCommands, MailHelpContentsAndTheWebPages)

@@ -113,6 +113,13 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefused)
     const QByteArray broken = "[Nodes]\r\nCount=2\r\n[Nodes0]\r\nFilePath=x.png\r\n";
     const QString error = MessageOf<Exception>([&] { NodeClipboard::PastedNodes(broken, three.helper, target); });
     EXPECT_TRUE(error.contains("Message: Illegal nodekind")) << error.toStdString();
+    // A slide made from a node file that is none (here a pipe) is refused.
+    const QString pipe = three.dir + "/pipe.qvn";
+    RunProgram("mkfifo", {pipe});
+    const QByteArray named = "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=6\r\nShortCut=0\r\nFilePath=\"" + pipe.toUtf8() + "\"\r\n";
+    EXPECT_EQ(MessageOf<Exception>([&] { NodeClipboard::PastedNodes(named, three.helper, target); }),
+              QStringLiteral("The node file \"%1\" of the pasted slides was not found").arg(pipe));
+    EXPECT_EQ(target.GetNodeCount(), 0);
 }
 
 TEST(NodeClipboard, ProbesCopyAndPasteAsTheCommandsDo)

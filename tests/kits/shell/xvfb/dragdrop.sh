@@ -71,8 +71,10 @@ drag_to() {
 
 release() {
   xdotool mouseup 1
-  [ -n "$keys" ] && xdotool keyup "$keys"
+  # The keys stay down until the drag has ended: the target reads them again
+  # when the drop reaches it, which on a busy machine is after the release.
   await_line "$work/drag-demo.out" '^result' || fail "the drag did not end"
+  [ -n "$keys" ] && xdotool keyup "$keys"
   sleep 0.3
 }
 

@@ -4,6 +4,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/EditNodeProperties/EditMenuThumbnailF.h"
 #include "Src/Editor/UI/EditNodeProperties/NodeSettingsForms_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -239,4 +241,40 @@ TEST(NodeDialogs, TheMenuDialogListsTheTemplatesAndWritesTheBackgroundOnOkOnly)
     QStringList templates = form.LayoutTemplates();
     templates.sort();
     EXPECT_EQ(templates, (QStringList{"Framed.html", "Plain.htm"}));
+}
+
+TEST(NodeDialogs, TheTilesMakeTheDialogsOfTheirKinds)
+{
+    Session s;
+    TQVNodeData *image = s.Add(6, "a.jpg");
+    TQVNodeData *menu = s.Add(4);
+    TQVNodeData *slide = s.Add(5);
+    const struct {
+        TQVNodeData *node;
+        const char *form, *caption;
+    } rows[] = {{image, "TEditImageThumbnailForm", "Edit Image Slide Settings"},
+                {menu, "TEditMenuThumbnailForm", "Edit Menu Slide Settings"},
+                {slide, "TEditThumbnailForm", "Edit Slide Slide Settings"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.form);
+        std::unique_ptr<TQVNodeIconView> tile = TQVNodeIconView::CreateTileForNode(r.node, 0);
+        std::unique_ptr<QWidget> form = tile->CreateSettingsForm();
+        ASSERT_TRUE(form);
+        EXPECT_STREQ(form->metaObject()->className(), r.form);
+        tile->PrepareSettingsForm(*form);
+        tile->LoadSettingsForm(*form);
+        dynamic_cast<INodeSettingsDialog &>(*form).LoadFrom(r.node->Properties());
+        form->show();
+        EXPECT_EQ(form->windowTitle(), r.caption);
+        // The plain dialog shows no kind settings and, for a tile outside the
+        // strip, no flow settings.
+        const bool plain = QString(r.form) == "TEditThumbnailForm";
+        EXPECT_EQ(form->findChild<QWidget *>("SpecificGroupBox")->isVisible(), !plain);
+        EXPECT_EQ(form->findChild<QWidget *>("ShowGroupBox")->isVisible(), !plain);
+        if (auto *m = dynamic_cast<TEditMenuThumbnailForm *>(form.get())) {
+            EXPECT_TRUE(m->ImagePanel) << "the menu's dialog has the menu node";
+        }
+        static_cast<QDialog *>(form.get())->done(mrCancel);
+        tile->SaveSettingsForm(*form);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/ui/Prompts.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/ExceptionText.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -261,7 +263,7 @@ TEST_F(EditFrameForm, AnEditedObjectIsComposedAgainPlayedInAndSelected)
     text->SetTVTextBkgColor(TColor(0x0000FF));
     text->SetBkgColor(TColor(0x00FF00));
     text->SetText(QStringLiteral("Changed"));
-    form->ApplyObjectEdit(text);
+    form->ApplyObjectEdit(*text);
     // The box behind the lines takes the object's colour (the text's
     // rendering may then nudge its red a little off the transparent colour).
     EXPECT_EQ(int(text->GetTVTextBkgColor()) & 0xFFFF00, 0x00FF00);
@@ -272,5 +274,44 @@ TEST_F(EditFrameForm, AnEditedObjectIsComposedAgainPlayedInAndSelected)
     }
     EXPECT_EQ(form->SelectedObject(), text);
     EXPECT_EQ(form->Designer()->Handle(TCornerThing::TopLeft)->parentWidget(), Border());
+    form->done(QDialog::Accepted);
+}
+
+TEST_F(EditFrameForm, ThePropertyDialogsPreviewHereAndApplyOnOk)
+{
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, Border()));
+    text->SetLeft(40);
+    text->SetTop(40);
+    Open();
+    QStringList opened;
+    const auto answer = [&opened](int result) {
+        QTimer::singleShot(0, [&opened, result] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened << dialog->windowTitle();
+            dialog->done(result);
+        });
+    };
+    // Cancel: rendered again as it is; the box behind the lines keeps its colour.
+    text->SetTVTextBkgColor(TColor(0x0000FF));
+    text->SetBkgColor(TColor(0x00FF00));
+    form->Designer()->Select(text);
+    answer(mrCancel);
+    form->EditObjectPropertiesAction->trigger();
+    EXPECT_EQ(int(text->GetTVTextBkgColor()) & 0xFFFF00, 0);
+    EXPECT_EQ(text->PrepareLevel(), 2);
+    // OK: applied as an edit, selected again.
+    answer(mrOk);
+    form->EditObjectPropertiesAction->trigger();
+    EXPECT_EQ(int(text->GetTVTextBkgColor()) & 0xFFFF00, 0x00FF00);
+    EXPECT_EQ(form->SelectedObject(), text);
+    // The background's dialog.
+    answer(mrCancel);
+    form->EditBackgroundMenuItem->trigger();
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.value(0), "Edit Text Object");
+    EXPECT_EQ(opened.value(1), "Edit Text Object");
+    EXPECT_NE(opened.value(2), "Edit Text Object");
+    EXPECT_EQ(frame->GetObject(0)->PrepareLevel(), 2);
     form->done(QDialog::Accepted);
 }

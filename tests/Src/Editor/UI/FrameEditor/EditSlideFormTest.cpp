@@ -8,6 +8,7 @@
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/FrameEditor/SlideTemplate_QV.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/ExceptionText.h"
 
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QTimer>
+
+#include <functional>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -194,4 +197,42 @@ TEST_F(EditSlideForm, EditStylesAndEditAsFrameOpenOnTheSameSlide)
     EXPECT_EQ(slide->GetObject(0)->parentWidget(), nullptr);
     form->done(QDialog::Accepted);
     hooks.Styles = nullptr;
+}
+
+TEST_F(EditSlideForm, RunStoresTheTextsBeforeTheViewerShowsTheSlide)
+{
+    auto form = Open();
+    auto *headline = form->findChild<QLineEdit *>("TextEdit3");
+    ASSERT_NE(headline, nullptr);
+    headline->setText("Typed");
+    // The text the slide's object holds when the viewer window shows.
+    struct ShowWatch : QObject {
+        std::function<void()> OnShow;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && OnShow) OnShow();
+            return false;
+        }
+    } watch;
+    QString textWhenShown;
+    bool shown = false;
+    watch.OnShow = [&] {
+        if (shown) return;
+        shown = true;
+        textWhenShown = Texts(slide)[0]->GetText();
+    };
+    GetViewControllerForm().installEventFilter(&watch);
+    form->Run();
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(textWhenShown, "Typed");
+    EXPECT_EQ(viewer->Node, static_cast<TQVNodeData *>(slide));
+    EXPECT_EQ(viewer->windowModality(), Qt::ApplicationModal) << "takes input above the modal editor";
+    viewer->removeEventFilter(&watch);
+    viewer->close();
+    EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
+    FreeViewControllerForm();
+    form->done(QDialog::Accepted);
+    EXPECT_EQ(Texts(slide)[0]->GetText(), "Typed");
 }

@@ -1,0 +1,79 @@
+#pragma once
+// TAdjustForm: the dialog behind the Adjust command. The focused picture is
+// shown shrunk to fit; each operation button (rotate, flip, grey, negative,
+// sharpen, smooth, contrast, and brightness and gamma through their option
+// boxes) makes a new picture from the one shown, keeping the one before for
+// a single Undo. The result replaces the file ("&OK (Replace Original)") or
+// is written as a copy ("Save as Copy"), without the publishing logo and
+// with the JPEG quality the file had.
+#include "Src/Pool/quorixEditPopup.h"
+
+#include <functional>
+#include <memory>
+
+class QSlider;
+class QStackedWidget;
+class TBitmap32;
+class TInBitmap;
+class TNiceImageDisplay;
+class TPanel;
+class TqxFlexGroupBox;
+
+class TAdjustForm : public TqxEditPopup {
+    Q_OBJECT
+public:
+    explicit TAdjustForm(QWidget *parent = nullptr);
+    ~TAdjustForm() override;
+
+    // Loads the picture; when no file was loaded before the dialog shows,
+    // it takes the focused image tile's (none: it says so and closes).
+    void LoadFile(const QString &path);
+    // The picture shown (what the saves write); none before loading.
+    const TInBitmap *Picture() const;
+    const TInBitmap *UndoPicture() const { return m_undo.get(); }
+
+    // The operation buttons; each runs one image-service operation.
+    QPushButton *Sharpen, *Gray, *Gamma, *Rotate, *Brightness, *Flip, *Negative, *Smooth;
+    QPushButton *Button3, *Button4, *Button5, *Button6;
+    QPushButton *Button1;  // Save as Copy
+    QPushButton *BigViewButton;
+    QPushButton *UndoButton;
+    TPanel *PreviewPanel;
+    TPanel *ControlPanel;
+    QStackedWidget *PageControl;  // hidden: keeps the option box not shown
+    TqxFlexGroupBox *BrightnessContrastBox;
+    TqxFlexGroupBox *GammaBox;
+    QSlider *BrightnessTrackBar;
+    QSlider *GammaTrackBar;
+    QPushButton *Button2;  // "&Apply Brightness"
+    QPushButton *Button7;  // "&Apply Gamma"
+    TNiceImageDisplay *Display() const { return m_display; }
+
+    void OKButtonClick();
+    void Button1Click();
+    void UndoButtonClick();
+    void ShowOptionBox(TqxFlexGroupBox *box);
+
+    // Tests: the name a copy is saved under ("" = cancelled); unset, the
+    // commands' save-as dialog asks.
+    static std::function<QString(const QString &defaultName)> AskSaveAsHook;
+    // Fired after the original was replaced (the tile makes its thumbnail again).
+    std::function<void()> OnOpened;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *OperationButton(const QString &name, const QString &caption,
+                                 std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> operation);
+    void Operate(const std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> &operation);
+    void ShowPicture(const TBitmap32 &picture);
+    bool OpenFocusedTile();
+
+    TNiceImageDisplay *m_display = nullptr;
+    std::unique_ptr<TInBitmap> m_undo;
+    QString m_fileName;
+    int m_jpegQuality = -1;
+    bool m_loaded = false;
+    bool m_loadFailed = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop's wallpaper on Linux desktops: read and set through each
+// desktop's own settings tool, always a program and an argument list. The
+// back-end is chosen by the names in XDG_CURRENT_DESKTOP; where none fits,
+// feh when installed; else the wallpaper cannot be changed and Set says so.
+// Styles: 0 centre, 1 tile, 2 stretch; -1 unknown (Current) or keep the
+// desktop's (Set).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace Wallpaper {
+
+struct TCurrent {
+    QString Path;  // empty: no wallpaper, or none known
+    int Style = -1;
+};
+
+struct TSetResult {
+    bool Ok = false;
+    // Failure: the reason; success: a note for the user, or empty.
+    QString Text;
+};
+
+// What the back-ends need of the system; tests record the calls.
+struct TSystem {
+    // Runs program with args and waits; the exit code (-1: not started), its
+    // standard output to *output when given.
+    std::function<int(const QString &program, const QStringList &args, QByteArray *output)> Run;
+    std::function<bool(const QString &program)> Installed;
+    QString Home;
+    // The system's own: Processes, the user's home folder.
+    static TSystem Real();
+};
+
+class TSetter {
+public:
+    virtual ~TSetter() = default;
+    virtual QString Name() const = 0;
+    virtual TCurrent Current() = 0;
+    virtual TSetResult Set(const QString &path, int style) = 0;
+};
+
+// The text of a desktop whose wallpaper cannot be set.
+QString CannotChangeText();
+
+// The back-end for the desktop names (XDG_CURRENT_DESKTOP, colon-separated).
+std::unique_ptr<TSetter> MakeSetter(const QString &desktopNames, const TSystem &system);
+// The back-end for this session.
+std::unique_ptr<TSetter> MakeSetter();
+
+} // namespace Wallpaper

@@ -1,0 +1,96 @@
+#!/bin/sh
+# picture_tools.sh EDITOR OUTDIR: on an X screen (DISPLAY set), the editor's
+# script focuses photo.jpg (640 x 480, JPEG quality 77, an IPTC City) and
+# runs the picture tools on it: Adjust turns it by 90 degrees and saves a
+# copy (480 x 640, quality 77); the wallpaper dialog's OK makes it the GNOME
+# wallpaper (gsettings on its keyfile back-end) through a bitmap in the
+# history folder; the EXIF dialog's City field is typed over and OK writes it
+# (exiv2 reads it back; djpeg's pixels unchanged). Screenshots of the three
+# dialogs are kept in OUTDIR.
+command -v convert >/dev/null 2>&1 || exit 77
+command -v exiv2 >/dev/null 2>&1 || exit 77
+command -v gsettings >/dev/null 2>&1 || exit 77
+gsettings list-keys org.gnome.desktop.background >/dev/null 2>&1 || exit 77
+editor=$1
+out=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/copies"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+photo="$work/pics/photo.jpg"
+convert -size 640x480 gradient:navy-orange -fill white -draw 'rectangle 0,0 160,96' -quality 77 "$photo"
+exiv2 -M'set Iptc.Application2.City String Shelbyville' "$photo"
+pixels=$(djpeg -ppm "$photo" | sha256sum)
+fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+# One editor run per tool, each on a freshly focused tile.
+run() {
+  name=$1
+  cat > "$work/$name.txt"
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    PICTAVIO_SAVE_FILE="$work/copies/turned.jpg" GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME \
+    timeout 120 "$editor" > "$work/$name.out" 2>&1
+  rc=$?
+  cat "$work/$name.txt.log"
+  [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($name)"
+}
+
+run adjust <<SCRIPT
+focus $photo
+wait 500
+action AdjustAction
+wait 2000
+press Button4
+wait 1000
+widgets
+screenshot $out/adjust_dialog.png
+press Button1
+wait 1500
+press CancelButton
+wait 500
+quit
+SCRIPT
+run wallpaper <<SCRIPT
+focus $photo
+wait 500
+action SetWindowsWallpaperAction
+wait 2000
+widgets
+screenshot $out/wallpaper_dialog.png
+press OKButton
+wait 1500
+quit
+SCRIPT
+run exif <<SCRIPT
+focus $photo
+wait 500
+action ExifAction
+wait 1500
+set IPTC_City Springfield
+wait 300
+widgets
+screenshot $out/exif_dialog.png
+press OKButton
+wait 1000
+quit
+SCRIPT
+
+# Adjust: turned and saved at the file's quality.
+[ -f "$work/copies/turned.jpg" ] || fail "no adjusted copy"
+got=$(identify -format '%w %h %Q' "$work/copies/turned.jpg")
+[ "$got" = "480 640 77" ] || fail "adjusted copy is $got"
+
+# Wallpaper: the history bitmap is GNOME's picture.
+wall="$work/program/Windows Wallpapers/0000000.bmp"
+[ -f "$wall" ] || fail "no history bitmap"
+file -b "$wall" | grep -q "PC bitmap" || fail "the history picture is no bitmap: $(file -b "$wall")"
+uri=$(env XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile gsettings get org.gnome.desktop.background picture-uri)
+echo "picture-uri $uri"
+case "$uri" in *"Windows%20Wallpapers/0000000.bmp'") ;; *) fail "GNOME's wallpaper is $uri" ;; esac
+
+# EXIF: the City written into the file, its picture data untouched.
+city=$(exiv2 -Pv -K Iptc.Application2.City "$photo")
+[ "$city" = "Springfield" ] || fail "City is \"$city\""
+[ "$(djpeg -ppm "$photo" | sha256sum)" = "$pixels" ] || fail "the picture data changed"
+exit 0
