@@ -100,6 +100,12 @@ TEST_F(GnomeFixture, StylesAndNoWallpaperReachGsettings)
     RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-uri", "file:///tmp/it's%20here.png"});
     EXPECT_EQ(setter->Current().Style, -1) << "other options read as -1";
     EXPECT_EQ(setter->Current().Path, "/tmp/it's here.png");
+
+    // The probe, on the same settings.
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString out = TestEnv::RunTool("pvtool", {"wallpaper", "--set", picture, "0"});
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    EXPECT_EQ(out.toStdString(), ("backend=gnome\nset=ok\ncurrent=" + picture + "\nstyle=0\n").toStdString());
 }
 
 TEST(WallpaperSetters, EachDesktopRunsItsOwnProgram)

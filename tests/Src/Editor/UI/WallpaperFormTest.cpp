@@ -1,5 +1,6 @@
 // The wallpaper dialog over a fake setter: the history folder, positions,
 // buttons and what OK copies, deletes and sets.
+#include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/WallpaperF_Prj.h"
@@ -93,7 +94,20 @@ TEST_F(WallpaperFixture, TheFocusedPictureBecomesTheFirstHistoryBitmap)
 {
     const QString current = Picture(dir + "/desk.png", "gray");
     state.Current = {current, 2};
+    // A logo left in the image service by a publishing run stays out of the
+    // desktop's picture.
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LogoBitmap = std::make_unique<TInBitmap>();
+    gfx.LogoBitmap->SetSize(10, 10);
+    gfx.LogoBitmap->ClearWithColor(TColor32(0xFF00FF00));
+    TGfxMachine::SetStampRoutine([](TInBitmap &target, const TInBitmap *picture, const TInBitmap *, int, int, int, int, int,
+                                    int, int) { picture->DrawTo(target, 0, 0); });
     auto form = Open();
+    TGfxMachine::SetStampRoutine(nullptr);
+    gfx.LogoBitmap.reset();
+    EXPECT_EQ(RunProgram("convert", {TWallpaperForm::TempPicturePath(), "-format", "%[fx:int(255*p{2,2}.r)]", "info:"}).trimmed(),
+              "255")
+        << "white as the tile's picture, not the green logo";
     EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(form->Position(), -1);
     EXPECT_EQ(form->qxFlexGroupBox2->title(), "New");

@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
 #include "Src/Editor/UI/ViewObjects/EditImageObjF_QV.h"
 #include "Src/Editor/UI/ViewObjects/EditMediaObjF_QV.h"
+#include "kits/bitmap32/Bitmap32.h"
 #include "kits/controls/quorixDBAware.h"
 #include "platform/data/DbControls.h"
 #include "Src/Editor/UI/ViewObjects/ImageObjectEditF_Prj.h"
@@ -365,4 +366,17 @@ TEST_F(ObjectDialogs, BrowseShowsThePictureAndOnlyOkOrPreviewWritesIt)
         EXPECT_EQ(DialogScript::State(shots[1], "ImageDisplay"), "1 1");
         EXPECT_EQ(image->GetNormPictFileName(), QString(close) == "press OK" ? other : QString());
     }
+}
+
+TEST_F(ObjectDialogs, TheViewButtonShowsThePictureFullScreen)
+{
+    QSize shown;
+    TEditImageObjForm::ViewBitmapHook = [&shown](const TBitmap32 &picture) {
+        shown = QSize(picture.Width(), picture.Height());
+    };
+    Run("press EditBackgroundButton\n"
+        "press ViewButton\n"
+        "press Cancel\n");
+    TEditImageObjForm::ViewBitmapHook = nullptr;
+    EXPECT_EQ(shown, QSize(64, 48));
 }
