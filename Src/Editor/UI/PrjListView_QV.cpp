@@ -7,6 +7,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <QFileInfo>
+#include <QResizeEvent>
 
 namespace {
 const char *const kUnit = "Src\\Editor\\UI\\PrjListView_QV";
@@ -52,6 +53,12 @@ bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
 void TPrjListView::Relayout()
 {
     if (OnRelayout) OnRelayout();
+}
+
+void TPrjListView::resizeEvent(QResizeEvent *event)
+{
+    TQV_ListViewScrollBox::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width()) Relayout();
 }
 
 void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)

@@ -38,6 +38,10 @@ public:
     // A tile of the strip is dragged (the window runs the drag).
     std::function<void(TQVNodeIconView &)> OnBeginTileDrag;
 
+protected:
+    // The window's size changed: the rows follow ("Fit to width").
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     std::vector<TQVNodeIconView *> m_tiles;
 };

@@ -147,6 +147,18 @@ TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
     // A tile wider than the client still takes a row.
     s.view.Relayout(0, tileW / 2);
     EXPECT_EQ(rowsOf(s.view).size(), 12);
+
+    // A strip made narrower lays its rows out again ("Fit to width").
+    struct TFitHost : ITileHost {
+        int StripTilesPerRow() override { return 0; }
+    } fit;
+    ITileHost *before = SetTileHost(&fit);
+    s.view.ListView()->show();
+    s.view.ListView()->resize(three + 100, 300);
+    const int wide = rowsOf(s.view).size();
+    s.view.ListView()->resize(TArrowControl::StartWidth + 2 * (tileW + TArrowControl::ArrowWidth) + 40, 300);
+    EXPECT_GT(rowsOf(s.view).size(), wide);
+    SetTileHost(before);
 }
 
 TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
