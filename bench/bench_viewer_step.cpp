@@ -5,6 +5,7 @@
 // Measured in one run:
 //   decode_ms        a plain full-size libjpeg decode of a photo (the
 //                    reference)
+//   load_ms          the image service's load of a photo alone
 //   step_ms          one step of the viewer: the page made for the photo
 //                    (loaded through the image service), laid out at Shrink
 //                    to Fit in a 1920 x 1080 display and rendered (goal: 1.5 x
@@ -95,6 +96,16 @@ void ViewerStep(benchmark::State &state)
         }
         decode /= g_photos.size();
 
+        // The image service's load alone, for the split of a step.
+        double load = 0;
+        for (const QString &file : g_photos) {
+            const auto start = Clock::now();
+            GetGfxMachine().LoadImage(file);
+            load += Ms(start, Clock::now());
+            GetGfxMachine().ResetWorkBitmap();
+        }
+        load /= g_photos.size();
+
         QWidget container;
         container.resize(1920, 1080);
         container.show();
@@ -117,6 +128,7 @@ void ViewerStep(benchmark::State &state)
         state.SetIterationTime(step / 1000.0);
         state.counters["photos"] = g_photos.size();
         state.counters["decode_ms"] = decode;
+        state.counters["load_ms"] = load;
         state.counters["step_ms"] = step;
         state.counters["step_to_goal"] = step / (1.5 * decode);
         state.counters["render_2mp_ms"] = render2;

@@ -3,6 +3,7 @@
 
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/JpegGraphic.h"
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/Exceptions.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,31 @@ TJpegScale ThumbnailScale(QSize tile, unsigned width, unsigned height)
     if (tw < (width >> 2) && th < (height >> 2)) return jsQuarter;
     if (tw < (width >> 1) && th < (height >> 1)) return jsHalf;
     return jsFullSize;
+}
+
+bool LoadJpegDirect(const QString &fileName, TInBitmap &work)
+{
+    // A colour photo at full size decodes straight into the 32-bit rows,
+    // opaque, with the JPEG object's settings (accurate DCT, smooth
+    // upsampling): a 24-bit copy converted afterwards costs as much again as
+    // the decoding. Other colour spaces take the JPEG object's way.
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    Jpeg::TDecompressor d;
+    jpeg_decompress_struct &info = d.Info();
+    d.SetSource(stream);
+    d.ReadHeader();
+    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB) return false;
+    info.out_color_space = JCS_EXT_BGRA;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    d.StartDecompress();
+    work.SetSize(int(info.output_width), int(info.output_height));
+    std::vector<uint8_t *> rows(size_t(work.Height()));
+    for (int y = 0; y < work.Height(); ++y) rows[size_t(y)] = reinterpret_cast<uint8_t *>(work.GetScanLine(y));
+    d.ReadRows(rows.data());
+    d.Finish();
+    work.Changed();
+    return true;
 }
 
 const QString kReaderFailure = QStringLiteral("Reader failure. ");
@@ -84,6 +111,13 @@ void TGfxMachine::LoadFile(const QString &fileName, const QString &extension)
 
 void TGfxMachine::LoadJpeg(const QString &fileName)
 {
+    // The JPEG object does not estimate the quality of what it reads: the
+    // quality known is its default compression quality.
+    if (!ThumbnailMode && LoadJpegDirect(fileName, *m_work)) {
+        JpegQuality = TJpegImage().CompressionQuality();
+        HasJpegQuality = true;
+        return;
+    }
     TJpegImage jpeg;
     {
         TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
@@ -91,8 +125,6 @@ void TGfxMachine::LoadJpeg(const QString &fileName)
         stream.Seek(0, soBeginning);
         jpeg.LoadFromStream(stream);
     }
-    // The JPEG object does not estimate the quality of what it reads: this is
-    // its default compression quality.
     JpegQuality = jpeg.CompressionQuality();
     HasJpegQuality = true;
     if (ThumbnailMode) {

@@ -84,18 +84,21 @@ QString TNiceImageDisplay::OutOfResourcesText(const QString &systemMessage)
 
 void TNiceImageDisplay::SetImage(const TBitmap32 &bitmap, bool centre)
 {
+    auto copy = std::make_unique<TInBitmap>();
+    if (bitmap.Width() > 0 && bitmap.Height() > 0) copy->Assign(&bitmap);
+    SetImage(std::move(copy), centre);
+}
+
+void TNiceImageDisplay::SetImage(std::unique_ptr<TInBitmap> bitmap, bool centre)
+{
     PV_ASSERT(!m_tile, kUnit, 0);
     m_layout.Clear();
     m_tileOriginal.reset();
     m_rendered.reset();
     m_rendered8.reset();
     m_renderReady = false;
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
-        m_image = TGfxMachine::MakeMessageBitmap(EmptyImageText());
-    } else {
-        m_image = std::make_unique<TInBitmap>();
-        m_image->Assign(&bitmap);
-    }
+    if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) m_image = TGfxMachine::MakeMessageBitmap(EmptyImageText());
+    else m_image = std::move(bitmap);
     m_layout.ImageWidth = m_image->Width();
     m_layout.ImageHeight = m_image->Height();
     m_layout.CentreX = centre ? m_image->Width() / 2.0 : 0.0;

@@ -34,6 +34,8 @@ public:
     // centre the view's centre is the picture's middle, else its top left.
     // The zoom stays. Tile must be off.
     void SetImage(const TBitmap32 &bitmap, bool centre);
+    // The same, taking the bitmap over (no copy of a large picture).
+    void SetImage(std::unique_ptr<TInBitmap> bitmap, bool centre);
     void SetBitmap(const TBitmap &bitmap, bool centre);
     // The untiled picture while tiled, else the picture; none before SetImage.
     const TInBitmap *GetImage() const;

@@ -36,7 +36,9 @@ void IncludeSubFolders(TMainForm &form, bool checked)
 TQV_BrowseViewScrollBox *FocusedBrowserList(TMainForm &form)
 {
     QWidget *page = form.BrowsersPageControl()->currentWidget();
-    QWidget *focus = QApplication::focusWidget();
+    // The window's own focus child: it stays while another window (the
+    // preview) is active, whose commands act on the browser's tile.
+    QWidget *focus = form.focusWidget();
     if (!page || !focus || !page->isAncestorOf(focus)) return nullptr;
     return page->findChild<TQV_BrowseViewScrollBox *>();
 }

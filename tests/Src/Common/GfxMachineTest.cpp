@@ -644,3 +644,49 @@ TEST_F(GfxMachineTest, ProbesReportLoadingAndSaving)
     }
     EXPECT_TRUE(QDir(dir).entryList({"empty*"}, QDir::Files).isEmpty());
 }
+
+// Full-size JPEGs of each colour space hold the pixels libjpeg's own djpeg
+// writes, opaque: colour photos (baseline and progressive) decode straight
+// into the 32-bit rows, grey ones through the JPEG object.
+TEST_F(GfxMachineTest, FullSizeJpegsMatchDjpeg)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    int code = -1;
+    const QString gradient = QStringLiteral("gradient:#203080-#f0c020");
+    const struct {
+        const char *name;
+        QStringList extra;
+    } cases[] = {{"colour.jpg", {}},
+                 {"progressive.jpg", {"-interlace", "Plane"}},
+                 {"subsampled.jpg", {"-sampling-factor", "2x2"}},
+                 {"grey.jpg", {"-colorspace", "Gray"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir + "/" + c.name;
+        RunProgram("convert", QStringList{"-size", "123x77", gradient, "-swirl", "90"} + c.extra + QStringList{file}, &code);
+        ASSERT_EQ(code, 0);
+        const QString ppm = dir + "/" + c.name + ".ppm";
+        RunProgram("sh", {"-c", QStringLiteral("djpeg -ppm '%1' > '%2'").arg(file, ppm)}, &code);
+        ASSERT_EQ(code, 0);
+        QImage expected(ppm);
+        ASSERT_FALSE(expected.isNull());
+        expected = expected.convertToFormat(QImage::Format_RGB32);
+        TGfxMachine &gfx = GetGfxMachine();
+        gfx.ThumbnailMode = false;
+        gfx.LoadImage(file);
+        ASSERT_EQ(gfx.SourceFileName, file) << "loaded, no message picture";
+        ASSERT_TRUE(gfx.HasJpegQuality);
+        const TInBitmap &work = *gfx.WorkBitmap();
+        ASSERT_EQ(work.Width(), 123);
+        ASSERT_EQ(work.Height(), 77);
+        int wrong = 0;
+        for (int y = 0; y < 77; ++y)
+            for (int x = 0; x < 123; ++x)
+                if (uint32_t(work.GetPixel(x, y)) != (expected.pixel(x, y) | 0xFF000000u)) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+    // A damaged photo still never raises: the message picture says why.
+    QFile::resize(dir + "/colour.jpg", 300);
+    GetGfxMachine().LoadImage(dir + "/colour.jpg");
+    EXPECT_TRUE(GetGfxMachine().WorkBitmap() != nullptr);
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -371,6 +372,12 @@ void TViewControllerForm::ShowView(bool keepPage, bool docked)
     Transition(Mode, newMode);
     Mode = uint8_t(newMode);
     if (!Docked) {
+        // Opened from a modal dialog (the crop dialog's View), the window is
+        // modal itself: else the dialog would keep every input from it.
+        if (!isVisible()) {
+            QWidget *modal = QApplication::activeModalWidget();
+            setWindowModality(modal && modal != this ? Qt::ApplicationModal : Qt::NonModal);
+        }
         show();
         raise();
         activateWindow();

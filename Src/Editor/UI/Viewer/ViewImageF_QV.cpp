@@ -66,9 +66,8 @@ void TViewImageForm::AfterCreate()
         TGfxMachine &gfx = GetGfxMachine();
         gfx.ThumbnailMode = false;
         gfx.LoadImage(path);
-        if (gfx.WorkBitmap()) m_display->SetImage(*gfx.WorkBitmap(), true);
-        // The service keeps no second copy of a large picture.
-        gfx.ResetWorkBitmap();
+        // The display takes the picture over: no second copy of a large one.
+        m_display->SetImage(gfx.ExtractWorkBitmap(), true);
         m_loaded = true;
     } catch (const EFOpenError &e) {
         GetQxError().ShowInfo(e.Message(), QStringLiteral("TViewImageForm.AfterCreate"));

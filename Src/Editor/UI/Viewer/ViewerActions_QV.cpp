@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 
 #include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
@@ -120,11 +121,18 @@ TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
     qApp->installEventFilter(new TViewerKeys(*this));
     // The dialogs' "View" buttons show their pictures here.
     BitmapViewer::Install([this](const TBitmap32 &bitmap) { ViewBitmap(bitmap); });
+    // "Update from current settings" in the preferences reads the switches.
+    GetOptionsForm().ViewerSetting = [this](const QString &box) -> std::optional<bool> {
+        for (const QString &name : m_names)
+            if (PreferenceBoxOf(name) == box) return Action(name)->isChecked();
+        return std::nullopt;
+    };
     UpdateActions();
 }
 
 TViewerActions::~TViewerActions()
 {
+    if (OptionsFormExists()) GetOptionsForm().ViewerSetting = nullptr;
     FreeViewControllerForm();
     if (Instance() == this) {
         Instance() = nullptr;
@@ -291,7 +299,13 @@ void TViewerActions::RunCommand(const char *name)
 {
     TActionsDM *actions = ActionsDM();
     QAction *a = actions ? actions->Action(QString::fromLatin1(name)) : nullptr;
-    if (a) a->trigger();
+    if (!a) return;
+    // The command set's rules look at the active window, which is the
+    // preview's: the command runs whatever they said.
+    const bool enabled = a->isEnabled();
+    a->setEnabled(true);
+    a->trigger();
+    a->setEnabled(enabled);
 }
 
 // --- the commands ---
@@ -456,7 +470,19 @@ void TViewerActions::AfterDelete()
 {
     PV_ASSERT(ViewControllerForm() != nullptr, kUnit, 0);
     UpdateActions();
-    SetCurrentIndex(BrowsedList ? BrowsedList->FocusedIndex : -1);
+    int index = BrowsedList ? BrowsedList->FocusedIndex : -1;
+    // The tile that took the focus may be a sound or a menu, which have no
+    // page: the nearest slide or picture after it (else before it) is shown.
+    if (index >= 0 && index < BrowsedList->GetTileCount()) {
+        TQVNodeIconView *tile = BrowsedList->GetTile(index);
+        const int kind = tile && tile->Node() ? tile->Node()->GetKind() : -1;
+        if (kind < 0 || !(ViewableKinds & TQV_ListViewScrollBox::KindBit(kind))) {
+            const int next = BrowsedList->FindNextOfKinds(index, ViewableKinds);
+            index = next != -1 ? next : BrowsedList->FindPreviousOfKinds(index, ViewableKinds);
+            if (index != -1) BrowsedList->FocusItem(index, true, Qt::NoModifier, false);
+        }
+    }
+    SetCurrentIndex(index);
     if (CurrentIndex == -1) {
         // Closed outright: a close request could dock the view of what was
         // just deleted.

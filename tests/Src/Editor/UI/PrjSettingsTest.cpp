@@ -337,6 +337,10 @@ TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
                                "set PageControl 4\n"
                                "press LogoImageViewButton\n"
                                "wait 200\n"
+                               // The preview above the dialog has the input
+                               // until Escape closes it.
+                               "key Escape\n"
+                               "wait 200\n"
                                "press Cancel\n");
     TViewControllerForm *viewer = ViewControllerForm();
     ASSERT_NE(viewer, nullptr);

@@ -7,6 +7,7 @@
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
@@ -17,7 +18,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -337,4 +341,70 @@ TEST(Viewer, AComplexSlideDockedShowsItsObjects)
     // Closing the project frees the viewer, which lets go of the slide.
     s.dm->DocHandler().CloseDocument();
     EXPECT_EQ(ViewControllerForm(), nullptr);
+}
+
+TEST(Viewer, OpenedFromAModalDialogItTakesTheInput)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    ASSERT_TRUE(BitmapViewer::Installed()) << "the dialogs' View is wired";
+    QDialog dialog;
+    bool modal = false, back = false;
+    QTimer::singleShot(50, [&] {
+        BitmapViewer::View(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
+        modal = QApplication::activeModalWidget() == ViewControllerForm();
+        A("CloseAction")->trigger();
+        QTimer::singleShot(50, [&] {
+            back = QApplication::activeModalWidget() == &dialog && ViewControllerForm()->Mode == 0;
+            dialog.reject();
+        });
+    });
+    dialog.exec();
+    EXPECT_TRUE(modal) << "the viewer above the dialog takes the keys and clicks";
+    EXPECT_TRUE(back) << "closed, the dialog has them again";
+    GetViewerActions().ViewBitmap(*Solid(80, 60, ComposeColor32(9, 9, 9, 255)));
+    EXPECT_EQ(ViewControllerForm()->windowModality(), Qt::NonModal);
+    FreeViewControllerForm();
+}
+
+TEST(Viewer, ThePreferencesTakeTheSwitchesAsTheyStand)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    TOptionsForm &prefs = GetOptionsForm();
+    A("TileAction")->setChecked(true);
+    A("ShrinkToFitAction")->setChecked(false);
+    A("QuitOnClickAction")->setChecked(false);
+    prefs.findChild<QPushButton *>("UpdateFromActionsButton")->click();
+    EXPECT_TRUE(prefs.TilePreview());
+    EXPECT_FALSE(prefs.ShrinkToFit());
+    EXPECT_FALSE(prefs.QuitOnClick());
+    EXPECT_TRUE(prefs.CenterPreview()) << "as checked";
+}
+
+TEST(Viewer, DeletingFromTheViewerShowsTheNextPictureAndClosesAfterTheLast)
+{
+    Browsing b;
+    b.Open(0, "ViewFullscreenAction");
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    const QString folder = QFileInfo(b.view->GetTile(0)->GetFileName()).absolutePath();
+    // a.png goes; the viewer stays and shows the tile that has the focus now.
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    ASSERT_TRUE(Enabled("DeleteFileAction"));
+    A("DeleteFileAction")->trigger();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/a.png"));
+    EXPECT_EQ(b.view->GetTileCount(), 3);
+    EXPECT_EQ(viewer->Mode, 1) << "the viewer stays open";
+    ASSERT_NE(ImagePage(), nullptr) << "the sound that took the focus is passed over";
+    EXPECT_EQ(ImagePage()->GetImage()->GetPixel(10, 10) & 0xFFFFFF, 0xFF0000u) << "c.png";
+    EXPECT_EQ(b.view->GetTile(b.view->FocusedIndex)->GetFileName(), folder + "/c.png");
+    // The last picture goes: no slide or picture is left, the viewer closes.
+    TestEnv::Prompts().Answer(mrYes);
+    A("DeleteFileAction")->trigger();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/c.png"));
+    EXPECT_EQ(b.view->GetTileCount(), 2);
+    EXPECT_EQ(viewer->Mode, 0);
+    EXPECT_FALSE(viewer->isVisible());
 }
