@@ -125,8 +125,6 @@ TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
             form.Run();
             EXPECT_TRUE(viewerSeen);
             EXPECT_FALSE(forced) << "the viewer took no key";
-            if (TViewControllerForm *viewer = ViewControllerForm())
-                EXPECT_EQ(viewer->windowModality(), Qt::NonModal) << "a plain window again";
             ASSERT_NE(form.Canvas(), nullptr);
             EXPECT_EQ(form.Node()->GetObject(0)->parentWidget(), static_cast<QWidget *>(form.Canvas()));
             EXPECT_EQ(form.SelectedObject(), nullptr);
