@@ -20,8 +20,12 @@
 //   cache_files          thumbnail cache entries written (goal: the photos)
 // and, on a second visit: warm_first_thumbs_ms (the first screenful painted
 // with thumbnails, goal 300), warm_all_thumbs_ms (goal 2000) and
-// warm_jpeg_decodes (goal 0). Each goal also shows as a ratio "..._to_goal"
-// (at most 1 meets it).
+// warm_jpeg_decodes (goal 0). Then a project of the photos (up to 300) is
+// opened: strip_first_tiles_ms (from the open until the first screenful of
+// strip tiles is painted, goal 300), strip_ui_stall_max_ms (the longest
+// wait of a stamp while the strip's thumbnails fill in, goal 50) and
+// strip_all_thumbs_ms. Each goal also shows as a ratio "..._to_goal" (at most
+// 1 meets it).
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
@@ -32,6 +36,8 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjViewThumbnails_QV.h"
+#include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixFileFinder.h"
 #include "platform/ui/Prompts.h"
 
@@ -249,6 +255,83 @@ double ReferenceMs(int threads = 1)
     return Ms(start, Clock::now());
 }
 
+// Watches the project strip: when its first screenful of tiles was painted,
+// and the longest wait of the probe's stamps.
+class TStripWatcher : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
+        if (event->type() == QEvent::Paint && view && FirstTilesMs < 0)
+            if (auto *tile = qobject_cast<TQVNodeIconView *>(watched); tile && tile->IsInStrip()) {
+                m_painted.insert(tile);
+                const QRect seen(-view->ListView()->Content()->pos(), view->ListView()->viewport()->size());
+                bool all = view->TileCount() > 0;
+                for (int i = 0; all && i < view->TileCount(); ++i)
+                    if (view->GetTileAt(i)->geometry().intersects(seen)) all = m_painted.count(view->GetTileAt(i)) > 0;
+                if (all) FirstTilesMs = Ms(Start, Clock::now());
+            }
+        return false;
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != StampType) return QObject::event(event);
+        if (Measuring) StallMaxMs = std::max(StallMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
+        return true;
+    }
+    Clock::time_point Start;
+    double FirstTilesMs = -1, StallMaxMs = 0;
+    bool Measuring = false;
+
+private:
+    std::set<TQVNodeIconView *> m_painted;
+};
+
+// A project of up to 300 of the photos, opened in the editor: the first
+// screenful of strip tiles, the stall while their thumbnails fill in, and
+// until all have come.
+void OpenProjectOfPhotos(TEditor &editor, benchmark::State &state)
+{
+    QStringList photos = QDir(g_photos).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    photos = photos.mid(0, 300);
+    const QString file = editor.program.path() + QStringLiteral("/photos.qvp");
+    QFile prj(file);
+    prj.open(QIODevice::WriteOnly);
+    prj.write(QStringLiteral("[Nodes]\r\nCount=%1\r\n\r\n").arg(photos.size()).toUtf8());
+    for (int i = 0; i < photos.size(); ++i)
+        prj.write(QStringLiteral("[Nodes%1]\r\nKind=6\r\nFilePath=\"%2\"\r\nShortCut=1\r\n\r\n")
+                      .arg(i)
+                      .arg(QDir(g_photos).filePath(photos[i]))
+                      .toUtf8());
+    prj.close();
+    TStripWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    double all = 0;
+    {
+        TProbeThread probe(watcher);
+        watcher.Start = Clock::now();
+        MainDM()->DocHandler().OpenFile(file);
+        // The open itself runs on the user-interface thread; the stall
+        // counts while the thumbnails fill in.
+        watcher.Measuring = true;
+        TPrjView *view = MainDM()->GetPrjView();
+        QElapsedTimer clock;
+        clock.start();
+        while (view && (view->Thumbnails().Pending() > 0 || watcher.FirstTilesMs < 0) && clock.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        all = Ms(watcher.Start, Clock::now());
+        watcher.Measuring = false;
+    }
+    qApp->removeEventFilter(&watcher);
+    state.counters["strip_slides"] = photos.size();
+    state.counters["strip_first_tiles_ms"] = watcher.FirstTilesMs;
+    state.counters["strip_first_tiles_to_goal"] = watcher.FirstTilesMs / 300.0;
+    state.counters["strip_ui_stall_max_ms"] = watcher.StallMaxMs;
+    state.counters["strip_ui_stall_to_goal"] = watcher.StallMaxMs / 50.0;
+    state.counters["strip_all_thumbs_ms"] = all;
+    if (TPrjView *view = MainDM()->GetPrjView()) view->Project().SetModified(false);
+}
+
 int CacheFiles(const QString &folder)
 {
     int n = 0;
@@ -335,6 +418,7 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
         state.counters["warm_all_thumbs_ms"] = warmAll;
         state.counters["warm_all_thumbs_to_goal"] = warmAll / 2000.0;
         state.counters["warm_jpeg_decodes"] = form.Scan().JpegDecodes();
+        OpenProjectOfPhotos(editor, state);
     }
 }
 

@@ -62,6 +62,8 @@ IAudioChannel &TqxMediaPlayer::Channel()
             m_stopAt = -1;
             Finished(nvFailure);
         };
+        // A channel starts at full volume.
+        if (m_volume != 100) m_channel->SetVolume(m_volume);
     }
     return *m_channel;
 }
@@ -126,6 +128,12 @@ void TqxMediaPlayer::Halt(int64_t position)
     m_position = position;
     CutPending();
     if (m_waitLoop) m_waitLoop->quit();
+}
+
+void TqxMediaPlayer::SetVolume(int percent)
+{
+    m_volume = qBound(0, percent, 100);
+    if (m_channel) m_channel->SetVolume(m_volume);
 }
 
 void TqxMediaPlayer::Open()

@@ -67,6 +67,10 @@ public:
     void Rewind();
     void SetTimeFormat(TMPTimeFormats format);
     TMPTimeFormats TimeFormat() const { return m_timeFormat; }
+    // The loudness of what it plays, 0 silent to 100 full (clamped); kept
+    // for the files opened later.
+    void SetVolume(int percent);
+    int Volume() const { return m_volume; }
     void SetDisplay(QWidget *control) { m_display = control; }
     QWidget *Display() const { return m_display; }
 
@@ -113,6 +117,7 @@ private:
     ChannelFactory m_factory;
     std::unique_ptr<IAudioChannel> m_channel;
     bool m_open = false;
+    int m_volume = 100;
     // The channel holds the sound loaded at its start (after Open).
     bool m_ready = false;
     int64_t m_position = 0;

@@ -56,7 +56,6 @@ TArrowControl::TArrowControl(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(ArrowWidth, height());
     setToolTip(HintText());
-    setAcceptDrops(true);
     lower();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -95,6 +96,10 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconVie
     TQVNodeIconView *t = tile.release();
     t->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
     t->OnOpened = [](TQVNodeIconView &opened) { opened.RefreshThumbnail(); };
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(t, &QWidget::customContextMenuRequested, t, [t, menu = TilePopupMenu](const QPoint &p) {
+        if (menu) menu->popup(t->mapToGlobal(p));
+    });
     Loading = true;
     PlaceTile(*t, GetTileCount());
     t->setParent(Content());
@@ -143,7 +148,15 @@ std::unique_ptr<TQVNodeIconView> TQV_BrowseViewScrollBox::CreateTileForFileName(
 bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
 {
     TQVNodeIconView *tile = GetTile(index);
-    TQVNodeData *node = tile->Node();
+    if (!RecycleTileFiles(*tile, deleteFile)) return false;
+    m_tiles.erase(m_tiles.begin() + index);
+    delete tile;
+    return true;
+}
+
+bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool deleteFile)
+{
+    TQVNodeData *node = tile.Node();
     const QString media = node->GetMediaFilePath();
     bool recycled = false;
     if (!node->GetShortCut() && QFileInfo::exists(media)) {
@@ -158,8 +171,6 @@ bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
             GetQxError().ProgramError(QStringLiteral("Could'nt delete thumbnail file."),
                                       QStringLiteral("TQV_BrowseViewScrollBox.DeleteItem"));
     }
-    m_tiles.erase(m_tiles.begin() + index);
-    delete tile;
     return true;
 }
 

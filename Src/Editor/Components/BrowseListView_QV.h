@@ -7,9 +7,12 @@
 // scrolling brings them near.
 #include "Src/Editor/Components/quorixObjectListView.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
+class QMenu;
 class TQVNodeData;
 
 class TQV_BrowseViewScrollBox : public TQV_ListViewScrollBox {
@@ -26,8 +29,12 @@ public:
     // runs it).
     void BeginTileDrag(TQVNodeIconView &tile) override;
 
-    // Takes the tile: it opens and refreshes through the window, shows, and
-    // is placed after the others. Returns it.
+    // The menu a tile's right click opens (the window's tile menu).
+    QPointer<QMenu> TilePopupMenu;
+
+    // Takes the tile: it opens and refreshes through the window, opens
+    // TilePopupMenu on a right click, shows, and is placed after the others.
+    // Returns it.
     virtual TQVNodeIconView *AddTile(std::unique_ptr<TQVNodeIconView> tile);
     TQVNodeIconView *AddNode(std::unique_ptr<TQVNodeData> node);
     // Frees every tile.
@@ -48,6 +55,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The files that go to the trash with a deleted tile: its media file
+    // unless the node is a shortcut, and a node file of its own. False when
+    // the tile must stay.
+    virtual bool RecycleTileFiles(TQVNodeIconView &tile, bool deleteFile);
 
 private:
     void FitContent();

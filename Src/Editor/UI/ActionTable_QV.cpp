@@ -7,6 +7,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
+#include "Src/Editor/UI/TileCommands_QV.h"
 #include "Src/Editor/UI/WebAddresses_QV.h"
 #include "Src/Pool/quorixShellUtils.h"
 #include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
@@ -159,6 +160,8 @@ TActionsDM::TActionsDM(TMainForm &form) : QObject(&form), m_form(form)
     Handle("SaveImageAsConvertedAction", &TActionsDM::SaveImageAsConverted);
     Handle("TransformThumbnailToComplexAction", &TActionsDM::TransformThumbnailToComplex);
     Handle("CropAction", &TActionsDM::CropPicture);
+    Handle("EditThumbnailContentsAction", [this] { TileCommands::EditContents(m_form); });
+    Handle("AddToRepositoryAction", [this] { TileCommands::AddToRepository(m_form); });
     Handle("CopyAction", &TActionsDM::CopyNodes);
     Handle("CutAction", &TActionsDM::CutNodes);
     Handle("PasteAction", &TActionsDM::Paste);

@@ -5,6 +5,7 @@
 // Run and Run Folder in RunCommands_QV.cpp, the view toggles in
 // ViewToggles_QV.cpp.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/Components/MenuNodeView_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FolderCommands_QV.h"
@@ -80,6 +81,10 @@ TUiState TActionsDM::GatherState() const
         s.TileInSubFolder = browserTile->Recursed();
         s.FocusedFileFolder = QFileInfo(browserTile->GetFileName()).absolutePath() + u'/';
     }
+    TQVNodeIconView *tile = browserTile ? browserTile
+                            : s.StripFocused ? GetPrjView().ListView()->GetFocusedTile()
+                                             : nullptr;
+    s.TileExactlyMenuTile = tile && typeid(*tile) == typeid(TMenuNodeIconView);
     if (TQVNodeData *node = FocusedNode()) {
         s.StripHasCurrent = !browserTile;
         s.FocusedTile = s.FocusedTile || s.StripFocused;

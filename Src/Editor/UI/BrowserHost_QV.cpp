@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/BrowserHost_QV.h"
 
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/Components/BrowseListView_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/UI/Actions_QV.h"
@@ -123,4 +124,16 @@ void TBrowserHost::StartFileDrag(TQV_ListViewScrollBox &list)
 void TBrowserHost::TileDragEnded()
 {
     if (TMainDM *dm = MainDM()) dm->StripAutoScroll = false;
+}
+
+bool TBrowserHost::RealGfxInThumbnails() { return GetOptionsForm().GetRealGfxInThumbnails(); }
+
+void TBrowserHost::PlayMedia(const QString &file, int volume)
+{
+    if (TMainDM *dm = MainDM()) dm->PlayMedia(file, volume);
+}
+
+void TBrowserHost::MarkUsed(const QString &file)
+{
+    if (TQV_BrowseViewScrollBox *view = m_form.GetActiveBrowserListViewScrollBox()) view->MarkUsed(file);
 }

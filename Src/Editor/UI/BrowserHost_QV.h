@@ -34,8 +34,11 @@ public:
     void EditTileSettings(TQVNodeIconView &tile) override;
     void StartFileDrag(TQV_ListViewScrollBox &list) override;
     void TileDragEnded() override;
+    bool RealGfxInThumbnails() override;
+    void PlayMedia(const QString &file, int volume) override;
     bool EditComplexSlide(TQVNodeIconView &tile) override;
     bool EditTemplateSlide(TQVNodeIconView &tile) override;
+    void MarkUsed(const QString &file) override;
 
     // The status text of a drag's result (empty for a plain cancel).
     static QString DragResultText(int result);

@@ -4,9 +4,6 @@
 // chosen in the folder tree.
 #include "Src/Editor/Components/BrowseListView_QV.h"
 
-#include <QPointer>
-
-class QMenu;
 struct TFoundInfo;
 
 class TFilesView : public TQV_BrowseViewScrollBox {
@@ -14,10 +11,6 @@ class TFilesView : public TQV_BrowseViewScrollBox {
 public:
     explicit TFilesView(QWidget *parent = nullptr);
 
-    // The menu a tile's right click opens (the window's tile menu).
-    QPointer<QMenu> TilePopupMenu;
-
-    TQVNodeIconView *AddTile(std::unique_ptr<TQVNodeIconView> tile) override;
     // The tile of a found file: its node made from the file, its size and
     // time from the search.
     static std::unique_ptr<TQVNodeIconView> CreateTileForFile(const TFoundInfo &info);

@@ -214,7 +214,7 @@ TPrjView *TMainDM::GetPrjView() const
     return m_docHandler ? qobject_cast<TPrjView *>(m_docHandler->Document()) : nullptr;
 }
 
-void TMainDM::PlayMedia(const QString &fileName)
+void TMainDM::PlayMedia(const QString &fileName, int volume)
 {
     StopMedia();
     if (!m_mediaPlayer) {
@@ -223,6 +223,7 @@ void TMainDM::PlayMedia(const QString &fileName)
             if (TMainForm *form = MainForm()) form->UpdateUI();
         };
     }
+    m_mediaPlayer->SetVolume(volume);
     m_mediaPlayer->FileName = fileName;
     m_mediaPlayer->Open();
     m_mediaPlayer->Play();
@@ -359,9 +360,5 @@ bool TMainDM::IdleStep()
     if (!form) return false;
     bool again = false;
     if (Scanning) again = form->Scan().Step();
-    if (StripAutoScroll) {
-        form->AutoScrollStrip();
-        again = true;
-    }
     return again;
 }

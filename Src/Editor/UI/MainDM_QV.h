@@ -36,9 +36,9 @@ public:
 
     // The open project's document, or none.
     TPrjView *GetPrjView() const;
-    // Plays a sound file as a preview, stopping the one before; its end
-    // updates the main window. A file that cannot play raises EMCIDeviceError.
-    void PlayMedia(const QString &fileName);
+    // Plays a sound file as a preview at volume (percent), stopping the one
+    // before; its end updates the main window. A file that cannot play raises EMCIDeviceError.
+    void PlayMedia(const QString &fileName, int volume = 100);
     // Stops and closes a preview that is playing; nothing otherwise.
     void StopMedia();
     // The preview player, none before the first preview.

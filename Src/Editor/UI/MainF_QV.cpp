@@ -11,7 +11,12 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/BrowserTabs_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/MainPopups_QV.h"
+#include "Src/Editor/UI/Repository_Prj.h"
+#include "Src/Editor/UI/StripDrops_QV.h"
+#include "Src/Editor/UI/Templates_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
@@ -70,16 +75,6 @@ QSplitter *Splitter(Qt::Orientation o, QWidget *parent, const char *name)
     return s;
 }
 
-// An empty browser view of its tab; its tiles arrive with the browser.
-QScrollArea *BrowserView(QWidget *panel, const char *name)
-{
-    auto *view = new QScrollArea(panel);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setBackgroundRole(QPalette::Base);
-    panel->layout()->addWidget(view);
-    return view;
-}
-
 void LogAction(const char *text) { GetPrjJobLog()->LogAction(QString::fromLatin1(text), 2); }
 
 }
@@ -114,7 +109,9 @@ TMainForm::TMainForm()
     TQVUtils::SetFolderDialog(m_folderBrowseDlg.get());
 
     m_browserHost = new TBrowserHost(*this);
+    m_popups = new TMainPopups(*this);
     BuildPanels();
+    BrowserTabs::Connect(*this);
     BuildMenus();
     m_scan = new TFilesScan(*m_filesView, *m_fileListBox, this);
     m_scan->FolderPath = [this] { return FolderPath(); };
@@ -210,13 +207,17 @@ void TMainForm::BuildPanels()
         if (QLatin1String(t.view) == QLatin1String("FilesView")) {
             m_filesView = new TFilesView(panel);
             panel->layout()->addWidget(m_filesView);
+        } else if (QLatin1String(t.view) == QLatin1String("Templates")) {
+            m_templates = new TTemplates(panel);
+            panel->layout()->addWidget(m_templates);
         } else {
-            BrowserView(panel, t.view);
+            m_repository = new TRepository(panel);
+            panel->layout()->addWidget(m_repository);
         }
         m_browsers->addTab(sheet, QString::fromLatin1(t.caption));
     }
     m_browsers->setTabVisible(1, false);
-    connect(m_browsers, &QTabWidget::currentChanged, this, [this] { UpdateUI(); });
+    connect(m_browsers, &QTabWidget::currentChanged, this, [this] { BrowsersPageControlChange(); });
 
     m_fileListScrollBox = new QScrollArea(browserSide);
     m_fileListScrollBox->setObjectName(QStringLiteral("FileListScrollBox"));
@@ -313,8 +314,12 @@ void TMainForm::RecentFileClick(const QString &fileName)
 void TMainForm::SetThumbnailSize(int width, int height)
 {
     GetOptionsForm().SetThumbnailSize(width, height);
-    m_filesView->TileWidth = width;
-    m_filesView->TileHeight = height;
+    for (TQV_BrowseViewScrollBox *view : {static_cast<TQV_BrowseViewScrollBox *>(m_filesView),
+                                          static_cast<TQV_BrowseViewScrollBox *>(m_templates),
+                                          static_cast<TQV_BrowseViewScrollBox *>(m_repository)}) {
+        view->TileWidth = width;
+        view->TileHeight = height;
+    }
 }
 
 void TMainForm::SetStatusText(const QString &text) { m_statusBar->SetHintText(text); }
@@ -348,6 +353,7 @@ void TMainForm::UpdateUI()
 
 void TMainForm::ProjectOpened()
 {
+    if (TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr) TStripDrops::Install(*view);
     m_slideShowPanel->show();
     ShowModifiedState();
     UpdateUI();
@@ -355,8 +361,7 @@ void TMainForm::ProjectOpened()
 
 void TMainForm::ProjectLoaded()
 {
-    if (TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr)
-        view->ListView()->setProperty("Tag", view->Project().GetNodeCount());
+    MarkUsedTiles();
     // A project converted from an older format is modified from the start.
     ShowModifiedState();
     UpdateUI();
@@ -399,6 +404,7 @@ bool TMainForm::HandleMessage(TMessage &message)
             if (a && a->isEnabled()) a->trigger();
         }
         return true;
+    case WM_USER + 0: TStripDrops::MoveDraggedTiles(); UpdateUI(); return true;
     case WM_USER + 3: return true;
     case WM_USER + 4:
         if (dm) dm->DocHandler().OpenFile(GetOptionsForm().LastPrjPath());
@@ -442,6 +448,8 @@ void TMainForm::FormShow()
         }
         setUpdatesEnabled(false);
         LogAction("Create templates");
+        m_popups->Fill();
+        m_templates->AddDefaultTemplates();
         LogAction("Use old location");
         GoToStartupFolder();
         LogAction("Auto open or new");

@@ -24,6 +24,10 @@ class TSkShellTree;
 class TSkShellList;
 class TSkFolderBrowseDlg;
 class TFilesView;
+class TTemplates;
+class TRepository;
+class TMainPopups;
+class TQV_BrowseViewScrollBox;
 class TFilesScan;
 class TBrowserHost;
 class TQVNodeIconView;
@@ -53,6 +57,15 @@ public:
     // The folder side and the Files tab (FilesScan_QV.h fills the view).
     TSkShellTree *FolderTree() const { return m_folderTree; }
     TFilesView *FilesView() const { return m_filesView; }
+    TTemplates *Templates() const { return m_templates; }
+    TRepository *Repository() const { return m_repository; }
+    TMainPopups &Popups() const { return *m_popups; }
+    // The view of the active browser tab; none while the program ends.
+    TQV_BrowseViewScrollBox *GetActiveBrowserListViewScrollBox() const;
+    // A browser tab became active: its view is filled the first time, then
+    // the tiles of files the open project shows are marked used.
+    void BrowsersPageControlChange();
+    void MarkUsedTiles();
     TFilesScan &Scan() const { return *m_scan; }
     TBrowserHost &BrowserHost() const { return *m_browserHost; }
     // The tree's folder (empty for a folder outside the file system).
@@ -141,6 +154,9 @@ private:
               *m_explorerSplitter = nullptr;
     TSkShellTree *m_folderTree = nullptr;
     TFilesView *m_filesView = nullptr;
+    TTemplates *m_templates = nullptr;
+    TRepository *m_repository = nullptr;
+    TMainPopups *m_popups = nullptr;
     TFilesScan *m_scan = nullptr;
     TBrowserHost *m_browserHost = nullptr;
     TSkShellList *m_shellList = nullptr;

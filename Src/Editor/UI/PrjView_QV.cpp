@@ -200,6 +200,8 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
 void TPrjView::AddTileForNode(int index, TQVNodeData *node, bool relayout)
 {
     std::unique_ptr<TQVNodeIconView> tile = TQVNodeIconView::CreateTileForNode(node, 0);
+    // A whole project's tiles are marked by the window at once.
+    if (!m_buildingTiles) TileHost().MarkUsed(node->GetMediaFilePath());
     tile->setParent(m_listView->Content());
     PrepareTile(index, std::move(tile), relayout);
 }

@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/TestScript_QV.h"
 
+#include "Src/Editor/Components/ArrowControl_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Common/NodeData_QV.h"
@@ -32,6 +33,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,6 +175,24 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         if (command == QLatin1String("tiles")) {
             Log(line);
             for (int i = 0; i < list->GetTileCount(); ++i) Log(TileLine(*list, i));
+            // The strip's drop zones follow: ARROW<TAB>TAG<TAB>X Y W H (on the screen).
+            if (list->IsStrip()) {
+                QList<TArrowControl *> zones;
+                if (auto *start = list->findChild<TStartArrowControl *>()) zones << start;
+                for (TArrowControl *arrow : list->findChildren<TArrowControl *>())
+                    if (!qobject_cast<TStartArrowControl *>(arrow)) zones << arrow;
+                std::sort(zones.begin() + (zones.isEmpty() ? 0 : 1), zones.end(),
+                          [](const TArrowControl *a, const TArrowControl *b) { return a->Tag < b->Tag; });
+                for (TArrowControl *zone : zones) {
+                    const QPoint at = zone->mapToGlobal(QPoint(0, 0));
+                    Log(QStringLiteral("ARROW\t%1\t%2 %3 %4 %5")
+                            .arg(zone->Tag)
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(zone->width())
+                            .arg(zone->height()));
+                }
+            }
             return Step::Done;
         }
         const QStringList indexes = args.value(1).split(u',', Qt::SkipEmptyParts);

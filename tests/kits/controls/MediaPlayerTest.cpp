@@ -288,3 +288,21 @@ TEST_F(MediaPlayer, ProbePrintsModesNotificationsAndErrors)
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(errors.contains(QRegularExpression("error: \\S"))) << errors.toStdString();
 }
+
+TEST(MediaPlayerChannel, TheVolumeGoesToTheChannelNowAndForFilesOpenedLater)
+{
+    TFakeAudioChannel *channel = nullptr;
+    TqxMediaPlayer player(nullptr, [&] {
+        auto c = std::make_unique<TFakeAudioChannel>();
+        channel = c.get();
+        return c;
+    });
+    player.SetVolume(140);
+    EXPECT_EQ(player.Volume(), 100) << "clamped";
+    player.SetVolume(40);
+    player.FileName = "/sounds/a.wav";
+    player.Open();
+    EXPECT_EQ(channel->calls, QStringList({"volume 40", "open /sounds/a.wav", "prepare"}));
+    player.SetVolume(-5);
+    EXPECT_EQ(channel->calls.last(), "volume 0");
+}

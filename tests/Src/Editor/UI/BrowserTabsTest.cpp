@@ -1,0 +1,177 @@
+// The Repository and Templates tabs, the kind tiles' pictures and previews,
+// and the tile commands Add to Repository and Edit Contents.
+#include "EditorSession.h"
+#include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/QVObjectTypes_QV.h"
+#include "Src/Editor/Components/AudioNodeView_Prj.h"
+#include "Src/Editor/Components/FrameNodeView_QV.h"
+#include "Src/Editor/Components/MenuNodeView_QV.h"
+#include "Src/Editor/Components/SlideNodeView_QV.h"
+#include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/Repository_Prj.h"
+#include "Src/Editor/UI/Templates_Prj.h"
+#include "kits/controls/MidiPlayer_QV.h"
+#include "platform/system/WaveFile.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList NodeFiles(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList({"*.qvn"}, QDir::Files, QDir::Name);
+    return names;
+}
+
+// An editor with a new project and a picture in a folder of its own.
+struct TabsSession {
+    TabsSession() : s(EditorSession::FreshProgramDir())
+    {
+        s.dm->DocHandler().New();
+        s.form->UpdateUI();
+        picture = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/red.bmp", QByteArray());
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        red.save(picture, "BMP");
+    }
+    ~TabsSession() { s.View()->Project().SetModified(false); }
+    TRepository &repository() { return *s.form->Repository(); }
+
+    EditorSession s;
+    QString picture;
+};
+
+}
+
+TEST(Repository, NodesAreNumberedFromTheCounterWhichIsNeverReused)
+{
+    TabsSession t;
+    TRepository &repository = t.repository();
+    EXPECT_FALSE(repository.Loaded);
+    auto node = TQVNodeData::CreateFromFile(t.picture, &t.s.View()->Project().Properties(), nullptr);
+    // Added before the tab was shown: the view is filled first, the tile listed once.
+    repository.AddNode(*node);
+    EXPECT_TRUE(repository.Loaded);
+    ASSERT_EQ(repository.GetTileCount(), 1);
+    const QString folder = TRepository::Folder();
+    EXPECT_EQ(NodeFiles(folder), QStringList({"0.qvn"}));
+    EXPECT_TRUE(Read(folder + "/Counter.dat").startsWith(QStringLiteral("[]\r\nCount=1\r\n")));
+    EXPECT_EQ(repository.GetTile(0)->GetFileName(), t.picture);
+
+    for (int i = 0; i < 3; ++i) repository.AddNode(*node);
+    ASSERT_EQ(NodeFiles(folder), QStringList({"0.qvn", "1.qvn", "2.qvn", "3.qvn"}));
+    // Deleting a tile puts its node file into the trash; the picture stays.
+    repository.FocusItem(3, true, Qt::NoModifier, false);
+    repository.DeleteSelected(true);
+    EXPECT_EQ(NodeFiles(folder), QStringList({"0.qvn", "1.qvn", "2.qvn"}));
+    EXPECT_TRUE(QFile::exists(t.picture)) << "the node's picture is the user's";
+    repository.AddNode(*node);
+    EXPECT_EQ(NodeFiles(folder), QStringList({"0.qvn", "1.qvn", "2.qvn", "4.qvn"}));
+
+    // A second start lists the node files, those in subfolders too.
+    QDir(folder).mkpath("old");
+    QFile::copy(folder + "/0.qvn", folder + "/old/9.qvn");
+    TRepository again;
+    again.Mask = repository.Mask;
+    again.LoadRepository();
+    EXPECT_EQ(again.GetTileCount(), 5);
+}
+
+TEST(Repository, TheTabFillsOnceAndAddToRepositoryTakesTheStripsSelection)
+{
+    TabsSession t;
+    TPrjView &view = *t.s.View();
+    view.InsertFile(t.picture, 0, true);
+    view.InsertFile(t.picture, 1, true);
+    view.ListView()->setFocus();
+    view.ListView()->FocusItem(0, true, Qt::NoModifier, false);
+    view.ListView()->FocusItem(1, false, Qt::NoModifier, false);
+    EditorSession::Settle();
+    t.s.actions->UpdateActions();
+    QAction *add = t.s.actions->Action("AddToRepositoryAction");
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    EXPECT_EQ(NodeFiles(TRepository::Folder()), QStringList({"0.qvn", "1.qvn"}));
+
+    t.s.form->BrowsersPageControl()->setCurrentIndex(2);
+    EXPECT_EQ(t.repository().GetTileCount(), 2);
+    t.s.form->BrowsersPageControl()->setCurrentIndex(0);
+    t.s.form->BrowsersPageControl()->setCurrentIndex(2);
+    EXPECT_EQ(t.repository().GetTileCount(), 2) << "filled once";
+    EXPECT_TRUE(t.repository().GetTile(0)->Used) << "the project shows that picture";
+}
+
+TEST(Templates, ASlideAMenuAndAComplexSlideWithTheirKindIcons)
+{
+    TabsSession t;
+    TTemplates &templates = *t.s.form->Templates();
+    ASSERT_EQ(templates.GetTileCount(), 3);
+    EXPECT_NE(qobject_cast<TSlideNodeIconView *>(templates.GetTile(0)), nullptr);
+    EXPECT_NE(qobject_cast<TMenuNodeIconView *>(templates.GetTile(1)), nullptr);
+    EXPECT_NE(qobject_cast<TFrameNodeIconView *>(templates.GetTile(2)), nullptr);
+    const int icons[] = {4, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(templates.GetTile(i)->KindIconIndex(), icons[i]);
+        EXPECT_EQ(templates.GetTile(i)->Thumbnail(), nullptr) << "the kind icon shows";
+        EXPECT_EQ(templates.GetTile(i)->Hint, QStringLiteral("Drag to project window to add a slide."));
+    }
+}
+
+TEST(KindTiles, AComplexSlideShowsItsRealPictureUnlessItLinksToASlide)
+{
+    TabsSession t;
+    TPrjDataSaved &project = t.s.View()->Project();
+    GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox")->setChecked(true);
+    const auto complex = [&project](bool linking) {
+        auto node = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
+        auto *frame = static_cast<TFrameNodeData *>(node.get());
+        static_cast<TQVMediaObject *>(frame->GetObject(0))->SetBkgColor(clRed);
+        if (linking)
+            static_cast<TQVMediaObject *>(frame->AddObject(otImage, frame->GetObject(1)))->SetNodeRefIdx(0);
+        return node;
+    };
+    TQVNodeIconView *plain = t.s.View()->InsertNode(0, complex(false), true);
+    TQVNodeIconView *linking = t.s.View()->InsertNode(1, complex(true), true);
+    ASSERT_NE(plain->Thumbnail(), nullptr);
+    const TBitmap &picture = *plain->Thumbnail();
+    EXPECT_EQ(picture.PixelColor(picture.Width() / 2, picture.Height() / 2) & 0xFFFFFF, TColor(clRed) & 0xFFFFFF);
+    EXPECT_EQ(linking->Thumbnail(), nullptr) << "a slide that links keeps its kind icon";
+    const QImage shown = plain->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox")->setChecked(false);
+    EXPECT_EQ(t.s.View()->InsertNode(2, complex(false), true)->Thumbnail(), nullptr);
+}
+
+TEST(KindTiles, ASoundPlaysAtItsVolumeAndAMenuPreviewsNothing)
+{
+    qputenv("PICTAVIO_AUDIO_SINK", "fakesink sync=true");
+    TabsSession t;
+    const QString wav = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/voice.wav", WaveFile::Tone(3.0, 440));
+    TQVNodeIconView *sound = t.s.View()->InsertFile(wav, 0, true);
+    dynamic_cast<TAudioNode &>(*sound->Node()).Properties().ValueByName("Volume")->SetInt(40);
+    ASSERT_NE(qobject_cast<TAudioNodeIconView *>(sound), nullptr);
+    sound->Preview();
+    ASSERT_NE(t.s.dm->MediaPlayer(), nullptr);
+    EXPECT_EQ(t.s.dm->MediaPlayer()->GetMode(), mpPlaying);
+    EXPECT_EQ(t.s.dm->MediaPlayer()->Volume(), 40);
+    EXPECT_EQ(t.s.dm->MediaPlayer()->FileName, wav);
+
+    TQVNodeIconView *menu = t.s.View()->InsertNode(
+        1, TQVNodeData::CreateOfKind(4, &t.s.View()->Project().Properties(), &t.s.View()->Project()), true);
+    menu->Preview();
+    EXPECT_EQ(t.s.dm->MediaPlayer()->GetMode(), mpPlaying) << "the menu's preview changes nothing";
+    t.s.dm->StopMedia();
+}
