@@ -24,6 +24,7 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/Repository_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
@@ -74,6 +75,7 @@ TUiState TActionsDM::GatherState() const
     s.StripFocused = s.ProjectOpen && focus && GetPrjView().ListView()->isAncestorOf(focus);
     s.FilesTabActive = tabs->currentIndex() == 0;
     s.RepositoryTabActive = tabs->currentIndex() == 2;
+    if (TRepository *repository = m_form.Repository()) s.RepositoryTiles = repository->GetTileCount();
     s.FilesViewTiles = m_form.FileListBox()->count();
     TQVNodeIconView *browserTile = FolderCommands::FocusedBrowserTile(m_form);
     if (browserTile) {

@@ -138,8 +138,10 @@ void TActionsDM::AddAllThumbs()
         // settings.
         std::vector<std::unique_ptr<TQVNodeData>> nodes;
         for (int i = 0; i < list->GetTileCount(); ++i) {
-            std::unique_ptr<TQVNodeData> node =
-                TQVNodeData::CreateFromFile(list->GetTile(i)->GetFileName(), &project.Properties(), &project);
+            // The tile's file: a Repository tile's is its node file.
+            TQVNodeIconView *tile = list->GetTile(i);
+            const QString file = tile->Node() ? tile->Node()->FileName() : tile->GetFileName();
+            std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(file, &project.Properties(), &project);
             node->SetShortCut(true);
             nodes.push_back(std::move(node));
         }

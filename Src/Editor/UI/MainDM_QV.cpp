@@ -310,6 +310,11 @@ void TMainDM::HandlePrjNew()
     TUndoHandler::Instance().Clear();
     TMainForm *form = MainForm();
     auto view = std::make_unique<TPrjView>(form ? form->SlideShowPanel() : nullptr);
+    // A new project is in today's format from the start; left at the "no
+    // version" of an old file, its texts would be drawn bold whatever their
+    // style until the first save.
+    view->Project().SetVersion(3);
+    view->Project().SetModified(false);
     m_docHandler->SetDocument(std::move(view));
     if (form) form->ProjectOpened();
 }

@@ -1,4 +1,5 @@
 #include "EditorSession.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Folders.h"
@@ -73,6 +74,22 @@ TEST(Commands, EachCommandExistsInItsMenuWithItsKey)
     EXPECT_FALSE(a.Action("OutputPrjAction")->isEnabled());
     EXPECT_EQ(a.Action("OutputPrjAction")->statusTip(), "Output stand-alone slide show / files");
     EXPECT_EQ(a.Action("UndoAction")->text(), "&Undo ");
+}
+
+TEST(Commands, ANewProjectIsInTodaysFormatBeforeItsFirstSave)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.dm->GetPrjView()->Project();
+    EXPECT_EQ(project.GetVersion(), 3);
+    // What the version decides: a plain text stays plain.
+    std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
+    std::unique_ptr<TQVObject> object = TQVObject::CreateMediaObjectType(otText, node.get());
+    auto *text = dynamic_cast<TQVTextObject *>(object.get());
+    ASSERT_NE(text, nullptr);
+    text->Props().ValueByName(QStringLiteral("FontTypo"))->SetInt(0);
+    text->ApplyFontProperties();
+    EXPECT_FALSE(text->GetFont().Style() & fsBold);
 }
 
 TEST(Commands, SharedKeysReachTheFirstCommandInMenuOrder)

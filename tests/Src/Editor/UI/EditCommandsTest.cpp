@@ -12,6 +12,7 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
+#include "Src/Editor/UI/Repository_Prj.h"
 #include "Src/Pool/FastIniFile.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/ui/AppHelp.h"
@@ -312,6 +313,41 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(folder + "/d2.png"));
     EXPECT_TRUE(InTrash("d2.png"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/d1.png"));
+}
+
+TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithoutAsking)
+{
+    EditSession e;
+    TRepository &repository = *e.s.form->Repository();
+    const QString picture = Picture(e.dir, "kept.png");
+    TPrjDataSaved &p = e.project();
+    std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(picture, &p.Properties(), &p);
+    static_cast<TImageNodeData &>(*node).SetTimeOutSecs(23);
+    repository.AddNode(*node);
+    e.s.form->BrowsersPageControl()->setCurrentIndex(2);
+    EditorSession::Settle();
+    ASSERT_EQ(repository.GetTileCount(), 1);
+    const QString nodeFile = repository.GetTile(0)->Node()->FileName();
+    e.s.form->activateWindow();
+    repository.setFocus();
+    repository.FocusItem(0, true, Qt::NoModifier, false);
+    EditorSession::Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.s.actions->GatherState().BrowserFocused; }, 5000));
+
+    e.Run("AddAllThumbsAction");
+    ASSERT_EQ(p.GetNodeCount(), 1);
+    EXPECT_EQ(static_cast<TImageNodeData *>(p.GetNode(0))->GetTimeOutSecs(), 23) << "the node file's settings";
+    EXPECT_TRUE(p.GetNode(0)->GetShortCut());
+
+    repository.setFocus();
+    repository.FocusItem(0, true, Qt::NoModifier, false);
+    EditorSession::Settle();
+    TestEnv::Prompts().Clear();
+    e.Run("DelFileAction");
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << "nothing is asked";
+    EXPECT_EQ(repository.GetTileCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(nodeFile));
+    EXPECT_TRUE(QFileInfo::exists(picture)) << "the picture stays";
 }
 
 TEST(EditCommands, AddAllAddAndInsertMakeSlidesOfTheFilesTiles)

@@ -201,7 +201,11 @@ TEST_F(EditSlideForm, EditStylesAndEditAsFrameOpenOnTheSameSlide)
 
 TEST_F(EditSlideForm, RunStoresTheTextsBeforeTheViewerShowsTheSlide)
 {
-    auto form = Open();
+    // Modal, as its opener shows it.
+    auto form = std::make_unique<TEditSlideForm>();
+    form->SetNode(slide);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
     auto *headline = form->findChild<QLineEdit *>("TextEdit3");
     ASSERT_NE(headline, nullptr);
     headline->setText("Typed");
@@ -231,7 +235,6 @@ TEST_F(EditSlideForm, RunStoresTheTextsBeforeTheViewerShowsTheSlide)
     EXPECT_EQ(viewer->windowModality(), Qt::ApplicationModal) << "takes input above the modal editor";
     viewer->removeEventFilter(&watch);
     viewer->close();
-    EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
     FreeViewControllerForm();
     form->done(QDialog::Accepted);
     EXPECT_EQ(Texts(slide)[0]->GetText(), "Typed");

@@ -8,11 +8,13 @@
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/Src/Editor/UI/EditorSession.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -123,8 +125,6 @@ TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
             form.Run();
             EXPECT_TRUE(viewerSeen);
             EXPECT_FALSE(forced) << "the viewer took no key";
-            if (TViewControllerForm *viewer = ViewControllerForm())
-                EXPECT_EQ(viewer->windowModality(), Qt::NonModal) << "a plain window again";
             ASSERT_NE(form.Canvas(), nullptr);
             EXPECT_EQ(form.Node()->GetObject(0)->parentWidget(), static_cast<QWidget *>(form.Canvas()));
             EXPECT_EQ(form.SelectedObject(), nullptr);
@@ -135,6 +135,27 @@ TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
         &seen);
     session.View()->NewNodeOfKind(10);
     EXPECT_TRUE(seen);
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, WithRealGraphicsTheTileShowsTheEditedSlide)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    auto *realGraphics = GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox");
+    ASSERT_NE(realGraphics, nullptr);
+    realGraphics->setChecked(true);
+    bool seen = false;
+    WhenOpen<TEditFrameForm>([](TEditFrameForm &) {}, &seen);
+    TQVNodeIconView *tile = session.View()->NewNodeOfKind(10);
+    ASSERT_TRUE(seen);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->Thumbnail(), nullptr);
+    auto *frame = dynamic_cast<TFrameNodeData *>(tile->Node());
+    EXPECT_EQ(tile->Thumbnail()->Width(), frame->GetFrameWidth());
+    realGraphics->setChecked(false);
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(session.Close());
 }

@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QPushButton>
 #include <QFile>
@@ -407,4 +409,32 @@ TEST(Viewer, DeletingFromTheViewerShowsTheNextPictureAndClosesAfterTheLast)
     EXPECT_EQ(b.view->GetTileCount(), 2);
     EXPECT_EQ(viewer->Mode, 0);
     EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST(Viewer, KeypadKeysZoomAndTheRightButtonOpensTheModesPopup)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    GetViewerActions().ViewBitmap(*Solid(300, 200, ComposeColor32(5, 6, 7, 255)));
+    QWidget *viewport = ImagePage()->Display()->viewport();
+    // The first zoom unchecks Shrink to Fit, which warns.
+    TestEnv::Prompts().Answer(mrOk);
+    QTest::keyClick(viewport, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_NEAR(ImagePage()->Display()->Zoom(), 1.1, 1e-9);
+    QTest::keyClick(viewport, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_NEAR(ImagePage()->Display()->Zoom(), 0.99, 1e-9);
+    QTest::keyClick(viewport, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(ImagePage()->Display()->Zoom(), 1.0);
+    // Ctrl+M hides the menu (after saying how it comes back).
+    TestEnv::Prompts().Clear();
+    for (int i = 0; i < 2; ++i) TestEnv::Prompts().Answer(mrOk);
+    ASSERT_TRUE(ViewControllerForm()->MainMenu()->isVisible());
+    QTest::keyClick(viewport, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(ViewControllerForm()->MainMenu()->isVisible());
+    EXPECT_TRUE(TestEnv::Prompts().Texts().contains("You can use the popup menu to display the menu once again."));
+
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &menu);
+    EXPECT_TRUE(ViewControllerForm()->PopupMenuWhenFloating()->isVisible());
+    ViewControllerForm()->PopupMenuWhenFloating()->hide();
+    FreeViewControllerForm();
 }
