@@ -27,6 +27,7 @@
 // strip_all_thumbs_ms. Each goal also shows as a ratio "..._to_goal" (at most
 // 1 meets it).
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Entities/Config_QV.h"
