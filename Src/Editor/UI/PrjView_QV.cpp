@@ -130,7 +130,14 @@ void TPrjView::RebuildStrip()
 void TPrjView::FreeTiles()
 {
     m_thumbnails->Clear();
-    if (m_listView) m_listView->ResetSelection();
+    if (!m_listView) {
+        // The window the strip lived in went first and took the list with
+        // its tiles and arrows: nothing of them is left to free.
+        m_arrows.clear();
+        m_tiles.clear();
+        return;
+    }
+    m_listView->ResetSelection();
     const TChange change(*this);
     std::vector<TArrowControl *> arrows;
     arrows.swap(m_arrows);

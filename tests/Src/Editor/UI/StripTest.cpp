@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -205,4 +208,15 @@ TEST(Strip, AnUnknownTileIsAFatalError)
     EXPECT_ANY_THROW(s.view.FindIndex(&stranger));
     EXPECT_EQ(s.view.FindIndex(s.view.GetTileAt(0)), 0);
     EXPECT_ANY_THROW(s.view.GetTileAt(1));
+}
+
+TEST(Strip, OutlivingItsWindowFreesNothingTwice)
+{
+    auto window = std::make_unique<QWidget>();
+    auto view = std::make_unique<TPrjView>(window.get());
+    for (int i = 0; i < 3; ++i) view->InsertNode(i, Slide(view->Project(), QString::number(i)), true);
+    window.reset();
+    EXPECT_EQ(view->ListView(), nullptr);
+    view->Project().SetModified(false);
+    view.reset(); // the sanitizer sees any tile touched after its window took it
 }
