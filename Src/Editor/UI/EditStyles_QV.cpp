@@ -1,6 +1,8 @@
 #include "Src/Editor/UI/EditStyles_QV.h"
 
 #include "Src/Editor/Entities/Styles_QV.h"
+#include "Src/Editor/System/ExtraObjects/DialogHelpersFonts_QV.h"
+#include "platform/graphics/Font.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Prompts.h"
 
@@ -121,21 +123,17 @@ TElementStyle *TEditStylesForm::MakeOwn()
 void TEditStylesForm::SetFont()
 {
     const TElementStyle *current = CurrentStyle();
-    TFontSpec font;
-    font.Name = current->FontName;
-    font.Size = current->FontSize;
-    font.Color = TColor(current->FontColor);
-    font.Bold = current->FontStyle & fsBold;
-    font.Italic = current->FontStyle & fsItalic;
-    font.Underline = current->FontStyle & fsUnderline;
-    font.StrikeOut = current->FontStyle & fsStrikeOut;
-    if (!Prompts::ChooseFont(font)) return;
+    TFont font;
+    font.SetName(current->FontName);
+    font.SetSize(current->FontSize);
+    font.SetColor(TColor(current->FontColor));
+    font.SetStyle(TFontStyles(current->FontStyle));
+    if (!DialogFonts::Choose(font)) return;
     TElementStyle *own = MakeOwn();
-    own->FontName = font.Name;
-    own->FontColor = int(font.Color);
-    own->FontSize = font.Size;
-    own->FontStyle = (font.Bold ? fsBold : 0) | (font.Italic ? fsItalic : 0) | (font.Underline ? fsUnderline : 0) |
-                     (font.StrikeOut ? fsStrikeOut : 0);
+    own->FontName = font.Name();
+    own->FontColor = int(font.Color());
+    own->FontSize = font.Size();
+    own->FontStyle = int(font.Style());
     Refresh();
 }
 

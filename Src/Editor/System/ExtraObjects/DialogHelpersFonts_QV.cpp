@@ -8,23 +8,23 @@
 
 bool DialogFonts::Choose(TFont &font)
 {
-    TFontSpec spec;
-    spec.Name = font.Name();
-    spec.Size = font.Size();
-    spec.Color = font.Color();
-    spec.Bold = font.Bold();
-    spec.Italic = font.Italic();
-    spec.Underline = font.Underline();
-    spec.StrikeOut = font.StrikeOut();
-    if (!Prompts::ChooseFont(spec)) return false;
-    font.SetName(spec.Name);
-    font.SetSize(spec.Size);
-    font.SetColor(spec.Color);
+    TFontSpec chosen;
+    chosen.Name = font.Name();
+    chosen.Size = font.Size();
+    chosen.Color = font.Color();
+    chosen.Bold = font.Bold();
+    chosen.Italic = font.Italic();
+    chosen.Underline = font.Underline();
+    chosen.StrikeOut = font.StrikeOut();
+    if (!Prompts::ChooseFont(chosen)) return false;
+    font.SetName(chosen.Name);
+    font.SetSize(chosen.Size);
+    font.SetColor(chosen.Color);
     TFontStyles style = 0;
-    if (spec.Bold) style |= fsBold;
-    if (spec.Italic) style |= fsItalic;
-    if (spec.Underline) style |= fsUnderline;
-    if (spec.StrikeOut) style |= fsStrikeOut;
+    if (chosen.Bold) style |= fsBold;
+    if (chosen.Italic) style |= fsItalic;
+    if (chosen.Underline) style |= fsUnderline;
+    if (chosen.StrikeOut) style |= fsStrikeOut;
     font.SetStyle(style);
     return true;
 }
