@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char *const kBooleans[] = {"InheritFrameSize", "UseTimeOut", "WaitForNarration", "IncludeWipeTime", "UseClicks",
@@ -46,6 +48,18 @@ QWidget *Page(QTabWidget *pages, const char *name, const QString &caption)
     pages->addTab(page, caption);
     new QVBoxLayout(page);
     return page;
+}
+
+// A page's two columns, side by side.
+std::pair<QVBoxLayout *, QVBoxLayout *> Columns(QWidget *page)
+{
+    auto *columns = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(page->layout())->addLayout(columns);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    return {left, right};
 }
 
 TqxFlexGroupBox *Group(QWidget *parent, const char *name, const QString &caption)
@@ -294,12 +308,7 @@ void TEditPrjSettings::BuildSpecialPage()
 void TEditPrjSettings::BuildAutoTextPage()
 {
     QWidget *page = Page(PageControl, "AutoTextTabSheet", QStringLiteral("Auto Texting"));
-    auto *columns = new QHBoxLayout;
-    static_cast<QVBoxLayout *>(page->layout())->addLayout(columns);
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    const auto [left, right] = Columns(page);
 
     ShowTextInImageSlidesDBCheckBox =
         CheckBox(page, "ShowTextInImageSlidesDBCheckBox", "ShowTextInImageSlides", QStringLiteral("Enabled"));
@@ -410,12 +419,7 @@ void TEditPrjSettings::BuildAutoTextPage()
 void TEditPrjSettings::BuildLogoPage()
 {
     QWidget *page = Page(PageControl, "LogoTabSheet", QStringLiteral("Copyright Logo"));
-    auto *columns = new QHBoxLayout;
-    static_cast<QVBoxLayout *>(page->layout())->addLayout(columns);
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    const auto [left, right] = Columns(page);
 
     auto *place = new QGridLayout;
     left->addLayout(place);
