@@ -185,7 +185,7 @@ void TNiceImageDisplay::SetTileCentered(bool on)
 
 void TNiceImageDisplay::Retile()
 {
-    m_layout.Zoom = 1.0;
+    m_layout.ZoomNormal();
     // The area is the display's own: the tiled picture fills the window it
     // is shown in, docked or not. Before the display has a size the picture
     // covers itself once.
@@ -235,7 +235,7 @@ void TNiceImageDisplay::RunLayout()
     if (m_layout.ZoomedWidth() < 1 || m_layout.ZoomedHeight() < 1) {
         // A zoom from before a smaller picture arrived: the picture comes
         // back at its own size.
-        m_layout.Zoom = 1.0;
+        m_layout.ZoomNormal();
     }
     m_layout.Run();
     SyncScrollBars();

@@ -47,6 +47,10 @@ void TNiceDisplayLayout::Run() { Pass(true); }
 
 void TNiceDisplayLayout::Pass(bool first)
 {
+    if (first && FitZoom && (ShrinkToFit || EnlargeToFit)) {
+        Zoom = 1.0;
+        FitZoom = false;
+    }
     int zw = ZoomedWidth(), zh = ZoomedHeight();
     PV_ASSERT(zw >= 1 && zh >= 1, kUnit, 0);
     const int availW = ViewWidth(), availH = ViewHeight();
@@ -62,6 +66,7 @@ void TNiceDisplayLayout::Pass(bool first)
             PV_ASSERT(zoom > 0, kUnit, 0);
             if (ZoomAllowed(zoom)) {
                 Zoom = zoom;
+                FitZoom = true;
                 Pass(false);
                 return;
             }
@@ -140,6 +145,7 @@ bool TNiceDisplayLayout::ZoomIn()
 {
     if (!ZoomAllowed(Zoom * 1.1)) return false;
     Zoom *= 1.1;
+    FitZoom = false;
     return true;
 }
 
@@ -147,10 +153,15 @@ bool TNiceDisplayLayout::ZoomOut()
 {
     if (!ZoomAllowed(Zoom * 0.9)) return false;
     Zoom *= 0.9;
+    FitZoom = false;
     return true;
 }
 
-void TNiceDisplayLayout::ZoomNormal() { Zoom = 1.0; }
+void TNiceDisplayLayout::ZoomNormal()
+{
+    Zoom = 1.0;
+    FitZoom = false;
+}
 
 bool TNiceDisplayLayout::ZoomToBand(QPoint a, QPoint b)
 {
@@ -165,5 +176,6 @@ bool TNiceDisplayLayout::ZoomToBand(QPoint a, QPoint b)
     PV_ASSERT(factor > 0, kUnit, 0);
     const double zoom = std::clamp(Zoom * factor, 0.0, MaxZoom);
     if (ZoomAllowed(zoom)) Zoom = zoom;
+    FitZoom = false;
     return true;
 }

@@ -51,8 +51,10 @@ std::map<QString, TActionUpdate> ComputeActionUpdates(const TUiState &s)
     // 7. Deleting: files from the browser once the scan is done, slides from the strip.
     u["DelFileAction"].Enabled = T && B && D;
     u["DelFileAction"].Visible = B;
-    enableAndShow("DelFileInProjectAction", S);
-    u["DelSlideAction"].Enabled = T && S;
+    // A menu slide has no file to delete.
+    enableAndShow("DelFileInProjectAction", S && !s.NodeIsMenu);
+    if (s.StripSelectionHeld) enable("DelFileInProjectAction", false);
+    u["DelSlideAction"].Enabled = T && S && !s.StripSelectionHeld;
     u["DelSlideAction"].Visible = S;
     enable("AddToRepositoryAction", T);
 
@@ -78,7 +80,7 @@ std::map<QString, TActionUpdate> ComputeActionUpdates(const TUiState &s)
 
     // 12. Clipboard.
     enable("PasteAction", s.ClipboardHasNodes || s.ClipboardHasBitmap);
-    enable("CutAction", T && S);
+    enable("CutAction", T && S && !s.StripSelectionHeld);
     enable("CopyAction", T);
 
     // 13. The docked preview.

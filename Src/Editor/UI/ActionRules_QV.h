@@ -27,6 +27,7 @@ struct TUiState {
     // The strip.
     bool StripHasCurrent = false;
     bool StripSelectionTransformable = false; // every selected node may become a complex slide
+    bool StripSelectionHeld = false; // an open editor works on a selected slide: it must not go
     // The browser.
     bool IncludeSubFoldersChecked = false;
     bool FilesTabActive = true, RepositoryTabActive = false;

@@ -20,6 +20,7 @@
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
+#include "Src/Editor/UI/FrameEditor/HeldSlides_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
@@ -69,6 +70,10 @@ TUiState TActionsDM::GatherState() const
     s.ProjectOpen = HasProject();
     s.ScanDone = m_form.Scan().Handler().Done;
     QWidget *focus = QApplication::focusWidget();
+    // The preview window in front runs its commands on what the main
+    // window's focus holds (the list it was opened from).
+    if (TViewControllerForm *viewer = ViewControllerForm(); viewer && focus && focus->window() == viewer)
+        focus = m_form.focusWidget();
     QTabWidget *tabs = m_form.BrowsersPageControl();
     QWidget *activeView = tabs->currentWidget();
     s.BrowserFocused = focus && activeView && activeView->isAncestorOf(focus);
@@ -106,6 +111,7 @@ TUiState TActionsDM::GatherState() const
             TQVNodeData *n = i >= 0 && i < GetProject().GetNodeCount() ? GetProject().GetNode(i) : nullptr;
             const bool image = n && typeid(*n) == typeid(TImageNodeData) && n->GetShortCut();
             if (!image && !dynamic_cast<TMenuNodeData *>(n)) s.StripSelectionTransformable = false;
+            if (HeldSlides::IsHeld(n)) s.StripSelectionHeld = true;
         }
     }
     s.IncludeSubFoldersChecked = Action(QStringLiteral("IncludeSubFoldersAction"))->isChecked();

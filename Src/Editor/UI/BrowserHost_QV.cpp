@@ -2,6 +2,7 @@
 
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/BrowseListView_QV.h"
+#include "Src/Editor/Components/MenuNodeView_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/UI/Actions_QV.h"
@@ -57,8 +58,14 @@ void TBrowserHost::AutoPreview()
     if (GetOptionsForm().AutoPreview()) Trigger("ViewThumbnailAction");
 }
 
-void TBrowserHost::TileOpened(TQVNodeIconView &)
+void TBrowserHost::TileOpened(TQVNodeIconView &tile)
 {
+    // A menu slide has nothing to preview: its settings open instead, after
+    // the double click has ended.
+    if (dynamic_cast<TMenuNodeIconView *>(&tile)) {
+        QMetaObject::invokeMethod(this, [this] { Trigger("EditThumbnailPropertiesAction"); }, Qt::QueuedConnection);
+        return;
+    }
     Messages::PostMessage(&m_form, GetOptionsForm().FullscreenDefault() ? WM_USER + 1 : WM_USER + 2);
 }
 

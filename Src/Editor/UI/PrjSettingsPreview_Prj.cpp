@@ -24,9 +24,10 @@ namespace {
 const QString kSampleText = QStringLiteral("Plant a tree!");
 
 // A zooming display filling panel, showing a copy of picture.
-TNiceImageDisplay *NewDisplay(QWidget *panel, const TBitmap32 &picture, bool shrink = false)
+TNiceImageDisplay *NewDisplay(QWidget *panel, const QString &name, const TBitmap32 &picture, bool shrink = false)
 {
     auto *display = new TNiceImageDisplay(panel);
+    display->setObjectName(name);
     display->hide();
     display->SetShrinkToFit(shrink);
     panel->layout()->addWidget(display);
@@ -146,13 +147,16 @@ void TEditPrjSettings::DrawCaptionPicture()
     text.SetPrepareLevel(2, &result);
 
     delete m_captionDisplay;
-    m_captionDisplay = NewDisplay(CaptionPreviewPanel, *TGfxMachine::ToInBitmap(static_cast<const TGraphic &>(result)));
+    // Shown whole: a caption wider than the panel (a large font, wide
+    // margins) is shrunk into it, not cut off.
+    m_captionDisplay = NewDisplay(CaptionPreviewPanel, QStringLiteral("CaptionPreviewDisplay"),
+                                  *TGfxMachine::ToInBitmap(static_cast<const TGraphic &>(result)), true);
 }
 
 void TEditPrjSettings::BuildLogoDisplays()
 {
     const bool custom = Field("UseCustomLogo")->AsBoolean();
-    const auto build = [&](TNiceImageDisplay *&display, TPanel *panel, const char *field) {
+    const auto build = [&](TNiceImageDisplay *&display, TPanel *panel, const char *field, const char *name) {
         delete display;
         display = nullptr;
         const QString file = Field(field)->AsString();
@@ -161,10 +165,10 @@ void TEditPrjSettings::BuildLogoDisplays()
         // An unreadable file gives a picture telling why.
         gfx.LoadImage(file);
         // The small panels show the whole picture.
-        display = NewDisplay(panel, *gfx.ExtractWorkBitmap(), true);
+        display = NewDisplay(panel, QString::fromLatin1(name), *gfx.ExtractWorkBitmap(), true);
     };
-    build(m_logoImageDisplay, LogoImagePanel, "LogoImageFileName");
-    build(m_logoMaskDisplay, LogoMaskPanel, "LogoMaskFileName");
+    build(m_logoImageDisplay, LogoImagePanel, "LogoImageFileName", "LogoImageDisplay");
+    build(m_logoMaskDisplay, LogoMaskPanel, "LogoMaskFileName", "LogoMaskDisplay");
     LogoEnabling();
 }
 
@@ -210,7 +214,7 @@ void TEditPrjSettings::DrawLogoPicture()
     std::unique_ptr<TInBitmap> canvas = GetGfxMachine().TileInBitmapToSize(w, h, false, *m_sample);
     TQVMisc::StampImage(*canvas, &logo, LogoMaskPicture(),
                         integer("LogoTransp"), integer("LogoPlace"), integer("LogoAlignment"), top, bottom, left, right);
-    m_logoPreviewDisplay = NewDisplay(LogoPreviewPanel, *canvas);
+    m_logoPreviewDisplay = NewDisplay(LogoPreviewPanel, QStringLiteral("LogoPreviewDisplay"), *canvas);
 }
 
 void TEditPrjSettings::BrowseLogo(const char *field)

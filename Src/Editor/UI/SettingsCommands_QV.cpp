@@ -4,11 +4,13 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixError.h"
@@ -113,6 +115,13 @@ void TSettingsCommands::EditNodeSettings(TQVNodeData &node, int index)
     // The caption object of a complex slide shows its signature.
     if (node.GetSignature() != signatureBefore)
         if (auto *frame = dynamic_cast<TFrameNodeData *>(&node)) frame->SignatureToCaption();
+    // The strip's tile shows the new caption at once (sounds added in front
+    // of the slide have moved it: it is found by its node).
+    if (m_actions.HasProject()) {
+        TQV_ListViewScrollBox *strip = m_actions.GetPrjView().ListView();
+        for (int i = 0; i < strip->GetTileCount(); ++i)
+            if (strip->GetTile(i)->Node() == &node) strip->GetTile(i)->SetCaption(node.GetSignature());
+    }
     m_actions.UpdateActions();
 }
 

@@ -197,6 +197,9 @@ void TTransitionsPreviewForm::BuildSampleSlide(const QString &pictureFile)
     text->SetBounds(75, 177, 151, 70);
     text->SetHorzAutoSize(true);
     text->SetText(QStringLiteral("Sample text"));
+    // Black letters in a white box: readable on any picture (the slide's
+    // own picture may be dark where the text stands).
+    text->SetBkgColor(clWhite);
     TFont &font = text->GetFont();
     font.SetColor(clBlack);
     font.SetSize(18);

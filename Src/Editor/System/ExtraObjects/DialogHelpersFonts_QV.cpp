@@ -29,11 +29,24 @@ bool DialogFonts::Choose(TFont &font)
     return true;
 }
 
+QColor DialogFonts::BackgroundFor(const QColor &text)
+{
+    // The perceived brightness of the text (ITU-R BT.601 weights): light
+    // text on black, dark text on white.
+    const int brightness = (299 * text.red() + 587 * text.green() + 114 * text.blue()) / 1000;
+    return brightness >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void DialogFonts::Show(QLabel &label, const TFont &font)
 {
     label.setFont(FontResolver::ToQFont(font));
     QPalette palette = label.palette();
     const TColor c = Colors::ColorToRGB(font.Color());
-    palette.setColor(QPalette::WindowText, QColor(Colors::GetRValue(c), Colors::GetGValue(c), Colors::GetBValue(c)));
+    const QColor text(Colors::GetRValue(c), Colors::GetGValue(c), Colors::GetBValue(c));
+    palette.setColor(QPalette::WindowText, text);
+    // The preview is read on a background that sets the colour off (the
+    // dialog's own grey hides a white or a light font).
+    palette.setColor(QPalette::Window, BackgroundFor(text));
     label.setPalette(palette);
+    label.setAutoFillBackground(true);
 }

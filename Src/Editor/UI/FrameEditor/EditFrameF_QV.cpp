@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
+#include "Src/Editor/UI/FrameEditor/HeldSlides_QV.h"
 #include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
 #include "Src/Pool/quorixBusy.h"
@@ -163,6 +164,7 @@ void TEditFrameForm::showEvent(QShowEvent *event)
 {
     if (!m_shown && m_node) {
         m_shown = true;
+        m_hold = std::make_unique<HeldSlides::THold>(m_node);
         // The screen's working area, also where no window manager maximises.
         if (QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -177,6 +179,8 @@ void TEditFrameForm::showEvent(QShowEvent *event)
 
 void TEditFrameForm::done(int result)
 {
+    // Let go also when the check of the objects' handlers fails.
+    const std::unique_ptr<HeldSlides::THold> hold = std::move(m_hold);
     if (m_canvas) DestroyDesigner();
     QDialog::done(result);
 }

@@ -28,6 +28,9 @@ class QToolButton;
 class TFrameEditControl;
 class TFrameNodeData;
 class TQVObject;
+namespace HeldSlides {
+class THold;
+}
 
 // The object dialogs preview in it (IObjectEditHost).
 class TEditFrameForm : public QDialog, public IObjectEditHost {
@@ -114,6 +117,8 @@ private:
     TFrameEditControl *m_canvas = nullptr;
     TqxHandlerAdapter<TQVObject> m_adapter;
     std::unique_ptr<TqxControlsDesigner> m_designer;
+    // No command deletes the slide while the form works on it.
+    std::unique_ptr<HeldSlides::THold> m_hold;
     unsigned char m_newObjectKind = nkText;
     bool m_shown = false;
 };

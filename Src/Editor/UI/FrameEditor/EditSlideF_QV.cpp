@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/UI/EditSlideObjStylesF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
+#include "Src/Editor/UI/FrameEditor/HeldSlides_QV.h"
 #include "Src/Editor/UI/FrameEditor/SlideTemplate_QV.h"
 #include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Pool/quorixError.h"
@@ -62,6 +63,8 @@ TEditSlideForm::TEditSlideForm(QWidget *parent) : QDialog(parent)
     connect(sbFileNew, &QToolButton::clicked, this, [this] { Run(); });
 }
 
+TEditSlideForm::~TEditSlideForm() = default;
+
 void TEditSlideForm::BuildMenus()
 {
     auto *menuBar = new QMenuBar(this);
@@ -107,6 +110,7 @@ void TEditSlideForm::showEvent(QShowEvent *event)
 {
     if (!m_shown && m_node) {
         m_shown = true;
+        m_hold = std::make_unique<HeldSlides::THold>(m_node);
         if (QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         BuildEditControls();
@@ -192,6 +196,7 @@ void TEditSlideForm::StoreTexts()
 
 void TEditSlideForm::done(int result)
 {
+    const std::unique_ptr<HeldSlides::THold> hold = std::move(m_hold);
     StoreTexts();
     QDialog::done(result);
 }

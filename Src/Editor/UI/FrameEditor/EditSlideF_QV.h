@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -21,6 +22,9 @@ class QToolButton;
 class QWidget;
 class TFrameNodeData;
 class TQVTextObject;
+namespace HeldSlides {
+class THold;
+}
 
 class TEditSlideForm : public QDialog {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     static const QString kPlaceholder;
 
     explicit TEditSlideForm(QWidget *parent = nullptr);
+    ~TEditSlideForm() override;
 
     void SetNode(TFrameNodeData *node) { m_node = node; }
     TFrameNodeData *Node() const { return m_node; }
@@ -73,5 +78,7 @@ private:
 
     TFrameNodeData *m_node = nullptr;
     std::vector<Input> m_inputs;
+    // No command deletes the slide while the form works on it.
+    std::unique_ptr<HeldSlides::THold> m_hold;
     bool m_shown = false;
 };

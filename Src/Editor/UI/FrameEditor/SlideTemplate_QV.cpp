@@ -2,6 +2,64 @@
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+// What places an object and ties it to the others (the layout and the
+// slide's structure decide these), as opposed to the settings a user gives
+// it: a picture, colours, a transition, border sizes.
+bool IsPlacement(const QString &name)
+{
+    static const QStringList names{
+        QStringLiteral("ObjectType"),           QStringLiteral("Left"),
+        QStringLiteral("Top"),                  QStringLiteral("Width"),
+        QStringLiteral("Height"),               QStringLiteral("ParentIdx"),
+        QStringLiteral("AnchorLeftObjectIdx"),  QStringLiteral("AnchorLeftToRightSide"),
+        QStringLiteral("AnchorRightObjectIdx"), QStringLiteral("AnchorRightToLeftSide"),
+        QStringLiteral("AnchorTopObjectIdx"),   QStringLiteral("AnchorTopToBottomSide"),
+        QStringLiteral("AnchorBottomObjectIdx"), QStringLiteral("AnchorBottomToTopSide")};
+    return names.contains(name);
+}
+
+// Whether object's settings are those model was made with (read on copies
+// of both lists: reading makes values present).
+bool SameSettings(const TQVObject &object, const TQVObject &model)
+{
+    if (object.Props().Descrs() != model.Props().Descrs()) return false;
+    const std::unique_ptr<TPropValueList> a = TPropValueList::CreateCopy(object.Props());
+    const std::unique_ptr<TPropValueList> b = TPropValueList::CreateCopy(model.Props());
+    TPropDescrList &descrs = *a->Descrs();
+    for (int i = 0; i < descrs.Count(); ++i) {
+        const TPropDescr &d = *descrs.GetDescr(i);
+        if (IsPlacement(d.Name)) continue;
+        // Inherited on both sides: the value is no setting of the object's.
+        if (d.InheritFlag) {
+            const int flag = descrs.IndexOfDescr(d.InheritFlag);
+            if (a->GetValueAt(flag)->GetBool() && b->GetValueAt(flag)->GetBool()) continue;
+        }
+        TPropValue &x = *a->GetValueAt(i), &y = *b->GetValueAt(i);
+        switch (d.PropType) {
+        case ptString:
+            if (x.GetStr() != y.GetStr()) return false;
+            break;
+        case ptInteger:
+            if (x.GetInt() != y.GetInt()) return false;
+            break;
+        case ptColor:
+            if (x.GetColor() != y.GetColor()) return false;
+            break;
+        default:
+            if (x.GetBool() != y.GetBool()) return false;
+        }
+    }
+    return true;
+}
+
+}
 
 bool IsEmptySlide(TFrameNodeData &node)
 {
@@ -10,7 +68,11 @@ bool IsEmptySlide(TFrameNodeData &node)
     if (objects.Count() != 2) return false;
     auto *background = dynamic_cast<TQVMediaObject *>(objects.GetObject(0));
     auto *border = dynamic_cast<TQVBorderObject *>(objects.GetObject(1));
-    return background && background->GetIsBackground() && border && border->parentWidget() == background;
+    if (!background || !background->GetIsBackground() || !border || border->parentWidget() != background) return false;
+    // A new slide on the same project: the two objects every slide is made
+    // with, as they were made.
+    const TSlideNodeData fresh(node.ParentProps());
+    return SameSettings(*background, *fresh.GetObject(0)) && SameSettings(*border, *fresh.GetObject(1));
 }
 
 void BuildDefaultSlideTemplate(TFrameNodeData &node)

@@ -7,7 +7,9 @@
 class TFrameNodeData;
 
 // A slide with nothing to edit yet: no objects at all, or only the
-// background and the empty border that every new slide is made with.
+// background and the empty border that every new slide is made with, holding
+// no settings of their own (no picture, colour, transition or border sizes
+// other than a new slide's).
 bool IsEmptySlide(TFrameNodeData &node);
 // Replaces the objects of an empty slide by the default layout, every object
 // in the node's list (so that all of them are saved), laid out.

@@ -388,7 +388,10 @@ void TViewControllerForm::ShowView(bool keepPage, bool docked)
     try {
         ApplySettings();
         if (!Docked) layout()->activate();
-        m_page->SetPageBounds(m_container->rect());
+        // The page is laid out in the place it shows in: docked, the preview
+        // panel (this window may never have been shown, its container has
+        // no real size).
+        m_page->SetPageBounds(Docked ? DockedBounds() : m_container->rect());
         if (Docked) {
             m_page->SetParentControl(MainForm()->PreviewPanel());
         } else {
@@ -425,6 +428,15 @@ void TViewControllerForm::SetFloating(bool on)
     Mode = on ? 2 : 1;
 }
 
+QRect TViewControllerForm::DockedBounds() const
+{
+    QWidget *panel = MainForm()->PreviewPanel();
+    if (panel->layout()) panel->layout()->activate();
+    QWidget *control = m_page ? m_page->GetControl() : nullptr;
+    if (control && control->parentWidget() == panel && !control->geometry().isEmpty()) return control->geometry();
+    return panel->contentsRect();
+}
+
 void TViewControllerForm::ResizePage()
 {
     if (!m_page || Docked) return;
@@ -433,13 +445,22 @@ void TViewControllerForm::ResizePage()
 
 void TViewControllerForm::RequestClose() { Messages::PostMessage(this, WM_USER); }
 
+bool TViewControllerForm::MainWindowCovered() const
+{
+    // The viewer may be modal itself (opened from a modal window).
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && window->isModal()) return true;
+    return false;
+}
+
 bool TViewControllerForm::HandleMessage(TMessage &message)
 {
     if (message.Msg != WM_USER) return false;
     if (Docked) return true;
     try {
         A("FullScreenAction")->setChecked(false);
-        if (ListBound && !ShowsBitmap && GetOptionsForm().EmbedPreview() && MainForm()) ShowView(true, true);
+        if (ListBound && !ShowsBitmap && GetOptionsForm().EmbedPreview() && MainForm() && !MainWindowCovered())
+            ShowView(true, true);
         else close();
     } catch (...) {
         TopLevel::ShowCurrentException();

@@ -71,6 +71,9 @@ public:
     int GetFitMode() const;
     // Remembers the picture of the page for the dual view.
     void RememberImage(const TBitmap32 &bitmap);
+    // A modal window (an editor, a dialog) is in front of the main window: a
+    // view docked there would not be seen.
+    bool MainWindowCovered() const;
     // Posts the close request.
     void RequestClose();
     // The page's control goes into the main window's preview panel / comes
@@ -96,6 +99,8 @@ private:
     void FullScreenStyle();
     void WindowStyle();
     void ResizePage();
+    // Where the docked page lies in the main window's preview panel.
+    QRect DockedBounds() const;
     void WatchContextMenus(QWidget *control);
     void FormClose();
 

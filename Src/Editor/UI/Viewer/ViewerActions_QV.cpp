@@ -6,9 +6,14 @@
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/UI/ActionRules_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FrameEditor/HeldSlides_QV.h"
+#include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
+#include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/Viewer/GenericViewF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerIcons_QV.h"
@@ -224,7 +229,7 @@ void TViewerActions::ViewFocusedTile(bool dockingAllowed)
     viewer.ListBound = dockingAllowed;
     BrowsedList = MainForm() ? MainForm()->GetActiveListView() : nullptr;
     SetCurrentIndex(BrowsedList ? BrowsedList->FocusedIndex : -1);
-    viewer.ShowView(false, dockingAllowed && !Checked("FullScreenAction"));
+    viewer.ShowView(false, dockingAllowed && !Checked("FullScreenAction") && !viewer.MainWindowCovered());
     UpdateActions();
 }
 
@@ -232,10 +237,12 @@ void TViewerActions::ViewFrame(TFrameNodeData *node)
 {
     TViewControllerForm &viewer = GetViewControllerForm();
     viewer.ShowsBitmap = false;
+    // No tile list behind it: closing it never docks it.
+    viewer.ListBound = false;
     BrowsedList = nullptr;
     SetCurrentIndex(-1);
     viewer.Node = node;
-    viewer.ShowView(false, !Checked("FullScreenAction") && MainForm());
+    viewer.ShowView(false, !Checked("FullScreenAction") && MainForm() && !viewer.MainWindowCovered());
     UpdateActions();
 }
 
@@ -276,8 +283,31 @@ void TViewerActions::UpdateActions()
     const bool display = ready && page->CanChangeDisplay();
     for (const char *name : {"EnhanceAction", "EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction"})
         enable(name, display);
-    enable("DeleteFileAction", viewer && !viewer->ShowsBitmap);
-    enable("DeleteSlideInPrjAction", MainForm() && MainForm()->IsStripFocused());
+    // The deletes run the command set's commands: what their own rules
+    // refuse, or a slide an open editor works on, is not deleted from here.
+    const bool node = viewer && !viewer->ShowsBitmap && !HeldSlides::IsHeld(viewer->Node);
+    const char *deleteFile = DeleteFileCommand();
+    enable("DeleteFileAction", node && deleteFile && CommandEnabled(deleteFile, false));
+    enable("DeleteSlideInPrjAction", node && StripIndexOfShownSlide() != -1 && CommandEnabled("DelSlideAction", false));
+}
+
+const char *TViewerActions::DeleteFileCommand()
+{
+    TMainForm *main = MainForm();
+    if (!main) return nullptr;
+    if (main->IsBrowserFocused()) return "DelFileAction";
+    return main->IsStripFocused() ? "DelFileInProjectAction" : nullptr;
+}
+
+int TViewerActions::StripIndexOfShownSlide()
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
+    if (!viewer || viewer->ShowsBitmap || !viewer->Node || !view || !view->ListView()) return -1;
+    TQV_ListViewScrollBox *strip = view->ListView();
+    for (int i = 0; i < strip->GetTileCount(); ++i)
+        if (strip->GetTile(i)->Node() == viewer->Node) return i;
+    return -1;
 }
 
 void TViewerActions::WarnSettingReverts()
@@ -295,17 +325,30 @@ void TViewerActions::UncheckFits()
         if (Checked(name)) Action(QString::fromLatin1(name))->trigger();
 }
 
-void TViewerActions::RunCommand(const char *name)
+bool TViewerActions::CommandEnabled(const char *name, bool apply)
 {
     TActionsDM *actions = ActionsDM();
     QAction *a = actions ? actions->Action(QString::fromLatin1(name)) : nullptr;
-    if (!a) return;
-    // The command set's rules look at the active window, which is the
-    // preview's: the command runs whatever they said.
-    const bool enabled = a->isEnabled();
-    a->setEnabled(true);
-    a->trigger();
-    a->setEnabled(enabled);
+    if (!a) return false;
+    if (!apply) {
+        // The command set's rules on the windows as they stand, without
+        // touching its actions (whose update runs this one).
+        const std::map<QString, TActionUpdate> rules = ComputeActionUpdates(actions->GatherState());
+        const auto rule = rules.find(QString::fromLatin1(name));
+        if (rule != rules.end() && rule->second.Enabled) return *rule->second.Enabled;
+        return TActionsDM::IsCommandEnabled(a);
+    }
+    actions->UpdateActions();
+    return TActionsDM::IsCommandEnabled(a);
+}
+
+bool TViewerActions::RunCommand(const char *name)
+{
+    // The command's own rule decides: the preview window never runs what
+    // it disables.
+    if (!CommandEnabled(name, true)) return false;
+    ActionsDM()->Action(QString::fromLatin1(name))->trigger();
+    return true;
 }
 
 // --- the commands ---
@@ -437,15 +480,15 @@ void TViewerActions::DeleteFile()
     TViewControllerForm *viewer = ViewControllerForm();
     PV_ASSERT(viewer && !viewer->ShowsBitmap, kUnit, 0);
     TActionsDM *actions = ActionsDM();
-    TMainForm *main = MainForm();
-    if (!actions || !main) return;
+    const char *command = DeleteFileCommand();
+    // The windows may have changed since the command was enabled.
+    if (!actions || !command || HeldSlides::IsHeld(viewer->Node) || !CommandEnabled(command, true)) return;
     // The page lets go of the node first: the deletion may free it.
     viewer->ReleaseCurrentPage();
     actions->DeletingFromViewer = true;
     {
         const ScopeGuard clear([actions] { actions->DeletingFromViewer = false; });
-        if (main->IsBrowserFocused()) RunCommand("DelFileAction");
-        else if (main->IsStripFocused()) RunCommand("DelFileInProjectAction");
+        RunCommand(command);
     }
     AfterDelete();
 }
@@ -453,10 +496,17 @@ void TViewerActions::DeleteFile()
 void TViewerActions::DeleteSlideInPrj()
 {
     TViewControllerForm *viewer = ViewControllerForm();
-    TMainForm *main = MainForm();
-    PV_ASSERT(viewer && !viewer->ShowsBitmap && main && main->IsStripFocused(), kUnit, 0);
+    PV_ASSERT(viewer && !viewer->ShowsBitmap, kUnit, 0);
     TActionsDM *actions = ActionsDM();
-    if (!actions) return;
+    const int index = StripIndexOfShownSlide();
+    if (!actions || index == -1 || HeldSlides::IsHeld(viewer->Node)) return;
+    // "Delete Slide" deletes the strip's selection, from the strip: the slide
+    // shown becomes the one selected slide and the strip the main window's
+    // focus (the main window takes it back when it is active again).
+    TQV_ListViewScrollBox *strip = MainDM()->GetPrjView()->ListView();
+    strip->FocusItem(index, true, Qt::NoModifier, false);
+    strip->setFocus(Qt::OtherFocusReason);
+    if (!CommandEnabled("DelSlideAction", true)) return;
     viewer->ReleaseCurrentPage();
     actions->DeletingFromViewer = true;
     {

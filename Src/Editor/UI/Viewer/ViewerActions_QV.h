@@ -96,8 +96,18 @@ private:
     void DeleteFile();
     void DeleteSlideInPrj();
     void AfterDelete();
-    // Runs a command of the command set (Preferences, Delete, ...).
-    static void RunCommand(const char *name);
+    // Whether a command of the command set may run: its rules on the
+    // windows as they stand (apply: applied to the command set first).
+    static bool CommandEnabled(const char *name, bool apply);
+    // Runs a command of the command set (Preferences, Delete, ...) when its
+    // rules enable it; false when they do not.
+    static bool RunCommand(const char *name);
+    // The command set's command that "Delete File" runs: the browser's or
+    // the strip's, by the main window's focus; none without either.
+    static const char *DeleteFileCommand();
+    // The strip's index of the slide shown, -1 when the viewer shows none
+    // of the project's slides.
+    static int StripIndexOfShownSlide();
 
     std::map<QString, QAction *> m_actions;
     QStringList m_names;

@@ -121,6 +121,16 @@ TEST(ActionRules, StripFocusDecidesSlideCommands)
           "strip");
     strip.StripSelectionTransformable = false;
     Check(strip, {{"TransformThumbnailToComplexAction", false, false}}, "audio in selection");
+    // A menu slide has no file: "Delete File" is not offered on it.
+    TUiState menu = strip;
+    menu.NodeKind = 4;
+    menu.NodeIsMenu = menu.NodeExactlyMenu = true;
+    Check(menu, {{"DelFileInProjectAction", false, false}, {"DelSlideAction", true, true}}, "menu slide");
+    // A selected slide that an open editor works on goes by no command.
+    strip.StripSelectionHeld = true;
+    Check(strip, {{"DelSlideAction", false, true}, {"DelFileInProjectAction", false, true}, {"CutAction", false},
+                  {"CopyAction", true}},
+          "held by an editor");
 }
 
 TEST(ActionRules, UndoSubFolderAndClipboard)

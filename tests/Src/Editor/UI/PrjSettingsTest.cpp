@@ -6,11 +6,13 @@
 #include "EditorSession.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "kits/controls/quorixDBAware.h"
+#include "platform/ui/Panel.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -320,6 +323,34 @@ TEST(ProjectSettingsDialog, CaptionPreviewRandomSeedAndTransitionGroup)
     dialog.done(mrCancel);
     EXPECT_EQ(Prop(*project, "RandSeed").GetInt(), 12345);
     EXPECT_EQ(Prop(*project, "WipeGroupIdx").GetInt(), 3);
+}
+
+TEST(ProjectSettingsDialog, TheCaptionPreviewShowsWholeInItsPanelAndItsFontReadable)
+{
+    auto project = Project();
+    // A caption wider than the preview panel: a large bold font.
+    Prop(*project, "AutoTextFontSize").SetInt(48);
+    Prop(*project, "AutoTextFontTypo").SetInt(1);
+    TEditPrjSettings dialog;
+    dialog.LoadFromProps(project->Properties());
+    dialog.show();
+    const TInBitmap *caption = dialog.CaptionPreviewPicture();
+    ASSERT_NE(caption, nullptr);
+    auto *display = dialog.CaptionPreviewPanel->findChild<TNiceImageDisplay *>("CaptionPreviewDisplay");
+    ASSERT_NE(display, nullptr);
+    QTest::qWaitFor([display] { return display->Rendered() != nullptr; }, 5000);
+    ASSERT_GT(caption->Width(), display->width()) << "the case needs a caption wider than the panel";
+    // The whole picture is drawn inside the display: no part cut off.
+    const TNiceDisplayLayout &layout = display->Layout();
+    EXPECT_LE(layout.SrcLeft, 0);
+    EXPECT_GE(layout.SrcRight, caption->Width());
+    EXPECT_GE(layout.DestLeft, 0);
+    EXPECT_LE(layout.DestRight, display->width());
+    EXPECT_LE(layout.DestBottom, display->height());
+    // The default font is white: its preview stands on black.
+    EXPECT_EQ(dialog.FontLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(dialog.FontLabel->palette().color(QPalette::Window), QColor(Qt::black));
+    dialog.done(mrCancel);
 }
 
 TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)

@@ -8,6 +8,8 @@
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
@@ -236,6 +238,43 @@ TEST_F(SettingsCommands, NodeSettingsOkCarriesTheNewCaptionIntoAComplexSlide)
     EXPECT_EQ(slide->GetSignature(), "Harbour at dawn");
     EXPECT_EQ(slide->FindAutoCaption()->GetText(), "Harbour at dawn");
     EXPECT_TRUE(TUndoHandler::Instance().CanUndo());
+}
+
+TEST_F(SettingsCommands, NodeSettingsOkGivesTheStripTileItsNewCaptionAtOnce)
+{
+    Session s;
+    RegisterNodeForms();
+    // A picture, a complex slide and a menu slide.
+    NewProject(s, {6, 10, 4});
+    TQV_ListViewScrollBox *strip = s.View()->ListView();
+    ASSERT_EQ(strip->GetTileCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        s.View()->SetCurrentIndex(i);
+        g_log.newSignature = QStringLiteral("Renamed %1").arg(i);
+        s.actions->Settings().EditThumbnailProperties();
+        EXPECT_EQ(strip->GetTile(i)->Caption(), g_log.newSignature);
+    }
+    // Cancel leaves the caption as it was.
+    g_log.answerOk = false;
+    g_log.newSignature = QStringLiteral("Not taken");
+    s.actions->Settings().EditThumbnailProperties();
+    EXPECT_EQ(strip->GetTile(2)->Caption(), "Renamed 2");
+}
+
+TEST_F(SettingsCommands, ADoubleClickOnAMenuSlidesTileOpensItsSettings)
+{
+    Session s;
+    RegisterNodeForms();
+    NewProject(s, {6, 4});
+    TQVNodeIconView *menu = s.View()->ListView()->GetTile(1);
+    ASSERT_TRUE(menu->isVisible());
+    // On its picture, not on its caption: a menu slide has nothing to
+    // preview, so its settings open.
+    QTest::mouseDClick(menu, Qt::LeftButton, Qt::NoModifier, QPoint(menu->width() / 2, 10));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_log.shown == 1; }, 5000));
+    EXPECT_EQ(g_log.form, "TEditMenuThumbnailForm");
+    EXPECT_EQ(g_log.nodeIndex, 1);
 }
 
 TEST_F(SettingsCommands, NodeSettingsReportAKindWithoutDialogAndKeepTheSnapshot)

@@ -155,6 +155,33 @@ TEST(TransitionsPreview, AnimatePlaysTheChoiceAndNamesTheWipe)
     form.reject();
 }
 
+TEST(TransitionsPreview, TheSampleTextIsReadableOnAnyPicture)
+{
+    RecordingWipes wipes;
+    // A black picture of the slide's own (node mode).
+    const QString dir = TestEnv::MakeTempDir();
+    QImage black(400, 300, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(dir + "/black.png"));
+    TPrjDataSaved project;
+    TTransitionsPreviewForm form;
+    form.SetMode(TTransitionsPreviewForm::pmNode, &project.Properties(), dir + "/black.png");
+    form.show();
+    form.AnimateButton->click();
+    auto *text = dynamic_cast<TQVTextObject *>(form.SampleNode()->GetObject(3));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isVisible());
+    // Black letters in a white box: the box's corner is white, and the box
+    // holds black pixels of the letters.
+    const QImage shot = text->grab().toImage();
+    EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 64;
+    EXPECT_GT(dark, 20);
+    form.reject();
+}
+
 TEST(TransitionsPreview, SmallObjectsShareOneRandomDraw)
 {
     RecordingWipes wipes;

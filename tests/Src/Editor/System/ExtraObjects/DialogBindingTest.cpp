@@ -6,6 +6,7 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/WipeGroups_Prj.h"
 #include "Src/Common/WipesDefs_Prj.h"
+#include "Src/Editor/System/ExtraObjects/DialogHelpersFonts_QV.h"
 #include "Src/Editor/System/ExtraObjects/EditPropsUtils.h"
 #include "Src/Editor/System/ExtraObjects/SamplePictures_QV.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
@@ -14,6 +15,7 @@
 #include "kits/controls/vrnMemTable.h"
 #include "platform/base/Exceptions.h"
 #include "platform/data/DbControls.h"
+#include "platform/graphics/Font.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -340,6 +343,27 @@ TEST(DialogHelpers, CheckInputShowsTheMessageAndTheControl)
     EXPECT_EQ(TestEnv::Prompts().Requests()[0].Kind, PromptKind::Message) << "not one that can be switched off";
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(tabs.focusWidget(), edit);
+}
+
+TEST(DialogHelpers, TheFontPreviewStandsOnABackgroundThatSetsItsColourOff)
+{
+    const struct {
+        TColor font;
+        QColor background;
+    } cases[] = {{TColor(0xFFFFFF), Qt::black}, {TColor(0x00FFFF), Qt::black} /* yellow */,
+                 {TColor(0x00FF00), Qt::black}, {TColor(0), Qt::white},
+                 {TColor(0x800000), Qt::white} /* navy */, {TColor(0x0000FF), Qt::white} /* red */};
+    QLabel label(QStringLiteral("Font preview."));
+    label.resize(200, 40);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.font));
+        TFont font;
+        font.SetColor(c.font);
+        DialogFonts::Show(label, font);
+        EXPECT_EQ(label.palette().color(QPalette::Window), c.background);
+        // As painted: the corner is the background.
+        EXPECT_EQ(QColor(label.grab().toImage().pixel(1, 1)), c.background);
+    }
 }
 
 TEST(DialogHelpers, BrowsingForAFolderRunsTheFolderDialog)

@@ -311,7 +311,7 @@ TEST_F(EditFrameForm, ThePropertyDialogsPreviewHereAndApplyOnOk)
     EXPECT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.value(0), "Edit Text Object");
     EXPECT_EQ(opened.value(1), "Edit Text Object");
-    EXPECT_NE(opened.value(2), "Edit Text Object");
+    EXPECT_EQ(opened.value(2), "Edit Background");
     EXPECT_EQ(frame->GetObject(0)->PrepareLevel(), 2);
     form->done(QDialog::Accepted);
 }

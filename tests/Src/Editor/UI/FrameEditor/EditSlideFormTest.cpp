@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QTimer>
 
@@ -238,4 +239,78 @@ TEST_F(EditSlideForm, RunStoresTheTextsBeforeTheViewerShowsTheSlide)
     FreeViewControllerForm();
     form->done(QDialog::Accepted);
     EXPECT_EQ(Texts(slide)[0]->GetText(), "Typed");
+}
+
+TEST_F(EditSlideForm, ABackgroundOrBorderWithSettingsOfItsOwnIsKeptWhole)
+{
+    // A new slide, saved and read again, is still empty.
+    project.SaveToFile(dir + "/new.qvp");
+    {
+        TPrjDataSaved loaded;
+        loaded.LoadFromIniFile(dir + "/new.qvp", true);
+        EXPECT_TRUE(IsEmptySlide(*dynamic_cast<TFrameNodeData *>(loaded.GetNode(0))));
+    }
+    // Each of these alone is the user's: the slide keeps its two objects.
+    const std::vector<std::pair<const char *, std::function<void(TFrameNodeData &)>>> settings = {
+        {"background picture",
+         [this](TFrameNodeData &s) {
+             static_cast<TQVImageObject *>(s.GetObject(0))->SetNormPictFileName(dir + "/sky.jpg");
+         }},
+        {"transition",
+         [](TFrameNodeData &s) {
+             auto *background = static_cast<TQVMediaObject *>(s.GetObject(0));
+             background->SetWipeGroupIdx(2);
+             background->SetWipeIdx(3);
+         }},
+        {"border", [](TFrameNodeData &s) { static_cast<TQVBorderObject *>(s.GetObject(1))->SetBorderSizes(50, 50, 50, 50); }},
+        {"background colour",
+         [](TFrameNodeData &s) { static_cast<TQVMediaObject *>(s.GetObject(0))->SetBkgColor(TColor(0x123456)); }},
+    };
+    for (const auto &[name, give] : settings) {
+        SCOPED_TRACE(name);
+        TFrameNodeData *own = AddSlide(5);
+        give(*own);
+        EXPECT_FALSE(IsEmptySlide(*own));
+        TEditSlideForm form;
+        form.SetNode(own);
+        form.BuildEditControls();
+        EXPECT_EQ(own->GetObjectCount(), 2);
+    }
+}
+
+TEST_F(EditSlideForm, ATemplateSlideWithPictureTransitionAndBorderIsSavedWithAllThree)
+{
+    auto *background = static_cast<TQVImageObject *>(slide->GetObject(0));
+    background->SetNormPictFileName(dir + "/sky.jpg");
+    background->SetWipeGroupIdx(2);
+    background->SetWipeIdx(3);
+    static_cast<TQVBorderObject *>(slide->GetObject(1))->SetBorderSizes(50, 50, 50, 50);
+    slide->LayoutObjects();
+    project.SaveToFile(dir + "/kept.qvp");
+    {
+        TPrjDataSaved loaded;
+        loaded.LoadFromIniFile(dir + "/kept.qvp", true);
+        auto *again = dynamic_cast<TFrameNodeData *>(loaded.GetNode(0));
+        ASSERT_NE(again, nullptr);
+        // Opened and closed in "Edit Slide", then saved.
+        {
+            TEditSlideForm form;
+            form.SetNode(again);
+            form.show();
+            form.done(QDialog::Accepted);
+        }
+        loaded.SaveToFile(dir + "/kept.qvp");
+    }
+    TPrjDataSaved reread;
+    reread.LoadFromIniFile(dir + "/kept.qvp", true);
+    auto *kept = dynamic_cast<TFrameNodeData *>(reread.GetNode(0));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->GetObjectCount(), 2);
+    auto *bkg = static_cast<TQVImageObject *>(kept->GetObject(0));
+    EXPECT_EQ(QFileInfo(bkg->GetNormPictFileName()).fileName(), "sky.jpg");
+    EXPECT_EQ(bkg->GetWipeGroupIdx(), 2);
+    EXPECT_EQ(bkg->GetWipeIdx(), 3);
+    auto *border = static_cast<TQVBorderObject *>(kept->GetObject(1));
+    EXPECT_EQ(border->GetLeftSize(), 50);
+    EXPECT_EQ(border->GetBottomSize(), 50);
 }

@@ -159,3 +159,89 @@ TEST(StripEditors, WithRealGraphicsTheTileShowsTheEditedSlide)
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(session.Close());
 }
+
+TEST(StripEditors, WhileAnEditorHoldsTheSlideNoWindowDeletesIt)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    bool viewerSeen = false;
+    QStringList enabled;
+    WhenOpen<TEditFrameForm>(
+        [&](TEditFrameForm &form) {
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                TViewControllerForm *viewer = ViewControllerForm();
+                if (!viewer || !viewer->isVisible() || viewer->Switching) return;
+                poll.stop();
+                viewerSeen = true;
+                // The preview's and the main window's commands that would
+                // delete the slide the editor works on.
+                GetViewerActions().UpdateActions();
+                for (const char *name : {"DeleteFileAction", "DeleteSlideInPrjAction"})
+                    if (GetViewerActions().Action(QString::fromLatin1(name))->isEnabled()) enabled << name;
+                session.actions->UpdateActions();
+                for (const char *name : {"DelSlideAction", "DelFileInProjectAction", "CutAction"})
+                    if (session.actions->Action(QString::fromLatin1(name))->isEnabled()) enabled << name;
+                // The user's Tools > "Delete File" (answered Yes) and Escape.
+                TestEnv::Prompts().Answer(mrYes);
+                GetViewerActions().Action(QStringLiteral("DeleteFileAction"))->trigger();
+                viewer->activateWindow();
+                QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+            });
+            poll.start();
+            form.Run();
+            ASSERT_NE(form.Canvas(), nullptr) << "the editor goes on with its slide";
+            EXPECT_EQ(form.Node()->GetObject(1)->parentWidget(), form.Node()->GetObject(0));
+            EXPECT_EQ(session.View()->Project().GetNodeCount(), 1);
+        },
+        &seen);
+    session.View()->NewNodeOfKind(10);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(viewerSeen);
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
+    EXPECT_EQ(session.View()->Project().GetNodeCount(), 1);
+    // Once the editor has closed, the slide may go again.
+    session.View()->ListView()->setFocus();
+    session.actions->UpdateActions();
+    EXPECT_TRUE(session.actions->Action("DelSlideAction")->isEnabled());
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, TheSlideEditorsPreviewShowsFullScreenAboveIt)
+{
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    bool seen = false;
+    int mode = -1;
+    bool visible = false, docked = true;
+    WhenOpen<TEditSlideForm>(
+        [&](TEditSlideForm &form) {
+            // "Prev." (Run): the maximised modal editor covers the main
+            // window, so a docked preview would not be seen.
+            form.sbFileNew->click();
+            TViewControllerForm *viewer = ViewControllerForm();
+            ASSERT_NE(viewer, nullptr);
+            mode = viewer->Mode;
+            visible = viewer->isVisible();
+            docked = viewer->Docked;
+            // Closed, it does not dock behind the editor either.
+            GetViewerActions().Action(QStringLiteral("CloseAction"))->trigger();
+            QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 5000);
+            EXPECT_EQ(viewer->Mode, 0);
+        },
+        &seen);
+    session.View()->NewNodeOfKind(5);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(mode, 1);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(docked);
+    FreeViewControllerForm();
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}

@@ -438,3 +438,127 @@ TEST(Viewer, KeypadKeysZoomAndTheRightButtonOpensTheModesPopup)
     ViewControllerForm()->PopupMenuWhenFloating()->hide();
     FreeViewControllerForm();
 }
+
+namespace {
+// A new project whose strip holds a.png (blue), b.png (red) and c.png
+// (green), the strip focused on tile `focused`.
+struct StripOfPictures {
+    explicit StripOfPictures(int focused) : s(EditorSession::FreshProgramDir())
+    {
+        s.dm->DocHandler().New();
+        const QString dir = TestEnv::MakeTempDir();
+        Convert({"-size", "200x100", "xc:blue", dir + "/a.png"});
+        Convert({"-size", "200x100", "xc:red", dir + "/b.png"});
+        Convert({"-size", "200x100", "xc:lime", dir + "/c.png"});
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            s.View()->InsertFile(dir + "/" + name, s.View()->Project().GetNodeCount(), true);
+        strip = s.View()->ListView();
+        strip->FocusItem(focused, true, Qt::NoModifier, false);
+        strip->setFocus();
+        QTest::qWait(1);
+    }
+    EditorSession s;
+    TQV_ListViewScrollBox *strip = nullptr;
+};
+}
+
+TEST(Viewer, DeleteSlideFromProjectDeletesTheSlideShownAndShowsTheNext)
+{
+    StripOfPictures p(0);
+    p.s.actions->UpdateActions();
+    p.s.actions->Action("ViewFullscreenAction")->trigger();
+    Settle();
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->Mode, 1);
+    // Next moves the viewer (and the strip's focus) to b.png; the preview
+    // window has the application's focus.
+    A("ViewNextNodeAction")->trigger();
+    Settle();
+    ASSERT_EQ(GetViewerActions().CurrentIndex, 1);
+    TQVNodeData *shown = viewer->Node;
+    ASSERT_EQ(shown, p.s.View()->Project().GetNode(1));
+    TestEnv::Prompts().Clear();
+    ASSERT_TRUE(Enabled("DeleteSlideInPrjAction"));
+    A("DeleteSlideInPrjAction")->trigger();
+    Settle();
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join("\n").toStdString();
+    TPrjDataSaved &project = p.s.View()->Project();
+    ASSERT_EQ(project.GetNodeCount(), 2) << "the slide shown is deleted";
+    EXPECT_TRUE(project.GetNode(0)->GetMediaFilePath().endsWith("a.png"));
+    EXPECT_TRUE(project.GetNode(1)->GetMediaFilePath().endsWith("c.png"));
+    EXPECT_EQ(viewer->Mode, 1) << "the viewer stays open";
+    ASSERT_NE(ImagePage(), nullptr);
+    EXPECT_EQ(ImagePage()->GetImage()->GetPixel(10, 10) & 0xFFFFFF, 0x00FF00u) << "c.png follows";
+    FreeViewControllerForm();
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(p.s.Close());
+}
+
+TEST(Viewer, FitsFollowTheSizeTheDisplayIsLaidOutIn)
+{
+    // A display laid out while its window had no real size, then shown in
+    // its real place: the fit is made for the real place, not kept from the
+    // small one.
+    TNiceImageDisplay display;
+    display.SetShrinkToFit(true);
+    display.SetImage(*Solid(1600, 1200, ComposeColor32(1, 2, 3, 255)), true);
+    display.resize(100, 30);
+    display.show();
+    display.Activate();
+    ASSERT_NEAR(display.Zoom(), 0.025, 0.001);
+    display.resize(256, 159);
+    EXPECT_NEAR(display.Zoom() * 1200, 159, 1) << "fits the box's height";
+    display.resize(1024, 768);
+    EXPECT_NEAR(display.Zoom() * 1600, 1024, 1);
+    EXPECT_NEAR(display.Zoom() * 1200, 768, 1);
+    // Enlarge to Fit follows a box that grew and gives back a box that shrank.
+    display.SetShrinkToFit(false);
+    display.SetEnlargeToFit(true);
+    display.SetImage(*Solid(100, 50, ComposeColor32(1, 2, 3, 255)), true);
+    display.UpdateView(true);
+    EXPECT_NEAR(display.Zoom(), 10.24, 0.01);
+    display.resize(50, 40);
+    EXPECT_DOUBLE_EQ(display.Zoom(), 1.0) << "no enlargement left: the picture's own size";
+    // A zoom by hand is no fit: it stays.
+    display.SetEnlargeToFit(false);
+    display.ZoomIn();
+    display.resize(800, 600);
+    EXPECT_NEAR(display.Zoom(), 1.1, 1e-9);
+}
+
+TEST(Viewer, AFirstDockedViewFillsThePreviewPanel)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "1600x1200", "xc:orange", dir + "/big.png"});
+    s.form->findChild<QAction *>(QStringLiteral("SortByNameMenuItem"))->trigger();
+    s.form->SetFolder(dir);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+    TFilesView *view = s.form->FilesView();
+    ASSERT_EQ(view->GetTileCount(), 1);
+    view->FocusItem(0, true, Qt::NoModifier, false);
+    view->setFocus();
+    QTest::qWait(1);
+    ASSERT_EQ(ViewControllerForm(), nullptr) << "a first View/Play";
+    s.actions->UpdateActions();
+    s.actions->Action("ViewThumbnailAction")->trigger();
+    Settle();
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->Mode, 3);
+    TNiceImageDisplay *display = ImagePage()->Display();
+    const QSize panel = s.form->PreviewPanel()->contentsRect().size();
+    EXPECT_EQ(display->size(), panel);
+    const double fit = std::min(double(display->width()) / 1600, double(display->height()) / 1200);
+    EXPECT_NEAR(display->Zoom(), fit, 1.0 / 1200) << "the picture meets the panel";
+    // Full screen from there fills the screen.
+    A("FullScreenAction")->trigger();
+    Settle();
+    ASSERT_EQ(viewer->Mode, 1);
+    display = ImagePage()->Display();
+    const QSize area = viewer->ContainerPanel()->size();
+    const double fill = std::min(double(area.width()) / 1600, double(area.height()) / 1200);
+    EXPECT_NEAR(display->Zoom(), fill, 1.0 / 1200);
+    FreeViewControllerForm();
+}
