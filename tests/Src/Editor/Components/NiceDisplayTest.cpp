@@ -7,6 +7,7 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -289,4 +290,39 @@ TEST(NiceDisplay, QualityEnhancementResamplesTheVisiblePartOnly)
         grey += r > 40 && r < 215;
     }
     EXPECT_GT(grey, 10);
+}
+
+TEST(NiceDisplay, FitsFollowTheSizeTheDisplayIsLaidOutIn)
+{
+    // A display laid out while its window had no real size, then shown in
+    // its real place: the fit is made for the real place, not kept from the
+    // small one.
+    // A child, so that each resize reaches it at once.
+    QWidget host;
+    host.resize(1100, 800);
+    TNiceImageDisplay &display = *new TNiceImageDisplay(&host);
+    display.SetShrinkToFit(true);
+    display.SetImage(*Solid(1600, 1200, ComposeColor32(1, 2, 3, 255)), true);
+    display.resize(100, 30);
+    host.show();
+    display.Activate();
+    ASSERT_NEAR(display.Zoom(), 0.025, 0.001);
+    display.resize(256, 159);
+    EXPECT_NEAR(display.Zoom() * 1200, 159, 1) << "fits the box's height";
+    display.resize(1024, 768);
+    EXPECT_NEAR(display.Zoom() * 1600, 1024, 1);
+    EXPECT_NEAR(display.Zoom() * 1200, 768, 1);
+    // Enlarge to Fit follows a box that grew and gives back a box that shrank.
+    display.SetShrinkToFit(false);
+    display.SetEnlargeToFit(true);
+    display.SetImage(*Solid(100, 50, ComposeColor32(1, 2, 3, 255)), true);
+    display.UpdateView(true);
+    EXPECT_NEAR(display.Zoom(), 10.24, 0.01);
+    display.resize(50, 40);
+    EXPECT_DOUBLE_EQ(display.Zoom(), 1.0) << "no enlargement left: the picture's own size";
+    // A zoom by hand is no fit: it stays.
+    display.SetEnlargeToFit(false);
+    display.ZoomIn();
+    display.resize(800, 600);
+    EXPECT_NEAR(display.Zoom(), 1.1, 1e-9);
 }
