@@ -47,7 +47,7 @@ void TNiceDisplayLayout::Run() { Pass(true); }
 
 void TNiceDisplayLayout::Pass(bool first)
 {
-    if (first && FitZoom && (ShrinkToFit || EnlargeToFit)) {
+    if (first && FitZoom && (ShrinkToFit || EnlargeToFit) && (BoxWidth != FitBoxWidth || BoxHeight != FitBoxHeight)) {
         Zoom = 1.0;
         FitZoom = false;
     }
@@ -67,6 +67,8 @@ void TNiceDisplayLayout::Pass(bool first)
             if (ZoomAllowed(zoom)) {
                 Zoom = zoom;
                 FitZoom = true;
+                FitBoxWidth = BoxWidth;
+                FitBoxHeight = BoxHeight;
                 Pass(false);
                 return;
             }

@@ -17,10 +17,12 @@ struct TNiceDisplayLayout {
 
     // --- state kept between layouts ---
     double Zoom = 1.0;
-    // The zoom was made by a fit: the next layout with a fit on fits the
-    // picture afresh from its own size, so that the fit follows the box (a
-    // box that grew shows a shrunk picture larger again).
+    // The zoom was made by a fit, in a box of this size: a layout in a box
+    // of another size with a fit on fits the picture afresh from its own
+    // size, so that the fit follows the box (a box that grew shows a shrunk
+    // picture larger again).
     bool FitZoom = false;
+    int FitBoxWidth = 0, FitBoxHeight = 0;
     // The picture point shown in the middle of the view, in picture pixels.
     double CentreX = 0.0, CentreY = 0.0;
 

@@ -71,8 +71,10 @@ TUiState TActionsDM::GatherState() const
     s.ScanDone = m_form.Scan().Handler().Done;
     QWidget *focus = QApplication::focusWidget();
     // The preview window in front runs its commands on what the main
-    // window's focus holds (the list it was opened from).
-    if (TViewControllerForm *viewer = ViewControllerForm(); viewer && focus && focus->window() == viewer)
+    // window's focus holds (the list it was opened from), also while it has
+    // no page to hold the focus.
+    if (TViewControllerForm *viewer = ViewControllerForm();
+        viewer && (focus ? focus->window() == viewer : QApplication::activeWindow() == viewer))
         focus = m_form.focusWidget();
     QTabWidget *tabs = m_form.BrowsersPageControl();
     QWidget *activeView = tabs->currentWidget();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QTimer>
 
 #include <functional>
@@ -280,6 +281,9 @@ TEST_F(EditSlideForm, ABackgroundOrBorderWithSettingsOfItsOwnIsKeptWhole)
 
 TEST_F(EditSlideForm, ATemplateSlideWithPictureTransitionAndBorderIsSavedWithAllThree)
 {
+    QImage sky(80, 60, QImage::Format_RGB32);
+    sky.fill(Qt::blue);
+    ASSERT_TRUE(sky.save(dir + "/sky.jpg"));
     auto *background = static_cast<TQVImageObject *>(slide->GetObject(0));
     background->SetNormPictFileName(dir + "/sky.jpg");
     background->SetWipeGroupIdx(2);

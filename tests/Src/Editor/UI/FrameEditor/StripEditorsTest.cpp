@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST(StripEditors, TheSlideEditorsPreviewShowsFullScreenAboveIt)
             docked = viewer->Docked;
             // Closed, it does not dock behind the editor either.
             GetViewerActions().Action(QStringLiteral("CloseAction"))->trigger();
-            QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 5000));
             EXPECT_EQ(viewer->Mode, 0);
         },
         &seen);

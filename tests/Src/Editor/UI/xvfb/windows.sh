@@ -146,6 +146,7 @@ tiles Strip
 action DelFileInProjectAction
 screenshot $out/windows_captions.png
 await $work/dblclicked
+wait 800
 widgets
 press Cancel
 quit
