@@ -372,6 +372,15 @@ void TNiceImageDisplay::resizeEvent(QResizeEvent *event)
     UpdateView(true);
 }
 
+void TNiceImageDisplay::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // Sized while hidden (a page of a tab control not shown, a window never
+    // shown), the display lays itself out once it shows in that size.
+    if (!m_activated || !m_image) return;
+    if (!m_renderReady || m_layout.BoxWidth != width() || m_layout.BoxHeight != height()) UpdateView(true);
+}
+
 void TNiceImageDisplay::InvalidateBand()
 {
     QPoint bottomRight, topLeft;

@@ -66,7 +66,13 @@ TEditPrjSettings::TEditPrjSettings()
     resize(720, 520);
 }
 
-TEditPrjSettings::~TEditPrjSettings() { FreeDisplays(); }
+TEditPrjSettings::~TEditPrjSettings()
+{
+    // The record's controls let go of it as the members go: no preview is
+    // drawn from what has gone already.
+    m_closing = true;
+    FreeDisplays();
+}
 
 TField *TEditPrjSettings::Field(const char *name) const { return DataSet.FieldByName(Name(name)); }
 

@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTabWidget>
 #include <QPushButton>
 
 namespace {
@@ -338,7 +339,9 @@ TEST(ProjectSettingsDialog, TheCaptionPreviewShowsWholeInItsPanelAndItsFontReada
     ASSERT_NE(caption, nullptr);
     auto *display = dialog.CaptionPreviewPanel->findChild<TNiceImageDisplay *>("CaptionPreviewDisplay");
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([display] { return display->Rendered() != nullptr; }, 5000));
+    // Its page, "Auto Texting", shows it.
+    dialog.PageControl->setCurrentIndex(3);
+    ASSERT_TRUE(QTest::qWaitFor([display] { return display->isVisible() && display->Rendered() != nullptr; }, 5000));
     ASSERT_GT(caption->Width(), display->width()) << "the case needs a caption wider than the panel";
     // The whole picture is drawn inside the display: no part cut off.
     const TNiceDisplayLayout &layout = display->Layout();
