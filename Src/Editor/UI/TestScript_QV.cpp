@@ -117,18 +117,28 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
     auto *main = qobject_cast<TMainForm *>(&MainWindow());
     if (command == QLatin1String("message")) {
         Messages::PostMessage(&MainWindow(), WM_USER + static_cast<uint32_t>(args.value(0).toInt()));
+    } else if (command == QLatin1String("status")) {
+        // What a command reports once it is done (a drag ends inside its own
+        // event loop, after the drop reached its target): waited for, not
+        // guessed at with a fixed time.
+        const QString text = line.section(u' ', 1).trimmed();
+        const QStringList panels = StatusPanels();
+        if (!panels.contains(text)) {
+            if (LineAge() < 60000) return Step::Again;
+            Fail(QStringLiteral("time-out"));
+            return Step::Done;
+        }
+        Log(line);
+        Log(QStringLiteral("status=") + panels.join(u'|'));
+        return Step::Done;
     } else if (command == QLatin1String("state")) {
         QStringList menus;
         if (main)
             for (QAction *a : main->menuBar()->actions())
                 if (a->isVisible()) menus << a->text();
-        QStringList panels;
-        for (int i = 0; i < 4; ++i)
-            if (auto *panel = MainWindow().findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i)))
-                panels << panel->text();
         Log(QStringLiteral("title=") + MainWindow().windowTitle());
         Log(QStringLiteral("menus=") + menus.join(u'|'));
-        Log(QStringLiteral("status=") + panels.join(u'|'));
+        Log(QStringLiteral("status=") + StatusPanels().join(u'|'));
         Log(QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()));
         QStringList recent;
         if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
@@ -151,8 +161,14 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             return Step::Done;
         }
         Log(line);
-        m_scansBefore = main->Scan().FinishedScans();
+        TFilesScan &scan = main->Scan();
+        m_scansBefore = scan.FinishedScans();
         main->SetFolder(path);
+        // A tree that already showed the folder starts no scan of its own (its
+        // scan may have finished long ago, at start-up): one starts here, so
+        // that "scanned" always has the scan of this line to report.
+        if (!scan.Scanning() && QFileInfo(main->FolderPath()).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+            scan.Handler().StartScan();
         return Step::Done;
     } else if (command == QLatin1String("scanned") && main) {
         // Waits for the scan the last "folder" started (or any running one).
@@ -279,6 +295,14 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
     }
     Log(line);
     return Step::Done;
+}
+
+QStringList TEditorScript::StatusPanels()
+{
+    QStringList panels;
+    for (int i = 0; i < 4; ++i)
+        if (auto *panel = MainWindow().findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))) panels << panel->text();
+    return panels;
 }
 
 QAction *TEditorScript::CommandAction(const QString &name)

@@ -1,5 +1,6 @@
 // The Files scan in the main window: a new folder while thumbnails are being
 // made, a thumbnail cache that cannot be written, tiles of subfolders.
+#include "DialogScript.h"
 #include "EditorSession.h"
 
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -72,7 +73,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
 {
     const QString program = EditorSession::FreshProgramDir();
     const QString pictures = Folder(3, "green");
-    qputenv("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
+    const EnvironmentVariable cacheAll("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
     EditorSession s(program);
     // The cache folder is a file now: no entry can be written.
     QDir(program + QStringLiteral("/Thumbnails")).removeRecursively();
@@ -81,7 +82,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->SetFolder(pictures);
     ASSERT_TRUE(WaitForScan());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs));
     const QStringList texts = TestEnv::Prompts().Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Unable to save image thumbnail into the thumbnail cache")));
@@ -92,7 +93,21 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->FolderTreeChange();
     ASSERT_TRUE(WaitForScan());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs));
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    qunsetenv("PICTAVIO_THUMBNAIL_CACHE_MS");
+}
+
+// The test script's "folder" on the folder the tree already shows (a start-up
+// folder whose scan finished first) still leaves a scan for "scanned".
+TEST(FilesScan, TheScriptsFolderLineOnTheShownFolderLeavesAScanToReport)
+{
+    const QString pictures = Folder(2, "red");
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.form->SetFolder(pictures);
+    ASSERT_TRUE(WaitForScan());
+    const int finished = s.form->Scan().FinishedScans();
+    const QStringList log = DialogScript::Run(*s.form, QStringLiteral("folder %1\nscanned\n").arg(pictures));
+    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("scanned 2 tiles in "))) << log[1].toStdString();
+    EXPECT_EQ(s.form->Scan().FinishedScans(), finished + 1);
 }
