@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,13 @@ TScriptedPromptService g_prompts;
 namespace TestEnv {
 
 TScriptedPromptService &Prompts() { return g_prompts; }
+
+void RunPosted()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [reached] { *reached = true; });
+    EXPECT_TRUE(QTest::qWaitFor([reached] { return *reached; }, kHangMs)) << "the event loop hangs";
+}
 QString ProgramDir() { return QString::fromLocal8Bit(qgetenv("PICTAVIO_PROGRAM_DIR")); }
 QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")); }
 
@@ -65,6 +74,19 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+}
+
+EnvironmentVariable::EnvironmentVariable(const char *name, const QByteArray &value)
+    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+{
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+}
+
+EnvironmentVariable::~EnvironmentVariable()
+{
+    if (m_wasSet) qputenv(m_name, m_old);
+    else qunsetenv(m_name);
 }
 
 QString RunProgram(const QString &program, const QStringList &args, int *exitCode)

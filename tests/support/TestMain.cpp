@@ -1,7 +1,11 @@
 // The one test main: an offscreen QApplication, private program and
 // configuration folders (a fresh configuration folder for every test), and
-// the scripted prompt service.
+// the scripted prompt service. A test that leaves the process otherwise than
+// it found it (the environment, the pictures' format registry) fails, and the
+// next test finds it as it was: a binary run whole behaves as its tests run
+// one by one.
 #include "platform/base/Folders.h"
+#include "platform/graphics/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "tests/support/TestEnv.h"
@@ -9,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +36,41 @@ class PromptCheck : public ::testing::EmptyTestEventListener {
 
     std::unique_ptr<QTemporaryDir> m_config;
 };
+
+// What one test may change only for its own time.
+class ProcessStateCheck : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_formats = Formats();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+        QStringList names = now.keys();
+        for (const QString &name : m_environment.keys())
+            if (!names.contains(name)) names << name;
+        for (const QString &name : names) {
+            const QByteArray key = name.toLocal8Bit();
+            if (m_environment.contains(name) == now.contains(name) && m_environment.value(name) == now.value(name))
+                continue;
+            EXPECT_TRUE(false) << "the test left the environment variable " << key.constData() << " changed";
+            if (m_environment.contains(name)) qputenv(key.constData(), m_environment.value(name).toLocal8Bit());
+            else qunsetenv(key.constData());
+        }
+        EXPECT_EQ(Formats(), m_formats) << "the test left the pictures' format registry changed (a picture kit started or stopped)";
+    }
+    static QStringList Formats()
+    {
+        QStringList list;
+        for (const TFileFormat &f : TPicture::FileFormats())
+            list << f.Extension + u' ' + QString::fromLatin1(f.Class ? f.Class->Name : "");
+        return list;
+    }
+
+    QProcessEnvironment m_environment;
+    QStringList m_formats;
+};
 }
 
 int main(int argc, char **argv)
@@ -45,12 +85,16 @@ int main(int argc, char **argv)
     // The private temp folder holds fixed names (the Run show, the clipboard
     // helper file): test processes running side by side each get their own.
     qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+    // Sound never reaches a device: each channel plays into a sink that keeps
+    // time as a device would.
+    qputenv("PICTAVIO_AUDIO_SINK", "fakesink sync=true");
     TApplication app(argc, argv);
     TestEnv::Prompts().OnUnscripted = [](const PromptRequest &r) {
         ADD_FAILURE() << "unscripted prompt: " << r.Text.toStdString();
     };
     Prompts::SetInstance(&TestEnv::Prompts());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
     const int rc = RUN_ALL_TESTS();
     Prompts::SetInstance(nullptr);
     return rc;

@@ -49,8 +49,8 @@ public:
     // folder included.
     static void Settle()
     {
-        QTest::qWait(20);
-        QTest::qWaitFor([] { return !MainDM() || !MainDM()->Scanning; }, 10000);
+        TestEnv::RunPosted();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM() || !MainDM()->Scanning; }, TestEnv::kHangMs));
     }
 
     // Closes the window; true when it closed.
