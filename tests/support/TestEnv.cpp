@@ -18,9 +18,22 @@ std::vector<std::unique_ptr<QTemporaryDir>> g_dirs;
 TScriptedPromptService g_prompts;
 }
 
+namespace TestEnvDetail {
+std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates()
+{
+    static std::vector<std::pair<const char *, std::function<QStringList()>>> states;
+    return states;
+}
+}
+
 namespace TestEnv {
 
 TScriptedPromptService &Prompts() { return g_prompts; }
+
+void WatchProcessState(const char *what, std::function<QStringList()> snapshot)
+{
+    TestEnvDetail::WatchedStates().emplace_back(what, std::move(snapshot));
+}
 
 void RunPosted()
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace TestEnv {
 // The bound of a wait for a state that must come (an event, a signal, a
 // text): so long that only a hang reaches it, on a loaded machine too. A test
@@ -17,6 +19,11 @@ inline constexpr int kHangMs = 120000;
 // Runs the events posted so far and the zero timers started before: a marker
 // posted behind them is waited for, not a fixed time.
 void RunPosted();
+
+// A part of the process's state that every test leaves as it found it (a
+// registry of the program's own): the test main takes the snapshot before and
+// after each test, and a test after which it differs fails.
+void WatchProcessState(const char *what, std::function<QStringList()> snapshot);
 
 TScriptedPromptService &Prompts();
 QString ProgramDir();

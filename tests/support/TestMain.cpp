@@ -1,9 +1,10 @@
 // The one test main: an offscreen QApplication, private program and
 // configuration folders (a fresh configuration folder for every test), and
 // the scripted prompt service. A test that leaves the process otherwise than
-// it found it (the environment, the pictures' format registry) fails, and the
-// next test finds it as it was: a binary run whole behaves as its tests run
-// one by one.
+// it found it (the environment, picture formats taken out of the registry,
+// what a test binary watches besides) fails, the environment is given back
+// and the clipboard emptied: a binary run whole behaves as its tests run one
+// by one.
 #include "platform/base/Folders.h"
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Application.h"
@@ -13,10 +14,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+namespace TestEnvDetail {
+std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates();
+}
 
 namespace {
 class PromptCheck : public ::testing::EmptyTestEventListener {
@@ -43,6 +54,8 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
     {
         m_environment = QProcessEnvironment::systemEnvironment();
         m_formats = Formats();
+        m_watched.clear();
+        for (const auto &[what, snapshot] : TestEnvDetail::WatchedStates()) m_watched.push_back(snapshot());
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
@@ -54,11 +67,24 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
             const QByteArray key = name.toLocal8Bit();
             if (m_environment.contains(name) == now.contains(name) && m_environment.value(name) == now.value(name))
                 continue;
-            EXPECT_TRUE(false) << "the test left the environment variable " << key.constData() << " changed";
+            ADD_FAILURE() << "the test left the environment variable " << key.constData() << " changed";
             if (m_environment.contains(name)) qputenv(key.constData(), m_environment.value(name).toLocal8Bit());
             else qunsetenv(key.constData());
         }
-        EXPECT_EQ(Formats(), m_formats) << "the test left the pictures' format registry changed (a picture kit started or stopped)";
+        // A picture kit starts itself on its first look-up, so formats may
+        // come; none that the test found may go (a kit stopped behind the
+        // back of the tests after it).
+        const QStringList formats = Formats();
+        for (const QString &format : m_formats)
+            EXPECT_TRUE(formats.contains(format)) << "the test took the picture format " << format.toStdString()
+                                                  << " out of the registry";
+        // What a test copied is gone for the next one, as in a process of
+        // its own.
+        if (const QMimeData *copied = QGuiApplication::clipboard()->mimeData(); copied && !copied->formats().isEmpty())
+            QGuiApplication::clipboard()->clear();
+        const auto &watched = TestEnvDetail::WatchedStates();
+        for (size_t i = 0; i < watched.size() && i < m_watched.size(); ++i)
+            EXPECT_EQ(watched[i].second(), m_watched[i]) << "the test left the " << watched[i].first << " changed";
     }
     static QStringList Formats()
     {
@@ -70,6 +96,7 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
 
     QProcessEnvironment m_environment;
     QStringList m_formats;
+    std::vector<QStringList> m_watched;
 };
 }
 

@@ -14,6 +14,8 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjViewThumbnails_QV.h"
+#include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
@@ -343,7 +345,14 @@ QString TEditorScript::ViewerLine()
         .arg(shown.height());
 }
 
-bool TEditorScript::Busy() { return MainDM() && MainDM()->Scanning; }
+bool TEditorScript::Busy()
+{
+    TMainDM *dm = MainDM();
+    if (!dm) return false;
+    // The strip's pictures come from worker threads too.
+    TPrjView *strip = dm->GetPrjView();
+    return dm->Scanning || (strip && strip->Thumbnails().Pending() > 0);
+}
 
 namespace TestScript {
 

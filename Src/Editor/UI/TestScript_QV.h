@@ -41,7 +41,7 @@
 // enabling brought up to date first, then the preview window's commands,
 // then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
-// scan.
+// scan and the strip's thumbnails.
 //
 // The script is the editor's own: once read, the variable leaves the
 // environment, so that a program the editor starts (the replayer shares the

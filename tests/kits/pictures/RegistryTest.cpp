@@ -35,6 +35,7 @@ class Registry : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_wasStarted = PictureKit::Started();
         PictureKit::Start();
         ClearGraphicFormats(); // the stand-ins alone in the kit's list
         RegisterGraphicFormat<TTiffStandIn>("TIF", "TIFF file");
@@ -43,7 +44,13 @@ protected:
         RegisterGraphicFormat<TJpegStandIn>("JPEG", "JPEG");
         RegisterGraphicFormat<TPcxStandIn>("PCX", "ZSoft PC Paintbrush");
     }
-    void TearDown() override { PictureKit::Stop(); }
+    // The kit as the test found it, with its own formats.
+    void TearDown() override
+    {
+        PictureKit::Stop();
+        if (m_wasStarted) PictureKit::Start();
+    }
+    bool m_wasStarted = false;
 };
 
 }
@@ -137,6 +144,7 @@ TEST_F(Registry, RegistrationsKeepTheirOrderAndDescriptions)
 
 TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
 {
+    const bool wasStarted = PictureKit::Started();
     PictureKit::Start();
     PictureKit::Start();
     EXPECT_TRUE(PictureKit::Started());
@@ -153,6 +161,7 @@ TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
     // The kit's list starts again from the kit's own registrations.
     for (const TKitFormat &f : GraphicFormats()) EXPECT_NE(f.Class, &TPcxStandIn::StaticClass());
     PictureKit::Stop();
+    if (wasStarted) PictureKit::Start();
 }
 
 // A thumbnail worker and the user-interface thread may each be the first to
@@ -176,5 +185,6 @@ TEST(PictureKit, ThreadsStartingTheKitTogetherAllFindEveryFormat)
         for (std::thread &t : threads) t.join();
         ASSERT_EQ(missing.load(), 0) << "round " << round;
     }
-    if (!wasStarted) PictureKit::Stop();
+    if (wasStarted) PictureKit::Start();
+    else PictureKit::Stop();
 }
