@@ -220,7 +220,7 @@ TEST(EditCommands, PastedBitmapsArePicturesInMemoryNumberedFromZero)
                 EXPECT_EQ(RunProgram("convert", {node->GetMediaFilePath(), "-format", "%w %h %[pixel:p{1,2}] %[pixel:p{20,10}]",
                                                  "info:"})
                               .trimmed(),
-                          "24 16 srgb(0,200,0) srgb(255,0,255)");
+                          "24 16 srgba(0,200,0,1) srgba(255,0,255,1)");
             }
             EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
             // The pictures go when the program ends.

@@ -82,7 +82,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->SetFolder(pictures);
     ASSERT_TRUE(WaitForScan());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs));
+    QTest::qWait(50);
     const QStringList texts = TestEnv::Prompts().Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Unable to save image thumbnail into the thumbnail cache")));
@@ -93,7 +93,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->FolderTreeChange();
     ASSERT_TRUE(WaitForScan());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs));
+    QTest::qWait(50);
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
 }
 
