@@ -39,6 +39,7 @@ open $work/one.QVP
 select Strip 0
 clipboard
 action PasteAction
+quiet
 tiles Strip
 screenshot $out/clipboard_picture.png
 action PrjSaveAsAction
@@ -54,15 +55,20 @@ log="$work/paste.txt.log"
 grep -q '^formats=.*image/png' "$log" || fail "the editor saw no picture on the clipboard"
 grep -qx 'action PasteAction enabled' "$log" || fail "Paste was not enabled"
 grep -q 'Assertion failure' "$work/boxes.log" 2>/dev/null && fail "an assertion box came up"
-grep -v '^save|' "$work/boxes.log" 2>/dev/null | grep -q . && fail "a box came up"
+# The save dialog and the note that in-memory pictures are saved beside the
+# project, nothing else.
+grep -v '^save|\|^check|Pictavio|The project contains in-memory pictures' "$work/boxes.log" 2>/dev/null | grep -q . &&
+  fail "a box came up"
 tab=$(printf '\t')
-grep -q "^1$tab(2) Pasted from clipboard$tab" "$log" || fail "no second tile 'Pasted from clipboard'"
+grep -q "^1$tab(2) Pasted from clipboard$tab[A-Z1]*T" "$log" || fail "no second tile 'Pasted from clipboard' with its picture"
 grep -q "^2$tab" "$log" && fail "more than two tiles"
 "$pvtool" prj-dump "$saved" > "$work/dump.out" 2>&1 || fail "the saved project does not load"
 grep -q '^Nodes=2$' "$work/dump.out" || fail "the saved project has not two slides"
 picture=$(grep '^Nodes1 Kind=6 ' "$work/dump.out" | grep -o 'FilePath=[^ ]*' | cut -d= -f2-)
 [ -n "$picture" ] || fail "the pasted slide has no picture file"
-case "$picture" in "$work/saved/"*) ;; *) fail "the pasted picture $picture is not beside the saved project" ;; esac
+# Beside the project, stored by its bare name.
+case "$picture" in */*) fail "the pasted picture $picture is not stored beside the project" ;; esac
+picture="$work/saved/$picture"
 [ -f "$picture" ] || fail "the pasted picture $picture is missing"
 [ "$(identify -format '%w %h' "$picture")" = "48 32" ] || fail "the pasted picture is not 48 x 32"
 differ=$(compare -metric AE "$work/clip.png" "$picture" null: 2>&1)
