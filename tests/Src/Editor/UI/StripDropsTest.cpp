@@ -8,6 +8,7 @@
 #include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/StripDrops_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
+#include "kits/shell/DropSource.h"
 #include "kits/shell/DropTarget.h"
 
 #include <QDragEnterEvent>
@@ -129,10 +130,10 @@ TEST(StripDrops, ADragsResultLeavesTheStatusAtTheNextCommandOrAfterAWhile)
     EXPECT_EQ(d.Status(), QStringLiteral("Moved successfully"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.Status().isEmpty(); }, 3 * TBrowserHost::kDragResultMs));
     host.ShowDragResult(drCopied);
-    d.s.form->SetStatusText(QStringLiteral("Searching for files..."));
+    d.s.form->StatusBar()->SetHintText(QStringLiteral("Searching for files..."));
     host.ForgetDragResult();
     EXPECT_EQ(d.Status(), QStringLiteral("Searching for files..."));
-    d.s.form->SetStatusText(QString());
+    d.s.form->StatusBar()->SetHintText(QString());
 }
 
 TEST(StripDrops, ATileIsRefusedOnItsOwnZoneAndTheNextAndMovesAfterTheDrag)
