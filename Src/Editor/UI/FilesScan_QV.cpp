@@ -53,6 +53,9 @@ TFilesScan::~TFilesScan()
 {
     m_finder->Stop();
     CloseWatch();
+    // The notifier goes before the descriptor it listens to.
+    delete m_notify;
+    m_notify = nullptr;
     m_workers.reset();
 }
 
