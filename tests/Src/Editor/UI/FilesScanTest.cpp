@@ -5,6 +5,7 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "kits/shell/USkShellControls.h"
 
 #include <gtest/gtest.h>
 
