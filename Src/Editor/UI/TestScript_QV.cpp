@@ -163,14 +163,12 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             return Step::Done;
         }
         Log(line);
-        TFilesScan &scan = main->Scan();
-        m_scansBefore = scan.FinishedScans();
+        m_scansBefore = main->Scan().FinishedScans();
+        const QString before = main->FolderPath();
         main->SetFolder(path);
-        // A tree that already showed the folder starts no scan of its own (its
-        // scan may have finished long ago, at start-up): one starts here, so
-        // that "scanned" always has the scan of this line to report.
-        if (!scan.Scanning() && QFileInfo(main->FolderPath()).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-            scan.Handler().StartScan();
+        // The tree left on the folder it shows starts no scan; the script's
+        // "folder" always does, so that "scanned" has one to wait for.
+        if (main->FolderPath() == before) main->Scan().Rescan();
         return Step::Done;
     } else if (command == QLatin1String("scanned") && main) {
         // Waits for the scan the last "folder" started (or any running one).
