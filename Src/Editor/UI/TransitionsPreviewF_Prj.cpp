@@ -199,6 +199,7 @@ void TTransitionsPreviewForm::BuildSampleSlide(const QString &pictureFile)
     text->SetText(QStringLiteral("Sample text"));
     // Black letters in a white box: readable on any picture (the slide's
     // own picture may be dark where the text stands).
+    text->SetTransparent(false);
     text->SetBkgColor(clWhite);
     TFont &font = text->GetFont();
     font.SetColor(clBlack);

@@ -167,7 +167,8 @@ TEST(TransitionsPreview, TheSampleTextIsReadableOnAnyPicture)
     TTransitionsPreviewForm form;
     form.SetMode(TTransitionsPreviewForm::pmNode, &project.Properties(), dir + "/black.png");
     form.show();
-    form.AnimateButton->click();
+    // The sample text is one of the small objects: shown on them, it plays.
+    form.ShowOnSmallObjectsCheckBox->click();
     auto *text = dynamic_cast<TQVTextObject *>(form.SampleNode()->GetObject(3));
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->isVisible());
