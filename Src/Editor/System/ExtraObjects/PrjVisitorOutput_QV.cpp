@@ -22,6 +22,7 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/controls/quorixProgress.h"
+#include "kits/pictures/PictureKit.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
@@ -364,6 +365,8 @@ void TPrjVisitorOutput::StartWorkers()
     // Converted pictures are made one by one.
     if (Purpose == opConversion) count = 1;
     if (count <= 1) return;
+    // Every picture format is registered before the threads look one up.
+    PictureKit::Start();
     TGfxMachine &gfx = GetGfxMachine();
     const QSize tileSize = gfx.TileSize.isEmpty() ? EditorHooks::Instance().ThumbnailSize() : gfx.TileSize;
     m_workers = std::make_unique<TOutputWorkers>(

@@ -18,6 +18,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -177,8 +178,12 @@ TEST(OutputVisitor, WorkerThreadsWriteWhatOneThreadWrites)
 {
     const Fixture f = MakeFixture();
     const QString elements = TestEnv::ProgramDir() + "/Elements";
+    QDir().mkpath(elements);
     for (const QString &gif : TPrjVisitorOutput::NavigatorPictures())
         Convert({"-size", "8x8", "xc:gray", elements + "/" + gif});
+    const ScopeGuard removeNavigator([&] {
+        for (const QString &gif : TPrjVisitorOutput::NavigatorPictures()) QFile::remove(elements + "/" + gif);
+    });
     const QString withLogo = f.dir + "/logo.QVP";
     {
         FreshGlobalDefaults defaults;
@@ -197,8 +202,8 @@ TEST(OutputVisitor, WorkerThreadsWriteWhatOneThreadWrites)
             const QString many = TestEnv::MakeTempDir() + "/many";
             const Published r1 = Publish(project, one, options + QStringList{"--workers", "1"});
             const Published r4 = Publish(project, many, options + QStringList{"--workers", "4"});
-            EXPECT_EQ(r1.result, "true") << what.toStdString();
-            EXPECT_EQ(r4.result, "true") << what.toStdString();
+            EXPECT_EQ(r1.result, "true") << what.toStdString() << r1.boxes.join('\n').toStdString();
+            EXPECT_EQ(r4.result, "true") << what.toStdString() << r4.boxes.join('\n').toStdString();
             ASSERT_EQ(FilesIn(one), FilesIn(many)) << what.toStdString();
             EXPECT_GT(FilesIn(one).size(), 5) << what.toStdString();
             for (const QString &file : FilesIn(one)) {
