@@ -207,7 +207,9 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
             node->LoadFromIni(ini, i, convertVersion, -1);
             InsertNode(i, std::move(node));
         }
-        if (GetVersion() == 3) SetModified(false);
+        // A media file the user picked anew is saved with the project.
+        const MediaFileChecks *checks = MediaFileChecks::Current();
+        if (GetVersion() == FileVersion && !(checks && checks->Picked())) SetModified(false);
         if (GetFrameWidth() == 0 || GetFrameHeight() == 0) Value("InheritFrameSize")->ResetToInherited(false);
     }
     const std::pair<const char *, const char *> logos[] = {{"LogoImageFileName", "the project's logo picture"},

@@ -152,7 +152,11 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         }
         Log(line);
         m_scansBefore = main->Scan().FinishedScans();
+        const QString before = main->FolderPath();
         main->SetFolder(path);
+        // The tree left on the folder it shows starts no scan; the script's
+        // "folder" always does, so that "scanned" has one to wait for.
+        if (main->FolderPath() == before) main->Scan().Rescan();
         return Step::Done;
     } else if (command == QLatin1String("scanned") && main) {
         // Waits for the scan the last "folder" started (or any running one).
