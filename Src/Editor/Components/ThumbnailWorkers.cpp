@@ -2,14 +2,11 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ThreadPriority.h"
 
 #include <QThread>
 
 #include <algorithm>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 // The workers' niceness above the program's own.
@@ -17,7 +14,7 @@ constexpr int kWorkerNice = 5;
 
 // Below the user-interface thread: on a busy machine input and painting
 // come first, the thumbnails take what is left.
-void LowerPriority(TGfxMachine &) { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kWorkerNice); }
+void LowerPriority(TGfxMachine &) { ThreadPriority::LowerCurrent(kWorkerNice); }
 }
 
 TThumbnailWorkers::TThumbnailWorkers(int count) : m_threads(count <= 0 ? DefaultCount() : count, LowerPriority) {}
