@@ -241,25 +241,40 @@ TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten
     QFile::link(f.dir, other + "/link");
     QDir().mkpath(other + "/holder");
     QFile::link(f.dir + "/d.jpg", other + "/holder/Slide005.jpg");
+    // The same show saved outside its pictures' folder: only the pictures
+    // lie there.
+    QDir().mkpath(other + "/project");
+    const QString elsewhere = other + "/project/show.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(f.project, true);
+        p.SaveToFile(elsewhere);
+    }
     const QString project = "holds the project file \"AUTOSHOW.QVP\" itself: the published show would replace it.";
+    const QString picture = "holds \"a.png\", a file this slide show uses: publishing there could replace it.";
     const struct {
-        QString destination, shown, why;
+        QString project, destination, shown, why;
         QStringList options;
     } cases[] = {
-        {f.dir, f.dir, project, {}},
-        {f.dir, f.dir, project, {"--purpose", "3", "--keep-names"}},
-        {f.dir, f.dir, project, {"--single-file"}},
-        {other + "/link", other + "/link", project, {"--keep-names", "--keep-files"}},
-        {other + "/sub/../link/", other + "/link", project, {"--purpose", "2"}},
+        {f.project, f.dir, f.dir, project, {}},
+        {f.project, f.dir, f.dir, project, {"--purpose", "3", "--keep-names"}},
+        {f.project, f.dir, f.dir, project, {"--single-file"}},
+        {f.project, other + "/link", other + "/link", project, {"--keep-names", "--keep-files"}},
+        {f.project, other + "/sub/../link/", other + "/link", project, {"--purpose", "2"}},
+        // The pictures' folder with the original names kept, through a link
+        // and through "..".
+        {elsewhere, other + "/link", other + "/link", picture, {"--purpose", "3", "--keep-names"}},
+        {elsewhere, other + "/project/../link", other + "/link", picture, {"--keep-names"}},
         // A link inside the folder to a picture of the show.
-        {other + "/holder", other + "/holder",
+        {f.project, other + "/holder", other + "/holder",
          "holds \"Slide005.jpg\", a file this slide show uses: publishing there could replace it.",
          {"--keep-files"}},
     };
     QMap<QString, QByteArray> before;
     for (const QString &file : FilesIn(f.dir)) before[file] = TestEnv::ReadFile(f.dir + "/" + file);
     for (const auto &c : cases) {
-        const Published r = Publish(f.project, c.destination, c.options);
+        const Published r = Publish(c.project, c.destination, c.options);
         EXPECT_EQ(r.result, "false") << c.destination.toStdString();
         EXPECT_EQ(r.boxes, QStringList{"message|Pictavio|Slide show output failed. \\n\\nThe destination folder \"" +
                                        c.shown + "\" " + c.why + "\\nChoose another destination folder."})
@@ -271,6 +286,7 @@ TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten
     EXPECT_EQ(FilesIn(other + "/holder"), QStringList{"Slide005.jpg"});
     EXPECT_TRUE(QFileInfo(other + "/holder/Slide005.jpg").isSymLink());
     EXPECT_TRUE(QDir(other + "/sub").isEmpty());
+    EXPECT_EQ(FilesIn(other + "/project"), QStringList{"show.QVP"});
 }
 
 TEST(OutputVisitor, ScalingHalvesFitsIntoTheMaximumAndPadsToTheMinimum)
