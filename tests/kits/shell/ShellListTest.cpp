@@ -280,7 +280,7 @@ TEST_F(ShellListTest, ManyRowsGoInOneRefreshAndASortKeepsSelectionAndFocus)
     // Every other picture goes, in runs and alone, a selected one among them.
     const auto row = [&](const QString &name) { return int(Names().indexOf(name)); };
     auto *selection = m_list.View()->selectionModel();
-    for (const QString &name : {"p000.jpg", "p001.jpg", "p150.jpg", "p299.jpg"})
+    for (const char *name : {"p000.jpg", "p001.jpg", "p150.jpg", "p299.jpg"})
         selection->select(m_list.Model()->index(row(name), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     selection->setCurrentIndex(m_list.Model()->index(row("p150.jpg"), 0), QItemSelectionModel::NoUpdate);
     QStringList gone;

@@ -485,7 +485,7 @@ protected:
         m_tree.FillTree();
         m_tree.SetShellList(&m_list);
         m_tree.SetSelectedPath("::P/b/y");
-        for (const QString &open : {"P/a", "P/b/y", "P/c"}) Node(open)->setExpanded(true);
+        for (const char *open : {"P/a", "P/b/y", "P/c"}) Node(open)->setExpanded(true);
         m_selected = Node("P/b/y");
         m_list.Shown.clear();
     }

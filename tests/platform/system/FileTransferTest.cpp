@@ -119,6 +119,10 @@ TEST_F(TrashTest, SameNamesTakeFreeNamesAndLinksGoThemselves)
     ASSERT_EQ(Trash::MoveToTrash(raw), S_OK);
     EXPECT_EQ(Read(m_dir + "/work/caf\u00e9"), "text");
     EXPECT_FALSE(Exists(NativeNames::Decode(raw)));
+    // Gone by its bytes: Qt cannot remove a name that is no text.
+    const QByteArray trash = B(Trash());
+    EXPECT_EQ(::unlink((trash + "/files/caf\xe9").constData()), 0);
+    EXPECT_EQ(::unlink((trash + "/info/caf\xe9.trashinfo").constData()), 0);
 }
 
 TEST_F(TrashTest, LongNamesGoUnderShortenedNamesAndComeBackWithTheirOwn)
