@@ -197,10 +197,14 @@ bool TSkShellViewHelper::HandleDragEvent(QEvent *event, ISkShellDropSite &site)
 void TSkShellViewHelper::Watch(const QStringList &folders, uint32_t filter, bool again)
 {
     const QStringList wanted = folders.mid(0, kMaxWatches);
-    if (!again && m_watcher && wanted == m_watched && filter == m_watchFilter) return;
+    // The same folders in another order need no new watches.
+    QStringList asked = wanted;
+    asked.sort();
+    if (!again && m_watcher && asked == m_asked && filter == m_watchFilter) return;
     if (!m_watcher) m_watcher = std::make_unique<TChangeHandlerThread>(m_control, SKM_FOLDERCHANGED);
     m_watcher->CloseAllWatches();
     m_watched.clear();
+    m_asked = asked;
     m_watchFilter = filter;
     for (const QString &folder : wanted) {
         int slot = 0;
@@ -212,6 +216,7 @@ void TSkShellViewHelper::StopWatching()
 {
     m_watcher.reset();
     m_watched.clear();
+    m_asked.clear();
     m_changeTimer.stop();
 }
 

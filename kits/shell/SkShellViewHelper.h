@@ -119,8 +119,8 @@ public:
     static constexpr int kMaxWatches = 63;
     // Watches the folders (the first kMaxWatches) for the filter's changes.
     // Unless asked to start again, nothing is redone when these are the
-    // folders watched already (a watch whose folder went ends unseen: a
-    // complete fill starts again).
+    // folders asked for last, in any order (a watch whose folder went ends
+    // unseen: a complete fill starts again).
     void Watch(const QStringList &folders, uint32_t filter, bool again = false);
     void StopWatching();
     const QStringList &Watched() const { return m_watched; }
@@ -165,7 +165,7 @@ private:
     uint32_t m_dropButtons = 0;
     // Watching.
     std::unique_ptr<TChangeHandlerThread> m_watcher;
-    QStringList m_watched;
+    QStringList m_watched, m_asked; // watched; asked for (sorted)
     uint32_t m_watchFilter = 0;
     bool m_ignoreNextChange = false;
     QTimer m_changeTimer;

@@ -119,8 +119,8 @@ public:
     bool Dragging() const { return m_view.Dragging(); }
     bool RefreshPending() const { return m_view.RefreshPending(); }
     // The folders the tree watches (dynamic refresh): the selected folder and
-    // the path down to it first, then the other folders that show
-    // subfolders, open ones first.
+    // the path down to it take the first of the 63 watches, then the other
+    // folders that show subfolders, open ones first.
     const QStringList &WatchedFolders() const { return m_view.Watched(); }
     // The node highlighted as the drop's place (none outside a drag).
     QTreeWidgetItem *DropHighlight() const { return m_dropHighlight; }
