@@ -480,9 +480,7 @@ TEST(PvToolShellList, HeadingsMasksAndSizes)
     TestEnv::WriteFile(dir + "/a.jpg", QByteArray(1025, 'x'));
     TestEnv::WriteFile(dir + "/b.txt", "b");
     // The tool takes the locale from the environment it inherits.
-    const QByteArray oldLocale = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "en_US.UTF-8");
-    const auto restore = qScopeGuard([&] { qputenv("LC_ALL", oldLocale); });
+    const EnvironmentVariable locale("LC_ALL", "en_US.UTF-8");
     const QStringList lines = TestEnv::RunTool("pvtool", {"shell-list", dir, "--filter", "*.jpg"}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "#Name\tSize\tType\tModified");
