@@ -22,7 +22,9 @@
 #include <QSet>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
