@@ -1,5 +1,6 @@
 // The Files scan in the main window: a new folder while thumbnails are being
 // made, a thumbnail cache that cannot be written, tiles of subfolders.
+#include "DialogScript.h"
 #include "EditorSession.h"
 
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -74,7 +75,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
 {
     const QString program = EditorSession::FreshProgramDir();
     const QString pictures = Folder(3, "green");
-    qputenv("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
+    const EnvironmentVariable cacheAll("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
     EditorSession s(program);
     // The cache folder is a file now: no entry can be written.
     QDir(program + QStringLiteral("/Thumbnails")).removeRecursively();
@@ -96,7 +97,21 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     ASSERT_TRUE(WaitForScan());
     QTest::qWait(50);
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    qunsetenv("PICTAVIO_THUMBNAIL_CACHE_MS");
+}
+
+// The test script's "folder" on the folder the tree already shows (a start-up
+// folder whose scan finished first) still leaves a scan for "scanned".
+TEST(FilesScan, TheScriptsFolderLineOnTheShownFolderLeavesAScanToReport)
+{
+    const QString pictures = Folder(2, "red");
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.form->SetFolder(pictures);
+    ASSERT_TRUE(WaitForScan());
+    const int finished = s.form->Scan().FinishedScans();
+    const QStringList log = DialogScript::Run(*s.form, QStringLiteral("folder %1\nscanned\n").arg(pictures));
+    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("scanned 2 tiles in "))) << log[1].toStdString();
+    EXPECT_EQ(s.form->Scan().FinishedScans(), finished + 1);
 }
 
 TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
