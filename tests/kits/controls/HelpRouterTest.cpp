@@ -224,7 +224,7 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
         const QString out = TestEnv::RunTool("pvtool", QStringList{"help-route"} + c.args);
         EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), c.out) << c.args.join(' ').toStdString();
     }
-    QTest::qWait(300);
+    // No run above asked for pages to be opened: none was started.
     EXPECT_FALSE(browser.Started());
     TestEnv::RunTool("pvtool", {"help-route", "1", "1000", "--file", help, "--open"});
     EXPECT_EQ(browser.Recorded(), QStringList({page + "a.html"}));

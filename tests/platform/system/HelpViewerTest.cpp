@@ -84,18 +84,21 @@ TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
 
 TEST_F(HelpViewerTest, HtmlHelpIsThereWhenTheDesktopHasAProgramForPages)
 {
-    // Only this test's desktop: none of the machine's own defaults.
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    // Only this test's desktop, a generic one: none of the machine's own
+    // defaults, whether the machine names such folders or not, and nothing
+    // the tests before it left in the process's data folder.
+    const QString data = TestEnv::MakeTempDir();
+    const EnvironmentVariable dataHome("XDG_DATA_HOME", data.toUtf8());
+    const EnvironmentVariable dataDirs("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable configDirs("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    const EnvironmentVariable session("DESKTOP_SESSION", QByteArray());
     EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable());
-    TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-browser.desktop",
+    TestEnv::WriteFile(data + "/applications/pvtest-browser.desktop",
                        "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/true %u\n");
     TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
                        "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
     EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable());
-    qputenv("XDG_DATA_DIRS", dataDirs);
-    qputenv("XDG_CONFIG_DIRS", configDirs);
 }
 
 TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
