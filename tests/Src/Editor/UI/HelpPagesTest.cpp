@@ -139,10 +139,13 @@ TEST(ShippedHelp, EachWindowAsksForItsOwnNumber)
         {"EXIF/IPTC", [] { return std::make_unique<TExifForm>(); }, HelpContexts::Exif},
         {"Wallpaper", [] { return std::make_unique<TWallpaperForm>(); }, HelpContexts::Wallpaper},
     };
-    // A control deep in the window, which has no number of its own.
+    // A control deep in the window, which has no number of its own (not one
+    // of the window's own floating windows, where F1 asks for the contents).
     const auto control = [](QWidget *window) {
         const QList<QWidget *> children = window->findChildren<QWidget *>();
-        return children.isEmpty() ? window : children.last();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if ((*it)->window() == window) return *it;
+        return window;
     };
     EXPECT_EQ(AppHelp::HelpContext(s.form->findChild<QWidget *>("FolderTree")), HelpContexts::MainWindow);
     EXPECT_EQ(AppHelp::HelpContext(control(&GetOptionsForm())), HelpContexts::Preferences);
