@@ -73,8 +73,12 @@ void TGlobalDefaultsEdit::SetDefaults(TPropValueList &defaults)
     m_defaults = &defaults;
     MemTable.Open();
     MemTable.Edit();
-    for (const char *name : {"FrameWidth", "FrameHeight", "InheritFrameSize"})
-        TQVUtils::PropToField(defaults, MemTable, QString::fromLatin1(name));
+    // A size read from a damaged defaults file is shown within the range
+    // OK accepts.
+    for (const char *name : {"FrameWidth", "FrameHeight"})
+        MemTable.FieldByName(QString::fromLatin1(name))
+            ->SetAsInteger(FrameSizeBox::ClampSide(defaults.ValueByName(QString::fromLatin1(name))->GetInt()));
+    TQVUtils::PropToField(defaults, MemTable, QStringLiteral("InheritFrameSize"));
     MemTable.Post();
     MemTable.Edit();
     SetCombo();
@@ -138,9 +142,16 @@ void TGlobalDefaultsEdit::done(int result)
     if (result == mrOk && m_defaults) {
         try {
             MemTable.Post();
+            // No project can have a frame of no size: nothing is written
+            // until the user corrects it.
+            if (!MemTable.FieldByName(QStringLiteral("InheritFrameSize"))->AsBoolean()) {
+                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameWidth")), QStringLiteral("Width"));
+                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameHeight")), QStringLiteral("Height"));
+            }
         } catch (const std::exception &e) {
             // A size the record refuses: the user corrects it first.
             TopLevel::ShowException(e);
+            MemTable.Edit();
             return;
         }
         if (MemTable.FieldByName(QStringLiteral("InheritFrameSize"))->AsBoolean()) {

@@ -116,6 +116,49 @@ TEST(GlobalDefaultsDialog, OkWithTheBoxTickedInheritsAgain)
     EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 600);
 }
 
+TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWritten)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    TPropValueList &defaults = TGlobalPrjProperties::Instance();
+    defaults.ValueByName("FrameWidth")->SetInt(1024);
+    defaults.ValueByName("FrameHeight")->SetInt(768);
+    const struct {
+        const char *width, *height, *message;
+    } cases[] = {
+        {"0", "768", "0 is not a valid value for field 'Width'. The allowed range is 1 to 8192"},
+        {"1024", "", "Field 'Height' must have a value"},
+        {"9000", "768", "9000 is not a valid value for field 'Width'. The allowed range is 1 to 8192"},
+    };
+    for (const auto &c : cases) {
+        TestEnv::Prompts().Clear();
+        const QStringList log = DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n"
+                                                                          "set FrameWidthDBEdit %1\n"
+                                                                          "set FrameHeightDBEdit %2\n"
+                                                                          "press OK\n"
+                                                                          "widgets\n"
+                                                                          "press Cancel\n")
+                                                               .arg(c.width, c.height));
+        // The message names the field; the dialog stays open until Cancel.
+        ASSERT_FALSE(TestEnv::Prompts().Texts().isEmpty()) << c.width << "x" << c.height;
+        EXPECT_EQ(TestEnv::Prompts().Texts().first(), c.message);
+        EXPECT_EQ(Caption(DialogScript::Snapshots(log).value(0)), "Defaults") << log.join('\n').toStdString();
+        EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
+        EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
+    }
+    // A damaged defaults file's size is shown within the range, so that OK
+    // can be given.
+    defaults.ValueByName("FrameWidth")->SetInt(0);
+    defaults.ValueByName("FrameHeight")->SetInt(20000);
+    TestEnv::Prompts().Clear();
+    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
+    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), "1");
+    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), "8192");
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+    EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1);
+    EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 8192);
+}
+
 TEST(NewProjectWizard, CaptionsAndButtonsWithAndWithoutTabs)
 {
     EditorSession s(ProgramDirWithTexts());
