@@ -132,6 +132,7 @@ TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWri
     };
     for (const auto &c : cases) {
         TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
         const QStringList log = DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n"
                                                                           "set FrameWidthDBEdit %1\n"
                                                                           "set FrameHeightDBEdit %2\n"
@@ -140,8 +141,7 @@ TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWri
                                                                           "press Cancel\n")
                                                                .arg(c.width, c.height));
         // The message names the field; the dialog stays open until Cancel.
-        ASSERT_FALSE(TestEnv::Prompts().Texts().isEmpty()) << c.width << "x" << c.height;
-        EXPECT_EQ(TestEnv::Prompts().Texts().first(), c.message);
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{c.message}) << c.width << "x" << c.height;
         EXPECT_EQ(Caption(DialogScript::Snapshots(log).value(0)), "Defaults") << log.join('\n').toStdString();
         EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
         EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);

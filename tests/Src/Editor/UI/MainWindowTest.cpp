@@ -272,6 +272,7 @@ TEST(EditorWindow, ARecentProjectStaysWhenItsOpenIsCancelledAndGoesWhenItsFileIs
         // A project whose file is gone: said, dropped from the list, and the
         // open project is not asked about.
         TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
         s.form->findChild<QAction *>("MRUItem2")->trigger();
         EditorSession::Settle();
         ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << TestEnv::Prompts().Texts().join('|').toStdString();

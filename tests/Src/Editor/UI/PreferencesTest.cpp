@@ -316,12 +316,13 @@ TEST(SlideStylesPopup, OkRestylesTheLinkedTextsAndCancelChangesNothing)
 
 namespace {
 
-// Every label of the preferences with its caption, in creation order.
+// Every label of the preferences with its caption, sorted.
 QStringList Captions()
 {
     QStringList texts;
     for (const QLabel *label : GetOptionsForm().findChildren<QLabel *>())
         texts << label->objectName() + "=" + label->text();
+    texts.sort();
     return texts;
 }
 

@@ -142,14 +142,15 @@ TEST(ProjectSettingsDialog, AFrameOfNoSizeIsRefusedByName)
     Prop(project, "FrameWidth").SetInt(800);
     project.SetModified(false);
     s.actions->UpdateActions();
+    TestEnv::Prompts().Answer(mrOk);
     const QStringList log = DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
                                                        "set FrameWidthDBEdit 0\n"
                                                        "press OK\n"
                                                        "widgets\n"
                                                        "press Cancel\n");
-    ASSERT_FALSE(TestEnv::Prompts().Texts().isEmpty()) << log.join('\n').toStdString();
-    EXPECT_EQ(TestEnv::Prompts().Texts().first(),
-              "0 is not a valid value for field 'Width'. The allowed range is 1 to 8192");
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList{"0 is not a valid value for field 'Width'. The allowed range is 1 to 8192"})
+        << log.join('\n').toStdString();
     EXPECT_EQ(DialogScript::Snapshots(log).value(0).value(0).section('\t', 0, 0), "dialog=Edit Project Settings");
     EXPECT_EQ(Prop(project, "FrameWidth").GetInt(), 800);
     EXPECT_FALSE(project.IsModified());
