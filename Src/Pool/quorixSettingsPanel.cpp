@@ -148,11 +148,12 @@ void TqxSettingsPanel::Snapshot()
     TSettingsStore &store = TSettingsStore::Instance();
     // One write of the settings file for the whole snapshot.
     store.BeginUpdate();
-    // What an earlier snapshot kept of controls that are gone (or of
-    // nameless ones, which no snapshot keeps any more) goes first.
-    const QString prefix = QStringLiteral("Settings for ") + formName + u'.';
+    // What an earlier snapshot of this panel kept of controls that are gone
+    // (or of nameless ones, which no snapshot keeps any more) goes first;
+    // another panel of the form keeps its own.
+    const QString own = QStringLiteral("Settings for ") + formName + u'.' + objectName();
     for (const QString &section : store.GetKeyNames(key))
-        if (section.startsWith(prefix)) store.DeleteKey(SubKey(key, section));
+        if (section == own || section.startsWith(own + u'.')) store.DeleteKey(SubKey(key, section));
     store.WriteString(SubKey(key, formName), kSaved, QStringLiteral("1"));
     Walk(this, objectName(), [&](QWidget *w, const QString &path) {
         const QString s = SectionOf(key, formName, path);

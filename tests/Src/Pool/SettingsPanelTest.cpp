@@ -165,12 +165,19 @@ TEST_F(SettingsPanel, OnlyNamedValuesAreKeptNeverCaptionsOrWhatIsLeftOut)
     // What an earlier version kept of nameless controls goes.
     store.WriteString(Section("."), "Caption", "Startup &folder");
     store.WriteString(Section(".PageControl.GeneralSheet."), "Text", "x");
+    // Another panel of the same form (a name that begins like this one's
+    // too) keeps what it stored.
+    for (const char *panel : {"OtherPanel", "SavedPanel2"})
+        store.WriteString(kKey + "\\Settings for OptionsForm." + panel + ".Edit", "Text", "kept");
     f.panel->Snapshot();
 
     QStringList kept;
     for (const QString &section : store.GetKeyNames(kKey))
-        if (section.startsWith("Settings for ")) kept << section.mid(QString("Settings for OptionsForm.SavedPanel").size());
+        if (section.startsWith("Settings for OptionsForm.SavedPanel."))
+            kept << section.mid(QString("Settings for OptionsForm.SavedPanel").size());
     kept.sort();
+    for (const char *panel : {"OtherPanel", "SavedPanel2"})
+        EXPECT_EQ(store.ReadString(kKey + "\\Settings for OptionsForm." + panel + ".Edit", "Text"), "kept") << panel;
     EXPECT_EQ(kept, QStringList({".FolderEdit", ".InnerCheck", ".PageControl.GeneralSheet.Group.LoadCheck",
                                  ".PageControl.GeneralSheet.Group.RowsCombo", ".SizeRadio", ".WidthLabel"}))
         << "no key ends in \".\", no caption, nothing of the left-out part";

@@ -166,7 +166,7 @@ TEST(FlexGroupBox, OnTheScreenItLiesOnItsParentsBackground)
     auto *framed = new TqxFlexGroupBox("Audio", &page);
     framed->setGeometry(10, 80, 200, 60);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, TestEnv::kHangMs));
     const QImage shot = page.grab().toImage();
     const QRgb shadow = Colors::ToColor32(clBtnShadow) & 0xFFFFFF;
     const auto rgb = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };

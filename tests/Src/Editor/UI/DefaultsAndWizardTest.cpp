@@ -116,6 +116,35 @@ TEST(GlobalDefaultsDialog, OkWithTheBoxTickedInheritsAgain)
     EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 600);
 }
 
+TEST(GlobalDefaultsDialog, LaidOutAsTheProjectSettingsFrameSizeWithNoEmptyArea)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().New();
+    s.actions->UpdateActions();
+    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress Cancel\n"
+                                                       "action EditPrjSettingsAction\nwidgets\npress Cancel\n");
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
+    ASSERT_EQ(shots.size(), 2) << log.join('\n').toStdString();
+    const auto column = [](const QStringList &shot, const char *name, int index) {
+        for (const QString &line : shot)
+            if (line.section('\t', 0, 0) == name) return line.section('\t', index, index);
+        return QString();
+    };
+    const auto rect = [&](const QStringList &shot, const char *name) {
+        const QStringList r = column(shot, name, 4).split(' ');
+        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+    };
+    // The same group, with the same bold caption and etched frame.
+    EXPECT_EQ(column(shots[1], "FrameSizeGroupBox", 1), "TqxFlexGroupBox");
+    EXPECT_EQ(column(shots[0], "FrameSizeGroupBox", 1), column(shots[1], "FrameSizeGroupBox", 1));
+    // The buttons follow the last control, no empty block between.
+    const QRect inherit = rect(shots[0], "InheritFrameSizeDBCheckBox"), ok = rect(shots[0], "OKButton");
+    ASSERT_TRUE(inherit.isValid() && ok.isValid()) << shots[0].join('\n').toStdString();
+    EXPECT_LE(ok.top() - inherit.bottom(), 32) << shots[0].join('\n').toStdString();
+    s.View()->SetModified(false);
+}
+
 TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWritten)
 {
     EditorSession s(EditorSession::FreshProgramDir());

@@ -370,7 +370,9 @@ TEST(Preferences, EveryMnemonicLeadsToItsControl)
     EditorSession s(EditorSession::FreshProgramDir());
     const TOptionsForm &prefs = GetOptionsForm();
     for (const QLabel *label : prefs.findChildren<QLabel *>())
-        if (label->text().contains('&')) EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        if (label->text().contains('&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
     const auto captionOf = [&](const char *control) {
         for (const QLabel *label : prefs.findChildren<QLabel *>())
             if (label->buddy() && label->buddy()->objectName() == control) return label->text();

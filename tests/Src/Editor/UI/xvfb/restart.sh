@@ -25,9 +25,9 @@ run() { # NAME: the editor with the script $work/NAME.txt
     "$editor" > "$work/$1.out" 2>&1 || { cat "$work/$1.out"; fail "the editor ended with $? in run $1"; }
   echo "--- $1"; cat "$work/$1.txt.log"
 }
-# The Browser page's controls in a run's log (the "widgets" listing, without
-# the dialog's place).
-page() { awk '/^widgets/{k=1; next} k && /^dialog=/{next} k && /\t/' "$work/$1.txt.log"; }
+# The Browser page's controls in a run's log (the "widgets" listing after
+# the dialog's own line).
+page() { awk '/^dialog=Preferences/{k=1; next} k && /\t/{print; next} k{exit}' "$work/$1.txt.log"; }
 # The dialog's rectangle "W H X Y" as ImageMagick crops it.
 crop() { awk -F '\t' '/^dialog=Preferences/{split($2, r, " "); printf "%dx%d+%d+%d", r[3], r[4], r[1], r[2]; exit}' \
   "$work/$1.txt.log"; }
@@ -61,10 +61,10 @@ if grep -q '^Caption=Startup' "$settings"; then fail "a label's caption is store
 grep -q 'ThumbnailWidthLabel]' "$settings" || fail "the tile size is not stored"
 
 # The main window's stored place moved off the screen.
-awk '/^\[/{main = /Form state for MainForm\]/} main && /^Left=/{print "Left=4000\r"; next} {print}' "$settings" \
+awk '/^\[/{main = /Form state for MainForm\]/} main && /^Left=/{print "Left=dword:4000\r"; next} {print}' "$settings" \
   > "$work/settings.tmp" && mv "$work/settings.tmp" "$settings"
-grep -q '^Left=4000' "$settings" || fail "the stored place was not changed"
-width=$(awk '/^\[/{main = /Form state for MainForm\]/} main && /^Width=/{sub(/\r/, ""); sub(/Width=/, ""); print}' "$settings")
+grep -q '^Left=dword:4000' "$settings" || fail "the stored place was not changed"
+width=$(awk '/^\[/{main = /Form state for MainForm\]/} main && /^Width=/{sub(/\r/, ""); sub(/Width=(dword:)?/, ""); print}' "$settings")
 cat > "$work/run3.txt" <<SCRIPT
 wait 500
 widgets
