@@ -212,6 +212,15 @@ bool IsMountPoint(const QString &folder)
     return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
 }
 
+bool IdentityOf(const QString &path, FileIdentity &identity)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0) return false;
+    identity.Device = quint64(st.st_dev);
+    identity.Inode = quint64(st.st_ino);
+    return true;
+}
+
 qint64 SearchableFolderSize(const QString &folder)
 {
     struct stat st;

@@ -42,6 +42,17 @@ void RenameOver(const QString &from, const QString &to);
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);
 
+// Where a file really lies, whatever names and links lead to it: its device
+// and inode (through links). Two paths name the same file exactly when their
+// identities are equal.
+struct FileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+// False when nothing is there (or it cannot be reached).
+bool IdentityOf(const QString &path, FileIdentity &identity);
+
 // The size a folder reports, which grows with its entries (a few dozen bytes
 // each); -1 when it is no folder or cannot be searched, that is when the files
 // in it cannot be reached through it.

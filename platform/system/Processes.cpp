@@ -6,8 +6,24 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace Processes {
 
@@ -42,6 +58,65 @@ bool StartDetached(const QString &program, const QStringList &args, const QStrin
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
     p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
+}
+
+WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs)
+{
+    WatchedStart result;
+    const QString path = FindProgram(program);
+    if (path.isEmpty()) return result;
+    std::vector<QByteArray> text{QFile::encodeName(path)};
+    for (const QString &a : args) text.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &t : text) argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own, as a detached program has, with the signals it
+    // would get from a shell.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) return result;
+    result.Started = true;
+
+    struct Verdict {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        int code = -1;
+    };
+    auto verdict = std::make_shared<Verdict>();
+    // The program is our child: a thread waits for it however long it runs.
+    std::thread([pid, verdict] {
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = ::waitpid(pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        const std::lock_guard<std::mutex> guard(verdict->lock);
+        verdict->done = true;
+        verdict->code = waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        verdict->ended.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(verdict->lock);
+    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), [&] { return verdict->done; })) {
+        result.Ended = true;
+        result.ExitCode = verdict->code;
+    }
+    return result;
 }
 
 QString FindProgram(const QString &program)

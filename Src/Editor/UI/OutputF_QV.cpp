@@ -9,6 +9,7 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "Src/Editor/UI/OutputDestination_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "kits/controls/ColorBtn.h"
 #include "platform/base/Exceptions.h"
@@ -61,6 +62,7 @@ TOutputForm::TOutputForm()
     connect(SingleFileCheckBox, &QCheckBox::clicked, this, [this] { SingleFileClicked(); });
     connect(DefineBmpButton, &QPushButton::clicked, this, [this] { DefinePalette(); });
     connect(BrowseDestButton, &QPushButton::clicked, this, [this] { BrowseDestination(); });
+    connect(DestPathEdit, &QLineEdit::textEdited, this, [this] { RememberDestination(); });
     connect(RestoreToDefaultFrameSizeButton, &QPushButton::clicked, this, [this] { RestoreFrameSize(); });
     connect(PrevButton, &QPushButton::clicked, this, [this] { GoToPage(-1); });
     connect(NextButton, &QPushButton::clicked, this, [this] { GoToPage(1); });
@@ -153,8 +155,8 @@ void TOutputForm::showEvent(QShowEvent *event)
     MemTable.FieldByName(QStringLiteral("PreventGfxChange"))->SetAsBoolean(false);
     const QString project = m_view ? m_view->FileName() : QString();
     if (!project.isEmpty()) {
-        const QFileInfo file(project);
-        DestPathEdit->setText(file.absolutePath() + u'/' + file.fileName().section(u'.', 0, 0));
+        const auto chosen = m_chosenDestinations.constFind(project);
+        DestPathEdit->setText(chosen != m_chosenDestinations.cend() ? *chosen : OutputDestination::Suggested(project));
     }
     RestoreFrameSize();
     ApplyRules();
@@ -249,7 +251,15 @@ void TOutputForm::BrowseDestination()
     QString folder;
     TQVUtils::BrowseForFolder(DestPathEdit->text(), folder);
     // A dialog that could name no folder leaves the edit as it was.
-    if (!folder.isEmpty()) DestPathEdit->setText(folder);
+    if (folder.isEmpty()) return;
+    DestPathEdit->setText(folder);
+    RememberDestination();
+}
+
+void TOutputForm::RememberDestination()
+{
+    const QString project = m_view ? m_view->FileName() : QString();
+    if (!project.isEmpty()) m_chosenDestinations.insert(project, DestPathEdit->text());
 }
 
 void TOutputForm::RestoreFrameSize()
