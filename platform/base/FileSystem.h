@@ -63,4 +63,21 @@ qint64 SearchableFolderSize(const QString &folder);
 // same entry again). False when the folder cannot be read to its end.
 bool RegularFileNames(const QString &folder, QSet<QString> &names);
 
+// What the file system tells of an entry. Paths go by their file-system
+// bytes (NativeNames), so names that are no text work too; failures are
+// errno values (0 for none), for callers that report them their own way.
+struct TEntryStatus {
+    bool Folder = false;
+    qint64 Size = 0;
+    qint64 Modified = 0;      // seconds since the epoch: the contents' last change
+    qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
+};
+// The status of what the path names (for a link, of its target).
+int EntryStatus(const QString &path, TEntryStatus &status);
+// The target a symbolic link holds, as written in it (a relative target is
+// relative to the link's folder).
+int ReadLink(const QString &link, QString &target);
+// Makes one folder (mode 0777 less the umask); EEXIST when the name is taken.
+int MakeFolder(const QString &path);
+
 }

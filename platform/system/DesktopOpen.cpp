@@ -229,16 +229,21 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
         if (failure) *failure = why;
         return QStringList();
     };
+    // Names go by their file-system bytes: a name that is no text exists too.
+    const auto exists = [](const QString &path) {
+        FileSystem::TEntryStatus status;
+        return FileSystem::EntryStatus(path, status) == 0;
+    };
     QString document = target;
     QString mime;
     // An existing file wins over an address reading of its name ("a:b.jpg").
-    if (!QFileInfo::exists(target) && IsAddress(target)) {
+    if (!exists(target) && IsAddress(target)) {
         const QUrl url(target);
         if (url.isLocalFile()) document = url.toLocalFile();
         else mime = QStringLiteral("x-scheme-handler/") + target.section(u':', 0, 0).toLower();
     }
     if (mime.isEmpty()) {
-        if (!QFileInfo::exists(document)) return fail(OpenResult::NotFound);
+        if (!exists(document)) return fail(OpenResult::NotFound);
         document = QFileInfo(document).absoluteFilePath();
         mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
     }

@@ -84,17 +84,14 @@ TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
 TEST_F(HelpViewerTest, HtmlHelpIsThereWhenTheDesktopHasAProgramForPages)
 {
     // Only this test's desktop: none of the machine's own defaults.
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable dataDirs("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable configDirs("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
     EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable());
     TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-browser.desktop",
                        "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/true %u\n");
     TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
                        "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
     EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable());
-    qputenv("XDG_DATA_DIRS", dataDirs);
-    qputenv("XDG_CONFIG_DIRS", configDirs);
 }
 
 TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
