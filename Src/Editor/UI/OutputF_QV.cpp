@@ -19,6 +19,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/RadioGroup.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +44,7 @@ TPropValue &Prop(TPrjView &view, const char *name)
 
 TOutputForm::TOutputForm()
 {
+    AppHelp::SetHelpContext(this, HelpContexts::Output);
     MemTable.FieldDefs().Add(QStringLiteral("AlternateTextCustom"), ftString, 255);
     MemTable.FieldDefs().Add(QStringLiteral("AlternateTextType"), ftInteger);
     MemTable.FieldDefs().Add(QStringLiteral("MinDigits"), ftInteger);
