@@ -49,27 +49,44 @@ QString SectionOf(const QString &key, const QString &form, const QString &path)
     return SubKey(key, QStringLiteral("Settings for ") + form + u'.' + path);
 }
 
-// Calls visit(widget, path) for the widget and every control inside it, in
-// creation order, building the dotted path of names.
-template <typename Visit>
-void Walk(QWidget *w, const QString &path, Visit &&visit)
+const char *const kKeepCaption = "qxKeepCaption";
+const char *const kLeaveOut = "qxLeaveOut";
+
+// A label is kept only when its caption is a value of its own.
+QLabel *KeptLabel(QWidget *w)
 {
-    visit(w, path);
-    if (IsLeafControl(w)) return;
+    auto *label = qobject_cast<QLabel *>(w);
+    return label && label->property(kKeepCaption).toBool() ? label : nullptr;
+}
+
+template <typename Visit>
+void Walk(QWidget *w, const QString &path, Visit &&visit);
+
+// Walks the controls inside w, whose path is path.
+template <typename Visit>
+void WalkChildren(QWidget *w, const QString &path, Visit &&visit)
+{
     for (QObject *child : w->children()) {
         auto *cw = qobject_cast<QWidget *>(child);
-        if (!cw || cw->isWindow()) continue;
-        if (IsQtInternal(cw)) {
+        if (!cw || cw->isWindow() || cw->property(kLeaveOut).toBool()) continue;
+        if (IsQtInternal(cw) || cw->objectName().isEmpty()) {
             // An inner container of Qt's (a tab widget's page stack, a scroll
-            // area's viewport) holds the form's controls without a level.
-            if (!IsLeafControl(cw))
-                for (QObject *inner : cw->children())
-                    if (auto *iw = qobject_cast<QWidget *>(inner); iw && !iw->isWindow() && !IsQtInternal(iw))
-                        Walk(iw, path + u'.' + iw->objectName(), visit);
+            // area's viewport) or a nameless one holds the form's controls
+            // without a level; a nameless control has no key of its own.
+            if (!IsLeafControl(cw)) WalkChildren(cw, path, visit);
             continue;
         }
         Walk(cw, path + u'.' + cw->objectName(), visit);
     }
+}
+
+// Calls visit(widget, path) for the widget and every named control inside
+// it, in creation order, building the dotted path of names.
+template <typename Visit>
+void Walk(QWidget *w, const QString &path, Visit &&visit)
+{
+    visit(w, path);
+    if (!IsLeafControl(w)) WalkChildren(w, path, visit);
 }
 
 }
@@ -117,7 +134,7 @@ void TqxSettingsPanel::Restore()
         else if (auto *combo = qobject_cast<QComboBox *>(w))
             combo->setCurrentIndex(store.ReadInteger(s, kItemIndex, combo->currentIndex()));
         else if (auto *rg = qobject_cast<TRadioGroup *>(w)) rg->SetItemIndex(store.ReadInteger(s, kItemIndex, rg->ItemIndex()));
-        else if (auto *label = qobject_cast<QLabel *>(w)) label->setText(store.ReadString(s, kCaption, label->text()));
+        else if (QLabel *label = KeptLabel(w)) label->setText(store.ReadString(s, kCaption, label->text()));
         else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setText(store.ReadString(s, kText, edit->text()));
     });
 }
@@ -131,6 +148,12 @@ void TqxSettingsPanel::Snapshot()
     TSettingsStore &store = TSettingsStore::Instance();
     // One write of the settings file for the whole snapshot.
     store.BeginUpdate();
+    // What an earlier snapshot of this panel kept of controls that are gone
+    // (or of nameless ones, which no snapshot keeps any more) goes first;
+    // another panel of the form keeps its own.
+    const QString own = QStringLiteral("Settings for ") + formName + u'.' + objectName();
+    for (const QString &section : store.GetKeyNames(key))
+        if (section == own || section.startsWith(own + u'.')) store.DeleteKey(SubKey(key, section));
     store.WriteString(SubKey(key, formName), kSaved, QStringLiteral("1"));
     Walk(this, objectName(), [&](QWidget *w, const QString &path) {
         const QString s = SectionOf(key, formName, path);
@@ -138,10 +161,14 @@ void TqxSettingsPanel::Snapshot()
         else if (auto *combo = qobject_cast<QComboBox *>(w))
             store.WriteString(s, kItemIndex, QString::number(combo->currentIndex()));
         else if (auto *rg = qobject_cast<TRadioGroup *>(w)) store.WriteString(s, kItemIndex, QString::number(rg->ItemIndex()));
-        else if (auto *label = qobject_cast<QLabel *>(w)) store.WriteString(s, kCaption, label->text());
+        else if (QLabel *label = KeptLabel(w)) store.WriteString(s, kCaption, label->text());
         else if (auto *edit = qobject_cast<QLineEdit *>(w)) store.WriteString(s, kText, edit->text());
     });
     store.EndUpdate();
 }
 
 void TqxSettingsPanel::Loaded() { Restore(); }
+
+void TqxSettingsPanel::KeepCaption(QLabel &label) { label.setProperty(kKeepCaption, true); }
+
+void TqxSettingsPanel::LeaveOut(QWidget &control) { control.setProperty(kLeaveOut, true); }

@@ -1,18 +1,23 @@
 #pragma once
 // A panel that remembers the values of the controls placed on it (check
-// boxes, combo boxes, radio groups, edit fields, labels) in the user settings
-// store: Snapshot writes them, Restore brings them back. Its form calls
-// Loaded once the form's controls exist, so the stored values replace the
-// built-in ones; the first time there are none and the built-in values are
-// stored instead.
+// boxes, combo boxes, radio groups, edit fields, and labels whose caption
+// holds a value) in the user settings store: Snapshot writes them, Restore
+// brings them back. Its form calls Loaded once the form's controls exist, so
+// the stored values replace the built-in ones; the first time there are none
+// and the built-in values are stored instead.
 //
 // Stored layout, under K = GetIniLocation() and F = the form's object name:
 //   K\F                          Saved = "1" once a snapshot exists
 //   K\Settings for F.P           Checked / ItemIndex / Text / Caption
 // where P is the panel's name followed by ".name" for every level down to the
-// control. Qt's own inner widgets (object names "qt_...", such as the page
-// stack of a tab widget) add no level.
+// control. Only named controls are kept: a control without a name has no
+// place of its own (its key would be its parent's, shared with every other
+// nameless one), so it is neither stored nor restored, and a container
+// without a name adds no level. Qt's own inner widgets (object names
+// "qt_...", such as the page stack of a tab widget) add no level either.
 #include "platform/ui/Panel.h"
+
+class QLabel;
 
 class TqxSettingsPanel : public TPanel {
     Q_OBJECT
@@ -36,6 +41,13 @@ public:
     void Snapshot();
     // Called by the owning form when its controls are built.
     void Loaded();
+
+    // A label is the caption of another control and is not kept, unless it
+    // is marked here as holding a value of its own (a size shown as text).
+    static void KeepCaption(QLabel &label);
+    // The control and everything inside it are no settings of the panel's
+    // (another editor's controls placed there for a while).
+    static void LeaveOut(QWidget &control);
 
 private:
     // The form whose name the stored sections carry; a panel on no form is

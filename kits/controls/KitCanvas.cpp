@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace KitCanvas {
 
 TColor WidgetColor(const QWidget *widget)
@@ -57,6 +59,34 @@ void PaintThrough(QWidget *widget, const std::function<void(TCanvas &)> &draw)
     {
         TCanvas canvas(&image);
         draw(canvas);
+    }
+    QPainter(widget).drawImage(0, 0, image);
+}
+
+void PaintOverParent(QWidget *widget, const std::function<void(TCanvas &)> &draw)
+{
+    QImage onBlack(widget->size(), QImage::Format_RGB32), onWhite(widget->size(), QImage::Format_RGB32);
+    if (onBlack.isNull() || onWhite.isNull()) return;
+    onBlack.fill(Qt::black);
+    onWhite.fill(Qt::white);
+    for (QImage *image : {&onBlack, &onWhite}) {
+        TCanvas canvas(image);
+        draw(canvas);
+    }
+    // A pixel covered by a of 255 reads b = a * c on black and
+    // b + (255 - a) on white: the difference is what shows through.
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *b = reinterpret_cast<const QRgb *>(onBlack.constScanLine(y));
+        const auto *w = reinterpret_cast<const QRgb *>(onWhite.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = 255 - std::min({qRed(w[x]) - qRed(b[x]), qGreen(w[x]) - qGreen(b[x]),
+                                          qBlue(w[x]) - qBlue(b[x])});
+            const int alpha = std::clamp(a, 0, 255);
+            out[x] = qRgba(std::min(qRed(b[x]), alpha), std::min(qGreen(b[x]), alpha), std::min(qBlue(b[x]), alpha),
+                           alpha);
+        }
     }
     QPainter(widget).drawImage(0, 0, image);
 }

@@ -26,5 +26,10 @@ void VLine(TCanvas &canvas, int x, int y1, int y2, TColor color);
 // Draws the widget's whole picture through a canvas over a 32-bit buffer of
 // its size and presents it; call from paintEvent.
 void PaintThrough(QWidget *widget, const std::function<void(TCanvas &)> &draw);
+// The same for a control that leaves its background to its parent: draw
+// paints no background, and what it leaves shows the parent's painting
+// (its picture is made on black and on white, which gives each pixel's
+// coverage, antialiased letters included).
+void PaintOverParent(QWidget *widget, const std::function<void(TCanvas &)> &draw);
 
 }

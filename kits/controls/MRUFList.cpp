@@ -130,6 +130,11 @@ void TMRUFileList::AddItem(const QString &fileName)
     PopulateMenu();
 }
 
+void TMRUFileList::RemoveItem(const QString &fileName)
+{
+    if (m_items.removeAll(fileName) > 0) PopulateMenu();
+}
+
 void TMRUFileList::TrimToMaximum()
 {
     while (m_items.size() > m_maximum) {

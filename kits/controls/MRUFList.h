@@ -109,6 +109,8 @@ public:
 
     // Adds a name, or moves a listed one to the top (end); keeps Maximum.
     void AddItem(const QString &fileName);
+    // Takes a listed name out (exactly as listed); the menu follows.
+    void RemoveItem(const QString &fileName);
     // Makes the menu items again.
     void PopulateMenu();
     // Takes this list's items out of the file menu's place and the popup.

@@ -4,8 +4,13 @@
 #include "Src/Pool/quorixStrUtils.h"
 #include "platform/system/SettingsStore.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 int StateCode(Qt::WindowStates s)
@@ -54,7 +59,35 @@ void TqxFormViewController::Restore()
     const int height = s.ReadInteger(key, QStringLiteral("Height"), g.height());
     const int top = s.ReadInteger(key, QStringLiteral("Top"), g.top());
     const int left = s.ReadInteger(key, QStringLiteral("Left"), g.left());
-    m_form->setGeometry(left, top, width, height);
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    m_form->setGeometry(PlaceOnScreens(QRect(left, top, width, height), areas));
+}
+
+QRect TqxFormViewController::PlaceOnScreens(const QRect &bounds, const QList<QRect> &areas)
+{
+    if (areas.isEmpty() || bounds.isEmpty()) return bounds;
+    QRegion outside(bounds);
+    for (const QRect &area : areas) outside -= area;
+    if (outside.isEmpty()) return bounds;
+    // The area it overlaps most, else the one whose middle is nearest.
+    const auto overlap = [&](const QRect &area) {
+        const QRect common = area & bounds;
+        return qint64(common.width()) * common.height();
+    };
+    const auto distance = [&](const QRect &area) {
+        const QPoint d = area.center() - bounds.center();
+        return qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+    };
+    QRect best = areas.first();
+    for (const QRect &area : areas) {
+        const qint64 o = overlap(area), bo = overlap(best);
+        if (o > bo || (o == bo && o == 0 && distance(area) < distance(best))) best = area;
+    }
+    QRect placed(bounds.topLeft(), bounds.size().boundedTo(best.size()));
+    placed.moveLeft(std::clamp(placed.left(), best.left(), best.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), best.top(), best.bottom() - placed.height() + 1));
+    return placed;
 }
 
 void TqxFormViewController::Snapshot()

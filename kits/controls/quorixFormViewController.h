@@ -22,10 +22,18 @@ public:
     // collapsed; an empty ProductName is a violated precondition.
     QString GetIniLocation() const;
     // Applies the stored state; a maximised form keeps its bounds. Values not
-    // stored keep the form's current ones.
+    // stored keep the form's current ones. Bounds that would not lie wholly
+    // on the screens (a monitor removed, a resolution lowered) are brought
+    // onto the nearest one.
     void Restore();
     // Stores the state, and the bounds unless the form is maximised.
     void Snapshot();
+
+    // The bounds as they are when they lie wholly inside the areas;
+    // otherwise moved into the area they overlap most (the nearest when they
+    // overlap none), keeping their size where it fits and shrunk to the area
+    // where it does not. No areas: the bounds as they are.
+    static QRect PlaceOnScreens(const QRect &bounds, const QList<QRect> &areas);
 
     bool FullScreen() const { return m_fullScreen; }
     void SetFullScreen(bool on);

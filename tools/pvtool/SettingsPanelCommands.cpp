@@ -27,6 +27,7 @@ PV_COMMAND("settings-panel", "[NAME=VALUE...]   a settings panel with CheckBox, 
     edit->setObjectName("Edit");
     auto *label = new QLabel("160", panel);
     label->setObjectName("Label");
+    TqxSettingsPanel::KeepCaption(*label);
     auto *radio = new TRadioGroup(panel);
     radio->setObjectName("RadioGroup");
     radio->SetItems({"a", "b", "c"});

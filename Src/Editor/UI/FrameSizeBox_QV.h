@@ -1,9 +1,11 @@
 #pragma once
 // The size box of the frame-size dialogs: an empty item for any other size,
-// then the three standard frame sizes.
+// then the three standard frame sizes; and the sides a frame may have.
 #include <QSize>
+#include <QString>
 
 class QComboBox;
+class TField;
 
 namespace FrameSizeBox {
 // The four items, in order.
@@ -12,4 +14,16 @@ void Fill(QComboBox &box);
 int IndexOf(QSize size);
 // The size of item 1..3; an invalid size for any other item.
 QSize SizeOf(int index);
+
+// A frame's width and height, in pixels: none is empty, and the largest
+// frame stays within what a picture of the program may hold.
+constexpr int MinSide = 1;
+constexpr int MaxSide = 8192;
+// A side as a dialog shows it: held within the range.
+int ClampSide(int side);
+// Refuses a side the record holds that is empty or outside the range: the
+// field's control takes the focus and the framework's database error names
+// the field by its caption ("Width"). Checked when the dialog is confirmed,
+// not while a number is being typed.
+void CheckSide(TField &field, const QString &caption);
 }

@@ -4,6 +4,7 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/UI/FrameSizeBox_QV.h"
+#include "kits/controls/quorixFlexGroupBox.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
@@ -14,8 +15,8 @@
 #include "platform/ui/AppHelp.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -31,30 +32,34 @@ TGlobalDefaultsEdit::TGlobalDefaultsEdit()
     MemTable.FieldDefs().Add(QStringLiteral("FrameHeight"), ftInteger);
     MemTable.FieldDefs().Add(QStringLiteral("InheritFrameSize"), ftBoolean);
 
+    // Laid out as the frame size of the project settings: an etched group
+    // under a bold caption, the size box beside the width; the dialog is as
+    // large as what it holds.
     auto *column = new QVBoxLayout(EditPanel);
-    auto *group = new QGroupBox(QStringLiteral("Frame Size"), EditPanel);
+    auto *group = new TqxFlexGroupBox(QStringLiteral("Frame Size"), EditPanel);
     group->setObjectName(QStringLiteral("FrameSizeGroupBox"));
     column->addWidget(group);
-    auto *rows = new QFormLayout(group);
+    auto *rows = new QGridLayout(group);
     // Only digits reach the integer fields, as the framework's numeric
     // fields allow.
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this);
-    const auto edit = [&](const char *name, const QString &caption, const QString &field) {
+    const auto edit = [&](const char *name, const QString &caption, const QString &field, int row) {
         auto *e = new TDBEdit(group);
         e->setObjectName(QString::fromLatin1(name));
         e->setValidator(digits);
         e->SetDataSource(&DataSource);
         e->SetDataField(field);
-        rows->addRow(caption, e);
+        rows->addWidget(new QLabel(caption, group), row, 0);
+        rows->addWidget(e, row, 1);
         connect(e, &QLineEdit::textEdited, this, [this] { SizeEdited(); });
         return e;
     };
-    FrameWidthDBEdit = edit("FrameWidthDBEdit", QStringLiteral("Width"), QStringLiteral("FrameWidth"));
-    FrameHeightDBEdit = edit("FrameHeightDBEdit", QStringLiteral("Height"), QStringLiteral("FrameHeight"));
+    FrameWidthDBEdit = edit("FrameWidthDBEdit", QStringLiteral("Width"), QStringLiteral("FrameWidth"), 0);
+    FrameHeightDBEdit = edit("FrameHeightDBEdit", QStringLiteral("Height"), QStringLiteral("FrameHeight"), 1);
     DefaultFrameSizeComboBox = new QComboBox(group);
     DefaultFrameSizeComboBox->setObjectName(QStringLiteral("DefaultFrameSizeComboBox"));
     FrameSizeBox::Fill(*DefaultFrameSizeComboBox);
-    rows->addRow(QString(), DefaultFrameSizeComboBox);
+    rows->addWidget(DefaultFrameSizeComboBox, 0, 2);
     connect(DefaultFrameSizeComboBox, qOverload<int>(&QComboBox::activated), this, [this](int i) { SizeChosen(i); });
 
     InheritFrameSizeDBCheckBox = new TDBCheckBox(EditPanel);
@@ -64,8 +69,7 @@ TGlobalDefaultsEdit::TGlobalDefaultsEdit()
     InheritFrameSizeDBCheckBox->SetDataField(QStringLiteral("InheritFrameSize"));
     connect(InheritFrameSizeDBCheckBox, &QCheckBox::clicked, this, [this] { InheritClicked(); });
     column->addWidget(InheritFrameSizeDBCheckBox);
-    column->addStretch();
-    resize(360, 240);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TGlobalDefaultsEdit::SetDefaults(TPropValueList &defaults)
@@ -76,8 +80,12 @@ void TGlobalDefaultsEdit::SetDefaults(TPropValueList &defaults)
     m_defaults = &defaults;
     MemTable.Open();
     MemTable.Edit();
-    for (const char *name : {"FrameWidth", "FrameHeight", "InheritFrameSize"})
-        TQVUtils::PropToField(defaults, MemTable, QString::fromLatin1(name));
+    // A size read from a damaged defaults file is shown within the range
+    // OK accepts.
+    for (const char *name : {"FrameWidth", "FrameHeight"})
+        MemTable.FieldByName(QString::fromLatin1(name))
+            ->SetAsInteger(FrameSizeBox::ClampSide(defaults.ValueByName(QString::fromLatin1(name))->GetInt()));
+    TQVUtils::PropToField(defaults, MemTable, QStringLiteral("InheritFrameSize"));
     MemTable.Post();
     MemTable.Edit();
     SetCombo();
@@ -141,9 +149,16 @@ void TGlobalDefaultsEdit::done(int result)
     if (result == mrOk && m_defaults) {
         try {
             MemTable.Post();
+            // No project can have a frame of no size: nothing is written
+            // until the user corrects it.
+            if (!MemTable.FieldByName(QStringLiteral("InheritFrameSize"))->AsBoolean()) {
+                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameWidth")), QStringLiteral("Width"));
+                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameHeight")), QStringLiteral("Height"));
+            }
         } catch (const std::exception &e) {
             // A size the record refuses: the user corrects it first.
             TopLevel::ShowException(e);
+            MemTable.Edit();
             return;
         }
         if (MemTable.FieldByName(QStringLiteral("InheritFrameSize"))->AsBoolean()) {

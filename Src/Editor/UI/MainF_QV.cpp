@@ -15,6 +15,7 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainPopups_QV.h"
 #include "Src/Editor/UI/Repository_Prj.h"
+#include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/StripDrops_QV.h"
 #include "Src/Editor/UI/Templates_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
@@ -105,6 +106,9 @@ TMainForm::TMainForm()
     m_recentFiles->SetSubmenuName(QStringLiteral("Reopen"));
     m_recentFiles->ClearItemName = QStringLiteral("&Clear List");
     m_recentFiles->RemoveObsoleteName = QStringLiteral("&Remove Obsolete");
+    // The list changes when a chosen project really opens (or is gone), not
+    // before the open one was allowed to close.
+    m_recentFiles->RemoveOnClick = false;
     m_recentFiles->OnMRUItemClick = [this](const QString &fileName) { RecentFileClick(fileName); };
     m_recentFiles->SetAutoSaveName(QStringLiteral("\\Software\\Pictavio"));
     m_recentFiles->SetAutoSaveKey(QStringLiteral("MRU Items"));
@@ -279,7 +283,8 @@ void TMainForm::BuildMenus()
         m_sortItems << a;
         connect(a, &QAction::triggered, this, [this, a] { SortItemClicked(a); });
     }
-    m_sortItems.last()->setChecked(true);
+    // The ordering chosen in an earlier run.
+    m_sortItems.value(GetOptionsForm().ThumbnailOrdering(), m_sortItems.last())->setChecked(true);
 
     m_toolBar1 = addToolBar(QStringLiteral("Standard"));
     m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -310,7 +315,15 @@ void TMainForm::SortItemClicked(QAction *item)
 void TMainForm::RecentFileClick(const QString &fileName)
 {
     TMainDM *dm = MainDM();
-    if (!dm || !dm->DocHandler().CloseQuery()) return;
+    if (!dm) return;
+    if (!QFileInfo(fileName).isFile()) {
+        // Nothing to open: the name leaves the list, the open project stays
+        // and the open says why.
+        m_recentFiles->RemoveItem(fileName);
+    } else if (!dm->DocHandler().CloseQuery()) {
+        return;
+    }
+    // Opening puts the name at the top of the list.
     dm->DocHandler().OpenFile(fileName);
     UpdateUI();
 }
@@ -474,6 +487,7 @@ void TMainForm::FormShow()
             QAction *styles = actions->Action(QStringLiteral("EditStylesAction"));
             styles->setEnabled(false);
             styles->setVisible(false);
+            actions->Settings().ApplyFullscreenDefault();
         }
         UpdateUI();
         SetStatusText(QStringLiteral("Ready"));
@@ -589,6 +603,8 @@ void TMainForm::FormClose()
     if (prefs.SaveStartupFolderAtExit()) prefs.SetStartupFolder(FolderPath());
     TPrjView *view = MainDM() ? MainDM()->GetPrjView() : nullptr;
     prefs.SetLastPrjPath(view ? view->FileName() : QString());
+    for (int i = 0; i < m_sortItems.size(); ++i)
+        if (m_sortItems[i]->isChecked()) prefs.SetThumbnailOrdering(i);
     prefs.StoreSettings();
     SaveLayout();
     FreeViewControllerForm();

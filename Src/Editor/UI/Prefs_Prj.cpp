@@ -49,6 +49,7 @@ int LabelNumber(const QLabel *label)
 }
 
 const QSize kStandardSize(160, 120);
+const int kDefaultOrdering = 6;
 
 // A borderless group under a bold heading (none without a caption).
 TqxFlexGroupBox *FlexGroup(QWidget *parent, const char *name, const QString &caption)
@@ -85,6 +86,15 @@ TOptionsForm::TOptionsForm()
     m_lastPrj->setObjectName(QStringLiteral("LastPrjEdit"));
     m_lastPrj->hide();
     g->addWidget(m_lastPrj);
+    // The Files view's ordering (View > Thumbnail Ordering), kept here with
+    // the other preferences; by date modified until the user chooses.
+    m_ordering = new QComboBox(general);
+    m_ordering->setObjectName(QStringLiteral("ThumbnailOrderingComboBox"));
+    m_ordering->addItems({"None (faster)", "by Name", "by Number", "by Extension (file type)", "by Size",
+                          "by Date Created", "by Date Modified"});
+    m_ordering->setCurrentIndex(kDefaultOrdering);
+    m_ordering->hide();
+    g->addWidget(m_ordering);
     auto *startup = FlexGroup(general, "StartupFlexGroupBox", QString());
     g->addWidget(startup);
     QLayout *st = startup->layout();
@@ -103,6 +113,8 @@ TOptionsForm::TOptionsForm()
     // The element-style panel comes here while the dialog shows.
     m_stylesHost = new QWidget(general);
     m_stylesHost->setObjectName(QStringLiteral("StylesHostPanel"));
+    // The styles live in their own file, not among the preferences.
+    TqxSettingsPanel::LeaveOut(*m_stylesHost);
     (new QVBoxLayout(m_stylesHost))->setContentsMargins(0, 0, 0, 0);
     g->addWidget(m_stylesHost);
     g->addStretch();
@@ -122,6 +134,9 @@ TOptionsForm::TOptionsForm()
     m_thumbWidth->setObjectName(QStringLiteral("ThumbnailWidthLabel"));
     m_thumbHeight = new QLabel(QStringLiteral("120"), browser);
     m_thumbHeight->setObjectName(QStringLiteral("ThumbnailHeightLabel"));
+    // Their captions are the tile size the user chose.
+    TqxSettingsPanel::KeepCaption(*m_thumbWidth);
+    TqxSettingsPanel::KeepCaption(*m_thumbHeight);
     sizeRow->addWidget(m_thumbWidth);
     sizeRow->addWidget(new QLabel(QStringLiteral("x"), browser));
     sizeRow->addWidget(m_thumbHeight);
@@ -139,7 +154,6 @@ TOptionsForm::TOptionsForm()
     m_thumbnailStyle->setObjectName(QStringLiteral("ThumbnailStyleComboBox"));
     m_thumbnailStyle->addItems({"Flat", "Scratched", "3 D", "None"});
     m_thumbnailStyle->setCurrentIndex(0);
-    b->addWidget(m_thumbnailStyle);
     m_startupFolder = new QLineEdit(browser);
     m_startupFolder->setObjectName(QStringLiteral("StartupFolderEdit"));
     auto *browse = new QPushButton(QStringLiteral("..."), browser);
@@ -148,9 +162,13 @@ TOptionsForm::TOptionsForm()
     auto *folderLine = new QHBoxLayout;
     folderLine->addWidget(m_startupFolder, 1);
     folderLine->addWidget(browse);
-    auto *folderRow = new QFormLayout;
-    folderRow->addRow(QStringLiteral("Startup &folder"), folderLine);
-    b->addLayout(folderRow);
+    // A row's label leads to its control, so that its mnemonic works.
+    auto *browserRows = new QFormLayout;
+    browserRows->addRow(QStringLiteral("Thumbnail s&tyle"), m_thumbnailStyle);
+    auto *folderLabel = new QLabel(QStringLiteral("Startup &folder"), browser);
+    folderLabel->setBuddy(m_startupFolder);
+    browserRows->addRow(folderLabel, folderLine);
+    b->addLayout(browserRows);
     m_saveStartup = Check(browser, b, "SaveStartupFolderAtExitCheckBox", QStringLiteral("Save selected folder on e&xit."), true);
     b->addStretch();
     m_pages->addTab(browser, QStringLiteral("&Browser"));
@@ -221,6 +239,7 @@ void TOptionsForm::MendStoredValues()
     // A list without a selection (nothing stored, or a value out of range).
     for (QComboBox *list : {m_maxRows, m_thumbnailStyle})
         if (list->currentIndex() < 0) list->setCurrentIndex(0);
+    if (m_ordering->currentIndex() < 0) m_ordering->setCurrentIndex(kDefaultOrdering);
     if (!LabelNumber(m_thumbWidth) || !LabelNumber(m_thumbHeight))
         ShowThumbnailSize(kStandardSize.width(), kStandardSize.height());
 }
@@ -242,6 +261,13 @@ int TOptionsForm::GetMaxRows() const
 {
     const int i = m_maxRows->currentIndex();
     return i == 7 || i < 0 ? 0 : m_maxRows->itemText(i).toInt();
+}
+
+int TOptionsForm::ThumbnailOrdering() const { return m_ordering->currentIndex(); }
+
+void TOptionsForm::SetThumbnailOrdering(int index)
+{
+    m_ordering->setCurrentIndex(index >= 0 && index < m_ordering->count() ? index : kDefaultOrdering);
 }
 
 bool TOptionsForm::ShowAssociatedIcons() const { return m_associatedIcons->isChecked(); }

@@ -68,6 +68,11 @@ public:
     bool ShowAssociatedIcons() const;
     // The tiles' frame: 0 "Flat", 1 "Scratched", 2 "3 D", 3 "None".
     int GetThumbnailStyle() const;
+    // The Files view's ordering: the position of the chosen item in View >
+    // Thumbnail Ordering (6, by date modified, until one is chosen; an index
+    // of no item sets that too).
+    int ThumbnailOrdering() const;
+    void SetThumbnailOrdering(int index);
 
     // Writes every control's value into the user settings.
     void StoreSettings();
@@ -111,7 +116,7 @@ private:
     QLineEdit *m_lastPrj = nullptr, *m_startupFolder = nullptr;
     QCheckBox *m_loadLast = nullptr, *m_autoCreate = nullptr, *m_hideMenues = nullptr, *m_saveStartup = nullptr,
               *m_fullscreenDefault = nullptr, *m_autoPreview = nullptr, *m_associatedIcons = nullptr;
-    QComboBox *m_maxRows = nullptr, *m_thumbnailStyle = nullptr;
+    QComboBox *m_maxRows = nullptr, *m_thumbnailStyle = nullptr, *m_ordering = nullptr;
     QLabel *m_thumbWidth = nullptr, *m_thumbHeight = nullptr;
     TRadioGroup *m_sizeGroup = nullptr;
     QWidget *m_stylesHost = nullptr;

@@ -155,6 +155,7 @@ void TSettingsCommands::Preferences()
     const QSize size = prefs.GetThumbnailSize();
     const bool icons = prefs.ShowAssociatedIcons();
     const int style = prefs.GetThumbnailStyle();
+    const int perRow = prefs.GetMaxRows();
     if (prefs.exec() != QDialog::Accepted) return;
     if (prefs.GetThumbnailSize() != size || prefs.ShowAssociatedIcons() != icons ||
         prefs.GetThumbnailStyle() != style) {
@@ -164,6 +165,9 @@ void TSettingsCommands::Preferences()
         // file and its modified state stay exactly as they are.
         if (m_actions.HasProject()) m_actions.GetPrjView().RebuildStrip();
         if (m_form.OnRefresh) m_form.OnRefresh();
+    } else if (prefs.GetMaxRows() != perRow && m_actions.HasProject()) {
+        // The strip's rows follow the new number of tiles per row at once.
+        m_actions.GetPrjView().Relayout();
     }
     ApplyFullscreenDefault();
 }

@@ -54,6 +54,7 @@ struct Form {
         edit->setObjectName("FolderEdit");
         label = new QLabel("160", panel);
         label->setObjectName("WidthLabel");
+        TqxSettingsPanel::KeepCaption(*label);
         radio = new TRadioGroup(panel);
         radio->setObjectName("SizeRadio");
         radio->SetItems({"&Small", "&Medium", "&Large"});
@@ -141,17 +142,56 @@ TEST_F(SettingsPanel, StoredIndexOutOfRangeMeansNoSelection)
     EXPECT_EQ(f.radio->ItemIndex(), -1);
 }
 
-TEST_F(SettingsPanel, UnnamedControlsAtOneLevelShareASection)
+TEST_F(SettingsPanel, OnlyNamedValuesAreKeptNeverCaptionsOrWhatIsLeftOut)
 {
+    auto &store = TSettingsStore::Instance();
     Form f;
-    auto *a = new QLineEdit("first", f.panel);
-    auto *b = new QLineEdit("second", f.panel);
+    // Captions of other controls (a form layout's row labels are nameless,
+    // some are named), nameless edits, a nameless container holding a named
+    // control, and a part of the form that belongs to another editor.
+    new QLabel("Startup &folder", f.panel);
+    (new QLabel("Max Rows", f.panel))->setObjectName("MaxRowsLabel");
+    new QLabel("x", f.panel);
+    new QLineEdit("first", f.panel);
+    auto *holder = new QWidget(f.panel);
+    auto *inner = new QCheckBox("inner", holder);
+    inner->setObjectName("InnerCheck");
+    auto *other = new QWidget(f.panel);
+    other->setObjectName("StylesHost");
+    auto *foreign = new QComboBox(other);
+    foreign->setObjectName("FontCombo");
+    foreign->addItems({"a", "b"});
+    TqxSettingsPanel::LeaveOut(*other);
+    // What an earlier version kept of nameless controls goes.
+    store.WriteString(Section("."), "Caption", "Startup &folder");
+    store.WriteString(Section(".PageControl.GeneralSheet."), "Text", "x");
+    // Another panel of the same form (a name that begins like this one's
+    // too) keeps what it stored.
+    for (const char *panel : {"OtherPanel", "SavedPanel2"})
+        store.WriteString(kKey + "\\Settings for OptionsForm." + panel + ".Edit", "Text", "kept");
     f.panel->Snapshot();
-    EXPECT_EQ(TSettingsStore::Instance().ReadString(Section("."), "Text"), "second");
-    a->setText("x");
-    f.panel->Restore();
-    EXPECT_EQ(a->text(), "second");
-    EXPECT_EQ(b->text(), "second");
+
+    QStringList kept;
+    for (const QString &section : store.GetKeyNames(kKey))
+        if (section.startsWith("Settings for OptionsForm.SavedPanel."))
+            kept << section.mid(QString("Settings for OptionsForm.SavedPanel").size());
+    kept.sort();
+    for (const char *panel : {"OtherPanel", "SavedPanel2"})
+        EXPECT_EQ(store.ReadString(kKey + "\\Settings for OptionsForm." + panel + ".Edit", "Text"), "kept") << panel;
+    EXPECT_EQ(kept, QStringList({".FolderEdit", ".InnerCheck", ".PageControl.GeneralSheet.Group.LoadCheck",
+                                 ".PageControl.GeneralSheet.Group.RowsCombo", ".SizeRadio", ".WidthLabel"}))
+        << "no key ends in \".\", no caption, nothing of the left-out part";
+
+    // A second start on the same settings: every caption reads as built.
+    Form g;
+    auto *caption2 = new QLabel("Startup &folder", g.panel);
+    auto *x2 = new QLabel("x", g.panel);
+    auto *nameless2 = new QLineEdit("second", g.panel);
+    g.panel->Loaded();
+    EXPECT_EQ(caption2->text(), "Startup &folder");
+    EXPECT_EQ(x2->text(), "x");
+    EXPECT_EQ(nameless2->text(), "second");
+    EXPECT_EQ(g.label->text(), "160") << "a label marked as a value is kept";
 }
 
 TEST_F(SettingsPanel, LocationCollapsesBackslashes)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -122,4 +124,42 @@ TEST(FormState, FullScreenAndBack)
     QTest::qWait(50);
     EXPECT_EQ(f.window.geometry(), QRect(30, 40, 400, 300));
     EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
+}
+
+TEST(FormState, BoundsOffEveryScreenComeBackOntoTheNearest)
+{
+    const QRect left(0, 0, 1920, 1050), right(1920, 0, 1280, 994);
+    const struct {
+        const char *what;
+        QRect bounds;
+        QList<QRect> areas;
+        QRect placed;
+    } cases[] = {
+        {"inside: as stored", {100, 80, 800, 600}, {left}, {100, 80, 800, 600}},
+        {"across two screens that hold it", {1500, 100, 800, 600}, {left, right}, {1500, 100, 800, 600}},
+        {"past the right edge (a monitor removed)", {4000, 100, 800, 600}, {left}, {1120, 100, 800, 600}},
+        {"above and left", {-900, -700, 800, 600}, {left}, {0, 0, 800, 600}},
+        {"partly below", {100, 900, 800, 600}, {left}, {100, 450, 800, 600}},
+        {"larger than the screen (a lower resolution)", {50, 40, 2400, 1300}, {left}, {0, 0, 1920, 1050}},
+        {"nearest of two when on neither", {3400, 2000, 800, 600}, {left, right}, {2400, 394, 800, 600}},
+        {"mostly on the second screen", {2900, 300, 800, 600}, {left, right}, {2400, 300, 800, 600}},
+        {"no screens known", {4000, 100, 800, 600}, {}, {4000, 100, 800, 600}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TqxFormViewController::PlaceOnScreens(c.bounds, c.areas), c.placed) << c.what;
+}
+
+TEST(FormState, AStoredPlaceOffTheScreenOpensOnIt)
+{
+    TSettingsStore &s = TSettingsStore::Instance();
+    for (const auto &[name, value] : {std::pair{"WindowState", 0}, {"Left", 4000}, {"Top", 100}, {"Width", 500},
+                                      {"Height", 350}})
+        s.WriteInteger(kSection, name, value);
+    Form f;
+    f.controller->Restore();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.right(), 4000);
+    EXPECT_TRUE(screen.contains(f.window.geometry())) << f.window.geometry().x() << " in " << screen.width();
+    EXPECT_EQ(f.window.size(), QSize(500, 350).boundedTo(screen.size()));
+    EXPECT_EQ(f.window.geometry().top(), 100);
 }

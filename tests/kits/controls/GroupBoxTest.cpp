@@ -11,7 +11,9 @@
 
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QProcess>
+#include <QTest>
 
 namespace {
 
@@ -140,4 +142,49 @@ TEST(GroupBoxes, NoBorderAndNoCaptionDrawNothing)
             for (int x = 0; x < img.width(); ++x) differ += img.pixel(x, y) != face;
         EXPECT_EQ(differ, 0);
     }
+}
+
+namespace {
+// A parent that paints a colour of its own, as a tab page is lighter than the
+// dialog's window colour.
+class PaintedPage : public QWidget {
+public:
+    static constexpr QRgb kColour = 0xFFFAF0C8;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor::fromRgb(kColour)); }
+};
+}
+
+TEST(FlexGroupBox, OnTheScreenItLiesOnItsParentsBackground)
+{
+    PaintedPage page;
+    page.resize(220, 150);
+    auto *heading = new TqxFlexGroupBox("Project Layout", &page);
+    heading->SetBorder(false);
+    heading->setGeometry(10, 10, 200, 60);
+    auto *framed = new TqxFlexGroupBox("Audio", &page);
+    framed->setGeometry(10, 80, 200, 60);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, TestEnv::kHangMs));
+    const QImage shot = page.grab().toImage();
+    const QRgb shadow = Colors::ToColor32(clBtnShadow) & 0xFFFFFF;
+    const auto rgb = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };
+    const auto at = [&](const TqxFlexGroupBox *box, int x, int y) { return rgb(box->x() + x, box->y() + y); };
+    const QRgb page24 = PaintedPage::kColour & 0xFFFFFF;
+    for (const TqxFlexGroupBox *box : {heading, framed}) {
+        // The middle of the box and the caption's surroundings are the page's.
+        EXPECT_EQ(at(box, 100, 40), page24);
+        EXPECT_EQ(at(box, 2, box->RuleY() - 3), page24);
+        // The etched line is there in the button shadow's colour (the rule
+        // right of the caption, the frame's top line).
+        EXPECT_EQ(at(box, 195, box->RuleY() - (box->Border() ? 1 : 0)), shadow);
+        // The caption's letters.
+        int ink = 0;
+        for (int y = 0; y < box->CaptionHeight(); ++y)
+            for (int x = 4; x < 40; ++x) ink += at(box, x, y) != page24;
+        EXPECT_GT(ink, 20);
+    }
+    // The frame's top line runs up to the caption.
+    EXPECT_EQ(at(framed, 2, framed->RuleY() - 1), shadow);
 }

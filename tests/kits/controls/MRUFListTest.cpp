@@ -207,6 +207,14 @@ TEST(RecentFiles, AChosenEntryIsReportedAndLeavesTheList)
         if (auto *item = qobject_cast<TMRUMenuItem *>(a); item && item->ItemNumber() == 2) a->trigger();
     EXPECT_EQ(clicked.last(), "/p/c.QVP");
     EXPECT_EQ(f.list.Items().size(), 3);
+
+    // The owner takes a name out once it knows its file is gone; the menu
+    // follows, and a name not listed changes nothing.
+    f.list.RemoveItem("/p/c.QVP");
+    f.list.RemoveItem("/p/none.QVP");
+    EXPECT_EQ(f.list.Items(), QStringList({"/p/a.QVP", "/p/b.QVP"}));
+    EXPECT_EQ(Entries(f.menu), QStringList({"&1 /p/a.QVP", "&2 /p/b.QVP"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(RecentFiles, TheCommandsClearAndDropTheGone)

@@ -116,6 +116,78 @@ TEST(GlobalDefaultsDialog, OkWithTheBoxTickedInheritsAgain)
     EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 600);
 }
 
+TEST(GlobalDefaultsDialog, LaidOutAsTheProjectSettingsFrameSizeWithNoEmptyArea)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().New();
+    s.actions->UpdateActions();
+    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress Cancel\n"
+                                                       "action EditPrjSettingsAction\nwidgets\npress Cancel\n");
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
+    ASSERT_EQ(shots.size(), 2) << log.join('\n').toStdString();
+    const auto column = [](const QStringList &shot, const char *name, int index) {
+        for (const QString &line : shot)
+            if (line.section('\t', 0, 0) == name) return line.section('\t', index, index);
+        return QString();
+    };
+    const auto rect = [&](const QStringList &shot, const char *name) {
+        const QStringList r = column(shot, name, 4).split(' ');
+        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+    };
+    // The same group, with the same bold caption and etched frame.
+    EXPECT_EQ(column(shots[1], "FrameSizeGroupBox", 1), "TqxFlexGroupBox");
+    EXPECT_EQ(column(shots[0], "FrameSizeGroupBox", 1), column(shots[1], "FrameSizeGroupBox", 1));
+    // The buttons follow the last control, no empty block between.
+    const QRect inherit = rect(shots[0], "InheritFrameSizeDBCheckBox"), ok = rect(shots[0], "OKButton");
+    ASSERT_TRUE(inherit.isValid() && ok.isValid()) << shots[0].join('\n').toStdString();
+    EXPECT_LE(ok.top() - inherit.bottom(), 32) << shots[0].join('\n').toStdString();
+    s.View()->SetModified(false);
+}
+
+TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWritten)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    TPropValueList &defaults = TGlobalPrjProperties::Instance();
+    defaults.ValueByName("FrameWidth")->SetInt(1024);
+    defaults.ValueByName("FrameHeight")->SetInt(768);
+    const struct {
+        const char *width, *height, *message;
+    } cases[] = {
+        {"0", "768", "0 is not a valid value for field 'Width'. The allowed range is 1 to 8192"},
+        {"1024", "", "Field 'Height' must have a value"},
+        {"9000", "768", "9000 is not a valid value for field 'Width'. The allowed range is 1 to 8192"},
+    };
+    for (const auto &c : cases) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        const QStringList log = DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n"
+                                                                          "set FrameWidthDBEdit %1\n"
+                                                                          "set FrameHeightDBEdit %2\n"
+                                                                          "press OK\n"
+                                                                          "widgets\n"
+                                                                          "press Cancel\n")
+                                                               .arg(c.width, c.height));
+        // The message names the field; the dialog stays open until Cancel.
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{c.message}) << c.width << "x" << c.height;
+        EXPECT_EQ(Caption(DialogScript::Snapshots(log).value(0)), "Defaults") << log.join('\n').toStdString();
+        EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
+        EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
+    }
+    // A damaged defaults file's size is shown within the range, so that OK
+    // can be given.
+    defaults.ValueByName("FrameWidth")->SetInt(0);
+    defaults.ValueByName("FrameHeight")->SetInt(20000);
+    TestEnv::Prompts().Clear();
+    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
+    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), "1");
+    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), "8192");
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+    EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1);
+    EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 8192);
+}
+
 TEST(NewProjectWizard, CaptionsAndButtonsWithAndWithoutTabs)
 {
     EditorSession s(ProgramDirWithTexts());

@@ -244,6 +244,48 @@ TEST(EditorWindow, RecentProjectsAreInReopenAndOpenWhenChosen)
     EXPECT_EQ(reopen(s), shown({a, b}));
 }
 
+TEST(EditorWindow, ARecentProjectStaysWhenItsOpenIsCancelledAndGoesWhenItsFileIsGone)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QString dir = TestEnv::MakeTempDir();
+    const QString b = dir + "/B.QVP", gone = dir + "/Gone.QVP";
+    TestEnv::WriteFile(b, "[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n");
+    {
+        EditorSession s(programDir);
+        s.form->RecentFiles()->AddItem(gone);
+        s.form->RecentFiles()->AddItem(b);
+        s.dm->DocHandler().New();
+        s.View()->Project().AddNode(
+            TQVNodeData::CreateOfKind(13, &s.View()->Project().Properties(), &s.View()->Project()));
+        ASSERT_TRUE(s.View()->IsModified());
+
+        // B chosen while the open project has changes, then Cancel at the
+        // question: nothing opens and the list stays as it was.
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrCancel);
+        s.form->findChild<QAction *>("MRUItem1")->trigger();
+        EditorSession::Settle();
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Save changes to the current project?"}));
+        EXPECT_TRUE(s.View()->FileName().isEmpty());
+        EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b, gone}));
+
+        // A project whose file is gone: said, dropped from the list, and the
+        // open project is not asked about.
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        s.form->findChild<QAction *>("MRUItem2")->trigger();
+        EditorSession::Settle();
+        ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << TestEnv::Prompts().Texts().join('|').toStdString();
+        EXPECT_TRUE(TestEnv::Prompts().Texts()[0].startsWith("The file " + gone + " does not exist."));
+        EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b}));
+        EXPECT_TRUE(s.View()->IsModified()) << "the open project stays";
+        TestEnv::Prompts().Answer(mrNo);
+        EXPECT_TRUE(s.Close());
+    }
+    EditorSession s(programDir);
+    EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b})) << "the stored list";
+}
+
 TEST(EditorWindow, AMissingSoundIsPickedAmongAllTypesAndTheNewPathIsSaved)
 {
     EditorSession s(EditorSession::FreshProgramDir());

@@ -10,10 +10,12 @@
 #include "Src/Editor/UI/EditSlideObjStylesF_QV.h"
 #include "Src/Editor/UI/EditStyles_QV.h"
 #include "Src/Pool/FastIniFile.h"
+#include "platform/system/SettingsStore.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -310,4 +312,118 @@ TEST(SlideStylesPopup, OkRestylesTheLinkedTextsAndCancelChangesNothing)
     }
     EXPECT_EQ(texts[2]->GetFont().Name(), "Liberation Mono") << "a text linked to no kind keeps its font";
     s.View()->SetModified(false);
+}
+
+namespace {
+
+// Every label of the preferences with its caption, sorted.
+QStringList Captions()
+{
+    QStringList texts;
+    for (const QLabel *label : GetOptionsForm().findChildren<QLabel *>())
+        texts << label->objectName() + "=" + label->text();
+    texts.sort();
+    return texts;
+}
+
+// The sections of the user settings that the preferences' panel wrote.
+QStringList PanelSections()
+{
+    QStringList sections;
+    for (const QString &name : TSettingsStore::Instance().GetKeyNames("Software\\quorix\\Pictavio"))
+        if (name.startsWith("Settings for OptionsForm.")) sections << name;
+    return sections;
+}
+
+}
+
+TEST(Preferences, ASecondStartReadsAsTheFirstAndKeepsOnlyTheUsersValues)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    QStringList first;
+    {
+        EditorSession s(programDir);
+        first = Captions();
+        ASSERT_TRUE(first.contains("=Startup &folder")) << first.join('|').toStdString();
+        // Shown with its styles panel and confirmed, then the program ends.
+        DialogScript::Run(*s.form, "action PreferencesAction\nset PageControl 1\npress OK\n");
+        EXPECT_EQ(Captions(), first);
+        EXPECT_TRUE(s.Close());
+    }
+    const QStringList sections = PanelSections();
+    EXPECT_TRUE(sections.contains("Settings for OptionsForm.SavedPanel.PageControl.BrowserTabSheet.ThumbnailWidthLabel"))
+        << "the tile size is kept";
+    EXPECT_TRUE(sections.contains(
+        "Settings for OptionsForm.SavedPanel.PageControl.PreviewerTabSheet.FullscreenDefaultCheckBox"));
+    for (const QString &section : sections) {
+        EXPECT_FALSE(section.endsWith('.')) << section.toStdString();
+        EXPECT_FALSE(section.contains("StylesHostPanel")) << "the styles have their own file: " << section.toStdString();
+    }
+
+    EditorSession s(programDir);
+    EXPECT_EQ(Captions(), first) << "a second start shows the captions of the first";
+    EXPECT_EQ(GetOptionsForm().GetThumbnailSize(), QSize(160, 120));
+}
+
+TEST(Preferences, EveryMnemonicLeadsToItsControl)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const TOptionsForm &prefs = GetOptionsForm();
+    for (const QLabel *label : prefs.findChildren<QLabel *>())
+        if (label->text().contains('&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    const auto captionOf = [&](const char *control) {
+        for (const QLabel *label : prefs.findChildren<QLabel *>())
+            if (label->buddy() && label->buddy()->objectName() == control) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(captionOf("StartupFolderEdit"), "Startup &folder");
+    EXPECT_EQ(captionOf("ThumbnailStyleComboBox"), "Thumbnail s&tyle");
+    EXPECT_EQ(captionOf("MaxRowsComboBox"), "Max Rows");
+}
+
+TEST(Preferences, TheFullscreenDefaultAndTheOrderingHoldAcrossARestart)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const auto defaultItem = [](EditorSession &s) {
+        const QAction *item = s.form->Menu("SelectedThumbnailsMenuItem")->defaultAction();
+        return item ? item->objectName() : QString();
+    };
+    {
+        EditorSession s(programDir);
+        EXPECT_EQ(defaultItem(s), "ViewFullscreenAction") << "the built-in preference, from the start";
+        EXPECT_EQ(s.form->GetSortKind(), 5);
+        DialogScript::Run(*s.form, "action PreferencesAction\n"
+                                   "set PageControl 2\n"
+                                   "set FullscreenDefaultCheckBox 0\n"
+                                   "press OK\n");
+        EXPECT_EQ(defaultItem(s), "ViewThumbnailAction");
+        s.form->findChild<QAction *>("SortByNameMenuItem")->trigger();
+        // A cancelled dialog brings back the stored preferences; the ordering
+        // chosen since stays the one the program ends with.
+        DialogScript::Run(*s.form, "action PreferencesAction\npress Cancel\n");
+        EXPECT_EQ(s.form->GetSortKind(), 1);
+        EXPECT_TRUE(s.Close());
+    }
+    EditorSession s(programDir);
+    EXPECT_EQ(defaultItem(s), "ViewThumbnailAction");
+    EXPECT_EQ(s.form->GetSortKind(), 1);
+    EXPECT_TRUE(s.form->findChild<QAction *>("SortByNameMenuItem")->isChecked());
+}
+
+TEST(Preferences, FitToWidthLaysTheStripOutAtOk)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TPrjView *view = s.View();
+    for (int i = 0; i < 12; ++i)
+        view->InsertNode(i, TQVNodeData::CreateOfKind(4, &view->Project().Properties(), &view->Project()), true);
+    EditorSession::Settle();
+    ASSERT_EQ(view->Rows(), 1) << "150 tiles a row";
+    DialogScript::Run(*s.form, "action PreferencesAction\nset MaxRowsComboBox 7\npress OK\n");
+    EXPECT_GT(view->Rows(), 2) << "twelve tiles fitted to the strip's width";
+    DialogScript::Run(*s.form, "action PreferencesAction\nset MaxRowsComboBox 6\npress OK\n");
+    EXPECT_EQ(view->Rows(), 3) << "5 tiles a row";
+    view->Project().SetModified(false);
 }

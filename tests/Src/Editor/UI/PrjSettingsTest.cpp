@@ -137,6 +137,29 @@ TEST(ProjectSettingsDialog, FrameSizeBoxInheritBoxAndCancel)
     EXPECT_TRUE(TestEnv::ReadFile(file).contains("FrameWidth=801\r\n"));
 }
 
+TEST(ProjectSettingsDialog, AFrameOfNoSizeIsRefusedByName)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    Prop(project, "FrameWidth").SetInt(800);
+    project.SetModified(false);
+    s.actions->UpdateActions();
+    TestEnv::Prompts().Answer(mrOk);
+    const QStringList log = DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
+                                                       "set FrameWidthDBEdit 0\n"
+                                                       "press OK\n"
+                                                       "widgets\n"
+                                                       "press Cancel\n");
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList{"0 is not a valid value for field 'Width'. The allowed range is 1 to 8192"})
+        << log.join('\n').toStdString();
+    EXPECT_EQ(DialogScript::Snapshots(log).value(0).value(0).section('\t', 0, 0), "dialog=Edit Project Settings");
+    EXPECT_EQ(Prop(project, "FrameWidth").GetInt(), 800);
+    EXPECT_FALSE(project.IsModified());
+}
+
 TEST(ProjectSettingsDialog, OkWithTheInheritBoxTickedInheritsTheGlobalSize)
 {
     const GlobalSize global(1024, 768);
