@@ -49,6 +49,11 @@ build_jobs() { echo "${PV_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_BASEDIR="$ROOT"
+# Objects are shared between checkouts in other folders: the precompiled
+# header is known by the checksum CMake writes beside it, and the folder the
+# compiler runs in is left out of the hash.
+export CCACHE_PCH_EXTSUM=true
+export CCACHE_NOHASHDIR=true
 
 configure_and_build() { # dir, cmake args...
   local dir=$1; shift

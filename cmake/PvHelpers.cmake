@@ -8,6 +8,15 @@ function(pv_setup_pch)
   add_library(pv_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp")
   target_link_libraries(pv_pch PUBLIC ${PV_QT_LIBS})
   target_precompile_headers(pv_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h")
+  # ccache hashes a precompiled header's bytes, which hold the build's absolute
+  # paths, so two checkouts would never share an object. A checksum of what
+  # the header is made of, beside it, lets them share when ccache is told to
+  # read it (build.sh does).
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  file(SHA256 "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h" header_sum)
+  string(SHA256 pch_sum "${header_sum} ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${Qt6_VERSION} \
+${CMAKE_BUILD_TYPE} ${PICTAVIO_SANITIZE} ${PICTAVIO_LIBFUZZER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  file(WRITE "${CMAKE_BINARY_DIR}/CMakeFiles/pv_pch.dir/cmake_pch.hxx.gch.sum" "${pch_sum}\n")
 endfunction()
 
 function(pv_use_pch target)
