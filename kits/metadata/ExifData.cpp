@@ -495,12 +495,17 @@ void TImageInfo::DropThumbnail()
         Buffer.replace(qsizetype(start - 1), qsizetype(length), QByteArray(qsizetype(length), '\0'));
         cleared.append({start, length});
     }
-    // The cleared bytes that end the block go.
+    // The cleared bytes that end the block go, with the few bytes of padding
+    // a writer may leave after them.
     std::sort(cleared.begin(), cleared.end());
-    int64_t tail = Buffer.size() + 1;
-    for (auto it = cleared.crbegin(); it != cleared.crend(); ++it)
-        if (it->first + it->second >= tail && it->first < tail)
+    const int64_t end = Buffer.size() + 1;
+    int64_t tail = end;
+    for (auto it = cleared.crbegin(); it != cleared.crend(); ++it) {
+        const int64_t after = it->first + it->second;
+        const bool padded = tail == end && after < end && end - after <= 3 && !UsedByPicture(after, end - after);
+        if ((after >= tail || padded) && it->first < tail)
             tail = it->first;
+    }
     if (tail <= Buffer.size() && tail > 17) {
         Buffer.truncate(qsizetype(tail - 1));
         Buffer[0] = char((Buffer.size() >> 8) & 0xFF);

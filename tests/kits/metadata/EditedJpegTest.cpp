@@ -137,11 +137,12 @@ TEST(EditedJpeg, TheIptcWriterLeavesAnUneditedExifBlockAsItWas)
     EXPECT_EQ(SegmentPayload(TestEnv::ReadFile(photo), 0xE1, "Exif"), exifBefore);
     EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Iptc.Application2.City String 11 Shelbyville"));
 
-    // An edited comment is written, with the picture's true size.
+    // An edited block is written, with the picture's true size.
     TimgData again(BuildAll);
     ASSERT_TRUE(again.ReadFile(photo));
-    again.ExifObj->SetUserComment("words");
+    again.ExifObj->SetOrientation(3);
     again.WriteJpeg(TestEnv::ReadFile(photo), photo, true);
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.Image.Orientation Short 1 bottom, right"));
     EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.Photo.PixelXDimension Long 1 160"));
 }
 
