@@ -1,6 +1,7 @@
 // bench-libs: kits_transitions
-// One full-HD 32-bit alpha-blend frame against a memcpy of the same bytes,
-// timed side by side in the same run (goal: at most 2x memcpy), and one fuse
+// One full-HD 32-bit alpha-blend frame against a memcpy of the same bytes on
+// the same thread, timed side by side in the same run (goal: at most 2x
+// memcpy, the median of 201 rounds), and one fuse
 // frame (the pattern-mix raster operation of style 1) with its frame rate
 // (goal: at least 60 a second).
 #include "kits/transitions/tkBlndWk.h"
@@ -36,38 +37,59 @@ struct Pictures {
 };
 
 template <class F>
-double BestSeconds(F f)
+double Seconds(F f)
 {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+double Median(std::vector<double> v)
+{
+    const auto middle = v.begin() + v.size() / 2;
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
+// Like with like: the blend runs on the calling thread, and so does the copy
+// it is held against, over the same buffers and the same number of words
+// written. Each blend is timed right beside a copy, their order swapped every
+// round, so that whatever else the machine does weighs on both alike; the
+// result is the median of the rounds' ratios.
 void BlendFrameAgainstMemcpy(benchmark::State &state)
 {
     Pictures p;
     const size_t count = p.Old.size();
     int level = 1;
-    double blendTotal = 0, copyTotal = 0;
+    const auto blend = [&] {
+        BlendWorkers::BlendLevel(p.New.data(), p.Old.data(), p.Dest.data(), pf32bit, level, count);
+        benchmark::DoNotOptimize(p.Dest.data());
+    };
+    const auto copy = [&] {
+        std::memcpy(p.Dest.data(), p.Old.data(), count * 4);
+        benchmark::DoNotOptimize(p.Dest.data());
+    };
+    // A first round unmeasured: the pages touched, the caches warm.
+    blend();
+    copy();
+    std::vector<double> blends, copies, ratios;
+    bool blendFirst = true;
     for (auto _ : state) {
-        const double blend = BestSeconds([&] {
-            BlendWorkers::BlendLevel(p.New.data(), p.Old.data(), p.Dest.data(), pf32bit, level, count);
-            benchmark::DoNotOptimize(p.Dest.data());
-        });
-        const double copy = BestSeconds([&] {
-            std::memcpy(p.Dest.data(), p.Old.data(), count * 4);
-            benchmark::DoNotOptimize(p.Dest.data());
-        });
+        double b = 0, c = 0;
+        if (blendFirst) b = Seconds(blend);
+        c = Seconds(copy);
+        if (!blendFirst) b = Seconds(blend);
+        blendFirst = !blendFirst;
         level = level % 63 + 1;
-        blendTotal += blend;
-        copyTotal += copy;
-        state.SetIterationTime(blend);
+        blends.push_back(b);
+        copies.push_back(c);
+        ratios.push_back(b / c);
+        state.SetIterationTime(b);
     }
-    state.counters["blend_to_memcpy"] = blendTotal / copyTotal;
+    state.counters["blend_ms"] = Median(blends) * 1e3;
+    state.counters["memcpy_ms"] = Median(copies) * 1e3;
+    // Goal: at most 2.
+    state.counters["blend_to_memcpy"] = Median(ratios);
 }
 
 void FuseFrame(benchmark::State &state)
@@ -89,7 +111,7 @@ void FuseFrame(benchmark::State &state)
 
 }
 
-BENCHMARK(BlendFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BlendFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(201);
 BENCHMARK(FuseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)

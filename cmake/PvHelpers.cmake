@@ -79,6 +79,30 @@ function(pv_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+  pv_whole_test(${name} ENVIRONMENT "PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
+# pv_whole_test(TARGET [ENVIRONMENT var=value] [TIMEOUT s] [SKIP_RETURN_CODE n]):
+# a test binary whose cases ctest runs one by one also runs whole, every case
+# in one process, as "whole:TARGET". A case that passes alone but fails after
+# another one left something behind in the process (a registration, the
+# clipboard, settings, the environment) fails there. A target with a
+# CROSSCOMPILING_EMULATOR (a screen of its own) runs whole through it.
+function(pv_whole_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT;SKIP_RETURN_CODE" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 3000)
+  endif()
+  get_target_property(launcher ${name} CROSSCOMPILING_EMULATOR)
+  if(NOT launcher)
+    set(launcher "")
+  endif()
+  add_test(NAME whole:${name} COMMAND ${launcher} $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_tests_properties(whole:${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  if(ARG_SKIP_RETURN_CODE)
+    set_tests_properties(whole:${name} PROPERTIES SKIP_RETURN_CODE ${ARG_SKIP_RETURN_CODE})
+  endif()
 endfunction()
 
 # pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a

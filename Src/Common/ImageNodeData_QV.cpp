@@ -115,7 +115,7 @@ void TImageNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convert
         TPropValue *value = Properties().ValueByName(QString::fromLatin1(side));
         if (value->IsAssigned() && (value->GetInt() == -1 || value->GetInt() == 0)) value->ResetToInherited(false);
     }
-    if (convertVersion && GetProject() && GetProject()->GetVersion() < 3) ConvertOldWipe();
+    if (convertVersion && GetProject() && GetProject()->GetVersion() < TPrjData::FileVersion) ConvertOldWipe();
 }
 
 void TImageNodeData::ConvertOldWipe()

@@ -27,7 +27,7 @@ void TPrjDataSaved::SaveToFile(const QString &fileName)
     // are stored relative to it; a failed "save as" must not leave the
     // project named after a file that does not hold it.
     const QString previousName = FileName();
-    SetVersion(3);
+    SetVersion(FileVersion);
     try {
         TPrjIniFileSaver writer(fileName, this);
         writer.Execute(false);

@@ -11,7 +11,10 @@
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
+#include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -118,6 +121,17 @@ struct LoadingScope {
     explicit LoadingScope(bool &f) : flag(f) { flag = true; }
     ~LoadingScope() { flag = false; }
 };
+
+// A value set without marking the settings modified or telling the editor.
+void SetUnmarked(TPropValue &value, const QString &text)
+{
+    TPropValueList &list = *value.Owner();
+    const bool modified = list.IsModified(), notify = list.GetNotify();
+    list.SetNotify(false);
+    value.SetStr(text);
+    list.SetModified(modified);
+    list.SetNotify(notify);
+}
 }
 
 // ---- creation --------------------------------------------------------------
@@ -207,14 +221,22 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
             node->LoadFromIni(ini, i, convertVersion, -1);
             InsertNode(i, std::move(node));
         }
-        if (GetVersion() == 3) SetModified(false);
+        // A media file the user picked anew is saved with the project.
+        const MediaFileChecks *checks = MediaFileChecks::Current();
+        if (GetVersion() == FileVersion && !(checks && checks->Picked())) SetModified(false);
         if (GetFrameWidth() == 0 || GetFrameHeight() == 0) Value("InheritFrameSize")->ResetToInherited(false);
     }
     const std::pair<const char *, const char *> logos[] = {{"LogoImageFileName", "the project's logo picture"},
                                                            {"LogoMaskFileName", "the project's logo mask"}};
     for (const auto &[key, description] : logos) {
-        QString path = Value(key)->GetStr();
-        if (TQVUtils::RelocateMediaFile(path, m_fileName, QString::fromLatin1(description))) Value(key)->SetStr(path);
+        const QString stored = Value(key)->GetStr();
+        QString path = stored;
+        if (!TQVUtils::RelocateMediaFile(path, m_fileName, QString::fromLatin1(description))) continue;
+        // A name stored beside the project, now spelled out as the file it
+        // always named, changes nothing the user would save; a file found
+        // elsewhere or picked does.
+        if (path == Paths::Resolve(stored, QFileInfo(m_fileName).absolutePath())) SetUnmarked(*Value(key), path);
+        else Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
     LoadMoreFromIni(*file);

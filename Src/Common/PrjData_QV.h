@@ -153,6 +153,8 @@ public:
     bool GetPauseMainChanneOn();
     int GetVersion();
     void SetVersion(int value);
+    // The format version every file is written in; older ones are converted.
+    static constexpr int FileVersion = 3;
 
     QString GetAutoTextFontName();
     void SetAutoTextFontName(const QString &value);

@@ -3,6 +3,7 @@
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcTables.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/TextCodec.h"
 
 #include <QFile>
@@ -316,9 +317,9 @@ void TIPTCdata::WriteIptcFile(const QString &path, const QString &sourcePath)
 {
     if (!Owner)
         return;
-    QFile source(sourcePath.isEmpty() ? path : sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(source.fileName()));
+    // A pipe or a device named like a picture would be read without end.
+    QFile source;
+    FileSystem::OpenForReading(source, sourcePath.isEmpty() ? path : sourcePath);
     const QByteArray picture = source.readAll();
     const QByteArray block = BuildBlock();
     Owner->SetIptcSection(block);

@@ -5,6 +5,7 @@
 #include "platform/graphics/Picture.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -12,6 +13,14 @@ std::vector<TKitFormat> &Formats()
 {
     static std::vector<TKitFormat> formats;
     return formats;
+}
+
+// Look-ups come from the thumbnail workers as well as from the user-interface
+// thread.
+std::mutex &FormatsLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 // Where the file name starts: after the last folder separator.
@@ -46,6 +55,7 @@ void Register(const QString &extension, const QString &description, const TGraph
 {
     const QString ext = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
     TPicture::RegisterFileFormat(ext, description, cls);
+    const std::lock_guard<std::mutex> guard(FormatsLock());
     Formats().push_back(TKitFormat{ext.toUpper(), description, &cls});
 }
 
@@ -55,6 +65,7 @@ const TGraphicClass *GetGraphicClass(const QString &fileName)
 {
     PictureKit::Start();
     const QString key = LookupKey(fileName);
+    const std::lock_guard<std::mutex> guard(FormatsLock());
     for (const TKitFormat &f : Formats())
         if (QString::compare(f.Extension, key, Qt::CaseInsensitive) == 0) return f.Class;
     return nullptr;
@@ -73,7 +84,12 @@ std::unique_ptr<TDibGraphic> CreateGraphic(const QString &fileName)
 std::vector<TKitFormat> GraphicFormats()
 {
     PictureKit::Start();
+    const std::lock_guard<std::mutex> guard(FormatsLock());
     return Formats();
 }
 
-void ClearGraphicFormats() { Formats().clear(); }
+void ClearGraphicFormats()
+{
+    const std::lock_guard<std::mutex> guard(FormatsLock());
+    Formats().clear();
+}

@@ -10,16 +10,24 @@
 #include "kits/pictures/TiffGraphic.h"
 #include "platform/graphics/Picture.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
-bool g_started = false;
+// The first look-up may come from a thumbnail worker while the user-interface
+// thread reads a picture too: whoever starts the kit registers every format
+// before anyone else may look one up, so no reader finds a half-filled list.
+std::mutex g_lock;
+std::atomic<bool> g_started{false};
 }
 
 namespace PictureKit {
 
 void Start()
 {
-    if (g_started) return;
-    g_started = true;
+    if (g_started.load(std::memory_order_acquire)) return;
+    const std::lock_guard<std::mutex> guard(g_lock);
+    if (g_started.load(std::memory_order_relaxed)) return;
     // Before every format class: the framework looks clipboard formats up
     // newest first as well.
     TPicture::RegisterClipboardFormat(CF_BITMAP, TDibGraphic::StaticClass());
@@ -32,17 +40,19 @@ void Start()
     TDcxGraphic::Register();
     TPngGraphic::Register();
     TTgaGraphic::Register();
+    g_started.store(true, std::memory_order_release);
 }
 
 void Stop()
 {
-    if (!g_started) return;
-    g_started = false;
+    const std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_started.load(std::memory_order_relaxed)) return;
+    g_started.store(false, std::memory_order_release);
     TPicture::UnregisterGraphicClass(TDibGraphic::StaticClass());
     JpegFormats::Unregister();
     ClearGraphicFormats();
 }
 
-bool Started() { return g_started; }
+bool Started() { return g_started.load(std::memory_order_acquire); }
 
 }

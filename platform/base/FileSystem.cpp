@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <vector>
 #include <fcntl.h>
@@ -194,6 +195,12 @@ bool CreateExclusive(const QString &path)
 }
 
 void RaiseNameTaken() { RaiseLastOSError(EEXIST); }
+
+void RenameOver(const QString &from, const QString &to)
+{
+    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+        throw EWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(to, SysErrorMessage(errno)));
+}
 
 bool IsMountPoint(const QString &folder)
 {

@@ -34,6 +34,11 @@ bool CreateExclusive(const QString &path);
 // tried was taken).
 [[noreturn]] void RaiseNameTaken();
 
+// Gives the file at from the name to, replacing what had that name in one
+// step (a reader sees the old file or the new one, never none). Raises
+// EWriteError "Cannot create file "TO". REASON".
+void RenameOver(const QString &from, const QString &to);
+
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);
 

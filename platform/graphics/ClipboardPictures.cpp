@@ -1,5 +1,6 @@
 #include "platform/graphics/ClipboardPictures.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
 
@@ -27,10 +28,12 @@ void Put(const TGraphic &graphic)
     if (Board()) Board()->setImage(data);
 }
 
-void Get(TPicture &picture)
-{
-    const QImage img = HasBitmap() ? Board()->image() : QImage();
-    picture.LoadFromClipboardFormat(CF_BITMAP, img, nullptr);
+namespace {
+QImage ClipboardImage() { return HasBitmap() ? Board()->image() : QImage(); }
 }
+
+void Get(TPicture &picture) { picture.LoadFromClipboardFormat(CF_BITMAP, ClipboardImage(), nullptr); }
+
+void Get(TBitmap &bitmap) { bitmap.LoadFromClipboardFormat(CF_BITMAP, ClipboardImage(), nullptr); }
 
 }

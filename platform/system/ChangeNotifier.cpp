@@ -32,9 +32,12 @@ TChangeNotifier::~TChangeNotifier()
 
 int TChangeNotifier::Add(const QByteArray &folder, uint32_t filter)
 {
-    if (m_fd < 0 || folder.isEmpty() || !(filter & (FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME))) return -1;
+    constexpr uint32_t known = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+    if (m_fd < 0 || folder.isEmpty() || !(filter & known)) return -1;
     std::lock_guard guard(m_lock);
-    const int wd = ::inotify_add_watch(m_fd, folder.constData(), kNameEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    const uint32_t written = filter & FILE_NOTIFY_CHANGE_LAST_WRITE ? IN_CLOSE_WRITE : 0;
+    const int wd =
+        ::inotify_add_watch(m_fd, folder.constData(), kNameEvents | written | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (wd < 0) return -1;
     ++m_counts[wd];
     ++g_open;
@@ -78,6 +81,7 @@ std::vector<TChangeNotifier::TChange> TChangeNotifier::Read()
 bool TChangeNotifier::Matches(const TChange &change, uint32_t filter)
 {
     if (change.Overflow) return true;
+    if (change.Mask & IN_CLOSE_WRITE) return !change.Folder && (filter & FILE_NOTIFY_CHANGE_LAST_WRITE);
     if (!(change.Mask & kNameEvents)) return false;
     return filter & (change.Folder ? FILE_NOTIFY_CHANGE_DIR_NAME : FILE_NOTIFY_CHANGE_FILE_NAME);
 }

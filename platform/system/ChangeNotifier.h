@@ -16,6 +16,7 @@
 // What a handle reports (the shell's filter bits).
 constexpr uint32_t FILE_NOTIFY_CHANGE_FILE_NAME = 0x1; // files made, deleted, moved
 constexpr uint32_t FILE_NOTIFY_CHANGE_DIR_NAME = 0x2;  // folders made, deleted, moved
+constexpr uint32_t FILE_NOTIFY_CHANGE_LAST_WRITE = 0x10; // files written (reported when closed)
 
 class TChangeNotifier {
 public:

@@ -30,7 +30,7 @@ public:
     // The arguments of the next start, waiting for it up to 20 s; "(not started)" without one.
     QStringList Recorded()
     {
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, 20000)) return {"(not started)"};
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, TestEnv::kHangMs)) return {"(not started)"};
         QString text = QString::fromUtf8(TestEnv::ReadFile(m_record));
         QFile::remove(m_record);
         text.chop(1);

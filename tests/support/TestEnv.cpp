@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -16,9 +18,29 @@ std::vector<std::unique_ptr<QTemporaryDir>> g_dirs;
 TScriptedPromptService g_prompts;
 }
 
+namespace TestEnvDetail {
+std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates()
+{
+    static std::vector<std::pair<const char *, std::function<QStringList()>>> states;
+    return states;
+}
+}
+
 namespace TestEnv {
 
 TScriptedPromptService &Prompts() { return g_prompts; }
+
+void WatchProcessState(const char *what, std::function<QStringList()> snapshot)
+{
+    TestEnvDetail::WatchedStates().emplace_back(what, std::move(snapshot));
+}
+
+void RunPosted()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [reached] { *reached = true; });
+    EXPECT_TRUE(QTest::qWaitFor([reached] { return *reached; }, kHangMs)) << "the event loop hangs";
+}
 QString ProgramDir() { return QString::fromLocal8Bit(qgetenv("PICTAVIO_PROGRAM_DIR")); }
 QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")); }
 
@@ -65,6 +87,19 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+}
+
+EnvironmentVariable::EnvironmentVariable(const char *name, const QByteArray &value)
+    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+{
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+}
+
+EnvironmentVariable::~EnvironmentVariable()
+{
+    if (m_wasSet) qputenv(m_name, m_old);
+    else qunsetenv(m_name);
 }
 
 QString RunProgram(const QString &program, const QStringList &args, int *exitCode)

@@ -8,7 +8,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace TestEnv {
+// The bound of a wait for a state that must come (an event, a signal, a
+// text): so long that only a hang reaches it, on a loaded machine too. A test
+// waits for the state itself, never for a fixed time.
+inline constexpr int kHangMs = 120000;
+
+// Runs the events posted so far and the zero timers started before: a marker
+// posted behind them is waited for, not a fixed time.
+void RunPosted();
+
+// A part of the process's state that every test leaves as it found it (a
+// registry of the program's own): the test main takes the snapshot before and
+// after each test, and a test after which it differs fails.
+void WatchProcessState(const char *what, std::function<QStringList()> snapshot);
+
 TScriptedPromptService &Prompts();
 QString ProgramDir();
 QString ConfigDir();
@@ -29,6 +45,21 @@ QString ToolPath(const QString &name);
 // the caller takes the exit code.
 QString RunTool(const QString &name, const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr);
 }
+
+// An environment variable set (or, with a null value, removed) for as long as
+// the object lives, then given back the value it had.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char *name, const QByteArray &value);
+    ~EnvironmentVariable();
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
 
 // Runs a program of the system (not one of ours) and returns what it printed
 // on stdout and stderr; the test fails when it cannot be started.

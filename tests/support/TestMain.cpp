@@ -1,7 +1,12 @@
 // The one test main: an offscreen QApplication, private program and
 // configuration folders (a fresh configuration folder for every test), and
-// the scripted prompt service.
+// the scripted prompt service. A test that leaves the process otherwise than
+// it found it (the environment, picture formats taken out of the registry,
+// what a test binary watches besides) fails, the environment is given back
+// and the clipboard emptied: a binary run whole behaves as its tests run one
+// by one.
 #include "platform/base/Folders.h"
+#include "platform/graphics/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "tests/support/TestEnv.h"
@@ -9,9 +14,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+namespace TestEnvDetail {
+std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates();
+}
 
 namespace {
 class PromptCheck : public ::testing::EmptyTestEventListener {
@@ -31,6 +47,57 @@ class PromptCheck : public ::testing::EmptyTestEventListener {
 
     std::unique_ptr<QTemporaryDir> m_config;
 };
+
+// What one test may change only for its own time.
+class ProcessStateCheck : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_formats = Formats();
+        m_watched.clear();
+        for (const auto &[what, snapshot] : TestEnvDetail::WatchedStates()) m_watched.push_back(snapshot());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+        QStringList names = now.keys();
+        for (const QString &name : m_environment.keys())
+            if (!names.contains(name)) names << name;
+        for (const QString &name : names) {
+            const QByteArray key = name.toLocal8Bit();
+            if (m_environment.contains(name) == now.contains(name) && m_environment.value(name) == now.value(name))
+                continue;
+            ADD_FAILURE() << "the test left the environment variable " << key.constData() << " changed";
+            if (m_environment.contains(name)) qputenv(key.constData(), m_environment.value(name).toLocal8Bit());
+            else qunsetenv(key.constData());
+        }
+        // A picture kit starts itself on its first look-up, so formats may
+        // come; none that the test found may go (a kit stopped behind the
+        // back of the tests after it).
+        const QStringList formats = Formats();
+        for (const QString &format : m_formats)
+            EXPECT_TRUE(formats.contains(format)) << "the test took the picture format " << format.toStdString()
+                                                  << " out of the registry";
+        // What a test copied is gone for the next one, as in a process of
+        // its own.
+        if (const QMimeData *copied = QGuiApplication::clipboard()->mimeData(); copied && !copied->formats().isEmpty())
+            QGuiApplication::clipboard()->clear();
+        const auto &watched = TestEnvDetail::WatchedStates();
+        for (size_t i = 0; i < watched.size() && i < m_watched.size(); ++i)
+            EXPECT_EQ(watched[i].second(), m_watched[i]) << "the test left the " << watched[i].first << " changed";
+    }
+    static QStringList Formats()
+    {
+        QStringList list;
+        for (const TFileFormat &f : TPicture::FileFormats())
+            list << f.Extension + u' ' + QString::fromLatin1(f.Class ? f.Class->Name : "");
+        return list;
+    }
+
+    QProcessEnvironment m_environment;
+    QStringList m_formats;
+    std::vector<QStringList> m_watched;
+};
 }
 
 int main(int argc, char **argv)
@@ -45,12 +112,16 @@ int main(int argc, char **argv)
     // The private temp folder holds fixed names (the Run show, the clipboard
     // helper file): test processes running side by side each get their own.
     qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+    // Sound never reaches a device: each channel plays into a sink that keeps
+    // time as a device would.
+    qputenv("PICTAVIO_AUDIO_SINK", "fakesink sync=true");
     TApplication app(argc, argv);
     TestEnv::Prompts().OnUnscripted = [](const PromptRequest &r) {
         ADD_FAILURE() << "unscripted prompt: " << r.Text.toStdString();
     };
     Prompts::SetInstance(&TestEnv::Prompts());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
     const int rc = RUN_ALL_TESTS();
     Prompts::SetInstance(nullptr);
     return rc;

@@ -75,7 +75,8 @@ PV_COMMAND("transition",
            "built by name) over coded pictures, prints its frame count and the area after frame K (. old, # new, o old moved, "
            "+ new moved, ? other). SETTING is any setting the class publishes, as its editor form sets it: Direction=tedUp "
            "(or its number), Style=2, Reversed=1, Pass2Reversed=1, ... Coded pixels are told apart up to 4096x4096 at 24 and "
-           "32 bits; at 15 and 16 bits while the sides, rounded up to powers of two, multiply to at most 32768 (256x128); beyond, "
+           "32 bits; at 15 and 16 bits while the sides, each rounded up to a power of two and to at least 32, multiply to at most "
+           "32768 (256x128, 1024x16); beyond, "
            "codes repeat and a moved pixel can read as one in place")
 {
     QTextStream err(stderr);

@@ -13,8 +13,9 @@
 // from elsewhere.
 //
 // So every pixel differs at 24 and 32 bits up to 4096 x 4096, and at 15 and
-// 16 bits while the sides, rounded up to powers of two, multiply to at most
-// 32768 (such as 256 x 128). Beyond, codes repeat.
+// 16 bits while the sides, each rounded up to a power of two and to at least
+// 32 (a shorter side leaves its channel's spare bits unused), multiply to at
+// most 32768 (such as 256 x 128 or 1024 x 16). Beyond, codes repeat.
 #include "kits/transitions/TransKitEffect.h"
 
 #include <QImage>

@@ -93,6 +93,12 @@ void TQV_BrowseViewScrollBox::resizeEvent(QResizeEvent *event)
 
 TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconView> tile)
 {
+    return InsertTile(GetTileCount(), std::move(tile));
+}
+
+TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout)
+{
+    PV_ASSERT(index >= 0 && index <= GetTileCount(), "Src\\Editor\\Components\\BrowseListView_QV", 120);
     TQVNodeIconView *t = tile.release();
     t->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
     t->OnOpened = [](TQVNodeIconView &opened) { opened.RefreshThumbnail(); };
@@ -100,19 +106,37 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconVie
     connect(t, &QWidget::customContextMenuRequested, t, [t, menu = TilePopupMenu](const QPoint &p) {
         if (menu) menu->popup(t->mapToGlobal(p));
     });
+    const bool last = index == GetTileCount();
     Loading = true;
-    PlaceTile(*t, GetTileCount());
+    PlaceTile(*t, index);
     t->setParent(Content());
     t->setFocusProxy(this);
-    m_tiles.push_back(t);
+    m_tiles.insert(m_tiles.begin() + index, t);
     Loading = false;
+    if (FocusedIndex >= index) ++FocusedIndex;
+    if (AnchorIndex >= index) ++AnchorIndex;
     // Showing a widget costs more than making it: a tile far from the view
     // shows once it comes near.
     if (NearView(*t)) t->show();
-    // Only a new row changes the content's size.
-    if (Columns() != m_columns) Relayout();
+    // Only a new row changes the content's size; a tile among the others
+    // moves those after it.
+    if (!relayout) return t;
+    if (!last || Columns() != m_columns) Relayout();
     else FitContent();
     return t;
+}
+
+void TQV_BrowseViewScrollBox::RemoveTile(int index, bool relayout)
+{
+    TQVNodeIconView *tile = GetTile(index);
+    m_tiles.erase(m_tiles.begin() + index);
+    if (FocusedIndex == index) FocusedIndex = -1;
+    else if (FocusedIndex > index) --FocusedIndex;
+    if (AnchorIndex == index) AnchorIndex = -1;
+    else if (AnchorIndex > index) --AnchorIndex;
+    tile->setFocusProxy(nullptr);
+    delete tile;
+    if (relayout) Relayout();
 }
 
 TQVNodeIconView *TQV_BrowseViewScrollBox::AddNode(std::unique_ptr<TQVNodeData> node)
@@ -122,9 +146,10 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddNode(std::unique_ptr<TQVNodeData> n
 
 void TQV_BrowseViewScrollBox::MarkUsed(const QString &path)
 {
-    const QString wanted = path.toLower();
+    // Compared in place, without lower-cased copies: a thousand slides added
+    // at once ask a thousand tiles each.
     for (TQVNodeIconView *tile : m_tiles)
-        if (tile->GetFileName().toLower() == wanted) {
+        if (tile->GetFileName().compare(path, Qt::CaseInsensitive) == 0) {
             tile->Used = true;
             tile->update();
         }
@@ -166,12 +191,15 @@ bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool delet
     // A node file of its own (a repository node) goes too; the media file
     // that already went is not asked for again.
     const QString nodeFile = node->FileName();
-    if (!nodeFile.isEmpty() && ((nodeFile != media) || (deleteFile && !recycled))) {
-        if (!RecycleFile(nodeFile, false))
-            GetQxError().ProgramError(QStringLiteral("Could'nt delete thumbnail file."),
-                                      QStringLiteral("TQV_BrowseViewScrollBox.DeleteItem"));
-    }
+    if (!nodeFile.isEmpty() && ((nodeFile != media) || (deleteFile && !recycled))) RecycleNodeFile(nodeFile);
     return true;
+}
+
+void TQV_BrowseViewScrollBox::RecycleNodeFile(const QString &nodeFile)
+{
+    if (!RecycleFile(nodeFile, false))
+        GetQxError().ProgramError(QStringLiteral("Could'nt delete thumbnail file."),
+                                  QStringLiteral("TQV_BrowseViewScrollBox.DeleteItem"));
 }
 
 void TQV_BrowseViewScrollBox::BeginTileDrag(TQVNodeIconView &) { TileHost().StartFileDrag(*this); }

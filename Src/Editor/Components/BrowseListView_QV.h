@@ -36,13 +36,21 @@ public:
     // TilePopupMenu on a right click, shows, and is placed after the others.
     // Returns it.
     virtual TQVNodeIconView *AddTile(std::unique_ptr<TQVNodeIconView> tile);
+    // The same at place index (0 .. count); the tiles from there move on
+    // (without relayout, once the caller lays the view out). Focus and anchor
+    // stay on their tiles.
+    TQVNodeIconView *InsertTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout = true);
+    // Frees tile index and closes the gap (at the next layout without
+    // relayout); no file is touched. Focus and anchor stay on their tiles (a
+    // focused tile that goes leaves none).
+    void RemoveTile(int index, bool relayout = true);
     TQVNodeIconView *AddNode(std::unique_ptr<TQVNodeData> node);
     // Frees every tile.
     void Clear();
     // Puts the tile at the grid place of index i.
     void PlaceTile(TQVNodeIconView &tile, int i);
     int Columns() const;
-    // Marks the tiles of that file (compared in lower case) as used.
+    // Marks the tiles of that file (compared in any letter case) as used.
     void MarkUsed(const QString &path);
     void ClearUsed();
     // A tile for the file (a node file's node, or a node of the file's kind),
@@ -59,6 +67,9 @@ protected:
     // unless the node is a shortcut, and a node file of its own. False when
     // the tile must stay.
     virtual bool RecycleTileFiles(TQVNodeIconView &tile, bool deleteFile);
+    // Moves a tile's own node file to the trash; a failure is a program
+    // error.
+    static void RecycleNodeFile(const QString &nodeFile);
 
 private:
     void FitContent();

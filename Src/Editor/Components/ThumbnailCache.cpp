@@ -4,6 +4,7 @@
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixFileFinder.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Streams.h"
 
@@ -12,10 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace ThumbnailCache {
 
@@ -100,8 +97,7 @@ void Save(const QString &cacheFile, const TBitmap &bitmap)
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(cacheFile, temp.errorString()));
     temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(cacheFile).constData()) != 0)
-        throw EWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(cacheFile, QString::fromLocal8Bit(strerror(errno))));
+    FileSystem::RenameOver(temp.fileName(), cacheFile);
     temp.setAutoRemove(false);
 }
 

@@ -2,14 +2,11 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ThreadPriority.h"
 
 #include <QThread>
 
 #include <algorithm>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 // The workers' niceness above the program's own.
@@ -79,7 +76,7 @@ void TThumbnailWorkers::Run()
 {
     // Below the user-interface thread: on a busy machine input and painting
     // come first, the thumbnails take what is left.
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kWorkerNice);
+    ThreadPriority::LowerCurrent(kWorkerNice);
     TGfxMachine gfx;
     for (;;) {
         TJob job;

@@ -1,6 +1,7 @@
 // The command set's table: every command with its list, caption, key, hint
 // and starting state, and the handler each runs.
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/FolderCommands_QV.h"
 
 #include "Src/Editor/UI/FormFactory_Prj.h"
@@ -272,6 +273,7 @@ void TActionsDM::Handle(const char *name, std::function<void()> handler, std::fu
         // through Qt's event handling (a key's command runs from an event
         // filter), which leaves Qt's own guards behind.
         try {
+            m_form.BrowserHost().ForgetDragResult();
             handler();
         } catch (...) {
             TopLevel::ShowCurrentException();

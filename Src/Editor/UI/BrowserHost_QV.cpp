@@ -18,6 +18,8 @@
 #include "kits/shell/DropSource.h"
 #include "platform/ui/Messages.h"
 
+#include <QTimer>
+
 TBrowserHost::TBrowserHost(TMainForm &form) : QObject(&form), m_form(form), m_dropSource(new TDropFileSource(this))
 {
     m_dropSource->setObjectName(QStringLiteral("FilesView_DropFileSource"));
@@ -41,7 +43,7 @@ bool TBrowserHost::ShowAssociatedIcons() { return GetOptionsForm().ShowAssociate
 
 int TBrowserHost::StripTilesPerRow() { return GetOptionsForm().GetMaxRows(); }
 
-void TBrowserHost::SelectionChanged() { m_form.UpdateUI(); }
+void TBrowserHost::SelectionChanged() { m_form.UpdateUISoon(); }
 
 void TBrowserHost::Trigger(const char *name)
 {
@@ -117,8 +119,27 @@ void TBrowserHost::StartFileDrag(TQV_ListViewScrollBox &list)
     }
     if (m_dropSource->Files.isEmpty()) return;
     const int result = m_dropSource->Execute();
-    m_form.StatusBar()->SetHintText(DragResultText(result));
+    ShowDragResult(result);
     if (result >= drCancelled) TileDragEnded();
+}
+
+void TBrowserHost::ShowDragResult(int result)
+{
+    m_dragResult = DragResultText(result);
+    m_form.StatusBar()->SetHintText(m_dragResult);
+    const int shown = ++m_dragResults;
+    if (!m_dragResult.isEmpty())
+        QTimer::singleShot(kDragResultMs, this, [this, shown] {
+            if (shown == m_dragResults) ForgetDragResult();
+        });
+}
+
+void TBrowserHost::ForgetDragResult()
+{
+    if (m_dragResult.isEmpty()) return;
+    // Only the result itself: a text shown since then stays.
+    if (m_form.StatusBar()->PanelText(0) == m_dragResult) m_form.StatusBar()->SetHintText(QString());
+    m_dragResult.clear();
 }
 
 void TBrowserHost::TileDragEnded()

@@ -42,6 +42,13 @@ public:
 
     // The status text of a drag's result (empty for a plain cancel).
     static QString DragResultText(int result);
+    // A drag's result stays in the status bar until the next command or for
+    // this long, whichever comes first.
+    static constexpr int kDragResultMs = 4000;
+    // Shows a drag's result in the status bar.
+    void ShowDragResult(int result);
+    // The next command: a drag's result still shown goes.
+    void ForgetDragResult();
 
 private:
     void Trigger(const char *action);
@@ -49,4 +56,6 @@ private:
     TMainForm &m_form;
     TDropFileSource *m_dropSource;
     ITileHost *m_before;
+    QString m_dragResult;
+    int m_dragResults = 0; // results shown so far: a later one has its own time
 };

@@ -1,8 +1,8 @@
 #include "Src/Editor/UI/BrowserTabs_QV.h"
 
+#include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
-#include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 
 namespace {
@@ -39,7 +40,6 @@ void Connect(TMainForm &form)
     form.Repository()->TilePopupMenu = popups.SourceThumbnailPopupMenu();
     SetBackgroundMenu(*form.FilesView(), popups.FilesWindowPopupMenu());
     SetBackgroundMenu(*form.Repository(), popups.FilesWindowPopupMenu());
-    form.Repository()->Mask = TExtCollection::Instance().GetMask();
     TStripDrops::InstallRepositoryDrops(*form.Repository());
     form.Templates()->OnBeginTileDrag = [](TQVNodeIconView &tile) {
         TStripDrops::StartTileDrag(tile, QStringLiteral("Templates"));
@@ -75,9 +75,15 @@ void TMainForm::MarkUsedTiles()
     TQV_BrowseViewScrollBox *browser = GetActiveBrowserListViewScrollBox();
     if (!view || !browser) return;
     browser->ClearUsed();
+    // The project's files are listed once, not once a tile: a folder of
+    // thousands beside a project of hundreds. Names compare as the project
+    // compares them, lower-cased.
+    QSet<QString> used;
+    TPrjDataSaved &project = view->Project();
+    for (int i = 0; i < project.GetNodeCount(); ++i) used.insert(project.GetNode(i)->GetMediaFilePath().toLower());
     for (int i = 0; i < browser->GetTileCount(); ++i) {
         TQVNodeIconView *tile = browser->GetTile(i);
-        if (view->Project().ContainsMediaFile(tile->GetFileName())) {
+        if (used.contains(tile->GetFileName().toLower())) {
             tile->Used = true;
             tile->update();
         }

@@ -24,7 +24,6 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ClipboardPictures.h"
-#include "platform/graphics/Picture.h"
 #include "platform/ui/Prompts.h"
 
 #include <QAbstractItemView>
@@ -91,10 +90,10 @@ void TActionsDM::PasteBitmapAsImageNode()
 {
     TPrjView &view = GetPrjView();
     TPrjDataSaved &project = view.Project();
-    TPicture picture;
+    TBitmap picture;
     ClipboardPictures::Get(picture);
     std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &project.Properties(), &project);
-    static_cast<TImageNodeData &>(*node).SetPicture(picture.Bitmap());
+    static_cast<TImageNodeData &>(*node).SetPicture(picture);
     TUndoHandler::Instance().StoreProjectChange(CleanedCaption(QStringLiteral("PasteAction")), project,
                                                 view.CurrentIndex());
     std::vector<std::unique_ptr<TQVNodeData>> nodes;

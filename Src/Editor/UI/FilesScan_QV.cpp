@@ -1,21 +1,25 @@
 #include "Src/Editor/UI/FilesScan_QV.h"
 
+#include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/ImageNodeView_QV.h"
 #include "Src/Editor/Components/ThumbnailCache.h"
+#include "Src/Editor/Components/ThumbnailResults.h"
 #include "Src/Editor/JobLog_Prj.h"
 #include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/ChangeNotifier.h"
 #include "platform/ui/Idle.h"
-#include "platform/ui/MainThread.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <algorithm>
 
@@ -25,22 +29,33 @@ namespace {
 // painting never wait longer.
 constexpr qint64 kApplySliceMs = 4;
 
+constexpr uint32_t kWatchFilter =
+    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+
 }
 
 TFilesScan::TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owner)
     : QObject(owner), m_view(view), m_fileListBox(fileListBox), m_finder(std::make_unique<TqxFileFinder>()),
-      m_handler(new TParallelFilesFinderUpdateHandler(this)), m_wakePending(std::make_shared<std::atomic<bool>>(false))
+      m_handler(new TParallelFilesFinderUpdateHandler(this))
 {
     m_finder->Recurse = false;
     m_finder->Mask = TExtCollection::Instance().GetMask();
     m_finder->IsTerminating = [this] { return Terminating && Terminating(); };
     m_finder->OnFileFound = [this](TqxFileFinder &, const QString &path, const TFoundInfo &info) { FileFound(path, info); };
     m_handler->OnStartScan = [this] { Start(); };
+    // At most one comparison per settling time, also while another program
+    // keeps writing there.
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, [this] { UpdateByDifference(); });
 }
 
 TFilesScan::~TFilesScan()
 {
     m_finder->Stop();
+    CloseWatch();
+    // The notifier goes before the descriptor it listens to.
+    delete m_notify;
+    m_notify = nullptr;
     m_workers.reset();
 }
 
@@ -59,6 +74,17 @@ int ScanState() { return MainDM() ? MainDM()->ScanState : 0; }
 
 void TFilesScan::FolderTreeChange()
 {
+    // The tree reports also a refresh that left it where it was: the view
+    // keeps what it shows, and follows its folder's own changes by its watch.
+    if (m_scanned && (FolderPath ? FolderPath() : QString()) == m_folder) {
+        GetPrjJobLog()->LogAction(QStringLiteral("FolderTreeChange: the folder shown"), 3);
+        return;
+    }
+    Rescan();
+}
+
+void TFilesScan::Rescan()
+{
     // A scan that has only its finish left finishes first.
     if (Scanning() && ScanState() == 2) StepFinish();
     m_handler->Working = false;
@@ -71,6 +97,9 @@ void TFilesScan::Start()
     m_finder->Stop();
     m_view.ClearFocus();
     ++m_scanNumber;
+    ++m_startedScans;
+    CloseWatch();
+    m_updates.clear();
     if (m_workers) m_workers->NewBatch();
     SetScanning(true, 0);
     Idle::Wake();
@@ -80,6 +109,9 @@ void TFilesScan::Stop()
 {
     m_finder->Stop();
     ++m_scanNumber;
+    m_scanned = false;
+    CloseWatch();
+    m_updates.clear();
     if (m_workers) m_workers->NewBatch();
     SetScanning(false, 0);
     EndCursor();
@@ -103,6 +135,7 @@ bool TFilesScan::Step()
         return Scanning();
     case 1: {
         if ((Terminating && Terminating()) || m_handler->LocationChanged) {
+            m_scanned = false;
             SetScanning(false, 1);
             if (m_workers) m_workers->NewBatch();
             EndCursor();
@@ -139,6 +172,7 @@ void TFilesScan::StepSearch()
         SearchFolder(FolderPath ? FolderPath() : QString());
     } catch (...) {
         m_inSearch = false;
+        m_scanned = false;
         SetScanning(false, 0);
         EndCursor();
         throw;
@@ -147,6 +181,7 @@ void TFilesScan::StepSearch()
     // A new scan started while this one searched: it takes over from its
     // first state.
     if (scan != m_scanNumber || !Scanning()) return;
+    Watch();
     if (UpdateCounts) UpdateCounts();
     if (SetStatus) SetStatus(QStringLiteral("Loading thumbnail images..."));
     m_next = 0;
@@ -161,19 +196,12 @@ void TFilesScan::SearchFolder(const QString &path)
     m_fileListBox.clear();
     m_tiles.clear();
     m_remaining = 0;
-    if (!m_workers) {
-        m_workers = std::make_unique<TThumbnailWorkers>();
-        auto wake = m_wakePending;
-        m_workers->OnResult = [wake] {
-            if (!wake->exchange(true))
-                MainThread::Post([wake] {
-                    wake->store(false);
-                    Idle::Wake();
-                });
-        };
-    }
+    m_foundFolders.clear();
+    MakeWorkers();
     m_workers->NewBatch();
     m_folder = path;
+    // From here on the tree's reports of this folder start no other scan.
+    m_scanned = true;
     m_finder->Path = path;
     if (!path.isEmpty()) {
         m_finder->search(SortKind ? SortKind() : 0);
@@ -181,20 +209,38 @@ void TFilesScan::SearchFolder(const QString &path)
     if (SetStatus) SetStatus(QString());
 }
 
-void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
+void TFilesScan::MakeWorkers()
 {
-    m_fileListBox.addItem(path);
-    if (UpdateCounts) UpdateCounts();
+    if (m_workers) return;
+    m_workers = std::make_unique<TThumbnailWorkers>();
+    ThumbnailResults::WakeOnResults(*m_workers, this, [this] {
+        if (Scanning()) Idle::Wake();
+        else ApplyUpdates();
+    });
+}
+
+std::unique_ptr<TQVNodeIconView> TFilesScan::MakeTile(const QString &path, const TFoundInfo &info)
+{
     std::unique_ptr<TQVNodeIconView> tile;
     try {
         tile = TFilesView::CreateTileForFile(info);
     } catch (const Exception &e) {
         // A node file that cannot be read shows no tile; the scan goes on.
         GetPrjJobLog()->LogAction(QStringLiteral("No tile for %1: %2").arg(path, e.Message()), 1);
-        return;
+        return nullptr;
     }
     if (QDir(m_folder).relativeFilePath(path) != QFileInfo(path).fileName()) tile->SetRecursed(true);
     if (IsUsedFile && IsUsedFile(path)) tile->Used = true;
+    return tile;
+}
+
+void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
+{
+    m_fileListBox.addItem(path);
+    if (UpdateCounts) UpdateCounts();
+    if (m_finder->Recurse) m_foundFolders.insert(QFileInfo(path).absolutePath());
+    std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
+    if (!tile) return;
     TQVNodeIconView *added = m_view.AddTile(std::move(tile));
     m_tiles.push_back(TTileJob{added, false, false});
     ++m_remaining;
@@ -238,29 +284,149 @@ bool TFilesScan::HandOutJobs()
 
 bool TFilesScan::ApplyResults()
 {
-    QElapsedTimer slice;
-    slice.start();
-    int tag = -1;
-    TThumbnailResult result;
-    while (m_workers->TakeResult(tag, result)) {
-        if (tag >= 0 && tag < int(m_tiles.size()) && !m_tiles[size_t(tag)].Done) {
-            TTileJob &job = m_tiles[size_t(tag)];
-            job.Done = true;
-            --m_remaining;
-            m_jpegDecodes += result.JpegDecoded;
-            m_cacheHits += result.FromCache;
-            m_cacheWrites += result.Written;
-            if (!result.WriteError.isEmpty() && !m_writeFailureShown) {
-                // Once per scan, and outside the step (the box runs events).
-                m_writeFailureShown = true;
-                const QString text = TImageNodeIconView::CacheWriteFailedText(result.WriteError);
-                QTimer::singleShot(0, this, [text] { GetPrjMsgViewer().ShowError(text); });
-            }
-            if (job.Tile) job.Tile->ApplyThumbnail(result);
+    return ThumbnailResults::Take(*m_workers, kApplySliceMs, [this](int tag, TThumbnailResult &result) {
+        if (tag < 0) {
+            const auto it = m_updates.find(tag);
+            if (it == m_updates.end()) return;
+            const QPointer<TQVNodeIconView> tile = it->second;
+            m_updates.erase(it);
+            if (tile) tile->ApplyThumbnail(result);
+            return;
         }
-        if (slice.elapsed() >= kApplySliceMs) return true;
+        if (tag >= int(m_tiles.size()) || m_tiles[size_t(tag)].Done) return;
+        TTileJob &job = m_tiles[size_t(tag)];
+        job.Done = true;
+        --m_remaining;
+        m_jpegDecodes += result.JpegDecoded;
+        m_cacheHits += result.FromCache;
+        m_cacheWrites += result.Written;
+        if (!result.WriteError.isEmpty() && !m_writeFailureShown) {
+            // Once per scan, and outside the step (the box runs events).
+            m_writeFailureShown = true;
+            const QString text = TImageNodeIconView::CacheWriteFailedText(result.WriteError);
+            QTimer::singleShot(0, this, [text] { GetPrjMsgViewer().ShowError(text); });
+        }
+        if (job.Tile) job.Tile->ApplyThumbnail(result);
+    });
+}
+
+void TFilesScan::ApplyUpdates()
+{
+    if (!m_workers || Scanning()) return;
+    if (ApplyResults()) QTimer::singleShot(0, this, [this] { ApplyUpdates(); });
+}
+
+void TFilesScan::RequestThumbnail(TQVNodeIconView &tile)
+{
+    auto *image = qobject_cast<TImageNodeIconView *>(&tile);
+    if (!image) {
+        tile.LoadThumbnail();
+        return;
     }
-    return false;
+    MakeWorkers();
+    const int tag = --m_lastUpdateTag;
+    m_updates[tag] = &tile;
+    m_workers->Submit(tag, image->ThumbnailJob());
+}
+
+void TFilesScan::Watch()
+{
+    if (m_folder.isEmpty()) return;
+    if (!m_notifier) {
+        m_notifier = std::make_unique<TChangeNotifier>();
+        if (!m_notifier->IsValid()) return;
+        m_notify = new QSocketNotifier(m_notifier->Fd(), QSocketNotifier::Read, this);
+        connect(m_notify, &QSocketNotifier::activated, this, [this] { FolderChanged(); });
+    }
+    if (!m_notifier->IsValid()) return;
+    QSet<QString> folders = m_foundFolders;
+    folders.insert(m_folder);
+    for (const QString &folder : folders) {
+        if (m_watchedFolders.contains(folder)) continue;
+        const int handle = m_notifier->Add(QFile::encodeName(folder), kWatchFilter);
+        if (handle < 0) continue;
+        m_watches.push_back(handle);
+        m_watchedFolders.insert(folder);
+    }
+}
+
+void TFilesScan::CloseWatch()
+{
+    m_settle.stop();
+    if (!m_notifier) return;
+    for (int handle : m_watches) m_notifier->Close(handle);
+    m_watches.clear();
+    m_watchedFolders.clear();
+    // What was read before the watches closed is of the old folder.
+    m_notifier->Read();
+}
+
+void TFilesScan::FolderChanged()
+{
+    bool relevant = false;
+    for (const TChangeNotifier::TChange &change : m_notifier->Read())
+        if (change.Ends || TChangeNotifier::Matches(change, kWatchFilter)) relevant = true;
+    if (relevant && !m_watches.empty() && !m_settle.isActive()) m_settle.start(kSettleMs);
+}
+
+void TFilesScan::UpdateByDifference()
+{
+    if (!m_scanned || m_folder.isEmpty()) return;
+    // A scan on its way shows what it finds; the changes wait for its end.
+    if (Scanning() || m_inSearch) {
+        m_settle.start(kSettleMs);
+        return;
+    }
+    TqxFileFinder finder;
+    finder.Path = m_folder;
+    finder.Mask = m_finder->Mask;
+    finder.Recurse = m_finder->Recurse;
+    // No events run inside: the view stays as the comparison left it.
+    finder.OnProcessMessages = [] {};
+    finder.search(SortKind ? SortKind() : 0);
+    ++m_folderUpdates;
+
+    QHash<QString, int> found;
+    for (int i = 0; i < finder.GetFoundCount(); ++i) {
+        found.insert(finder.GetFoundFile(i), i);
+        // Subfolders that came are watched from now on.
+        if (finder.Recurse) m_foundFolders.insert(QFileInfo(finder.GetFoundFile(i)).absolutePath());
+    }
+    Watch();
+    bool placesChanged = false;
+    QHash<QString, TQVNodeIconView *> shown;
+    for (int i = m_view.GetTileCount() - 1; i >= 0; --i) {
+        TQVNodeIconView *tile = m_view.GetTile(i);
+        const QString file = tile->Node() ? tile->Node()->FileName() : QString();
+        if (found.contains(file)) {
+            shown.insert(file, tile);
+            continue;
+        }
+        m_view.RemoveTile(i, false);
+        placesChanged = true;
+    }
+    int place = 0;
+    for (int i = 0; i < finder.GetFoundCount(); ++i) {
+        const TFoundInfo &info = finder.GetFound(i);
+        if (TQVNodeIconView *tile = shown.value(info.Path)) {
+            place = m_view.IndexOfTile(tile) + 1;
+            if (tile->FileTime != info.LastWriteTime || tile->FileSize != info.Size) {
+                tile->SetFileInfo(info.LastWriteTime, info.Size);
+                RequestThumbnail(*tile);
+            }
+            continue;
+        }
+        std::unique_ptr<TQVNodeIconView> tile = MakeTile(info.Path, info);
+        if (!tile) continue;
+        TQVNodeIconView *added = m_view.InsertTile(place++, std::move(tile), false);
+        placesChanged = true;
+        RequestThumbnail(*added);
+    }
+    if (placesChanged) m_view.Relayout();
+    m_fileListBox.clear();
+    for (int i = 0; i < finder.GetFoundCount(); ++i) m_fileListBox.addItem(finder.GetFoundFile(i));
+    if (UpdateCounts) UpdateCounts();
+    if (placesChanged && UpdateUI) UpdateUI();
 }
 
 void TFilesScan::StepFinish()

@@ -7,6 +7,13 @@
 // view first, and applies the results in slices of a few milliseconds, so
 // the window stays live; a new folder cancels the jobs and drops late
 // results; state 1 ends when every tile has its result.
+//
+// A scanned folder is watched: files that come, go or are written there
+// change the view by difference once things settle (tiles come and go, a
+// rewritten file gets its thumbnail again), without a scan, so selection,
+// scroll position and the thumbnails made stay. A folder tree report that
+// leaves the tree on the folder shown starts no scan either; Rescan (the
+// Refresh command) always does.
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
@@ -14,13 +21,17 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 
-#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class QListWidget;
+class QSocketNotifier;
+class TChangeNotifier;
 class TFilesView;
 class TQVNodeIconView;
 
@@ -41,8 +52,12 @@ public:
     std::function<bool(const QString &)> IsUsedFile; // a media file of the open project
     std::function<bool()> Terminating;
 
-    // The tree's folder changed: a running search ends, a new scan starts.
+    // The folder tree reports its folder: a folder other than the one shown
+    // (or one whose scan was stopped) ends a running search and starts a new
+    // scan; the folder shown stays as it is.
     void FolderTreeChange();
+    // The folder shown is scanned again from the start.
+    void Rescan();
     // Starts a scan of the tree's folder from state 0.
     void Start();
     // Stops the finder and the thumbnails; the scan ends without finishing.
@@ -60,8 +75,18 @@ public:
     int Workers() const { return m_workers ? m_workers->Count() : 0; }
     // Scans that reached their finish since the program started.
     int FinishedScans() const { return m_finishedScans; }
+    // Scans started since the program started (a scan that starts while
+    // another runs restarts it).
+    int StartedScans() const { return m_startedScans; }
     // Called once a scan has finished (state 2).
     std::function<void()> OnFinished;
+    // The folders watched for changes of the folder shown.
+    int WatchedFolders() const { return int(m_watches.size()); }
+    // Changes of the folder shown applied to the view since the program
+    // started (each a comparison of the view with the folder).
+    int FolderUpdates() const { return m_folderUpdates; }
+    // How long a change settles before the view follows it.
+    static constexpr int kSettleMs = 300;
 
 private:
     struct TTileJob {
@@ -74,8 +99,22 @@ private:
     void StepFinish();
     void SearchFolder(const QString &path);
     void FileFound(const QString &path, const TFoundInfo &info);
+    // The tile of a found file, marked as the view shows it; none for a node
+    // file that cannot be read.
+    std::unique_ptr<TQVNodeIconView> MakeTile(const QString &path, const TFoundInfo &info);
+    void MakeWorkers();
     // Applies waiting results for a few milliseconds; true when some remain.
     bool ApplyResults();
+    // Results for the tiles a folder change touched (no scan running).
+    void ApplyUpdates();
+    void Watch();
+    void CloseWatch();
+    void FolderChanged();
+    // The view made like the folder: tiles of files gone go, new files get
+    // tiles after the file found before them, rewritten files their
+    // thumbnail again.
+    void UpdateByDifference();
+    void RequestThumbnail(TQVNodeIconView &tile);
     // Hands out jobs while workers are free; true when jobs remain to hand out.
     bool HandOutJobs();
     bool Submit(int index);
@@ -86,9 +125,20 @@ private:
     std::unique_ptr<TqxFileFinder> m_finder;
     TParallelFilesFinderUpdateHandler *m_handler;
     std::unique_ptr<TThumbnailWorkers> m_workers;
-    std::shared_ptr<std::atomic<bool>> m_wakePending;
     std::vector<TTileJob> m_tiles;
+    // Thumbnails asked for after a folder change, by their (negative) tags.
+    std::map<int, QPointer<TQVNodeIconView>> m_updates;
+    int m_lastUpdateTag = 0;
     QString m_folder;
+    // m_folder was searched by a scan that was not stopped.
+    bool m_scanned = false;
+    QSet<QString> m_foundFolders;
+    std::unique_ptr<TChangeNotifier> m_notifier;
+    QSocketNotifier *m_notify = nullptr;
+    std::vector<int> m_watches;
+    QSet<QString> m_watchedFolders;
+    QTimer m_settle;
+    int m_folderUpdates = 0;
     int m_next = 0;      // first tile not yet handed out in list order
     int m_remaining = 0; // tiles without their result
     unsigned m_scanNumber = 0;
@@ -99,4 +149,5 @@ private:
     qint64 m_lastScanMs = 0;
     int m_jpegDecodes = 0, m_cacheHits = 0, m_cacheWrites = 0;
     int m_finishedScans = 0;
+    int m_startedScans = 0;
 };

@@ -15,9 +15,9 @@ namespace FolderCommands {
 void Refresh(TMainForm &form)
 {
     form.FolderTree()->Refresh();
-    // The tree keeps its selection when it survives the refresh and then
-    // reports no change: the Files view is filled again all the same.
-    form.FolderTreeChange();
+    // The tree keeps its folder when it survives the refresh, which starts
+    // no scan: the Files view is filled again all the same.
+    form.Scan().Rescan();
 }
 
 void GotoSubFolder(TMainForm &form)

@@ -64,7 +64,8 @@ public:
         const QString stored = Paths::ToSlashes(path);
         const qsizetype slash = stored.lastIndexOf(u'/');
         QString file = Paths::FileName(path);
-        if (!Prompts::OpenFile(file, TExtCollection::ToQtFilter(TExtCollection::Instance().GetPictureFilter()),
+        // Any kind of media file can be missing: a slide's picture, a sound.
+        if (!Prompts::OpenFile(file, TExtCollection::ToQtFilter(TExtCollection::Instance().GetFilter(false, true)),
                                slash > 0 ? stored.left(slash) : QString()))
             return QString();
         return file;

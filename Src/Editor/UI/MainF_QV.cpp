@@ -49,6 +49,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -142,7 +143,7 @@ TMainForm::TMainForm()
     SetThumbnailSize(size.width(), size.height());
 
     connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (isVisible() && !m_closing) UpdateUI();
+        if (isVisible() && !m_closing) UpdateUISoon();
     });
     SetStatusText(QStringLiteral("Initializing..."));
 }
@@ -340,8 +341,19 @@ void TMainForm::UpdateCounts()
     m_statusBar->SetCountText(text);
 }
 
+void TMainForm::UpdateUISoon()
+{
+    if (m_uiUpdateDue) return;
+    m_uiUpdateDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_uiUpdateDue && !m_closing) UpdateUI();
+        m_uiUpdateDue = false;
+    });
+}
+
 void TMainForm::UpdateUI()
 {
+    m_uiUpdateDue = false;
     if (!isVisible()) return;
     TMainDM *dm = MainDM();
     const bool projectOpen = dm && dm->GetPrjView();

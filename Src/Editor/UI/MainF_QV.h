@@ -46,6 +46,9 @@ public:
 
     // Caption, Project menu, counts; only while the window is visible.
     void UpdateUI();
+    // The same once the program is next idle: a thousand tiles selected in
+    // a row update the commands once.
+    void UpdateUISoon();
     // The counts text of the status bar.
     void UpdateCounts();
     // 1 by name, 6 by number, 2 by extension, 3 by size, 4 by date created,
@@ -141,6 +144,7 @@ private:
 
     bool m_shown = false;
     bool m_closing = false;
+    bool m_uiUpdateDue = false;
     bool m_initFailed = false;
     TqxFormViewController *m_formViewController = nullptr;
     TMRUFileList *m_recentFiles = nullptr;

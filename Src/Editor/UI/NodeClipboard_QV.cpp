@@ -19,13 +19,23 @@ namespace NodeClipboard {
 namespace {
 const QString kNodes = QStringLiteral("Nodes");
 const QString kCount = QStringLiteral("Count");
+
+// The nodes' text says which format it is in, as a project file does: a
+// text without it is read as a file of the oldest format, whose transitions
+// and fonts a reader converts.
+class TClipboardWriter : public TPrjIniFileSaver {
+public:
+    using TPrjIniFileSaver::TPrjIniFileSaver;
+    void WriteFileVersion() { Ini().WriteInteger(QStringLiteral("Settings"), QStringLiteral("Version"), TPrjData::FileVersion); }
+};
 }
 
 QByteArray WriteNodes(const QList<TQVNodeData *> &nodes, const QString &helperFile)
 {
     {
-        TPrjIniFileSaver saver(helperFile);
+        TClipboardWriter saver(helperFile);
         saver.OpenFile();
+        saver.WriteFileVersion();
         for (int i = 0; i < nodes.size(); ++i) saver.SaveNode(*nodes[i], i);
         saver.WriteNodeCount(static_cast<int>(nodes.size()));
         saver.CloseFile();
@@ -52,7 +62,8 @@ std::unique_ptr<TPrjDataSaved> ReadNodes(const QByteArray &bytes, const QString 
         throw EReadError(QStringLiteral("The clipboard holds no slides that can be pasted"));
     AtomicFile::Write(helperFile, text);
     auto loaded = std::make_unique<TPrjDataSaved>();
-    loaded->LoadFromIniFile(helperFile, true);
+    // Nodes are pasted as they were copied: nothing of them is converted.
+    loaded->LoadFromIniFile(helperFile, false);
     if (loaded->GetNodeCount() == 0)
         throw EReadError(QStringLiteral("The clipboard holds no slides that can be pasted"));
     return loaded;

@@ -1,11 +1,12 @@
 #pragma once
 // Slides on the clipboard, between the editor's own lists and between two
 // running editors. A copy writes the nodes, numbered from 0 in the order
-// given, into the clipboard helper file with the project-file writer (no
-// project settings, no styles) and puts the file's bytes on the clipboard
+// given, into the clipboard helper file with the project-file writer (of
+// the project settings only the format version, no styles) and puts the file's bytes on the clipboard
 // under the nodes format; the window system's clipboard hands them to any
 // other editor. A paste writes the bytes it gets back into the helper file
-// and reads them with the project reader.
+// and reads them with the project reader, converting nothing: a pasted
+// slide has every setting it had when it was copied.
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -1,9 +1,8 @@
 #include "Src/Editor/UI/PrjViewThumbnails_QV.h"
 
 #include "Src/Editor/Components/ImageNodeView_QV.h"
-#include "platform/ui/MainThread.h"
+#include "Src/Editor/Components/ThumbnailResults.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 TStripThumbnails::TStripThumbnails(QObject *owner) : QObject(owner) {}
@@ -15,16 +14,7 @@ void TStripThumbnails::Request(TImageNodeIconView &tile)
     if (!m_workers) {
         m_workers = std::make_unique<TThumbnailWorkers>();
         m_workers->NewBatch();
-        QPointer<TStripThumbnails> self(this);
-        auto wake = m_wakePending;
-        // One wake-up at a time: the apply takes every result waiting.
-        m_workers->OnResult = [self, wake] {
-            if (!wake->exchange(true))
-                MainThread::Post([self, wake] {
-                    wake->store(false);
-                    if (self) self->ScheduleApply();
-                });
-        };
+        ThumbnailResults::WakeOnResults(*m_workers, this, [this] { ScheduleApply(); });
     }
     const int tag = m_nextTag++;
     m_tiles[tag] = &tile;
@@ -45,19 +35,11 @@ void TStripThumbnails::ScheduleApply()
 bool TStripThumbnails::ApplyResults(int sliceMs)
 {
     if (!m_workers) return false;
-    QElapsedTimer slice;
-    slice.start();
-    int tag = -1;
-    TThumbnailResult result;
-    while (m_workers->TakeResult(tag, result)) {
+    return ThumbnailResults::Take(*m_workers, sliceMs, [this](int tag, TThumbnailResult &result) {
         auto it = m_tiles.find(tag);
-        if (it != m_tiles.end()) {
-            QPointer<TQVNodeIconView> tile = it->second;
-            m_tiles.erase(it);
-            if (tile) tile->ApplyThumbnail(result);
-        }
-        result = TThumbnailResult();
-        if (slice.elapsed() >= sliceMs) return true;
-    }
-    return false;
+        if (it == m_tiles.end()) return;
+        QPointer<TQVNodeIconView> tile = it->second;
+        m_tiles.erase(it);
+        if (tile) tile->ApplyThumbnail(result);
+    });
 }

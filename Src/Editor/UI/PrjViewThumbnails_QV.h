@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <map>
 #include <memory>
 
@@ -38,5 +37,4 @@ private:
     std::unique_ptr<TThumbnailWorkers> m_workers;
     std::map<int, QPointer<TQVNodeIconView>> m_tiles;
     int m_nextTag = 0;
-    std::shared_ptr<std::atomic<bool>> m_wakePending = std::make_shared<std::atomic<bool>>(false);
 };

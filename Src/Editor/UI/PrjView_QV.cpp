@@ -324,30 +324,53 @@ void TPrjView::InsertSelectedBrowserTiles(TQV_ListViewScrollBox &browser, int po
     browser.setFocus(Qt::OtherFocusReason);
 }
 
+std::vector<int> TPrjView::OrderAfterMove(int position) const
+{
+    const int count = TileCount();
+    position = std::clamp(position, 0, count);
+    std::vector<int> before, block, after;
+    for (int i = 0; i < count; ++i) {
+        if (m_tiles[size_t(i)]->Selected()) block.push_back(i);
+        else (i < position ? before : after).push_back(i);
+    }
+    before.insert(before.end(), block.begin(), block.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+bool TPrjView::MoveChangesOrder(int position) const
+{
+    const std::vector<int> order = OrderAfterMove(position);
+    for (int i = 0; i < int(order.size()); ++i)
+        if (order[size_t(i)] != i) return true;
+    return false;
+}
+
 void TPrjView::MoveSelectedTo(int position)
 {
     const TChange change(*this);
-    std::vector<int> indexes;
-    for (int i = 0; i < TileCount(); ++i)
-        if (m_tiles[size_t(i)]->Selected()) indexes.push_back(i);
-    m_listView->ClearFocus();
-    const int n = int(indexes.size());
-    int offset = 0;
-    for (int k = 0; k < n; ++k) {
-        const int b = indexes[size_t(k)] + offset;
-        if (b < position) {
-            MoveTile(b, position - 1);
-            // The slides between moved one place back.
-            if (k + 1 < n && indexes[size_t(k + 1)] + offset < position) --offset;
-        } else {
-            MoveTile(b, position);
-            // The next slide goes after this one, also when this one stayed
-            // where it was (it stood at the drop point).
-            ++position;
+    const std::vector<int> order = OrderAfterMove(position);
+    std::vector<TQVNodeIconView *> wanted;
+    int first = -1, n = 0;
+    for (int i = 0; i < int(order.size()); ++i) {
+        TQVNodeIconView *tile = m_tiles[size_t(order[size_t(i)])];
+        wanted.push_back(tile);
+        if (tile->Selected()) {
+            if (first < 0) first = i;
+            ++n;
         }
     }
+    if (n == 0) return;
+    m_listView->ClearFocus();
+    // Each place in turn takes its slide from further on: the places before
+    // it are final.
+    for (int i = 0; i < int(wanted.size()); ++i) {
+        int from = i;
+        while (m_tiles[size_t(from)] != wanted[size_t(i)]) ++from;
+        if (from != i) MoveTile(from, i);
+    }
     Relayout();
-    for (int j = 0; j < n; ++j) m_listView->FocusItem(position - n + j, false, Qt::NoModifier, true);
+    for (int j = 0; j < n; ++j) m_listView->FocusItem(first + j, false, Qt::NoModifier, true);
 }
 
 void TPrjView::Relayout()

@@ -79,9 +79,15 @@ public:
     // after music plays on the second channel. Returns the tile.
     TQVNodeIconView *InsertFile(const QString &file, int position, bool relayout);
     // Moves the selected slides to the drop position (an arrow's Tag), as
-    // one block in their order; the block is selected and its last slide
-    // focused.
+    // one block in their order: the unselected slides before the position,
+    // the block, the unselected slides from the position on. The block is
+    // selected and its last slide focused; a move that changes no place
+    // leaves the project as it was.
     void MoveSelectedTo(int position);
+    // The slides' current indexes in the order MoveSelectedTo(position) gives.
+    std::vector<int> OrderAfterMove(int position) const;
+    // Whether MoveSelectedTo(position) changes the order.
+    bool MoveChangesOrder(int position) const;
 
     // Lays the strip out with the preferences' tiles per row in the list's
     // width.

@@ -2,12 +2,11 @@
 
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/JobLog_Prj.h"
 #include "Src/Pool/FastIniFile.h"
-#include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixFileFinder.h"
-#include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 
@@ -15,7 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-TRepository::TRepository(QWidget *parent) : TQV_BrowseViewScrollBox(parent)
+TRepository::TRepository(QWidget *parent) : TQV_BrowseViewScrollBox(parent), Mask(TExtCollection::Instance().GetMask())
 {
     setObjectName(QStringLiteral("Repository"));
     QDir().mkpath(Folder());
@@ -76,9 +75,6 @@ bool TRepository::RecycleTileFiles(TQVNodeIconView &tile, bool)
     // Only the file in the repository is the repository's; the picture a
     // node file names is the user's.
     const QString nodeFile = tile.Node() ? tile.Node()->FileName() : QString();
-    if (nodeFile.isEmpty() || !QFileInfo::exists(nodeFile)) return true;
-    if (!RecycleFile(nodeFile, false))
-        GetQxError().ProgramError(QStringLiteral("Could'nt delete thumbnail file."),
-                                  QStringLiteral("TQV_BrowseViewScrollBox.DeleteItem"));
+    if (!nodeFile.isEmpty() && QFileInfo::exists(nodeFile)) RecycleNodeFile(nodeFile);
     return true;
 }

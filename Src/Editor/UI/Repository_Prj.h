@@ -20,8 +20,9 @@ public:
     // at 0).
     static int NextRepositoryNumber();
 
-    // The files the repository lists (the Files view's mask).
-    QString Mask = QStringLiteral("*.qvn");
+    // The files the repository lists: those the Files view lists, node files
+    // among them.
+    QString Mask;
 
     // Lists the repository folder (once: Loaded is set).
     void LoadRepository();

@@ -299,6 +299,11 @@ void TStripDrops::MoveDraggedTiles()
     if (!view || !tile) return;
     // The dragged tile is one of the strip's (a fatal error otherwise).
     view->FindIndex(tile);
+    // A drop that changes no place is no change of the project.
+    if (!view->MoveChangesOrder(DragTargetPosition)) {
+        view->MoveSelectedTo(DragTargetPosition);
+        return;
+    }
     TUndoHandler::Instance().StoreState(QStringLiteral("Drag-move within project"), view->Project(),
                                         view->CurrentIndex());
     view->MoveSelectedTo(DragTargetPosition);

@@ -14,6 +14,8 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
+#include "Src/Editor/UI/PrjViewThumbnails_QV.h"
+#include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
@@ -117,18 +119,28 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
     auto *main = qobject_cast<TMainForm *>(&MainWindow());
     if (command == QLatin1String("message")) {
         Messages::PostMessage(&MainWindow(), WM_USER + static_cast<uint32_t>(args.value(0).toInt()));
+    } else if (command == QLatin1String("status")) {
+        // What a command reports once it is done (a drag ends inside its own
+        // event loop, after the drop reached its target): waited for, not
+        // guessed at with a fixed time.
+        const QString text = line.section(u' ', 1).trimmed();
+        const QStringList panels = StatusPanels();
+        if (!panels.contains(text)) {
+            if (LineAge() < 60000) return Step::Again;
+            Fail(QStringLiteral("time-out"));
+            return Step::Done;
+        }
+        Log(line);
+        Log(QStringLiteral("status=") + panels.join(u'|'));
+        return Step::Done;
     } else if (command == QLatin1String("state")) {
         QStringList menus;
         if (main)
             for (QAction *a : main->menuBar()->actions())
                 if (a->isVisible()) menus << a->text();
-        QStringList panels;
-        for (int i = 0; i < 4; ++i)
-            if (auto *panel = MainWindow().findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i)))
-                panels << panel->text();
         Log(QStringLiteral("title=") + MainWindow().windowTitle());
         Log(QStringLiteral("menus=") + menus.join(u'|'));
-        Log(QStringLiteral("status=") + panels.join(u'|'));
+        Log(QStringLiteral("status=") + StatusPanels().join(u'|'));
         Log(QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()));
         QStringList recent;
         if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
@@ -152,7 +164,11 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         }
         Log(line);
         m_scansBefore = main->Scan().FinishedScans();
+        const QString before = main->FolderPath();
         main->SetFolder(path);
+        // The tree left on the folder it shows starts no scan; the script's
+        // "folder" always does, so that "scanned" has one to wait for.
+        if (main->FolderPath() == before) main->Scan().Rescan();
         return Step::Done;
     } else if (command == QLatin1String("scanned") && main) {
         // Waits for the scan the last "folder" started (or any running one).
@@ -281,6 +297,14 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
     return Step::Done;
 }
 
+QStringList TEditorScript::StatusPanels()
+{
+    QStringList panels;
+    for (int i = 0; i < 4; ++i)
+        if (auto *panel = MainWindow().findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))) panels << panel->text();
+    return panels;
+}
+
 QAction *TEditorScript::CommandAction(const QString &name)
 {
     TActionsDM *actions = ActionsDM();
@@ -319,7 +343,14 @@ QString TEditorScript::ViewerLine()
         .arg(shown.height());
 }
 
-bool TEditorScript::Busy() { return MainDM() && MainDM()->Scanning; }
+bool TEditorScript::Busy()
+{
+    TMainDM *dm = MainDM();
+    if (!dm) return false;
+    // The strip's pictures come from worker threads too.
+    TPrjView *strip = dm->GetPrjView();
+    return dm->Scanning || (strip && strip->Thumbnails().Pending() > 0);
+}
 
 namespace TestScript {
 

@@ -5,13 +5,16 @@
 // and the test script (PICTAVIO_TEST_SCRIPT; platform/ui/TestScript.h) that
 // both programs share, with the editor's own commands:
 //   message N     posts window message WM_USER + N to the main window
+//   status TEXT   waits until a panel of the status bar reads TEXT (60 s at
+//                 most), then logs the panels as "state" does
 //   state         logs the title, the visible menus, the status panels, the
 //                 display's bits per pixel with the program palette's size,
 //                 and the items of File > Reopen
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
-//   folder PATH   the folder tree goes there (which starts the Files scan);
-//                 without a path, logs "folder=" and the tree's folder
+//   folder PATH   the folder tree goes there and the Files scan starts (also
+//                 when the tree showed PATH already); without a path, logs
+//                 "folder=" and the tree's folder
 //   scanned [MS]  waits for the Files scan (60 s unless given) and logs
 //                 "scanned N tiles in T ms"
 //   tiles VIEW    logs the tiles of Files, Templates, Repository or Strip:
@@ -38,7 +41,7 @@
 // enabling brought up to date first, then the preview window's commands,
 // then the main window's own items (the
 // recent projects are MRUItem1, MRUItem2, ...); "quiet" waits for the Files
-// scan.
+// scan and the strip's thumbnails.
 //
 // The script is the editor's own: once read, the variable leaves the
 // environment, so that a program the editor starts (the replayer shares the
@@ -60,6 +63,7 @@ protected:
 
 private:
     static QString ViewerLine();
+    QStringList StatusPanels();
     int m_scansBefore = 0;
     // The file of the "focus" line in progress.
     QString m_focusFile;

@@ -147,6 +147,36 @@ TEST_F(PrjDataTest, MissingMediaAreOfferedForRelocation)
     EXPECT_EQ(project.Properties().ValueByName("LogoMaskFileName")->GetStr(), QString("C:\\logos\\mask.bmp"));
 }
 
+// Opening a project changes nothing: a logo stored by its bare name (as the
+// writer stores a file beside the project) or by a path of another system
+// whose file lies beside the project is only spelled out. A logo the user
+// picks anew is a change to save.
+TEST_F(PrjDataTest, ALogoBesideTheProjectOpensUnmodifiedOnePickedAnewMarksIt)
+{
+    Write("logo.bmp", "bmp");
+    const QString picked = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/other.bmp", "bmp");
+    const struct {
+        const char *stored;
+        QString opened;
+        bool modified;
+    } cases[] = {{"logo.bmp", dir + "/logo.bmp", false},
+                 {"C:\\logos\\logo.bmp", dir + "/logo.bmp", false},
+                 {"/gone/logo.bmp", picked, true}};
+    for (const auto &c : cases) {
+        RecordingEditorHooks hooks;
+        if (c.modified) hooks.AnswerMediaFile(picked);
+        const QString file = Write("show.qvp", QByteArray("[Settings]\nVersion=3\nUseCustomLogo=1\nLogoImageFileName=\"") +
+                                                   c.stored + "\"\n[Nodes]\nCount=0\n");
+        TPrjData project;
+        project.SetNotifyChanges(true); // the project open in the editor
+        project.LoadFromIniFile(file, true);
+        EXPECT_EQ(project.Properties().ValueByName("LogoImageFileName")->GetStr(), c.opened) << c.stored;
+        EXPECT_EQ(project.IsModified(), c.modified) << c.stored;
+        EXPECT_EQ(hooks.Calls().contains("ShowModified"), c.modified) << c.stored << hooks.Calls().join(", ").toStdString();
+        project.SetNotifyChanges(false);
+    }
+}
+
 // Nodes with their files in the project's folder, enough for the load to
 // list the folder, and after each block of them a node whose file is of
 // another kind: each is still found, or found missing and asked for, as a

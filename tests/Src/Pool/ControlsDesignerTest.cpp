@@ -1,5 +1,7 @@
 #include "Src/Pool/quorixControlsDesigner.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -56,7 +58,7 @@ struct Surface {
         root = new Box(&window, {0, 0, 400, 300});
         child = new Box(root, {50, 50, 100, 50});
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, TestEnv::kHangMs));
         designer.OnMoving = [this](TqxControlsDesigner &) { ++moving; };
         designer.OnMoved = [this](TqxControlsDesigner &) { ++moved; };
         designer.OnResizing = [this](TqxControlsDesigner &) { ++resizing; };

@@ -17,7 +17,7 @@ TEST(ShellExecuteFile, StartsAProgramWithItsParametersInTheFolder)
     const QString program = dir + "/maker";
     ASSERT_TRUE(QFile::copy("/usr/bin/touch", program));
     EXPECT_EQ(ShellExecuteFile(program, "\"a b.txt\" c.txt", dir), SE_OK);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir + "/a b.txt") && QFileInfo::exists(dir + "/c.txt"); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir + "/a b.txt") && QFileInfo::exists(dir + "/c.txt"); }, TestEnv::kHangMs));
 }
 
 TEST(ShellExecuteFile, MissingFileIsReported)

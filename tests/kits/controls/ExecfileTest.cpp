@@ -167,7 +167,7 @@ TEST_F(ExecFileTest, StartingWithoutWaitReturnsWhileTheChildRuns)
     ASSERT_TRUE(exec.Execute());
     EXPECT_FALSE(QFileInfo::exists(marker));
     EXPECT_GT(exec.ProcessId(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, TestEnv::kHangMs));
 }
 
 TEST_F(ExecFileTest, IdlePriorityLowersTheChildsScheduling)
@@ -182,7 +182,7 @@ TEST_F(ExecFileTest, IdlePriorityLowersTheChildsScheduling)
         exec.WaitStyle = wSuspend;
         exec.Priority = pcIdle;
         ASSERT_TRUE(exec.Execute());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, TestEnv::kHangMs));
         EXPECT_EQ(TestEnv::ReadFile(record).trimmed(), "19") << wait;
     }
 }

@@ -104,7 +104,7 @@ TEST(FormState, FullScreenAndBack)
 {
     Form f;
     f.window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f.window, TestEnv::kHangMs));
     const Qt::WindowFlags flags = f.window.windowFlags();
     f.controller->SetFullScreen(true);
     EXPECT_TRUE(f.controller->FullScreen());

@@ -98,7 +98,7 @@ TEST_F(HelpRouterTest, AWindowsOwnFileWinsAndHelpfileWinsOverBoth)
     AppHelp::SetWindowHelpFile(&form, "/forms/Form.hlp");
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, TestEnv::kHangMs));
 
     AppHelp::HelpCommand(HELP_CONTENTS, 0);
     router->Helpfile = "/over/All";

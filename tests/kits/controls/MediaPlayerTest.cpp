@@ -31,7 +31,7 @@ struct Notes {
             at << clock.elapsed();
         };
     }
-    bool WaitForCount(int n) { return QTest::qWaitFor([&] { return values.size() >= n; }, 15000); }
+    bool WaitForCount(int n) { return QTest::qWaitFor([&] { return values.size() >= n; }, TestEnv::kHangMs); }
 };
 
 class MediaPlayer : public ::testing::Test {
@@ -149,7 +149,7 @@ TEST_F(MediaPlayer, OneShotOptionsApplyToTheNextCommandOnly)
     player->SetNotify(false);
     player->Play();
     EXPECT_NEAR(double(player->GetPosition()), 600.0, 60.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetMode() == mpStopped; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetMode() == mpStopped; }, TestEnv::kHangMs));
     EXPECT_GE(notes.clock.elapsed(), 1200);
     QTest::qWait(100);
     EXPECT_EQ(notes.values.size(), 1);
@@ -229,7 +229,7 @@ TEST(MediaPlayerChannel, ABackendFailureWhilePlayingNotifiesFailureWithItsText)
     player.Play();
     channel->Fail("Internal data stream error.");
     EXPECT_TRUE(values.isEmpty()); // posted, not called from inside the backend
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !values.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !values.isEmpty(); }, TestEnv::kHangMs));
     EXPECT_EQ(values, QList<int>{nvFailure});
     EXPECT_EQ(player.ErrorMessage(), "Internal data stream error.");
     EXPECT_EQ(player.GetMode(), mpStopped);
@@ -247,7 +247,7 @@ TEST(MediaPlayerChannel, ABackendFailureWhilePlayingNotifiesFailureWithItsText)
     player.Play();
     player.FileName = "/sounds/b.wav";
     player.Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return values.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return values.size() == 2; }, TestEnv::kHangMs));
     EXPECT_EQ(values[1], nvAborted);
 }
 

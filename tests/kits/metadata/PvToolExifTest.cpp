@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 TEST(PvToolExif, ListsTagsAndSetsTheComment)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -44,6 +48,18 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
     TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
                     .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
+}
+
+// A named pipe without a writer: writing fields into it would first read it
+// for ever. It is refused at once and nothing waits.
+TEST(PvToolExif, IptcFieldsAreNotWrittenIntoAPipe)
+{
+    const QString pipe = TestEnv::MakeTempDir() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    int code = 0;
+    const QString out = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), pipe, QStringLiteral("City=X")}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out, QStringLiteral("not written: Cannot open file \"%1\". Not a regular file\n").arg(pipe));
 }
 
 TEST(PvToolExif, XmlOfValuesWithEveryByteIsWellFormed)

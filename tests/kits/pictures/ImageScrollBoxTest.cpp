@@ -45,13 +45,18 @@ class Box : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_kitWasStarted = PictureKit::Started();
         PictureKit::Start();
         m_parent.resize(400, 400);
         box = new TImageScrollBox(&m_parent);
         box->resize(200, 200);
         m_parent.show();
     }
-    void TearDown() override { PictureKit::Stop(); }
+    void TearDown() override
+    {
+        if (!m_kitWasStarted) PictureKit::Stop();
+    }
+    bool m_kitWasStarted = false;
 
     void Show(const TDibGraphic &p)
     {

@@ -223,6 +223,7 @@ TEST(JpegGraphic, SingleImageFormat)
 
 TEST(JpegGraphic, KitAndFrameworkEachHaveTheirJpegClass)
 {
+    const bool wasStarted = PictureKit::Started();
     PictureKit::Start();
     EXPECT_EQ(GetGraphicClass("Photo.Jpg"), &TJpegGraphic::StaticClass());
     EXPECT_EQ(GetGraphicClass("jpeg"), &TJpegGraphic::StaticClass());
@@ -241,6 +242,7 @@ TEST(JpegGraphic, KitAndFrameworkEachHaveTheirJpegClass)
 
     PictureKit::Stop();
     EXPECT_EQ(TPicture::GraphicClassFor("x.jpg"), nullptr);
+    if (wasStarted) PictureKit::Start();
 }
 
 TEST(JpegGraphic, FileOfTooManyScansIsRefused)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // Stand-ins for format classes: they read nothing.
@@ -31,6 +35,7 @@ class Registry : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_wasStarted = PictureKit::Started();
         PictureKit::Start();
         ClearGraphicFormats(); // the stand-ins alone in the kit's list
         RegisterGraphicFormat<TTiffStandIn>("TIF", "TIFF file");
@@ -39,7 +44,13 @@ protected:
         RegisterGraphicFormat<TJpegStandIn>("JPEG", "JPEG");
         RegisterGraphicFormat<TPcxStandIn>("PCX", "ZSoft PC Paintbrush");
     }
-    void TearDown() override { PictureKit::Stop(); }
+    // The kit as the test found it, with its own formats.
+    void TearDown() override
+    {
+        PictureKit::Stop();
+        if (m_wasStarted) PictureKit::Start();
+    }
+    bool m_wasStarted = false;
 };
 
 }
@@ -133,6 +144,7 @@ TEST_F(Registry, RegistrationsKeepTheirOrderAndDescriptions)
 
 TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
 {
+    const bool wasStarted = PictureKit::Started();
     PictureKit::Start();
     PictureKit::Start();
     EXPECT_TRUE(PictureKit::Started());
@@ -149,4 +161,30 @@ TEST(PictureKit, StartTakesTheClipboardBitmapAndStopGivesEverythingBack)
     // The kit's list starts again from the kit's own registrations.
     for (const TKitFormat &f : GraphicFormats()) EXPECT_NE(f.Class, &TPcxStandIn::StaticClass());
     PictureKit::Stop();
+    if (wasStarted) PictureKit::Start();
+}
+
+// A thumbnail worker and the user-interface thread may each be the first to
+// look a format up: the one that starts the kit must not let the other find a
+// list that is still being filled.
+TEST(PictureKit, ThreadsStartingTheKitTogetherAllFindEveryFormat)
+{
+    const bool wasStarted = PictureKit::Started();
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 200; ++round) {
+        PictureKit::Stop();
+        std::atomic<int> ready{0}, missing{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready.load() < kThreads) std::this_thread::yield();
+                // The last formats registered, so a half-filled list misses them.
+                if (!GetGraphicClass("holiday.png") || !GetGraphicClass("scan.tga")) ++missing;
+            });
+        for (std::thread &t : threads) t.join();
+        ASSERT_EQ(missing.load(), 0) << "round " << round;
+    }
+    if (wasStarted) PictureKit::Start();
+    else PictureKit::Stop();
 }

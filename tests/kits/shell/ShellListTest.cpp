@@ -331,7 +331,7 @@ TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
     list.Folder().SetPidl(ns.ListOf("F"));
     list.Fill();
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, TestEnv::kHangMs));
     QScrollBar *bar = list.ReportView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QMimeData data;
@@ -344,7 +344,7 @@ TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
     EXPECT_GT(once, 0);
     list.DragOver(MK_LBUTTON, QPoint(50, bottom), DROPEFFECT_COPY);
     EXPECT_EQ(bar->value(), once) << "at most one step per 100 ms";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 2000)) << "the timer keeps scrolling while the drag rests";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, TestEnv::kHangMs)) << "the timer keeps scrolling while the drag rests";
     list.DragLeave();
     const int left = bar->value();
     QTest::qWait(300);
@@ -364,7 +364,7 @@ TEST(ShellListDrop, ARowThatTakesDropsGetsThemElseTheFolderDoes)
     list.Folder().SetPath(dir);
     list.Fill();
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, TestEnv::kHangMs));
     EXPECT_TRUE(list.View()->viewport()->acceptDrops());
     const auto rowPoint = [&](const QString &name) {
         for (int row = 0; row < list.RowCount(); ++row)
@@ -474,15 +474,15 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
             list.show();
             list.activateWindow();
             list.View()->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return list.View()->hasFocus(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list.View()->hasFocus(); }, TestEnv::kHangMs));
         }
         int refreshes = 0;
         list.OnRefresh = [&](TSkCustomShellList &) { ++refreshes; };
         const int before = list.RowCount();
         for (int i = 0; i < 3; ++i) TestEnv::WriteFile(dir + QStringLiteral("/f%1-%2").arg(focused).arg(i), "x");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
         EXPECT_EQ(list.ChangeTimer().interval(), focused ? 400 : 2000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, TestEnv::kHangMs));
         QTest::qWait(300);
         EXPECT_EQ(refreshes, 1);
         EXPECT_EQ(list.RowCount(), before + 3);
@@ -500,7 +500,7 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         if (!focused) continue;
 
         // So is the change of the list's own rename.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
         QTest::qWait(300);
         int row = -1;
         for (int r = 0; r < list.RowCount(); ++r)
@@ -511,7 +511,7 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         ASSERT_TRUE(editor);
         editor->setText("seed2");
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, TestEnv::kHangMs));
         EXPECT_TRUE(QFile::exists(dir + "/seed2"));
         bool timerRan = false;
         QElapsedTimer watched;

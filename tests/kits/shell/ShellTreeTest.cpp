@@ -185,7 +185,7 @@ TEST_F(ShellTreeTest, APathSetWhileAChangeIsDeliveredOrARefreshRunsIsIgnored)
 TEST_F(ShellTreeTest, QuickKeyboardMovesMakeTheListReadOnlyTheLastFolder)
 {
     m_tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
     m_tree.setCurrentItem(m_tree.RootNode());
     m_tree.SetShellList(&m_list);
     m_list.Shown.clear();
@@ -197,7 +197,7 @@ TEST_F(ShellTreeTest, QuickKeyboardMovesMakeTheListReadOnlyTheLastFolder)
         QTest::qWait(60);
     }
     EXPECT_TRUE(m_list.Shown.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, TestEnv::kHangMs));
     // A coarse timer may fire up to 5 % early; what matters is that the list
     // waited for the keyboard to rest, not the exact millisecond.
     EXPECT_GE(sinceLast.elapsed(), 450);
@@ -231,7 +231,7 @@ TEST_F(ShellTreeTest, RefreshKeepsNodesAddsAndRemovesByDifference)
 TEST_F(ShellTreeTest, ARefreshAskedDuringAMenuOrALabelEditRunsOnceAfterIt)
 {
     m_tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
     m_tree.SetSelectedPath("::A");
     const int before = m_ns.Enumerations("");
     m_tree.Choose = [&](QMenu &) {
@@ -254,7 +254,7 @@ TEST_F(ShellTreeTest, ARefreshAskedDuringAMenuOrALabelEditRunsOnceAfterIt)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), "A");
     QTest::keyClick(editor, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     EXPECT_EQ(m_ns.Enumerations(""), before + 2);
     EXPECT_TRUE(m_ns.Exists("A"));
 }
@@ -262,7 +262,7 @@ TEST_F(ShellTreeTest, ARefreshAskedDuringAMenuOrALabelEditRunsOnceAfterIt)
 TEST_F(ShellTreeTest, RenameGoesThroughTheNamespaceAndNeverReplaces)
 {
     m_tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
     m_tree.SetSelectedPath("::A/B");
     QStringList renamed;
     m_tree.OnRenamed = [&](TSkCustomShellTree &, const QString &from, const QString &to) { renamed << from + ">" + to; };
@@ -271,7 +271,7 @@ TEST_F(ShellTreeTest, RenameGoesThroughTheNamespaceAndNeverReplaces)
     ASSERT_TRUE(editor);
     editor->setText("  Z ");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     EXPECT_TRUE(m_ns.Exists("A/Z"));
     EXPECT_FALSE(m_ns.Exists("A/B"));
     EXPECT_EQ(m_tree.currentItem()->text(0), "Z");
@@ -286,7 +286,7 @@ TEST_F(ShellTreeTest, RenameGoesThroughTheNamespaceAndNeverReplaces)
     ASSERT_TRUE(editor);
     editor->setText("E");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     EXPECT_TRUE(m_ns.Exists("D"));
     EXPECT_EQ(Node("D")->text(0), "D");
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
@@ -298,7 +298,7 @@ TEST_F(ShellTreeTest, RenameGoesThroughTheNamespaceAndNeverReplaces)
 TEST_F(ShellTreeTest, KeysRunVerbsButNotOnTheRootAndOtherKeysReachTheTreeOnce)
 {
     m_tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
     m_tree.setCurrentItem(m_tree.RootNode());
     for (const auto &[key, mods] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
              {Qt::Key_Delete, {}}, {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}})
@@ -445,7 +445,7 @@ TEST(ViewBases, ShiftF10InAnEmptyListOpensItsMenuAtTheTopLeft)
     list.SetViewStyle(TSkCustomListView::vsReport);
     list.resize(200, 200);
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, TestEnv::kHangMs));
     QTest::keyClick(list.View(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(list.Shown, 1);
     EXPECT_EQ(list.Pos, QPoint(0, 0));

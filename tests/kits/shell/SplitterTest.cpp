@@ -2,6 +2,8 @@
 // and dragging with and without full drag.
 #include "kits/shell/USkSplitter.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -51,7 +53,7 @@ TEST(Splitter, WithoutFullDragThePanesChangeOnceAtTheRelease)
         TSkSplitter s;
         s.FullDragMode = mode;
         s.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s, TestEnv::kHangMs));
         int changes = 0, drags = 0, drop = -1;
         s.OnChange = [&](TSkSplitter &) { ++changes; };
         s.OnSplitterDrag = [&](TSkSplitter &, int) { ++drags; };
@@ -102,7 +104,7 @@ TEST(Splitter, PanesAreLoweredFramesWithTheirOwnColourCursorAndNames)
     EXPECT_EQ(s.Pane(0)->MinSize, 30);
     EXPECT_FALSE(s.Pane2Color().isValid());
     s.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s, TestEnv::kHangMs));
     const QImage shot = s.grab().toImage();
     // Pane 1: the lowered frame, then its colour inside.
     const TSkFrameColors c = FrameColors();

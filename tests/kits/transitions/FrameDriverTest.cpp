@@ -34,7 +34,8 @@ TEST(CodedPictures, ClassifyTellsPlaceAndPicture)
 }
 
 // Within the limits of each depth (at 24 and 32 bits up to 4096 x 4096, at 15
-// and 16 bits up to 32768 pixels with sides of powers of two) every pixel of a
+// and 16 bits while the sides, rounded up to powers of two and to at least 32,
+// multiply to at most 32768) every pixel of a
 // picture has its own code and the two pictures differ at every place; the
 // two pictures' codes are apart too while the position leaves a bit for the
 // mark. Areas of up to 256 x 256 keep the plain codes.
@@ -45,7 +46,9 @@ TEST(CodedPictures, CodesAreDistinctWithinTheirLimits)
         bool PicturesApart;
     };
     for (const Case &c : {Case{32, 256, 256, true}, Case{24, 800, 1, true}, Case{32, 4096, 2048, true}, Case{32, 4096, 4096, false},
-                          Case{16, 32, 32, true}, Case{15, 128, 128, true}, Case{15, 256, 128, false}, Case{16, 33, 17, true}}) {
+                          Case{16, 32, 32, true}, Case{15, 128, 128, true}, Case{15, 256, 128, false}, Case{16, 33, 17, true},
+                          // A side below 32 counts as 32: it leaves no bit of green over.
+                          Case{16, 1024, 16, false}, Case{15, 16, 1024, false}, Case{16, 512, 8, true}}) {
         // What a display of that depth keeps of each channel.
         const QRgb kept = c.Bits > 16 ? 0xFFFFFFu : 0xF8F8F8u;
         std::vector<uint64_t> seen((1u << 24) / 64);
@@ -69,6 +72,9 @@ TEST(CodedPictures, CodesAreDistinctWithinTheirLimits)
                           CodedPictures::Code(x, y, CodedPictures::New, c.W, c.H, c.Bits) & kept)
                     << name << " at " << x << "," << y;
     }
+    // Beyond that rule codes repeat: at 2048 x 16 column 1024 reads as column 0.
+    EXPECT_EQ(CodedPictures::Code(1024, 5, CodedPictures::Old, 2048, 16, 16) & 0xF8F8F8u,
+              CodedPictures::Code(0, 5, CodedPictures::Old, 2048, 16, 16) & 0xF8F8F8u);
     EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::Old, 256, 256, 32), qRgb(3, 7, 0x20));
     EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::New, 256, 256, 32), qRgb(3, 7, 0xE0));
     EXPECT_EQ(CodedPictures::Code(3, 7, CodedPictures::New, 32, 32, 16), qRgb(3 << 3, 7 << 3, 0xE0));

@@ -2,6 +2,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Colors.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/RandomSteps.h"
@@ -190,6 +191,22 @@ TEST(AtomicFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
         EXPECT_THROW(AtomicFile::Write(dir + "/other.qvp", "x"), EFCreateError);
     }
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"show.qvp"});
+}
+
+TEST(FileSystem, RenameOverReplacesTheTargetAndNamesItOnFailure)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(dir + "/entry", "old");
+    FileSystem::RenameOver(TestEnv::WriteFile(dir + "/.tmp", "new"), dir + "/entry");
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/entry"), QByteArray("new"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"entry"});
+    TestEnv::WriteFile(dir + "/.tmp", "x");
+    try {
+        FileSystem::RenameOver(dir + "/.tmp", dir + "/missing/entry");
+        ADD_FAILURE() << "renamed into a missing folder";
+    } catch (const EWriteError &e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + dir + "/missing/entry\". " + SysErrorMessage(ENOENT));
+    }
 }
 
 TEST(Folders, ProgramFolderOverrideAndPrivateTempFolder)

@@ -191,7 +191,7 @@ TEST(TestScript, KeysGoToTheFocusedControlWithTheirText)
     Form form;
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, TestEnv::kHangMs));
     form.name->setFocus();
     form.name->setText("abc");
     const QStringList log = RunScript(form, "key Ctrl+A\nkey Del\nkey Shift+Q\nkey e\nkey Space\nkey Left\nkey Ins\n");
@@ -259,7 +259,7 @@ TEST(TestScript, QuietAndAwaitWaitForTheProgramAndTheFile)
     BusyProbe script(file, window);
     script.Start();
     QTimer::singleShot(300, [&] { TestEnv::WriteFile(dir + "/go", "x"); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished(); }, TestEnv::kHangMs));
     EXPECT_GE(script.polls, 5) << "quiet waited until the program was idle";
     EXPECT_EQ(script.exitCode, -1);
     EXPECT_EQ(TestEnv::ReadFile(file + ".log"), QString("quiet 50\nawait %1/go 20000\n").arg(dir).toUtf8());

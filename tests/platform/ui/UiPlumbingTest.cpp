@@ -53,11 +53,11 @@ TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
     // machine); the short fixed waits only check that nothing more happens.
     int calls = 0;
     const int id = Idle::Add([&] { return ++calls < 3; }); // asks twice to be called again
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, TestEnv::kHangMs));
     QTest::qWait(20);
     EXPECT_EQ(calls, 3); // done: the handler rests
     Idle::Wake();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 4; }, 5000)); // woken once more, done again
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 4; }, TestEnv::kHangMs)); // woken once more, done again
 
     {
         Transition::RunningGuard running;
@@ -65,7 +65,7 @@ TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
         QTest::qWait(20);
         EXPECT_EQ(calls, 4); // nothing idle while a transition runs
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 5; }, 5000)); // the end of the transition wakes the handlers
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 5; }, TestEnv::kHangMs)); // the end of the transition wakes the handlers
     Idle::Remove(id);
     Idle::Wake();
     QTest::qWait(20);

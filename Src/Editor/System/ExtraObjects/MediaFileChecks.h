@@ -50,6 +50,10 @@ public:
     QString FindFixedName(const QString &dir, const QString &name);
     // Drops every answer.
     void Forget();
+    // The user picked a file in place of a missing one: what the load read
+    // is no longer what its file holds. Forget keeps it.
+    void NotePicked() { m_picked = true; }
+    bool Picked() const { return m_picked; }
 
 private:
     struct Kind {
@@ -79,4 +83,5 @@ private:
     std::unordered_map<QString, Folder, Hash> m_listings;
     QString m_lastDir;
     Folder *m_lastFolder = nullptr;
+    bool m_picked = false;
 };

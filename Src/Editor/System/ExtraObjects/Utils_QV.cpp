@@ -74,5 +74,6 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &pr
     if (!checks.IsFile(picked)) return false;
     path = picked;
     g_lastPickedMediaDir = QFileInfo(picked).absolutePath();
+    checks.NotePicked();
     return true;
 }

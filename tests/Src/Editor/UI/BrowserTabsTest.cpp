@@ -80,13 +80,18 @@ TEST(Repository, NodesAreNumberedFromTheCounterWhichIsNeverReused)
     repository.AddNode(*node);
     EXPECT_EQ(NodeFiles(folder), QStringList({"0.qvn", "1.qvn", "2.qvn", "4.qvn"}));
 
-    // A second start lists the node files, those in subfolders too.
+    // A second start lists the node files, those in subfolders too, and the
+    // files of the Files view's kinds that lie there as plain file tiles.
     QDir(folder).mkpath("old");
     QFile::copy(folder + "/0.qvn", folder + "/old/9.qvn");
+    QFile::copy(t.picture, folder + "/old/kept.bmp");
+    TestEnv::WriteFile(folder + "/notes.txt", "not listed");
     TRepository again;
-    again.Mask = repository.Mask;
     again.LoadRepository();
-    EXPECT_EQ(again.GetTileCount(), 5);
+    ASSERT_EQ(again.GetTileCount(), 6);
+    QStringList files;
+    for (int i = 0; i < again.GetTileCount(); ++i) files << QFileInfo(again.GetTile(i)->Node()->FileName()).fileName();
+    EXPECT_TRUE(files.contains("kept.bmp")) << files.join(u'|').toStdString();
 }
 
 TEST(Repository, TheTabFillsOnceAndAddToRepositoryTakesTheStripsSelection)

@@ -1,3 +1,4 @@
+#include "EditorForms.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
@@ -171,7 +172,7 @@ TEST_F(CropFixture, CtrlDragResizesSymmetricallyWithHalfSizesOfAtLeastTwo)
 
 TEST_F(CropFixture, TheSizeDialogSetsTheCropAreasSize)
 {
-    if (!FormFactory().IsRegistered("TEditRubberbandForm")) RegisterEditorForms(FormFactory());
+    const EditorForms forms;
     auto form = Open(Quadrants(dir + "/a.bmp", 200, 100));
     ASSERT_TRUE(form->SetRubberbandSizeAction->isEnabled());
     form->RubberBand()->SetArea({10, 20, 60.7f, 50});

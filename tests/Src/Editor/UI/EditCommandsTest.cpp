@@ -14,6 +14,7 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/Repository_Prj.h"
 #include "Src/Pool/FastIniFile.h"
+#include "kits/pictures/PictureKit.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/ui/AppHelp.h"
 #include "tests/support/RecordingDesktopProgram.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -74,7 +76,7 @@ struct EditSession {
         s.View()->ListView()->setFocus();
         EditorSession::Settle();
         // Activation may come late on a busy machine.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().StripFocused; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().StripFocused; }, TestEnv::kHangMs));
         s.View()->SetCurrentIndex(current);
         s.View()->SetSelectedIndexes(selected);
     }
@@ -88,7 +90,7 @@ struct EditSession {
         s.form->activateWindow();
         files.setFocus();
         EditorSession::Settle();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().BrowserFocused; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().BrowserFocused; }, TestEnv::kHangMs));
         for (int n = 0; n < selected.size(); ++n)
             files.FocusItem(selected[n], n == 0, n == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
         return files;
@@ -184,30 +186,50 @@ TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
         << TestEnv::Prompts().Texts()[0].toStdString();
 }
 
+// The editor starts the picture kit at launch, which makes a clipboard bitmap
+// come as the kit's own picture class: the paste takes it as a plain bitmap
+// all the same.
 TEST(EditCommands, PastedBitmapsArePicturesInMemoryNumberedFromZero)
 {
-    EditSession e;
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QGuiApplication::clipboard()->setImage(image);
-    e.FocusStrip(-1, {});
-    e.Run("PasteAction");
-    e.Run("PasteAction");
-    ASSERT_EQ(e.project().GetNodeCount(), 2);
-    // The second paste went after the first, the current slide.
-    for (int i : {0, 1}) {
-        TQVNodeData *node = e.project().GetNode(i);
-        EXPECT_EQ(node->GetKind(), 6);
-        EXPECT_EQ(node->GetMediaFilePath(), TImageNodeData::InMemoryFolder() + QStringLiteral("/Picture%1.bmp").arg(i));
-        EXPECT_EQ(node->GetSignature(), "Pasted from clipboard");
-        EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", node->GetMediaFilePath()}).trimmed(), "24 16");
+    for (const bool kitStarted : {false, true}) {
+        SCOPED_TRACE(kitStarted ? "the picture kit started, as in the editor" : "without the picture kit");
+        const bool wasStarted = PictureKit::Started();
+        const auto restore = qScopeGuard([wasStarted] {
+            QGuiApplication::clipboard()->clear();
+            if (!wasStarted) PictureKit::Stop();
+        });
+        if (kitStarted) PictureKit::Start();
+        {
+            EditSession e;
+            QImage image(24, 16, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            image.setPixel(1, 2, qRgb(0, 200, 0));
+            QGuiApplication::clipboard()->setImage(image);
+            e.FocusStrip(-1, {});
+            e.Run("PasteAction");
+            e.Run("PasteAction");
+            ASSERT_EQ(e.project().GetNodeCount(), 2);
+            EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('\n').toStdString();
+            // The second paste went after the first, the current slide.
+            for (int i : {0, 1}) {
+                TQVNodeData *node = e.project().GetNode(i);
+                EXPECT_EQ(node->GetKind(), 6);
+                EXPECT_EQ(node->GetMediaFilePath(), TImageNodeData::InMemoryFolder() + QStringLiteral("/Picture%1.bmp").arg(i));
+                EXPECT_EQ(node->GetSignature(), "Pasted from clipboard");
+                // As another program reads the file.
+                EXPECT_EQ(RunProgram("convert", {node->GetMediaFilePath(), "-format", "%w %h %[pixel:p{1,2}] %[pixel:p{20,10}]",
+                                                 "info:"})
+                              .trimmed(),
+                          "24 16 srgba(0,200,0,1) srgba(255,0,255,1)");
+            }
+            EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
+            // The pictures go when the program ends.
+            const QString picture = e.project().GetNode(0)->GetMediaFilePath();
+            e.project().SetModified(false);
+            e.s.End();
+            EXPECT_FALSE(QFileInfo::exists(picture));
+        }
     }
-    EXPECT_EQ(e.UndoText(), "&Undo 'Project -> Paste'");
-    // The pictures go when the program ends.
-    const QString picture = e.project().GetNode(0)->GetMediaFilePath();
-    e.project().SetModified(false);
-    e.s.End();
-    EXPECT_FALSE(QFileInfo::exists(picture));
 }
 
 TEST(EditCommands, CutRemovesTheSlidesKeepsTheirFilesAndTakesNoUndoStep)
@@ -332,7 +354,7 @@ TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithou
     repository.setFocus();
     repository.FocusItem(0, true, Qt::NoModifier, false);
     EditorSession::Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.s.actions->GatherState().BrowserFocused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.s.actions->GatherState().BrowserFocused; }, TestEnv::kHangMs));
 
     e.Run("AddAllThumbsAction");
     ASSERT_EQ(p.GetNodeCount(), 1);
@@ -476,7 +498,7 @@ TEST(EditCommands, SelectAllSelectsInTheFocusedListOrTheShellList)
     e.s.actions->Action("ViewExplorerFolderAction")->trigger();
     auto *shellList = e.s.form->findChild<TSkShellList *>();
     ASSERT_TRUE(shellList && shellList->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shellList->RowCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shellList->RowCount() == 2; }, TestEnv::kHangMs));
     shellList->View()->setFocus();
     EditorSession::Settle();
     e.Run("SelectAllAction");

@@ -9,14 +9,21 @@
 #include "Src/Editor/JobLog_Prj.h"
 #include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
+#include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <memory>
+
+// The dialogs a test registers by class name are taken out again by it.
+inline const bool g_formFactoryWatched =
+    (TestEnv::WatchProcessState("form factory", [] { return FormFactory().Names(); }), true);
 
 class EditorSession {
 public:
@@ -49,8 +56,8 @@ public:
     // folder included.
     static void Settle()
     {
-        QTest::qWait(20);
-        QTest::qWaitFor([] { return !MainDM() || !MainDM()->Scanning; }, 10000);
+        TestEnv::RunPosted();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM() || !MainDM()->Scanning; }, TestEnv::kHangMs));
     }
 
     // Closes the window; true when it closed.

@@ -1,15 +1,18 @@
 // The Files scan in the main window: a new folder while thumbnails are being
 // made, a thumbnail cache that cannot be written, tiles of subfolders.
+#include "DialogScript.h"
 #include "EditorSession.h"
 
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "kits/shell/USkShellControls.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace {
@@ -72,7 +75,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
 {
     const QString program = EditorSession::FreshProgramDir();
     const QString pictures = Folder(3, "green");
-    qputenv("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
+    const EnvironmentVariable cacheAll("PICTAVIO_THUMBNAIL_CACHE_MS", "0");
     EditorSession s(program);
     // The cache folder is a file now: no entry can be written.
     QDir(program + QStringLiteral("/Thumbnails")).removeRecursively();
@@ -90,9 +93,89 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     // The next scan may tell again.
     TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrOk);
-    s.form->FolderTreeChange();
+    s.form->Scan().Rescan();
     ASSERT_TRUE(WaitForScan());
     QTest::qWait(50);
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    qunsetenv("PICTAVIO_THUMBNAIL_CACHE_MS");
+}
+
+// The test script's "folder" on the folder the tree already shows (a start-up
+// folder whose scan finished first) still leaves a scan for "scanned".
+TEST(FilesScan, TheScriptsFolderLineOnTheShownFolderLeavesAScanToReport)
+{
+    const QString pictures = Folder(2, "red");
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.form->SetFolder(pictures);
+    ASSERT_TRUE(WaitForScan());
+    const int finished = s.form->Scan().FinishedScans();
+    const QStringList log = DialogScript::Run(*s.form, QStringLiteral("folder %1\nscanned\n").arg(pictures));
+    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("scanned 2 tiles in "))) << log[1].toStdString();
+    EXPECT_EQ(s.form->Scan().FinishedScans(), finished + 1);
+}
+
+TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
+{
+    const QString base = TestEnv::MakeTempDir();
+    const QString pics = base + QStringLiteral("/pics"), other = base + QStringLiteral("/other");
+    QDir().mkpath(other);
+    QDir().rename(Folder(6, "red"), pics);
+    EditorSession s(EditorSession::FreshProgramDir());
+    TFilesScan &scan = s.form->Scan();
+    TFilesView &view = *s.form->FilesView();
+    s.form->SetFolder(pics);
+    ASSERT_TRUE(WaitForScan());
+    ASSERT_EQ(view.GetTileCount(), 6);
+    ASSERT_GE(scan.WatchedFolders(), 1);
+    const int scans = scan.FinishedScans();
+    const auto tileOf = [&view](const QString &name) -> TQVNodeIconView * {
+        for (int i = 0; i < view.GetTileCount(); ++i)
+            if (QFileInfo(view.GetTile(i)->GetFileName()).fileName() == name) return view.GetTile(i);
+        return nullptr;
+    };
+    TQVNodeIconView *kept = tileOf(QStringLiteral("p2.jpg"));
+    ASSERT_TRUE(kept);
+    view.FocusItem(view.IndexOfTile(kept), true, Qt::NoModifier, false);
+
+    // Sibling folders change and the tree refreshes and reports its folder:
+    // the folder shown keeps its tiles, its selection and its thumbnails.
+    for (int i = 0; i < 5; ++i) {
+        QDir(other).mkdir(QStringLiteral("sub%1").arg(i));
+        TestEnv::WriteFile(other + QStringLiteral("/f%1.jpg").arg(i), "x");
+        s.form->FolderTree()->Refresh();
+        s.form->FolderTreeChange();
+        EditorSession::Settle();
+    }
+    QTest::qWait(2 * TFilesScan::kSettleMs);
+    EXPECT_EQ(scan.FinishedScans(), scans);
+    EXPECT_FALSE(scan.Scanning());
+    EXPECT_EQ(tileOf(QStringLiteral("p2.jpg")), kept);
+    EXPECT_TRUE(kept->Selected());
+    EXPECT_EQ(view.GetFocusedTile(), kept);
+    EXPECT_TRUE(kept->Thumbnail());
+
+    // Its own changes come by difference: a file that comes gets a tile with
+    // its thumbnail, a file that goes takes its tile along, a file written
+    // anew gets its new thumbnail.
+    const int updates = scan.FolderUpdates();
+    ASSERT_TRUE(QFile::copy(pics + QStringLiteral("/p0.jpg"), pics + QStringLiteral("/new.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("new.jpg")) && tileOf(QStringLiteral("new.jpg"))->Thumbnail(); }, 10000));
+    EXPECT_EQ(view.GetTileCount(), 7);
+    ASSERT_TRUE(QFile::remove(pics + QStringLiteral("/p1.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tileOf(QStringLiteral("p1.jpg")); }, 10000));
+    EXPECT_EQ(view.GetTileCount(), 6);
+    TQVNodeIconView *rewritten = tileOf(QStringLiteral("p3.jpg"));
+    ASSERT_TRUE(rewritten && rewritten->Thumbnail() && !Blue(rewritten));
+    Convert({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("xc:blue"), pics + QStringLiteral("/p3.jpg")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("p3.jpg")) == rewritten && rewritten->Thumbnail() && Blue(rewritten); }, 10000));
+    EXPECT_GT(scan.FolderUpdates(), updates);
+    EXPECT_EQ(scan.FinishedScans(), scans);
+    EXPECT_EQ(tileOf(QStringLiteral("p2.jpg")), kept);
+    EXPECT_TRUE(kept->Selected());
+    EXPECT_EQ(s.form->FileListBox()->count(), 6);
+
+    // Refresh scans it again all the same.
+    s.actions->Action("RefreshAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, 60000));
+    EXPECT_EQ(view.GetTileCount(), 6);
 }

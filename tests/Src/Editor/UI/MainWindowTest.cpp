@@ -243,3 +243,33 @@ TEST(EditorWindow, RecentProjectsAreInReopenAndOpenWhenChosen)
     EditorSession s(programDir);
     EXPECT_EQ(reopen(s), shown({a, b}));
 }
+
+TEST(EditorWindow, AMissingSoundIsPickedAmongAllTypesAndTheNewPathIsSaved)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    const QString dir = TestEnv::MakeTempDir();
+    const QString tune = TestEnv::WriteFile(dir + "/found/tune.mp3", "ID3");
+    const QString project =
+        TestEnv::WriteFile(dir + "/show/Show.QVP", "[Settings]\r\nVersion=3\r\n\r\n[Nodes]\r\nCount=1\r\n\r\n[Nodes0]\r\n"
+                                                   "Kind=13\r\nShortCut=1\r\nFilePath=\"" +
+                                                       (dir + "/gone/tune.mp3").toUtf8() + "\"\r\n");
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    TestEnv::Prompts().AnswerFile(tune);
+    s.dm->DocHandler().OpenFile(project);
+    EditorSession::Settle();
+    ASSERT_NE(s.View(), nullptr);
+    ASSERT_EQ(s.View()->Project().GetNodeCount(), 1);
+    EXPECT_EQ(s.View()->Project().GetNode(0)->GetMediaFilePath(), tune);
+    // The dialog offered the sound (and every other supported kind).
+    QString filter;
+    for (const PromptRequest &r : TestEnv::Prompts().Requests())
+        if (r.Kind == PromptKind::OpenFile) filter = r.Filter;
+    for (const char *mask : {"*.mp3", "*.wav", "*.mid", "*.jpg", "*.png"})
+        EXPECT_TRUE(filter.contains(QLatin1String(mask))) << mask << " in " << filter.toStdString();
+    // The picked path is a change of the project, saved with it.
+    EXPECT_TRUE(s.View()->IsModified());
+    s.dm->DocHandler().Save();
+    EXPECT_FALSE(s.View()->IsModified());
+    EXPECT_TRUE(TestEnv::ReadFile(project).contains(tune.toUtf8())) << TestEnv::ReadFile(project).toStdString();
+}

@@ -1,7 +1,9 @@
 // The node clipboard: what a copy writes, how a paste reads it back (from the
 // editor's own lists, after trailing bytes, from bytes that are no slides),
 // and the pvtool probes over it.
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
@@ -9,6 +11,7 @@
 #include "platform/base/Exceptions.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +56,14 @@ TEST(NodeClipboard, ACopyOfTheFirstAndThirdSlideNumbersThemZeroAndOne)
     EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
     QStringList sections = NodeClipboard::SectionNames(text);
     sections.sort();
-    // No project settings, no styles: the nodes and their count only.
-    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1"}));
+    // Of the project settings only the format version, no styles: the nodes
+    // and their count.
+    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1", "Settings"}));
     TFastMemIniFile ini(QString(), text);
+    QStringList settings;
+    ini.ReadSection("Settings", settings);
+    EXPECT_EQ(settings, QStringList({"Version"}));
+    EXPECT_EQ(ini.ReadInteger("Settings", "Version", 0), 3);
     EXPECT_EQ(ini.ReadInteger("Nodes", "Count", 0), 2);
     // The writer quotes its strings.
     EXPECT_EQ(ini.ReadString("Nodes0", "Signature", ""), "\"red\"");
@@ -85,6 +93,59 @@ TEST(NodeClipboard, PastedNodesAreClonedOrMadeAnewByTheirShortCut)
         EXPECT_EQ(node.GetMediaFilePath(), three.File("green")) << c.shortCut;
         EXPECT_TRUE(node.GetShortCut()) << c.shortCut;
         EXPECT_EQ(node.GetProject(), &target);
+    }
+}
+
+TEST(NodeClipboard, PastedSlidesKeepEveryKeyAsCopied)
+{
+    RecordingEditorHooks hooks;
+    ThreeSlides three;
+    // A fixed transition of a later group, an inherited one, a random one.
+    auto *fixed = static_cast<TImageNodeData *>(three.project.GetNode(0));
+    fixed->SetWipeGroupIdx(3);
+    fixed->SetWipeIdx(7);
+    auto *random = static_cast<TImageNodeData *>(three.project.GetNode(2));
+    random->SetWipeGroupIdx(0);
+    random->SetWipeIdx(0);
+    // A complex slide whose objects have transitions and fonts of their own.
+    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, &three.project.Properties(), &three.project);
+    auto *frame = static_cast<TFrameNodeData *>(made.get());
+    three.project.AddNode(std::move(made));
+    auto *picture = static_cast<TQVMediaObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+    picture->SetWipeGroupIdx(2);
+    picture->SetWipeIdx(5);
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, frame->GetObject(1)));
+    text->SetText("italic");
+    text->GetFont().SetStyle(fsItalic);
+    text->StoreFontProperties();
+    text->SetTVTextBkgTransp(40);
+    QList<TQVNodeData *> copied;
+    for (int i = 0; i < three.project.GetNodeCount(); ++i) {
+        three.project.GetNode(i)->SetShortCut(true);
+        copied << three.project.GetNode(i);
+    }
+    const QByteArray text1 = NodeClipboard::WriteNodes(copied, three.helper);
+
+    TPrjDataSaved target;
+    std::vector<std::unique_ptr<TQVNodeData>> pasted = NodeClipboard::PastedNodes(text1, three.helper, target);
+    ASSERT_EQ(pasted.size(), 4u);
+    EXPECT_EQ(static_cast<TImageNodeData &>(*pasted[0]).GetWipeGroupIdx(), 3);
+    EXPECT_EQ(static_cast<TImageNodeData &>(*pasted[0]).GetWipeIdx(), 7);
+    EXPECT_TRUE(pasted[1]->Properties().ValueByName("WipeIdx")->IsInherited());
+    QList<TQVNodeData *> again;
+    for (const auto &node : pasted) again << node.get();
+    const QByteArray text2 = NodeClipboard::WriteNodes(again, three.helper);
+
+    // Copying the pasted slides again writes every key as the first copy did.
+    TFastMemIniFile first(QString(), text1), second(QString(), text2);
+    const QStringList sections = NodeClipboard::SectionNames(text1);
+    EXPECT_EQ(NodeClipboard::SectionNames(text2), sections);
+    EXPECT_TRUE(sections.contains("Nodes3 Object3")) << sections.join(u'|').toStdString();
+    for (const QString &section : sections) {
+        QStringList a, b;
+        first.ReadSectionValues(section, a);
+        second.ReadSectionValues(section, b);
+        EXPECT_EQ(b, a) << section.toStdString();
     }
 }
 
@@ -125,10 +186,14 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefused)
 TEST(NodeClipboard, ProbesCopyAndPasteAsTheCommandsDo)
 {
     ThreeSlides three;
+    auto *red = static_cast<TImageNodeData *>(three.project.GetNode(0));
+    red->SetWipeGroupIdx(3);
+    red->SetWipeIdx(7);
+    three.project.SaveToFile(three.dir + "/three.qvp");
     const QString text = TestEnv::RunTool("pvtool", {"nodes-clip", three.dir + "/three.qvp", "0,2"});
     QStringList sections = NodeClipboard::SectionNames(text.toUtf8());
     sections.sort();
-    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1"}));
+    EXPECT_EQ(sections, QStringList({"Nodes", "Nodes0", "Nodes1", "Settings"}));
     const QString clip = TestEnv::WriteFile(three.dir + "/clip.bin", text.toUtf8() + QByteArray(100, '\0'));
     const QString out = three.dir + "/out.qvp";
     EXPECT_EQ(TestEnv::RunTool("pvtool", {"nodes-paste", three.dir + "/three.qvp", clip, "1", out}),
@@ -137,6 +202,11 @@ TEST(NodeClipboard, ProbesCopyAndPasteAsTheCommandsDo)
     pasted.LoadFromIniFile(out, true);
     ASSERT_EQ(pasted.GetNodeCount(), 5);
     EXPECT_EQ(pasted.GetNode(3)->GetSignature(), "green");
+    // The pasted red slide kept its transition.
+    auto &pastedRed = static_cast<TImageNodeData &>(*pasted.GetNode(1));
+    EXPECT_EQ(pastedRed.GetSignature(), "red");
+    EXPECT_EQ(pastedRed.GetWipeGroupIdx(), 3);
+    EXPECT_EQ(pastedRed.GetWipeIdx(), 7);
 
     const QString random = TestEnv::WriteFile(three.dir + "/random.bin", QByteArray("\x01\x7f[\xff=\x02", 6));
     int exitCode = 0;

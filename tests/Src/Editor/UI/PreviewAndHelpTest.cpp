@@ -36,14 +36,14 @@ TEST_F(SoundPreview, PlayMediaPlaysAndStopMediaStopsAndClosesOnlyWhatPlays)
     EXPECT_EQ(player->GetMode(), mpPlaying);
     s.dm->StopMedia();
     EXPECT_FALSE(player->IsOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->NotifyValue() == nvAborted; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->NotifyValue() == nvAborted; }, TestEnv::kHangMs));
 
     // The same player plays the next preview; its end updates the main
     // window (its caption comes back).
     s.dm->PlayMedia(Wav("short.wav", 0.3));
     EXPECT_EQ(s.dm->MediaPlayer(), player);
     s.form->setWindowTitle("stale");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.form->windowTitle() == "Pictavio"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.form->windowTitle() == "Pictavio"; }, TestEnv::kHangMs));
     EXPECT_EQ(player->NotifyValue(), nvSuccessful);
     EXPECT_EQ(player->GetMode(), mpStopped);
     // Nothing plays: StopMedia leaves the player as it is.

@@ -2,6 +2,8 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/SplashF_Prj.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,8 +45,7 @@ TEST(Splash, IsABlackFramelessSquareThatGoesAfterThreeSeconds)
     ASSERT_NE(splash->findChild<QLabel *>("SplashImage"), nullptr);
     ASSERT_NE(splash->findChild<QLabel *>("InfoLabel"), nullptr);
     splash->close();
-    QTest::qWait(10);
-    EXPECT_TRUE(SplashScreen.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([] { return SplashScreen.isNull(); }, TestEnv::kHangMs));
 }
 
 TEST(Splash, EscapeEndsTheProgramAndOtherKeysOnlyTheSplash)
@@ -56,9 +57,8 @@ TEST(Splash, EscapeEndsTheProgramAndOtherKeysOnlyTheSplash)
 
     splash = ShowSplash();
     QTimer::singleShot(0, [splash] { QTest::keyClick(splash, Qt::Key_Escape); });
-    EXPECT_EQ(RunLoop(5000), 0);
-    QTest::qWait(10);
-    EXPECT_TRUE(SplashScreen.isNull());
+    EXPECT_EQ(RunLoop(TestEnv::kHangMs), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return SplashScreen.isNull(); }, TestEnv::kHangMs));
 }
 
 TEST(FormFactory, FormsAreMadeByClassNameInAnyCase)

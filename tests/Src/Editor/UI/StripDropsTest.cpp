@@ -5,8 +5,10 @@
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Components/ArrowControl_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/UI/BrowserHost_QV.h"
 #include "Src/Editor/UI/StripDrops_QV.h"
 #include "kits/controls/StatusBar_Prj.h"
+#include "kits/shell/DropSource.h"
 #include "kits/shell/DropTarget.h"
 
 #include <QDragEnterEvent>
@@ -113,6 +115,27 @@ TEST(StripDrops, TheStatusSaysWhereFilesGoAndTilesRefuseThem)
     EXPECT_EQ(d.Files(), QStringList({"b.png", "b.png", "a.png", "b.png"}));
 }
 
+TEST(StripDrops, ADragsResultLeavesTheStatusAtTheNextCommandOrAfterAWhile)
+{
+    DropSession d;
+    TBrowserHost &host = d.s.form->BrowserHost();
+    host.ShowDragResult(drLinked);
+    EXPECT_EQ(d.Status(), QStringLiteral("Linked successfully"));
+    QAction *next = d.s.actions->Action("SelectAllAction");
+    ASSERT_TRUE(next->isEnabled());
+    next->trigger();
+    EXPECT_EQ(d.Status(), QString());
+    // Untouched, it goes by itself; a text shown since then stays.
+    host.ShowDragResult(drMoved);
+    EXPECT_EQ(d.Status(), QStringLiteral("Moved successfully"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Status().isEmpty(); }, 3 * TBrowserHost::kDragResultMs));
+    host.ShowDragResult(drCopied);
+    d.s.form->StatusBar()->SetHintText(QStringLiteral("Searching for files..."));
+    host.ForgetDragResult();
+    EXPECT_EQ(d.Status(), QStringLiteral("Searching for files..."));
+    d.s.form->StatusBar()->SetHintText(QString());
+}
+
 TEST(StripDrops, ATileIsRefusedOnItsOwnZoneAndTheNextAndMovesAfterTheDrag)
 {
     using TZone = TStripDrops::TZone;
@@ -167,4 +190,17 @@ TEST(StripDrops, ATileIsRefusedOnItsOwnZoneAndTheNextAndMovesAfterTheDrag)
     TUndoHandler::Instance().Undo();
     EXPECT_EQ(d.Files(), QStringList({"a.png", "b.png", "c.png"}));
     EXPECT_EQ(d.view().CurrentIndex(), 1) << "undo selects the slide as it was";
+
+    // Every slide selected and dropped further on: nothing changes place, so
+    // nothing is stored for undo and the project stays unmodified.
+    d.view().Project().SetModified(false);
+    const bool couldUndo = TUndoHandler::Instance().CanUndo();
+    const QString caption = TUndoHandler::Instance().GetUndoCaption();
+    d.view().SetSelectedIndexes({0, 1, 2});
+    EXPECT_TRUE(drop(2));
+    EXPECT_EQ(d.Files(), QStringList({"a.png", "b.png", "c.png"}));
+    EXPECT_FALSE(d.view().Project().IsModified());
+    EXPECT_EQ(TUndoHandler::Instance().CanUndo(), couldUndo);
+    EXPECT_EQ(TUndoHandler::Instance().GetUndoCaption(), caption);
+    EXPECT_EQ(d.view().SelectedIndexes(), QList<int>({0, 1, 2}));
 }

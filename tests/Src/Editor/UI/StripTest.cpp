@@ -119,6 +119,55 @@ TEST(Strip, SelectedSlidesMoveAsOneBlockBeforeTheDropPoint)
     }
 }
 
+TEST(Strip, AnySelectionDroppedOnAnyZoneLandsThereAsOneBlock)
+{
+    // The moved slides end in their order between the unselected slides
+    // before the zone and those after it; a drop that changes nothing leaves
+    // the project unmodified.
+    const auto check = [](int count, const QList<int> &selected, int tag) {
+        SCOPED_TRACE(QStringLiteral("%1 slides, %2 onto %3")
+                         .arg(count)
+                         .arg([&] {
+                             QStringList l;
+                             for (int i : selected) l << QString::number(i);
+                             return l.join(u',');
+                         }())
+                         .arg(tag)
+                         .toStdString());
+        Strip s(count);
+        QStringList before, block, after;
+        for (int i = 0; i < count; ++i)
+            (selected.contains(i) ? block : i < tag ? before : after) << QString::number(i);
+        const QStringList expected = before + block + after;
+        s.view.Project().SetModified(false);
+        s.view.SetSelectedIndexes(selected);
+        s.view.MoveSelectedTo(tag);
+        EXPECT_EQ(s.Order(), expected);
+        QList<int> blockPlaces;
+        for (int j = 0; j < block.size(); ++j) blockPlaces << int(before.size()) + j;
+        EXPECT_EQ(s.view.SelectedIndexes(), blockPlaces);
+        EXPECT_EQ(s.view.CurrentIndex(), blockPlaces.last());
+        QStringList unchanged;
+        for (int i = 0; i < count; ++i) unchanged << QString::number(i);
+        EXPECT_EQ(s.view.Project().IsModified(), expected != unchanged);
+        s.ExpectInStep();
+    };
+    // What users met: a block onto a zone inside itself, and zones past it.
+    check(9, {0, 1, 2}, 2);
+    check(5, {0, 2, 4}, 3);
+    check(6, {0, 1, 2, 3, 5}, 2);
+    check(3, {0, 1, 2}, 2);
+    std::mt19937 random(8213);
+    for (int round = 0; round < 200 && !HasFailure(); ++round) {
+        const int count = 1 + int(random() % 12);
+        QList<int> selected;
+        for (int i = 0; i < count; ++i)
+            if (random() % 3 == 0) selected << i;
+        if (selected.isEmpty()) selected << int(random() % count);
+        check(count, selected, int(random() % (count + 1)));
+    }
+}
+
 TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
 {
     const auto rowsOf = [](TPrjView &view) {

@@ -6,6 +6,8 @@
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkWipe.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -113,13 +115,13 @@ struct Stage {
     }
     bool Ready()
     {
-        if (!QTest::qWaitForWindowExposed(&Window)) return false;
+        if (!QTest::qWaitForWindowExposed(&Window, TestEnv::kHangMs)) return false;
         // Without a window manager the server's input focus follows only
         // an explicit request.
         if (QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", QString::number(Window.winId())}) != 0) return false;
         Window.activateWindow();
         Edit->setFocus();
-        return QTest::qWaitForWindowActive(&Window);
+        return QTest::qWaitForWindowActive(&Window, TestEnv::kHangMs);
     }
     QPoint Centre() const { return Shown->mapToGlobal(Shown->rect().center()); }
 };
@@ -152,9 +154,9 @@ TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     Stage stage(QRect(100, 100, 300, 200), QRect(20, 20, 200, 120));
     Solid *shown = stage.Shown;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window, TestEnv::kHangMs));
     const QRect area(shown->mapToGlobal(QPoint(10, 10)), QSize(150, 80));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::red); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::red); }, TestEnv::kHangMs));
 
     HookedTransition t;
     ASSERT_TRUE(t.Prepare(shown, TRect(10, 10, 160, 90)));
@@ -171,7 +173,7 @@ TEST(XvfbSmoke, TheScreenHoldsTheOldPictureWhileTheWidgetChanges)
     };
     t.Execute();
     EXPECT_EQ(seen, (std::vector<QColor>{QColor(Qt::red)}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::blue); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(Qt::blue); }, TestEnv::kHangMs));
 }
 
 // A full-HD run of 600 ms with 64 frames on the real screen: what must hold
@@ -181,7 +183,7 @@ TEST(XvfbRun, AFullHdRunShowsFramesAndEndsOnTimeOnTheNewPicture)
 {
     Stage stage(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080));
     Solid *shown = stage.Shown;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage.Window, TestEnv::kHangMs));
     ColumnWipe wipe;
     wipe.SetMilliseconds(600);
     QElapsedTimer clock;
@@ -198,7 +200,7 @@ TEST(XvfbRun, AFullHdRunShowsFramesAndEndsOnTimeOnTheNewPicture)
     RecordProperty("frames", static_cast<int>(shownAt.size() - 1));
     RecordProperty("longest_gap_us", static_cast<int>(longest / 1000));
     RecordProperty("end_us", static_cast<int>(shownAt.back() / 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(QRect(0, 0, 1920, 1080)) == QColor(Qt::blue); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColor(QRect(0, 0, 1920, 1080)) == QColor(Qt::blue); }, TestEnv::kHangMs));
 }
 
 // Real X input during a run: a left click on the overlay aborts it; a right
@@ -263,9 +265,9 @@ TEST(XvfbForm, AFormAppearsThroughItsShowTransition)
     back->setGeometry(backdrop.rect());
     back->SetColor(QColor(30, 40, 120));
     backdrop.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop, TestEnv::kHangMs));
     const QRect area(250, 200, 400, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(30, 40, 120); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenColor(area) == QColor(30, 40, 120); }, TestEnv::kHangMs));
 
     QWidget form(nullptr, Qt::Window);
     form.setGeometry(area);
@@ -292,7 +294,7 @@ TEST(XvfbForm, AFormAppearsThroughItsShowTransition)
         if (middle.isNull() && frame >= total / 2) middle = grab();
     };
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, TestEnv::kHangMs));
     Settle(300);
     const QImage finished = grab();
 

@@ -30,7 +30,7 @@ protected:
         form->SetNode(frame);
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), TestEnv::kHangMs));
     }
     // An object added as the editor adds it: the kind chosen, then a click
     // at `at` inside parent.

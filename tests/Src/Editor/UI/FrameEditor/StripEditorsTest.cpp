@@ -26,7 +26,7 @@ template <class Form>
 void WhenOpen(const std::function<void(Form &)> &look, bool *seen)
 {
     QTimer::singleShot(0, [look, seen] {
-        QTest::qWaitFor([] { return qobject_cast<Form *>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        QTest::qWaitFor([] { return qobject_cast<Form *>(QApplication::activeModalWidget()) != nullptr; }, TestEnv::kHangMs);
         auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
         if (!form) return;
         *seen = true;

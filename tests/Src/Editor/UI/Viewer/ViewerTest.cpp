@@ -53,7 +53,7 @@ bool Enabled(const char *name)
 TViewImageForm *ImagePage() { return dynamic_cast<TViewImageForm *>(ViewControllerForm()->Page()); }
 
 // Lets the posted close request and the repaints run.
-void Settle() { QTest::qWait(30); }
+void Settle() { TestEnv::RunPosted(); }
 
 void Convert(const QStringList &args)
 {
@@ -87,7 +87,7 @@ struct Browsing {
     {
         view->FocusItem(i, true, Qt::NoModifier, false);
         view->setFocus();
-        QTest::qWait(1);
+        TestEnv::RunPosted();
         s.actions->UpdateActions();
         QAction *a = s.actions->Action(QString::fromLatin1(command));
         ASSERT_TRUE(a->isEnabled()) << command;

@@ -78,7 +78,7 @@ wait 300
 tiles Files
 screenshot $out/browse_selected.png
 await $work/dragged
-state
+status Linked successfully
 action IncludeSubFoldersAction
 scanned
 tiles Files

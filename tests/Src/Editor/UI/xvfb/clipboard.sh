@@ -65,7 +65,7 @@ action PrjNewAction
 wait 300
 clipboard
 action PasteAction
-wait 500
+quiet
 tiles Strip
 screenshot $out/clipboard_pasted.png
 action PrjSaveAsAction

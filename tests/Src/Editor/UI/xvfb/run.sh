@@ -43,10 +43,10 @@ state
 screenshot $out/run_after.png
 close
 SCRIPT
-# The first slide waits for the key, so the look at it has time to spare
-# on a loaded machine.
+# The first slide waits for the key: once the show is quiet it is on the
+# screen.
 cat > "$work/start.txt" <<SCRIPT
-wait 4000
+quiet 1000
 screenshot $out/run_show.png
 key Right
 SCRIPT
