@@ -81,7 +81,7 @@ struct GnomeFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        for (const char *name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME"}) {
+        for (const char *name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME", "PATH", "XDG_CURRENT_DESKTOP"}) {
             if (m_saved.contains(QString::fromLatin1(name)))
                 qputenv(name, m_saved.value(QString::fromLatin1(name)).toUtf8());
             else
@@ -313,8 +313,6 @@ TEST_F(GnomeFixture, AGsettingsThatExitsZeroAndKeepsNothingIsAFailure)
     const TSetResult result = MakeSetter()->Set("/p/0000000.bmp", 2);
     int code = 0;
     const QString out = TestEnv::RunTool("pvtool", {"wallpaper", "--set", "/p/0000000.bmp", "2"}, &code);
-    qputenv("PATH", path);
-    qunsetenv("XDG_CURRENT_DESKTOP");
     EXPECT_FALSE(result.Ok);
     const QString text = "The wallpaper could not be changed: the desktop (gnome) still shows \"/pics/old.png\".";
     EXPECT_EQ(result.Text, text);

@@ -11,6 +11,7 @@
 command -v convert >/dev/null 2>&1 || exit 77
 command -v exiv2 >/dev/null 2>&1 || exit 77
 command -v gsettings >/dev/null 2>&1 || exit 77
+command -v xdotool >/dev/null 2>&1 || exit 77
 gsettings list-keys org.gnome.desktop.background >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
@@ -81,7 +82,6 @@ SCRIPT
 # Adjust on a large photo: the Brightness box's label shows its mnemonic
 # (no "&"); the window made larger by the X server (xdotool), the preview
 # is laid out again and fills its panel's width.
-command -v xdotool >/dev/null 2>&1 || exit 77
 big="$work/pics/big.jpg"
 convert -size 1600x1200 gradient:navy-orange -fill white -draw 'rectangle 0,0 400,240' -quality 85 "$big"
 cat > "$work/resize.txt" <<SCRIPT
