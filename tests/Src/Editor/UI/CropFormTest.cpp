@@ -442,7 +442,7 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         const char *loss;
     } cases[] = {
         {"half.png", {"-size", "64x48", "xc:rgba(255,0,0,0.5)"}, "holds its transparency, which"},
-        {"pages.tif", {"-size", "64x48", "xc:red", "xc:blue"}, "holds its second page, which"},
+        {"pages.tif", {"-size", "64x48", "xc:red", "xc:blue", "-depth", "8"}, "holds its second page, which"},
         {"deep.tif", {"-size", "64x48", "gradient:", "-depth", "16"}, "holds its 16 bits per sample, which"},
     };
     for (const auto &c : cases) {
@@ -459,7 +459,7 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         form->OKButton->click();
         ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
         const QString text = TestEnv::Prompts().Texts().first();
-        EXPECT_TRUE(text.contains(QString(""%1" %2 the edited picture cannot keep").arg(c.name, c.loss))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString("\"%1\" %2 the edited picture cannot keep").arg(c.name, c.loss))) << text.toStdString();
         EXPECT_TRUE(text.endsWith("Save as Copy instead?")) << text.toStdString();
         EXPECT_EQ(Hash(file), before);
         EXPECT_TRUE(form->isVisible());

@@ -18,7 +18,10 @@
 #include "tests/Src/Editor/UI/EditorForms.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +70,14 @@ TEST(DialogLabels, MnemonicsAreFoundAsQtDrawsThem)
 TEST(DialogLabels, NoDialogShowsALiteralAmpersand)
 {
     EditorForms forms;
+    // The wizard reads its explanation texts from beside the program.
+    QStringList texts;
+    for (const QString &name : QDir(PV_WIZARD_TEXTS).entryList({"*.rtf"}))
+        if (QFile::copy(QStringLiteral(PV_WIZARD_TEXTS) + "/" + name, TestEnv::ProgramDir() + "/" + name))
+            texts << TestEnv::ProgramDir() + "/" + name;
+    const auto removeTexts = qScopeGuard([&] {
+        for (const QString &text : texts) QFile::remove(text);
+    });
     std::vector<std::pair<QString, std::unique_ptr<QWidget>>> dialogs;
     for (const QString &name : FormFactory().Names()) dialogs.emplace_back(name, FormFactory().CreateFormByName(name));
     for (const char *name : {"TEditThumbnailForm", "TEditImageThumbnailForm", "TEditMenuThumbnailForm", "TAudioEditSettingsForm"})
