@@ -91,7 +91,7 @@ case "${1:-}" in
     if [ ! -f "$ROOT/samples/demo/AUTOSHOW.QVP" ]; then
       "$ROOT/build/release/tools/pvtool/pvtool" demo-show "$ROOT/samples/demo"
     fi
-    exec "$ROOT/build/release/Src/Replayer/Start" "$ROOT/samples/demo/AUTOSHOW.QVP"
+    exec "$ROOT/build/release/bin/Elements/Start" "$ROOT/samples/demo/AUTOSHOW.QVP"
     ;;
   deps)
     install_packages

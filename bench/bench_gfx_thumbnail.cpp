@@ -4,6 +4,7 @@
 // full-size decode of the same file, in the same run; the thumbnail's result
 // reports its ratio to the full decode ("times_faster").
 #include "Src/Common/GfxMachine_Prj.h"
+#include "bench/PhotoPixels.h"
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
@@ -28,21 +29,8 @@ using Clock = std::chrono::steady_clock;
 const QString &PhotoFile()
 {
     static const QString file = [] {
-        // Soft shapes with fine grain, as a photograph has: mostly smooth
-        // areas that compress well, and detail everywhere.
         TBitmap b(W, H, pf24bit);
-        uint32_t grain = 12345;
-        for (int y = 0; y < H; ++y) {
-            uint8_t *p = b.ScanLine(y);
-            for (int x = 0; x < W; ++x, p += 3) {
-                grain = grain * 1664525u + 1013904223u;
-                const int noise = int(grain >> 28) - 8;
-                const double shape = 60 * std::sin(x / 97.0) * std::cos(y / 61.0);
-                p[0] = uint8_t(std::clamp(int(110 + shape + noise), 0, 255));
-                p[1] = uint8_t(std::clamp(int(90 + 80.0 * y / H + shape / 2 + noise), 0, 255));
-                p[2] = uint8_t(std::clamp(int(140 + 60.0 * x / W - shape / 3 + noise), 0, 255));
-            }
-        }
+        PaintPhoto(b);
         TJpegImage jpeg;
         jpeg.Assign(b);
         TMemoryStream s;

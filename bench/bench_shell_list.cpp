@@ -2,7 +2,8 @@
 // Filling a shell file list with a folder of 10,000 files and drawing its
 // first screen (the only rows whose size, type and date texts are made),
 // against a sorted listing of the same folder with one stat per file, in the
-// same run.
+// same run (goal: at most 3x); and the refresh after another program deleted
+// 10,000 of a folder's 20,000 files (goal: under 1 s).
 #include "kits/shell/USkShellList.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,6 +78,40 @@ void ListFillFirstScreen(benchmark::State &state)
     state.counters["x_plain"] = plain > 0 ? ours / plain : 0;
 }
 BENCHMARK(ListFillFirstScreen)->Unit(benchmark::kMillisecond);
+
+// The refresh of a list of 20,000 files after every other one was deleted
+// by another program; "refresh_s" is its time in seconds.
+void ListRefreshAfterRemovals(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const auto name = [&](int i) { return QFile::encodeName(dir.path() + QStringLiteral("/Picture %1.jpg").arg(i, 5, 10, QLatin1Char('0'))); };
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~(Opt(ptsloAutoFill) | Opt(ptsloDynamicRefresh)));
+    list.SetViewStyle(TSkCustomListView::vsReport);
+    list.resize(600, 400);
+    list.Folder().SetPath(dir.path());
+    list.show();
+    double refresh = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 20000; ++i) {
+            QFile f(QFile::decodeName(name(i)));
+            if (!f.exists() && f.open(QIODevice::WriteOnly)) f.write("x");
+        }
+        list.Fill();
+        list.grab();
+        if (list.RowCount() != 20000) state.SkipWithError("the list lost rows");
+        for (int i = 1; i < 20000; i += 2) ::unlink(name(i).constData());
+        const auto t = std::chrono::steady_clock::now();
+        list.Refresh();
+        benchmark::DoNotOptimize(list.grab());
+        const double seconds = Seconds(t);
+        state.SetIterationTime(seconds);
+        refresh += seconds;
+        if (list.RowCount() != 10000) state.SkipWithError("the refresh kept the wrong rows");
+    }
+    state.counters["refresh_s"] = state.iterations() ? refresh / double(state.iterations()) : 0;
+}
+BENCHMARK(ListRefreshAfterRemovals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char **argv)

@@ -163,6 +163,13 @@ std::unique_ptr<TInBitmap> TGfxMachine::StampedCopy(bool noStamp) const
     return copy;
 }
 
+QString TGfxMachine::SavedFileName(int format, const QString &baseName)
+{
+    if (format == gfBmp) return baseName + QStringLiteral(".BMP");
+    if (format == gfJpeg) return baseName + QStringLiteral(".JPG");
+    return QString();
+}
+
 int TGfxMachine::JpegSaveQuality(int qualityLimit) const
 {
     return std::clamp(std::min(qualityLimit, HasJpegQuality ? JpegQuality : 100), 1, 100);
@@ -185,8 +192,8 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
     RequireSomethingToSave();
     TBitmap bitmap;
     StampedCopy(noStamp)->AssignTo(bitmap);
+    const QString fileName = SavedFileName(format, baseName);
     if (format == gfBmp) {
-        const QString fileName = baseName + QStringLiteral(".BMP");
         if (depth == 0) {
             // The quantiser of the JPEG decoder picks the colours, or maps
             // them to the run's palette.
@@ -198,7 +205,6 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
         }
         return fileName;
     }
-    const QString fileName = baseName + QStringLiteral(".JPG");
     PV_ASSERT(bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32, kUnit, 345);
     TJpegImage jpeg;
     jpeg.Assign(bitmap);

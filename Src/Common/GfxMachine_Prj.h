@@ -127,6 +127,9 @@ public:
     // empty picture (no pixels) raises EInvalidGraphic "The picture is empty:
     // there is nothing to save." and writes nothing.
     QString SaveWorkBitmap(int format, int depth, const QString &baseName, bool noStamp, int qualityLimit);
+    // The file SaveWorkBitmap writes for a format ("" for one it does not
+    // write), before it is written.
+    static QString SavedFileName(int format, const QString &baseName);
     // The quality SaveWorkBitmap gives a JPEG: the limit, lowered to the
     // loaded file's quality when one is known, within 1..100 (the quality
     // the file is written with).

@@ -9,7 +9,9 @@
 // Every call into the namespace goes through ShellNamespace (USkShellUtils),
 // so the tree runs against a test's namespace as against the file system.
 #include "kits/shell/FormatEtcList.h"
+#include "kits/shell/SkShTreeData.h"
 #include "kits/shell/SkShellLocator.h"
+#include "kits/shell/SkShellViewHelper.h"
 #include "kits/shell/USkTreeList.h"
 #include "platform/ui/Messages.h"
 
@@ -19,7 +21,6 @@
 #include <memory>
 
 class QMimeData;
-class TChangeHandlerThread;
 class TSkCustomShellTree;
 
 enum TSkShellTreeOption : uint32_t {
@@ -54,41 +55,7 @@ public:
     virtual void SetTreePartner(TSkCustomShellTree *tree) = 0;
 };
 
-// One node's place: its list relative to the parent node's folder (for the
-// root, the base folder's absolute list), with the absolute list and the
-// folders bound on demand.
-class TSkShTreeData {
-public:
-    TSkShTreeData(TSkCustomShellTree *tree, TSkShTreeData *parent, TItemIdList relative)
-        : m_tree(tree), m_parent(parent), m_relative(std::move(relative))
-    {
-    }
-    TSkCustomShellTree *Tree() const { return m_tree; }
-    TSkShTreeData *Parent() const { return m_parent; }
-    const TItemIdList &Relative() const { return m_relative; }
-    TItemIdList AbsoluteIdList();
-    // SFGAO_CANRENAME of the item in its parent; false for the root and the desktop.
-    bool CanRename();
-    // '' when the node is no file-system folder.
-    QString Path();
-    PShellFolder ParentFolder();
-    PShellFolder Folder();
-    // After a rename: the new list; the cached lists and folders go.
-    void SetRelative(const TItemIdList &relative);
-    void Reset();
-    // What a drop onto the node does; a failure for a place without drops.
-    HRESULT DropTarget(std::unique_ptr<IDropTarget> &target);
-    // The root keeps the folder it was filled from.
-    void SetFolder(PShellFolder folder) { m_folder = std::move(folder); }
-
-private:
-    TSkCustomShellTree *m_tree;
-    TSkShTreeData *m_parent;
-    TItemIdList m_relative, m_absolute;
-    PShellFolder m_folder, m_parentFolder;
-};
-
-class TSkCustomShellTree : public TSkCustomTreeView, public IMessageHandler {
+class TSkCustomShellTree : public TSkCustomTreeView, public IMessageHandler, public ISkShellDropSite {
     Q_OBJECT
 public:
     using TAddItemEvent = std::function<void(TSkCustomShellTree &, const PShellFolder &parentFolder, const TItemIdList &parentAbs,
@@ -115,7 +82,7 @@ public:
     TEditedEvent OnEdited;
     // A node's item was renamed on disk (paths '' outside the file system).
     TRenamedEvent OnRenamed;
-    // The tree offers no rename in its menu.
+    // The tree renames nothing (F2 and its menu offer no rename).
     bool ReadOnly = false;
 
     TSkShellTreeOptions Options() const { return m_options; }
@@ -149,8 +116,12 @@ public:
     QTreeWidgetItem *RootNode() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
     int BusyCount() const { return m_busy; }
     bool Editing() const { return m_editing; }
-    bool Dragging() const { return m_dragging; }
-    bool RefreshPending() const { return m_refreshPending; }
+    bool Dragging() const { return m_view.Dragging(); }
+    bool RefreshPending() const { return m_view.RefreshPending(); }
+    // The folders the tree watches (dynamic refresh): the selected folder and
+    // the path down to it take the first of the 63 watches, then the other
+    // folders that show subfolders, open ones first.
+    const QStringList &WatchedFolders() const { return m_view.Watched(); }
     // The node highlighted as the drop's place (none outside a drag).
     QTreeWidgetItem *DropHighlight() const { return m_dropHighlight; }
 
@@ -171,10 +142,10 @@ public:
 
     // The drop protocol (driven by the view's drag events; public for tests):
     // points in viewport coordinates, key states of MK_* bits.
-    uint32_t DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
-    uint32_t DragOver(uint32_t keyState, QPoint point, uint32_t allowed);
-    void DragLeave();
-    uint32_t Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
+    uint32_t DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed) override;
+    uint32_t DragOver(uint32_t keyState, QPoint point, uint32_t allowed) override;
+    void DragLeave() override;
+    uint32_t Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed) override;
     // One step of drag auto-scroll and hover expansion at the last point.
     void DragStep();
 
@@ -195,7 +166,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -209,13 +179,15 @@ private:
     void ExpandNode(QTreeWidgetItem *node);
     void Change(QTreeWidgetItem *node);
     void Deliver(QTreeWidgetItem *node);
-    void TimerFired();
     void CurrentChanged();
     void BaseChanged();
     void FinishEdit(QTreeWidgetItem *node, const QString &text);
     void EditorClosed();
     void RunPendingRefresh();
-    void WatchFilledFolders();
+    // Watches the folders of the selection and of the nodes that show
+    // subfolders (dynamic refresh on): names of folders, and of files when
+    // the tree shows them. Again: watched anew even when the folders are the same.
+    void WatchFolders(bool again = false);
     void DeviceChanged(TMessage &message);
     uint32_t DragEffectAt(QTreeWidgetItem *node, uint32_t keyState, QPoint point, uint32_t allowed);
     void SetDropHighlight(QTreeWidgetItem *node);
@@ -225,28 +197,20 @@ private:
     ISkShellTreeLink *m_list = nullptr;
     QPointer<QObject> m_listObject;
     QMetaObject::Connection m_listGone;
-    QTimer m_timer;
-    int m_timerTag = 0;
-    std::unique_ptr<TChangeHandlerThread> m_watcher;
+    // A keyboard selection waits here before it is delivered.
+    QTimer m_selectionTimer;
+    TSkShellViewHelper m_view;
     int m_busy = 0;
-    bool m_immediate = false, m_clicking = false, m_ignoreNextChange = false;
-    bool m_dragging = false, m_refreshPending = false, m_editing = false, m_filling = false;
+    bool m_immediate = false, m_clicking = false;
+    bool m_editing = false, m_filling = false;
     QTreeWidgetItem *m_lastInserted = nullptr;
     QString m_editName;
     QTreeWidgetItem *m_editNode = nullptr;
     // Dragging from the tree.
     QTreeWidgetItem *m_pressNode = nullptr;
-    Qt::MouseButton m_pressButton = Qt::NoButton;
-    QPoint m_pressPos;
-    Qt::MouseButton m_dragButton = Qt::NoButton;
-    bool m_dragCancelled = false;
-    // A menu asked for by the right button's press, shown at its release.
-    bool m_menuWaits = false;
-    QPoint m_pendingMenuPos, m_pendingMenu;
     QTreeWidgetItem *m_dragNode = nullptr;
     // Dropping onto the tree.
-    const QMimeData *m_dropData = nullptr;
-    uint32_t m_dropButtons = 0, m_dropAllowed = 0;
+    uint32_t m_dropAllowed = 0;
     QTreeWidgetItem *m_dropHighlight = nullptr;
     QPoint m_lastDragPoint, m_hoverPoint;
     qint64 m_lastScrollMs = 0, m_hoverSinceMs = 0;

@@ -1,6 +1,5 @@
 #include "kits/shell/USkShellList.h"
 
-#include "kits/shell/ChangeHandlerThread.h"
 #include "kits/shell/SkDeviceChangeHandler.h"
 #include "kits/shell/SkOverlayIcons.h"
 #include "kits/shell/SkShellDrag.h"
@@ -13,27 +12,25 @@
 #include "platform/base/NativeNames.h"
 #include "platform/system/FileListFormats.h"
 #include "platform/system/ShellIcons.h"
+#include "platform/system/ChangeNotifier.h"
 #include "platform/system/ShellNamespace.h"
-#include "platform/ui/Cursors.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 #include <algorithm>
 
 namespace {
-constexpr int kFirstCommand = 1000;
-constexpr int kRenameCommand = kFirstCommand + 18;
 constexpr uint32_t kAddMask = 0x720B0000u;
 const int kFileWidths[] = {200, 60, 100, 120};
 
@@ -43,12 +40,6 @@ QList<int> &SavedWidths()
     static QList<int> widths;
     return widths;
 }
-
-class TBusyCursor {
-public:
-    TBusyCursor() { Cursors::Push(Qt::WaitCursor); }
-    ~TBusyCursor() { Cursors::Pop(); }
-};
 
 class TCounter {
 public:
@@ -154,6 +145,12 @@ public:
         }
         QStandardItem::setData(value, role);
     }
+    // The folder's order of the two items by this item's column (the list
+    // sorts its model where it is, keeping the selection and the focus).
+    bool operator<(const QStandardItem &other) const override
+    {
+        return m_data->List()->RowLess(m_column, m_data->Relative(), static_cast<const TItem &>(other).m_data->Relative());
+    }
     // The item was renamed: texts and icon are asked anew.
     void Renamed()
     {
@@ -169,10 +166,8 @@ private:
 
 // ---- the list ----
 
-TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(parent)
+TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(parent), m_view(this, [this] { Refresh(); })
 {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(ReportView()), static_cast<QAbstractItemView *>(IconView())}) {
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -180,7 +175,7 @@ TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(pare
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
         connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
             m_editing = false;
-            if (m_refreshPending) QTimer::singleShot(0, this, [this] { Refresh(); });
+            if (m_view.RefreshPending()) QTimer::singleShot(0, this, [this] { Refresh(); });
         });
     }
     m_scrollTimer.setInterval(SkShellDrag::kScrollEveryMs);
@@ -198,8 +193,7 @@ TSkCustomShellList::TSkCustomShellList(QWidget *parent) : TSkCustomListView(pare
 TSkCustomShellList::~TSkCustomShellList()
 {
     TSkDeviceChangeHandler::Instance().Unregister(this, this);
-    m_watcher.reset();
-    m_timer.stop();
+    m_view.StopWatching();
     SaveColumnWidths();
     if (m_tree) m_tree->SetShellList(nullptr);
     ClearItems();
@@ -211,7 +205,7 @@ void TSkCustomShellList::SetOptions(TSkShellListOptions options)
     m_options = options;
     if ((changed & Opt(ptsloDynamicRefresh)) && !DesignTime) {
         if (Has(ptsloDynamicRefresh)) Watch();
-        else m_watcher.reset();
+        else m_view.StopWatching();
     }
     if (changed & Opt(ptsloOleDrop)) UpdateDropRegistration();
     if (changed & (Opt(ptsloHideFoldersWhenLinkedToTree) | Opt(ptsloShowHidden))) {
@@ -283,17 +277,21 @@ bool TSkCustomShellList::RemoteFolder() const
 void TSkCustomShellList::ClearItems()
 {
     View()->selectionModel()->clear();
-    for (int row = RowCount() - 1; row >= 0; --row) DeleteRow(row);
+    if (RowCount() > 0) DeleteRowRun(0, RowCount() - 1);
 }
 
-void TSkCustomShellList::DeleteRow(int row)
+void TSkCustomShellList::DeleteRowRun(int first, int last)
 {
-    QStandardItem *item = Model()->item(row, 0);
-    TSkShListData *data = RowData(row);
-    if (data == m_dropHighlight) m_dropHighlight = nullptr;
-    if (OnDeleteItem) OnDeleteItem(*this, item, data);
-    Model()->removeRow(row);
-    delete data;
+    std::vector<TSkShListData *> freed;
+    freed.reserve(size_t(last - first + 1));
+    for (int row = last; row >= first; --row) {
+        TSkShListData *data = RowData(row);
+        if (data == m_dropHighlight) m_dropHighlight = nullptr;
+        if (OnDeleteItem) OnDeleteItem(*this, Model()->item(row, 0), data);
+        freed.push_back(data);
+    }
+    Model()->removeRows(first, last - first + 1);
+    for (TSkShListData *data : freed) delete data;
 }
 
 bool TSkCustomShellList::Enumerate(std::vector<TItemIdList> &items)
@@ -313,12 +311,12 @@ bool TSkCustomShellList::Enumerate(std::vector<TItemIdList> &items)
 
 void TSkCustomShellList::Fill()
 {
-    if (m_dragging || m_editing) {
-        m_refreshPending = true;
+    if (Dragging() || m_editing) {
+        m_view.SetRefreshPending(true);
         return;
     }
-    m_refreshPending = false;
-    TBusyCursor cursor;
+    m_view.SetRefreshPending(false);
+    TSkBusyCursor cursor;
     ClearItems();
     const TItemIdList list = m_folder.GetPidl().IsNil() ? TItemIdList::Empty() : m_folder.GetPidl();
     PShellFolder folder = BindFolder(list);
@@ -341,9 +339,19 @@ void TSkCustomShellList::Fill()
     }
     BuildColumns();
     if (complete) {
-        for (const TItemIdList &item : items) AddNewShellItem(item);
+        // In the order the list shows them, added in one step.
+        std::vector<TNewRow> rows;
+        rows.reserve(items.size());
+        for (const TItemIdList &item : items)
+            if (uint32_t attributes = 0; Keep(item, attributes)) rows.push_back({item, attributes});
+        const int column = std::abs(m_sortColumn) - 1;
+        const bool descending = m_sortColumn < 0;
+        std::stable_sort(rows.begin(), rows.end(), [&](const TNewRow &a, const TNewRow &b) {
+            return descending ? RowLess(column, b.Relative, a.Relative) : RowLess(column, a.Relative, b.Relative);
+        });
+        AddRows(rows);
     }
-    Sort();
+    SetSortMark(std::abs(m_sortColumn) - 1, m_sortColumn < 0 ? 0 : 1);
     if (RowCount() > 0) View()->setCurrentIndex(Model()->index(0, 0));
     View()->selectionModel()->clearSelection();
     if (ViewStyle() != vsReport) View()->scrollToTop();
@@ -351,9 +359,9 @@ void TSkCustomShellList::Fill()
     if (Has(ptsloDynamicRefresh) && !DesignTime) Watch();
 }
 
-bool TSkCustomShellList::AddNewShellItem(const TItemIdList &relative)
+bool TSkCustomShellList::Keep(const TItemIdList &relative, uint32_t &attributes)
 {
-    uint32_t attributes = kAddMask;
+    attributes = kAddMask;
     if (FAILED(m_shellFolder->GetAttributesOf({relative}, attributes))) return false;
     if (!Has(ptsloNonFilesystemAncestors) && !(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR))) return false;
     if (Has(ptsloHideFoldersWhenLinkedToTree) && m_tree && (attributes & SFGAO_FOLDER) && (attributes & SFGAO_FILESYSTEM))
@@ -361,24 +369,40 @@ bool TSkCustomShellList::AddNewShellItem(const TItemIdList &relative)
     if (!m_masks.isEmpty() && !(attributes & SFGAO_FOLDER) && !MatchesMasks(relative)) return false;
     bool allow = true;
     if (OnAddItem) OnAddItem(*this, m_shellFolder, m_folderList, relative, attributes, allow);
-    if (!allow) return false;
+    return allow;
+}
+
+bool TSkCustomShellList::RowLess(int column, const TItemIdList &a, const TItemIdList &b) const
+{
+    const HRESULT hr = m_shellFolder ? m_shellFolder->CompareIDs(column, a, b) : E_FAIL;
+    return SUCCEEDED(hr) && ShortResult(hr) < 0;
+}
+
+void TSkCustomShellList::AddRows(const std::vector<TNewRow> &rows)
+{
+    if (rows.empty()) return;
     try {
-        AddRow(relative, attributes);
+        const int columns = std::max(1, Model()->columnCount());
+        const int first = RowCount();
+        // The rows come in with one notice; their cells are set quietly and
+        // announced together.
+        Model()->insertRows(first, int(rows.size()));
+        {
+            const QSignalBlocker quiet(Model());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                auto *data = new TSkShListData(this, rows[i].Relative);
+                for (int c = 0; c < columns; ++c) {
+                    auto *item = new TItem(data, c);
+                    if (c == 0 && (rows[i].Attributes & SFGAO_GHOSTED)) item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+                    Model()->setItem(first + int(i), c, item);
+                }
+            }
+        }
+        emit Model()->dataChanged(Model()->index(first, 0), Model()->index(RowCount() - 1, columns - 1));
     } catch (...) {
         Prompts::MessageDlg(QStringLiteral("Exception in AddNewShellItem"), mtError, Btn(mbOK));
         throw;
     }
-    return true;
-}
-
-void TSkCustomShellList::AddRow(const TItemIdList &relative, uint32_t attributes)
-{
-    auto *data = new TSkShListData(this, relative);
-    QList<QStandardItem *> row;
-    const int columns = std::max(1, Model()->columnCount());
-    for (int c = 0; c < columns; ++c) row << new TItem(data, c);
-    if (attributes & SFGAO_GHOSTED) row[0]->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-    Model()->appendRow(row);
 }
 
 void TSkCustomShellList::SaveColumnWidths()
@@ -450,46 +474,26 @@ void TSkCustomShellList::Sort()
     const int column = std::abs(m_sortColumn) - 1;
     const bool descending = m_sortColumn < 0;
     SetSortMark(column, descending ? 0 : 1);
-    if (!m_shellFolder || RowCount() < 2) return;
-    const QModelIndex current = View()->currentIndex();
-    TSkShListData *currentData = current.isValid() ? RowData(current.row()) : nullptr;
-    QSet<TSkShListData *> selected;
-    for (int row : SelectedRows()) selected.insert(RowData(row));
-    std::vector<QList<QStandardItem *>> rows;
-    rows.reserve(RowCount());
-    // Taken from the end: taking the first row moves every row after it.
-    while (RowCount() > 0) rows.push_back(Model()->takeRow(RowCount() - 1));
-    std::reverse(rows.begin(), rows.end());
-    std::stable_sort(rows.begin(), rows.end(), [&](const QList<QStandardItem *> &a, const QList<QStandardItem *> &b) {
-        const HRESULT hr = m_shellFolder->CompareIDs(column, static_cast<TItem *>(a[0])->Data()->Relative(),
-                                                     static_cast<TItem *>(b[0])->Data()->Relative());
-        if (FAILED(hr)) return false;
-        return descending ? ShortResult(hr) > 0 : ShortResult(hr) < 0;
-    });
-    for (QList<QStandardItem *> &row : rows) Model()->appendRow(row);
-    QItemSelection selection;
-    for (int row = 0; row < RowCount(); ++row) {
-        TSkShListData *data = RowData(row);
-        if (selected.contains(data)) selection.select(Model()->index(row, 0), Model()->index(row, Model()->columnCount() - 1));
-        if (data == currentData) View()->selectionModel()->setCurrentIndex(Model()->index(row, 0), QItemSelectionModel::NoUpdate);
-    }
-    View()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!m_shellFolder || RowCount() < 2 || column >= Model()->columnCount()) return;
+    // Once, in the model: the selection and the focused row follow their items.
+    Model()->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 // ---- refreshing ----
 
 void TSkCustomShellList::Refresh()
 {
-    if (m_dragging || m_editing) {
-        m_refreshPending = true;
+    if (Dragging() || m_editing) {
+        m_view.SetRefreshPending(true);
         return;
     }
-    m_refreshPending = false;
+    m_view.SetRefreshPending(false);
+    m_view.StopChangeTimer();
     if (RowCount() == 0 || !m_shellFolder) {
         Fill();
         return;
     }
-    TBusyCursor cursor;
+    TSkBusyCursor cursor;
     std::vector<TItemIdList> now;
     if (!Enumerate(now)) return;
     const bool fileSystem = !IdListToPath(m_folderList).isEmpty();
@@ -498,28 +502,43 @@ void TSkCustomShellList::Refresh()
         const HRESULT hr = m_shellFolder->CompareIDs(0, a, b);
         return SUCCEEDED(hr) ? ShortResult(hr) < 0 : TItemIdList::CompareBytes(a, b) < 0;
     };
-    // A: the rows there are; B: the items there are now; what both have stays.
+    // A: the rows there are; B: the items there are now; what both have
+    // stays. One pass over both, sorted.
     std::vector<std::pair<TItemIdList, TSkShListData *>> a;
+    a.reserve(size_t(RowCount()));
     for (int row = 0; row < RowCount(); ++row) a.emplace_back(RowData(row)->Relative(), RowData(row));
     std::sort(a.begin(), a.end(), [&](const auto &x, const auto &y) { return less(x.first, y.first); });
     std::sort(now.begin(), now.end(), less);
-    std::vector<TSkShListData *> gone;
+    QSet<TSkShListData *> gone;
     std::vector<TItemIdList> added;
     size_t i = 0, j = 0;
     while (i < a.size() || j < now.size()) {
-        if (j == now.size() || (i < a.size() && less(a[i].first, now[j]))) gone.push_back(a[i++].second);
+        if (j == now.size() || (i < a.size() && less(a[i].first, now[j]))) gone.insert(a[i++].second);
         else if (i == a.size() || less(now[j], a[i].first)) added.push_back(now[j++]);
         else ++i, ++j;
     }
-    for (TSkShListData *data : gone)
-        for (int row = 0; row < RowCount(); ++row)
-            if (RowData(row) == data) {
-                DeleteRow(row);
-                break;
-            }
-    for (const TItemIdList &item : added) AddNewShellItem(item);
-    Sort();
+    DeleteRows(gone);
+    std::vector<TNewRow> rows;
+    for (const TItemIdList &item : added)
+        if (uint32_t attributes = 0; Keep(item, attributes)) rows.push_back({item, attributes});
+    AddRows(rows);
+    if (!rows.empty()) Sort();
     if (OnRefresh) OnRefresh(*this);
+}
+
+void TSkCustomShellList::DeleteRows(const QSet<TSkShListData *> &gone)
+{
+    // Runs of rows that went, each removed at once, from the end.
+    for (int row = RowCount() - 1; row >= 0 && !gone.isEmpty();) {
+        if (!gone.contains(RowData(row))) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && gone.contains(RowData(first - 1))) --first;
+        DeleteRowRun(first, row);
+        row = first - 1;
+    }
 }
 
 void TSkCustomShellList::FlushPendingChange()
@@ -649,7 +668,7 @@ int TSkCustomShellList::TrackPopupMenu(QMenu &menu, QPoint globalPos)
 
 void TSkCustomShellList::ShowItemMenu(const QModelIndex &item, QPoint pos, QMenu *menu, bool keyboard)
 {
-    if (!Has(ptsloContextMenus) || DesignTime || m_dragging || !m_shellFolder) {
+    if (!Has(ptsloContextMenus) || DesignTime || Dragging() || !m_shellFolder) {
         TSkCustomListView::ShowItemMenu(item, pos, menu, keyboard);
         return;
     }
@@ -660,23 +679,16 @@ void TSkCustomShellList::ShowItemMenu(const QModelIndex &item, QPoint pos, QMenu
     uint32_t flags = CMF_EXPLORE;
     if (focusedData && !focusedData->Path().isEmpty() && !ReadOnly) flags |= CMF_CANRENAME;
     QMenu popup(this);
-    std::unique_ptr<IContextMenu> commands;
-    try {
-        commands = BuildContextMenu(m_shellFolder, items, &popup, kFirstCommand, 0x7FFF, flags);
-    } catch (const Exception &) {
-        return;
-    }
-    connect(&popup, &QMenu::hovered, this, [this, &commands](QAction *a) {
-        QString hint;
-        const int id = a->data().toInt();
-        if (id >= kFirstCommand && FAILED(commands->GetCommandString(id - kFirstCommand, GCS_HELPTEXT, hint))) hint.clear();
-        if (OnPopupHint) OnPopupHint(*this, hint);
-    });
+    const std::unique_ptr<IContextMenu> commands =
+        TSkShellViewHelper::BuildCommandMenu(popup, m_shellFolder, items, flags, [this](const QString &hint) {
+            if (OnPopupHint) OnPopupHint(*this, hint);
+        });
+    if (!commands) return;
     const int id = TrackPopupMenu(popup, mapToGlobal(pos));
-    if (id == kRenameCommand) {
+    if (id == kRenameMenuCommand) {
         if (focused.isValid()) StartEdit(focused.row());
-    } else if (id >= kFirstCommand) {
-        InvokeContextCommand(*commands, id - kFirstCommand);
+    } else if (id >= kFirstMenuCommand) {
+        InvokeContextCommand(*commands, id - kFirstMenuCommand);
         if (RemoteFolder()) Refresh();
     }
 }
@@ -701,27 +713,27 @@ void TSkCustomShellList::FinishEdit(int row, const QString &edited)
     const QString old = ::DisplayName(m_shellFolder, data->Relative(), 3);
     if (text.isEmpty() || text == old) return;
     TItemIdList renamed;
-    m_ignoreNextChange = true;
+    m_view.SetIgnoreNextChange(true);
     const HRESULT hr = m_shellFolder->SetNameOf(data->Relative(), text, SHGDN_INFOLDER | 0x20, &renamed);
     if (FAILED(hr)) {
-        m_ignoreNextChange = false;
-        Prompts::MessageDlg(QStringLiteral("Cannot rename \"%1\" to \"%2\":\n%3").arg(old, text, ResultText(hr)), mtError, Btn(mbOK));
+        m_view.SetIgnoreNextChange(false);
+        TSkShellViewHelper::ReportRenameFailure(old, text, hr);
         return;
     }
     if (!renamed.IsNil()) data->SetRelative(renamed);
     for (int c = 0; c < Model()->columnCount(); ++c)
         if (auto *item = static_cast<TItem *>(Model()->item(row, c))) item->Renamed();
-    m_refreshPending = true;
+    m_view.SetRefreshPending(true);
 }
 
 bool TSkCustomShellList::CreateNewFolder(bool rename)
 {
     const QString path = IdListToPath(m_folderList);
     if (path.isEmpty()) return false;
-    m_ignoreNextChange = true;
+    m_view.SetIgnoreNextChange(true);
     const std::optional<QString> name = CreateUniqueFolder(path);
     if (!name) {
-        m_ignoreNextChange = false;
+        m_view.SetIgnoreNextChange(false);
         return false;
     }
     // The folder is there when made: no wait for the shell.
@@ -772,31 +784,17 @@ bool TSkCustomShellList::HandleKey(QKeyEvent *event)
 
 bool TSkCustomShellList::eventFilter(QObject *watched, QEvent *event)
 {
-    // Another mouse button pressed during a drag from the list cancels it.
-    if (m_dragButton != Qt::NoButton && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() != m_dragButton) {
-        m_dragCancelled = true;
-        QDrag::cancel();
-        return true;
-    }
     if (event->type() == QEvent::KeyPress && watched == View() && HandleKey(static_cast<QKeyEvent *>(event))) return true;
     if (watched == View()->viewport() && ViewportEvent(event)) return true;
-    // The window system asks for the menu as the right button goes down,
-    // which would leave no right-button drag: the menu waits for the
-    // release, and a drag started meanwhile drops it.
-    if (event->type() == QEvent::ContextMenu && (watched == View() || watched == View()->viewport()) && Has(ptsloOleDrag) &&
-        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse &&
-        (QGuiApplication::mouseButtons() & Qt::RightButton)) {
-        m_pendingMenu = static_cast<QContextMenuEvent *>(event)->globalPos();
-        m_menuWaits = true;
+    if (event->type() == QEvent::ContextMenu && (watched == View() || watched == View()->viewport()) &&
+        m_view.DeferMenu(*static_cast<QContextMenuEvent *>(event), Has(ptsloOleDrag)))
         return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == View()->viewport() && m_menuWaits &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        m_menuWaits = false;
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, View()->viewport()->mapFromGlobal(m_pendingMenu), m_pendingMenu);
-        TSkCustomListView::eventFilter(View()->viewport(), &menu);
-        return true;
+    if (event->type() == QEvent::MouseButtonRelease && watched == View()->viewport()) {
+        if (QPoint global; m_view.MenuAtRelease(*static_cast<QMouseEvent *>(event), global)) {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, View()->viewport()->mapFromGlobal(global), global);
+            TSkCustomListView::eventFilter(View()->viewport(), &menu);
+            return true;
+        }
     }
     return TSkCustomListView::eventFilter(watched, event);
 }
@@ -807,13 +805,7 @@ bool TSkCustomShellList::HandleMessage(TMessage &message)
     case SKM_FILLIFEMPTY:
         if (RowCount() == 0) Fill();
         return true;
-    case SKM_FOLDERCHANGED:
-        if (m_ignoreNextChange || m_dragging) {
-            m_ignoreNextChange = false;
-            return true;
-        }
-        m_timer.start(View()->hasFocus() || hasFocus() ? 400 : 2000);
-        return true;
+    case SKM_FOLDERCHANGED: m_view.FolderChanged(View()->hasFocus() || hasFocus()); return true;
     case SKM_RENAMENEWFOLDER:
         for (int row = 0; row < RowCount(); ++row)
             if (RowData(row)->DisplayName() == m_renameName) {
@@ -836,10 +828,9 @@ void TSkCustomShellList::showEvent(QShowEvent *event)
 void TSkCustomShellList::Watch()
 {
     const QString path = IdListToPath(m_folderList);
-    if (!m_watcher) m_watcher = std::make_unique<TChangeHandlerThread>(this, SKM_FOLDERCHANGED);
-    m_watcher->CloseAllWatches();
-    int slot = 0;
-    if (!path.isEmpty()) m_watcher->AddWatch(path, 0x3 /* names of files and folders */, slot);
+    m_view.StopChangeTimer();
+    m_view.Watch(path.isEmpty() ? QStringList() : QStringList{path}, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME,
+                 true);
 }
 
 void TSkCustomShellList::DeviceChanged(TMessage &message)
@@ -866,38 +857,19 @@ std::unique_ptr<QMimeData> TSkCustomShellList::MakeDataObject() const
 
 uint32_t TSkCustomShellList::BeginDrag(Qt::MouseButton button)
 {
-    m_menuWaits = false;
-    if (!Has(ptsloOleDrag) || DesignTime || m_dragging) return DROPEFFECT_NONE;
+    if (!Has(ptsloOleDrag) || DesignTime || Dragging()) return DROPEFFECT_NONE;
     std::unique_ptr<QMimeData> mime = MakeDataObject();
     if (!mime) return DROPEFFECT_NONE;
     uint32_t allowed = SkShellDrag::kEffects;
     if (FAILED(m_shellFolder->GetAttributesOf(SelectedRelatives(), allowed))) allowed = SkShellDrag::kEffects;
     allowed &= SkShellDrag::kEffects;
     if (!allowed) return DROPEFFECT_NONE;
-    Qt::DropAction result;
-    {
-        m_dragging = true;
-        m_dragButton = button;
-        m_dragCancelled = false;
-        qApp->installEventFilter(this);
-        const auto done = ScopeGuard([this] {
-            qApp->removeEventFilter(this);
-            m_dragButton = Qt::NoButton;
-            m_dragging = false;
-            // A button pressed during the drag asks for no menu afterwards.
-            m_menuWaits = false;
-        });
-        auto *drag = new QDrag(this);
-        drag->setMimeData(mime.release());
-        const QModelIndex current = View()->currentIndex();
-        const QIcon icon = current.isValid() ? Model()->index(current.row(), 0).data(Qt::DecorationRole).value<QIcon>() : QIcon();
-        if (!icon.isNull()) drag->setPixmap(icon.pixmap(16, 16));
-        result = drag->exec(SkShellDrag::ActionsOf(allowed),
-                            SkShellDrag::FirstAction(allowed & DROPEFFECT_MOVE ? DROPEFFECT_MOVE : allowed));
-    }
+    const QModelIndex current = View()->currentIndex();
+    const QIcon icon = current.isValid() ? Model()->index(current.row(), 0).data(Qt::DecorationRole).value<QIcon>() : QIcon();
+    const Qt::DropAction result = m_view.RunDrag(this, std::move(mime), icon, allowed, button);
     // Refresh sorts what it adds.
-    if (result != Qt::IgnoreAction || m_refreshPending) Refresh();
-    return m_dragCancelled ? DROPEFFECT_NONE : uint32_t(result);
+    if (result != Qt::IgnoreAction || m_view.RefreshPending()) Refresh();
+    return uint32_t(result);
 }
 
 bool TSkCustomShellList::ViewportEvent(QEvent *event)
@@ -906,58 +878,26 @@ bool TSkCustomShellList::ViewportEvent(QEvent *event)
     case QEvent::MouseButtonPress: {
         const auto *e = static_cast<QMouseEvent *>(event);
         m_pressIndex = View()->indexAt(e->position().toPoint());
-        m_pressButton = e->button();
-        m_pressPos = e->position().toPoint();
+        m_view.Pressed(e->position().toPoint(), e->button());
         return false;
     }
     case QEvent::MouseMove: {
         const auto *e = static_cast<QMouseEvent *>(event);
-        if (!m_pressIndex.isValid() || m_pressButton == Qt::NoButton || !(e->buttons() & m_pressButton) ||
-            !Has(ptsloOleDrag) || m_editing ||
-            (e->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        Qt::MouseButton button = Qt::NoButton;
+        if (!m_pressIndex.isValid() || !Has(ptsloOleDrag) || m_editing ||
+            !m_view.DragStarts(e->position().toPoint(), e->buttons(), button))
             return false;
         const bool selected = View()->selectionModel()->isRowSelected(m_pressIndex.row(), QModelIndex());
-        const Qt::MouseButton button = m_pressButton;
         m_pressIndex = QPersistentModelIndex();
-        m_pressButton = Qt::NoButton;
         if (!selected) return false;
         BeginDrag(button);
         return true;
     }
     case QEvent::MouseButtonRelease:
         m_pressIndex = QPersistentModelIndex();
-        m_pressButton = Qt::NoButton;
+        m_view.Released();
         return false;
-    case QEvent::DragEnter: {
-        auto *e = static_cast<QDragEnterEvent *>(event);
-        const uint32_t effect = DragEnter(e->mimeData(), SkShellDrag::KeyStateOf(e->modifiers(), e->buttons()),
-                                          e->position().toPoint(), uint32_t(e->possibleActions()) & SkShellDrag::kEffects);
-        // The list takes the drag even where the effect is none, to follow it.
-        e->setDropAction(SkShellDrag::FirstAction(effect));
-        e->accept();
-        return true;
-    }
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto *e = static_cast<QDropEvent *>(event);
-        const uint32_t keyState = SkShellDrag::KeyStateOf(e->modifiers(), e->buttons());
-        const uint32_t allowed = uint32_t(e->possibleActions()) & SkShellDrag::kEffects;
-        const uint32_t effect = event->type() == QEvent::Drop
-                                    ? Drop(e->mimeData(), keyState, e->position().toPoint(), allowed)
-                                    : DragOver(keyState, e->position().toPoint(), allowed);
-        if (const Qt::DropAction action = SkShellDrag::FirstAction(effect); action != Qt::IgnoreAction) {
-            e->setDropAction(action);
-            e->accept();
-        } else {
-            e->ignore();
-        }
-        return true;
-    }
-    case QEvent::DragLeave:
-        DragLeave();
-        event->accept();
-        return true;
-    default: return false;
+    default: return TSkShellViewHelper::HandleDragEvent(event, *this);
     }
 }
 
@@ -1012,24 +952,18 @@ uint32_t TSkCustomShellList::DragEffectAt(QPoint point, uint32_t keyState, uint3
     std::unique_ptr<IDropTarget> target = DropTargetAt(point, row);
     SetDropHighlight(row);
     if (!target) return DROPEFFECT_NONE;
-    if (!row && m_dragging) {
+    if (!row && Dragging()) {
         // The list's own items onto their own folder: refused, except that a
         // right-button drag is offered without the move.
-        if (!(m_dropButtons & MK_RBUTTON)) return DROPEFFECT_NONE;
+        if (!(m_view.DropButtons() & MK_RBUTTON)) return DROPEFFECT_NONE;
         allowed &= ~DROPEFFECT_MOVE;
     }
-    uint32_t effect = allowed;
-    target->DragEnter(m_dropData, keyState, point, effect);
-    effect = allowed;
-    target->DragOver(keyState, point, effect);
-    target->DragLeave();
-    return effect & SkShellDrag::kEffects;
+    return m_view.EffectOn(*target, keyState, point, allowed);
 }
 
 uint32_t TSkCustomShellList::DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed)
 {
-    m_dropData = data;
-    m_dropButtons = keyState & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+    m_view.DropEntered(data, keyState);
     m_lastDragPoint = point;
     m_scrollTimer.start();
     return DragEffectAt(point, keyState, allowed);
@@ -1037,7 +971,7 @@ uint32_t TSkCustomShellList::DragEnter(const QMimeData *data, uint32_t keyState,
 
 uint32_t TSkCustomShellList::DragOver(uint32_t keyState, QPoint point, uint32_t allowed)
 {
-    if (!m_dropData) return DROPEFFECT_NONE;
+    if (!m_view.DropData()) return DROPEFFECT_NONE;
     m_lastDragPoint = point;
     SkShellDrag::ScrollStep(*View(), point, QDateTime::currentMSecsSinceEpoch(), m_lastScrollMs);
     return DragEffectAt(point, keyState, allowed) | DROPEFFECT_SCROLL;
@@ -1046,7 +980,7 @@ uint32_t TSkCustomShellList::DragOver(uint32_t keyState, QPoint point, uint32_t 
 void TSkCustomShellList::DragLeave()
 {
     m_scrollTimer.stop();
-    m_dropData = nullptr;
+    m_view.DropEnded();
     SetDropHighlight(nullptr);
 }
 
@@ -1056,25 +990,14 @@ uint32_t TSkCustomShellList::Drop(const QMimeData *data, uint32_t keyState, QPoi
     uint32_t effect = DROPEFFECT_NONE;
     TSkShListData *row = nullptr;
     std::unique_ptr<IDropTarget> target = data ? DropTargetAt(point, row) : nullptr;
-    const bool ownFolder = target && !row && m_dragging;
-    if (ownFolder && !(m_dropButtons & MK_RBUTTON)) target.reset();
+    const bool ownFolder = target && !row && Dragging();
+    if (ownFolder && !(m_view.DropButtons() & MK_RBUTTON)) target.reset();
     if (target) {
-        keyState = (keyState & ~(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | m_dropButtons;
         uint32_t limit = allowed & TSkCustomShellTree::DataObjectEffects(data);
         if (ownFolder) limit &= ~DROPEFFECT_MOVE;
-        effect = limit;
-        target->DragEnter(data, keyState, point, effect);
-        target->DragOver(keyState, point, effect);
-        effect &= limit;
-        if (effect || (keyState & MK_RBUTTON)) {
-            TBusyCursor cursor;
-            effect = limit;
-            target->Drop(data, keyState, point, effect);
-            if (m_dragging) m_refreshPending = true;
-            else Refresh();
-        }
+        effect = m_view.DropOn(*target, data, keyState, point, limit);
     }
-    m_dropData = nullptr;
+    m_view.DropEnded();
     SetDropHighlight(nullptr);
-    return effect & SkShellDrag::kEffects;
+    return effect;
 }

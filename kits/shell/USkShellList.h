@@ -12,13 +12,13 @@
 #include "kits/shell/ShellFolder2ToShellDetailsAdapter.h"
 #include "kits/shell/USkShellControls.h"
 
+#include <QSet>
 #include <QStandardItem>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 class QMimeData;
-class TChangeHandlerThread;
 class TSkCustomShellList;
 
 enum TSkShellListOption : uint32_t {
@@ -68,7 +68,10 @@ private:
     QString m_size, m_date, m_type;
 };
 
-class TSkCustomShellList : public TSkCustomListView, public IMessageHandler, public ISkShellTreeLink {
+class TSkCustomShellList : public TSkCustomListView,
+                           public IMessageHandler,
+                           public ISkShellTreeLink,
+                           public ISkShellDropSite {
     Q_OBJECT
 public:
     using TAddItemEvent = std::function<void(TSkCustomShellList &, const PShellFolder &folder, const TItemIdList &folderAbs,
@@ -130,14 +133,14 @@ public:
     TSkCustomShellTree *Tree() const { return m_tree; }
     int BusyCount() const { return m_busy; }
     bool Editing() const { return m_editing; }
-    bool IgnoringNextChange() const { return m_ignoreNextChange; }
+    bool IgnoringNextChange() const { return m_view.IgnoringNextChange(); }
     // The watcher's debounce timer (running: a refresh is due).
-    const QTimer &ChangeTimer() const { return m_timer; }
+    const QTimer &ChangeTimer() const { return m_view.ChangeTimer(); }
     // Starts the in-place rename of a row.
     bool StartEdit(int row);
 
     // Dragging the selection out (points in the view's viewport).
-    bool Dragging() const { return m_dragging; }
+    bool Dragging() const { return m_view.Dragging(); }
     // The data of a drag of the selected rows: the shell's id-list array
     // under the list's folder and the rows' paths; none without a selection.
     std::unique_ptr<QMimeData> MakeDataObject() const;
@@ -146,10 +149,10 @@ public:
     uint32_t BeginDrag(Qt::MouseButton button);
     // The drop protocol (driven by the view's drag events; public for
     // tests): a row's own drop target, else the folder's.
-    uint32_t DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
-    uint32_t DragOver(uint32_t keyState, QPoint point, uint32_t allowed);
-    void DragLeave();
-    uint32_t Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed);
+    uint32_t DragEnter(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed) override;
+    uint32_t DragOver(uint32_t keyState, QPoint point, uint32_t allowed) override;
+    void DragLeave() override;
+    uint32_t Drop(const QMimeData *data, uint32_t keyState, QPoint point, uint32_t allowed) override;
     // The row shown as the drop's place (-1 for none).
     int DropHighlightRow() const;
 
@@ -173,10 +176,19 @@ protected:
 private:
     enum TColumnMode { cmNone, cmDetails, cmFiles };
     class TItem;
-    bool AddNewShellItem(const TItemIdList &relative);
-    void AddRow(const TItemIdList &relative, uint32_t attributes);
+    struct TNewRow {
+        TItemIdList Relative;
+        uint32_t Attributes;
+    };
+    // Whether an item of the folder is shown (its attributes asked here).
+    bool Keep(const TItemIdList &relative, uint32_t &attributes);
+    // Adds the rows in one step ("Exception in AddNewShellItem" when one fails).
+    void AddRows(const std::vector<TNewRow> &rows);
+    // The folder's order of two items by a column (0-based).
+    bool RowLess(int column, const TItemIdList &a, const TItemIdList &b) const;
     void ClearItems();
-    void DeleteRow(int row);
+    // Deletes the rows first to last (their data freed) in one step.
+    void DeleteRowRun(int first, int last);
     void BuildColumns();
     void SaveColumnWidths();
     void Sort();
@@ -185,6 +197,8 @@ private:
     void Navigate(const TItemIdList &absolute);
     void FinishEdit(int row, const QString &text);
     void Watch();
+    // The rows whose data is in the set, deleted (in runs, from the end).
+    void DeleteRows(const QSet<TSkShListData *> &gone);
     void DeviceChanged(TMessage &message);
     std::vector<TItemIdList> SelectedRelatives() const;
     bool MatchesMasks(const TItemIdList &relative) const;
@@ -205,22 +219,13 @@ private:
     TSkCustomShellTree *m_tree = nullptr;
     int m_sortColumn = 1;
     TColumnMode m_columnMode = cmNone;
-    QTimer m_timer;
-    std::unique_ptr<TChangeHandlerThread> m_watcher;
+    TSkShellViewHelper m_view;
     int m_busy = 0;
-    bool m_ignoreNextChange = false, m_dragging = false, m_refreshPending = false, m_editing = false;
+    bool m_editing = false;
     QString m_renameName;
     // Dragging from the list.
     QPersistentModelIndex m_pressIndex;
-    Qt::MouseButton m_pressButton = Qt::NoButton, m_dragButton = Qt::NoButton;
-    QPoint m_pressPos;
-    bool m_dragCancelled = false;
-    // A menu asked for by the right button's press, shown at its release.
-    bool m_menuWaits = false;
-    QPoint m_pendingMenu;
     // Dropping onto the list.
-    const QMimeData *m_dropData = nullptr;
-    uint32_t m_dropButtons = 0;
     TSkShListData *m_dropHighlight = nullptr;
     QPoint m_lastDragPoint;
     qint64 m_lastScrollMs = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
-#include "platform/base/NativeNames.h"
 #include "platform/system/ShellNamespace.h"
 #include "platform/ui/Cursors.h"
 
@@ -10,10 +9,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <cerrno>
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 PShellFolder Desktop() { return ShellNamespace::Instance().Desktop(); }
@@ -142,22 +137,19 @@ HRESULT ReadShortcut(const QString &file, TLinkData &data, bool wantIdList)
     const bool noUserInterface = data.NoUserInterface;
     data = TLinkData();
     data.NoUserInterface = noUserInterface;
-    const QByteArray link = NativeNames::Encode(file);
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (n < 0) return HResultFromErrno(errno);
-    target.truncate(n);
-    if (!target.startsWith('/')) {
-        const int slash = int(link.lastIndexOf('/'));
-        target = (slash < 0 ? QByteArray(".") : link.left(std::max(slash, 1))) + '/' + target;
+    QString target;
+    if (const int error = FileSystem::ReadLink(file, target)) return HResultFromErrno(error);
+    if (!target.startsWith(QLatin1Char('/'))) {
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        target = (slash < 0 ? QStringLiteral(".") : file.left(std::max<qsizetype>(slash, 1))) + QLatin1Char('/') + target;
     }
-    const QString path = QDir::cleanPath(QFileInfo(NativeNames::Decode(target)).absoluteFilePath());
-    struct stat st {};
-    if (::stat(NativeNames::Encode(path).constData(), &st) != 0) return HResultFromErrno(errno);
+    const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    FileSystem::TEntryStatus status;
+    if (const int error = FileSystem::EntryStatus(path, status)) return HResultFromErrno(error);
     data.Path = path;
-    data.TargetSize = qint64(st.st_size);
-    data.TargetModified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
-    data.TargetIsFolder = S_ISDIR(st.st_mode);
+    data.TargetSize = status.Size;
+    data.TargetModified = QDateTime::fromSecsSinceEpoch(status.Modified);
+    data.TargetIsFolder = status.Folder;
     data.ShowCommand = 1;
     data.ValidMask = 63;
     if (wantIdList) return PathToIdList(path, data.IdList);

@@ -2,7 +2,7 @@
 #include "kits/shell/USkShellUtils.h"
 
 #include "platform/base/Exceptions.h"
-#include "platform/base/NativeNames.h"
+#include "platform/base/FileSystem.h"
 #include "platform/system/FileTypes.h"
 #include "platform/ui/Prompts.h"
 
@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 void WarnCannotCreate(const QString &systemText, const QString &name)
@@ -23,10 +22,10 @@ enum class TTry { Made, Taken, Failed };
 
 TTry TryFolder(const QString &folder, const QString &name)
 {
-    const QByteArray path = NativeNames::Encode(folder + name);
-    if (::mkdir(path.constData(), 0777) == 0) return TTry::Made;
-    if (errno == EEXIST) return TTry::Taken;
-    WarnCannotCreate(SysErrorMessage(errno), name);
+    const int error = FileSystem::MakeFolder(folder + name);
+    if (error == 0) return TTry::Made;
+    if (error == EEXIST) return TTry::Taken;
+    WarnCannotCreate(SysErrorMessage(error), name);
     return TTry::Failed;
 }
 }
@@ -55,17 +54,17 @@ std::optional<QString> CreateUniqueFolder(const QString &path)
 TFileDetailTexts FileDetailTexts(const QString &path, bool fileSystem)
 {
     TFileDetailTexts t;
-    struct stat st {};
-    const bool found = ::stat(NativeNames::Encode(path).constData(), &st) == 0;
-    const bool folder = found && S_ISDIR(st.st_mode);
+    FileSystem::TEntryStatus st;
+    const bool found = FileSystem::EntryStatus(path, st) == 0;
+    const bool folder = found && st.Folder;
     t.Type = fileSystem ? FileTypes::TypeName(path, folder) : SkShConsts::Text(SkShConsts::sSkSystemFolder);
     if (!found || !PathIsNotDriveRoot(path)) return t;
     const QLocale locale;
     if (!folder) {
-        const qint64 kb = (qint64(st.st_size) + 1023) / 1024;
+        const qint64 kb = (st.Size + 1023) / 1024;
         t.Size = SkShConsts::Text(SkShConsts::sSkSizeKB).replace(QLatin1String("%s"), locale.toString(kb));
     }
-    const time_t when = st.st_mtim.tv_sec != 0 ? st.st_mtim.tv_sec : st.st_ctim.tv_sec;
+    const qint64 when = st.Modified != 0 ? st.Modified : st.StatusChanged;
     const QDateTime local = QDateTime::fromSecsSinceEpoch(when).toLocalTime();
     t.Date = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              locale.toString(local.time(), QLocale::ShortFormat);

@@ -3,6 +3,7 @@
 #include "platform/base/AtomicFile.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +213,15 @@ bool IsMountPoint(const QString &folder)
     return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
 }
 
+bool IdentityOf(const QString &path, FileIdentity &identity)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0) return false;
+    identity.Device = quint64(st.st_dev);
+    identity.Inode = quint64(st.st_ino);
+    return true;
+}
+
 qint64 SearchableFolderSize(const QString &folder)
 {
     struct stat st;
@@ -239,5 +249,40 @@ bool RegularFileNames(const QString &folder, QSet<QString> &names)
     ::closedir(dir);
     return complete;
 }
+
+int EntryStatus(const QString &path, TEntryStatus &status)
+{
+    status = TEntryStatus();
+    struct stat st {};
+    if (::stat(NativeNames::Encode(path).constData(), &st) != 0) return errno;
+    status.Folder = S_ISDIR(st.st_mode);
+    status.Size = qint64(st.st_size);
+    status.Modified = qint64(st.st_mtim.tv_sec);
+    status.StatusChanged = qint64(st.st_ctim.tv_sec);
+    return 0;
+}
+
+int ReadLink(const QString &link, QString &target)
+{
+    target.clear();
+    const QByteArray path = NativeNames::Encode(link);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) return EINVAL;
+    // The size lstat gives may be 0 (some file systems) or stale: grow until
+    // the whole target fits.
+    QByteArray buffer(std::max<qsizetype>(qsizetype(st.st_size) + 1, 256), '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.constData(), buffer.data(), size_t(buffer.size()));
+        if (n < 0) return errno;
+        if (n < buffer.size()) {
+            target = NativeNames::Decode(QByteArrayView(buffer.constData(), n));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int MakeFolder(const QString &path) { return ::mkdir(NativeNames::Encode(path).constData(), 0777) == 0 ? 0 : errno; }
 
 }

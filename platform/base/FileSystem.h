@@ -42,6 +42,17 @@ void RenameOver(const QString &from, const QString &to);
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);
 
+// Where a file really lies, whatever names and links lead to it: its device
+// and inode (through links). Two paths name the same file exactly when their
+// identities are equal.
+struct FileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+// False when nothing is there (or it cannot be reached).
+bool IdentityOf(const QString &path, FileIdentity &identity);
+
 // The size a folder reports, which grows with its entries (a few dozen bytes
 // each); -1 when it is no folder or cannot be searched, that is when the files
 // in it cannot be reached through it.
@@ -51,5 +62,22 @@ qint64 SearchableFolderSize(const QString &folder);
 // left out, and so is a name whose bytes are no text (it would not name the
 // same entry again). False when the folder cannot be read to its end.
 bool RegularFileNames(const QString &folder, QSet<QString> &names);
+
+// What the file system tells of an entry. Paths go by their file-system
+// bytes (NativeNames), so names that are no text work too; failures are
+// errno values (0 for none), for callers that report them their own way.
+struct TEntryStatus {
+    bool Folder = false;
+    qint64 Size = 0;
+    qint64 Modified = 0;      // seconds since the epoch: the contents' last change
+    qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
+};
+// The status of what the path names (for a link, of its target).
+int EntryStatus(const QString &path, TEntryStatus &status);
+// The target a symbolic link holds, as written in it (a relative target is
+// relative to the link's folder).
+int ReadLink(const QString &link, QString &target);
+// Makes one folder (mode 0777 less the umask); EEXIST when the name is taken.
+int MakeFolder(const QString &path);
 
 }

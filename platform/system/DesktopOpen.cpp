@@ -229,16 +229,21 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
         if (failure) *failure = why;
         return QStringList();
     };
+    // Names go by their file-system bytes: a name that is no text exists too.
+    const auto exists = [](const QString &path) {
+        FileSystem::TEntryStatus status;
+        return FileSystem::EntryStatus(path, status) == 0;
+    };
     QString document = target;
     QString mime;
     // An existing file wins over an address reading of its name ("a:b.jpg").
-    if (!QFileInfo::exists(target) && IsAddress(target)) {
+    if (!exists(target) && IsAddress(target)) {
         const QUrl url(target);
         if (url.isLocalFile()) document = url.toLocalFile();
         else mime = QStringLiteral("x-scheme-handler/") + target.section(u':', 0, 0).toLower();
     }
     if (mime.isEmpty()) {
-        if (!QFileInfo::exists(document)) return fail(OpenResult::NotFound);
+        if (!exists(document)) return fail(OpenResult::NotFound);
         document = QFileInfo(document).absoluteFilePath();
         mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
     }
@@ -248,7 +253,8 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
         if (named) return cmd.isEmpty() ? fail(OpenResult::Failed) : cmd;
     }
     // The desktop's own opener may know more (a browser setting, a desktop
-    // environment's tool); that it started is all we can learn of it.
+    // environment's tool); its exit code tells whether it did
+    // (OpenDocument).
     const QString opener = Processes::FindProgram(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) return fail(OpenResult::NoAssociation);
     return {opener, document};
@@ -259,9 +265,19 @@ OpenResult OpenDocument(const QString &target)
     OpenResult failure = OpenResult::Failed;
     const QStringList cmd = AssociatedCommand(target, &failure);
     if (cmd.isEmpty()) return failure;
-    if (Processes::StartDetached(cmd.first(), cmd.mid(1))) return OpenResult::Started;
-    return QFileInfo(cmd.first()).fileName() == QLatin1String("xdg-open") ? OpenResult::NoAssociation
-                                                                          : OpenResult::Failed;
+    if (QFileInfo(cmd.first()).fileName() != QLatin1String("xdg-open"))
+        return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
+    // The opener looks for a program itself and says by its exit code
+    // whether it found one: 3 when it found none (its "no method
+    // available"), 2 for a missing file. That it started tells nothing. It
+    // decides at once; one still running after kOpenerVerdictMs is running
+    // the program it chose.
+    const Processes::WatchedStart opener = Processes::StartWatched(cmd.first(), cmd.mid(1), kOpenerVerdictMs);
+    if (!opener.Started) return OpenResult::NoAssociation;
+    if (!opener.Ended || opener.ExitCode == 0) return OpenResult::Started;
+    if (opener.ExitCode == 3) return OpenResult::NoAssociation;
+    if (opener.ExitCode == 2) return OpenResult::NotFound;
+    return OpenResult::Failed;
 }
 
 OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)

@@ -13,15 +13,23 @@ namespace Desktop {
 enum class OpenResult {
     Started,        // the associated program was started
     NotFound,       // no such file
-    NoAssociation,  // nothing on this desktop opens it
-    Failed,         // the program could not be started
+    NoAssociation,  // nothing on this desktop opens it (no program at all)
+    Failed,         // the program could not be started, or failed at once
 };
 
 // True when the text is an address with a scheme ("http://...", "mailto:...")
 // rather than a path.
 bool IsAddress(const QString &target);
 
-// Opens a file or an address with its associated program.
+// How long OpenDocument waits for xdg-open's verdict: it ends at once when it
+// finds no program, but runs on while a program it started in the
+// foreground does.
+constexpr int kOpenerVerdictMs = 3000;
+
+// Opens a file or an address with its associated program. Through xdg-open
+// (no desktop entry named one) the opener's exit code counts: NoAssociation
+// when it found no program, NotFound when it found no file, Failed when the
+// program it chose failed at once.
 OpenResult OpenDocument(const QString &target);
 
 // The argument list (program first) that opens a file or an address with its

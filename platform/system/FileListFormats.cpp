@@ -56,6 +56,23 @@ QStringList LinesOf(const QByteArray &data)
 }
 
 bool IsCut(uint32_t effect) { return (effect & DROPEFFECT_MOVE) && !(effect & DROPEFFECT_COPY); }
+
+// An absolute path with its "." and ".." segments resolved and without empty
+// ones: what a URL's path names. Taken as it stands, "/t/sub/.." would give
+// a transfer the name "..", which names the target's parent.
+QByteArray WithoutDotSegments(const QByteArray &path)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &segment : path.split('/')) {
+        if (segment.isEmpty() || segment == ".") continue;
+        if (segment == "..") {
+            if (!kept.isEmpty()) kept.removeLast();
+            continue;
+        }
+        kept << segment;
+    }
+    return '/' + kept.join('/');
+}
 }
 
 QString UriList() { return QStringLiteral("text/uri-list"); }
@@ -88,9 +105,10 @@ QString PathOfUrl(const QByteArray &url)
         rest = rest.mid(slash);
     }
     if (!rest.startsWith('/')) return {};
+    // Decoded first: "%2E%2E" is a dot segment too (no entry has that name).
     const QByteArray bytes = QByteArray::fromPercentEncoding(rest);
     if (bytes.contains('\0')) return {};
-    return NativeNames::Decode(bytes);
+    return NativeNames::Decode(WithoutDotSegments(bytes));
 }
 
 QByteArray EncodeUriList(const QStringList &paths)

@@ -40,7 +40,9 @@ QString FileNameMapW();
 QByteArray FileUrl(const QString &path);
 // The path of a local file URL ("file:" with an empty or "localhost" host,
 // or no host at all, and an absolute path); empty for any other URL, and
-// for one with a query or fragment or an encoded zero byte.
+// for one with a query or fragment or an encoded zero byte. The path comes
+// normalised: "." and ".." segments resolved (also when percent-encoded),
+// empty segments and a final "/" dropped ("file:///a/b/../c/" gives "/a/c").
 QString PathOfUrl(const QByteArray &url);
 QByteArray EncodeUriList(const QStringList &paths);
 // The local files of a list; comment lines, other schemes, other hosts and

@@ -78,9 +78,10 @@ public:
     TResult Result;
 
 private:
-    void Fail(const Bytes &path, int error)
+    void Fail(const Bytes &path, int error) { Refuse(path, ResultText(HResultFromErrno(error))); }
+    void Refuse(const Bytes &path, const QString &reason)
     {
-        Result.Failures << NativeNames::Decode(path) + QStringLiteral(": ") + ResultText(HResultFromErrno(error));
+        Result.Failures << NativeNames::Decode(path) + QStringLiteral(": ") + reason;
     }
 
     // Whether the item at target may be replaced; false to skip it (or
@@ -111,20 +112,28 @@ private:
 
     void One(const Bytes &source, const Bytes &folder, dev_t folderDevice)
     {
+        // The item keeps its name in the folder: a path that ends in "..",
+        // "." or "/" has none of its own, and joined to the folder it would
+        // name the folder or a place above it.
+        const Bytes name = BaseName(source);
+        if (name.isEmpty() || name == "." || name == "..") {
+            Refuse(source, QStringLiteral("the path names no item of its own"));
+            return;
+        }
         struct stat sst {};
         if (!source.startsWith('/') || !Exists(source, &sst)) {
             Fail(source, source.startsWith('/') ? errno : EINVAL);
             return;
         }
         if (IsSelfOrBelow(NativeNames::Decode(folder), NativeNames::Decode(source))) {
-            Fail(source, EINVAL);
+            Refuse(source, QStringLiteral("it is the target folder or a folder that holds it"));
             return;
         }
-        Bytes target = Join(folder, BaseName(source));
+        Bytes target = Join(folder, name);
         const bool ownFolder = RealPath(ParentOf(source)) == RealPath(folder);
         if (ownFolder) {
             if (m_effect == DROPEFFECT_MOVE) return; // already there
-            target = FreeName(folder, BaseName(source), m_effect == DROPEFFECT_LINK);
+            target = FreeName(folder, name, m_effect == DROPEFFECT_LINK);
             if (target.isEmpty()) {
                 Fail(source, EEXIST);
                 return;
@@ -305,7 +314,10 @@ private:
     {
         if (S_ISDIR(sst.st_mode)) {
             struct stat tst {};
-            if (Exists(target, &tst)) {
+            // A new folder is open to the user while it is filled and takes
+            // the source's mode afterwards (a read-only folder stays one).
+            const bool made = !Exists(target, &tst);
+            if (!made) {
                 if (!MayReplace(target)) return false;
                 if (!S_ISDIR(tst.st_mode)) {
                     Fail(target, ENOTDIR);
@@ -318,6 +330,7 @@ private:
             const bool all = EachChild(source, target, [this, move](const Bytes &from, const Bytes &to, const struct stat &st) {
                 return Copy(from, to, st, move);
             });
+            if (made) ::chmod(target.constData(), sst.st_mode & 07777);
             if (all && move) m_arrivedFolders.push_back(source);
             return all && !Result.Cancelled;
         }

@@ -39,19 +39,29 @@ QString ContextPage(const QString &folder, const QVariant &data)
 
 }
 
-TDesktopHelpViewer::TDesktopHelpViewer() : OpenPage(Desktop::OpenPage) {}
+TDesktopHelpViewer::TDesktopHelpViewer()
+    : OpenPage(Desktop::OpenPage),
+      HasPageProgram([] { return !Desktop::PageCommand(QStringLiteral("file:///index.html")).isEmpty(); })
+{
+}
 
 bool TDesktopHelpViewer::HtmlHelpAvailable()
 {
-    if (m_available < 0) m_available = Desktop::PageCommand(QStringLiteral("file:///index.html")).isEmpty() ? 0 : 1;
+    if (m_available < 0) m_available = HasPageProgram && HasPageProgram() ? 1 : 0;
     return m_available == 1;
+}
+
+QString TDesktopHelpViewer::PagesFolder(const QString &file)
+{
+    const QFileInfo help(file);
+    if (help.completeBaseName().isEmpty()) return QString();
+    return QDir::cleanPath(help.absolutePath() + u'/' + help.completeBaseName() + QStringLiteral("-help"));
 }
 
 QString TDesktopHelpViewer::PageAddress(const QString &file, unsigned command, const QVariant &data)
 {
-    const QFileInfo help(file);
-    if (help.completeBaseName().isEmpty()) return QString();
-    const QString folder = QDir::cleanPath(help.absolutePath() + u'/' + help.completeBaseName() + QStringLiteral("-help"));
+    const QString folder = PagesFolder(file);
+    if (folder.isEmpty()) return QString();
     QString page, fragment;
     switch (command) {
     case HH_DISPLAY_TOC: page = QStringLiteral("index.html"); break;
@@ -86,7 +96,23 @@ bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned comma
 
 bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned command, const QVariant &)
 {
-    if (command == HELP_QUIT || m_toldMissing.contains(file)) return false;
+    if (command == HELP_QUIT) return false;
+    // The help is HTML pages here: what keeps them from the user is the
+    // missing program, not a file of an old format.
+    if (!HtmlHelpAvailable()) {
+        if (m_toldNoProgram) return false;
+        m_toldNoProgram = true;
+        QString text = QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "
+                                      "(a web browser).");
+        const QString folder = PagesFolder(file);
+        if (!folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile())
+            text += QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there with a "
+                                   "web browser.")
+                        .arg(QDir::toNativeSeparators(folder));
+        Prompts::MessageDlg(text, mtInformation, Btn(mbOK));
+        return false;
+    }
+    if (m_toldMissing.contains(file)) return false;
     m_toldMissing.insert(file);
     Prompts::MessageDlg(QStringLiteral("The help file \"%1\" is not available.").arg(QFileInfo(file).fileName()),
                         mtInformation, Btn(mbOK));

@@ -10,8 +10,10 @@
 // (no such folder, page or number) has no window and so is not handled. The
 // browser is not ours to close: closing all windows does nothing.
 //
-// WinHelp files have no viewer here: a request for one says once per file
-// that it is not available and is not handled.
+// WinHelp files have no viewer here. A request for one, which is also where
+// help ends when the desktop has no program for HTML pages, is not handled:
+// without such a program it says once that the help needs one (and where
+// the pages are), else once per file that the file is not available.
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -41,6 +43,9 @@ public:
     // How a page is shown: the desktop's program for HTML pages unless a
     // caller (a probe) gives its own; true when it started.
     std::function<bool(const QString &url)> OpenPage;
+    // Whether the desktop names a program for HTML pages, unless a caller
+    // (a probe) answers it.
+    std::function<bool()> HasPageProgram;
 
     TDesktopHelpViewer();
     // Asked of the desktop once, then remembered.
@@ -50,8 +55,12 @@ public:
 
     // The address of the page a call shows, empty when it shows none.
     static QString PageAddress(const QString &file, unsigned command, const QVariant &data);
+    // The folder of HTML pages that stands for a help file ("X.chm",
+    // "X.hlp": "X-help" beside it); empty for a file without a name.
+    static QString PagesFolder(const QString &file);
 
 private:
     int m_available = -1;
+    bool m_toldNoProgram = false;
     QSet<QString> m_toldMissing;
 };

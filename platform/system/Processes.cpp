@@ -6,13 +6,55 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/base/NativeNames.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace Processes {
 
 const int kErrorNotFound = ENOENT;
 const int kErrorNotExecutable = ENOEXEC;
+
+namespace {
+// QProcess hands arguments to the program as UTF-8 text, which cannot carry a
+// file name that is no text (NativeNames keeps such bytes as lone
+// surrogates): the program and its arguments as the file system's bytes,
+// made before the new process is, which may then only call the system.
+class TNativeArgv {
+public:
+    TNativeArgv(const QString &program, const QStringList &args)
+    {
+        m_bytes.push_back(NativeNames::Encode(program));
+        for (const QString &a : args) m_bytes.push_back(NativeNames::Encode(a));
+        for (QByteArray &b : m_bytes) m_pointers.push_back(b.data());
+        m_pointers.push_back(nullptr);
+    }
+    // Runs the program in place of the calling process; returns only when it could not.
+    void Exec() const { ::execv(m_pointers[0], m_pointers.data()); }
+    const char *Program() const { return m_pointers[0]; }
+    char *const *Argv() const { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::vector<char *> m_pointers;
+};
+}
 
 int RunAndWait(const QString &program, const QStringList &args, QByteArray *output, int timeoutMs)
 {
@@ -21,6 +63,10 @@ int RunAndWait(const QString &program, const QStringList &args, QByteArray *outp
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardInputFile(QProcess::nullDevice());
+    // The new process runs the program with the arguments' own bytes just
+    // before QProcess would run it with their text.
+    const auto argv = std::make_shared<const TNativeArgv>(path, args);
+    p.setChildProcessModifier([argv] { argv->Exec(); });
     p.start(path, args);
     if (!p.waitForStarted()) return -1;
     if (!p.waitForFinished(timeoutMs)) {
@@ -36,12 +82,97 @@ bool StartDetached(const QString &program, const QStringList &args, const QStrin
 {
     const QString path = FindProgram(program);
     if (path.isEmpty()) return false;
-    QProcess p;
-    p.setProgram(path);
-    p.setArguments(args);
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.setStandardInputFile(QProcess::nullDevice());
-    return p.startDetached();
+    // Started by a child that ends at once, so the program is no child of
+    // ours; a pipe that closes as the program starts tells whether it did.
+    const TNativeArgv argv(path, args);
+    const QByteArray dir = NativeNames::Encode(workDir);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::setsid();
+        const pid_t started = ::fork();
+        if (started != 0) ::_exit(started < 0 ? 1 : 0);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in > 0) {
+            ::dup2(in, 0);
+            ::close(in);
+        }
+        if (dir.isEmpty() || ::chdir(dir.constData()) == 0) argv.Exec();
+        const int error = errno;
+        [[maybe_unused]] const ssize_t told = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs)
+{
+    WatchedStart result;
+    const QString path = FindProgram(program);
+    if (path.isEmpty()) return result;
+    const TNativeArgv argv(path, args);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own, as a detached program has, with the signals it
+    // would get from a shell.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv.Program(), &files, &attributes, argv.Argv(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) return result;
+    result.Started = true;
+
+    struct Verdict {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        int code = -1;
+    };
+    auto verdict = std::make_shared<Verdict>();
+    // The program is our child: a thread waits for it however long it runs.
+    std::thread([pid, verdict] {
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = ::waitpid(pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        const std::lock_guard<std::mutex> guard(verdict->lock);
+        verdict->done = true;
+        verdict->code = waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        verdict->ended.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(verdict->lock);
+    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), [&] { return verdict->done; })) {
+        result.Ended = true;
+        result.ExitCode = verdict->code;
+    }
+    return result;
 }
 
 QString FindProgram(const QString &program)

@@ -18,6 +18,19 @@ int RunAndWait(const QString &program, const QStringList &args, QByteArray *outp
 // not be started.
 bool StartDetached(const QString &program, const QStringList &args, const QString &workDir = QString());
 
+// How a program started with StartWatched stood when the call returned.
+struct WatchedStart {
+    bool Started = false; // it was started
+    bool Ended = false;   // it ended within the time given
+    int ExitCode = -1;    // when it ended: its exit code, -1 when it crashed
+};
+// Starts a program that may outlive the call, as StartDetached does, and
+// waits up to verdictMs for it to end, so that a program that decides at
+// once whether it can do its job (a desktop's opener looking for a program
+// to hand a document to) can say so by its exit code. One that is still
+// running then goes on alone; it is reaped whenever it ends.
+WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs);
+
 // The full path of a program named without a folder, looked for in PATH; a
 // name with a folder is returned when that file is executable. Empty when
 // there is none.

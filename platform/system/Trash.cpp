@@ -71,13 +71,32 @@ QByteArray VolumeTrash(const QByteArray &top)
 
 QByteArray BaseName(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-// Writes the info file under the first free name ("NAME", "NAME.2", ...)
-// that is free in "files" too; the name taken, or empty.
+constexpr qsizetype kNameMax = 255;
+constexpr qsizetype kInfoSuffix = sizeof(".trashinfo") - 1;
+
+// The n-th name tried for an entry: "NAME", "NAME.2", ... A name whose info
+// file would pass the file system's 255 bytes is shortened: the start of the
+// name, cut between characters, "~n" and the extension when it has a short
+// one. The info file's Path= keeps the real name.
+QByteArray Candidate(const QByteArray &name, int n)
+{
+    const QByteArray plain = n == 1 ? name : name + '.' + QByteArray::number(n);
+    if (plain.size() + kInfoSuffix <= kNameMax) return plain;
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QByteArray();
+    const QByteArray mark = '~' + QByteArray::number(n) + extension;
+    qsizetype keep = kNameMax - kInfoSuffix - mark.size();
+    while (keep > 0 && (uint8_t(name[keep]) & 0xC0) == 0x80) --keep; // not inside a UTF-8 character
+    return name.left(keep) + mark;
+}
+
+// Writes the info file under the first free name (Candidate) that is free in
+// "files" too; the name taken, or empty.
 QByteArray ClaimName(const QByteArray &trash, const QByteArray &name, const QByteArray &info, int &error)
 {
     error = EEXIST;
     for (int n = 1; n < 100000; ++n) {
-        const QByteArray candidate = n == 1 ? name : name + '.' + QByteArray::number(n);
+        const QByteArray candidate = Candidate(name, n);
         struct stat st {};
         if (::lstat((trash + "/files/" + candidate).constData(), &st) == 0) continue;
         const QByteArray infoPath = trash + "/info/" + candidate + ".trashinfo";

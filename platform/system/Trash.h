@@ -6,7 +6,8 @@
 // else $top/.Trash-$uid). The entry is named by its exact path: nothing is
 // expanded, a link is moved itself (never what it points to), and an entry
 // that cannot be moved by a rename stays where it is; nothing is ever
-// deleted for good.
+// deleted for good. A name too long for its info file's name is shortened in
+// the trash (the info file keeps the whole path).
 #include "platform/system/ShellResults.h"
 
 #include <QByteArray>

@@ -36,6 +36,14 @@ public:
         text.chop(1);
         return text.split(u'\n');
     }
+    // The same as the bytes the program got: each argument and a line end.
+    QByteArray RecordedBytes()
+    {
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, 20000)) return "(not started)";
+        const QByteArray bytes = TestEnv::ReadFile(m_record);
+        QFile::remove(m_record);
+        return bytes;
+    }
     bool Started() const { return QFileInfo::exists(m_record); }
 
     // A folder of the test's own, beside the recorder.

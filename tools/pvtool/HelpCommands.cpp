@@ -22,8 +22,9 @@ public:
             Line(QStringLiteral("open ") + url);
             return !open || Desktop::OpenPage(url);
         };
+        if (!htmlProgram) m_desktop.HasPageProgram = [] { return false; };
     }
-    bool HtmlHelpAvailable() override { return m_htmlProgram && m_desktop.HtmlHelpAvailable(); }
+    bool HtmlHelpAvailable() override { return m_desktop.HtmlHelpAvailable(); }
     bool HtmlHelp(QWidget *caller, const QString &file, unsigned command, const QVariant &data) override
     {
         Line(QStringLiteral("html %1 %2 %3").arg(file).arg(command).arg(data.toString()));

@@ -74,11 +74,12 @@ PV_COMMAND("publish",
            "[--palette-bitmap FILE] [--min-digits N] [--keep-names] [--keep-files] [--replayer] [--autorun] "
            "[--no-text] [--scale P] [--max W H] [--min W H] [--border RRGGBB] [--selection FIRST LAST] "
            "[--cancel-after N] [--single-file] [--exit-page URL] [--navigator 0|1] [--navigator-position 0..5] "
-           "[--alt-text 0..4] [--alt-custom TEXT] [--center 0|1] [--icon-text]   publishes PROJECT into the "
-           "folder DEST as the output dialog does (purpose 0 disk, 1 CD-ROM, 2 web pages, 3 conversion, 4 the Run "
-           "commands' show; JPEG of quality 90, 3 digits by default; --single-file packs a disk or CD-ROM show into "
-           "one program behind Elements/Extractor; the web pages' options default to the project's, the exit page "
-           "to ../index.html), the replayer and the navigator pictures taken from the program folder's Elements; "
+           "[--alt-text 0..4] [--alt-custom TEXT] [--center 0|1] [--icon-text] [--workers N]   publishes PROJECT "
+           "into the folder DEST as the output dialog does (purpose 0 disk, 1 CD-ROM, 2 web pages, 3 conversion, 4 "
+           "the Run commands' show; JPEG of quality 90, 3 digits by default; --single-file packs a disk or CD-ROM "
+           "show into one program behind Elements/Extractor; the web pages' options default to the project's, the "
+           "exit page to ../index.html; --workers N threads make the pictures, 0 one per processor, 1 none), the "
+           "replayer and the navigator pictures taken from the program folder's Elements; "
            "every box answered with its default; prints result=true|false, box=KIND|CAPTION|TEXT per box, "
            "test-program=, test-arg= and start-page=")
 {
@@ -95,6 +96,7 @@ PV_COMMAND("publish",
     bool selection = false;
     int range[2] = {0, 0};
     int cancelAfter = -1;
+    int workers = 0;
     // The web pages' options: set ones only; the rest come from the project.
     QString exitPage = QStringLiteral("../index.html");
     int navigator = -1;
@@ -177,6 +179,8 @@ PV_COMMAND("publish",
             center = int(PvTool::NumberArg(next(), 0, 1));
         } else if (a == "--icon-text") {
             setup.IconTextInMenus = true;
+        } else if (a == "--workers") {
+            workers = int(PvTool::NumberArg(next(), 0, 64));
         } else if (a == "--cancel-after") {
             cancelAfter = int(PvTool::NumberArg(next(), 0, 1000000));
         } else {
@@ -222,6 +226,7 @@ PV_COMMAND("publish",
         progress.CancelAfter = cancelAfter;
         visitor->Progress = &progress;
         visitor->Setup(setup);
+        visitor->Workers = workers;
         visitor->RangeFirst = range[0];
         visitor->RangeLast = range[1];
         try {

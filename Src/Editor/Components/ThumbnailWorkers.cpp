@@ -11,34 +11,29 @@
 namespace {
 // The workers' niceness above the program's own.
 constexpr int kWorkerNice = 5;
+
+// Below the user-interface thread: on a busy machine input and painting
+// come first, the thumbnails take what is left.
+void LowerPriority(TGfxMachine &) { ThreadPriority::LowerCurrent(kWorkerNice); }
 }
 
-TThumbnailWorkers::TThumbnailWorkers(int count)
-{
-    if (count <= 0) count = DefaultCount();
-    for (int i = 0; i < count; ++i) m_threads.emplace_back([this] { Run(); });
-}
+TThumbnailWorkers::TThumbnailWorkers(int count) : m_threads(count <= 0 ? DefaultCount() : count, LowerPriority) {}
 
-TThumbnailWorkers::~TThumbnailWorkers()
-{
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_quit = true;
-        m_queue.clear();
-    }
-    m_wake.notify_all();
-    for (std::thread &t : m_threads) t.join();
-}
+TThumbnailWorkers::~TThumbnailWorkers() = default;
 
 int TThumbnailWorkers::DefaultCount() { return std::clamp(QThread::idealThreadCount() - 1, 1, 4); }
 
 unsigned TThumbnailWorkers::NewBatch()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.clear();
-    m_done.clear();
-    m_running = 0;
-    return ++m_batch;
+    unsigned batch;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_done.clear();
+        m_busy = 0;
+        batch = ++m_batch;
+    }
+    m_threads.DropQueued();
+    return batch;
 }
 
 unsigned TThumbnailWorkers::Batch() const
@@ -49,11 +44,13 @@ unsigned TThumbnailWorkers::Batch() const
 
 void TThumbnailWorkers::Submit(int tag, TThumbnailJob job)
 {
+    unsigned batch;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_queue.push_back(TJob{m_batch, tag, std::move(job)});
+        ++m_busy;
+        batch = m_batch;
     }
-    m_wake.notify_one();
+    m_threads.Submit([this, batch, tag, job = std::move(job)](TGfxMachine &gfx) { Make(gfx, batch, tag, job); });
 }
 
 bool TThumbnailWorkers::TakeResult(int &tag, TThumbnailResult &result)
@@ -69,41 +66,26 @@ bool TThumbnailWorkers::TakeResult(int &tag, TThumbnailResult &result)
 int TThumbnailWorkers::Busy() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return int(m_queue.size()) + m_running;
+    return m_busy;
 }
 
-void TThumbnailWorkers::Run()
+void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)
 {
-    // Below the user-interface thread: on a busy machine input and painting
-    // come first, the thumbnails take what is left.
-    ThreadPriority::LowerCurrent(kWorkerNice);
-    TGfxMachine gfx;
-    for (;;) {
-        TJob job;
-        {
-            std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
-            if (m_quit) return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_running;
-        }
-        TThumbnailResult result;
-        try {
-            result = MakeTileThumbnail(gfx, job.Job);
-        } catch (const Exception &e) {
-            result.Bitmap = TGfxMachine::InBitmapToBitmap(*TGfxMachine::MakeLoadErrorBitmap(e.Message(), job.Job.Tile));
-        } catch (const std::exception &e) {
-            result.Bitmap = TGfxMachine::InBitmapToBitmap(
-                *TGfxMachine::MakeLoadErrorBitmap(QString::fromLocal8Bit(e.what()), job.Job.Tile));
-        }
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            // A result of an earlier batch has no tile to go to any more.
-            if (job.Batch != m_batch) continue;
-            --m_running;
-            m_done.push_back(TDone{job.Tag, std::move(result)});
-        }
-        if (OnResult) OnResult();
+    TThumbnailResult result;
+    try {
+        result = MakeTileThumbnail(gfx, job);
+    } catch (const Exception &e) {
+        result.Bitmap = TGfxMachine::InBitmapToBitmap(*TGfxMachine::MakeLoadErrorBitmap(e.Message(), job.Tile));
+    } catch (const std::exception &e) {
+        result.Bitmap = TGfxMachine::InBitmapToBitmap(
+            *TGfxMachine::MakeLoadErrorBitmap(QString::fromLocal8Bit(e.what()), job.Tile));
     }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        // A result of an earlier batch has no tile to go to any more.
+        if (batch != m_batch) return;
+        --m_busy;
+        m_done.push_back(TDone{tag, std::move(result)});
+    }
+    if (OnResult) OnResult();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A small pool of worker threads that make thumbnails (ThumbnailMaker.h),
-// each with an image service of its own. The user-interface thread hands
+// each with an image service of its own (TGfxWorkers). The user-interface thread hands
 // out jobs in the order it wants them done and takes the results back in
 // slices; a new batch (a new folder) drops every queued job and every late
 // result of the batches before it.
@@ -8,14 +8,12 @@
 // Workers never touch a widget: a finished result waits in the pool until
 // the user-interface thread takes it; OnResult is called (on the worker's
 // thread) so that the owner can wake its idle handling.
+#include "Src/Common/GfxWorkers_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 class TThumbnailWorkers {
 public:
@@ -28,7 +26,7 @@ public:
 
     // One worker per processor but one, at least one and at most four.
     static int DefaultCount();
-    int Count() const { return int(m_threads.size()); }
+    int Count() const { return m_threads.Count(); }
 
     // Starts a new batch: queued jobs go, results of earlier batches will
     // not be handed out. Returns the batch number.
@@ -45,23 +43,16 @@ public:
     std::function<void()> OnResult;
 
 private:
-    struct TJob {
-        unsigned Batch;
-        int Tag;
-        TThumbnailJob Job;
-    };
     struct TDone {
         int Tag;
         TThumbnailResult Result;
     };
-    void Run();
+    void Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job);
 
     mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<TJob> m_queue;
     std::deque<TDone> m_done;
     unsigned m_batch = 0;
-    int m_running = 0; // jobs of the current batch being made
-    bool m_quit = false;
-    std::vector<std::thread> m_threads;
+    int m_busy = 0; // jobs of the current batch queued or being made
+    // Last: its threads end before the state they use.
+    TGfxWorkers m_threads;
 };

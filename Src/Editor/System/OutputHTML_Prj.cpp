@@ -4,6 +4,7 @@
 
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Editor/Entities/Config_QV.h"
@@ -173,15 +174,20 @@ void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
 {
     auto &frame = static_cast<TFrameNodeData &>(node);
     WritePage(node, [&] {
-        // The slide as one picture.
+        // The slide as one picture; a link to another slide shows what was
+        // written for it.
+        for (int j = 0; j < frame.GetObjectCount(); ++j)
+            if (auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j)); image && image->GetNodeRefIdx() != -1)
+                WaitForWrites();
+        LoadFramePictures(frame);
         std::unique_ptr<TBitmap> rendered = frame.CreateBitmap();
         TGfxMachine &gfx = GetGfxMachine();
         gfx.AssignBitmap(rendered ? *rendered : TBitmap());
+        rendered.reset();
         ScaleForOutput();
-        const QString written =
-            gfx.SaveWorkBitmap(FileFormat, ColorDepth, Target(GetNodeOutputName(CurrentIndex)), false, JpegQuality);
         const int width = gfx.WorkBitmap()->Width();
         const int height = gfx.WorkBitmap()->Height();
+        const QString written = SaveWorkPicture(FileFormat, ColorDepth, GetNodeOutputName(CurrentIndex), false);
         node.SetMediaFilePath(written);
 
         Document->TextColor = clBlack;
@@ -208,6 +214,8 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
 {
     auto &menu = static_cast<TMenuNodeData &>(node);
     TPrjVisitorOutput::VisitMenuNode(node);
+    // The thumbnails show the slides as written so far.
+    WaitForWrites();
     if (Progress) {
         int listed = 0;
         for (int i = Project->FirstMenuItemIndex(CurrentIndex); i >= 0; i = Project->NextMenuItemIndex(CurrentIndex, i))

@@ -15,6 +15,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -63,6 +65,7 @@ QSlider *TrackBar(const QString &name, int min, int max, int position, int page,
 TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
 {
     setObjectName(QStringLiteral("AdjustForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::Adjust);
     setWindowTitle(QStringLiteral("Adjust Picture"));
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);

@@ -15,6 +15,8 @@
 #include "platform/base/Numbers.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -63,6 +65,7 @@ int TruncInt(float v) { return static_cast<int>(Numbers::Trunc(v)); }
 TCropForm::TCropForm(QWidget *parent) : TqxEditPopup(parent)
 {
     setObjectName(QStringLiteral("CropForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::Crop);
     BuildControls();
     BuildActions();
     // The first paint stage lays the checkerboard under the picture.

@@ -7,6 +7,8 @@
 #include "kits/metadata/TagPickU.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +96,7 @@ QPushButton *ActionButton(const QString &name, QAction *action, QWidget *parent)
 TExifForm::TExifForm(QWidget *parent) : TqxEditPopup(parent)
 {
     setObjectName(QStringLiteral("ExifForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::Exif);
     setSizeGripEnabled(true);
     resize(620, 480);
     disconnect(OKButton, nullptr, this, nullptr);

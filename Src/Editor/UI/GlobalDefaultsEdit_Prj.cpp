@@ -10,6 +10,8 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,6 +26,7 @@ constexpr const char *kUnit = "Src\\Editor\\UI\\GlobalDefaultsEdit_Prj";
 TGlobalDefaultsEdit::TGlobalDefaultsEdit()
 {
     setObjectName(QStringLiteral("GlobalDefaultsEdit"));
+    AppHelp::SetHelpContext(this, HelpContexts::Defaults);
     MemTable.FieldDefs().Add(QStringLiteral("FrameWidth"), ftInteger);
     MemTable.FieldDefs().Add(QStringLiteral("FrameHeight"), ftInteger);
     MemTable.FieldDefs().Add(QStringLiteral("InheritFrameSize"), ftBoolean);

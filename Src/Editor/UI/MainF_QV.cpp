@@ -35,6 +35,8 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -84,6 +86,7 @@ TMainForm *MainForm() { return g_mainForm; }
 
 TMainForm::TMainForm()
 {
+    AppHelp::SetHelpContext(this, HelpContexts::MainWindow);
     g_mainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     resize(798, 570);

@@ -13,6 +13,12 @@ std::function<QString(const QString &folder)> FileSystemTypeOf;
 
 QString Blank() { return QDir::homePath() + QStringLiteral("/No Name Slide Show"); }
 
+QString Suggested(const QString &projectFile)
+{
+    const QFileInfo file(projectFile);
+    return file.absolutePath() + u'/' + file.fileName().section(u'.', 0, 0) + QStringLiteral("-show");
+}
+
 QString CollapseSeparators(const QString &path)
 {
     static const QRegularExpression runs(QStringLiteral("/{2,}"));

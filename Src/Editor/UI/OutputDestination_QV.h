@@ -11,6 +11,11 @@ namespace OutputDestination {
 // The destination a blank edit is filled with: "No Name Slide Show" in the
 // user's home folder.
 QString Blank();
+// The destination offered for a project file: a new folder beside it,
+// named after the project's name up to its first dot with "-show" added
+// ("/shows/Summer.QVP" gives "/shows/Summer-show"), so that the pictures'
+// folder, often named as the project, is never the first offer.
+QString Suggested(const QString &projectFile);
 // Runs of "/" become one.
 QString CollapseSeparators(const QString &path);
 bool HasDrive(const QString &path);

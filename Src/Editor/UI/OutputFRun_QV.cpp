@@ -4,6 +4,7 @@
 
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/System/ExtraObjects/OutputSafety_QV.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/OutputHTML_Prj.h"
@@ -94,6 +95,12 @@ bool TOutputForm::Validate()
                "the CD-ROM",
                DestPathEdit))
         return false;
+    // Before the question that may be switched off: the show's own files
+    // are never written over.
+    if (m_view) {
+        const QString refusal = OutputSafety::Refusal(QDir::cleanPath(QDir(dest).absolutePath()), m_view->Project());
+        if (!TQVUtils::CheckInput(refusal.isEmpty(), refusal, DestPathEdit)) return false;
+    }
     if (QFileInfo(dest).isDir() &&
         !GetPrjMsgViewer().Confirm(QStringLiteral("Warning: The destination folder \"%1\" exists and may hold some of "
                                                   "your files already.\r\nExisting files in the folder will be "

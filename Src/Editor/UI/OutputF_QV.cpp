@@ -9,6 +9,7 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "Src/Editor/UI/OutputDestination_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "kits/controls/ColorBtn.h"
 #include "platform/base/Exceptions.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/RadioGroup.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +44,7 @@ TPropValue &Prop(TPrjView &view, const char *name)
 
 TOutputForm::TOutputForm()
 {
+    AppHelp::SetHelpContext(this, HelpContexts::Output);
     MemTable.FieldDefs().Add(QStringLiteral("AlternateTextCustom"), ftString, 255);
     MemTable.FieldDefs().Add(QStringLiteral("AlternateTextType"), ftInteger);
     MemTable.FieldDefs().Add(QStringLiteral("MinDigits"), ftInteger);
@@ -61,6 +65,7 @@ TOutputForm::TOutputForm()
     connect(SingleFileCheckBox, &QCheckBox::clicked, this, [this] { SingleFileClicked(); });
     connect(DefineBmpButton, &QPushButton::clicked, this, [this] { DefinePalette(); });
     connect(BrowseDestButton, &QPushButton::clicked, this, [this] { BrowseDestination(); });
+    connect(DestPathEdit, &QLineEdit::textEdited, this, [this] { RememberDestination(); });
     connect(RestoreToDefaultFrameSizeButton, &QPushButton::clicked, this, [this] { RestoreFrameSize(); });
     connect(PrevButton, &QPushButton::clicked, this, [this] { GoToPage(-1); });
     connect(NextButton, &QPushButton::clicked, this, [this] { GoToPage(1); });
@@ -153,8 +158,8 @@ void TOutputForm::showEvent(QShowEvent *event)
     MemTable.FieldByName(QStringLiteral("PreventGfxChange"))->SetAsBoolean(false);
     const QString project = m_view ? m_view->FileName() : QString();
     if (!project.isEmpty()) {
-        const QFileInfo file(project);
-        DestPathEdit->setText(file.absolutePath() + u'/' + file.fileName().section(u'.', 0, 0));
+        const auto chosen = m_chosenDestinations.constFind(project);
+        DestPathEdit->setText(chosen != m_chosenDestinations.cend() ? *chosen : OutputDestination::Suggested(project));
     }
     RestoreFrameSize();
     ApplyRules();
@@ -249,7 +254,15 @@ void TOutputForm::BrowseDestination()
     QString folder;
     TQVUtils::BrowseForFolder(DestPathEdit->text(), folder);
     // A dialog that could name no folder leaves the edit as it was.
-    if (!folder.isEmpty()) DestPathEdit->setText(folder);
+    if (folder.isEmpty()) return;
+    DestPathEdit->setText(folder);
+    RememberDestination();
+}
+
+void TOutputForm::RememberDestination()
+{
+    const QString project = m_view ? m_view->FileName() : QString();
+    if (!project.isEmpty()) m_chosenDestinations.insert(project, DestPathEdit->text());
 }
 
 void TOutputForm::RestoreFrameSize()

@@ -9,7 +9,9 @@
 // are loaded into the controls at each opening and written back on "&Close";
 // "Cancel" leaves them. Everything else the user chose (format, colours,
 // quality, replayer, single-file, auto run, exit page, names, palette)
-// stays with the dialog, which the editor keeps until the project closes.
+// stays with the dialog, which the editor keeps until it ends. The
+// destination offered is a new folder beside the project, unless the user
+// chose one for that project before.
 #include "Src/Editor/UI/OutputRules_QV.h"
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "kits/controls/quorixProgress.h"
@@ -18,6 +20,8 @@
 #include "platform/system/DesktopOpen.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -129,7 +133,14 @@ private:
     // The number an edit holds; anything else raises EConvertError.
     static int EditNumber(const QLineEdit *edit);
 
-    TPrjView *m_view = nullptr;
+    // The user's own choice of destination for the open project.
+    void RememberDestination();
+
+    // The project view of the last loading; it may close while the dialog
+    // is kept.
+    QPointer<TPrjView> m_view;
+    // Project file -> the destination the user chose for it.
+    QHash<QString, QString> m_chosenDestinations;
     QString m_instPath;
     bool m_navigatorNearFrame = false;
     std::unique_ptr<TBitmap> m_paletteBitmap;

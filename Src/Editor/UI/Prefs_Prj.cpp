@@ -7,6 +7,8 @@
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RadioGroup.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +65,7 @@ TqxFlexGroupBox *FlexGroup(QWidget *parent, const char *name, const QString &cap
 TOptionsForm::TOptionsForm()
 {
     setObjectName(QStringLiteral("OptionsForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::Preferences);
     setWindowTitle(QStringLiteral("Preferences"));
     auto *outer = new QVBoxLayout(this);
     m_saved = new TqxSettingsPanel(this);

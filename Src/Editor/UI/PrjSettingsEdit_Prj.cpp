@@ -17,6 +17,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +49,7 @@ QString Name(const char *name) { return QString::fromLatin1(name); }
 TEditPrjSettings::TEditPrjSettings()
 {
     setObjectName(QStringLiteral("EditPrjSettings"));
+    AppHelp::SetHelpContext(this, HelpContexts::ProjectSettings);
     setWindowTitle(QStringLiteral("Edit Project Settings"));
     BuildFields();
     auto *column = new QVBoxLayout(EditPanel);

@@ -40,7 +40,7 @@ const QString TSettingsCommands::OutputForm = QStringLiteral("TOutputForm");
 
 TSettingsCommands::TSettingsCommands(TActionsDM &actions, TMainForm &form) : m_actions(actions), m_form(form) {}
 
-TSettingsCommands::~TSettingsCommands() { QObject::disconnect(m_outputGone); }
+TSettingsCommands::~TSettingsCommands() = default;
 
 bool TSettingsCommands::CanEditPrjSettings() const { return FormFactory().IsRegistered(ProjectSettingsForm); }
 bool TSettingsCommands::CanEditGlobalDefaults() const { return FormFactory().IsRegistered(GlobalDefaultsForm); }
@@ -131,9 +131,9 @@ void TSettingsCommands::OutputPrj()
     if (!m_output) {
         m_output = FormFactory().CreateFormByName(OutputForm);
         if (!m_output) return;
+        // Kept until the editor ends, with what the user chose in it: other
+        // projects open into the same dialog.
         m_output->setWindowTitle(m_actions.CleanedCaption(QStringLiteral("OutputPrjAction")));
-        // The dialog keeps what the user chose until the project closes.
-        m_outputGone = QObject::connect(&view, &QObject::destroyed, [this] { m_output.reset(); });
     }
     IOutputDialog &dialog = As<IOutputDialog>(m_output.get(), __LINE__);
     dialog.LoadSettings(view);

@@ -58,8 +58,8 @@ public:
     virtual void SetDefaults(TPropValueList &defaults) = 0;
 };
 
-// "TOutputForm": publishing. Made on first use, kept until the project
-// closes; the project's output values go into its controls before it shows
+// "TOutputForm": publishing. Made on first use, kept until the editor
+// ends; the project's output values go into its controls before it shows
 // and back after OK.
 class IOutputDialog {
 public:
@@ -116,5 +116,4 @@ private:
     TMainForm &m_form;
     std::unique_ptr<QWidget> m_prjSettings;
     std::unique_ptr<QWidget> m_output;
-    QMetaObject::Connection m_outputGone;
 };

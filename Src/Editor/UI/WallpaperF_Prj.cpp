@@ -16,6 +16,8 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/RadioGroup.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,6 +94,7 @@ QString TWallpaperForm::TempPicturePath() { return Folders::TempDir() + QStringL
 TWallpaperForm::TWallpaperForm(QWidget *parent) : TqxEditPopup(parent)
 {
     setObjectName(QStringLiteral("WallpaperForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::Wallpaper);
     resize(560, 560);
     disconnect(OKButton, nullptr, this, nullptr);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });

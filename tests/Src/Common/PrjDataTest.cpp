@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
 #include <sys/stat.h>
 
@@ -161,7 +162,7 @@ TEST_F(PrjDataTest, ALogoBesideTheProjectOpensUnmodifiedOnePickedAnewMarksIt)
         bool modified;
     } cases[] = {{"logo.bmp", dir + "/logo.bmp", false},
                  {"C:\\logos\\logo.bmp", dir + "/logo.bmp", false},
-                 {"/gone/logo.bmp", picked, true}};
+                 {"/gone/lost.bmp", picked, true}};
     for (const auto &c : cases) {
         RecordingEditorHooks hooks;
         if (c.modified) hooks.AnswerMediaFile(picked);
@@ -172,7 +173,10 @@ TEST_F(PrjDataTest, ALogoBesideTheProjectOpensUnmodifiedOnePickedAnewMarksIt)
         project.LoadFromIniFile(file, true);
         EXPECT_EQ(project.Properties().ValueByName("LogoImageFileName")->GetStr(), c.opened) << c.stored;
         EXPECT_EQ(project.IsModified(), c.modified) << c.stored;
-        EXPECT_EQ(hooks.Calls().contains("ShowModified"), c.modified) << c.stored << hooks.Calls().join(", ").toStdString();
+        // The title bar shows what the last of these calls said.
+        const QStringList marks = hooks.Calls().filter(QRegularExpression("^Show(Not)?Modified$"));
+        ASSERT_FALSE(marks.isEmpty()) << c.stored;
+        EXPECT_EQ(marks.last() == "ShowModified", c.modified) << c.stored << marks.join(", ").toStdString();
         project.SetNotifyChanges(false);
     }
 }

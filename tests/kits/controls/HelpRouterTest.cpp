@@ -207,7 +207,12 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
         {{"3", "0", "--file", help}, {"html " + help + " 1 ", "open " + page + "index.html", "handled 1"}},
         {{"257", "red sky", "--file", help},
          {"html " + help + " 2 red sky", "open " + page + "keywords.html#red%20sky", "handled 1"}},
-        {{"1", "1000", "--file", help, "--no-html-viewer"}, {"winhelp " + dir + "/Pictavio.hlp 1 1000", box, "handled 0"}},
+        // Without a program for pages, what is missing is said, not a WinHelp file.
+        {{"1", "1000", "--file", help, "--no-html-viewer"},
+         {"winhelp " + dir + "/Pictavio.hlp 1 1000",
+          "box The help cannot be shown: this desktop has no program for HTML pages (a web browser).",
+          "The help pages are in the folder \"" + dir + "/Pictavio-help\"; open \"index.html\" there with a web browser.",
+          "handled 0"}},
         {{"1", "1000", "--file", help, "--type", "winhelp"}, {"winhelp " + dir + "/Pictavio.hlp 1 1000", box, "handled 0"}},
         {{"2", "0", "--file", help}, {"html  18 ", "winhelp " + dir + "/Pictavio.hlp 2 0", "handled 0"}},
         {{"8", "1000", "--file", help, "--type", "winhelp", "--show", "main"},
@@ -219,7 +224,7 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
         const QString out = TestEnv::RunTool("pvtool", QStringList{"help-route"} + c.args);
         EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), c.out) << c.args.join(' ').toStdString();
     }
-    QTest::qWait(300);
+    // No run above asked for pages to be opened: none was started.
     EXPECT_FALSE(browser.Started());
     TestEnv::RunTool("pvtool", {"help-route", "1", "1000", "--file", help, "--open"});
     EXPECT_EQ(browser.Recorded(), QStringList({page + "a.html"}));

@@ -15,6 +15,7 @@
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -271,6 +272,11 @@ TEST_F(Box, SavingChecksTheFormatBeforeTouchingTheFile)
 TEST_F(Box, AnimationCyclesTheImages)
 {
     RegisterGraphicFormat<TThreeImages>("TST3", "three images");
+    // A later test that stops the kit would otherwise find the test's format gone
+    // from the framework's list that it saw when it began.
+    struct Unregister {
+        ~Unregister() { TPicture::UnregisterGraphicClass(TThreeImages::StaticClass()); }
+    } unregister;
     TMemoryStream none;
     box->LoadFromStream(none, "anim.tst3", 0);
     ASSERT_EQ(box->ImageCount(), 3);

@@ -271,6 +271,44 @@ TEST_F(ShellListTest, RefreshAddsAndRemovesRowsAndKeepsTheSelection)
     EXPECT_ANY_THROW(m_list.Fill());
 }
 
+TEST_F(ShellListTest, ManyRowsGoInOneRefreshAndASortKeepsSelectionAndFocus)
+{
+    for (int i = 0; i < 300; ++i) m_ns.Add(QStringLiteral("A/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    m_list.Fill();
+    const QStringList before = Names();
+    ASSERT_EQ(before.size(), 306);
+    // Every other picture goes, in runs and alone, a selected one among them.
+    const auto row = [&](const QString &name) { return int(Names().indexOf(name)); };
+    auto *selection = m_list.View()->selectionModel();
+    for (const char *name : {"p000.jpg", "p001.jpg", "p150.jpg", "p299.jpg"})
+        selection->select(m_list.Model()->index(row(name), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(m_list.Model()->index(row("p150.jpg"), 0), QItemSelectionModel::NoUpdate);
+    QStringList gone;
+    for (int i = 1; i < 300; i += 2) gone << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    gone << "a.jpg" << "b.png";
+    for (int i = 200; i < 260; ++i) gone << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    gone.removeDuplicates();
+    for (const QString &name : gone) m_ns.Remove("A/" + name);
+    m_list.Refresh();
+    QStringList expected = before;
+    for (const QString &name : gone) expected.removeOne(name);
+    EXPECT_EQ(Names(), expected);
+    const auto selectedNames = [&] {
+        QStringList names;
+        for (int r : m_list.SelectedRows()) names << m_list.RowData(r)->DisplayName();
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(selectedNames(), (QStringList{"p000.jpg", "p150.jpg"}));
+    EXPECT_EQ(m_list.RowData(m_list.View()->currentIndex().row())->DisplayName(), "p150.jpg");
+    // Sorting the other way round keeps both.
+    m_list.ColumnClicked(0);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(selectedNames(), (QStringList{"p000.jpg", "p150.jpg"}));
+    EXPECT_EQ(m_list.RowData(m_list.View()->currentIndex().row())->DisplayName(), "p150.jpg");
+}
+
 TEST_F(ShellListTest, NewFolderIsMadeAndAFailedRenameSaysWhy)
 {
     const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
@@ -442,9 +480,7 @@ TEST(PvToolShellList, HeadingsMasksAndSizes)
     TestEnv::WriteFile(dir + "/a.jpg", QByteArray(1025, 'x'));
     TestEnv::WriteFile(dir + "/b.txt", "b");
     // The tool takes the locale from the environment it inherits.
-    const QByteArray oldLocale = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "en_US.UTF-8");
-    const auto restore = qScopeGuard([&] { qputenv("LC_ALL", oldLocale); });
+    const EnvironmentVariable locale("LC_ALL", "en_US.UTF-8");
     const QStringList lines = TestEnv::RunTool("pvtool", {"shell-list", dir, "--filter", "*.jpg"}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "#Name\tSize\tType\tModified");

@@ -1,23 +1,30 @@
 // The shell folder tree against a fake namespace (lazy filling, selection,
-// debouncing, refresh by difference, keys, menus, renames) and the view
-// bases' drawing, header and keyboard menus.
+// debouncing, refresh by difference, keys, menus, renames), its watching on
+// the file system, and the view bases' drawing, header and keyboard menus.
+#include "kits/shell/USkShConsts.h"
 #include "kits/shell/USkShellControls.h"
 #include "kits/shell/USkShellUtils.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
 #include "tests/support/FakeNamespace.h"
+#include "tests/support/HomeNamespace.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 // A linked list that records the folders it was told to show.
@@ -459,4 +466,232 @@ TEST(ViewBases, ShiftF10InAnEmptyListOpensItsMenuAtTheTopLeft)
     EXPECT_EQ(offered, &own);
     EXPECT_EQ(list.Menu, nullptr);
     EXPECT_NE(list.Pos, QPoint(0, 0));
+}
+
+namespace {
+// Folders with siblings, open branches beside the selection and below it.
+class ShellTreeSiblingsTest : public ::testing::Test {
+protected:
+    ShellTreeSiblingsTest()
+        : m_ns({"P/", "P/a/", "P/a/x/", "P/b/", "P/b/y/", "P/b/y/deep/", "P/c/", "P/c/z/"}), m_installed(m_ns)
+    {
+    }
+    void SetUp() override
+    {
+        m_list.Ns = &m_ns;
+        m_tree.resize(300, 400);
+        m_tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+        m_tree.FillTree();
+        m_tree.SetShellList(&m_list);
+        m_tree.SetSelectedPath("::P/b/y");
+        for (const char *open : {"P/a", "P/b/y", "P/c"}) Node(open)->setExpanded(true);
+        m_selected = Node("P/b/y");
+        m_list.Shown.clear();
+    }
+    void TearDown() override { TestEnv::Prompts().Clear(); }
+    QTreeWidgetItem *Node(const QString &path)
+    {
+        QTreeWidgetItem *n = m_tree.RootNode();
+        for (const QString &part : path.split('/', Qt::SkipEmptyParts)) n = Child(n, part);
+        return n;
+    }
+    void ExpectOpenAndSelected(const QStringList &open)
+    {
+        for (const QString &path : open) {
+            ASSERT_TRUE(Node(path)) << path.toStdString();
+            EXPECT_TRUE(Node(path)->isExpanded()) << path.toStdString();
+        }
+        EXPECT_EQ(m_tree.currentItem(), m_selected);
+        EXPECT_TRUE(m_selected->isSelected());
+        QString path;
+        m_ns.PathOf(m_tree.CurrentFolder().GetPidl(), path);
+        EXPECT_EQ(path, "P/b/y");
+        // Nothing waits to be delivered either: the list stays where it is.
+        m_tree.FlushPendingChange();
+        EXPECT_TRUE(m_list.Shown.isEmpty()) << m_list.Shown.join(',').toStdString();
+    }
+    void Rename(const QString &path, const QString &name)
+    {
+        ASSERT_TRUE(m_tree.StartEdit(Node(path)));
+        auto *editor = m_tree.viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+    }
+
+    FakeNamespace m_ns;
+    InstalledNamespace m_installed;
+    ScriptedTree m_tree;
+    FakeList m_list;
+    QTreeWidgetItem *m_selected = nullptr;
+};
+}
+
+TEST_F(ShellTreeSiblingsTest, ARenameSortsInPlaceKeepingOpenBranchesAndTheSelection)
+{
+    // "a" goes after its siblings, past the open branch holding the selection.
+    Rename("P/a", "zz");
+    EXPECT_EQ(Texts(Node("P")), (QStringList{"b", "c", "zz"}));
+    ExpectOpenAndSelected({"P", "P/b", "P/b/y", "P/c", "P/zz"});
+    EXPECT_EQ(Texts(Node("P/zz")), QStringList{"x"});
+    // An open sibling moves ahead of the selection's branch.
+    Rename("P/c", "0c");
+    EXPECT_EQ(Texts(Node("P")), (QStringList{"0c", "b", "zz"}));
+    ExpectOpenAndSelected({"P", "P/0c", "P/b", "P/b/y", "P/zz"});
+}
+
+TEST_F(ShellTreeSiblingsTest, ARefreshAfterChangesKeepsOpenBranchesAndTheSelection)
+{
+    m_ns.Add("P/aa/");
+    m_ns.Add("P/b/0y/");
+    m_ns.Add("P/0/");
+    m_ns.Remove("P/c/z");
+    m_tree.Refresh();
+    EXPECT_EQ(Texts(Node("P")), (QStringList{"0", "a", "aa", "b", "c"}));
+    EXPECT_EQ(Texts(Node("P/b")), (QStringList{"0y", "y"}));
+    ExpectOpenAndSelected({"P", "P/a", "P/b", "P/b/y"});
+}
+
+TEST_F(ShellTreeSiblingsTest, F2OpensTheNameSelectedSoTypingReplacesIt)
+{
+    m_tree.setFocus();
+    QTest::keyClick(&m_tree, Qt::Key_F2);
+    auto *editor = m_tree.viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "y");
+    EXPECT_EQ(editor->selectedText(), "y");
+    // A change of the node while the box is open (its icons made) keeps it so.
+    m_selected->setIcon(0, m_tree.style()->standardIcon(QStyle::SP_DirIcon));
+    m_selected->setToolTip(0, "changed");
+    EXPECT_EQ(editor->selectedText(), "y");
+    QTest::keyClick(editor, Qt::Key_Z);
+    EXPECT_EQ(editor->text(), "z");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+    EXPECT_TRUE(m_ns.Exists("P/b/z"));
+    EXPECT_FALSE(m_ns.Exists("P/b/yz"));
+    EXPECT_FALSE(m_selected->flags() & Qt::ItemIsEditable) << "editable only while its box is open";
+
+    // A read-only tree renames nothing, from the key or otherwise.
+    m_tree.ReadOnly = true;
+    QTest::keyClick(&m_tree, Qt::Key_F2);
+    EXPECT_FALSE(m_tree.Editing());
+    EXPECT_FALSE(m_tree.viewport()->findChild<QLineEdit *>());
+    EXPECT_FALSE(m_tree.StartEdit(Node("P/a")));
+}
+
+TEST_F(ShellTreeSiblingsTest, AChangeNoticeAfterAFailedRenameOrDuringAKeyboardMoveIsNotLost)
+{
+    const auto notice = [&] { Messages::SendMessage(&m_tree, SKM_FOLDERCHANGED, 0, 0); };
+    // A rename the namespace refuses changes nothing: the next notice counts.
+    TestEnv::Prompts().Answer(mrOk);
+    Rename("P/a", "b");
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    m_ns.Add("P/new1/");
+    notice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new1") != nullptr; }, 10000)) << "the notice was swallowed";
+
+    // A notice while a keyboard move waits to be delivered.
+    m_tree.setFocus();
+    QTest::keyClick(&m_tree, Qt::Key_Down);
+    m_ns.Add("P/new2/");
+    notice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new2") != nullptr; }, 10000)) << "the notice was lost";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, 10000));
+    EXPECT_EQ(m_list.Shown, QStringList{"P/b/y/deep"});
+}
+
+// ---- watching the file system ----
+
+namespace {
+// A tree that counts the change notices its watcher sends it.
+class CountingTree : public TSkShellTree {
+public:
+    using TSkShellTree::TSkShellTree;
+    int Notices = 0;
+    bool HandleMessage(TMessage &message) override
+    {
+        if (message.Msg == SKM_FOLDERCHANGED) ++Notices;
+        return TSkShellTree::HandleMessage(message);
+    }
+};
+}
+
+class ShellTreeWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = QDir::cleanPath(TestEnv::MakeTempDir()) + "/home";
+        QDir().mkpath(m_home);
+        m_ns = std::make_unique<THomeNamespace>(m_home);
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        m_ns.reset();
+    }
+    // A tree of the home folder, filled, its selection on the folder.
+    void Show(const QString &selected)
+    {
+        m_tree = std::make_unique<CountingTree>();
+        m_tree->resize(300, 400);
+        TSkShellLocator base;
+        base.SetPath(m_home);
+        m_tree->SetBaseFolder(base);
+        ASSERT_TRUE(m_tree->RootNode());
+        m_tree->SetSelectedPath(selected);
+        ASSERT_EQ(m_tree->GetSelectedPath(), selected);
+    }
+    QTreeWidgetItem *Node(const QString &below)
+    {
+        QTreeWidgetItem *n = m_tree->RootNode();
+        for (const QString &part : below.split('/', Qt::SkipEmptyParts)) n = Child(n, part);
+        return n;
+    }
+
+    QString m_home;
+    std::unique_ptr<THomeNamespace> m_ns;
+    std::unique_ptr<CountingTree> m_tree;
+};
+
+TEST_F(ShellTreeWatchTest, ANewFolderInTheSelectedFolderShowsAmongManyEmptySiblings)
+{
+    // More empty folders than there are watches, all before the selected one.
+    for (int i = 0; i < 70; ++i) QDir().mkpath(m_home + QStringLiteral("/e%1").arg(i, 2, 10, QLatin1Char('0')));
+    QDir().mkpath(m_home + "/sel");
+    Show(m_home + "/sel");
+    // The selected folder first; folders showing no subfolders need no watch.
+    EXPECT_EQ(m_tree->WatchedFolders(), (QStringList{m_home + "/sel", m_home}));
+    QDir().mkpath(m_home + "/sel/new");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, 15000)) << "the new folder never showed";
+    // Its parent now shows a subfolder; the selection stayed.
+    EXPECT_EQ(m_tree->GetSelectedPath(), m_home + "/sel");
+}
+
+TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
+{
+    QDir().mkpath(m_home + "/a/sub");
+    QDir().mkpath(m_home + "/b/sub");
+    Show(m_home + "/a");
+    Node("a")->setExpanded(true);
+    Node("b")->setExpanded(true);
+    ASSERT_TRUE(m_tree->WatchedFolders().contains(m_home + "/a"));
+    ASSERT_TRUE(m_tree->WatchedFolders().contains(m_home + "/b"));
+    // Files made, replaced by a rename and removed in the open, selected folder.
+    TestEnv::WriteFile(m_home + "/a/new.txt", "x");
+    TestEnv::WriteFile(m_home + "/a/.part", "y");
+    ASSERT_EQ(std::rename(QFile::encodeName(m_home + "/a/.part").constData(), QFile::encodeName(m_home + "/a/new.txt").constData()), 0);
+    ASSERT_TRUE(QFile::remove(m_home + "/a/new.txt"));
+    // Two folder changes in another watched folder, each waited for: the
+    // watcher reads its events in order, so what the files caused came first.
+    QDir().mkdir(m_home + "/b/s1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, 15000));
+    QDir().rmdir(m_home + "/b/s1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, 15000));
+    EXPECT_EQ(m_tree->Notices, 2) << "a file change reached the tree";
+    // A folder made in the selected folder does reach it.
+    QDir().mkdir(m_home + "/a/sub2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, 15000));
 }

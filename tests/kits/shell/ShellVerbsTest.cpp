@@ -4,8 +4,7 @@
 #include "platform/base/NativeNames.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
-#include "platform/system/LinuxNamespace.h"
-#include "tests/support/FakeNamespace.h"
+#include "tests/support/HomeNamespace.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +31,7 @@ protected:
         TestEnv::WriteFile(m_dir + "/home/y/a.jpg", "other a");
         m_oldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", NativeNames::Encode(m_dir + "/data"));
-        TLinuxPlaces places;
-        places.Home = NativeNames::Encode(m_dir + "/home");
-        MountTable::TVolume root;
-        root.MountPath = "/";
-        m_ns = std::make_unique<TLinuxNamespace>(places, [=] { return std::vector<MountTable::TVolume>{root}; });
-        m_installed = std::make_unique<InstalledNamespace>(*m_ns);
+        m_home = std::make_unique<THomeNamespace>(m_dir + "/home");
     }
     void TearDown() override
     {
@@ -60,8 +54,7 @@ protected:
 
     QString m_dir;
     QByteArray m_oldData;
-    std::unique_ptr<TLinuxNamespace> m_ns;
-    std::unique_ptr<InstalledNamespace> m_installed;
+    std::unique_ptr<THomeNamespace> m_home;
 };
 
 TEST_F(ShellVerbsTest, VerbsSitAtTheirOffsetsWithHelpTexts)

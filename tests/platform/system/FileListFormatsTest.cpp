@@ -67,6 +67,31 @@ TEST(FileListFormats, OnlyLocalFileUrlsGiveAPath)
     for (const auto &c : cases) EXPECT_EQ(PathOfUrl(c.url), QString::fromUtf8(c.path)) << c.url;
 }
 
+TEST(FileListFormats, UrlPathsComeNormalised)
+{
+    // A path taken as it stands would carry "." and ".." into a transfer,
+    // which then names the target's parent.
+    const struct {
+        const char *url, *path;
+    } cases[] = {
+        {"file:///W/src/sub/..", "/W/src"},
+        {"file:///W/src/./a.txt", "/W/src/a.txt"},
+        {"file:///W/src/.", "/W/src"},
+        {"file:///W/src/%2E%2E/b", "/W/b"},
+        {"file:///W/src/%2e/b", "/W/src/b"},
+        {"file:///W//dir/", "/W/dir"},
+        {"file:///../../etc", "/etc"},
+        {"file:///..", "/"},
+        {"file://localhost/a/b/../../..", "/"},
+        {"file:///a/..b/c..", "/a/..b/c.."}, // names with dots are names
+    };
+    for (const auto &c : cases) EXPECT_EQ(PathOfUrl(c.url), QString::fromUtf8(c.path)) << c.url;
+    EXPECT_EQ(DecodeUriList("file:///W/src/sub/..\r\nfile:///W/dst/inner/.\r\n"), (QStringList{"/W/src", "/W/dst/inner"}));
+    QStringList paths;
+    ASSERT_TRUE(DecodeGnomeCopiedFiles("copy\nfile:///W/src/sub/..", paths).has_value());
+    EXPECT_EQ(paths, QStringList{"/W/src"});
+}
+
 TEST(FileListFormats, UriListsAreCrlfLinesAndReadLeniently)
 {
     EXPECT_EQ(EncodeUriList({"/A/b c.txt", "/d"}), "file:///A/b%20c.txt\r\nfile:///d\r\n");

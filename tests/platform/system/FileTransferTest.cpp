@@ -4,6 +4,7 @@
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
 #include "platform/system/FileTransfer.h"
+#include "platform/system/LinuxContextMenu.h"
 #include "platform/system/LinuxDropTarget.h"
 #include "platform/system/Trash.h"
 #include "tests/support/ClosedFolder.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,6 +119,48 @@ TEST_F(TrashTest, SameNamesTakeFreeNamesAndLinksGoThemselves)
     ASSERT_EQ(Trash::MoveToTrash(raw), S_OK);
     EXPECT_EQ(Read(m_dir + "/work/caf\u00e9"), "text");
     EXPECT_FALSE(Exists(NativeNames::Decode(raw)));
+    // Gone by its bytes: Qt cannot remove a name that is no text.
+    const QByteArray trash = B(Trash());
+    EXPECT_EQ(::unlink((trash + "/files/caf\xe9").constData()), 0);
+    EXPECT_EQ(::unlink((trash + "/info/caf\xe9.trashinfo").constData()), 0);
+}
+
+TEST_F(TrashTest, LongNamesGoUnderShortenedNamesAndComeBackWithTheirOwn)
+{
+    // The info file adds ".trashinfo" (10 bytes) to the name; a name of 246
+    // bytes or more goes under a shorter one, cut between characters, and
+    // comes back by the info's Path=, as a file manager restores it.
+    const QString accents = QString(60, QChar(0xE9)); // 120 bytes
+    const QStringList names = {
+        QString(245, 'a'),                          // fits as it is
+        QString(246, 'a'),
+        QString(250, 'b') + ".jpeg",                // 255 bytes
+        QString(128, 'c') + accents + "x.png",      // the cut falls inside an accent
+        QString(128, 'c') + accents + "y.png",      // shortens to the same start
+    };
+    for (const QString &name : names) {
+        ASSERT_LE(B(name).size(), 255);
+        const QString path = m_dir + "/work/" + name;
+        TestEnv::WriteFile(path, B(name));
+        ASSERT_EQ(Trash::MoveToTrash(B(path)), S_OK) << B(name).size();
+        EXPECT_FALSE(Exists(path));
+    }
+    EXPECT_TRUE(Exists(Trash() + "/files/" + names[0]));
+    const QStringList entries = QDir(Trash() + "/files").entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(entries.size(), names.size());
+    for (const QString &entry : entries) {
+        EXPECT_LE(B(entry).size() + 10, 255) << entry.toStdString();
+        EXPECT_FALSE(entry.contains(QChar::ReplacementCharacter)) << "cut inside a character";
+        EXPECT_FALSE(entry.contains(QChar(0xDCC3))) << "cut inside a character";
+        const QString info = Read(Trash() + "/info/" + entry + ".trashinfo");
+        const QRegularExpressionMatch m = QRegularExpression("\nPath=([^\n]*)\n").match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        const QByteArray original = QByteArray::fromPercentEncoding(m.captured(1).toLatin1());
+        ASSERT_FALSE(Exists(NativeNames::Decode(original)));
+        ASSERT_EQ(::rename(B(Trash() + "/files/" + entry).constData(), original.constData()), 0);
+    }
+    for (const QString &name : names)
+        EXPECT_EQ(TestEnv::ReadFile(m_dir + "/work/" + name), B(name)) << "back with its name: " << name.toStdString();
 }
 
 TEST_F(TrashTest, WhatCannotGoStaysAndLeavesNoInfo)
@@ -341,4 +386,150 @@ TEST_F(FileTransferTest, AFolderTakesDropsOfFilesButNotOfItself)
     EXPECT_EQ(effect, DROPEFFECT_COPY);
     EXPECT_EQ(Read(m_dir + "/dst/f/inner.txt"), "inner");
     EXPECT_TRUE(Exists(m_dir + "/src/f/inner.txt"));
+}
+
+// A list of files from another program names the target, its parents or no
+// item of its own: the transfer leaves everything outside the target alone
+// and says why for each such item.
+class OutsideTheTargetTest : public FileTransferTest {
+protected:
+    void SetUp() override
+    {
+        FileTransferTest::SetUp();
+        TestEnv::WriteFile(m_dir + "/src/sub/s.txt", "s");
+        TestEnv::WriteFile(m_dir + "/dst/inner/i.txt", "i");
+        TestEnv::Prompts().Clear();
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        TestEnv::Prompts().Clear();
+    }
+    // Everything outside dst/inner as it was, the sources where they were.
+    void ExpectOutsideUnchanged()
+    {
+        EXPECT_EQ(Read(m_dir + "/dst/a.txt"), "old a");
+        EXPECT_EQ(QDir(m_dir + "/dst").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"a.txt", "empty", "inner"}));
+        EXPECT_EQ(Read(m_dir + "/dst/inner/i.txt"), "i");
+        EXPECT_EQ(Read(m_dir + "/src/a.txt"), "new a");
+        EXPECT_EQ(Read(m_dir + "/src/sub/s.txt"), "s");
+        EXPECT_EQ(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"dst", "src"}));
+    }
+    QString Target() const { return m_dir + "/dst/inner"; }
+};
+
+TEST_F(OutsideTheTargetTest, PathsWithoutANameOrHoldingTheTargetAreRefused)
+{
+    const struct {
+        QString Source, Reason;
+    } cases[] = {
+        {m_dir + "/src/sub/..", "the path names no item of its own"},
+        {m_dir + "/src/.", "the path names no item of its own"},
+        {m_dir + "/src/", "the path names no item of its own"},
+        {"/", "the path names no item of its own"},
+        {m_dir + "/dst/inner", "it is the target folder or a folder that holds it"},
+        {m_dir + "/dst", "it is the target folder or a folder that holds it"},
+        {m_dir, "it is the target folder or a folder that holds it"},
+    };
+    for (const uint32_t effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE}) {
+        QStringList sources, expected;
+        for (const auto &c : cases) {
+            sources << c.Source;
+            expected << c.Source + ": " + c.Reason;
+        }
+        m_answers.Queue = {raYesToAll};
+        const TResult r = Transfer(sources, Target(), effect, m_answers.Ask());
+        EXPECT_EQ(r.Transferred, 0) << effect;
+        EXPECT_EQ(r.Failures, expected) << effect;
+        EXPECT_TRUE(m_answers.Asked.isEmpty()) << "nothing came near a replace";
+        EXPECT_EQ(QDir(Target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"i.txt"});
+        ExpectOutsideUnchanged();
+    }
+}
+
+TEST_F(OutsideTheTargetTest, APasteOfCraftedUrlsTakesOnlyWhatTheyName)
+{
+    // As a file manager puts it on the clipboard; "sub/.." names src itself.
+    const QByteArray w = FileListFormats::FileUrl(m_dir);
+    for (const char *mark : {"copy", "cut"}) {
+        auto *data = new QMimeData;
+        data->setData(FileListFormats::GnomeCopiedFiles(),
+                      mark + ("\n" + w + "/src/sub/..\n" + w + "/dst/inner/.\n" + w + "/dst/inner/..\n" + w + "/%2E%2E/..\nfile:///"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        TestEnv::Prompts().Answer(mrOk);
+        TLinuxContextMenu paste({Target()}, TItemIdList::Empty(), {}, false, true);
+        EXPECT_EQ(paste.InvokeCommand(TLinuxContextMenu::kPaste), E_FAIL) << mark;
+        // src arrived whole under its own name; nothing else moved or changed.
+        EXPECT_EQ(Read(Target() + "/src/sub/s.txt"), "s") << mark;
+        EXPECT_EQ(Read(Target() + "/src/a.txt"), "new a") << mark;
+        EXPECT_EQ(Read(m_dir + "/dst/a.txt"), "old a") << mark;
+        EXPECT_EQ(Read(Target() + "/i.txt"), "i") << mark;
+        ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << mark;
+        const QString text = TestEnv::Prompts().Texts()[0];
+        EXPECT_TRUE(text.contains(Target() + ": it is the target folder or a folder that holds it")) << text.toStdString();
+        EXPECT_TRUE(text.contains(m_dir + "/dst: it is the target folder or a folder that holds it")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\n/: the path names no item of its own")) << text.toStdString();
+        TestEnv::Prompts().Clear();
+        QDir(Target() + "/src").removeRecursively();
+        if (QByteArray(mark) == "cut") {
+            EXPECT_FALSE(Exists(m_dir + "/src")) << "a cut moves what the list names";
+            TestEnv::WriteFile(m_dir + "/src/a.txt", "new a");
+            TestEnv::WriteFile(m_dir + "/src/f/inner.txt", "inner");
+            TestEnv::WriteFile(m_dir + "/src/sub/s.txt", "s");
+        }
+        ExpectOutsideUnchanged();
+    }
+}
+
+TEST_F(OutsideTheTargetTest, ADropOfCraftedUrlsTakesOnlyWhatTheyName)
+{
+    constexpr uint32_t all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const QByteArray w = FileListFormats::FileUrl(m_dir);
+    TLinuxDropTarget target(Target());
+    for (const uint32_t keys : {uint32_t(MK_CONTROL), uint32_t(MK_SHIFT)}) {
+        // With the target or a parent among the items, the drop is refused whole.
+        for (const QByteArray &bad : {w + "/dst/inner/.", w + "/dst/inner/..", w + "/%2e%2e/..", QByteArray("file:///")}) {
+            QMimeData data;
+            data.setData(FileListFormats::UriList(), w + "/src/sub/..\r\n" + bad + "\r\n");
+            uint32_t effect = all;
+            target.DragEnter(&data, keys, {}, effect);
+            EXPECT_EQ(effect, DROPEFFECT_NONE) << bad.constData();
+            effect = all;
+            EXPECT_EQ(target.Drop(&data, keys, {}, effect), S_OK);
+            EXPECT_EQ(effect, DROPEFFECT_NONE) << bad.constData();
+            EXPECT_FALSE(Exists(Target() + "/src")) << bad.constData();
+            ExpectOutsideUnchanged();
+        }
+        // "sub/.." alone names src: copied (Ctrl) or moved (Shift) as src.
+        QMimeData data;
+        data.setData(FileListFormats::UriList(), w + "/src/sub/..\r\n");
+        uint32_t effect = all;
+        target.Drop(&data, keys, {}, effect);
+        EXPECT_EQ(effect, keys == MK_CONTROL ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
+        EXPECT_EQ(Read(Target() + "/src/sub/s.txt"), "s");
+        EXPECT_EQ(Read(m_dir + "/dst/a.txt"), "old a");
+        if (keys == MK_SHIFT) QDir().rename(Target() + "/src", m_dir + "/src");
+        QDir(Target() + "/src").removeRecursively();
+        ExpectOutsideUnchanged();
+    }
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty());
+}
+
+TEST_F(FileTransferTest, AFolderCopyKeepsTheSourcesMode)
+{
+    TestEnv::WriteFile(m_dir + "/src/ro/sub/x.txt", "x");
+    ::chmod(B(m_dir + "/src/ro/sub").constData(), 0555);
+    ::chmod(B(m_dir + "/src/ro").constData(), 0550);
+    const TResult r = Transfer({m_dir + "/src/ro"}, m_dir + "/dst", DROPEFFECT_COPY, m_answers.Ask());
+    EXPECT_EQ(r.Transferred, 1);
+    EXPECT_EQ(Read(m_dir + "/dst/ro/sub/x.txt"), "x");
+    struct stat st {};
+    ASSERT_EQ(::stat(B(m_dir + "/dst/ro").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0550u);
+    ASSERT_EQ(::stat(B(m_dir + "/dst/ro/sub").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0555u);
+    // Opened again so the test folder can go.
+    for (const QString &f : {m_dir + "/src/ro", m_dir + "/src/ro/sub", m_dir + "/dst/ro", m_dir + "/dst/ro/sub"})
+        ::chmod(B(f).constData(), 0755);
 }

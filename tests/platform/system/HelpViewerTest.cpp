@@ -1,6 +1,7 @@
 // The desktop's help viewers: which page of the help folder each HTML help
 // call shows (and none for what the folder does not hold), the page's address
-// handed to the program for HTML pages, and the one box per WinHelp file.
+// handed to the program for HTML pages, the one box per WinHelp file, and the
+// one box that says the desktop has no program for HTML pages.
 #include "platform/system/HelpViewer.h"
 #include "platform/ui/AppHelp.h"
 #include "tests/support/TestEnv.h"
@@ -83,23 +84,27 @@ TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
 
 TEST_F(HelpViewerTest, HtmlHelpIsThereWhenTheDesktopHasAProgramForPages)
 {
-    // Only this test's desktop: none of the machine's own defaults.
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    // Only this test's desktop, a generic one: none of the machine's own
+    // defaults, whether the machine names such folders or not, and nothing
+    // the tests before it left in the process's data folder.
+    const QString data = TestEnv::MakeTempDir();
+    const EnvironmentVariable dataHome("XDG_DATA_HOME", data.toUtf8());
+    const EnvironmentVariable dataDirs("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable configDirs("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
+    const EnvironmentVariable desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    const EnvironmentVariable session("DESKTOP_SESSION", QByteArray());
     EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable());
-    TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-browser.desktop",
+    TestEnv::WriteFile(data + "/applications/pvtest-browser.desktop",
                        "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/true %u\n");
     TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
                        "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
     EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable());
-    qputenv("XDG_DATA_DIRS", dataDirs);
-    qputenv("XDG_CONFIG_DIRS", configDirs);
 }
 
 TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
 {
     TDesktopHelpViewer viewer;
+    viewer.HasPageProgram = [] { return true; };
     auto &prompts = TestEnv::Prompts();
     prompts.Answer(mrOk);
     prompts.Answer(mrOk);
@@ -109,4 +114,36 @@ TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
     EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_KEY, "x"));
     EXPECT_EQ(prompts.Texts(), QStringList({"The help file \"Show.hlp\" is not available.",
                                             "The help file \"Other.hlp\" is not available."}));
+}
+
+TEST_F(HelpViewerTest, WithoutAProgramForPagesHelpSaysSoOnceAndWhereThePagesAre)
+{
+    auto &prompts = TestEnv::Prompts();
+    const QString hint = "\nThe help pages are in the folder \"" + dir + "/Show-help\"; open \"index.html\" there "
+                         "with a web browser.";
+    const QString noProgram = "The help cannot be shown: this desktop has no program for HTML pages (a web browser).";
+    {
+        TDesktopHelpViewer viewer;
+        int asked = 0;
+        viewer.HasPageProgram = [&] {
+            ++asked;
+            return false;
+        };
+        EXPECT_FALSE(viewer.HtmlHelpAvailable());
+        prompts.Answer(mrOk);
+        // Every request after the first, whichever file, stays silent.
+        for (const QString &file : {dir + "/Show.hlp", dir + "/Show.hlp", dir + "/Other.hlp"})
+            EXPECT_FALSE(viewer.WinHelp(nullptr, file, HELP_CONTEXT, 1000));
+        EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0));
+        EXPECT_EQ(prompts.Texts(), QStringList({noProgram + hint}));
+        EXPECT_EQ(asked, 1);
+    }
+    // A help file without pages beside it: the reason alone.
+    prompts.Clear();
+    TDesktopHelpViewer viewer;
+    viewer.HasPageProgram = [] { return false; };
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_CONTEXT, 1000));
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_QUIT, 0));
+    EXPECT_EQ(prompts.Texts(), QStringList({noProgram}));
 }

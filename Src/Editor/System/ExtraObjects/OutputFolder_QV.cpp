@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace OutputFolder {
 
@@ -29,7 +30,14 @@ QString GetExeName(bool singleFile, const QString &projectFile, const QString &d
 
 void CopyElement(const QString &name, const QString &destination)
 {
-    FileSystem::CopyFile(ElementsDir() + u'/' + name, destination + u'/' + name);
+    const QString source = ElementsDir() + u'/' + name;
+    // The system's "no such file" would name neither the file nor where it
+    // was looked for.
+    if (!QFileInfo::exists(source))
+        throw EFOpenError(QStringLiteral("The file \"%1\" that the show needs is missing: it was looked for in "
+                                         "the folder \"%2\", which is installed with the program.")
+                              .arg(name, QDir::toNativeSeparators(ElementsDir())));
+    FileSystem::CopyFile(source, destination + u'/' + name);
 }
 
 void WriteAutorunInf(const QString &destination, const QString &exeName)

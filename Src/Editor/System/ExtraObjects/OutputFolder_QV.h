@@ -28,7 +28,8 @@ QString ElementsDir();
 QString GetExeName(bool singleFile, const QString &projectFile, const QString &destination);
 
 // Copies a program of the "Elements" folder into the destination, replacing
-// what is there; it stays executable. A failed copy raises.
+// what is there; it stays executable. A failed copy raises; a file missing
+// from "Elements" raises EFOpenError naming it and the folder.
 void CopyElement(const QString &name, const QString &destination);
 
 // Writes "AUTORUN.INF" ("[Autorun]", "Open=" and the program name in double

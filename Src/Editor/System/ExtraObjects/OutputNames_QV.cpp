@@ -35,8 +35,6 @@ QString KindWord(int kind)
 
 QString Generated(int kind, int nodeIndex, int minDigits) { return KindWord(kind) + NumberPart(nodeIndex, minDigits); }
 
-void TUsedNames::Reserve(const QString &name) { m_taken.insert(name.toLower()); }
-
 bool TUsedNames::Contains(const QString &name) const { return m_taken.contains(name.toLower()); }
 
 QString TUsedNames::Take(const QString &name)

@@ -22,10 +22,6 @@ QString Generated(int kind, int nodeIndex, int minDigits);
 // The base names handed out in one run, in order.
 class TUsedNames {
 public:
-    // Names a run must not take although it never handed them out: the
-    // base names of files it reads from the destination folder, so that no
-    // written file replaces one of them.
-    void Reserve(const QString &name);
     // The name itself when free, else "name_2", "name_3", ... whichever is
     // first free; it is recorded as handed out.
     QString Take(const QString &name);
@@ -35,7 +31,7 @@ public:
 
 private:
     QStringList m_names;
-    QSet<QString> m_taken; // lower case, handed out or reserved
+    QSet<QString> m_taken; // lower case
 };
 
 }

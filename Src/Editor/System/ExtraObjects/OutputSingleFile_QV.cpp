@@ -26,9 +26,11 @@ bool BelongsBesideThePackage(const std::string &name) { return name == "AUTORUN.
 
 }
 
+QString WorkFolder() { return Folders::TempDir() + u'/' + WorkFolderName; }
+
 QString PrepareWorkFolder(bool &cleared)
 {
-    const QString folder = Folders::TempDir() + u'/' + WorkFolderName;
+    const QString folder = WorkFolder();
     if (!QDir().mkpath(folder)) throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
     cleared = true;
     const QFileInfoList entries =

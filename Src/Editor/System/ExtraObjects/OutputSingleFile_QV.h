@@ -18,7 +18,9 @@ namespace OutputSingleFile {
 
 inline const QString WorkFolderName = QStringLiteral("PictavioSingleFileWorkDir");
 
-// The work folder inside the private temp folder, made when missing and
+// The work folder's path: inside the private temp folder.
+QString WorkFolder();
+// The work folder, made when missing and
 // emptied of what an earlier run left at its top level: every entry that is
 // not a folder is removed (a link itself, never what it points at). cleared
 // tells whether all of them went.

@@ -7,6 +7,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjData_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/FileSystem.h"
@@ -14,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -66,7 +68,9 @@ void TPrjVisitorOutput::VisitFrameNode(TQVNodeData &node)
         int lastText = -1;
         for (int j = 0; j < frame.GetObjectCount(); ++j)
             if (NeedsPicture(frame.GetObject(j))) lastText = j;
-        TBitmap canvas(std::max(0, frame.GetFrameWidth()), std::max(0, frame.GetFrameHeight()), pf24bit);
+        // Only a text drawn as a picture needs what lies beneath it.
+        TBitmap canvas(lastText < 0 ? 0 : std::max(0, frame.GetFrameWidth()),
+                       lastText < 0 ? 0 : std::max(0, frame.GetFrameHeight()), pf24bit);
         for (int j = 0; j < frame.GetObjectCount(); ++j) {
             TQVObject *object = frame.GetObject(j);
             if (NeedsPicture(object)) {
@@ -74,7 +78,11 @@ void TPrjVisitorOutput::VisitFrameNode(TQVNodeData &node)
                 continue;
             }
             if (object->GetObjectType() == otImage) OutputImageObject(frame, j);
-            if (j < lastText) frame.GetObject(j)->SetPrepareLevel(2, &canvas);
+            if (j < lastText) {
+                // Drawn from the file written for it.
+                WaitForWrites();
+                frame.GetObject(j)->SetPrepareLevel(2, &canvas);
+            }
         }
     }
     frame.ReleaseRender();
@@ -101,12 +109,20 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
         image.SetNormPictFileName(target);
         return;
     }
-    image.SetPrepareLevel(1, nullptr);
-    TGfxMachine &gfx = GetGfxMachine();
-    if (background && image.ContentBitmap()) {
-        gfx.AssignBitmap(*image.ContentBitmap());
-        ScaleForOutput();
-        image.SetContentBitmap(gfx.GetWorkBitmapCopy());
+    if (!stored.isEmpty()) {
+        // What the object would read, a background scaled for output.
+        image.SubstituteContent(ReadPicture(TQVNodeData::LocalPath(stored, image.GetProject()), background));
+    } else {
+        // The picture of a linked slide, drawn from what the run wrote for
+        // it when it came first.
+        WaitForWrites();
+        image.SetPrepareLevel(1, nullptr);
+        if (background && image.ContentBitmap()) {
+            TGfxMachine &gfx = GetGfxMachine();
+            gfx.AssignBitmap(*image.ContentBitmap());
+            ScaleForOutput();
+            image.SetContentBitmap(gfx.GetWorkBitmapCopy());
+        }
     }
     std::unique_ptr<TBitmap> picture;
     {
@@ -118,13 +134,11 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
         picture = std::make_unique<TBitmap>(*image.ContentBitmap());
     image.SetPrepareLevel(0, nullptr);
     if (picture->Empty()) return;
-    gfx.AdoptBitmap(std::move(picture));
     // A transparent picture keeps its exact key colour: no JPEG, no palette.
     const bool transparent = image.GetTransparent();
-    const QString written =
-        gfx.SaveWorkBitmap(transparent ? int(gfBmp) : FileFormat, transparent ? 2 : ColorDepth, Target(baseName),
-                           !background || Purpose == opPreview, JpegQuality);
-    image.SetNormPictFileName(written);
+    image.SetNormPictFileName(SaveOutputPicture(std::move(picture), transparent ? int(gfBmp) : FileFormat,
+                                                transparent ? 2 : ColorDepth, baseName,
+                                                !background || Purpose == opPreview));
 }
 
 void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas)
@@ -137,11 +151,9 @@ void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TB
     QString written;
     if (const TBitmap *prepared = text->PreparedBitmap(); prepared && !prepared->Empty()) {
         const QString baseName = ObjectOutputName(frame, objectIndex);
-        TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignBitmap(*prepared);
         const bool transparent = text->GetTransparent();
-        written = gfx.SaveWorkBitmap(transparent ? int(gfBmp) : FileFormat, transparent ? 2 : ColorDepth,
-                                     Target(baseName), true, JpegQuality);
+        written = SaveOutputPicture(std::make_unique<TBitmap>(*prepared), transparent ? int(gfBmp) : FileFormat,
+                                    transparent ? 2 : ColorDepth, baseName, true);
     }
 
     std::unique_ptr<TQVObject> made = frame.CreateLooseObject(otImage, text->parentWidget());
@@ -183,4 +195,47 @@ void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TB
     }
     frame.Objects().ReplaceObject(objectIndex, made.release());
     for (QPointer<TQVObject> *side : anchoredToText) *side = image;
+}
+
+// ---- the pictures read ahead ------------------------------------------------------
+
+std::vector<std::pair<QString, bool>> TPrjVisitorOutput::PlannedPictures()
+{
+    // The picture files of the complex slides' image objects, in the order
+    // the visits read them (OutputImageObject; web pages read every one,
+    // unscaled, to draw the slide). Menus are made into slides during the
+    // visit and read their own.
+    std::vector<std::pair<QString, bool>> plan;
+    for (int i = 0; i < Project->GetNodeCount(); ++i) {
+        auto *frame = dynamic_cast<TFrameNodeData *>(Project->GetNode(i));
+        if (!frame || frame->GetKind() == 4) continue;
+        for (int j = 0; j < frame->GetObjectCount(); ++j) {
+            auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(j));
+            if (!image) continue;
+            const QString stored = image->GetNormPictFileName();
+            if (stored.isEmpty()) continue;
+            const QString file = TQVNodeData::LocalPath(stored, image->GetProject());
+            if (Purpose == opHTML) {
+                plan.emplace_back(file, false);
+                continue;
+            }
+            const bool background = image->GetIsBackground();
+            if (Purpose == opPreview && ReplayerReads(stored)) continue;
+            if (background && KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(SourcePath(stored)).isFile())
+                continue;
+            plan.emplace_back(file, background);
+        }
+    }
+    return plan;
+}
+
+void TPrjVisitorOutput::LoadFramePictures(TFrameNodeData &frame)
+{
+    if (!m_workers) return;
+    for (int j = 0; j < frame.GetObjectCount(); ++j) {
+        auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j));
+        if (!image || image->GetNormPictFileName().isEmpty() || image->PrepareLevel() > 0) continue;
+        image->SubstituteContent(ReadPicture(TQVNodeData::LocalPath(image->GetNormPictFileName(), image->GetProject()),
+                                             false));
+    }
 }

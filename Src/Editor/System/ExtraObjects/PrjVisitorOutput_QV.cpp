@@ -12,7 +12,9 @@
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputSafety_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputWorkers_QV.h"
 #include "Src/Editor/System/ExtraObjects/SuperPalette_QV.h"
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
@@ -20,6 +22,7 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/controls/quorixProgress.h"
+#include "kits/pictures/PictureKit.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
@@ -28,6 +31,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -86,6 +90,7 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
     try {
         const QString destination = Destination;
         const ScopeGuard restore([this, destination] { Destination = destination; });
+        RefuseShowFolders();
         QString workFolder;
         if (MakesSingleFile()) {
             // The show goes into the work folder; the destination gets the
@@ -117,6 +122,17 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
         GetPrjMsgViewer().ShowError(QStringLiteral("Slide show output failed. \r\n\r\n%1").arg(e.Message()));
         throw EAbort();
     }
+}
+
+void TPrjVisitorOutput::RefuseShowFolders()
+{
+    // The "folder exists" question of the dialog can be switched off: this
+    // is the guard, before anything is written.
+    QStringList folders{Destination};
+    if (MakesSingleFile()) folders << OutputSingleFile::WorkFolder();
+    for (const QString &folder : folders)
+        if (const QString refusal = OutputSafety::Refusal(folder, *SourceProject); !refusal.isEmpty())
+            throw Exception(refusal);
 }
 
 bool TPrjVisitorOutput::MakesSingleFile() const { return SingleFile && (Purpose == opDisk || Purpose == opCDROM); }
@@ -167,7 +183,6 @@ void TPrjVisitorOutput::BeginVisit()
         MakeCopy();
         SetLogo();
         if (Purpose != opConversion) ConvertSlidesForReplayer();
-        ReserveSourceNames();
         // All names first, so that pages and links may name later slides.
         for (int i = 0; i < Project->GetNodeCount(); ++i) GetNodeOutputName(i);
         ShowWarnings();
@@ -242,32 +257,6 @@ void TPrjVisitorOutput::ConvertSlidesForReplayer()
     }
 }
 
-void TPrjVisitorOutput::ReserveSourceNames()
-{
-    // A file the run reads must never be replaced by one it writes (a
-    // picture published into its own folder under its own name).
-    const QString destination = Destination;
-    const auto reserve = [&](const QString &stored) {
-        if (stored.isEmpty()) return;
-        const QFileInfo file(SourcePath(stored));
-        if (QDir::cleanPath(file.absolutePath()) == destination) UsedNames.Reserve(TQVNodeData::BaseNameOf(stored));
-    };
-    TPropValueList &p = m_copy->Properties();
-    reserve(p.ValueByName(QStringLiteral("LogoImageFileName"))->GetStr());
-    reserve(p.ValueByName(QStringLiteral("LogoMaskFileName"))->GetStr());
-    for (int i = 0; i < m_copy->GetNodeCount(); ++i) {
-        TQVNodeData *node = m_copy->GetNode(i);
-        auto *frame = dynamic_cast<TFrameNodeData *>(node);
-        if (!frame) {
-            reserve(node->GetMediaFilePath());
-            continue;
-        }
-        for (int j = 0; j < frame->GetObjectCount(); ++j)
-            if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(j)))
-                reserve(image->GetNormPictFileName());
-    }
-}
-
 void TPrjVisitorOutput::ShowWarnings()
 {
     if (Purpose == opPreview) return;
@@ -331,6 +320,7 @@ void TPrjVisitorOutput::ChoosePalette()
 
 void TPrjVisitorOutput::ReleaseRun()
 {
+    m_workers.reset();
     Project = nullptr;
     m_copy.reset();
     GetGfxMachine().ReductionPalette = TPalette();
@@ -344,6 +334,8 @@ void TPrjVisitorOutput::EndVisit()
         ~Release() { visitor.ReleaseRun(); }
     } release{*this};
     TPrjVisitor::EndVisit();
+    // The show refers to every picture: they are all written first.
+    if (m_workers) m_workers->Finish();
     if (Completed && m_copy && (Purpose == opDisk || Purpose == opCDROM || Purpose == opPreview))
         m_copy->SaveToFile(Target(OutputFolder::ShowFile));
 }
@@ -351,14 +343,38 @@ void TPrjVisitorOutput::EndVisit()
 void TPrjVisitorOutput::BeforeNode()
 {
     ++m_nodesBegun;
+    // Now the nodes the visit goes through are known (a selection has
+    // dropped the others).
+    if (m_nodesBegun == 1) StartWorkers();
     if (Progress) Progress->BeginSubJob(QStringLiteral("Slide %1").arg(m_nodesBegun), 1);
 }
 
 void TPrjVisitorOutput::AfterNode()
 {
+    // A picture of this slide or an earlier one that could not be written
+    // ends the run here, as it would have where it was written.
+    if (m_workers) m_workers->Check();
     if (!Progress) return;
     Progress->Step();
     if (Progress->Cancelled()) Stop = true;
+}
+
+void TPrjVisitorOutput::StartWorkers()
+{
+    int count = Workers > 0 ? Workers : std::clamp(QThread::idealThreadCount(), 1, 8);
+    // Converted pictures are made one by one.
+    if (Purpose == opConversion) count = 1;
+    if (count <= 1) return;
+    // Every picture format is registered before the threads look one up.
+    PictureKit::Start();
+    TGfxMachine &gfx = GetGfxMachine();
+    const QSize tileSize = gfx.TileSize.isEmpty() ? EditorHooks::Instance().ThumbnailSize() : gfx.TileSize;
+    m_workers = std::make_unique<TOutputWorkers>(
+        count, tileSize, gfx.ReductionPalette,
+        [this](TGfxMachine &worker, const QString &file, bool scaled) { return ReadForOutput(worker, file, scaled); });
+    std::vector<TOutputWorkers::TPicture> plan;
+    for (const auto &[file, scaled] : PlannedPictures()) plan.push_back({file, scaled});
+    m_workers->Plan(std::move(plan));
 }
 
 // ---- naming -------------------------------------------------------------------
@@ -394,10 +410,11 @@ QString TPrjVisitorOutput::ObjectOutputName(TFrameNodeData &frame, int objectInd
 
 // ---- pictures -------------------------------------------------------------------
 
-void TPrjVisitorOutput::ScaleForOutput()
+void TPrjVisitorOutput::ScaleForOutput() { ScaleForOutput(GetGfxMachine()); }
+
+void TPrjVisitorOutput::ScaleForOutput(TGfxMachine &gfx) const
 {
     if (Purpose == opPreview) return;
-    TGfxMachine &gfx = GetGfxMachine();
     const TInBitmap *picture = gfx.WorkBitmap();
     if (!picture || picture->Empty()) return;
     qint64 w = picture->Width();
@@ -430,6 +447,55 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     gfx.LoadImage(source);
     ScaleForOutput();
     return gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, JpegQuality);
+}
+
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
+{
+    gfx.LoadImage(file);
+    if (scaled) ScaleForOutput(gfx);
+    return gfx.GetWorkBitmapCopy();
+}
+
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled)
+{
+    if (m_workers)
+        if (std::unique_ptr<TBitmap> picture = m_workers->Take(file, scaled)) return picture;
+    // A service of its own, as an object reading its file has.
+    TGfxMachine reader;
+    return ReadForOutput(reader, file, scaled);
+}
+
+QString TPrjVisitorOutput::SaveOutputPicture(std::unique_ptr<TBitmap> picture, int format, int depth,
+                                             const QString &baseName, bool noStamp)
+{
+    TGfxMachine &gfx = GetGfxMachine();
+    const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
+    if (m_workers && !file.isEmpty() && !picture->Empty() && (noStamp || !gfx.LogoBitmap)) {
+        m_workers->Save(std::move(picture), format, depth, Target(baseName), JpegQuality);
+        return file;
+    }
+    gfx.AdoptBitmap(std::move(picture));
+    return SaveWorkPicture(format, depth, baseName, noStamp);
+}
+
+QString TPrjVisitorOutput::SaveWorkPicture(int format, int depth, const QString &baseName, bool noStamp)
+{
+    TGfxMachine &gfx = GetGfxMachine();
+    const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
+    // What the service refuses it refuses here, at once; a picture whose
+    // file's quality counts is saved here too.
+    if (!m_workers || file.isEmpty() || !gfx.WorkBitmap() || gfx.WorkBitmap()->Empty() || gfx.HasJpegQuality)
+        return gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, JpegQuality);
+    // The stamp is drawn here: through a slide's objects, on this thread.
+    if (!noStamp) gfx.StampLogo(*gfx.WorkBitmap());
+    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), JpegQuality);
+    gfx.ResetWorkBitmap();
+    return file;
+}
+
+void TPrjVisitorOutput::WaitForWrites()
+{
+    if (m_workers) m_workers->WaitWrites();
 }
 
 QString TPrjVisitorOutput::SaveSlideBitmap(const TBitmap &bitmap, const QString &baseName, bool stamp)

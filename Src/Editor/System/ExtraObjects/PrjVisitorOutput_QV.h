@@ -24,9 +24,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TBitmap;
 class TFrameNodeData;
+class TGfxMachine;
+class TOutputWorkers;
 class TPrjDataSaved;
 class TQVObject;
 class TqxBasicProgress;
@@ -99,7 +103,8 @@ public:
     // user did not cancel. A run ended by a refusal (EAbort) says "Slide show
     // output aborted" and returns false; any other failure shows "Slide show
     // output failed." with its reason and raises EAbort, so the caller's
-    // next steps do not run. Files written so far stay.
+    // next steps do not run. Files written so far stay. A destination that
+    // holds a file of the show fails so before anything is written.
     // A single-file run writes the show into the work folder
     // (OutputSingleFile) and, when it succeeded, packs it into the
     // destination as GetExeName(); the auto-run files go beside it.
@@ -123,6 +128,10 @@ public:
     int MinDigits = 3;
     bool KeepOriginalFiles = false;
     TOutputScaling Scaling;
+    // Threads that read and write the slides' pictures beside the run
+    // (OutputWorkers): 0 one per processor, at most 8; 1 none, the run does
+    // all itself. The files are the same either way.
+    int Workers = 0;
     bool IsSetUp = false;
     // Set by the caller before Run (not owned; may be none). A cancel in it
     // ends the run after the current node.
@@ -156,6 +165,8 @@ public:
     // Scaling; nothing in purpose 4. A size past the largest bitmap raises
     // EOutOfResources.
     void ScaleForOutput();
+    // The same on any service (a worker's).
+    void ScaleForOutput(TGfxMachine &gfx) const;
     // The picture file loaded, scaled and written under baseName in format
     // and depth (stamped unless noStamp); the file written.
     QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);
@@ -175,6 +186,24 @@ public:
 protected:
     // Where a stored media path points (relative: beside the source project).
     QString SourcePath(const QString &stored) const;
+    // A picture file as the run uses it: read as an object reads its file,
+    // scaled for output when asked (a background picture), by the worker
+    // threads when they read it ahead.
+    std::unique_ptr<TBitmap> ReadPicture(const QString &file, bool scaled);
+    // Gives the image objects of frame that read a picture file the
+    // pictures the workers read ahead, as their loaded content; nothing
+    // without workers.
+    void LoadFramePictures(TFrameNodeData &frame);
+    // Writes picture (the service's working bitmap) under baseName as
+    // TGfxMachine::SaveWorkBitmap does, stamped unless noStamp, by a worker
+    // when there are workers; the file written (or to be written).
+    QString SaveOutputPicture(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName,
+                              bool noStamp);
+    QString SaveWorkPicture(int format, int depth, const QString &baseName, bool noStamp);
+    // Returns once every picture handed to the workers is written: before
+    // the run draws a slide that may show what it wrote (a link to another
+    // slide, a menu's thumbnails).
+    void WaitForWrites();
     // Destination + "/" + base name.
     QString Target(const QString &baseName) const;
     // The run packs a single-file show (purposes 0 and 1 only).
@@ -189,19 +218,27 @@ private:
     // progress.
     void ReleaseRun();
     void SetTestCommand(const QString &program, const QStringList &arguments);
+    // Raises with the reason when a folder the run writes into holds a file
+    // of the show (OutputSafety).
+    void RefuseShowFolders();
     void CopyElements();
     void MakeCopy();
     void SetLogo();
     void ConvertSlidesForReplayer();
-    void ReserveSourceNames();
     void ShowWarnings();
     void BeginProgress();
     void ChoosePalette();
     void OutputImageObject(TFrameNodeData &frame, int objectIndex);
+    // The workers and the pictures the visit will read, in its order.
+    void StartWorkers();
+    std::vector<std::pair<QString, bool>> PlannedPictures();
+    // A picture read as ReadPicture reads it, on gfx.
+    std::unique_ptr<TBitmap> ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const;
     // The text replaced by a picture object of it, composed over canvas.
     void RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas);
 
     std::unique_ptr<TPrjDataSaved> m_copy;
+    std::unique_ptr<TOutputWorkers> m_workers;
     // Nodes begun so far in this visit: the next one's number.
     int m_nodesBegun = 0;
 };

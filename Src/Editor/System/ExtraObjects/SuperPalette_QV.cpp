@@ -8,12 +8,20 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <memory>
+
 namespace SuperPalette {
 
 namespace {
 
 constexpr int kCellWidth = 160;
 constexpr int kCellHeight = 100;
+// The widest picture the bitmaps and BMP files hold.
+constexpr int kMaxWidth = 65500;
+constexpr int kRowCells = kMaxWidth / kCellWidth;
+// Three rows: a sample of about twenty million pixels.
+constexpr int kMaxRows = 3;
 
 // Removes the temporary files however the build ends.
 struct TempFiles {
@@ -28,43 +36,76 @@ struct TempFiles {
 
 }
 
+TLayout Layout(int pictures)
+{
+    TLayout l;
+    l.Cells = std::clamp(pictures, 0, kRowCells * kMaxRows);
+    l.Rows = (l.Cells + kRowCells - 1) / kRowCells;
+    l.Columns = l.Rows == 0 ? 0 : (l.Cells + l.Rows - 1) / l.Rows;
+    return l;
+}
+
+std::vector<int> CellsOfPictures(int pictures)
+{
+    std::vector<int> cells(size_t(std::max(0, pictures)), -1);
+    const int sample = Layout(pictures).Cells;
+    for (int k = 0; k < sample; ++k) cells[size_t(qint64(k) * pictures / sample)] = k;
+    return cells;
+}
+
 TPalette Build(const QStringList &pictures, const std::function<void()> &step)
 {
-    int cells = 0;
-    for (const QString &picture : pictures) cells += !picture.isEmpty();
-    if (cells == 0) {
+    int count = 0;
+    for (const QString &picture : pictures) count += !picture.isEmpty();
+    if (count == 0) {
         for (qsizetype i = 0; i < pictures.size(); ++i) step();
         return TPalette();
     }
-    TInBitmap strip;
-    strip.SetSize(cells * kCellWidth, kCellHeight);
+    const TLayout layout = Layout(count);
+    const std::vector<int> cellOf = CellsOfPictures(count);
+    auto strip = std::make_unique<TInBitmap>();
+    strip->SetSize(layout.Columns * kCellWidth, layout.Rows * kCellHeight);
     TGfxMachine gfx; // the run's own working bitmap stays as it is
-    int cell = 0;
+    int index = 0;
     for (const QString &picture : pictures) {
         if (!picture.isEmpty()) {
-            gfx.LoadImage(picture);
-            const TInBitmap *loaded = gfx.WorkBitmap();
-            const TRect target(cell * kCellWidth, 0, (cell + 1) * kCellWidth, kCellHeight);
-            if (loaded && !loaded->Empty())
-                StretchTransfer(&strip, target, target, loaded, loaded->GetBoundsRect(), sfLinear, dmOpaque);
-            ++cell;
+            if (const int cell = cellOf[size_t(index)]; cell >= 0) {
+                gfx.LoadImage(picture);
+                const TInBitmap *loaded = gfx.WorkBitmap();
+                // Its own cell, and the cells past the sample that repeat it.
+                for (int c = cell; c < layout.Columns * layout.Rows; c += layout.Cells) {
+                    const int x = c % layout.Columns * kCellWidth;
+                    const int y = c / layout.Columns * kCellHeight;
+                    const TRect target(x, y, x + kCellWidth, y + kCellHeight);
+                    if (loaded && !loaded->Empty())
+                        StretchTransfer(strip.get(), target, target, loaded, loaded->GetBoundsRect(), sfLinear,
+                                        dmOpaque);
+                }
+            }
+            ++index;
         }
         step();
     }
     const TempFiles files;
-    TBitmap written;
-    strip.AssignTo(written);
-    written.SetPixelFormat(pf24bit);
-    written.SaveToFile(files.bmp);
-
-    TBitmap reread;
-    reread.LoadFromFile(files.bmp);
-    TJpegImage jpeg;
-    jpeg.Assign(reread);
-    jpeg.SetCompressionQuality(100);
-    jpeg.SetPerformance(jpBestQuality);
-    jpeg.Compress();
-    jpeg.SaveToFile(files.jpg);
+    {
+        TBitmap written;
+        strip->AssignTo(written);
+        strip.reset();
+        written.SetPixelFormat(pf24bit);
+        written.SaveToFile(files.bmp);
+    }
+    {
+        TJpegImage jpeg;
+        {
+            TBitmap reread;
+            reread.LoadFromFile(files.bmp);
+            jpeg.Assign(reread);
+        }
+        jpeg.SetCompressionQuality(100);
+        jpeg.SetPerformance(jpBestQuality);
+        jpeg.Compress();
+        jpeg.SaveToFile(files.jpg);
+    }
     QFile::remove(files.bmp);
 
     TJpegImage decoded;

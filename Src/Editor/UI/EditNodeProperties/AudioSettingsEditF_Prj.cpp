@@ -5,6 +5,8 @@
 #include "kits/controls/quorixDBAware.h"
 #include "platform/base/Exceptions.h"
 #include "platform/data/DbControls.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@ const std::initializer_list<const char *> kFields = {"Volume", "SecondChannelSel
 TAudioEditSettingsForm::TAudioEditSettingsForm()
 {
     setObjectName(QStringLiteral("AudioEditSettingsForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::SoundSettings);
     // Ordinary fields of the record (not calculated ones, which a record
     // recalculates and so would lose what the user set before OK).
     MemTable.FieldDefs().Add(QStringLiteral("Volume"), ftInteger);

@@ -16,6 +16,8 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -39,6 +41,7 @@ const std::initializer_list<const char *> kColours = {"LabelColor", "DescrColor"
 TEditMenuThumbnailForm::TEditMenuThumbnailForm()
 {
     setObjectName(QStringLiteral("EditMenuThumbnailForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::MenuSlideSettings);
     setWindowTitle(QStringLiteral("Edit Menu Properties"));
     for (const char *name : kIntegers) MemTable.FieldDefs().Add(QString::fromLatin1(name), ftInteger);
     for (const char *name : kColours) MemTable.FieldDefs().Add(QString::fromLatin1(name), ftInteger);

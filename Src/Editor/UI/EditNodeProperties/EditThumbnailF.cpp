@@ -17,6 +17,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +49,7 @@ std::function<TQVNodeData *(int index)> TEditThumbnailForm::NodeHook;
 TEditThumbnailForm::TEditThumbnailForm()
 {
     setObjectName(QStringLiteral("EditThumbnailForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::SlideSettings);
     TFieldDefs &defs = MemTable.FieldDefs();
     defs.Add(QStringLiteral("Signature"), ftString, 255);
     defs.Add(QStringLiteral("Description"), ftMemo);

@@ -11,6 +11,8 @@
 #include "Src/Pool/quorixUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/FontResolver.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -45,6 +47,7 @@ QIcon RunIcon()
 TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditFrameForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::ComplexSlideEditor);
     setFont(FontResolver::ToQFont(TFont()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

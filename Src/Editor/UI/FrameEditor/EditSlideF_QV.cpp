@@ -8,6 +8,8 @@
 #include "Src/Editor/UI/FrameEditor/ViewerAccess_QV.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/graphics/FontResolver.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -28,6 +30,7 @@ const QString TEditSlideForm::kPlaceholder = QStringLiteral("<Text goes here>");
 TEditSlideForm::TEditSlideForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditSlideForm"));
+    AppHelp::SetHelpContext(this, HelpContexts::TemplateSlideEditor);
     setWindowTitle(QStringLiteral("Edit Slide"));
     setFont(FontResolver::ToQFont(TFont()));
     auto *layout = new QVBoxLayout(this);

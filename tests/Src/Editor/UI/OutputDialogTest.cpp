@@ -16,6 +16,7 @@
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/RadioGroup.h"
+#include "tests/support/FakeOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,9 @@ TEST(OutputDestination, DrivesDiscsAndRoots)
 {
     EXPECT_EQ(OutputDestination::CollapseSeparators("//a///b/c//"), "/a/b/c/");
     EXPECT_EQ(OutputDestination::Blank(), QDir::homePath() + "/No Name Slide Show");
+    EXPECT_EQ(OutputDestination::Suggested("/shows/Summer.QVP"), "/shows/Summer-show");
+    EXPECT_EQ(OutputDestination::Suggested("/shows/AUTOSHOW.QVP"), "/shows/AUTOSHOW-show");
+    EXPECT_EQ(OutputDestination::Suggested("/shows/My.Holiday.QVP"), "/shows/My-show");
     EXPECT_TRUE(OutputDestination::HasDrive("/a/b"));
     EXPECT_FALSE(OutputDestination::HasDrive("a/b"));
     EXPECT_FALSE(OutputDestination::HasDrive("c:\\Show"));
@@ -263,7 +267,7 @@ TEST(OutputDialog, ItsCommandOpensItAndCloseAndCancelDecideWhatIsWritten)
     ASSERT_EQ(shots.size(), 4) << log.join('\n').toStdString();
     EXPECT_TRUE(shots[0][0].startsWith("dialog=Output\t")) << shots[0][0].toStdString();
     EXPECT_EQ(DialogScript::Value(shots[0], "PurposeComboBox"), "0 Normal disk (harddisk/single 1.44 MB disk)");
-    EXPECT_EQ(DialogScript::Value(shots[0], "DestPathEdit"), dir + "/Summer");
+    EXPECT_EQ(DialogScript::Value(shots[0], "DestPathEdit"), dir + "/Summer-show");
     EXPECT_EQ(DialogScript::Value(shots[0], "ScalePctEdit"), "100");
     EXPECT_EQ(DialogScript::State(shots[0], "RunOutputtedPrjButton"), "0 0");
     EXPECT_EQ(DialogScript::State(shots[0], "GoButton"), "1 1");
@@ -273,6 +277,42 @@ TEST(OutputDialog, ItsCommandOpensItAndCloseAndCancelDecideWhatIsWritten)
     EXPECT_EQ(DialogScript::Value(shots[2], "PurposeComboBox"), "2 Internet (as HTML)");
     EXPECT_EQ(DialogScript::Value(shots[3], "ScalePctEdit"), "50");
     EXPECT_EQ(s.View()->Project().Properties().ValueByName("ScalePct")->GetInt(), 50);
+    s.View()->SetModified(false);
+}
+
+// The dialog lives as long as the editor: another project opens into it
+// with the user's choices. Each project is offered a new folder beside it
+// until the user chose one for that project.
+TEST(OutputDialog, ItOutlivesTheProjectAndKeepsTheDestinationChosenForEach)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    const QString summer = WriteProject(TestEnv::MakeTempDir());
+    const QString winterDir = TestEnv::MakeTempDir();
+    const QString winter = winterDir + "/Winter.QVP";
+    ASSERT_TRUE(QFile::rename(WriteProject(winterDir), winter));
+    const QString mine = TestEnv::MakeTempDir() + "/mine";
+    s.dm->DocHandler().OpenFile(summer);
+    s.form->UpdateUI();
+    const QStringList log = DialogScript::Run(*s.form, "action OutputPrjAction\n"
+                                                       "set JPEGQualityComboBox 2\n"
+                                                       "set PurposeComboBox 3\n"
+                                                       "set DestPathEdit " + mine + "\n"
+                                                       "press CancelButton\n"
+                                                       "open " + winter + "\n"
+                                                       "action OutputPrjAction\n"
+                                                       "widgets\n"
+                                                       "dismiss\n"
+                                                       "open " + summer + "\n"
+                                                       "action OutputPrjAction\n"
+                                                       "widgets\n"
+                                                       "dismiss\n");
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
+    ASSERT_EQ(shots.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(DialogScript::Value(shots[0], "JPEGQualityComboBox"), "2 Good (7)");
+    EXPECT_EQ(DialogScript::Value(shots[0], "PurposeComboBox"), "3 Just color reduction/graphic conversion");
+    EXPECT_EQ(DialogScript::Value(shots[0], "DestPathEdit"), winterDir + "/Winter-show");
+    EXPECT_EQ(DialogScript::Value(shots[1], "DestPathEdit"), mine);
     s.View()->SetModified(false);
 }
 
@@ -417,6 +457,20 @@ TEST(OutputDialog, TheDestinationIsCheckedAndAskedAbout)
     ASSERT_EQ(disc.size(), 1);
     EXPECT_TRUE(disc[0].startsWith("You have entered a destination located on a CD-ROM drive.\r\nTo save the results"));
 
+    // The project's own folder, also through a link: refused before any
+    // question, whatever the answers would have been.
+    const QStringList files = QDir(d.dir).entryList(QDir::Files);
+    const QString link = TestEnv::MakeTempDir() + "/link";
+    QFile::link(d.dir, link);
+    for (const QString &dest : {d.dir, link + "/"}) {
+        f.DestPathEdit->setText(dest);
+        EXPECT_EQ(d.Go({mrOk}), QStringList{"The destination folder \"" + QDir::cleanPath(dest) +
+                                             "\" holds the project file \"Summer.QVP\" itself: the published show "
+                                             "would replace it.\r\nChoose another destination folder."});
+        EXPECT_EQ(f.focusWidget(), f.DestPathEdit);
+        EXPECT_EQ(QDir(d.dir).entryList(QDir::Files), files);
+    }
+
     // An existing folder: No stops before anything is written.
     QDir().mkpath(d.dir + "/existing");
     f.DestPathEdit->setText(d.dir + "/existing/");
@@ -445,7 +499,7 @@ TEST(OutputDialog, EachOpeningResetsItsValuesAndCloseWritesTheProjectSettings)
     OpenDialog d;
     TOutputForm &f = d.form;
     TvrnMemTable &record = f.MemTable;
-    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/Summer");
+    EXPECT_EQ(f.DestPathEdit->text(), d.dir + "/Summer-show");
     EXPECT_EQ(record.FieldByName("MinDigits")->AsInteger(), 3);
     EXPECT_EQ(f.MaxWidthEdit->text(), "640");
     EXPECT_EQ(f.MaxHeightEdit->text(), "480");
@@ -580,7 +634,9 @@ TEST(OutputDialog, RunsAndTestResult)
     QFile::remove(program + "/Elements/Start");
     const QStringList failed = d.Go({mrYes, mrOk});
     ASSERT_EQ(failed.size(), 2);
-    EXPECT_TRUE(failed[1].startsWith("Slide show output failed.")) << failed[1].toStdString();
+    // It names the missing file and where it was looked for.
+    EXPECT_EQ(failed[1], "Slide show output failed. \r\n\r\nThe file \"Start\" that the show needs is missing: it was "
+                         "looked for in the folder \"" + program + "/Elements\", which is installed with the program.");
     EXPECT_FALSE(f.RunOutputtedPrjButton->isVisible());
 
     // Web pages: their first page is opened as a file:/// address.
@@ -607,13 +663,18 @@ TEST(OutputDialog, RunsAndTestResult)
     f.RunOutputtedPrjButton->click();
     EXPECT_EQ(opened, QStringList{"file://" + pages + "/Slide001.html"});
     EXPECT_TRUE(TestEnv::Prompts().Texts().size() == 1) << TestEnv::Prompts().Texts().join('|').toStdString();
-    // Nothing to open it with.
-    TOutputForm::OpenPage = [](const QString &) { return Desktop::OpenResult::NoAssociation; };
-    TestEnv::Prompts().Clear();
-    TestEnv::Prompts().Answer(mrOk);
-    TestEnv::Prompts().Answer(mrOk);
-    f.RunOutputtedPrjButton->click();
-    EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
+    // Nothing to open it with: the desktop's opener starts, finds no
+    // program and says so by its exit code.
+    TOutputForm::OpenPage = nullptr;
+    {
+        TFakeOpener opener(3);
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        TestEnv::Prompts().Answer(mrOk);
+        f.RunOutputtedPrjButton->click();
+        EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
+        EXPECT_EQ(opener.Recorded(), QStringList{pages + "/Slide001.html"});
+    }
     // A failure while opening it is reported with its reason.
     TOutputForm::OpenPage = [](const QString &) -> Desktop::OpenResult { throw EInOutError(QStringLiteral("no display")); };
     TestEnv::Prompts().Clear();

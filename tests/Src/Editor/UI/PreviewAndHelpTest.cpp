@@ -1,7 +1,8 @@
 // The editor's sound preview (made on first use, stopped by the next preview,
 // by StopMedia and by Run; its end updates the main window) and its help
-// router, made at start with the configuration's help file, which F1 on the
-// main window asks for the contents of.
+// router, made at start with the configuration's help file: F1 on the main
+// window asks for the main window's page of the shipped help, Help > Contents
+// for its contents.
 #include "EditorSession.h"
 #include "kits/controls/HelpRouter.h"
 #include "kits/controls/MidiPlayer_QV.h"
@@ -82,21 +83,25 @@ TEST_F(SoundPreview, RunStopsAPreviewOnceThereIsAShowToRun)
     project.SetModified(false);
 }
 
-TEST(EditorHelp, TheRouterServesTheConfiguredHelpFileAndF1AsksForItsContents)
+TEST(EditorHelp, TheRouterServesTheConfiguredHelpFileAndF1AsksForTheWindowsPage)
 {
-    const QString help = TestEnv::MakeTempDir();
-    TestEnv::WriteFile(help + "/Show-help/index.html", "<p>contents</p>");
+    // The pages that ship with the editor, as the configuration names them.
+    const QString pages = QStringLiteral(PV_SHIPPED_HELP);
+    const QString help = QFileInfo(pages).absolutePath() + "/Pictavio.chm";
     TRecordingDesktopProgram browser;
     {
         EditorSession s(EditorSession::FreshProgramDir("[Div]\r\nShowSplash=0\r\n[Files]\r\nHelpFilename=" +
-                                                       help.toUtf8() + "/Show.chm\r\n"));
+                                                       help.toUtf8() + "\r\n"));
         ASSERT_NE(s.dm->HtmlHelpRouter(), nullptr);
         EXPECT_EQ(THTMLhelpRouter::Instance(), s.dm->HtmlHelpRouter());
         EXPECT_EQ(s.dm->HtmlHelpRouter()->HelpType(), htAuto);
-        EXPECT_EQ(AppHelp::HelpFile(), help + "/Show.chm");
+        EXPECT_EQ(AppHelp::HelpFile(), help);
         s.form->activateWindow();
         QTest::keyClick(s.form.get(), Qt::Key_F1);
-        EXPECT_EQ(browser.Recorded(), QStringList({"file://" + help + "/Show-help/index.html"}));
+        EXPECT_EQ(browser.Recorded(), QStringList({"file://" + pages + "/main-window.html"}));
+        // Help > Contents: the contents page.
+        s.actions->Action("HelpContentsAction")->trigger();
+        EXPECT_EQ(browser.Recorded(), QStringList({"file://" + pages + "/index.html"}));
     }
     // Gone with the data module, which a second start makes again.
     EXPECT_EQ(THTMLhelpRouter::Instance(), nullptr);

@@ -310,7 +310,8 @@ TEST_F(SettingsCommands, GlobalDefaultsEditTheDefaultsOfNewProjects)
     EXPECT_EQ(g_log.alive, 0);
 }
 
-TEST_F(SettingsCommands, TheOutputDialogIsKeptUntilTheProjectCloses)
+// The dialog keeps the user's choices while other projects open into it.
+TEST_F(SettingsCommands, TheOutputDialogIsKeptUntilTheEditorEnds)
 {
     Session s;
     NewProject(s, {6});
@@ -333,10 +334,10 @@ TEST_F(SettingsCommands, TheOutputDialogIsKeptUntilTheProjectCloses)
     EXPECT_EQ(g_log.alive, 1);
 
     s.dm->DocHandler().CloseDocument();
-    EXPECT_EQ(g_log.alive, 0);
+    EXPECT_EQ(g_log.alive, 1);
     NewProject(s, {6});
     output->trigger();
-    EXPECT_EQ(g_log.created, 2);
+    EXPECT_EQ(g_log.created, 1);
     EXPECT_EQ(g_log.loadedFrom, s.View());
 }
 

@@ -5,10 +5,12 @@
 # path, rename with F2, delete to the trash answered yes and no, a file with a
 # wildcard in its name, drag a folder onto another (move; Ctrl: copy; the
 # right button pressed meanwhile: nothing; a right-button drag: as chosen at
-# the drop), and a copy onto a taken name answered No. A screenshot of the tree is kept in SHOTDIR.
+# the drop), a copy onto a taken name answered No, and a paste of a file
+# manager's clipboard (put there by xclip) whose URLs end in ".." and ".".
+# A screenshot of the tree is kept in SHOTDIR.
 pvtool=$1
 shots=$2
-command -v xdotool >/dev/null 2>&1 || exit 77
+command -v xdotool >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1 || exit 77
 work=$(mktemp -d)
 T="$work/T"
 pids=""
@@ -58,9 +60,10 @@ stop() {
 demo --select "$T/home/x/y" --screenshot "$shots/shell-tree-demo.png"
 await_line "^selected $T/home/x/y\$" || fail "selected $T/home/x/y"
 await_line '^screenshot ' || fail "no screenshot"
+# The name opens selected: typing replaces it.
 xdotool key F2
 sleep 0.3
-xdotool key ctrl+a type z
+xdotool type z
 xdotool key Return
 await_line "^renamed $T/home/x/y $T/home/x/z\$" || fail "renamed y to z"
 [ -d "$T/home/x/z" ] && [ ! -e "$T/home/x/y" ] || fail "y is not z on disk"
@@ -157,3 +160,25 @@ await_line '^prompt: This folder already contains an item named "same.txt"' || f
 stop
 [ "$(cat "$T/home/b/same.txt")" = old ] && [ "$(cat "$T/home/c/same.txt")" = new ] || fail "a file changed after No"
 echo "ok: a copy onto a taken name answered No changes nothing"
+
+# A paste of URLs ending in ".." and "." (as a file manager puts them on the
+# clipboard) answered Yes: "src/sub/.." names src, which arrives as src; the
+# target itself and its parent are refused with the reason; nothing outside
+# the target changes.
+mkdir -p "$T/home/src/sub" "$T/home/dst/inner"
+echo new > "$T/home/src/a.txt"
+echo old > "$T/home/dst/a.txt"
+printf 'copy\nfile://%s/home/src/sub/..\nfile://%s/home/dst/inner/.\nfile://%s/home/dst/inner/..' "$T" "$T" "$T" |
+  xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
+demo --select "$T/home/dst/inner" --answer yes
+await_line "^selected $T/home/dst/inner\$" || fail "inner not selected"
+xdotool key ctrl+v
+await_line "^prompt: These items could not be copied" || fail "no box naming the refused items"
+grep -q "$T/home/dst/inner: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the target itself not refused"
+grep -q "$T/home/dst: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the parent not refused"
+stop
+[ "$(cat "$T/home/dst/a.txt")" = old ] || fail "dst/a.txt, outside the target, changed"
+[ "$(cat "$T/home/dst/inner/src/a.txt")" = new ] || fail "src did not arrive as src"
+[ "$(cat "$T/home/src/a.txt")" = new ] || fail "the source changed"
+[ -z "$(ls -A "$T/home/dst/inner" | grep -v '^src$')" ] || fail "something else arrived in the target"
+echo "ok: a pasted '..' takes only what it names"

@@ -20,7 +20,7 @@ void Convert(const QStringList &args)
     ASSERT_EQ(rc, 0) << output.toStdString();
 }
 
-Fixture MakeFixture(const QString &audioFile)
+Fixture MakeFixture(const QString &audioFile, const QString &projectName)
 {
     Fixture f;
     f.dir = TestEnv::MakeTempDir() + "/prj";
@@ -86,7 +86,7 @@ Fixture MakeFixture(const QString &audioFile)
     TQVNodeData *sound = add(13);
     sound->SetMediaFilePath(f.dir + "/" + audioFile);
     sound->Properties().ValueByName("HideInMenu")->SetBool(true);
-    f.project = f.dir + "/show.QVP";
+    f.project = f.dir + "/" + projectName;
     p.SaveToFile(f.project);
     return f;
 }

@@ -17,7 +17,7 @@ namespace OutputFixture {
 // The source files of the fixture, beside its project file.
 struct Fixture {
     QString dir;     // the project's folder
-    QString project; // dir + "/show.QVP"
+    QString project; // dir + "/show.QVP" (or the name asked for)
 };
 
 struct Published {
@@ -53,8 +53,10 @@ void Convert(const QStringList &args);
 // 0 a menu, 1 a PNG, 2 a JPEG, 3 a TIFF image slide, 4 a complex slide
 // (JPEG background, a transparent PNG picture, a plain text, a text in a
 // decorative font, a JPEG picture anchored to that text), 5 a sound kept
-// out of the menu. The menu lists slides 1 to 4.
-Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"));
+// out of the menu. The menu lists slides 1 to 4. The project file is
+// projectName in the pictures' folder.
+Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"),
+                    const QString &projectName = QStringLiteral("show.QVP"));
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);

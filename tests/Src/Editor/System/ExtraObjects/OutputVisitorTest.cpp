@@ -13,10 +13,12 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
+#include "Src/Editor/System/ExtraObjects/SuperPalette_QV.h"
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -41,13 +43,12 @@ TEST(OutputNames, NumbersKindsAndTheUnderscoreRule)
     EXPECT_THROW(OutputNames::KindWord(7), EAssertionFailed);
 
     OutputNames::TUsedNames used;
-    used.Reserve("IMG_0001");
     // Slides named after x.jpg and x_Image1.jpg, then the first further
     // picture of the slide x: it must not write over the second slide's.
-    const QStringList taken = {used.Take("beach"),    used.Take("beach"), used.Take("Beach"), used.Take("img_0001"),
+    const QStringList taken = {used.Take("beach"),    used.Take("beach"), used.Take("Beach"),
                                used.Take("x"),        used.Take("x_Image1"), used.Take("x_Image1")};
     // Letter case does not tell files apart on the media shows go to.
-    EXPECT_EQ(taken, QStringList({"beach", "beach_2", "Beach_3", "img_0001_2", "x", "x_Image1", "x_Image1_2"}));
+    EXPECT_EQ(taken, QStringList({"beach", "beach_2", "Beach_3", "x", "x_Image1", "x_Image1_2"}));
     EXPECT_EQ(used.Names(), taken);
 }
 
@@ -169,7 +170,54 @@ TEST(OutputVisitor, TheRunCommandsShowReferencesWhatTheReplayerReadsAndWritesThe
     }
 }
 
-TEST(OutputVisitor, KeptFilesAndNamesNeverReplaceTheSourcesInTheirOwnFolder)
+// Pictures read and written by worker threads are the files one thread
+// writes, byte for byte and name for name: as a folder (a decorative text
+// drawn over pictures written a moment before), in 256 colours, as web
+// pages, as the Run commands' show, and with the logo stamped.
+TEST(OutputVisitor, WorkerThreadsWriteWhatOneThreadWrites)
+{
+    const Fixture f = MakeFixture();
+    const QString elements = TestEnv::ProgramDir() + "/Elements";
+    QDir().mkpath(elements);
+    for (const QString &gif : TPrjVisitorOutput::NavigatorPictures())
+        Convert({"-size", "8x8", "xc:gray", elements + "/" + gif});
+    const ScopeGuard removeNavigator([&] {
+        for (const QString &gif : TPrjVisitorOutput::NavigatorPictures()) QFile::remove(elements + "/" + gif);
+    });
+    const QString withLogo = f.dir + "/logo.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(f.project, true);
+        p.Properties().ValueByName("UseCustomLogo")->SetBool(true);
+        p.Properties().ValueByName("LogoImageFileName")->SetStr(f.dir + "/t.png");
+        p.SaveToFile(withLogo);
+    }
+    const QList<QStringList> runs = {{}, {"--format", "bmp256", "--palette", "1"}, {"--purpose", "2"},
+                                     {"--purpose", "4"}, {"--max", "40", "30", "--quality", "70"}};
+    for (const QString &project : {f.project, withLogo}) {
+        for (const QStringList &options : runs) {
+            const QString what = QFileInfo(project).fileName() + " " + options.join(' ');
+            const QString one = TestEnv::MakeTempDir() + "/one";
+            const QString many = TestEnv::MakeTempDir() + "/many";
+            const Published r1 = Publish(project, one, options + QStringList{"--workers", "1"});
+            const Published r4 = Publish(project, many, options + QStringList{"--workers", "4"});
+            EXPECT_EQ(r1.result, "true") << what.toStdString() << r1.boxes.join('\n').toStdString();
+            EXPECT_EQ(r4.result, "true") << what.toStdString() << r4.boxes.join('\n').toStdString();
+            ASSERT_EQ(FilesIn(one), FilesIn(many)) << what.toStdString();
+            EXPECT_GT(FilesIn(one).size(), 5) << what.toStdString();
+            for (const QString &file : FilesIn(one)) {
+                QByteArray a = TestEnv::ReadFile(one + "/" + file), b = TestEnv::ReadFile(many + "/" + file);
+                // The show and the pages name the folder they were written to.
+                a.replace(one.toUtf8(), "DEST");
+                b.replace(many.toUtf8(), "DEST");
+                EXPECT_TRUE(a == b) << what.toStdString() << ": " << file.toStdString();
+            }
+        }
+    }
+}
+
+TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
 {
     const Fixture f = MakeFixture();
     const QString out = TestEnv::MakeTempDir() + "/out";
@@ -177,17 +225,68 @@ TEST(OutputVisitor, KeptFilesAndNamesNeverReplaceTheSourcesInTheirOwnFolder)
     EXPECT_EQ(TestEnv::ReadFile(out + "/Slide003.jpg"), TestEnv::ReadFile(f.dir + "/b.jpg"));
     EXPECT_EQ(TestEnv::ReadFile(out + "/Slide005.jpg"), TestEnv::ReadFile(f.dir + "/d.jpg"));
     EXPECT_FALSE(QFileInfo::exists(out + "/Slide003.JPG"));
+}
 
-    // Into the pictures' own folder under their own names: every source
-    // stays as it was.
+// A folder that holds a file of the show, however it is reached, is refused
+// with the reason before anything is written: the "folder exists" question
+// can be switched off and is no guard.
+TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten)
+{
+    // As every published show opened for editing: the project is
+    // AUTOSHOW.QVP, beside its pictures.
+    const Fixture f = MakeFixture("tune.wav", "AUTOSHOW.QVP");
+    InstallFakeReplayer();
+    const QString other = TestEnv::MakeTempDir();
+    QDir().mkpath(other + "/sub");
+    QFile::link(f.dir, other + "/link");
+    QDir().mkpath(other + "/holder");
+    QFile::link(f.dir + "/d.jpg", other + "/holder/Slide005.jpg");
+    // The same show saved outside its pictures' folder: only the pictures
+    // lie there.
+    QDir().mkpath(other + "/project");
+    const QString elsewhere = other + "/project/show.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(f.project, true);
+        p.SaveToFile(elsewhere);
+    }
+    const QString project = "holds the project file \"AUTOSHOW.QVP\" itself: the published show would replace it.";
+    const QString picture = "holds \"a.png\", a file this slide show uses: publishing there could replace it.";
+    const struct {
+        QString project, destination, shown, why;
+        QStringList options;
+    } cases[] = {
+        {f.project, f.dir, f.dir, project, {}},
+        {f.project, f.dir, f.dir, project, {"--purpose", "3", "--keep-names"}},
+        {f.project, f.dir, f.dir, project, {"--single-file"}},
+        {f.project, other + "/link", other + "/link", project, {"--keep-names", "--keep-files"}},
+        {f.project, other + "/sub/../link/", other + "/link", project, {"--purpose", "2"}},
+        // The pictures' folder with the original names kept, through a link
+        // and through "..".
+        {elsewhere, other + "/link", other + "/link", picture, {"--purpose", "3", "--keep-names"}},
+        {elsewhere, other + "/project/../link", other + "/link", picture, {"--keep-names"}},
+        // A link inside the folder to a picture of the show.
+        {f.project, other + "/holder", other + "/holder",
+         "holds \"Slide005.jpg\", a file this slide show uses: publishing there could replace it.",
+         {"--keep-files"}},
+    };
     QMap<QString, QByteArray> before;
     for (const QString &file : FilesIn(f.dir)) before[file] = TestEnv::ReadFile(f.dir + "/" + file);
-    const Published r = Publish(f.project, f.dir, {"--keep-names", "--keep-files"});
-    EXPECT_EQ(r.result, "true");
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        EXPECT_EQ(TestEnv::ReadFile(f.dir + "/" + it.key()), it.value()) << it.key().toStdString();
-    for (const char *file : {"a_2.JPG", "b_2.jpg", "c_2.JPG", "d_2.jpg", "tune_2.WAV", "AUTOSHOW.QVP"})
-        EXPECT_TRUE(QFileInfo::exists(f.dir + "/" + file)) << file;
+    for (const auto &c : cases) {
+        const Published r = Publish(c.project, c.destination, c.options);
+        EXPECT_EQ(r.result, "false") << c.destination.toStdString();
+        EXPECT_EQ(r.boxes, QStringList{"message|Pictavio|Slide show output failed. \\n\\nThe destination folder \"" +
+                                       c.shown + "\" " + c.why + "\\nChoose another destination folder."})
+            << c.destination.toStdString();
+        EXPECT_EQ(FilesIn(f.dir), before.keys()) << c.destination.toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(TestEnv::ReadFile(f.dir + "/" + it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(FilesIn(other + "/holder"), QStringList{"Slide005.jpg"});
+    EXPECT_TRUE(QFileInfo(other + "/holder/Slide005.jpg").isSymLink());
+    EXPECT_TRUE(QDir(other + "/sub").isEmpty());
+    EXPECT_EQ(FilesIn(other + "/project"), QStringList{"show.QVP"});
 }
 
 TEST(OutputVisitor, ScalingHalvesFitsIntoTheMaximumAndPadsToTheMinimum)
@@ -269,6 +368,67 @@ TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
               "message|Pictavio|A bitmappicture with a 256-colour palette must be selected in \"Graphics/Color "
               "reduction\".\n"
               "check|Pictavio|Slide show output aborted.");
+}
+
+// The sample of the super palette: one row while it fits the widest
+// picture (today's sample), then rows, then an even spread of the pictures.
+TEST(SuperPalette, TheSampleIsOneRowThenRowsThenASpreadOfThePictures)
+{
+    const struct {
+        int pictures, cells, columns, rows;
+    } table[] = {{0, 0, 0, 0},      {1, 1, 1, 1},      {400, 400, 400, 1},    {409, 409, 409, 1},
+                 {410, 410, 205, 2}, {420, 420, 210, 2}, {1227, 1227, 409, 3}, {5000, 1227, 409, 3}};
+    for (const auto &t : table) {
+        const SuperPalette::TLayout l = SuperPalette::Layout(t.pictures);
+        EXPECT_EQ(l.Cells, t.cells) << t.pictures;
+        EXPECT_EQ(l.Columns, t.columns) << t.pictures;
+        EXPECT_EQ(l.Rows, t.rows) << t.pictures;
+        EXPECT_LE(l.Columns * 160, 65500) << t.pictures;
+        // Each cell of the sample is one picture's, in the show's order.
+        const std::vector<int> cells = SuperPalette::CellsOfPictures(t.pictures);
+        std::vector<int> sampled;
+        for (int c : cells)
+            if (c >= 0) sampled.push_back(c);
+        ASSERT_EQ(int(sampled.size()), t.cells) << t.pictures;
+        for (int k = 0; k < t.cells; ++k) EXPECT_EQ(sampled[size_t(k)], k) << t.pictures;
+    }
+    // The spread reaches the end of a long show.
+    const std::vector<int> spread = SuperPalette::CellsOfPictures(5000);
+    EXPECT_EQ(spread.front(), 0);
+    int last = 0;
+    for (int i = 0; i < 5000; ++i)
+        if (spread[size_t(i)] >= 0) last = i;
+    EXPECT_GT(last, 4990);
+}
+
+// More image slides than one row of the sample holds.
+TEST(OutputVisitor, FourHundredTwentySlidesGetASuperPalette)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QStringList colours = {"red-blue", "green-yellow", "white-black"};
+    for (int i = 0; i < colours.size(); ++i)
+        Convert({"-size", "16x12", "gradient:" + colours[i], dir + QString("/p%1.jpg").arg(i)});
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        p.SetFrameWidth(16);
+        p.SetFrameHeight(12);
+        for (int i = 0; i < 420; ++i) {
+            p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+            p.GetNode(i)->SetMediaFilePath(dir + QString("/p%1.jpg").arg(i % 3));
+        }
+        p.SaveToFile(dir + "/many.QVP");
+    }
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    const Published r = Publish(dir + "/many.QVP", out, {"--format", "bmp256", "--palette", "1"});
+    EXPECT_EQ(r.result, "true");
+    EXPECT_EQ(r.boxes, QStringList());
+    EXPECT_EQ(FilesIn(out).size(), 421);
+    for (const char *file : {"Slide001.BMP", "Slide410.BMP", "Slide420.BMP"}) {
+        EXPECT_EQ(Identify("%z", out + "/" + file), "8") << file;
+        EXPECT_LE(Identify("%k", out + "/" + file).toInt(), 256) << file;
+    }
 }
 
 TEST(OutputVisitor, AMissingSoundEndsTheRunWithTheFailureBox)

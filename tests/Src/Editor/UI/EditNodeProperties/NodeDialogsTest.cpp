@@ -1,5 +1,6 @@
 // The settings dialogs of slides and sounds, opened by the editor's
-// "Settings..." command and driven by its test script, as in the program.
+// "Settings..." command and driven by its test script, as in the program, and
+// the help each asks for.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -8,8 +9,10 @@
 #include "Src/Editor/UI/EditNodeProperties/EditMenuThumbnailF.h"
 #include "Src/Editor/UI/EditNodeProperties/NodeSettingsForms_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
 #include "tests/Src/Editor/UI/DialogScript.h"
 #include "tests/Src/Editor/UI/EditorSession.h"
+#include "platform/ui/AppHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -276,5 +279,24 @@ TEST(NodeDialogs, TheTilesMakeTheDialogsOfTheirKinds)
         }
         static_cast<QDialog *>(form.get())->done(mrCancel);
         tile->SaveSettingsForm(*form);
+    }
+}
+
+// F1 in a settings dialog asks for the help of its kind: image and complex
+// slides, menu slides and sounds each have their own number.
+TEST(NodeDialogHelp, EachSettingsDialogAsksForTheNumberOfItsKind)
+{
+    const std::pair<const char *, int> dialogs[] = {
+        {"TEditThumbnailForm", HelpContexts::SlideSettings},
+        {"TEditImageThumbnailForm", HelpContexts::SlideSettings},
+        {"TEditMenuThumbnailForm", HelpContexts::MenuSlideSettings},
+        {"TAudioEditSettingsForm", HelpContexts::SoundSettings},
+    };
+    for (const auto &[name, context] : dialogs) {
+        const std::unique_ptr<QWidget> dialog = CreateNodeSettingsForm(QString::fromLatin1(name));
+        ASSERT_NE(dialog, nullptr) << name;
+        // A control of the dialog, which takes its window's number.
+        QWidget *control = dialog->findChildren<QWidget *>().value(0, dialog.get());
+        EXPECT_EQ(AppHelp::HelpContext(control), context) << name;
     }
 }

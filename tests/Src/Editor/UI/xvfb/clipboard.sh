@@ -3,7 +3,8 @@
 # The first opens a project of three slides a, b, c, selects the first and the
 # third in its strip, copies them and keeps running; the second, a process of
 # its own, makes a new project, finds the slides on the X clipboard (the nodes
-# format with "Nodes0", "Nodes1" and Count=2), pastes them: its strip shows
+# format with "Nodes0", "Nodes1", Count=2 and the format's version under
+# "Settings"), pastes them: its strip shows
 # "(1) a" and "(2) c", both flagged K (their own settings, the second one's
 # time-out of 17 s kept), and the project it saves holds them (screenshot
 # clipboard_pasted.png kept in OUTDIR).
@@ -83,7 +84,7 @@ echo "--- second"; cat "$work/second.txt.log"
 [ "$first_rc" -eq 0 ] || fail "the first editor ended with $first_rc"
 for log in first second; do
   grep -q '^formats=.*application/x-pictavio-nodes' "$work/$log.txt.log" || fail "$log: no slides on the clipboard"
-  grep -qx 'sections=Nodes|Nodes0|Nodes1\|sections=Nodes0|Nodes1|Nodes' "$work/$log.txt.log" ||
+  grep -qx 'sections=Nodes|Nodes0|Nodes1|Settings' "$work/$log.txt.log" ||
     fail "$log: other sections"
   grep -qx 'count=2' "$work/$log.txt.log" || fail "$log: not two slides"
 done

@@ -1,22 +1,56 @@
 #!/bin/sh
-# help.sh EDITOR: the real editor on a virtual screen, its help file the
-# default one beside the program; F1 on the main window hands the contents
-# page (index.html of the help folder) to the desktop's program for HTML
-# pages, here a recorder.
+# help.sh EDITOR CASE: the real editor on a virtual screen with the help pages
+# the build put beside it, its help file the default one beside the program.
+#   pages      the desktop's program for HTML pages is a recorder: F1 on the
+#              main window, in the preferences and in the defaults dialog
+#              hands it each window's own page, Help > Contents the contents;
+#              no box is shown.
+#   noprogram  the desktop has no program for HTML pages: F1 twice and Help >
+#              Contents say so in one box, which names the folder of the
+#              pages, and in none naming another help file.
 command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
+case=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/program/Pictavio-help"
+mkdir -p "$work/program" "$work/data" "$work/config"
 printf '[Div]\r\nShowSplash=0\r\n' > "$work/program/Config.dat"
-printf '<p>contents</p>\n' > "$work/program/Pictavio-help/index.html"
-sh "$(dirname "$0")/../../../../support/fake-html-program.sh" "$work"
-cat > "$work/script.txt" <<SCRIPT
+cp -R "$(dirname "$editor")/Pictavio-help" "$work/program/" || { echo "no help pages beside the editor"; exit 1; }
+help="$work/program/Pictavio-help"
+case $case in
+pages)
+  sh "$(dirname "$0")/../../../../support/fake-html-program.sh" "$work"
+  cat > "$work/script.txt" <<SCRIPT
 quiet
 key F1
-await $work/args.txt
+await $work/opened.1
+action PreferencesAction
+key F1
+await $work/opened.2
+dismiss
+action EditGlobalDefaultsAction
+key F1
+await $work/opened.3
+dismiss
+action HelpContentsAction
+await $work/opened.4
 quit
 SCRIPT
+  ;;
+noprogram)
+  cat > "$work/script.txt" <<SCRIPT
+quiet
+key F1
+quiet
+key F1
+quiet
+action HelpContentsAction
+quiet
+quit
+SCRIPT
+  ;;
+*) echo "no such case: $case"; exit 2 ;;
+esac
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
@@ -24,7 +58,19 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
 rc=$?
 cat "$work/script.txt.log"
 [ "$rc" -eq 0 ] || { echo "editor ended with $rc"; cat "$work/boxes.txt" 2>/dev/null; exit 1; }
-url="file://$work/program/Pictavio-help/index.html"
-[ "$(cat "$work/args.txt")" = "$url" ] || { echo "the program for HTML pages was handed: $(cat "$work/args.txt")"; exit 1; }
-[ ! -s "$work/boxes.txt" ] || { echo "unexpected boxes:"; cat "$work/boxes.txt"; exit 1; }
+case $case in
+pages)
+  printf 'file://%s/%s\n' "$help" main-window.html "$help" preferences.html "$help" 'settings.html#defaults' \
+    "$help" index.html > "$work/expected.txt"
+  diff "$work/expected.txt" "$work/pages.txt" || { echo "the program for HTML pages was handed other pages"; exit 1; }
+  [ ! -s "$work/boxes.txt" ] || { echo "unexpected boxes:"; cat "$work/boxes.txt"; exit 1; }
+  ;;
+noprogram)
+  cat "$work/boxes.txt" 2>/dev/null
+  [ "$(wc -l < "$work/boxes.txt")" -eq 1 ] || { echo "not one box"; exit 1; }
+  grep -q 'this desktop has no program for HTML pages' "$work/boxes.txt" || { echo "the box does not say why"; exit 1; }
+  grep -qF "\"$help\"" "$work/boxes.txt" || { echo "the box does not name the pages' folder"; exit 1; }
+  ! grep -q '\.hlp' "$work/boxes.txt" || { echo "the box names a WinHelp file"; exit 1; }
+  ;;
+esac
 exit 0

@@ -1,0 +1,80 @@
+#include "Src/Editor/System/ExtraObjects/OutputSafety_QV.h"
+
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace OutputSafety {
+
+QStringList UsedFiles(TPrjData &project)
+{
+    QStringList files;
+    const auto use = [&](const QString &stored) {
+        if (!stored.isEmpty()) files << TQVNodeData::LocalPath(stored, &project);
+    };
+    if (!project.FileName().isEmpty()) files << QFileInfo(project.FileName()).absoluteFilePath();
+    TPropValueList &p = project.Properties();
+    for (const char *name : {"LogoImageFileName", "LogoMaskFileName"})
+        if (TPropValue *value = p.ValueByName(QString::fromLatin1(name), true)) use(value->GetStr());
+    for (int i = 0; i < project.GetNodeCount(); ++i) {
+        TQVNodeData *node = project.GetNode(i);
+        use(node->GetMediaFilePath());
+        if (auto *frame = dynamic_cast<TFrameNodeData *>(node))
+            for (int j = 0; j < frame->GetObjectCount(); ++j)
+                if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(j)))
+                    use(image->GetNormPictFileName());
+    }
+    return files;
+}
+
+QString Refusal(const QString &folder, TPrjData &project)
+{
+    if (!QFileInfo(folder).isDir()) return QString();
+    const QString projectFile =
+        project.FileName().isEmpty() ? QString() : QFileInfo(project.FileName()).absoluteFilePath();
+    FileSystem::FileIdentity projectIdentity;
+    const bool hasProject = FileSystem::IdentityOf(projectFile, projectIdentity);
+    std::vector<FileSystem::FileIdentity> used;
+    for (const QString &file : UsedFiles(project)) {
+        FileSystem::FileIdentity identity;
+        if (FileSystem::IdentityOf(file, identity)) used.push_back(identity);
+    }
+    if (used.empty()) return QString();
+    // Each file of the folder by where it really lies.
+    struct Entry {
+        QString name;
+        FileSystem::FileIdentity identity;
+    };
+    std::vector<Entry> entries;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase)) {
+        FileSystem::FileIdentity identity;
+        if (FileSystem::IdentityOf(entry.absoluteFilePath(), identity)) entries.push_back({entry.fileName(), identity});
+    }
+    const QString shown = QDir::toNativeSeparators(folder);
+    // The project first: losing it loses the editable show.
+    if (hasProject)
+        for (const Entry &entry : entries)
+            if (entry.identity == projectIdentity)
+                return QStringLiteral("The destination folder \"%1\" holds the project file \"%2\" itself: the "
+                                      "published show would replace it.\r\nChoose another destination folder.")
+                    .arg(shown, entry.name);
+    for (const Entry &entry : entries)
+        if (std::find(used.begin(), used.end(), entry.identity) != used.end())
+            return QStringLiteral("The destination folder \"%1\" holds \"%2\", a file this slide show uses: "
+                                  "publishing there could replace it.\r\nChoose another destination folder.")
+                .arg(shown, entry.name);
+    return QString();
+}
+
+}
