@@ -218,27 +218,36 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
 void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality)
 {
     RequireWorkBitmap(380);
-    const QString extension = UpperExtension(fileName);
-    if (extension == QLatin1String(".GIF")) {
+    if (UpperExtension(fileName) == QLatin1String(".GIF")) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
         return;
     }
+    AtomicFile::Write(fileName, EncodeWorkBitmapAs(fileName, noStamp, quality));
+}
+
+QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality)
+{
+    RequireWorkBitmap(380);
+    const QString extension = UpperExtension(fileName);
+    PV_ASSERT(extension != QLatin1String(".GIF"), kUnit, 381);
     RequireSomethingToSave();
     if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
     std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
+    TMemoryStream bytes;
     if (extension == QLatin1String(".BMP")) {
         TBitmap bitmap;
         copy->AssignTo(bitmap);
-        WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
-        return;
+        bitmap.SaveToStream(bytes);
+        return bytes.Data();
     }
-    // The format is checked before anything is encoded or written.
+    // The format is checked before anything is encoded.
     std::unique_ptr<TDibGraphic> picture = CreateGraphic(fileName);
     TBitmap bitmap;
     copy->AssignTo(bitmap);
     picture->Assign(bitmap);
     if (auto *jpeg = dynamic_cast<TJpegGraphic *>(picture.get())) jpeg->Quality = uint8_t(std::clamp(quality, 1, 100));
-    WriteWhole(fileName, [&](TStream &s) { picture->SaveToStream(s); });
+    picture->SaveToStream(bytes);
+    return bytes.Data();
 }
 
 QString TGfxMachine::CopySourceFileTo(const QString &newName)

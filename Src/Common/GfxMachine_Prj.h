@@ -20,7 +20,9 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Palette.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +92,12 @@ public:
     // message picture "Load error. (...)" with the reason, SourceFileName is
     // empty and no quality is known.
     void LoadImage(const QString &fileName);
+    // What LoadImage cannot take of a picture file into the working bitmap
+    // (one picture of 8-bit red, green and blue, opaque), as texts for the
+    // user ("its transparency", "its 16 bits per sample", "its 2 other
+    // pages"); empty when it takes all or the file cannot be read. A file
+    // written back from the working bitmap has lost these.
+    static QStringList WhatLoadingLoses(const QString &fileName);
     void ResetWorkBitmap();
     // Takes ownership; forgets the quality and the source file name.
     void SetWorkBitmap(std::unique_ptr<TInBitmap> bitmap);
@@ -131,6 +139,9 @@ public:
     // .GIF format."; JPEG files get quality (-1: the loaded file's quality
     // when known, else 70). An empty picture raises as SaveWorkBitmap does.
     void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
+    // The bytes SaveWorkBitmapAs writes for fileName (never a ".GIF" name),
+    // for a writer that adds to them before they reach the file.
+    QByteArray EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
     QString CopySourceFileTo(const QString &newName);

@@ -8,8 +8,10 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace Metadata {
@@ -104,6 +106,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
             Owner->ErrStr = QStringLiteral("Illegally sized directory");
         return;
     }
+    if (kind != DirThumbnail)
+        m_pictureExtents.append({start, 2 + 12 * int64_t(n) + 4});
     const bool isTiff = Owner && Owner->IsTiff;
     if (kind == DirMain && ThumbnailStart == 0 && !isTiff && InRange(start + 2 + 12 * int64_t(n), 4)) {
         ThumbnailStart = int(Get32(start + 2 + 12 * int64_t(n)));
@@ -122,6 +126,8 @@ void TImageInfo::ProcessDirectory(int64_t start, int64_t base, int kind, int64_t
         if (!InRange(valuePos, bytes))
             continue;  // a value outside the block: the entry is damaged, the rest may not be
         const QByteArrayView raw = View(valuePos, bytes);
+        if (kind != DirThumbnail)
+            m_pictureExtents.append({valuePos, bytes});
         const TTagEntry *row = kind == DirGps ? FindGpsTag(tag) : FindExifTag(tag);
         // Only the first user comment is the picture's comment: the one
         // SetUserComment writes.
@@ -376,6 +382,139 @@ void TImageInfo::SetUserComment(const QString &text)
     Buffer.replace(entry.RawOffset - 1, entry.Size, field);
     Comment = Text(UpToZero(field.mid(8))).trimmed();
     entry.Value = Comment;
+    Edited = true;
+}
+
+namespace {
+
+bool IsPictureDirectory(const TTagEntry &e)
+{
+    return e.Group == QLatin1String("Image") || e.Group == QLatin1String("Photo");
+}
+
+} // namespace
+
+void TImageInfo::SetPictureSize(int width, int height)
+{
+    // Written by the entry's own type: a 16-bit entry read back as 32 bits
+    // in big-endian order would give 0.
+    auto put = [&](int64_t pos, int type, int value) {
+        if (pos <= 0 || value < 0 || (type == 3 && value > 0xFFFF))
+            return;
+        if (type == 3 && InRange(pos, 2) && Get16(pos) != value) {
+            Put16(uint16_t(value), pos);
+            Edited = true;
+        } else if (type == 4 && InRange(pos, 4) && Get32(pos) != uint32_t(value)) {
+            Put32(uint32_t(value), pos);
+            Edited = true;
+        }
+    };
+    bool listed = false;
+    for (const TTagEntry &e : Items) {
+        if (!IsPictureDirectory(e))
+            continue;
+        if (e.Tag == 0x0100 || e.Tag == 0xA002) {
+            put(e.RawOffset, e.ValueType, width);
+            listed = true;
+        } else if (e.Tag == 0x0101 || e.Tag == 0xA003) {
+            put(e.RawOffset, e.ValueType, height);
+            listed = true;
+        }
+    }
+    if (!listed) {
+        // Entries not kept (another build mode): the last ones the walk saw.
+        put(WidthPosition, WidthType, width);
+        put(HeightPosition, HeightType, height);
+    }
+    if (Width > 0 || listed)
+        Width = width;
+    if (Height > 0 || listed)
+        Height = height;
+}
+
+void TImageInfo::SetOrientation(uint16_t value)
+{
+    for (TTagEntry &e : Items)
+        if (e.Tag == 0x0112 && e.Group == QLatin1String("Image") && e.ValueType == 3 && InRange(e.RawOffset, 2)
+            && Get16(e.RawOffset) != value) {
+            Put16(value, e.RawOffset);
+            e.Value = QString::number(value);
+            Edited = true;
+        }
+}
+
+bool TImageInfo::UsedByPicture(int64_t pos, int64_t count) const
+{
+    // The block's header up to the TIFF header's end counts as used.
+    if (pos < 17)
+        return true;
+    for (const auto &[start, length] : m_pictureExtents)
+        if (pos < start + length && start < pos + count)
+            return true;
+    return false;
+}
+
+void TImageInfo::DropThumbnail()
+{
+    if (ThumbnailLinkPosition <= 0 || !InRange(ThumbnailLinkPosition, 4) || Get32(ThumbnailLinkPosition) == 0)
+        return;
+    // The thumbnail's directory, its values and the picture bytes they point
+    // at (offsets count from the TIFF header at position 9).
+    QList<QPair<int64_t, int64_t>> regions;
+    if (InRange(ThumbnailDirectoryPosition, 2))
+        regions.append({ThumbnailDirectoryPosition, 2 + 12 * int64_t(Get16(ThumbnailDirectoryPosition)) + 4});
+    auto numbers = [&](uint16_t tag) {
+        QList<int64_t> out;
+        for (const TTagEntry &e : std::as_const(ThumbItems)) {
+            if (e.Tag != tag || (e.ValueType != 3 && e.ValueType != 4))
+                continue;
+            const int step = e.ValueType == 3 ? 2 : 4;
+            for (int64_t at = e.RawOffset; at + step <= int64_t(e.RawOffset) + e.Size && InRange(at, step); at += step)
+                out.append(step == 2 ? int64_t(Get16(at)) : int64_t(Get32(at)));
+        }
+        return out;
+    };
+    for (const TTagEntry &e : std::as_const(ThumbItems))
+        if (e.Size > 4)
+            regions.append({e.RawOffset, e.Size});
+    // A JPEG thumbnail (its offset and length), or strips of pixels.
+    const std::pair<uint16_t, uint16_t> pictureTags[] = {{0x0201, 0x0202}, {0x0111, 0x0117}};
+    for (const auto &[offsets, lengths] : pictureTags) {
+        const QList<int64_t> at = numbers(offsets), length = numbers(lengths);
+        for (int i = 0; i < std::min(at.size(), length.size()); ++i)
+            regions.append({at[i] + 9, length[i]});
+    }
+    Put32(0, ThumbnailLinkPosition);
+    // Only what lies inside the block and belongs to the thumbnail alone.
+    QList<QPair<int64_t, int64_t>> cleared;
+    for (auto [start, length] : regions) {
+        start = std::max<int64_t>(start, 1);
+        length = std::min<int64_t>(length, Buffer.size() + 1 - start);
+        if (length <= 0 || UsedByPicture(start, length))
+            continue;
+        Buffer.replace(qsizetype(start - 1), qsizetype(length), QByteArray(qsizetype(length), '\0'));
+        cleared.append({start, length});
+    }
+    // The cleared bytes that end the block go, with the few bytes of padding
+    // a writer may leave after them.
+    std::sort(cleared.begin(), cleared.end());
+    const int64_t end = Buffer.size() + 1;
+    int64_t tail = end;
+    for (auto it = cleared.crbegin(); it != cleared.crend(); ++it) {
+        const int64_t after = it->first + it->second;
+        const bool padded = tail == end && after < end && end - after <= 3 && !UsedByPicture(after, end - after);
+        if ((after >= tail || padded) && it->first < tail)
+            tail = it->first;
+    }
+    if (tail <= Buffer.size() && tail > 17) {
+        Buffer.truncate(qsizetype(tail - 1));
+        Buffer[0] = char((Buffer.size() >> 8) & 0xFF);
+        Buffer[1] = char(Buffer.size() & 0xFF);
+    }
+    ThumbItems.clear();
+    ThumbTrace.clear();
+    ThumbnailLinkPosition = ThumbnailDirectoryPosition = 0;
+    Edited = true;
 }
 
 QStringList TImageInfo::ToXML() const { return XmlBlock(QStringLiteral("EXIFdata"), Items); }
@@ -393,6 +532,8 @@ void TimgData::Reset()
     FileName.clear();
     FileDate = QDateTime();
     FileSize = 0;
+    ReadDigest.clear();
+    m_readLength = 0;
     ErrStr.clear();
     ExifObj.reset();
     if (IptcObj)
@@ -418,7 +559,21 @@ bool TimgData::ReadFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return ReadData(file.read(HeadSize(tiff)), tiff);
+    const QByteArray head = file.read(HeadSize(tiff));
+    ReadDigest = QCryptographicHash::hash(head, QCryptographicHash::Sha256);
+    m_readLength = head.size();
+    return ReadData(head, tiff);
+}
+
+bool TimgData::ChangedSinceRead() const
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.isFile() || info.size() != FileSize || info.lastModified() != FileDate)
+        return true;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return QCryptographicHash::hash(file.read(m_readLength), QCryptographicHash::Sha256) != ReadDigest;
 }
 
 qint64 TimgData::HeadSize(bool tiff)
@@ -544,6 +699,8 @@ void TimgData::WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength)
     try {
         const int64_t linkAt = firstStart + 2 + 12 * int64_t(ExifObj->Get16(firstStart));
         const int64_t link = ExifObj->Get32(linkAt);
+        ExifObj->ThumbnailLinkPosition = linkAt;
+        ExifObj->ThumbnailDirectoryPosition = link + 9;
         if (link != 0)
             ExifObj->ProcessDirectory(link + 9, 9, DirThumbnail, blockLength, QStringLiteral("Thumbnail"));
     } catch (const EMetadataRange &) {
@@ -621,27 +778,10 @@ bool IsComment(uint8_t marker, QByteArrayView) { return marker == 0xFE; }
 
 } // namespace
 
-void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize)
+void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
+                         const QList<TJpegSection> *carried)
 {
     const JpegLayout layout = ScanJpegSegments(jpegStream);
-    const bool writeExif = HasExif() && !IsTiff && ExifObj;
-    if (writeExif && adjustSize && ExifObj->Width > 0 && ExifObj->Height > 0
-        && (ExifObj->Width != layout.width || ExifObj->Height != layout.height)) {
-        // Written by the entry's own type: a 16-bit entry read back as 32 bits
-        // in big-endian order would give 0.
-        auto put = [&](int pos, int type, int value) {
-            if (pos <= 0)
-                return;
-            if (type == 3)
-                ExifObj->Put16(uint16_t(value), pos);
-            else
-                ExifObj->Put32(uint32_t(value), pos);
-        };
-        put(ExifObj->HeightPosition, ExifObj->HeightType, layout.height);
-        put(ExifObj->WidthPosition, ExifObj->WidthType, layout.width);
-        ExifObj->Height = layout.height;
-        ExifObj->Width = layout.width;
-    }
 
     // The stream is the file that was read when every section read lies at
     // its place in it, unchanged.
@@ -652,7 +792,7 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
                 return i;
         return -1;
     };
-    bool sameFile = !IsTiff && !Sections.isEmpty();
+    bool sameFile = !IsTiff && !Sections.isEmpty() && !carried;
     for (const TJpegSection &section : Sections) {
         if (section.ReadOffset < 0)
             continue;
@@ -660,6 +800,12 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         sameFile = sameFile && i >= 0 && segments[i].marker == section.Marker
             && QByteArrayView(jpegStream).sliced(section.ReadOffset).startsWith(section.ReadBytes);
     }
+
+    const bool hasExif = HasExif() && !IsTiff && ExifObj;
+    if (hasExif && adjustSize && (!sameFile || ExifObj->Edited) && layout.width > 0 && layout.height > 0)
+        ExifObj->SetPictureSize(layout.width, layout.height);
+    // Into the file read, an EXIF block nobody changed stays as it is there.
+    const bool writeExif = hasExif && (!sameFile || ExifObj->Edited);
 
     struct Written {
         uint8_t marker;
@@ -688,6 +834,9 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     add(writeExif ? ExifSection : -1, writeExif ? ExifObj->Buffer : QByteArray(), IsExif);
     add(IptcSection, IptcSection >= 0 ? Sections[IptcSection].Bytes : QByteArray(), IsPhotoshop);
     add(CommentSection, CommentSection >= 0 ? Sections[CommentSection].Bytes : QByteArray(), IsComment);
+    if (carried)
+        for (const TJpegSection &section : *carried)
+            written.append({section.Marker, section.Bytes, -1});
 
     QByteArray out("\xFF\xD8", 2);
     auto section = [&](uint8_t marker, const QByteArray &bytes) {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <memory>
@@ -57,6 +58,13 @@ public:
     QString Trace, MakerTrace, ThumbTrace;
     QList<TTagEntry> Items, ThumbItems;
     int IteratorPosition = 0;
+    // Where the first directory links to the thumbnail's (0: no link), and
+    // where that directory starts.
+    int64_t ThumbnailLinkPosition = 0, ThumbnailDirectoryPosition = 0;
+    // The block was changed since it was read (the comment, the picture's
+    // size or orientation, the thumbnail taken out): a rewrite of the file
+    // read writes it again, otherwise its segment is copied as it was.
+    bool Edited = false;
 
     // Walks the directory at start (1-based) whose offsets count from base.
     void ProcessDirectory(int64_t start, int64_t base, int kind, int64_t blockLength, const QString &group,
@@ -82,6 +90,16 @@ public:
     QString ShortSummary() const;
     QString LongSummary() const;
     void SetUserComment(const QString &text);
+    // The picture's width and height in every entry of the picture's own
+    // directories that holds them, each written by its entry's type.
+    void SetPictureSize(int width, int height);
+    // The Orientation entry of the first directory, when there is one.
+    void SetOrientation(uint16_t value);
+    // Takes the thumbnail out: the link to its directory goes, and its
+    // directory, values and picture bytes are zeroed (they show the picture
+    // as it was); when they end the block, the block ends before them.
+    // Bytes that the picture's own directories use are never touched.
+    void DropThumbnail();
     QStringList ToXML() const;
 
 private:
@@ -92,7 +110,11 @@ private:
     bool TakeDirectory();
     bool TakeOne(int &count, int limit, const QString &what);
     void NoteLimit(const QString &what);
+    // Whether [pos, pos + count) shares a byte with the header, a directory
+    // or a value of the picture's own walk (not the thumbnail's).
+    bool UsedByPicture(int64_t pos, int64_t count) const;
     QSet<int64_t> m_visited;  // directory starts already walked: a loop ends here
+    QList<QPair<int64_t, int64_t>> m_pictureExtents;  // (1-based start, length)
     int m_entries = 0, m_directories = 0;
     QString m_limitNote;
 };
@@ -123,6 +145,10 @@ public:
     // How many leading bytes of a file ReadData looks at.
     static qint64 HeadSize(bool tiff);
 
+    // The file is no longer what ReadFile read: gone, or another size,
+    // modification time or first bytes.
+    bool ChangedSinceRead() const;
+
     bool HasExif() const { return ExifSection >= 0; }
     bool HasIptc() const { return IptcSection >= 0; }
     bool HasMetaData() const { return HasExif() || CommentSection >= 0 || HasIptc(); }
@@ -140,10 +166,15 @@ public:
     // of its kind. A section without such a segment is inserted (JFIF first,
     // the others after the leading JFIF and EXIF segments). Every other
     // segment and the scan data are copied byte for byte, in their places.
-    // The default JFIF header goes only into a picture with neither a JFIF nor
-    // an EXIF segment that is not the file read. The file is replaced only
-    // when written whole.
-    void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize);
+    // Into the file read the EXIF block goes only when it was edited; into
+    // another picture always. With adjustSize the EXIF block first takes the
+    // stream's width and height. The default JFIF header goes only into a
+    // picture with neither a JFIF nor an EXIF segment that is not the file
+    // read. With carried, the stream is a new encoding of the picture read
+    // (never the file read) and the carried sections are inserted with the
+    // others, in their order. The file is replaced only when written whole.
+    void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
+                   const QList<TJpegSection> *carried = nullptr);
     // The file's metadata as XML lines; empty when the file is gone.
     QStringList MetaDataToXML() const;
 
@@ -152,6 +183,8 @@ public:
     QString FileName;
     QDateTime FileDate;
     qint64 FileSize = 0;
+    // A digest of the bytes ReadFile read.
+    QByteArray ReadDigest;
     QString ErrStr;
     std::unique_ptr<TImageInfo> ExifObj;
     // Kept across reads (emptied by Reset), so an IPTC object that reads a
@@ -166,6 +199,7 @@ private:
     bool ReadTiff(const QByteArray &file);
     void ProcessExifSection();
     void WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength);
+    qint64 m_readLength = 0;  // of the bytes ReadDigest covers
 };
 
 // Text made safe for XML: element names keep letters, digits, '_', '-' and

@@ -87,16 +87,25 @@ public:
         if (!Put(m_key, GVariantQuoted(value))) return {false, Failed()};
         // Older schemas have no dark variant: only the light one counts.
         if (m_dark) Put(QStringLiteral("picture-uri-dark"), GVariantQuoted(value));
+        // The desktop's own way of placing it, unless that shows no picture.
+        if ((style < 0 || style > 2) && ShowsNone()) style = 0;
         if (style >= 0 && style <= 2 &&
             !Put(QStringLiteral("picture-options"), GVariantQuoted(QString::fromLatin1(kStyleNames[style]))))
             return {false, Failed()};
         return {true, QString()};
     }
 
+    bool CanReadBack() const override { return true; }
+
 private:
     int Get(const QString &key, QByteArray *out)
     {
         return m_system.Run(QStringLiteral("gsettings"), {QStringLiteral("get"), m_schema, key}, out);
+    }
+    bool ShowsNone()
+    {
+        QByteArray options;
+        return Get(QStringLiteral("picture-options"), &options) != 0 || GVariantString(options) == QLatin1String("none");
     }
     bool Put(const QString &key, const QString &value)
     {
@@ -139,10 +148,21 @@ public:
                 continue;
             }
             if (!Put(image, path)) return {false, Failed()};
-            if (style >= 0 && style <= 2 && !Put(StyleProperty(image), QString::number(style + 1))) return {false, Failed()};
+            int shown = style;
+            // The backdrop's own way of placing it, unless that shows no picture.
+            if (shown < 0 || shown > 2) {
+                QByteArray current;
+                bool ok = false;
+                const int xfce = Query({QStringLiteral("-p"), StyleProperty(image)}, &current) == 0
+                                     ? QString::fromUtf8(current).trimmed().toInt(&ok)
+                                     : 0;
+                if (!ok || xfce == 0) shown = 0;
+            }
+            if (shown >= 0 && shown <= 2 && !Put(StyleProperty(image), QString::number(shown + 1))) return {false, Failed()};
         }
         return {true, QString()};
     }
+    bool CanReadBack() const override { return true; }
 
 private:
     static QString StyleProperty(const QString &image) { return image.left(image.lastIndexOf(u'/')) + QStringLiteral("/image-style"); }
@@ -239,6 +259,7 @@ public:
             return {false, QStringLiteral("feh did not take the picture as the wallpaper.")};
         return {true, QString()};
     }
+    bool CanReadBack() const override { return true; }
 
 private:
     TSystem m_system;
@@ -251,22 +272,33 @@ public:
     TSetResult Set(const QString &, int) override { return {false, CannotChangeText()}; }
 };
 
-} // namespace
+// A desktop tool can end without an error and change nothing (gsettings
+// without a session bus): what the desktop reads back after a set decides.
+class TCheckedSetter : public TSetter {
+public:
+    explicit TCheckedSetter(std::unique_ptr<TSetter> inner) : m_inner(std::move(inner)) {}
+    QString Name() const override { return m_inner->Name(); }
+    TCurrent Current() override { return m_inner->Current(); }
+    bool CanReadBack() const override { return m_inner->CanReadBack(); }
+    TSetResult Set(const QString &path, int style) override
+    {
+        TSetResult result = m_inner->Set(path, style);
+        if (!result.Ok || !m_inner->CanReadBack()) return result;
+        const TCurrent now = m_inner->Current();
+        const bool pictureTaken = path.isEmpty() ? now.Path.isEmpty() : SamePath(now.Path, path);
+        // A desktop that shows no picture reads back no path.
+        const bool styleTaken = path.isEmpty() || style < 0 || style > 2 || now.Style == style;
+        if (pictureTaken && styleTaken) return result;
+        const QString shown = now.Path.isEmpty() ? QStringLiteral("no wallpaper") : QStringLiteral("\"%1\"").arg(now.Path);
+        return {false, QStringLiteral("The wallpaper could not be changed: the desktop (%1) still shows %2.").arg(Name(), shown)};
+    }
 
-TSystem TSystem::Real()
-{
-    TSystem system;
-    system.Run = [](const QString &program, const QStringList &args, QByteArray *output) {
-        return Processes::RunAndWait(program, args, output, 15000);
-    };
-    system.Installed = [](const QString &program) { return !Processes::FindProgram(program).isEmpty(); };
-    system.Home = QDir::homePath();
-    return system;
-}
+private:
+    static bool SamePath(const QString &a, const QString &b) { return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b); }
+    std::unique_ptr<TSetter> m_inner;
+};
 
-QString CannotChangeText() { return QStringLiteral("The wallpaper of this desktop cannot be changed by Pictavio."); }
-
-std::unique_ptr<TSetter> MakeSetter(const QString &desktopNames, const TSystem &system)
+std::unique_ptr<TSetter> DesktopSetter(const QString &desktopNames, const TSystem &system)
 {
     for (const QString &raw : desktopNames.split(u':', Qt::SkipEmptyParts)) {
         const QString name = raw.trimmed().toUpper();
@@ -287,6 +319,26 @@ std::unique_ptr<TSetter> MakeSetter(const QString &desktopNames, const TSystem &
     }
     if (system.Installed && system.Installed(QStringLiteral("feh"))) return std::make_unique<TFehSetter>(system);
     return std::make_unique<TNoSetter>();
+}
+
+} // namespace
+
+TSystem TSystem::Real()
+{
+    TSystem system;
+    system.Run = [](const QString &program, const QStringList &args, QByteArray *output) {
+        return Processes::RunAndWait(program, args, output, 15000);
+    };
+    system.Installed = [](const QString &program) { return !Processes::FindProgram(program).isEmpty(); };
+    system.Home = QDir::homePath();
+    return system;
+}
+
+QString CannotChangeText() { return QStringLiteral("The wallpaper of this desktop cannot be changed by Pictavio."); }
+
+std::unique_ptr<TSetter> MakeSetter(const QString &desktopNames, const TSystem &system)
+{
+    return std::make_unique<TCheckedSetter>(DesktopSetter(desktopNames, system));
 }
 
 std::unique_ptr<TSetter> MakeSetter()

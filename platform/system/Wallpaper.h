@@ -40,7 +40,13 @@ public:
     virtual ~TSetter() = default;
     virtual QString Name() const = 0;
     virtual TCurrent Current() = 0;
+    // Sets the picture (empty: none) and the style; a picture is never set
+    // with a style that shows none (an unknown style is then centre). The
+    // setters of MakeSetter read the desktop back afterwards where they can
+    // and report a set that did not take as a failure.
     virtual TSetResult Set(const QString &path, int style) = 0;
+    // Current reads what the desktop shows.
+    virtual bool CanReadBack() const { return false; }
 };
 
 // The text of a desktop whose wallpaper cannot be set.

@@ -98,14 +98,16 @@ TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
     using Op = std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)>;
     const TGfxMachine &gfx = GetGfxMachine();
     auto place = [grid](QPushButton *b, int r, int c) { grid->addWidget(b, r, c); };
+    // The turns and mirrors as matrices, so that a turn undone by another
+    // leaves the picture standing as the file's.
     place(Rotate = OperationButton(QStringLiteral("Rotate"), QStringLiteral("Rotate -90°"),
-                                   Op([&gfx](const TInBitmap &b) { return gfx.Rotate(-90, b); })), 0, 0);
+                                   Op([&gfx](const TInBitmap &b) { return gfx.Rotate(-90, b); }), {0, 1, -1, 0}), 0, 0);
     place(Button4 = OperationButton(QStringLiteral("Button4"), QStringLiteral("Rotate 90°"),
-                                    Op([&gfx](const TInBitmap &b) { return gfx.Rotate(90, b); })), 0, 1);
+                                    Op([&gfx](const TInBitmap &b) { return gfx.Rotate(90, b); }), {0, -1, 1, 0}), 0, 1);
     place(Flip = OperationButton(QStringLiteral("Flip"), QStringLiteral("Flip X"),
-                                 Op([&gfx](const TInBitmap &b) { return gfx.FlipHorizontal(b); })), 1, 0);
+                                 Op([&gfx](const TInBitmap &b) { return gfx.FlipHorizontal(b); }), {-1, 0, 0, 1}), 1, 0);
     place(Button3 = OperationButton(QStringLiteral("Button3"), QStringLiteral("Flip Y"),
-                                    Op([&gfx](const TInBitmap &b) { return gfx.FlipVertical(b); })), 1, 1);
+                                    Op([&gfx](const TInBitmap &b) { return gfx.FlipVertical(b); }), {1, 0, 0, -1}), 1, 1);
     place(Gray = OperationButton(QStringLiteral("Gray"), QStringLiteral("Grey"),
                                  Op([&gfx](const TInBitmap &b) { return gfx.ConvertToGray(b); })), 2, 0);
     place(Negative = OperationButton(QStringLiteral("Negative"), QStringLiteral("Negative"),
@@ -154,8 +156,11 @@ TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
     BrightnessContrastBox->setObjectName(QStringLiteral("BrightnessContrastBox"));
     BrightnessContrastBox->SetBorder(false);
     auto *brightness = new QVBoxLayout(BrightnessContrastBox);
-    brightness->addWidget(new QLabel(QStringLiteral("&Brightness Adjustment"), BrightnessContrastBox));
+    auto *brightnessLabel = new QLabel(QStringLiteral("&Brightness Adjustment"), BrightnessContrastBox);
+    brightness->addWidget(brightnessLabel);
     BrightnessTrackBar = TrackBar(QStringLiteral("BrightnessTrackBar"), -100, 100, 0, 20, 10, BrightnessContrastBox);
+    // The label's mnemonic leads to its track bar (and is drawn as one).
+    brightnessLabel->setBuddy(BrightnessTrackBar);
     brightness->addWidget(BrightnessTrackBar);
     Button2 = Button(QStringLiteral("Button2"), QStringLiteral("&Apply Brightness"), BrightnessContrastBox);
     brightness->addWidget(Button2);
@@ -167,8 +172,10 @@ TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
     GammaBox->setObjectName(QStringLiteral("GammaBox"));
     GammaBox->SetBorder(false);
     auto *gamma = new QVBoxLayout(GammaBox);
-    gamma->addWidget(new QLabel(QStringLiteral("&Gamma Adjustment"), GammaBox));
+    auto *gammaLabel = new QLabel(QStringLiteral("&Gamma Adjustment"), GammaBox);
+    gamma->addWidget(gammaLabel);
     GammaTrackBar = TrackBar(QStringLiteral("GammaTrackBar"), 10, 700, 100, 10, 35, GammaBox);
+    gammaLabel->setBuddy(GammaTrackBar);
     gamma->addWidget(GammaTrackBar);
     Button7 = Button(QStringLiteral("Button7"), QStringLiteral("&Apply Gamma"), GammaBox);
     gamma->addWidget(Button7);
@@ -184,11 +191,12 @@ TAdjustForm::TAdjustForm(QWidget *parent) : TqxEditPopup(parent)
 
 TAdjustForm::~TAdjustForm() = default;
 
-QPushButton *TAdjustForm::OperationButton(const QString &name, const QString &caption,
-                                          std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> operation)
+QPushButton *TAdjustForm::OperationButton(const QString &name, const QString &caption, TOperation operation,
+                                          std::array<int, 4> turn)
 {
     QPushButton *button = Button(name, caption, this);
-    connect(button, &QPushButton::clicked, this, [this, operation = std::move(operation)] { Operate(operation); });
+    connect(button, &QPushButton::clicked, this,
+            [this, operation = std::move(operation), turn] { Operate(operation, turn); });
     return button;
 }
 
@@ -239,14 +247,20 @@ void TAdjustForm::ShowPicture(const TBitmap32 &picture)
     UndoButton->setEnabled(m_undo != nullptr);
 }
 
-void TAdjustForm::Operate(const std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> &operation)
+void TAdjustForm::Operate(const TOperation &operation, std::array<int, 4> turn)
 {
     const TInBitmap *shown = Picture();
     if (!shown) return;
     TBusy busy;
     m_undo = TGfxMachine::ToInBitmapCopy(*shown);
+    m_undoEdit = m_edit;
     // A failure leaves the picture shown and the copy of it for Undo alike.
     ShowPicture(*operation(*m_undo));
+    const int *t = m_edit.Turn;
+    const int product[4] = {turn[0] * t[0] + turn[1] * t[2], turn[0] * t[1] + turn[1] * t[3],
+                            turn[2] * t[0] + turn[3] * t[2], turn[2] * t[1] + turn[3] * t[3]};
+    std::copy(std::begin(product), std::end(product), m_edit.Turn);
+    m_edit.Changed = true;
 }
 
 void TAdjustForm::UndoButtonClick()
@@ -254,14 +268,25 @@ void TAdjustForm::UndoButtonClick()
     if (!m_undo) return;
     TBusy busy;
     const std::unique_ptr<TInBitmap> undo = std::move(m_undo);
+    m_edit = m_undoEdit;
     ShowPicture(*undo);
+}
+
+bool TAdjustForm::SavePicture(const QString &path)
+{
+    return PictureToolFiles::SavePicture(*Picture(), path, m_jpegQuality, m_fileName, m_edit.Turned());
 }
 
 void TAdjustForm::OKButtonClick()
 {
     if (m_loadFailed || !Picture()) return;
-    if (!PictureToolFiles::ConfirmReplaceOriginal()) return;
-    if (!PictureToolFiles::SavePicture(*Picture(), m_fileName, m_jpegQuality)) return;
+    // Nothing changed: the file stays as it is, encoded once.
+    if (!m_edit.Changed) {
+        done(mrOk);
+        return;
+    }
+    if (!PictureToolFiles::ConfirmReplacement(m_fileName, [this] { Button1Click(); })) return;
+    if (!SavePicture(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);
 }
@@ -272,8 +297,31 @@ void TAdjustForm::Button1Click()
     const QString name = PictureToolFiles::WithoutExtension(m_fileName);
     const QString path = AskSaveAsHook ? AskSaveAsHook(name) : ActionsDM() ? ActionsDM()->AskSaveAsFileName(name) : QString();
     if (path.isEmpty()) return;
-    if (!PictureToolFiles::SavePicture(*Picture(), path, m_jpegQuality)) return;
+    if (!SavePicture(path)) return;
     PictureToolFiles::HintRefreshWhenBeside(path, m_fileName);
+}
+
+void TAdjustForm::resizeEvent(QResizeEvent *event)
+{
+    TqxEditPopup::resizeEvent(event);
+    // Once the layout has given the panel its new size, and once for a run
+    // of resizes (a drag of the window's edge sends many).
+    if (m_relayoutPending) return;
+    m_relayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutPending = false;
+        RelayoutPreview();
+    });
+}
+
+void TAdjustForm::RelayoutPreview()
+{
+    const TInBitmap *shown = Picture();
+    if (!shown || !isVisible()) return;
+    TBusy busy;
+    // A display shown anew fits the picture into the panel as it is now.
+    const std::unique_ptr<TInBitmap> copy = TGfxMachine::ToInBitmapCopy(*shown);
+    ShowPicture(*copy);
 }
 
 bool TAdjustForm::OpenFocusedTile()

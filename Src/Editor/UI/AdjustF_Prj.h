@@ -8,6 +8,7 @@
 // with the JPEG quality the file had.
 #include "Src/Pool/quorixEditPopup.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -60,20 +61,37 @@ public:
     // Fired after the original was replaced (the tile makes its thumbnail again).
     std::function<void()> OnOpened;
 
+    // How the picture shown came from the file's: whether any operation
+    // changed it, and the turns and mirrors among them (a 2 x 2 matrix of
+    // -1, 0 and 1: the identity when it stands as the file's).
+    struct TEdit {
+        bool Changed = false;
+        int Turn[4] = {1, 0, 0, 1};
+        bool Turned() const { return Turn[0] != 1 || Turn[1] != 0 || Turn[2] != 0 || Turn[3] != 1; }
+    };
+    const TEdit &Edit() const { return m_edit; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPushButton *OperationButton(const QString &name, const QString &caption,
-                                 std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> operation);
-    void Operate(const std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)> &operation);
+    using TOperation = std::function<std::unique_ptr<TInBitmap>(const TInBitmap &)>;
+    QPushButton *OperationButton(const QString &name, const QString &caption, TOperation operation,
+                                 std::array<int, 4> turn = {1, 0, 0, 1});
+    void Operate(const TOperation &operation, std::array<int, 4> turn = {1, 0, 0, 1});
     void ShowPicture(const TBitmap32 &picture);
+    // The preview laid out again for the panel's size.
+    void RelayoutPreview();
     bool OpenFocusedTile();
+    bool SavePicture(const QString &path);
 
     TNiceImageDisplay *m_display = nullptr;
     std::unique_ptr<TInBitmap> m_undo;
+    TEdit m_edit, m_undoEdit;
     QString m_fileName;
     int m_jpegQuality = -1;
     bool m_loaded = false;
     bool m_loadFailed = false;
+    bool m_relayoutPending = false;
 };

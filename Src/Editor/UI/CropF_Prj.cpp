@@ -210,10 +210,14 @@ void TCropForm::BuildControls()
 
     Memo1 = new QPlainTextEdit(side);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // Read-only but enabled: a text longer than its room still scrolls.
     Memo1->setReadOnly(true);
-    Memo1->setEnabled(false);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette onForm = Memo1->palette();
+    onForm.setColor(QPalette::Base, onForm.color(QPalette::Window));
+    Memo1->setPalette(onForm);
     Memo1->setPlainText(QStringLiteral("1. Use the rubberband to drag or \nresize the selection. The selection is \nlighter "
                                        "than the rest.\n1a. (use ctrl to resize symmetrically)\n2. If needed display "
                                        "the movable \nmagnifier lens\n3. When done click [Close] and the \narea covered "
@@ -525,16 +529,24 @@ void TCropForm::CropButtonClick()
 
     m_undo = std::make_unique<TInBitmap>();
     m_undo->Assign(ResultDisplay->GetImage());
+    m_undoChanged = m_changed;
+    m_changed = true;
     UpdateButtons();
 
     TInBitmap cut;
     cut.SetSize(w, h);
     BlockTransfer(&cut, 0, 0, cut.GetBoundsRect(), &ImgView->Bitmap(), TRect(x, y, x + w, y + h), dmOpaque);
     SetPicture(cut);
+    SelectWholePicture();
+}
 
-    m_cropArea->SetArea({0, 0, float(w), float(h)});
-    m_rubberBand->SetArea(m_cropArea->Area());
-    m_pictureRect = m_rubberBand->Area();
+void TCropForm::SelectWholePicture()
+{
+    const TBitmap32 &picture = ImgView->Bitmap();
+    m_cropArea->SetArea({0, 0, float(picture.Width()), float(picture.Height())});
+    if (m_rubberBand) m_rubberBand->SetArea(m_cropArea->Area());
+    // The rectangle a later cut is clipped to: the picture as it now stands.
+    m_pictureRect = m_cropArea->Area();
     PlaceCornerMagnifiers(m_pictureRect);
 }
 
@@ -543,6 +555,8 @@ void TCropForm::UndoButtonClick()
     if (!m_undo) return;
     SetPicture(*m_undo);
     m_undo.reset();
+    m_changed = m_undoChanged;
+    SelectWholePicture();
     UpdateButtons();
 }
 
@@ -564,13 +578,21 @@ void TCropForm::SetRubberbandSizeActionExecute()
 
 // --- saving ---
 
-bool TCropForm::SaveResult(const QString &path) { return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality); }
+bool TCropForm::SaveResult(const QString &path)
+{
+    return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality, m_fileName, false);
+}
 
 void TCropForm::OKButtonClick()
 {
     if (m_loadFailed) return;
     if (!CheckSelectionCoversPicture()) return;
-    if (!PictureToolFiles::ConfirmReplaceOriginal()) return;
+    // Nothing cut: the file stays as it is, encoded once.
+    if (!m_changed) {
+        done(mrOk);
+        return;
+    }
+    if (!PictureToolFiles::ConfirmReplacement(m_fileName, [this] { SaveAsButtonClick(); })) return;
     if (!SaveResult(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);

@@ -115,6 +115,9 @@ private:
     void PaintMagnifier(TCustomLayer &layer, TBitmap32 &buffer);
     void RubberBandResizing(const TFloatRect &oldArea, TFloatRect &newArea, int dragKind, Qt::KeyboardModifiers shift);
     QPoint ViewportCentreInPicture();
+    // The crop area, the rubber band and the picture rectangle over the whole
+    // picture shown.
+    void SelectWholePicture();
     // Writes the result to path; false when the image service failed (the
     // user was told).
     bool SaveResult(const QString &path);
@@ -129,5 +132,8 @@ private:
     QString m_fileName;
     int m_jpegQuality = -1;
     bool m_loadFailed = false;
+    // The picture differs from the file's (a cut made), and did before the
+    // last cut.
+    bool m_changed = false, m_undoChanged = false;
     bool m_shown = false;
 };

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +296,15 @@ void TExifForm::EditEXIFCommentActionExecute()
 void TExifForm::OKButtonClick()
 {
     if (m_iptcPresent && m_imgData && !m_imgData->IsTiff) {
+        // What the dialog shows and writes back was read from the file as it
+        // was: a file changed since by another program keeps its own.
+        if (m_imgData->ChangedSinceRead()) {
+            GetPrjMsgViewer().ShowError(
+                QStringLiteral("The file \"%1\" was changed by another program after this window read it. Nothing was "
+                               "written: close the window and open it again to edit the file as it is now.")
+                    .arg(QFileInfo(m_fileName).fileName()));
+            return;
+        }
         TIPTCdata &iptc = *m_imgData->IptcObj;
         for (QLineEdit *edit : std::as_const(m_edits)) iptc.SetValue(edit->property("Tag").toInt(), edit->text());
         try {

@@ -3,8 +3,10 @@
 // text; the IPTC page shows the IPTC fields as edit boxes, lets the user
 // choose which fields the file carries (the tag picker) and copies all
 // metadata as XML to the clipboard. OK writes the IPTC fields into the JPEG
-// without touching its picture data. A TIFF's fields are shown read-only and
-// nothing is written: its writer would make a JPEG of it.
+// without touching its picture data (nor its EXIF block, unless the comment
+// was edited), and refuses when another program changed the file since the
+// dialog read it. A TIFF's fields are shown read-only and nothing is
+// written: its writer would make a JPEG of it.
 #include "Src/Pool/quorixEditPopup.h"
 
 #include <QList>

@@ -1,8 +1,11 @@
 #pragma once
 // What the picture tools (crop, adjust) share about the file they edit: the
-// JPEG quality it was taken with, and writing the edited picture back or
-// beside it without the publishing logo.
+// JPEG quality it was taken with, what it holds that the edited picture
+// cannot keep, and writing the edited picture back or beside it, without the
+// publishing logo and with what the file held besides its picture.
 #include <QString>
+
+#include <functional>
 
 class TGfxMachine;
 class TInBitmap;
@@ -17,12 +20,19 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path);
 
 // Writes picture to path in the format of its extension, with the quality
 // (-1: the service's default) and never with the logo the last publishing
-// run left in the image service. False when the service failed (the user
-// was told).
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality);
+// run left in the image service. A JPEG written from a JPEG source keeps
+// what the source held besides its picture (EXIF, IPTC, comments, other
+// application segments; the EXIF with the new size, without its thumbnail,
+// upright when turned: the picture was turned or mirrored since it was
+// read). False when the service failed (the user was told).
+bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const QString &source, bool turned);
 
-// The warning before the original file is overwritten; true for Yes.
-bool ConfirmReplaceOriginal();
+// Before the original is replaced: when it holds what the edited picture
+// cannot keep (transparency, more pages, more than 8 bits per sample), the
+// user is told what would be lost and offered a copy instead (Yes runs
+// saveCopy) or nothing; otherwise the warning that the original is
+// overwritten. True when the original may be replaced.
+bool ConfirmReplacement(const QString &original, const std::function<void()> &saveCopy);
 
 // path without its extension: the name offered for a copy.
 QString WithoutExtension(const QString &path);

@@ -220,7 +220,9 @@ void TWallpaperForm::FormShow()
     } else {
         CurrentDisplay->hide();
     }
-    RadioGroup1->SetItemIndex(wallpaper.Style);
+    // A desktop showing no picture (or placing it in a way of its own) gets
+    // one that shows it: centred.
+    RadioGroup1->SetItemIndex(wallpaper.Style >= 0 && wallpaper.Style <= 2 ? wallpaper.Style : 0);
     GoToPosition(m_newSource.isEmpty() ? 0 : -1);
 }
 

@@ -161,18 +161,20 @@ TEST(ExifWrite, AnotherPictureTakesTheFilesSectionsInPlaceOfItsOwn)
 TEST(ExifWrite, AdjustedSizesAreWrittenByTheirEntryType)
 {
     // PixelXDimension is a SHORT, PixelYDimension a LONG; in big-endian order
-    // a 32-bit write into the SHORT would read back as 0.
+    // a 32-bit write into the SHORT would read back as 0. The picture written
+    // is another one, 20 x 10.
     const QString path = CopyToTemp(QStringLiteral("exif_be.jpg"));
-    const QByteArray before = TestEnv::ReadFile(path);
     TimgData d(BuildAll);
     ASSERT_TRUE(d.ReadFile(path));
     ASSERT_EQ(d.ExifObj->Width, 16);
-    d.ExifObj->Width = 99;  // as if the picture had been resized since
-    d.ExifObj->Height = 77;
-    d.WriteJpeg(before, path, true);
+    const QString other = TestEnv::MakeTempDir() + QStringLiteral("/other.jpg");
+    RunProgram(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("20x10"), QStringLiteral("xc:teal"),
+                                           QStringLiteral("-strip"), other});
+    d.WriteJpeg(TestEnv::ReadFile(other), path, true);
     const QString shown = Exiv2({QStringLiteral("-pv"), path});
-    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelXDimension\\s+Short\\s+1\\s+16\\b"))));
-    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelYDimension\\s+Long\\s+1\\s+12\\b"))));
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelXDimension\\s+Short\\s+1\\s+20\\b")))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("PixelYDimension\\s+Long\\s+1\\s+10\\b"))));
+    EXPECT_EQ(d.ExifObj->Width, 20);
 }
 
 TEST(ExifWrite, AFailedWriteLeavesThePhotoAsItWas)

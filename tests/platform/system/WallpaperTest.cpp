@@ -3,6 +3,7 @@
 #include "platform/system/Wallpaper.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -16,17 +17,22 @@ struct TCall {
     QStringList Args;
 };
 
-// A system that records every call and answers from a table of outputs.
+// A system that records every call and answers from a table of outputs; the
+// settings tools keep what they are told (a desktop whose tools work), so a
+// read after a set gives the value set.
 struct TRecordingSystem {
     std::vector<TCall> Calls;
     std::map<QString, QByteArray> Outputs;  // "program arg arg" -> output
     int ExitCode = 0;
     QStringList InstalledPrograms;
+    QString Home;
     TSystem Make(const QString &home = QString())
     {
+        Home = home;
         TSystem system;
         system.Run = [this](const QString &program, const QStringList &args, QByteArray *output) {
             Calls.push_back({program, args});
+            Keep(program, args);
             const auto found = Outputs.find(program + u' ' + args.join(u' '));
             if (output && found != Outputs.end()) *output = found->second;
             return ExitCode;
@@ -41,6 +47,28 @@ struct TRecordingSystem {
         for (const TCall &c : Calls) lines << (QStringList{c.Program} + c.Args).join(u' ');
         return lines;
     }
+    // The calls that change something (no reads).
+    QStringList Writes() const
+    {
+        QStringList lines;
+        for (const TCall &c : Calls)
+            if (!(c.Program == "gsettings" && c.Args.value(0) == "get") &&
+                !(c.Program == "xfconf-query" && !c.Args.contains("-s")))
+                lines << (QStringList{c.Program} + c.Args).join(u' ');
+        return lines;
+    }
+
+private:
+    void Keep(const QString &program, const QStringList &args)
+    {
+        if (ExitCode != 0) return;
+        if (program == "gsettings" && args.size() == 4 && args[0] == "set")
+            Outputs["gsettings get " + args[1] + u' ' + args[2]] = args[3].toUtf8() + '\n';
+        if (program == "xfconf-query" && args.size() == 6 && args[4] == "-s")
+            Outputs["xfconf-query -c " + args[1] + " -p " + args[3]] = args[5].toUtf8() + '\n';
+        if (program == "feh" && !Home.isEmpty() && args.size() == 3)
+            TestEnv::WriteFile(Home + "/.fehbg", ("feh --no-fehbg " + args[0] + " '" + args[2] + "'\n").toUtf8());
+    }
 };
 
 // gsettings on a keyfile in a fresh configuration folder.
@@ -53,7 +81,7 @@ struct GnomeFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        for (const char *name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME"}) {
+        for (const char *name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME", "PATH", "XDG_CURRENT_DESKTOP"}) {
             if (m_saved.contains(QString::fromLatin1(name)))
                 qputenv(name, m_saved.value(QString::fromLatin1(name)).toUtf8());
             else
@@ -95,6 +123,12 @@ TEST_F(GnomeFixture, StylesAndNoWallpaperReachGsettings)
     EXPECT_EQ(Get("picture-uri"), "''");
     EXPECT_EQ(setter->Current().Path, "");
     EXPECT_EQ(setter->Current().Style, -1);
+    // From none, a picture keeping the desktop's style would stay unseen: it
+    // is centred.
+    ASSERT_TRUE(setter->Set(picture, -1).Ok);
+    EXPECT_EQ(Get("picture-options"), "'centered'");
+    EXPECT_EQ(setter->Current().Path, picture);
+    ASSERT_TRUE(setter->Set(QString(), 1).Ok);
 
     RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-options", "zoom"});
     RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-uri", "file:///tmp/it's%20here.png"});
@@ -140,7 +174,7 @@ TEST(WallpaperSetters, EachDesktopRunsItsOwnProgram)
         EXPECT_EQ(setter->Name(), c.backend);
         const TSetResult result = setter->Set(p, c.style);
         EXPECT_TRUE(result.Ok) << c.desktop;
-        EXPECT_EQ(recorder.Lines(), c.expected) << c.desktop;
+        EXPECT_EQ(recorder.Writes(), c.expected) << c.desktop;
         // Arguments stay whole: the path with its blank is one argument.
         EXPECT_TRUE(std::any_of(recorder.Calls.begin(), recorder.Calls.end(), [&](const TCall &call) {
             return std::any_of(call.Args.begin(), call.Args.end(), [&](const QString &a) { return a.contains(p) || a.contains(uri); });
@@ -162,14 +196,60 @@ TEST(WallpaperSetters, XfceSetsEveryBackdropAndItsStyle)
     EXPECT_EQ(setter->Current().Style, 2);
     recorder.Calls.clear();
     ASSERT_TRUE(setter->Set("/p/0000002.bmp", 0).Ok);
-    EXPECT_EQ(recorder.Lines(), QStringList({"xfconf-query -c xfce4-desktop -l",
-                                             "xfconf-query -c xfce4-desktop -p " + a + " -s /p/0000002.bmp",
-                                             "xfconf-query -c xfce4-desktop -p " + a.chopped(10) + "image-style -s 1",
-                                             "xfconf-query -c xfce4-desktop -p " + b + " -s /p/0000002.bmp",
-                                             "xfconf-query -c xfce4-desktop -p " + b.chopped(10) + "image-style -s 1"}));
+    EXPECT_EQ(recorder.Writes(), QStringList({"xfconf-query -c xfce4-desktop -p " + a + " -s /p/0000002.bmp",
+                                              "xfconf-query -c xfce4-desktop -p " + a.chopped(10) + "image-style -s 1",
+                                              "xfconf-query -c xfce4-desktop -p " + b + " -s /p/0000002.bmp",
+                                              "xfconf-query -c xfce4-desktop -p " + b.chopped(10) + "image-style -s 1"}));
     recorder.Calls.clear();
     ASSERT_TRUE(setter->Set(QString(), 0).Ok);
-    EXPECT_EQ(recorder.Lines().last(), "xfconf-query -c xfce4-desktop -p " + b.chopped(10) + "image-style -s 0");
+    EXPECT_EQ(recorder.Writes().last(), "xfconf-query -c xfce4-desktop -p " + b.chopped(10) + "image-style -s 0");
+    EXPECT_EQ(setter->Current().Path, "") << "style 0 shows no picture";
+
+    // From no picture, a picture keeping the backdrop's style is centred:
+    // style 0 would leave it unseen.
+    recorder.Calls.clear();
+    ASSERT_TRUE(setter->Set("/p/0000003.bmp", -1).Ok);
+    EXPECT_TRUE(recorder.Writes().contains("xfconf-query -c xfce4-desktop -p " + a.chopped(10) + "image-style -s 1"));
+    EXPECT_EQ(setter->Current().Path, "/p/0000003.bmp");
+    EXPECT_EQ(setter->Current().Style, 0);
+}
+
+TEST(WallpaperSetters, ASetTheDesktopDidNotTakeIsAFailure)
+{
+    // Each tool ends without an error and keeps nothing.
+    struct Case {
+        const char *desktop;
+        std::map<QString, QByteArray> outputs;
+    };
+    const QString old = "/pics/old.png";
+    const Case cases[] = {
+        {"GNOME",
+         {{"gsettings get org.gnome.desktop.background picture-uri", "'file:///pics/old.png'\n"},
+          {"gsettings get org.gnome.desktop.background picture-options", "'zoom'\n"}}},
+        {"XFCE",
+         {{"xfconf-query -c xfce4-desktop -l", "/backdrop/screen0/monitor0/workspace0/last-image\n"},
+          {"xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitor0/workspace0/last-image", "/pics/old.png\n"},
+          {"xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitor0/workspace0/image-style", "5\n"}}},
+    };
+    for (const Case &c : cases) {
+        TRecordingSystem recorder;
+        recorder.Outputs = c.outputs;
+        const TSystem forgetful = [&] {
+            TSystem system = recorder.Make();
+            system.Run = [&recorder](const QString &program, const QStringList &args, QByteArray *output) {
+                recorder.Calls.push_back({program, args});
+                const auto found = recorder.Outputs.find(program + u' ' + args.join(u' '));
+                if (output && found != recorder.Outputs.end()) *output = found->second;
+                return 0;
+            };
+            return system;
+        }();
+        const std::unique_ptr<TSetter> setter = MakeSetter(c.desktop, forgetful);
+        const TSetResult result = setter->Set("/p/0000007.bmp", 2);
+        EXPECT_FALSE(result.Ok) << c.desktop;
+        EXPECT_EQ(result.Text, "The wallpaper could not be changed: the desktop (" + setter->Name() + ") still shows \"" + old +
+                                   "\".");
+    }
 }
 
 TEST(WallpaperSetters, WhatCannotBeDoneIsSaid)
@@ -206,9 +286,38 @@ TEST(WallpaperSetters, FehElsewhereReadsItsOwnRecord)
     EXPECT_EQ(feh->Name(), "feh");
     EXPECT_EQ(feh->Current().Path, "/pics/it's.png");
     EXPECT_EQ(feh->Current().Style, 1);
-    ASSERT_TRUE(feh->Set("/p/0000003.bmp", 2).Ok);
+    // -1 keeps feh's way of placing the picture.
     ASSERT_TRUE(feh->Set("/p/0000004.bmp", -1).Ok);
-    EXPECT_EQ(recorder.Lines(), QStringList({"feh --bg-scale -- /p/0000003.bmp", "feh --bg-tile -- /p/0000004.bmp"}));
+    ASSERT_TRUE(feh->Set("/p/0000003.bmp", 2).Ok);
+    EXPECT_EQ(recorder.Lines(), QStringList({"feh --bg-tile -- /p/0000004.bmp", "feh --bg-scale -- /p/0000003.bmp"}));
+    EXPECT_EQ(feh->Current().Path, "/p/0000003.bmp");
+}
+
+TEST_F(GnomeFixture, AGsettingsThatExitsZeroAndKeepsNothingIsAFailure)
+{
+    // As gsettings behaves without a session bus: it ends well, and a read
+    // gives the old values.
+    const QString bin = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(bin + "/gsettings", "#!/bin/sh\n"
+                                           "if [ \"$1\" = get ]; then\n"
+                                           "  case \"$3\" in\n"
+                                           "    picture-uri|picture-uri-dark) echo \"'file:///pics/old.png'\" ;;\n"
+                                           "    picture-options) echo \"'zoom'\" ;;\n"
+                                           "  esac\n"
+                                           "fi\n"
+                                           "exit 0\n");
+    QFile::setPermissions(bin + "/gsettings", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const TSetResult result = MakeSetter()->Set("/p/0000000.bmp", 2);
+    int code = 0;
+    const QString out = TestEnv::RunTool("pvtool", {"wallpaper", "--set", "/p/0000000.bmp", "2"}, &code);
+    EXPECT_FALSE(result.Ok);
+    const QString text = "The wallpaper could not be changed: the desktop (gnome) still shows \"/pics/old.png\".";
+    EXPECT_EQ(result.Text, text);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out.toStdString(), ("backend=gnome\nerror=" + text + "\ncurrent=/pics/old.png\nstyle=-1\n").toStdString());
 }
 
 TEST(WallpaperSetters, TheProbeReportsTheBackend)

@@ -6,10 +6,12 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "platform/ui/Panel.h"
+#include "tests/support/CameraJpeg.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QLayout>
 #include <QSlider>
 #include <QStackedWidget>
@@ -209,6 +211,88 @@ TEST_F(AdjustFixture, SaveAsCopyTurnedKeepsTheQualityWithoutTheLogo)
     EXPECT_EQ(at(475, 5).section(u',', 0, 0).toInt() > 240, true) << at(475, 5).toStdString();
     EXPECT_LT(at(5, 5).section(u',', 1, 1).toInt(), 200) << at(5, 5).toStdString();
     EXPECT_TRUE(form->isVisible()) << "the dialog stays open";
+}
+
+TEST_F(AdjustFixture, OkOnATurnedCameraPhotoKeepsWhatItHeldAndStandsUpright)
+{
+    // A camera's sideways photo (Orientation 6, "right, top"), shown as
+    // stored: the user turns it upright.
+    const QString file = CameraJpeg::Make(dir + "/cam.jpg", 640, 480, 6, 86);
+    const QString original = dir + "/original.jpg";
+    QFile::copy(file, original);
+    auto form = Open(file);
+    form->Button4->click();
+    TestEnv::Prompts().Answer(mrYes);
+    form->OKButton->click();
+    ASSERT_EQ(form->result(), int(mrOk));
+    const QString but = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Exif\\.Image\\.Orientation";
+    EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
+    EXPECT_TRUE(CameraJpeg::Tags(file).contains("Exif.Image.Orientation Short 1 top, left"));
+    EXPECT_TRUE(CameraJpeg::Tags(file).contains("Exif.Photo.PixelXDimension Long 1 480"));
+    EXPECT_TRUE(CameraJpeg::Tags(file).filter("Exif.Thumbnail").isEmpty());
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", file}).trimmed(), "480 640 86");
+
+    // Colours only, or a turn and its way back: it stands as the file did.
+    const struct {
+        std::vector<QPushButton *TAdjustForm::*> buttons;
+        const char *orientation;
+    } cases[] = {{{&TAdjustForm::Negative}, "right, top"},
+                 {{&TAdjustForm::Rotate, &TAdjustForm::Button4}, "right, top"},
+                 {{&TAdjustForm::Flip}, "top, left"}};
+    for (const auto &c : cases) {
+        const QString copy = dir + "/again.jpg";
+        QFile::remove(copy);
+        QFile::copy(original, copy);
+        auto again = Open(copy);
+        for (QPushButton *TAdjustForm::*button : c.buttons) (again.get()->*button)->click();
+        TestEnv::Prompts().Answer(mrYes);
+        again->OKButton->click();
+        EXPECT_TRUE(CameraJpeg::Tags(copy).contains(QString("Exif.Image.Orientation Short 1 ") + c.orientation))
+            << c.orientation;
+    }
+}
+
+TEST_F(AdjustFixture, OkOnATransparentPictureNamesTheLossAndReplacesNothing)
+{
+    const QString file = dir + "/half.png";
+    RunProgram("convert", {"-size", "40x30", "xc:rgba(255,0,0,0.5)", file});
+    const QByteArray before = Hash(file);
+    auto form = Open(file);
+    form->Negative->click();
+    TestEnv::Prompts().Answer(mrNo);
+    form->OKButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList{"\"half.png\" holds its transparency, which the edited picture cannot keep: replacing the "
+                          "original would lose it.\n\nSave as Copy instead?"});
+    EXPECT_EQ(Hash(file), before);
+    EXPECT_TRUE(form->isVisible());
+    // Nothing changed: OK closes and writes nothing.
+    form->UndoButton->click();
+    form->OKButton->click();
+    EXPECT_EQ(form->result(), int(mrOk));
+    EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_EQ(Hash(file), before);
+}
+
+TEST_F(AdjustFixture, ThePreviewFillsItsPanelAfterAResize)
+{
+    auto form = Open(Photo(dir + "/a.bmp", 1600, 1200));
+    const auto fills = [&] {
+        if (!QTest::qWaitFor([&] { return form->Display() && form->Display()->Rendered(); }, 10000)) return false;
+        const TBitmap32 *shown = form->Display()->Rendered();
+        const QSize room = form->Display()->viewport()->size();
+        // Shrunk to fit: as wide or as high as the room, within a pixel.
+        return std::abs(shown->Width() - room.width()) <= 1 || std::abs(shown->Height() - room.height()) <= 1;
+    };
+    QApplication::processEvents();
+    EXPECT_TRUE(fills());
+    const int before = form->Display()->Rendered()->Width();
+    form->resize(1100, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() > before; }, 10000));
+    EXPECT_TRUE(fills());
+    form->resize(600, 450);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() < before; }, 10000));
+    EXPECT_TRUE(fills());
 }
 
 TEST_F(AdjustFixture, AFileThatFailedToLoadCannotReplaceTheOriginal)

@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
+#include "tests/support/CameraJpeg.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -338,14 +342,164 @@ TEST_F(CropFixture, OkReplacesTheOriginalWithItsQualityAfterTheWarning)
 {
     const QString file = Quadrants(dir + "/photo.jpg", 300, 200, 77);
     auto form = Open(file);
+    form->RubberBand()->SetArea({0, 0, 250, 150});
+    form->CropButton->click();
     TestEnv::Prompts().Answer(mrYes);
     int opened = 0;
     form->OnOpened = [&] { ++opened; };
     form->OKButton->click(); // the band covers the picture: only the warning
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", file}).trimmed(), "300 200 77");
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", file}).trimmed(), "250 150 77");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(form->result(), int(mrOk));
+}
+
+TEST_F(CropFixture, OkWithoutACutLeavesTheFileAsItIs)
+{
+    // Cut and undone again: the picture is the file's, which would only be
+    // encoded once more.
+    const QString file = CameraJpeg::Make(dir + "/cam.jpg", 320, 240);
+    const QByteArray before = Hash(file);
+    auto form = Open(file);
+    form->RubberBand()->SetArea({10, 10, 100, 100});
+    form->CropButton->click();
+    form->UndoButton->click();
+    form->OKButton->click();
+    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty());
+    EXPECT_EQ(form->result(), int(mrOk));
+    EXPECT_EQ(Hash(file), before);
+}
+
+TEST_F(CropFixture, UndoThenCropKeepsTheWholeRestoredPicture)
+{
+    auto form = Open(Quadrants(dir + "/photo.bmp", 1600, 1200));
+    form->RubberBand()->SetArea({400, 300, 1200, 892});
+    form->CropButton->click();
+    ASSERT_EQ(form->ResultPicture().Width(), 800);
+    form->RubberBand()->SetArea({100, 100, 654, 546});
+    form->CropButton->click();
+    ASSERT_EQ(form->ResultPicture().Width(), 554);
+    form->UndoButton->click();
+    ASSERT_EQ(form->ResultPicture().Width(), 800);
+    // The selection, the corners and the clipping follow the picture back.
+    EXPECT_EQ(form->PictureRect(), (TFloatRect{0, 0, 800, 592}));
+    EXPECT_EQ(form->RubberBand()->Area(), form->PictureRect());
+    const TFloatRect br = form->CornerMagnifier(3)->Area();
+    EXPECT_EQ((br.Left + br.Right) / 2, 800);
+    // The whole picture selected and cut: all of it stays.
+    form->RubberBand()->SetArea({0, 0, 800, 592});
+    form->CropButton->click();
+    EXPECT_EQ(form->ResultPicture().Width(), 800);
+    EXPECT_EQ(form->ResultPicture().Height(), 592);
+}
+
+TEST_F(CropFixture, OkOnACameraPhotoKeepsWhatItHeld)
+{
+    const QString file = CameraJpeg::Make(dir + "/cam.jpg", 1600, 1200, 1, 88);
+    const QString original = dir + "/original.jpg";
+    QFile::copy(file, original);
+    RunProgram("convert", {original, "-crop", "800x592+400+300", "+repage", dir + "/expected.png"});
+    auto form = Open(file);
+    form->RubberBand()->SetArea({400, 300, 1200, 892});
+    form->CropButton->click();
+    TestEnv::Prompts().Answer(mrYes);
+    form->OKButton->click();
+    ASSERT_EQ(form->result(), int(mrOk));
+
+    const QString but = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension";
+    EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
+    EXPECT_GE(CameraJpeg::Tags(original).size(), 20);
+    EXPECT_TRUE(CameraJpeg::Tags(file).contains("Exif.Photo.PixelXDimension Long 1 800"));
+    EXPECT_TRUE(CameraJpeg::Tags(file).filter("Exif.Thumbnail").isEmpty()) << "the old thumbnail went";
+    EXPECT_EQ(CameraJpeg::Segments(TestEnv::ReadFile(file)).filter("ICC_PROFILE").size(), 1);
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %Q", file}).trimmed(), "800 592 88");
+    bool ok = false;
+    int exitCode = 0;
+    const double rmse = RunProgram("compare", {"-metric", "RMSE", file, dir + "/expected.png", "null:"}, &exitCode)
+                            .section('(', 1)
+                            .section(')', 0, 0)
+                            .toDouble(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(rmse, 0.02) << "ImageMagick's crop of the original, within JPEG's loss";
+    // The decoder reads it whole.
+    EXPECT_EQ(RunProgram("djpeg", {"-outfile", dir + "/check.ppm", file}), QString());
+
+    // A copy carries the metadata too.
+    TCropForm::AskSaveAsHook = [&](const QString &) { return dir + "/elsewhere/copy.jpg"; };
+    QDir().mkpath(dir + "/elsewhere");
+    auto again = Open(original);
+    again->RubberBand()->SetArea({0, 0, 400, 300});
+    again->CropButton->click();
+    again->SaveAsButton->click();
+    EXPECT_EQ(CameraJpeg::TagsBut(dir + "/elsewhere/copy.jpg", but), CameraJpeg::TagsBut(original, but));
+}
+
+TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
+{
+    const struct {
+        const char *name;
+        QStringList make;
+        const char *loss;
+    } cases[] = {
+        {"half.png", {"-size", "64x48", "xc:rgba(255,0,0,0.5)"}, "holds its transparency, which"},
+        {"pages.tif", {"-size", "64x48", "xc:red", "xc:blue", "-depth", "8"}, "holds its second page, which"},
+        {"deep.tif", {"-size", "64x48", "gradient:", "-depth", "16"}, "holds its 16 bits per sample, which"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv::Prompts().Clear();
+        const QString file = dir + "/" + c.name;
+        RunProgram("convert", QStringList(c.make) << file);
+        const QByteArray before = Hash(file);
+        auto form = Open(file);
+        ASSERT_TRUE(form->OKButton->isEnabled());
+        form->RubberBand()->SetArea({0, 0, 32, 24});
+        form->CropButton->click();
+        TestEnv::Prompts().Answer(mrNo);
+        form->OKButton->click();
+        ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+        const QString text = TestEnv::Prompts().Texts().first();
+        EXPECT_TRUE(text.contains(QString("\"%1\" %2 the edited picture cannot keep").arg(c.name, c.loss))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Save as Copy instead?")) << text.toStdString();
+        EXPECT_EQ(Hash(file), before);
+        EXPECT_TRUE(form->isVisible());
+
+        // Yes: a copy, and the original as it was.
+        const QString copy = dir + "/copies/" + c.name + ".bmp";
+        QDir().mkpath(dir + "/copies");
+        TCropForm::AskSaveAsHook = [&](const QString &) { return copy; };
+        TestEnv::Prompts().Answer(mrYes);
+        form->OKButton->click();
+        EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", copy}).trimmed(), "32 24");
+        EXPECT_EQ(Hash(file), before);
+        TCropForm::AskSaveAsHook = nullptr;
+    }
+    // An opaque PNG holds nothing the cut cannot keep: only the warning.
+    TestEnv::Prompts().Clear();
+    const QString opaque = dir + "/opaque.png";
+    RunProgram("convert", {"-size", "64x48", "xc:rgba(0,0,255,1)", "-define", "png:color-type=6", opaque});
+    auto form = Open(opaque);
+    form->RubberBand()->SetArea({0, 0, 32, 24});
+    form->CropButton->click();
+    TestEnv::Prompts().Answer(mrYes);
+    form->OKButton->click();
+    EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", opaque}).trimmed(), "32 24");
+}
+
+TEST_F(CropFixture, TheInstructionsCanBeReadWhole)
+{
+    auto form = Open(Quadrants(dir + "/a.bmp", 100, 60));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Memo1->isEnabled());
+    EXPECT_TRUE(form->Memo1->isReadOnly());
+    EXPECT_TRUE(form->Memo1->toPlainText().endsWith("will be cut out."));
+    // Either all of it shows, or the rest scrolls into view.
+    QScrollBar *bar = form->Memo1->verticalScrollBar();
+    if (bar->maximum() > 0) {
+        bar->setValue(bar->maximum());
+        EXPECT_TRUE(form->Memo1->cursorForPosition(QPoint(2, form->Memo1->viewport()->height() - 4)).block().text().contains("cut out"));
+    }
 }
 
 TEST_F(CropFixture, AFileThatFailedToLoadCannotReplaceTheOriginal)

@@ -3,12 +3,15 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/TagPickU.h"
+#include "tests/support/CameraJpeg.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,6 +234,44 @@ TEST_F(ExifFixture, LongValuesSurviveOkAndTypingStopsAtTheLimit)
     EXPECT_EQ(written.size(), 6);
     for (const QString &k : keywords) EXPECT_TRUE(written.contains(k.simplified())) << k.toStdString();
     EXPECT_EQ(IptcValue(file, "Iptc.Application2.City"), QString(39, u'x'));
+}
+
+TEST_F(ExifFixture, AFileChangedByAnotherProgramIsNotWrittenOver)
+{
+    const QString file = CameraJpeg::Make(dir + "/cam.jpg", 160, 120);
+    const QString other = CameraJpeg::Make(dir + "/other.jpg", 200, 150);
+    RunProgram("exiv2", {"-M", "set Exif.Image.Make OtherMaker", "-M", "set Exif.GPSInfo.GPSLatitude 10/1 0/1 0/1", other});
+    auto form = Open(file);
+    // Another program copies its photo over the file while the dialog is open.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(other, file));
+    const QByteArray theirs = TestEnv::ReadFile(file);
+    form->findChild<QLineEdit *>("IPTC_City")->setText("Capital City");
+    TestEnv::Prompts().Answer(mrOk);
+    form->OKButton->click();
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
+    EXPECT_EQ(TestEnv::Prompts().Texts().first(),
+              "The file \"cam.jpg\" was changed by another program after this window read it. Nothing was written: close "
+              "the window and open it again to edit the file as it is now.");
+    EXPECT_EQ(TestEnv::ReadFile(file), theirs) << "the file as the other program wrote it";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(IptcValue(file, "Exif.Image.Make"), "OtherMaker");
+}
+
+TEST_F(ExifFixture, OkWritesTheIptcAndLeavesTheExifBlockAsItWas)
+{
+    // The block's sizes disagree with the picture's: not the dialog's to mend.
+    const QString file = CameraJpeg::Make(dir + "/cam.jpg", 160, 120);
+    RunProgram("exiv2", {"-M", "set Exif.Photo.PixelXDimension 999", file});
+    const QStringList exif = CameraJpeg::Tags(file).filter(QRegularExpression("^Exif\\."));
+    const QByteArray pixels = Pixels(file);
+    auto form = Open(file);
+    form->findChild<QLineEdit *>("IPTC_City")->setText("Capital City");
+    form->OKButton->click();
+    EXPECT_EQ(form->result(), int(mrOk));
+    EXPECT_EQ(IptcValue(file, "Iptc.Application2.City"), "Capital City");
+    EXPECT_EQ(CameraJpeg::Tags(file).filter(QRegularExpression("^Exif\\.")), exif);
+    EXPECT_EQ(Pixels(file), pixels);
 }
 
 TEST_F(ExifFixture, ATiffIsShownButNeverWritten)

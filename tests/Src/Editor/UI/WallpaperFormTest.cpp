@@ -233,6 +233,49 @@ TEST_F(WallpaperFixture, AFailedCopyOrSetChangesNothing)
     EXPECT_EQ(Files(), QStringList({"0000000.bmp", "0000001.bmp", "0000002.bmp", "holiday.bmp"}));
 }
 
+TEST_F(WallpaperFixture, ADesktopShowingNoPictureGetsACentredOne)
+{
+    state.Current = {QString(), -1};
+    auto form = Open();
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0) << "Centre, not nothing";
+    form->OKButton->click();
+    ASSERT_EQ(state.Sets.size(), 1u);
+    EXPECT_EQ(state.Sets[0].second, 0);
+}
+
+TEST_F(WallpaperFixture, ADesktopToolThatChangesNothingIsAFailure)
+{
+    // gsettings without a session bus: it ends well and keeps nothing.
+    const QString bin = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(bin + "/gsettings", "#!/bin/sh\n"
+                                           "if [ \"$1\" = get ]; then\n"
+                                           "  case \"$3\" in\n"
+                                           "    picture-uri|picture-uri-dark) echo \"'file://" + dir.toUtf8() + "/old.png'\" ;;\n"
+                                           "    picture-options) echo \"'stretched'\" ;;\n"
+                                           "  esac\n"
+                                           "fi\n"
+                                           "exit 0\n");
+    QFile::setPermissions(bin + "/gsettings", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Picture(dir + "/old.png", "gray");
+    const QByteArray path = qgetenv("PATH"), desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.toUtf8() + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    TWallpaperForm::SetterFactory = nullptr;
+    MakeHistory(1);
+    auto form = Open();
+    EXPECT_EQ(form->CurrFileNameLabel->text(), dir + "/old.png");
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 2);
+    TestEnv::Prompts().Answer(mrOk);
+    form->OKButton->click();
+    qputenv("PATH", path);
+    if (desktop.isNull()) qunsetenv("XDG_CURRENT_DESKTOP");
+    else qputenv("XDG_CURRENT_DESKTOP", desktop);
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"The wallpaper could not be changed: the desktop (gnome) still shows \"" +
+                                                      dir + "/old.png\"."});
+    EXPECT_TRUE(form->isVisible()) << "the dialog stays for another try or Cancel";
+    EXPECT_EQ(Files(), QStringList{"0000000.bmp"}) << "nothing added to the history";
+}
+
 TEST_F(WallpaperFixture, ABrowsedJpegBecomesARealBitmap)
 {
     focusedPicture = false;

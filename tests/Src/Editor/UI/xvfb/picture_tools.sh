@@ -5,16 +5,19 @@
 # copy (480 x 640, quality 77); the wallpaper dialog's OK makes it the GNOME
 # wallpaper (gsettings on its keyfile back-end) through a bitmap in the
 # history folder; the EXIF dialog's City field is typed over and OK writes it
-# (exiv2 reads it back; djpeg's pixels unchanged). Screenshots of the three
-# dialogs are kept in OUTDIR.
+# (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a large photo,
+# its window made larger (xdotool), lays its preview out again to fill the
+# larger panel. Screenshots of the dialogs are kept in OUTDIR.
 command -v convert >/dev/null 2>&1 || exit 77
 command -v exiv2 >/dev/null 2>&1 || exit 77
 command -v gsettings >/dev/null 2>&1 || exit 77
+command -v xdotool >/dev/null 2>&1 || exit 77
 gsettings list-keys org.gnome.desktop.background >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+editor_pid=
+trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/copies"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 photo="$work/pics/photo.jpg"
@@ -75,6 +78,66 @@ press OKButton
 wait 1000
 quit
 SCRIPT
+
+# Adjust on a large photo: the Brightness box's label shows its mnemonic
+# (no "&"); the window made larger by the X server (xdotool), the preview
+# is laid out again and fills its panel's width.
+big="$work/pics/big.jpg"
+convert -size 1600x1200 gradient:navy-orange -fill white -draw 'rectangle 0,0 400,240' -quality 85 "$big"
+cat > "$work/resize.txt" <<SCRIPT
+focus $big
+wait 500
+action AdjustAction
+wait 2000
+press Brightness
+wait 500
+where PreviewPanel
+screenshot $out/adjust_small.png
+await $work/resized
+wait 1500
+where PreviewPanel
+widgets
+screenshot $out/adjust_resized.png
+press CancelButton
+wait 500
+quit
+SCRIPT
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/resize.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  timeout 120 "$editor" > "$work/resize.out" 2>&1 &
+editor_pid=$!
+tries=0
+until grep -q "^screenshot " "$work/resize.txt.log" 2>/dev/null; do
+  tries=$((tries + 1))
+  { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "the Adjust dialog did not show"
+  sleep 0.1
+done
+xdotool search --name '^Adjust Picture$' windowsize --sync %@ 1000 740 || fail "no Adjust window to resize"
+touch "$work/resized"
+wait "$editor_pid"; rc=$?; editor_pid=
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc (resize)"
+cat "$work/resize.txt.log"
+# The picture's extent along the middle row of the panel: the photo's
+# gradient runs from top to bottom, so the picture is the run of columns of
+# the colour at the panel's centre (within a few levels).
+extent() { # shot x y w h
+  row=$(($3 + $5 / 2))
+  convert "$1" -crop "$4x1+$2+$row" +repage -depth 8 txt:- | awk -v mid=$(($4 / 2)) '
+    NR > 1 && match($0, /\([ 0-9,]+\)/) {
+      split($1, xy, ","); x = xy[1] + 0; rgb = substr($0, RSTART + 1, RLENGTH - 2); gsub(/ /, "", rgb)
+      split(rgb, c, ","); r[x] = c[1] + 0; g[x] = c[2] + 0; b[x] = c[3] + 0 }
+    function near(x) { return (r[x] - r[mid]) ^ 2 + (g[x] - g[mid]) ^ 2 + (b[x] - b[mid]) ^ 2 < 300 }
+    END { n = 0; for (x in r) if (near(x)) n++; print n }'
+}
+set -- $(sed -n 's/^where PreviewPanel\t//p' "$work/resize.txt.log" | head -1)
+small_w=$3
+small=$(extent "$out/adjust_small.png" "$1" "$2" "$3" "$4")
+set -- $(sed -n 's/^where PreviewPanel\t//p' "$work/resize.txt.log" | tail -1)
+big_w=$3
+large=$(extent "$out/adjust_resized.png" "$1" "$2" "$3" "$4")
+echo "panel $small_w -> $big_w, picture $small -> $large"
+[ "$big_w" -gt $((small_w + 150)) ] || fail "the panel did not grow: $small_w -> $big_w"
+[ "$large" -ge $((big_w - 40)) ] || fail "the picture ($large px) does not fill the panel ($big_w px)"
 
 # Adjust: turned and saved at the file's quality.
 [ -f "$work/copies/turned.jpg" ] || fail "no adjusted copy"

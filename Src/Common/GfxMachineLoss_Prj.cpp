@@ -1,0 +1,138 @@
+// What the working bitmap cannot hold of a picture file.
+#include "Src/Common/GfxMachine_Prj.h"
+
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/TiffStream.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <vector>
+
+namespace {
+
+struct TFileTraits {
+    bool Transparency = false;
+    int BitsPerSample = 8;
+    int Pages = 1;
+};
+
+uint32_t Be32(const QByteArray &b, qsizetype at)
+{
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint8_t(b[at + 3]);
+}
+
+bool AnyTranslucent(const QImage &image)
+{
+    if (!image.hasAlphaChannel()) return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return true;
+    }
+    return false;
+}
+
+// PNG: the header's depth and colour type; a picture that may be
+// transparent is decoded to see whether any pixel is.
+void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
+{
+    const QByteArray head = file.read(33);
+    if (head.size() < 33 || !head.startsWith("\x89PNG\r\n\x1A\n") || head.mid(12, 4) != "IHDR") return;
+    traits.BitsPerSample = uint8_t(head[24]);
+    const int colourType = uint8_t(head[25]);
+    bool mayBeTransparent = colourType == 4 || colourType == 6;
+    // A tRNS chunk comes before the picture data.
+    qint64 at = 8;
+    for (int chunks = 0; !mayBeTransparent && chunks < 4096; ++chunks) {
+        if (!file.seek(at)) break;
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() < 8) break;
+        const QByteArray type = chunk.mid(4, 4);
+        if (type == "tRNS") mayBeTransparent = true;
+        if (type == "IDAT" || type == "IEND") break;
+        at += 12 + qint64(Be32(chunk, 0));
+    }
+    if (mayBeTransparent) traits.Transparency = AnyTranslucent(QImage(fileName, "PNG"));
+}
+
+// TIFF: the first page's bits and extra samples; a page with extra samples
+// is decoded to see whether any pixel is transparent.
+void ReadTiff(const QString &fileName, TFileTraits &traits)
+{
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    const std::unique_ptr<TiffStream::THandle> tif = TiffStream::Open(stream, "r");
+    traits.Pages = TiffStream::CountImages(*tif);
+    TIFFSetDirectory(*tif, 0);
+    uint16_t bits = 8, extra = 0;
+    uint16_t *kinds = nullptr;
+    TIFFGetFieldDefaulted(*tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(*tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+    traits.BitsPerSample = bits;
+    if (extra == 0) return;
+    uint32_t width = 0, height = 0;
+    TIFFGetField(*tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(*tif, TIFFTAG_IMAGELENGTH, &height);
+    // Larger than any picture the service holds: not decoded here.
+    constexpr uint64_t kLargest = 100'000'000;
+    std::vector<uint32_t> pixels;
+    if (uint64_t(width) * height <= kLargest) pixels.resize(size_t(width) * height);
+    if (pixels.empty() || !TIFFReadRGBAImage(*tif, width, height, pixels.data(), 0)) {
+        // Not decoded here: what it holds is taken to be there.
+        traits.Transparency = true;
+        return;
+    }
+    for (uint32_t p : pixels)
+        if (TIFFGetA(p) != 255) {
+            traits.Transparency = true;
+            return;
+        }
+}
+
+// Targa: the header's pixel depth and its count of alpha bits.
+void ReadTarga(QFile &file, TFileTraits &traits)
+{
+    const QByteArray head = file.read(18);
+    if (head.size() < 18) return;
+    traits.Transparency = uint8_t(head[16]) == 32 && (uint8_t(head[17]) & 0x0F) > 0;
+}
+
+} // namespace
+
+QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
+{
+    TFileTraits traits;
+    try {
+        const QFileInfo info(fileName);
+        if (!info.isFile()) return {};
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray magic = file.peek(4);
+        const QString extension = info.suffix().toUpper();
+        if (magic.startsWith("\x89PNG")) {
+            ReadPng(fileName, file, traits);
+        } else if (magic.startsWith("II") || magic.startsWith("MM")) {
+            ReadTiff(fileName, traits);
+        } else if (extension == QLatin1String("TGA")) {
+            ReadTarga(file, traits);
+        } else if (GetGraphicClass(fileName)) {
+            // Formats of several pages (DCX).
+            TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+            traits.Pages = CreateGraphic(fileName)->GetImageCount(stream);
+        }
+    } catch (const std::exception &) {
+        // A file the kit cannot read: what it holds is not known here.
+        return {};
+    }
+    QStringList lost;
+    if (traits.Transparency) lost << QStringLiteral("its transparency");
+    if (traits.BitsPerSample > 8) lost << QStringLiteral("its %1 bits per sample").arg(traits.BitsPerSample);
+    if (traits.Pages > 1)
+        lost << (traits.Pages == 2 ? QStringLiteral("its second page") : QStringLiteral("its %1 other pages").arg(traits.Pages - 1));
+    return lost;
+}

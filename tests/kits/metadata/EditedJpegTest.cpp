@@ -1,0 +1,184 @@
+// A picture edited from a camera JPEG and encoded afresh, written with what
+// the photo held besides its picture; held against exiv2 and djpeg.
+#include "kits/metadata/EditedJpeg.h"
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "tests/support/CameraJpeg.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Metadata;
+
+namespace {
+
+QByteArray Pixels(const QString &jpeg) { return QCryptographicHash::hash(RunProgram("djpeg", {"-ppm", jpeg}).toLatin1(), QCryptographicHash::Sha256); }
+
+// A cut of the photo as another program encodes it: no metadata at all.
+QString FreshCut(const QString &photo, const QString &out, const QString &geometry)
+{
+    RunProgram("convert", {photo, "-crop", geometry, "+repage", "-strip", "-quality", "85", out});
+    return out;
+}
+
+QByteArray SegmentPayload(const QByteArray &jpeg, uint8_t marker, const QByteArray &signature)
+{
+    for (const JpegSegment &s : ScanJpegSegments(jpeg).segments)
+        if (s.marker == marker && s.payload.startsWith(signature)) return s.payload;
+    return {};
+}
+
+const QString kSizeOrThumbnail = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension";
+
+} // namespace
+
+TEST(EditedJpeg, KeepsEveryTagAndSegmentButTheSizeAndTheThumbnail)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 640, 480);
+    const QByteArray original = TestEnv::ReadFile(photo);
+    ASSERT_EQ(CameraJpeg::Tags(photo).filter("Exif.Thumbnail.JPEGInterchangeFormat ").size(), 1) << "the photo has a thumbnail";
+    RunProgram("exiv2", {"-f", "-et", photo});
+    const QByteArray thumbnail = TestEnv::ReadFile(dir + "/cam-thumb.jpg");
+    ASSERT_GT(thumbnail.size(), 500);
+    const QString cut = FreshCut(photo, dir + "/cut.jpg", "400x300+100+50");
+
+    const QString out = dir + "/out.jpg";
+    WriteEditedJpeg(original, TestEnv::ReadFile(cut), out, false);
+
+    EXPECT_EQ(CameraJpeg::TagsBut(out, kSizeOrThumbnail), CameraJpeg::TagsBut(photo, kSizeOrThumbnail));
+    EXPECT_TRUE(CameraJpeg::Tags(out).contains("Exif.Photo.PixelXDimension Long 1 400"));
+    EXPECT_TRUE(CameraJpeg::Tags(out).contains("Exif.Photo.PixelYDimension Long 1 300"));
+    EXPECT_TRUE(CameraJpeg::Tags(out).filter("Exif.Thumbnail.").isEmpty());
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.GPSInfo.GPSLatitude Rational 3 51deg 30' 0\""));
+
+    const QByteArray written = TestEnv::ReadFile(out);
+    EXPECT_EQ(written.indexOf(thumbnail.mid(20, 400)), -1) << "no trace of the old thumbnail";
+    EXPECT_LT(SegmentPayload(written, 0xE1, "Exif").size(), SegmentPayload(original, 0xE1, "Exif").size() - thumbnail.size())
+        << "the block ends before where the thumbnail lay";
+    EXPECT_EQ(SegmentPayload(written, 0xE2, "ICC_PROFILE"), SegmentPayload(original, 0xE2, "ICC_PROFILE"));
+    EXPECT_EQ(SegmentPayload(written, 0xE1, "http://ns.adobe.com/xap/1.0/"),
+              SegmentPayload(original, 0xE1, "http://ns.adobe.com/xap/1.0/"));
+    QStringList kinds = CameraJpeg::Segments(written);
+    EXPECT_EQ(kinds.filter("APP0 JFIF").size(), 1);
+    EXPECT_EQ(kinds.filter("APP1 Exif").size(), 1);
+    EXPECT_EQ(kinds.filter("COM Taken at the").size(), 1);
+    EXPECT_EQ(RunProgram("exiv2", {"-pc", out}).trimmed(), "Taken at the harbour");
+    EXPECT_EQ(Pixels(out), Pixels(cut)) << "the new picture's data, copied";
+}
+
+TEST(EditedJpeg, ATurnedPictureStandsUpright)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 320, 240, 6);
+    RunProgram("convert", {photo, "-rotate", "90", "-strip", dir + "/turned.jpg"});
+    const struct {
+        bool turned;
+        const char *orientation;
+    } cases[] = {{false, "Exif.Image.Orientation Short 1 right, top"}, {true, "Exif.Image.Orientation Short 1 top, left"}};
+    for (const auto &c : cases) {
+        const QString out = dir + QString("/out%1.jpg").arg(c.turned);
+        WriteEditedJpeg(TestEnv::ReadFile(photo), TestEnv::ReadFile(dir + "/turned.jpg"), out, c.turned);
+        EXPECT_TRUE(CameraJpeg::Tags(out).contains(c.orientation)) << CameraJpeg::Tags(out).filter("Orientation").join(' ').toStdString();
+        const QString other = kSizeOrThumbnail + "|Exif\\.Image\\.Orientation";
+        EXPECT_EQ(CameraJpeg::TagsBut(out, other), CameraJpeg::TagsBut(photo, other));
+        EXPECT_TRUE(CameraJpeg::Tags(out).contains("Exif.Photo.PixelXDimension Long 1 240"));
+    }
+}
+
+TEST(EditedJpeg, SegmentsOfTheOldEncodingAreLeftOut)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QByteArray original = TestEnv::ReadFile(CameraJpeg::Make(dir + "/cam.jpg", 160, 120));
+    original = CameraJpeg::WithSegment(original, 0xEE, QByteArray("Adobe\0\x64\0\0\0\0\x01", 12));
+    original = CameraJpeg::WithSegment(original, 0xE2, QByteArray("MPF\0MM\0*\0\0\0\x08", 12));
+    original = CameraJpeg::WithSegment(original, 0xE0, QByteArray("JFXX\0\x13", 6) + QByteArray(30, '\x7F'));
+    const QString cut = FreshCut(dir + "/cam.jpg", dir + "/cut.jpg", "80x60+0+0");
+    const QString out = dir + "/out.jpg";
+    WriteEditedJpeg(original, TestEnv::ReadFile(cut), out, false);
+    const QStringList kinds = CameraJpeg::Segments(TestEnv::ReadFile(out));
+    EXPECT_TRUE(kinds.filter("Adobe").isEmpty()) << kinds.join(" | ").toStdString();
+    EXPECT_TRUE(kinds.filter("MPF").isEmpty()) << kinds.join(" | ").toStdString();
+    EXPECT_TRUE(kinds.filter("JFXX").isEmpty()) << kinds.join(" | ").toStdString();
+    EXPECT_EQ(kinds.filter("ICC_PROFILE").size(), 1);
+    EXPECT_EQ(RunProgram("djpeg", {"-ppm", "-outfile", dir + "/out.ppm", out}), QString());
+}
+
+TEST(EditedJpeg, AnOriginalThatIsNoJpegAddsNothing)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "40x30", "xc:teal", dir + "/a.png"});
+    RunProgram("convert", {"-size", "40x30", "xc:teal", "-strip", dir + "/new.jpg"});
+    const QByteArray fresh = TestEnv::ReadFile(dir + "/new.jpg");
+    WriteEditedJpeg(TestEnv::ReadFile(dir + "/a.png"), fresh, dir + "/out.jpg", true);
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/out.jpg"), fresh);
+    // What is not a JPEG is refused, and nothing is written.
+    EXPECT_THROW(WriteEditedJpeg(fresh, QByteArray("not a picture"), dir + "/none.jpg", false), Exception);
+    EXPECT_FALSE(QFile::exists(dir + "/none.jpg"));
+}
+
+TEST(EditedJpeg, TheIptcWriterLeavesAnUneditedExifBlockAsItWas)
+{
+    // The EXIF block says 999 x 777 for a 160 x 120 picture: saving the IPTC
+    // fields writes those fields, nothing of the EXIF block.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 160, 120);
+    RunProgram("exiv2", {"-M", "set Exif.Photo.PixelXDimension 999", "-M", "set Exif.Photo.PixelYDimension 777", photo});
+    const QByteArray exifBefore = SegmentPayload(TestEnv::ReadFile(photo), 0xE1, "Exif");
+    TimgData data(BuildAll);
+    ASSERT_TRUE(data.ReadFile(photo));
+    data.IptcObj->AddTag("City", "Shelbyville");
+    data.IptcObj->WriteIptcFile(photo, photo);
+    EXPECT_EQ(SegmentPayload(TestEnv::ReadFile(photo), 0xE1, "Exif"), exifBefore);
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Iptc.Application2.City String 11 Shelbyville"));
+
+    // An edited block is written, with the picture's true size.
+    TimgData again(BuildAll);
+    ASSERT_TRUE(again.ReadFile(photo));
+    again.ExifObj->SetOrientation(3);
+    again.WriteJpeg(TestEnv::ReadFile(photo), photo, true);
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.Image.Orientation Short 1 bottom, right"));
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.Photo.PixelXDimension Long 1 160"));
+}
+
+TEST(EditedJpeg, AFileChangedSinceItWasReadIsNoticed)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 160, 120);
+    const QByteArray bytes = TestEnv::ReadFile(photo);
+    const QString other = CameraJpeg::Make(dir + "/other.jpg", 160, 120);
+    RunProgram("exiv2", {"-M", "set Exif.Image.Make OtherMaker", other});
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, false},
+        {"another photo copied over it", [&] { QFile::remove(photo); QFile::copy(other, photo); }, true},
+        {"one byte changed, same size and time",
+         [&] {
+             const QDateTime time = QFileInfo(photo).lastModified();
+             QByteArray changed = bytes;
+             changed[30] = char(changed[30] ^ 1);
+             QFile file(photo);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(changed);
+             file.setFileTime(time, QFileDevice::FileModificationTime);
+         },
+         true},
+        {"removed", [&] { QFile::remove(photo); }, true},
+    };
+    for (const Case &c : cases) {
+        TestEnv::WriteFile(photo, bytes);
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(photo));
+        c.change();
+        EXPECT_EQ(data.ChangedSinceRead(), c.changed) << c.what;
+    }
+}
