@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -357,7 +358,14 @@ void TOptionsForm::UpdateFromActionsButtonClick()
 
 TOptionsForm &GetOptionsForm()
 {
-    if (!Instance()) Instance() = std::make_unique<TOptionsForm>();
+    if (!Instance()) {
+        Instance() = std::make_unique<TOptionsForm>();
+        // A form still alive when the application ends goes with it, while its
+        // labels can still give their shortcuts back: after it, a buddy's
+        // shortcut would be released into a map that is gone.
+        static const bool freedAtTheEnd = (qAddPostRoutine(FreeOptionsForm), true);
+        (void)freedAtTheEnd;
+    }
     return *Instance();
 }
 

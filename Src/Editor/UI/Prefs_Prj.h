@@ -125,7 +125,8 @@ private:
 };
 
 // The single instance, made on first use (before any window reads it) and
-// freed by FreeOptionsForm when the program ends.
+// freed by FreeOptionsForm when the program ends, at the latest when the
+// application object goes.
 TOptionsForm &GetOptionsForm();
 bool OptionsFormExists();
 void FreeOptionsForm();
