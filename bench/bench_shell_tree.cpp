@@ -1,12 +1,18 @@
 // bench-libs: kits_shell platform_system platform_base Qt6::Widgets
 // Filling and refreshing a shell tree node of 2,000 subfolders against a
-// plain listing of the same folder with one stat per entry, in the same run.
+// plain listing of the same folder with one stat per entry, in the same run;
+// and entering a folder beside 100 sibling folders of 1,000 files each (no
+// subfolders), as the editor's Files tab does: enter_ms is the tree's own
+// part on the user-interface thread (goal 50), arrows_settled_ms until the
+// subfolder thread has settled every expand arrow after it.
 #include "kits/shell/USkShellControls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <dirent.h>
@@ -63,10 +69,60 @@ void TreeFillAndRefresh(benchmark::State &state, bool refresh)
     }
     state.counters["x_plain"] = plain > 0 ? ours / plain : 0;
 }
+// base/big/folder000 ... folder099 (1,000 files each) and base/big/photos.
+QString BigSiblings()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString big = dir.path() + QStringLiteral("/big");
+        QDir().mkpath(big + QStringLiteral("/photos"));
+        for (int i = 0; i < 100; ++i) {
+            const QString folder = big + QStringLiteral("/folder%1").arg(i, 3, 10, QLatin1Char('0'));
+            QDir().mkpath(folder);
+            for (int f = 0; f < 1000; ++f) QFile(folder + QStringLiteral("/photo_%1.jpg").arg(f, 4, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+void TreeEnterBesideBigFolders(benchmark::State &state)
+{
+    TSkShellTree tree;
+    tree.resize(300, 600);
+    TSkShellLocator base;
+    base.SetPath(BigSiblings());
+    tree.SetBaseFolder(base);
+    const QString target = BigSiblings() + QStringLiteral("/big/photos");
+    double enter = 0, settled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.FillTree();
+        QApplication::processEvents();
+        // Entering the folder starts with every folder's children unknown.
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        tree.SetSelectedPath(target);
+        enter += clock.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        while (tree.SubfolderQuestions() > 0 && clock.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        settled += clock.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+        if (tree.GetSelectedPath() != target) state.SkipWithError("the folder was not selected");
+    }
+    const double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["enter_ms"] = enter / n;
+    state.counters["enter_to_goal"] = enter / n / 50.0;
+    state.counters["arrows_settled_ms"] = settled / n;
+}
+
 void TreeFill(benchmark::State &state) { TreeFillAndRefresh(state, false); }
 void TreeRefresh(benchmark::State &state) { TreeFillAndRefresh(state, true); }
 BENCHMARK(TreeFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(TreeRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeEnterBesideBigFolders)->Unit(benchmark::kMillisecond)->Iterations(10);
 }
 
 int main(int argc, char **argv)

@@ -210,6 +210,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         TFastMemIniFile &ini = file.emplace(fileName);
         m_properties->LoadFromIni(ini, -1, -1);
         const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
+        if (MediaFileChecks *checks = MediaFileChecks::Current()) checks->Expect(count);
         // Every node needs its section, so a count beyond the file ends at the
         // first section missing.
         for (int i = 0; i < count; ++i) {

@@ -23,7 +23,11 @@
 namespace {
 constexpr int kImagesRole = Qt::UserRole + 2;   // true once the icons are set
 constexpr int kOverlayRole = Qt::UserRole + 3;  // 0 shared, 1 shortcut
-constexpr uint32_t kAddMask = 0xF20B0000u;
+constexpr int kListedRole = Qt::UserRole + 4;   // true once the node's folder was listed into it
+constexpr int kQuestionRole = Qt::UserRole + 5; // its last subfolder question (none: its arrow is not asked)
+// Whether a folder holds subfolders is asked off the user-interface thread:
+// a folder without any is read whole to find out.
+constexpr uint32_t kAddMask = 0xF20B0000u & ~SFGAO_HASSUBFOLDER;
 
 // Another control's device refresh is running.
 int g_deviceRefreshes = 0;
@@ -53,7 +57,7 @@ private:
 };
 
 TSkCustomShellTree::TSkCustomShellTree(QWidget *parent)
-    : TSkCustomTreeView(parent), m_view(this, [this] { Refresh(); })
+    : TSkCustomTreeView(parent), m_view(this, [this] { Refresh(); }), m_subfolders(this, SKM_SUBFOLDERS)
 {
     setRootIsDecorated(true);
     setItemDelegate(new TSkShellTreeDelegate(this, itemDelegate()));
@@ -94,6 +98,7 @@ void TSkCustomShellTree::DeleteNode(QTreeWidgetItem *node)
     if (node == m_dropHighlight) m_dropHighlight = nullptr;
     if (node == m_pressNode) m_pressNode = nullptr;
     if (node == m_editNode) m_editNode = nullptr;
+    if (const uint64_t asked = node->data(0, kQuestionRole).toULongLong()) m_asked.remove(asked);
     SetShTreeData(node, nullptr);
     delete data;
 }
@@ -173,6 +178,7 @@ void TSkCustomShellTree::FillTree()
         setCurrentItem(nullptr);
         ClearNodes();
     }
+    m_subfolders.DropQueued();
     const TItemIdList base = m_base.GetPidl();
     PShellFolder folder = ShellNamespace::Instance().Desktop();
     if (!base.IsNil() && !base.IsEmpty()) {
@@ -223,6 +229,7 @@ void TSkCustomShellTree::FillNode(const PShellFolder &folder, QTreeWidgetItem *n
     HRESULT hr;
     for (TItemIdList item; (hr = items->Next(item)) == S_OK;)
         if (AddItem(folder, parentAbs, item, node)) ++added;
+    node->setData(0, kListedRole, true);
     node->setChildIndicatorPolicy(added ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
     if (hr != S_FALSE) {
         if (hr == E_FAIL) return;
@@ -244,12 +251,14 @@ bool TSkCustomShellTree::AddItem(const PShellFolder &folder, const TItemIdList &
     if (!allow) return false;
     auto *child = new TSkShTreeNode(node);
     child->setText(0, DisplayName(folder, relative, 1));
-    const bool isFolder = attributes & SFGAO_FOLDER, subfolders = attributes & SFGAO_HASSUBFOLDER;
-    const bool expandable = Has(ptstoIncludeNonFolders) ? (isFolder || subfolders) : (isFolder && subfolders);
-    child->setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
+    // With files shown a folder always opens; else a folder's arrow shows
+    // until the subfolder thread answers.
+    const bool isFolder = attributes & SFGAO_FOLDER;
+    child->setChildIndicatorPolicy(isFolder ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
     if (const int overlay = SkOverlayIcons::OverlayOf(attributes); overlay >= 0) child->setData(0, kOverlayRole, overlay);
     if (attributes & SFGAO_GHOSTED) child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     SetShTreeData(child, new TSkShTreeData(this, NodeData(node), relative));
+    if (isFolder && !Has(ptstoIncludeNonFolders)) AskSubfolders(child, parentAbs + relative);
     if (OnInsertItem) OnInsertItem(*this, child);
     m_lastInserted = child;
     return true;
@@ -264,7 +273,25 @@ void TSkCustomShellTree::SortChildren(QTreeWidgetItem *node)
 
 bool TSkCustomShellTree::ChildrenKnown(QTreeWidgetItem *node) const
 {
-    return node->childCount() > 0 || node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator;
+    return node->childCount() > 0 || node->data(0, kListedRole).toBool();
+}
+
+void TSkCustomShellTree::AskSubfolders(QTreeWidgetItem *node, const TItemIdList &absolute)
+{
+    if (const uint64_t old = node->data(0, kQuestionRole).toULongLong()) m_asked.remove(old);
+    const uint64_t id = ++m_lastQuestion;
+    node->setData(0, kQuestionRole, QVariant::fromValue<qulonglong>(id));
+    m_asked.insert(id, node);
+    m_subfolders.Ask(id, absolute, ShellNamespace::Instance());
+}
+
+void TSkCustomShellTree::SubfoldersAnswered(uint64_t id, bool has)
+{
+    // A node gone or asked again drops the answer; a listing answered for it.
+    QTreeWidgetItem *node = m_asked.take(id);
+    if (!node || ChildrenKnown(node)) return;
+    const auto policy = has ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator;
+    if (node->childIndicatorPolicy() != policy) node->setChildIndicatorPolicy(policy);
 }
 
 void TSkCustomShellTree::ExpandNode(QTreeWidgetItem *node)
@@ -421,7 +448,9 @@ void TSkCustomShellTree::RefreshNode(QTreeWidgetItem *node, QTreeWidgetItem *&re
 {
     TSkShTreeData *data = NodeData(node);
     if (!data) return;
-    if (ChildrenKnown(node)) {
+    // Listed folders are listed again, and the selected one, where the user
+    // looks for what is new; the others' arrows are settled again.
+    if (ChildrenKnown(node) || node == currentItem()) {
         const PShellFolder folder = data->Folder();
         std::unique_ptr<IEnumIdList> items;
         uint32_t flags = SHCONTF_FOLDERS;
@@ -466,9 +495,12 @@ void TSkCustomShellTree::RefreshNode(QTreeWidgetItem *node, QTreeWidgetItem *&re
             for (size_t j = 0; j < b.size(); ++j)
                 if (!keptB[j] && AddItem(folder, data->AbsoluteIdList(), b[j], node)) ++added;
             if (added) SortChildren(node);
+            node->setData(0, kListedRole, true);
             if (node->childCount() == 0) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
             else node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         }
+    } else if (node->data(0, kQuestionRole).isValid()) {
+        AskSubfolders(node, data->AbsoluteIdList());
     }
     for (int i = 0; i < node->childCount(); ++i) RefreshNode(node->child(i), remembered);
 }
@@ -543,6 +575,12 @@ void TSkCustomShellTree::FinishEdit(QTreeWidgetItem *node, const QString &edited
         };
         reset(node);
         data->SetRelative(renamed);
+        // Questions asked under the old name would find nothing there.
+        std::function<void(QTreeWidgetItem *)> askAgain = [&](QTreeWidgetItem *n) {
+            if (!ChildrenKnown(n) && n->data(0, kQuestionRole).isValid()) AskSubfolders(n, NodeData(n)->AbsoluteIdList());
+            for (int i = 0; i < n->childCount(); ++i) askAgain(n->child(i));
+        };
+        askAgain(node);
         node->setText(0, DisplayName(parent, renamed, 1));
         node->setData(0, kImagesRole, false);
         // The current folder (the node or a place below it) follows the new name.
@@ -577,6 +615,7 @@ bool TSkCustomShellTree::CreateNewFolder()
     QTreeWidgetItem *node = currentItem();
     if (!node) return true;
     if (!ChildrenKnown(node) || node->childCount() == 0) {
+        node->setData(0, kListedRole, false);
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         for (QTreeWidgetItem *c : node->takeChildren()) {
             DeleteNode(c);
@@ -676,6 +715,7 @@ bool TSkCustomShellTree::HandleMessage(TMessage &message)
         if (topLevelItemCount() == 0) FillTree();
         return true;
     case SKM_FOLDERCHANGED: m_view.FolderChanged(hasFocus()); return true;
+    case SKM_SUBFOLDERS: SubfoldersAnswered(uint64_t(message.WParam), message.LParam != 0); return true;
     default: return false;
     }
 }

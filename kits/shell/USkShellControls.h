@@ -12,9 +12,11 @@
 #include "kits/shell/SkShTreeData.h"
 #include "kits/shell/SkShellLocator.h"
 #include "kits/shell/SkShellViewHelper.h"
+#include "kits/shell/SkSubfolderProbe.h"
 #include "kits/shell/USkTreeList.h"
 #include "platform/ui/Messages.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -122,6 +124,10 @@ public:
     // the path down to it take the first of the 63 watches, then the other
     // folders that show subfolders, open ones first.
     const QStringList &WatchedFolders() const { return m_view.Watched(); }
+    // Folders whose expand arrow waits for the subfolder thread's answer:
+    // until it comes the arrow shows; a folder found to have no subfolders
+    // loses it.
+    int SubfolderQuestions() const { return int(m_asked.size()); }
     // The node highlighted as the drop's place (none outside a drag).
     QTreeWidgetItem *DropHighlight() const { return m_dropHighlight; }
 
@@ -175,7 +181,12 @@ private:
     bool AddItem(const PShellFolder &folder, const TItemIdList &parentAbs, const TItemIdList &relative, QTreeWidgetItem *node);
     void SortChildren(QTreeWidgetItem *node);
     void RefreshNode(QTreeWidgetItem *node, QTreeWidgetItem *&remembered);
+    // The node's children are in the tree: it was listed, or shows some.
     bool ChildrenKnown(QTreeWidgetItem *node) const;
+    // Shows the node's arrow until the subfolder thread settles it; a
+    // question asked before for the node is forgotten.
+    void AskSubfolders(QTreeWidgetItem *node, const TItemIdList &absolute);
+    void SubfoldersAnswered(uint64_t id, bool has);
     void ExpandNode(QTreeWidgetItem *node);
     void Change(QTreeWidgetItem *node);
     void Deliver(QTreeWidgetItem *node);
@@ -215,6 +226,10 @@ private:
     QPoint m_lastDragPoint, m_hoverPoint;
     qint64 m_lastScrollMs = 0, m_hoverSinceMs = 0;
     QTimer m_dragTimer;
+    // Expand arrows being settled: the question's id to its node.
+    QHash<uint64_t, QTreeWidgetItem *> m_asked;
+    uint64_t m_lastQuestion = 0;
+    TSkSubfolderProbe m_subfolders;
 };
 
 class TSkShellTree : public TSkCustomShellTree {

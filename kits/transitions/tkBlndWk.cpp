@@ -176,27 +176,48 @@ void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
 // two pictures in and one out.
 using V8 = uint32_t __attribute__((vector_size(32)));
 
+// A frame larger than this many words is written past the caches, as a large
+// memcpy writes: a store that goes through the cache first reads the line it
+// fills, and a full-HD frame does not stay in the cache anyway.
+constexpr size_t kStreamWords = size_t(1) << 19;
+
+template <Kind kind, int level>
+__attribute__((target("avx2"))) PV_BLEND_INLINE void MixEight(const uint32_t *n, const uint32_t *o, uint32_t *d, bool stream)
+{
+    V8 N, O;
+    std::memcpy(&N, n, sizeof N);
+    std::memcpy(&O, o, sizeof O);
+    const V8 differ = (V8)(N != O);
+    const int which = _mm256_movemask_ps((__m256)differ);
+    if (which == 0) return;
+    V8 v;
+    Mixed<kind, level>(N, O, v);
+    if (which != 0xFF) {
+        V8 D;
+        std::memcpy(&D, d, sizeof D);
+        v = (v & differ) | (D & ~differ);
+    }
+    if (stream) _mm256_stream_si256(reinterpret_cast<__m256i *>(d), (__m256i)v);
+    else std::memcpy(d, &v, sizeof v);
+}
+
 template <Kind kind, int level>
 __attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
 {
     size_t i = 0;
+    // Streaming stores need whole aligned lines of 32 bytes: the words before
+    // the first one go the ordinary way.
+    const bool stream = count >= kStreamWords;
+    if (stream)
+        for (; i < count && reinterpret_cast<uintptr_t>(d + i) % 32 != 0; ++i)
+            if (n[i] != o[i]) {
+                uint32_t v; // the destination may be one of the sources
+                Mixed<kind, level>(n[i], o[i], v);
+                d[i] = v;
+            }
 #pragma GCC unroll 2
-    for (; i + 8 <= count; i += 8) {
-        V8 N, O;
-        std::memcpy(&N, n + i, sizeof N);
-        std::memcpy(&O, o + i, sizeof O);
-        const V8 differ = (V8)(N != O);
-        const int which = _mm256_movemask_ps((__m256)differ);
-        if (which == 0) continue;
-        V8 v;
-        Mixed<kind, level>(N, O, v);
-        if (which != 0xFF) {
-            V8 D;
-            std::memcpy(&D, d + i, sizeof D);
-            v = (v & differ) | (D & ~differ);
-        }
-        std::memcpy(d + i, &v, sizeof v);
-    }
+    for (; i + 8 <= count; i += 8) MixEight<kind, level>(n + i, o + i, d + i, stream);
+    if (stream) _mm_sfence();
     for (; i < count; ++i)
         if (n[i] != o[i]) {
             uint32_t v; // the destination may be one of the sources

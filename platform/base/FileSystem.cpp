@@ -256,6 +256,7 @@ int EntryStatus(const QString &path, TEntryStatus &status)
     struct stat st {};
     if (::stat(NativeNames::Encode(path).constData(), &st) != 0) return errno;
     status.Folder = S_ISDIR(st.st_mode);
+    status.Regular = S_ISREG(st.st_mode);
     status.Size = qint64(st.st_size);
     status.Modified = qint64(st.st_mtim.tv_sec);
     status.StatusChanged = qint64(st.st_ctim.tv_sec);

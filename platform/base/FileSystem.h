@@ -68,6 +68,7 @@ bool RegularFileNames(const QString &folder, QSet<QString> &names);
 // errno values (0 for none), for callers that report them their own way.
 struct TEntryStatus {
     bool Folder = false;
+    bool Regular = false; // a plain file: no folder, device, pipe or socket
     qint64 Size = 0;
     qint64 Modified = 0;      // seconds since the epoch: the contents' last change
     qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change

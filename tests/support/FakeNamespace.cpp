@@ -119,7 +119,9 @@ public:
         for (const TItemIdList &item : items) {
             QString path;
             if (!Resolve(item, path) || path.isEmpty()) return E_INVALIDARG;
+            const bool subfolders = mask & SFGAO_HASSUBFOLDER;
             mask &= Attributes(path);
+            if (subfolders && m_ns.OnSubfolderQuestion) m_ns.OnSubfolderQuestion(path);
         }
         return S_OK;
     }
@@ -217,6 +219,7 @@ FakeNamespace::FakeNamespace(const QStringList &rows)
 
 void FakeNamespace::Add(const QString &row)
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     const bool folder = row.endsWith('/');
     const QString path = folder ? row.chopped(1) : row;
     if (path.isEmpty() || Exists(path)) return;
@@ -226,11 +229,13 @@ void FakeNamespace::Add(const QString &row)
 
 void FakeNamespace::Remove(const QString &path)
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     std::erase_if(m_rows, [&](const auto &r) { return r.first == path || r.first.startsWith(path + '/'); });
 }
 
 void FakeNamespace::Rename(const QString &from, const QString &toName)
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     const QString to = Join(ParentOf(from), toName);
     for (auto &r : m_rows) {
         if (r.first == from) r.first = to;
@@ -240,17 +245,20 @@ void FakeNamespace::Rename(const QString &from, const QString &toName)
 
 bool FakeNamespace::Exists(const QString &path) const
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     return path.isEmpty() || std::any_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.first == path; });
 }
 
 bool FakeNamespace::IsFolder(const QString &path) const
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     return path.isEmpty() ||
            std::any_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.first == path && r.second; });
 }
 
 QStringList FakeNamespace::Children(const QString &folder) const
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     QStringList out;
     for (const auto &r : m_rows)
         if (ParentOf(r.first) == folder) out << r.first;
@@ -259,6 +267,7 @@ QStringList FakeNamespace::Children(const QString &folder) const
 
 TItemIdList FakeNamespace::ListOf(const QString &path) const
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     if (!Exists(path)) return {};
     TItemIdList list = TItemIdList::Empty();
     QString prefix;
@@ -272,6 +281,7 @@ TItemIdList FakeNamespace::ListOf(const QString &path) const
 
 bool FakeNamespace::PathOf(const TItemIdList &list, QString &path) const
 {
+    std::lock_guard<std::recursive_mutex> guard(*m_lock);
     if (list.IsNil()) return false;
     path.clear();
     for (int i = 0; i < list.Count(); ++i) path = Join(path, QString::fromUtf8(list.Name(i)));

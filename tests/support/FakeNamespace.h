@@ -4,14 +4,17 @@
 // under a control (Add, Remove, Rename) and watches (how often each folder
 // was enumerated, which commands ran). Items are named by their row's last
 // part; the desktop parses row paths ("Pictures/a.jpg") and, with a
-// file-system root, the paths of the rows below it.
+// file-system root, the paths of the rows below it. The table may be read
+// from another thread (a control's worker) while the test changes it.
 #include "platform/system/ShellFolder.h"
 #include "platform/system/ShellNamespace.h"
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class FakeNamespace : public IShellNamespace {
 public:
@@ -40,11 +43,31 @@ public:
     void SetSpecial(int csidl, const QString &path) { m_specials[csidl] = path; }
     // Rows are file-system items below this folder (their parsing names are
     // paths in it); without a root no row is.
-    void SetFileSystemRoot(const QString &dir) { m_root = dir; }
-    QString FileSystemRoot() const { return m_root; }
+    void SetFileSystemRoot(const QString &dir)
+    {
+        std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        m_root = dir;
+    }
+    QString FileSystemRoot() const
+    {
+        std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        return m_root;
+    }
     // A folder row outside the file system even with a root (as Computer is).
-    void SetVirtual(const QString &path) { m_virtual << path; }
-    bool IsVirtual(const QString &path) const { return m_virtual.contains(path); }
+    void SetVirtual(const QString &path)
+    {
+        std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        m_virtual << path;
+    }
+    bool IsVirtual(const QString &path) const
+    {
+        std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        return m_virtual.contains(path);
+    }
+    // Called with the row path whenever a folder was asked whether an item
+    // holds subfolders (SFGAO_HASSUBFOLDER), on the asking thread, after the
+    // answer was found and before it is returned; set it before a control asks.
+    std::function<void(const QString &path)> OnSubfolderQuestion;
     // A folder's own detail columns; item texts are "HEADING:NAME".
     void SetColumns(const QString &folder, const QList<TColumn> &columns) { m_columns[folder] = columns; }
     QList<TColumn> Columns(const QString &folder) const { return m_columns.value(folder); }
@@ -61,6 +84,8 @@ public:
                       QStringLiteral("paste"), QStringLiteral("rename"), QStringLiteral("delete")};
 
 private:
+    // The rows, the root and the virtual rows (held apart so the table moves).
+    std::unique_ptr<std::recursive_mutex> m_lock = std::make_unique<std::recursive_mutex>();
     std::vector<std::pair<QString, bool>> m_rows; // path, folder; in table order
     std::map<int, QString> m_specials;
     QString m_root;

@@ -3,23 +3,50 @@
 # display itself (-displayfd), so that screen tests running side by side never
 # race for the same one. Without Xvfb the test is skipped (exit 77); listing
 # the tests needs no screen.
+#
+# A screen that ends under the test (the server crashed or was killed by
+# something else on the machine) is no finding about the program: the server's
+# log is shown and the test runs once more on a new screen.
+. "${0%/*}/jobs.sh"
 if ! command -v Xvfb >/dev/null 2>&1; then
   [ "${2:-}" = "--gtest_list_tests" ] && exec "$@"
   exit 77
 fi
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-server=$!
-tries=0
-while [ ! -s "$dir/display" ]; do
-  if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 300 ]; then
-    echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2
-    kill "$server" 2>/dev/null; rm -rf "$dir"
-    exit 1
-  fi
-  tries=$((tries + 1)); sleep 0.1
+trap 'stop_jobs "$server"; rm -rf "$dir"' EXIT
+server=
+
+start_server() {
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  server=$!
+  tries=0
+  while [ ! -s "$dir/display" ]; do
+    if ! own_job "$server" || [ "$tries" -ge 300 ]; then
+      echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2
+      exit 1
+    fi
+    tries=$((tries + 1)); sleep 0.1
+  done
+  display=:$(cat "$dir/display")
+}
+
+stop_server() {
+  stop_jobs "$server"
+  wait "$server" 2>/dev/null
+  server=
+}
+
+for attempt in 1 2; do
+  start_server
+  DISPLAY=$display QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@"
+  rc=$?
+  own_job "$server" && break
+  echo "on-xvfb: the X server of display $display ended during the test (exit $rc); its log:" >&2
+  cat "$dir/xvfb.log" >&2
+  server=
+  [ "$rc" -eq 0 ] || [ "$rc" -eq 77 ] && break
+  [ "$attempt" -eq 1 ] && echo "on-xvfb: running the test again on a new screen" >&2
 done
-DISPLAY=:$(cat "$dir/display") QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@"
-rc=$?
-kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"
+stop_server
 exit $rc

@@ -22,9 +22,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 // A linked list that records the folders it was told to show.
@@ -82,6 +88,63 @@ QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
         if (node->child(i)->text(0) == text) return node->child(i);
     return nullptr;
 }
+
+// Waits until the tree's subfolder thread has answered for every arrow.
+bool ArrowsSettled(TSkCustomShellTree &tree)
+{
+    return QTest::qWaitFor([&] { return tree.SubfolderQuestions() == 0; }, TestEnv::kHangMs);
+}
+
+bool ShowsArrow(QTreeWidgetItem *node) { return node && node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator; }
+
+// Holds the answers of chosen folders (row paths) on the asking thread until
+// let go, and counts the questions the user-interface thread asked itself.
+// Its state lives as long as the namespace's hook, which outlives the tree.
+class SubfolderGate {
+public:
+    explicit SubfolderGate(FakeNamespace &ns) : m_state(std::make_shared<TState>())
+    {
+        ns.OnSubfolderQuestion = [state = m_state](const QString &path) {
+            if (QThread::currentThread() == qApp->thread()) ++state->UiQuestions;
+            std::unique_lock<std::mutex> guard(state->Lock);
+            if (!state->Held.contains(path)) return;
+            ++state->Waiting;
+            state->Changed.notify_all();
+            // Bounded so that a mistake hangs nothing for good.
+            state->Changed.wait_for(guard, std::chrono::milliseconds(TestEnv::kHangMs), [&] { return !state->Held.contains(path); });
+            --state->Waiting;
+        };
+    }
+    ~SubfolderGate() { LetGo(); }
+    void Hold(const QString &path)
+    {
+        std::lock_guard<std::mutex> guard(m_state->Lock);
+        m_state->Held << path;
+    }
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> guard(m_state->Lock);
+        m_state->Held.clear();
+        m_state->Changed.notify_all();
+    }
+    // Until an answer is held.
+    bool WaitHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_state->Lock);
+        return m_state->Changed.wait_for(guard, std::chrono::milliseconds(TestEnv::kHangMs), [&] { return m_state->Waiting > 0; });
+    }
+    int UiQuestions() const { return m_state->UiQuestions; }
+
+private:
+    struct TState {
+        std::atomic<int> UiQuestions{0};
+        std::mutex Lock;
+        std::condition_variable Changed;
+        QStringList Held;
+        int Waiting = 0;
+    };
+    std::shared_ptr<TState> m_state;
+};
 }
 
 class ShellTreeTest : public ::testing::Test {
@@ -130,10 +193,14 @@ TEST_F(ShellTreeTest, NodesFillOnlyWhenOpened)
     EXPECT_EQ(m_ns.Enumerations(""), 1);
     EXPECT_EQ(m_ns.Enumerations("A"), 0);
     QTreeWidgetItem *a = Child(root, "A");
+    // Every folder shows an arrow until the subfolder thread has answered.
+    EXPECT_TRUE(ShowsArrow(a) && ShowsArrow(Child(root, "D")) && ShowsArrow(Child(root, "E")));
+    ASSERT_TRUE(ArrowsSettled(m_tree));
     EXPECT_EQ(a->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_EQ(Child(root, "D")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
     // A folder with files only has nothing to open.
     EXPECT_EQ(Child(root, "E")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    EXPECT_EQ(m_ns.Enumerations("D"), 0) << "an arrow settles without listing the folder into the tree";
     a->setExpanded(true);
     EXPECT_EQ(m_ns.Enumerations("A"), 1);
     EXPECT_EQ(Texts(a), QStringList{"B"});
@@ -145,9 +212,67 @@ TEST_F(ShellTreeTest, NodesFillOnlyWhenOpened)
     // With files included, a folder without subfolders opens too.
     m_tree.SetOptions(m_tree.Options() | Opt(ptstoIncludeNonFolders));
     m_tree.FillTree();
+    EXPECT_EQ(m_tree.SubfolderQuestions(), 0) << "with files shown every folder opens: nothing to ask";
     EXPECT_EQ(Child(m_tree.RootNode(), "E")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     Child(m_tree.RootNode(), "E")->setExpanded(true);
     EXPECT_EQ(Texts(Child(m_tree.RootNode(), "E")), QStringList{"only.jpg"});
+}
+
+TEST_F(ShellTreeTest, AFolderSlowToAnswerHoldsUpNeitherTheTreeNorTheOthersAnswersStayRight)
+{
+    SubfolderGate gate(m_ns);
+    m_ns.Add("Huge/");
+    m_ns.Add("Huge/inner/");
+    gate.Hold("Huge");
+    m_tree.FillTree();
+    ASSERT_TRUE(gate.WaitHeld());
+    // The tree goes on while the answer is held: a path is selected through
+    // its folders, a folder opens, a refresh runs.
+    m_tree.SetSelectedPath("::A/B/C");
+    EXPECT_EQ(Current(), "A/B/C");
+    Node("A/B")->setExpanded(true);
+    EXPECT_EQ(Texts(Node("A/B")), QStringList{"C"});
+    m_tree.Refresh();
+    EXPECT_EQ(Texts(m_tree.RootNode()), (QStringList{"A", "D", "E", "Huge"}));
+    EXPECT_TRUE(ShowsArrow(Node("Huge")));
+    gate.LetGo();
+    ASSERT_TRUE(ArrowsSettled(m_tree));
+    EXPECT_TRUE(ShowsArrow(Node("Huge")));
+    EXPECT_FALSE(ShowsArrow(Node("D")));
+    EXPECT_FALSE(ShowsArrow(Node("A/B/C")));
+    EXPECT_EQ(gate.UiQuestions(), 0) << "the user-interface thread asked for subfolders";
+}
+
+TEST_F(ShellTreeTest, AnAnswerForANodeListedOrGoneMeanwhileIsDropped)
+{
+    SubfolderGate gate(m_ns);
+    m_ns.Add("G/");
+    m_ns.Add("G/sub/");
+    // G's answer ("has subfolders") is found and held; then G loses its
+    // subfolder and is opened: listed, nothing in it.
+    gate.Hold("G");
+    m_tree.FillTree();
+    ASSERT_TRUE(gate.WaitHeld());
+    m_ns.Remove("G/sub");
+    m_tree.Refresh();
+    Node("G")->setExpanded(true);
+    EXPECT_EQ(Texts(Node("G")), QStringList{});
+    EXPECT_FALSE(ShowsArrow(Node("G")));
+    gate.LetGo();
+    ASSERT_TRUE(ArrowsSettled(m_tree));
+    EXPECT_FALSE(ShowsArrow(Node("G"))) << "an old answer brought the arrow back";
+
+    // D is asked again and its answer held; D goes before the answer comes.
+    m_ns.Add("D/sub/");
+    gate.Hold("D");
+    m_tree.Refresh();
+    ASSERT_TRUE(gate.WaitHeld());
+    m_ns.Remove("D");
+    m_tree.Refresh();
+    ASSERT_FALSE(Node("D"));
+    gate.LetGo();
+    ASSERT_TRUE(ArrowsSettled(m_tree));
+    EXPECT_EQ(Texts(m_tree.RootNode()), (QStringList{"A", "E", "G"}));
 }
 
 TEST_F(ShellTreeTest, PathsSelectTheirNodesAndUnknownOnesTheDesktop)
@@ -694,4 +819,39 @@ TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
     // A folder made in the selected folder does reach it.
     QDir().mkdir(m_home + "/a/sub2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, 15000));
+}
+
+TEST_F(ShellTreeWatchTest, ArrowsSettleOnTheDiskAndFollowAnotherProgramsChanges)
+{
+    // Beside the selected folder: folders with and without subfolders, one
+    // with many files and no subfolder, a hidden one, a link to a folder, one
+    // the user may not read.
+    for (const char *dir : {"sel", "full/sub", "empty", ".hidden/sub", "locked/sub", "many"}) QDir().mkpath(m_home + '/' + dir);
+    for (int i = 0; i < 300; ++i) TestEnv::WriteFile(m_home + QStringLiteral("/many/f%1.txt").arg(i), "x");
+    ASSERT_TRUE(QFile::link(m_home + "/full", m_home + "/link"));
+    ASSERT_TRUE(QFile::setPermissions(m_home + "/locked", QFileDevice::Permissions()));
+    const auto unlock = qScopeGuard([&] { QFile::setPermissions(m_home + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    // Whether this user reads the folder anyway (as the superuser does).
+    const bool lockedReadable = QDir(m_home + "/locked").entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains("sub");
+    Show(m_home + "/sel");
+    for (const char *name : {"full", "empty", ".hidden", "locked", "many", "link"}) EXPECT_TRUE(ShowsArrow(Node(name))) << name;
+    ASSERT_TRUE(ArrowsSettled(*m_tree));
+    const auto expect = [&](const QStringList &with, const QStringList &without) {
+        for (const QString &name : with) EXPECT_TRUE(ShowsArrow(Node(name))) << name.toStdString();
+        for (const QString &name : without) EXPECT_FALSE(ShowsArrow(Node(name))) << name.toStdString();
+    };
+    expect({"full", ".hidden", "link"}, {"empty", "many", "sel"});
+    EXPECT_EQ(ShowsArrow(Node("locked")), lockedReadable);
+
+    // Another program adds and removes subfolders while the tree shows them;
+    // a refresh (a notice, F5) settles the arrows again.
+    QDir().mkdir(m_home + "/empty/new");
+    ASSERT_TRUE(QDir(m_home + "/full/sub").removeRecursively());
+    m_tree->Refresh();
+    ASSERT_TRUE(ArrowsSettled(*m_tree));
+    expect({"empty", ".hidden"}, {"full", "link", "many"});
+    // Opening still lists the children.
+    Node("empty")->setExpanded(true);
+    EXPECT_EQ(Texts(Node("empty")), QStringList{"new"});
+    EXPECT_EQ(m_tree->GetSelectedPath(), m_home + "/sel");
 }

@@ -126,6 +126,38 @@ TEST(BlendWorkers, EveryLevelAndFormatFollowsItsFormula)
     BlendWorkers::SelectRoutineSet(BlendWorkers::TRoutineSet::Best);
 }
 
+// A full-HD frame, the size at which frames are written past the caches: the
+// processor's routines give what the portable ones give, with the destination
+// off the vectors' alignment and with the destination one of the pictures.
+TEST(BlendWorkers, AFullHdFrameMixesAsThePortableRoutinesDo)
+{
+    constexpr size_t count = 1920 * 1080;
+    QRandomGenerator rng(11);
+    std::vector<uint32_t> N(count + 1), O(count + 1), D(count + 1);
+    for (size_t i = 0; i < N.size(); ++i) {
+        N[i] = rng.generate();
+        // Whole groups alike, single words alike, and words that differ.
+        O[i] = (i / 8) % 3 == 0 || i % 5 == 0 ? N[i] : rng.generate();
+        D[i] = 0x12345678u ^ static_cast<uint32_t>(i);
+    }
+    enum Into { Apart, IntoOld, IntoNew };
+    for (int level : {1, 32, 63})
+        for (Into into : {Apart, IntoOld, IntoNew})
+            for (size_t offset : {size_t(0), size_t(1)}) {
+                auto run = [&](BlendWorkers::TRoutineSet set) {
+                    std::vector<uint32_t> n = N, o = O, d = D;
+                    std::vector<uint32_t> &out = into == IntoOld ? o : into == IntoNew ? n : d;
+                    BlendWorkers::SelectRoutineSet(set);
+                    BlendWorkers::BlendLevel(n.data() + offset, o.data() + offset, out.data() + offset, pf32bit, level, count);
+                    return out;
+                };
+                const std::vector<uint32_t> best = run(BlendWorkers::TRoutineSet::Best);
+                const std::vector<uint32_t> portable = run(BlendWorkers::TRoutineSet::Portable);
+                EXPECT_TRUE(best == portable) << "level " << level << " into " << into << " offset " << offset;
+            }
+    BlendWorkers::SelectRoutineSet(BlendWorkers::TRoutineSet::Best);
+}
+
 TEST(BlendWorkers, KnownMixesAndUntouchedEqualWords)
 {
     EXPECT_EQ(Blend(0x00204080u, 0x00FF8040u, 0, 16, pf32bit), 0x00C87050u);

@@ -57,11 +57,18 @@ bool MediaFileChecks::ListedAsFile(const QString &nativePath)
     Folder &folder = *m_lastFolder;
     const QString &dir = m_lastDir;
     ++folder.questions;
+    ++m_asked;
     if (folder.questions == kQuestionsBeforeSizing) {
         const qint64 size = FileSystem::SearchableFolderSize(dir);
         if (size >= 0) folder.listAt = std::max<qint64>(kQuestionsBeforeSizing, size / kBytesPerCheck);
     }
-    if (!folder.listed && folder.listAt >= 0 && folder.questions >= folder.listAt) {
+    // A show keeps its pictures together: while one folder has had every
+    // question, the questions still expected are taken to be about it too.
+    // At worst that lists a folder no bigger than checking them all would
+    // have cost.
+    const bool onlyFolderSoFar = folder.questions == m_asked;
+    const qint64 toCome = onlyFolderSoFar ? std::max<qint64>(m_expected - m_asked, 0) : 0;
+    if (!folder.listed && folder.listAt >= 0 && folder.questions + toCome >= folder.listAt) {
         folder.listed = FileSystem::RegularFileNames(dir, folder.regularFiles);
         if (!folder.listed) {
             folder.regularFiles.clear();
@@ -77,8 +84,11 @@ const MediaFileChecks::Kind &MediaFileChecks::KindOf(const QString &nativePath)
     auto it = m_kinds.constFind(nativePath);
     if (it != m_kinds.cend()) return *it;
     if (ListedAsFile(nativePath)) return kListedFile;
-    const QFileInfo info(nativePath);
-    return *m_kinds.insert(nativePath, Kind{info.exists(), info.isFile()});
+    // One status answers both questions: asking whether it exists and then
+    // what it is would go to the file system twice.
+    FileSystem::TEntryStatus status;
+    const bool exists = FileSystem::EntryStatus(nativePath, status) == 0;
+    return *m_kinds.insert(nativePath, Kind{exists, exists && status.Regular});
 }
 
 bool MediaFileChecks::IsFile(const QString &nativePath) { return !nativePath.isEmpty() && KindOf(nativePath).isFile; }
@@ -100,4 +110,7 @@ void MediaFileChecks::Forget()
     m_listings.clear();
     m_lastDir.clear();
     m_lastFolder = nullptr;
+    // What is still to come stays expected.
+    m_expected = std::max<qint64>(m_expected - m_asked, 0);
+    m_asked = 0;
 }

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <unordered_map>
 
 class MediaFileChecks {
@@ -50,6 +51,10 @@ public:
     QString FindFixedName(const QString &dir, const QString &name);
     // Drops every answer.
     void Forget();
+    // About how many more paths the load will ask about (one per node, say):
+    // a folder that every question so far has been about is then listed as
+    // soon as listing it costs less than checking what is still to come.
+    void Expect(int questions) { m_expected = m_asked + std::max(questions, 0); }
     // The user picked a file in place of a missing one: what the load read
     // is no longer what its file holds. Forget keeps it.
     void NotePicked() { m_picked = true; }
@@ -84,4 +89,7 @@ private:
     QString m_lastDir;
     Folder *m_lastFolder = nullptr;
     bool m_picked = false;
+    // Paths asked about through ListedAsFile, and how many are expected.
+    qint64 m_asked = 0;
+    qint64 m_expected = 0;
 };

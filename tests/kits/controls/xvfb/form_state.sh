@@ -2,11 +2,12 @@
 # form_state.sh PVTOOL: on an X screen (DISPLAY set), pvtool form-state-demo
 # is moved and sized by xdotool, closed, and started again: it comes back
 # where it was left.
+. "${0%/*}/../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 pvtool=$1
 work=$(mktemp -d)
 demo=
-trap '[ -n "$demo" ] && kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$demo"; rm -rf "$work"' EXIT
 mkdir -p "$work/config"
 fail() { echo "$1"; cat "$work"/out*.txt "$work/err.txt" 2>/dev/null; exit 1; }
 run() { # OUT [ARG...]
@@ -19,7 +20,7 @@ run out1.txt --quit-after 4000
 tries=0
 until grep -q '^restored' "$work/out1.txt"; do
   tries=$((tries + 1))
-  { [ "$tries" -ge 300 ] || ! kill -0 "$demo" 2>/dev/null; } && fail "the demo did not show"
+  { [ "$tries" -ge 300 ] || ! own_job "$demo"; } && fail "the demo did not show"
   sleep 0.1
 done
 grep -qx 'restored [0-9]* [0-9]* 400 300 0' "$work/out1.txt" || fail "the first start is not the design size"

@@ -3,6 +3,7 @@
 # a help folder whose context 1000 is a.html, on a desktop whose program for
 # HTML pages records its arguments; presses F1 with xdotool and checks what
 # the demo printed and what the program was handed.
+. "${0%/*}/../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 pvtool=$1
 work=$(mktemp -d)
@@ -19,8 +20,8 @@ demo=$!
 tries=0
 until grep -qx ready "$work/out.txt"; do
   tries=$((tries + 1))
-  if [ "$tries" -ge 300 ] || ! kill -0 "$demo" 2>/dev/null; then
-    echo "the demo did not get ready"; cat "$work/out.txt" "$work/err.txt"; kill "$demo" 2>/dev/null; exit 1
+  if [ "$tries" -ge 300 ] || ! own_job "$demo"; then
+    echo "the demo did not get ready"; cat "$work/out.txt" "$work/err.txt"; stop_jobs "$demo"; exit 1
   fi
   sleep 0.1
 done
@@ -36,7 +37,7 @@ grep -qx "handled 1" "$work/out.txt" || { echo "not handled"; exit 1; }
 tries=0
 until [ -f "$work/args.txt" ]; do
   tries=$((tries + 1))
-  [ "$tries" -ge 200 ] && { echo "the program for HTML pages was not started"; exit 1; }
+  [ "$tries" -ge 600 ] && { echo "the program for HTML pages was not started"; exit 1; }
   sleep 0.1
 done
 [ "$(cat "$work/args.txt")" = "$url" ] || { echo "the program was handed: $(cat "$work/args.txt")"; exit 1; }

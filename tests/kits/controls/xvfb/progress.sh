@@ -5,13 +5,14 @@
 # through xdotool) cancels it before its end, the window gone at the end
 # without a done state; with a Close button the done state's label stays
 # until Return. Screenshots of the window are kept in OUTDIR.
+. "${0%/*}/../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v import >/dev/null 2>&1 || exit 77
 pvtool=$1
 out=$2
 work=$(mktemp -d)
 demo=
-trap '[ -n "$demo" ] && kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$demo"; rm -rf "$work"' EXIT
 fail() { echo "$1"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null; exit 1; }
 
 # Waits until the demo printed a line matching $1 (a grep pattern).
@@ -19,7 +20,7 @@ await_line() {
   tries=0
   until grep -q "$1" "$work/out.txt"; do
     tries=$((tries + 1))
-    if [ "$tries" -ge 300 ] || ! kill -0 "$demo" 2>/dev/null; then
+    if [ "$tries" -ge 300 ] || ! own_job "$demo"; then
       grep -q "$1" "$work/out.txt" && return 0
       fail "no line '$1'"
     fi

@@ -3,12 +3,13 @@
 # from drag-demo (a 200x100 window at 0,0) onto drop-demo (a 300x200 list at
 # 400,0) with the real pointer and keys, and checks what both sides print;
 # then the clipboard against xclip.
+. "${0%/*}/../../../support/jobs.sh"
 pvtool=$1
 command -v xdotool >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1 || exit 77
 work=$(mktemp -d)
 pids=""
 cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -49,7 +50,7 @@ start() {
 }
 
 stop_probes() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   pids=""
 }

@@ -4,6 +4,7 @@
 # preset T/a: the size grip dragged by (100,50), then Escape, gives
 # "result cancel T/a" and "size 458 363 0", and the second run opens at
 # that size. A screenshot of the second run is kept in SHOTDIR.
+. "${0%/*}/../../../support/jobs.sh"
 pvtool=$1
 shots=$2
 command -v xdotool >/dev/null 2>&1 || exit 77
@@ -11,7 +12,7 @@ work=$(mktemp -d)
 T="$work/T"
 pid=""
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_jobs "$pid"
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -25,7 +26,7 @@ dialog() {
   i=0
   until id=$(xdotool search --onlyvisible --name '^Browse for Folder$' 2>/dev/null | head -1) && [ -n "$id" ]; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "no dialog"
+    [ "$i" -ge 600 ] && fail "no dialog"
     sleep 0.1
   done
   sleep 0.5

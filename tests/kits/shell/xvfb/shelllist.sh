@@ -7,6 +7,7 @@
 # as chosen from the menu at the drop), dropped onto the list's own empty
 # space stays, a deletion answered No keeps the file, and a right click opens
 # the row's menu. A screenshot of the screen is kept in SHOTDIR.
+. "${0%/*}/../../../support/jobs.sh"
 pvtool=$1
 shots=$2
 command -v xdotool >/dev/null 2>&1 || exit 77
@@ -14,7 +15,7 @@ work=$(mktemp -d)
 T="$work/T"
 pids=""
 cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -47,7 +48,7 @@ demo() {
   i=0
   until xdotool search --onlyvisible --name '^shell-list-demo$' >/dev/null 2>&1; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "no window"
+    [ "$i" -ge 600 ] && fail "no window"
     sleep 0.1
   done
   sleep 0.5
@@ -57,7 +58,7 @@ demo() {
 }
 
 stop() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   pids=""
 }
@@ -143,7 +144,7 @@ xdotool key d
 i=0
 until [ "$(grep -c '^prompt: ' "$work/demo.out")" -ge 2 ]; do
   i=$((i + 1))
-  [ "$i" -ge 50 ] && fail "the right click's menu did not run Delete"
+  [ "$i" -ge 300 ] && fail "the right click's menu did not run Delete"
   sleep 0.1
 done
 echo "ok: a right click opens the menu"

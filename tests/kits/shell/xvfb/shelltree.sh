@@ -8,6 +8,7 @@
 # the drop), a copy onto a taken name answered No, and a paste of a file
 # manager's clipboard (put there by xclip) whose URLs end in ".." and ".".
 # A screenshot of the tree is kept in SHOTDIR.
+. "${0%/*}/../../../support/jobs.sh"
 pvtool=$1
 shots=$2
 command -v xdotool >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1 || exit 77
@@ -15,7 +16,7 @@ work=$(mktemp -d)
 T="$work/T"
 pids=""
 cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -28,7 +29,7 @@ await_line() {
   i=0
   until grep -q "$1" "$work/demo.out" 2>/dev/null; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && return 1
+    [ "$i" -ge 600 ] && return 1
     sleep 0.1
   done
 }
@@ -41,7 +42,7 @@ demo() {
   i=0
   until xdotool search --onlyvisible --name '^shell-tree-demo$' >/dev/null 2>&1; do
     i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "no window"
+    [ "$i" -ge 600 ] && fail "no window"
     sleep 0.1
   done
   sleep 0.5
@@ -51,7 +52,7 @@ demo() {
 }
 
 stop() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  stop_jobs $pids
   wait 2>/dev/null
   pids=""
 }

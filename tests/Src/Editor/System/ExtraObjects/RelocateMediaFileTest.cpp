@@ -1,3 +1,4 @@
+#include "Src/Editor/System/ExtraObjects/MediaFileChecks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "tests/support/RecordingEditorHooks.h"
@@ -6,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +122,51 @@ TEST_F(RelocateMediaFileTest, TheReplayerLooksForNothing)
     EXPECT_FALSE(Relocate(path));
     EXPECT_EQ(path, QString("C:\\pics\\beach.jpg"));
     EXPECT_TRUE(hooks.Calls().isEmpty());
+}
+
+// A load asks about hundreds of files of one folder; whichever way it
+// answers (one by one or from the folder's listing), the answers are those of
+// asking the file system each time, for every kind of entry.
+TEST_F(RelocateMediaFileTest, ALoadsAnswersAreThoseOfAskingEachTime)
+{
+    const QString dir = elsewhere;
+    QStringList paths;
+    for (int i = 0; i < 300; ++i) paths << Make(dir + QString("/photo %1.jpg").arg(i));
+    ASSERT_TRUE(QFile::link(dir + "/photo 1.jpg", dir + "/link.jpg"));
+    ASSERT_TRUE(QFile::link(dir + "/gone.jpg", dir + "/dangling.jpg"));
+    ASSERT_TRUE(QDir().mkpath(dir + "/folder.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.jpg").constData(), 0600), 0);
+    paths << dir + "/link.jpg" << dir + "/dangling.jpg" << dir + "/folder.jpg" << dir + "/pipe.jpg"
+          << dir + "/missing.jpg" << dir + "/PHOTO 2.jpg" << dir + "/photo 3.jpg/x" << QString();
+    for (int expected : {0, int(paths.size())}) {
+        const MediaFileChecks::Scope scope;
+        MediaFileChecks &checks = *MediaFileChecks::Current();
+        checks.Expect(expected);
+        for (const QString &path : paths)
+            EXPECT_EQ(checks.IsFile(path), !path.isEmpty() && QFileInfo(path).isFile())
+                << path.toStdString() << " expecting " << expected;
+    }
+}
+
+// Expecting many questions, a folder that every question so far has been
+// about is listed at once; what another program removes during the load is
+// then seen later, as for any listed folder. Expecting none, the same
+// questions go to the file system one by one until the folder is worth
+// listing.
+TEST_F(RelocateMediaFileTest, AFolderEveryQuestionIsAboutIsListedWhenManyAreExpected)
+{
+    QStringList paths;
+    for (int i = 0; i < 300; ++i) paths << Make(elsewhere + QString("/photo %1.jpg").arg(i));
+    for (const bool expectMany : {true, false}) {
+        const MediaFileChecks::Scope scope;
+        MediaFileChecks &checks = *MediaFileChecks::Current();
+        checks.Expect(expectMany ? 300 : 0);
+        EXPECT_TRUE(checks.IsFile(paths[0]));
+        EXPECT_TRUE(checks.IsFile(paths[1]));
+        ASSERT_TRUE(QFile::remove(paths[100]));
+        EXPECT_EQ(checks.IsFile(paths[100]), expectMany) << (expectMany ? "many expected" : "none expected");
+        Make(paths[100]);
+    }
 }
 
 }

@@ -15,6 +15,7 @@
 #     picture is made again, and Refresh shows a file made meanwhile;
 #   - the folder chosen last is the start-up folder of the next start.
 # Screenshots stay in OUTDIR (browse_*.png).
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
@@ -22,7 +23,7 @@ pvtool=$2
 out=$3
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics/sub"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 pics="$work/pics"
@@ -54,7 +55,7 @@ waitlog() {
   tries=0
   until grep -q "^$2" "$work/$1.txt.log" 2>/dev/null; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no \"$2\" in the log"
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$2\" in the log"
     sleep 0.1
   done
 }
@@ -144,7 +145,7 @@ tries=0
 until grep -q '^drop' "$work/drop.out"; do
   tries=$((tries + 1)); [ "$tries" -ge 300 ] && fail "nothing dropped on drop-demo"; sleep 0.1
 done
-kill "$drop_pid" 2>/dev/null
+stop_jobs "$drop_pid"
 grep -qx "drop 4 $pics/big.jpg" "$work/drop.out" || fail "the drop was not big.jpg linked: $(cat "$work/drop.out")"
 touch "$work/dragged"
 waitlog first "folder=$pics/sub"

@@ -8,6 +8,7 @@
 # "(1) a" and "(2) c", both flagged K (their own settings, the second one's
 # time-out of 17 s kept), and the project it saves holds them (screenshot
 # clipboard_pasted.png kept in OUTDIR).
+. "${0%/*}/../../../../support/jobs.sh"
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
@@ -15,7 +16,7 @@ out=$3
 work=$(mktemp -d)
 first_pid=
 second_pid=
-trap '[ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null; [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$first_pid"; stop_jobs "$second_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 convert -size 60x40 xc:red "$work/pics/a.png"
@@ -40,7 +41,7 @@ await_line() { # FILE PATTERN PID
   tries=0
   until grep -q "$2" "$1" 2>/dev/null; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$3" 2>/dev/null; } && fail "no line $2 in $1"
+    { [ "$tries" -ge 600 ] || ! own_job "$3"; } && fail "no line $2 in $1"
     sleep 0.1
   done
 }

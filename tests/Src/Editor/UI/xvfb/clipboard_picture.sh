@@ -6,6 +6,7 @@
 # "Pasted from clipboard" that holds the picture in memory, no box comes up,
 # and the project saved then keeps the picture beside itself, pixel for pixel
 # the PNG's (screenshot clipboard_picture.png kept in OUTDIR).
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xclip >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
@@ -14,7 +15,7 @@ out=$3
 work=$(mktemp -d)
 editor_pid=
 clip_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; stop_jobs "$clip_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/saved"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }

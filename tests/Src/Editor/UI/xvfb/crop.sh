@@ -7,13 +7,14 @@
 # scale rows fewer, so the width shrank twice as much as the height. The
 # screenshot (OUTDIR/crop_dialog.png) shows the lighter selection over the
 # picture with the checkerboard beside it.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 convert -size 1200x900 xc:'#204080' -quality 85 "$work/pics/photo.jpg"
@@ -22,7 +23,7 @@ waitlog() {
   tries=0
   until grep -q "^$1" "$work/crop.txt.log" 2>/dev/null; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no \"$1\" in the log"
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" in the log"
     sleep 0.1
   done
 }

@@ -10,13 +10,14 @@
 # object is left in place; closing the editor and saving the project write
 # its section with Type=4, Text="<Replace text>" and its bounds. Screenshots
 # frame_editor_*.png are kept in OUTDIR.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/prj"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 {
@@ -30,7 +31,7 @@ waitlog() {
   tries=0
   until [ "$(grep -c "^$1" "$log" 2>/dev/null)" -ge "${2:-1}" ]; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no \"$1\" ($2) in the log"
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" ($2) in the log"
     sleep 0.1
   done
 }

@@ -9,6 +9,7 @@
 #   - the menu slide's dialog shows the picture and the box panels of its
 #     background on its third page.
 # Screenshots stay in OUTDIR (nodesettings_*.png).
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
@@ -16,7 +17,7 @@ pvtool=$2
 out=$3
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/show"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 rm -f "$out"/nodesettings_*.png
@@ -70,7 +71,7 @@ editor_pid=$!
 tries=0
 until grep -q '^tiles Strip' "$log" 2>/dev/null && grep -q "^0	" "$log"; do
   tries=$((tries + 1))
-  { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no strip listing"
+  { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no strip listing"
   sleep 0.1
 done
 # The slide's picture clicked, then the key as the user presses it.

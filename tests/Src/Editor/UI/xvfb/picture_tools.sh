@@ -8,6 +8,7 @@
 # (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a large photo,
 # its window made larger (xdotool), lays its preview out again to fill the
 # larger panel. Screenshots of the dialogs are kept in OUTDIR.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v convert >/dev/null 2>&1 || exit 77
 command -v exiv2 >/dev/null 2>&1 || exit 77
 command -v gsettings >/dev/null 2>&1 || exit 77
@@ -17,7 +18,7 @@ editor=$1
 out=$2
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/copies"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 photo="$work/pics/photo.jpg"
@@ -109,7 +110,7 @@ editor_pid=$!
 tries=0
 until grep -q "^screenshot " "$work/resize.txt.log" 2>/dev/null; do
   tries=$((tries + 1))
-  { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "the Adjust dialog did not show"
+  { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "the Adjust dialog did not show"
   sleep 0.1
 done
 xdotool search --name '^Adjust Picture$' windowsize --sync %@ 1000 740 || fail "no Adjust window to resize"

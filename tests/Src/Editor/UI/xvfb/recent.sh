@@ -4,13 +4,14 @@
 # then A (the menu is opened with real keys through xdotool and kept in a
 # screenshot in OUTDIR); choosing A opens it, and the next start lists A,
 # then B.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v import >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/p"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/p/A.QVP"
@@ -47,7 +48,7 @@ run first
 tries=0
 until grep -q '^recent=' "$work/first.txt.log" 2>/dev/null; do
   tries=$((tries + 1))
-  { [ "$tries" -ge 300 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "the editor's script did not reach its state"
+  { [ "$tries" -ge 300 ] || ! own_job "$editor_pid"; } && fail "the editor's script did not reach its state"
   sleep 0.1
 done
 # The File menu by its key, up from Exit past the list's commands to Reopen,

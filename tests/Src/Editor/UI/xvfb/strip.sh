@@ -7,13 +7,14 @@
 #     "(2) c", "(3) b"; Undo restores the order;
 #   - a Files tile added to the Repository shows under "tiles Repository".
 # Screenshots stay in OUTDIR (strip_*.png).
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 out=$2
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/show" "$work/pics"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 tab=$(printf '\t')
@@ -66,7 +67,7 @@ waitlog() {
   tries=0
   until grep -q "^$1" "$log" 2>/dev/null; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no \"$1\" in the log"
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" in the log"
     sleep 0.1
   done
 }

@@ -7,13 +7,14 @@
 # the main window's preview panel shows the same picture, red over blue.
 # Then the sample show's complex slide is shown docked, its objects there at
 # once. Screenshots OUTDIR/viewer_{dual,docked,complex}.png.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
 out=$3
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 convert -size 200x100 xc:'#0000FF' "$work/pics/blue.png"

@@ -21,6 +21,7 @@
 #   looks      the text object dialog's font preview (a white font on black)
 #              and the transitions preview's sample text on a white box; the
 #              project settings' caption preview kept in a screenshot.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
@@ -28,7 +29,7 @@ out=$3
 case=$4
 work=$(mktemp -d)
 editor_pid=
-trap '[ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics"
 printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 log="$work/script.txt.log"
@@ -43,7 +44,7 @@ waitlog() {
   tries=0
   until [ "$(cat "$log" 2>/dev/null | grep -c "^$1")" -ge "${2:-1}" ]; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! kill -0 "$editor_pid" 2>/dev/null; } && fail "no \"$1\" ($2) in the log"
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" ($2) in the log"
     sleep 0.1
   done
 }

@@ -5,19 +5,20 @@
 # mouse: the selection ends at picture column 300, the screenshot shows the
 # lighter selection beside the plain picture; one click on the zoom gauge's
 # back button zooms out one step.
+. "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
 pvtool=$1
 out=$2
 work=$(mktemp -d)
 demo=
-trap '[ -n "$demo" ] && kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_jobs "$demo"; rm -rf "$work"' EXIT
 fail() { echo "$1"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null; exit 1; }
 await_line() {
   tries=0
   until grep -q "$1" "$work/out.txt"; do
     tries=$((tries + 1))
-    { [ "$tries" -ge 300 ] || ! kill -0 "$demo" 2>/dev/null; } && fail "no line '$1'"
+    { [ "$tries" -ge 300 ] || ! own_job "$demo"; } && fail "no line '$1'"
     sleep 0.1
   done
 }
