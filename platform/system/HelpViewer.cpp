@@ -91,7 +91,11 @@ QString TDesktopHelpViewer::PageAddress(const QString &file, unsigned command, c
 bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned command, const QVariant &data)
 {
     const QString url = PageAddress(file, command, data);
-    return !url.isEmpty() && OpenPage && OpenPage(url);
+    m_failedPage.clear();
+    if (url.isEmpty()) return false;
+    if (OpenPage && OpenPage(url)) return true;
+    m_failedPage = url;
+    return false;
 }
 
 bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned command, const QVariant &)
@@ -99,17 +103,29 @@ bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned comman
     if (command == HELP_QUIT) return false;
     // The help is HTML pages here: what keeps them from the user is the
     // missing program, not a file of an old format.
+    const QString folder = PagesFolder(file);
+    const QString where = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile()
+                              ? QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there "
+                                               "with a web browser.")
+                                    .arg(QDir::toNativeSeparators(folder))
+                              : QString();
     if (!HtmlHelpAvailable()) {
         if (m_toldNoProgram) return false;
         m_toldNoProgram = true;
-        QString text = QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "
-                                      "(a web browser).");
-        const QString folder = PagesFolder(file);
-        if (!folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile())
-            text += QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there with a "
-                                   "web browser.")
-                        .arg(QDir::toNativeSeparators(folder));
-        Prompts::MessageDlg(text, mtInformation, Btn(mbOK));
+        Prompts::MessageDlg(QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "
+                                           "(a web browser).") +
+                                where,
+                            mtInformation, Btn(mbOK));
+        return false;
+    }
+    // The page is there and so is a program for it, which did not start:
+    // the help file of an old format is not what is missing.
+    if (!m_failedPage.isEmpty()) {
+        m_failedPage.clear();
+        Prompts::MessageDlg(QStringLiteral("The help page could not be opened: this desktop's program for HTML "
+                                           "pages (a web browser) did not start.") +
+                                where,
+                            mtWarning, Btn(mbOK));
         return false;
     }
     if (m_toldMissing.contains(file)) return false;

@@ -63,4 +63,7 @@ private:
     int m_available = -1;
     bool m_toldNoProgram = false;
     QSet<QString> m_toldMissing;
+    // The page the last HTML help call found, when the program for pages
+    // did not start with it.
+    QString m_failedPage;
 };

@@ -147,3 +147,33 @@ TEST_F(HelpViewerTest, WithoutAProgramForPagesHelpSaysSoOnceAndWhereThePagesAre)
     EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Other.hlp", HELP_QUIT, 0));
     EXPECT_EQ(prompts.Texts(), QStringList({noProgram}));
 }
+
+// The desktop names a program for pages, but it does not start: F1 says so
+// and where the pages are, each time, instead of calling the help file of
+// the old format missing; a page that opens is no reason for a box.
+TEST_F(HelpViewerTest, AProgramForPagesThatDoesNotStartIsReportedAsSuch)
+{
+    TDesktopHelpViewer viewer;
+    viewer.HasPageProgram = [] { return true; };
+    bool starts = false;
+    viewer.OpenPage = [&](const QString &) { return starts; };
+    auto &prompts = TestEnv::Prompts();
+    const QString failed = "The help page could not be opened: this desktop's program for HTML pages (a web browser) "
+                           "did not start.\nThe help pages are in the folder \"" +
+                           dir + "/Show-help\"; open \"index.html\" there with a web browser.";
+    for (int i = 0; i < 2; ++i) {
+        prompts.Answer(mrOk);
+        EXPECT_FALSE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1000));
+        EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTEXT, 1000));
+    }
+    EXPECT_EQ(prompts.Texts(), QStringList({failed, failed}));
+    // A page that opens leaves nothing behind; a context with no page is the
+    // missing help file's case, as before.
+    prompts.Clear();
+    starts = true;
+    EXPECT_TRUE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1000));
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1001));
+    EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTEXT, 1001));
+    EXPECT_EQ(prompts.Texts(), QStringList({"The help file \"Show.hlp\" is not available."}));
+}

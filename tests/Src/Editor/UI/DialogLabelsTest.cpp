@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
+#include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
 #include "Src/Editor/UI/ViewObjects/ImageObjectEditF_Prj.h"
 #include "Src/Editor/UI/ViewObjects/TextObjectEditF_Prj.h"
@@ -82,6 +83,7 @@ TEST(DialogLabels, NoDialogShowsALiteralAmpersand)
     for (const QString &name : FormFactory().Names()) dialogs.emplace_back(name, FormFactory().CreateFormByName(name));
     for (const char *name : {"TEditThumbnailForm", "TEditImageThumbnailForm", "TEditMenuThumbnailForm", "TAudioEditSettingsForm"})
         dialogs.emplace_back(name, CreateNodeSettingsForm(QString::fromLatin1(name)));
+    dialogs.emplace_back("TOptionsForm", std::make_unique<TOptionsForm>());
     dialogs.emplace_back("TTagPickDlg", std::make_unique<TTagPickDlg>());
     dialogs.emplace_back("TEditSlideObjStylesPopup", std::make_unique<TEditSlideObjStylesPopup>());
     dialogs.emplace_back("TEditAnchorsForm", std::make_unique<TEditAnchorsForm>());
