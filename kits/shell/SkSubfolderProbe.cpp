@@ -1,5 +1,6 @@
 #include "kits/shell/SkSubfolderProbe.h"
 
+#include "platform/base/ThreadPriority.h"
 #include "platform/ui/MainThread.h"
 
 #include <QElapsedTimer>
@@ -55,6 +56,9 @@ bool TSkSubfolderProbe::Take(int64_t sliceMs, const std::function<void(uint64_t,
 
 void TSkSubfolderProbe::Run()
 {
+    // Below the user-interface thread: on a busy machine input and painting
+    // come first, the arrows settle a little later.
+    ThreadPriority::LowerCurrent(kNice);
     // The questions of one fill share their parent: its folder is bound once
     // (and finds its volume once) while they come one after another.
     IShellNamespace *ns = nullptr;

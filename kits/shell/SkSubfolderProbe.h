@@ -39,6 +39,8 @@ public:
     bool Take(int64_t sliceMs, const std::function<void(uint64_t id, bool hasSubfolders)> &use);
 
 private:
+    // The thread's niceness above the program's own.
+    static constexpr int kNice = 5;
     struct TQuestion {
         uint64_t Id;
         TItemIdList Absolute;
