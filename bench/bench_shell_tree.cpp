@@ -4,7 +4,9 @@
 // and entering a folder beside 100 sibling folders of 1,000 files each (no
 // subfolders), as the editor's Files tab does: enter_ms is the tree's own
 // part on the user-interface thread (goal 50), arrows_settled_ms until the
-// subfolder thread has settled every expand arrow after it.
+// subfolder thread has settled every expand arrow after it, and ui_cpu_ms
+// the user-interface thread's processor time from the start until then and
+// its events are served (the answers and the view's own deferred work).
 #include "kits/shell/USkShellControls.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 QString Folder()
@@ -41,6 +44,13 @@ size_t PlainListing()
     }
     ::closedir(d);
     return folders;
+}
+
+double ThreadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -94,7 +104,7 @@ void TreeEnterBesideBigFolders(benchmark::State &state)
     base.SetPath(BigSiblings());
     tree.SetBaseFolder(base);
     const QString target = BigSiblings() + QStringLiteral("/big/photos");
-    double enter = 0, settled = 0;
+    double enter = 0, settled = 0, answers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         tree.FillTree();
@@ -103,12 +113,16 @@ void TreeEnterBesideBigFolders(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
+        const double cpu = ThreadCpuMs();
         tree.SetSelectedPath(target);
         enter += clock.nsecsElapsed() / 1e6;
         state.PauseTiming();
+        // (Waiting for events, not polling: the answers wake the thread.)
         while (tree.SubfolderQuestions() > 0 && clock.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settled += clock.nsecsElapsed() / 1e6;
+        QApplication::processEvents();
+        answers += ThreadCpuMs() - cpu;
         state.ResumeTiming();
         if (tree.GetSelectedPath() != target) state.SkipWithError("the folder was not selected");
     }
@@ -116,6 +130,7 @@ void TreeEnterBesideBigFolders(benchmark::State &state)
     state.counters["enter_ms"] = enter / n;
     state.counters["enter_to_goal"] = enter / n / 50.0;
     state.counters["arrows_settled_ms"] = settled / n;
+    state.counters["ui_cpu_ms"] = answers / n;
 }
 
 void TreeFill(benchmark::State &state) { TreeFillAndRefresh(state, false); }

@@ -295,7 +295,7 @@ void PlaitBlinds(benchmark::State &s) { DirectionFps<TPlaitBlindsWipeTransition>
 void RandomMosaic(benchmark::State &s) { DirectionFps<TRandomMosaicTransition>(s, tedRight); }
 
 // The mosaic's cell order for full HD with one-pixel cells: all of it, and
-// what its first frame waits for (the cells filed by frame, the first
+// what its first frame waits for (the first batch of frames filed, the first
 // frame's part ordered).
 void MosaicOrderOnePixelCells(benchmark::State &state)
 {

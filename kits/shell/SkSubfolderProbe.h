@@ -2,10 +2,11 @@
 // The shell kit's subfolder thread: answers, off the user-interface thread,
 // whether folders hold subfolders (their expand arrow), since finding out
 // reads a folder's whole listing when it has none. Each question carries an
-// id; the answer goes to the owner as a message on the user-interface thread
-// (wParam = the id, lParam = 1 with subfolders), after the owner's end to
-// nobody. The thread starts with the first question and asks the namespace
-// the question came with, through folder objects of its own.
+// id; answers wait in order, and the first one waiting sends the owner the
+// message on the user-interface thread (after the owner's end, nothing), so
+// a burst of answers costs the owner one wake-up; it takes them in slices.
+// The thread starts with the first question and asks the namespace the
+// question came with, through folder objects of its own.
 #include "platform/system/ShellFolder.h"
 #include "platform/system/ShellNamespace.h"
 #include "platform/ui/Messages.h"
@@ -14,8 +15,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 class TSkSubfolderProbe {
 public:
@@ -30,6 +33,10 @@ public:
     // namespace cannot answer for has none.
     void Ask(uint64_t id, const TItemIdList &absolute, IShellNamespace &ns);
     void DropQueued();
+    // Hands the waiting answers to use, in the order they came, for about
+    // sliceMs; true when answers still wait (the owner takes them later: no
+    // new message comes for them).
+    bool Take(int64_t sliceMs, const std::function<void(uint64_t id, bool hasSubfolders)> &use);
 
 private:
     struct TQuestion {
@@ -44,6 +51,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<TQuestion> m_queue;
+    std::deque<std::pair<uint64_t, bool>> m_answers;
+    // The owner was sent the message and has not found the answers empty since.
+    bool m_woken = false;
     bool m_quit = false;
     std::thread m_thread;
 };

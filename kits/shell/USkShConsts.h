@@ -49,7 +49,7 @@ constexpr uint32_t SKM_APPLYHEADERFORMATS = WM_USER + 100; // a list view base t
 constexpr uint32_t SKM_FOLDERCHANGED = WM_USER + 101;    // a change watcher to its control; wParam = slot
 constexpr uint32_t SKM_RENAMENEWFOLDER = WM_USER + 102;  // the shell list to itself
 constexpr uint32_t SKM_FILLIFEMPTY = WM_USER + 103;      // tree and list to themselves
-constexpr uint32_t SKM_SUBFOLDERS = WM_USER + 104;       // the subfolder thread to its tree; wParam = id, lParam = has some
+constexpr uint32_t SKM_SUBFOLDERS = WM_USER + 104;       // the subfolder thread to its tree: answers wait
 constexpr uint32_t SKM_GETSHELLBROWSER = WM_USER + 7;
 
 // Replaces "%1", "%2", ... by the strings in order, in one pass (an inserted

@@ -28,6 +28,9 @@ constexpr int kQuestionRole = Qt::UserRole + 5; // its last subfolder question (
 // Whether a folder holds subfolders is asked off the user-interface thread:
 // a folder without any is read whole to find out.
 constexpr uint32_t kAddMask = 0xF20B0000u & ~SFGAO_HASSUBFOLDER;
+// How long the answers are taken in at a time, and how often.
+constexpr int64_t kAnswerSliceMs = 5;
+constexpr int64_t kAnswersEveryMs = 16;
 
 // Another control's device refresh is running.
 int g_deviceRefreshes = 0;
@@ -70,6 +73,8 @@ TSkCustomShellTree::TSkCustomShellTree(QWidget *parent)
     connect(&m_selectionTimer, &QTimer::timeout, this, [this] { Deliver(currentItem()); });
     m_dragTimer.setInterval(SkShellDrag::kScrollEveryMs);
     connect(&m_dragTimer, &QTimer::timeout, this, &TSkCustomShellTree::DragStep);
+    m_answerTimer.setSingleShot(true);
+    connect(&m_answerTimer, &QTimer::timeout, this, &TSkCustomShellTree::TakeAnswers);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { Change(node); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { ExpandNode(node); });
     m_current.OnChange = [this](TSkShellLocator &) { CurrentChanged(); };
@@ -83,6 +88,7 @@ TSkCustomShellTree::~TSkCustomShellTree()
     m_view.StopWatching();
     m_dragTimer.stop();
     m_selectionTimer.stop();
+    m_answerTimer.stop();
     SetShellList(nullptr);
     TBusy busy(*this);
     ClearNodes();
@@ -283,6 +289,14 @@ void TSkCustomShellTree::AskSubfolders(QTreeWidgetItem *node, const TItemIdList 
     node->setData(0, kQuestionRole, QVariant::fromValue<qulonglong>(id));
     m_asked.insert(id, node);
     m_subfolders.Ask(id, absolute, ShellNamespace::Instance());
+}
+
+void TSkCustomShellTree::TakeAnswers()
+{
+    m_answersTaken.restart();
+    // More than a slice waits: the rest after the events that came meanwhile.
+    if (m_subfolders.Take(kAnswerSliceMs, [this](uint64_t id, bool has) { SubfoldersAnswered(id, has); }))
+        m_answerTimer.start(0);
 }
 
 void TSkCustomShellTree::SubfoldersAnswered(uint64_t id, bool has)
@@ -715,7 +729,12 @@ bool TSkCustomShellTree::HandleMessage(TMessage &message)
         if (topLevelItemCount() == 0) FillTree();
         return true;
     case SKM_FOLDERCHANGED: m_view.FolderChanged(hasFocus()); return true;
-    case SKM_SUBFOLDERS: SubfoldersAnswered(uint64_t(message.WParam), message.LParam != 0); return true;
+    case SKM_SUBFOLDERS:
+        // Answers are taken in at most once a frame: each wake-up of the
+        // thread costs more than the answers it brings.
+        if (!m_answersTaken.isValid() || m_answersTaken.elapsed() >= kAnswersEveryMs) TakeAnswers();
+        else if (!m_answerTimer.isActive()) m_answerTimer.start(int(kAnswersEveryMs - m_answersTaken.elapsed()));
+        return true;
     default: return false;
     }
 }

@@ -16,6 +16,7 @@
 #include "kits/shell/USkTreeList.h"
 #include "platform/ui/Messages.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -186,6 +187,7 @@ private:
     // Shows the node's arrow until the subfolder thread settles it; a
     // question asked before for the node is forgotten.
     void AskSubfolders(QTreeWidgetItem *node, const TItemIdList &absolute);
+    void TakeAnswers();
     void SubfoldersAnswered(uint64_t id, bool has);
     void ExpandNode(QTreeWidgetItem *node);
     void Change(QTreeWidgetItem *node);
@@ -229,6 +231,8 @@ private:
     // Expand arrows being settled: the question's id to its node.
     QHash<uint64_t, QTreeWidgetItem *> m_asked;
     uint64_t m_lastQuestion = 0;
+    QTimer m_answerTimer;
+    QElapsedTimer m_answersTaken;
     TSkSubfolderProbe m_subfolders;
 };
 

@@ -32,6 +32,20 @@ void TBlindsWipeTransition::CopyNewRect(TTETransitionData &data, int left, int t
     UnionRect(m_update, m_update.IsEmpty() ? r : m_update, r);
 }
 
+void TBlindsWipeTransition::CopyNewRects(TTETransitionData &data, std::span<const TRect> rects)
+{
+    if (!data.NewBitmap || rects.empty()) return;
+    data.Canvas().CopyRectsInPlace(rects, data.NewBitmap->Surface());
+    TRect bounds = rects.front();
+    for (const TRect &r : rects) {
+        bounds.Left = std::min(bounds.Left, r.Left);
+        bounds.Top = std::min(bounds.Top, r.Top);
+        bounds.Right = std::max(bounds.Right, r.Right);
+        bounds.Bottom = std::max(bounds.Bottom, r.Bottom);
+    }
+    UnionRect(m_update, m_update.IsEmpty() ? bounds : m_update, bounds);
+}
+
 // ---------------------------------------------------------------------------
 
 TSideBlindsWipeTransition::TSideBlindsWipeTransition(QObject *owner) : TBlindsWipeTransition(owner)
@@ -171,11 +185,15 @@ void TRandomMosaicTransition::ExecuteFrame(TTETransitionData &data, int f, int s
     const int last = std::min(n - 1, int(int64_t(n) * f / t) - 1);
     if (first <= last && first < n) {
         const uint32_t *cells = m_order->Cells(uint32_t(first), uint32_t(last) + 1);
+        const TRect area(0, 0, data.Width, data.Height);
+        m_frameCells.clear();
         for (int k = first; k <= last; ++k) {
             const uint32_t c = cells[k - first];
             const int i = int(c / uint32_t(m_rows)), j = int(c % uint32_t(m_rows));
-            CopyNewRect(data, i * cell, j * cell, (i + 1) * cell, (j + 1) * cell);
+            TRect r;
+            if (IntersectRect(r, TRect(i * cell, j * cell, (i + 1) * cell, (j + 1) * cell), area)) m_frameCells.push_back(r);
         }
+        CopyNewRects(data, m_frameCells);
     }
     EndFrame();
 }
@@ -184,4 +202,5 @@ void TRandomMosaicTransition::FinalizeFrames(TTETransitionData &data)
 {
     TBlindsWipeTransition::FinalizeFrames(data);
     m_order.reset();
+    m_frameCells = std::vector<TRect>();
 }

@@ -9,7 +9,9 @@
 #include "kits/transitions/tkTimed.h"
 
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 class TBlindsWipeTransition : public TTimedTransitionEffect {
     Q_OBJECT
@@ -34,6 +36,9 @@ protected:
     // Copies the new picture's rectangle (right and bottom excluded) to the
     // frame canvas and adds it to UpdateRect.
     void CopyNewRect(TTETransitionData &data, int left, int top, int right, int bottom);
+    // The same for many rectangles inside the area, in one pass over the
+    // canvas.
+    void CopyNewRects(TTETransitionData &data, std::span<const TRect> rects);
     void BeginFrame() { m_update = TRect(); }
     void EndFrame() { SetUpdateRect(m_update); }
 
@@ -96,5 +101,6 @@ protected:
 
 private:
     std::unique_ptr<CellOrder::TRandomInsertOrder> m_order;
+    std::vector<TRect> m_frameCells; // kept from frame to frame
     int m_rows = 1;
 };

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace CellOrder {
 
@@ -117,6 +118,9 @@ private:
     std::vector<std::vector<int32_t>> m_levels; // the root's first
 };
 
+// Parts filed by one pass at most (unless one frame asks for more).
+constexpr size_t kLargestBatch = 8;
+
 // The trees' counts are 32-bit and their padding must stay out of reach.
 uint32_t CheckedCount(uint32_t count)
 {
@@ -156,32 +160,83 @@ private:
 
 }
 
+TRandomInsertOrder::TBuffers &TRandomInsertOrder::Spare()
+{
+    static TBuffers spare;
+    return spare;
+}
+
+std::mutex &TRandomInsertOrder::SpareLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TRandomInsertOrder::TBuffers TRandomInsertOrder::TakeBuffers(uint32_t count)
+{
+    {
+        const std::lock_guard<std::mutex> lock(SpareLock());
+        if (Spare().Capacity >= count && Spare().Filed) return std::exchange(Spare(), TBuffers());
+    }
+    TBuffers fresh;
+    fresh.Filed.reset(new uint64_t[count]);
+    fresh.Order.reset(new uint32_t[count]);
+    fresh.Capacity = count;
+    return fresh;
+}
+
+void TRandomInsertOrder::GiveBack(TBuffers buffers)
+{
+    // The last run's: a show repeats its transitions, and this bounds what is
+    // kept by what was last needed.
+    const std::lock_guard<std::mutex> lock(SpareLock());
+    Spare() = std::move(buffers);
+}
+
 TRandomInsertOrder::TRandomInsertOrder(uint32_t count, const std::vector<uint32_t> &partStarts)
-    : m_count(CheckedCount(count)), m_starts(partStarts), m_filed(new uint64_t[count]), m_order(new uint32_t[count])
+    : m_count(CheckedCount(count)), m_endSeed(RandomSteps::Skip(Rng::Seed(), count)), m_starts(partStarts),
+      m_buffers(TakeBuffers(count)), m_filed(m_buffers.Filed.get()), m_order(m_buffers.Order.get())
 {
     if (m_starts.empty() || m_starts.front() != 0) m_starts.insert(m_starts.begin(), 0);
     m_starts.push_back(count);
+    m_isFiled.assign(m_starts.size() - 1, false);
     m_placed.assign(m_starts.size() - 1, false);
-    if (count == 0) return;
-    std::vector<int32_t> sizes(m_starts.size() - 1);
-    for (size_t p = 0; p < sizes.size(); ++p) sizes[p] = int32_t(m_starts[p + 1] - m_starts[p]);
-    CountTree parts(sizes);
-    // Each part ends with exactly as many cells as it has slots: its cells
-    // are filed from its start on, in the order they are placed.
-    std::vector<uint32_t> next(m_starts.begin(), m_starts.end() - 1);
-    const uint32_t end = RandomSteps::Skip(Rng::Seed(), count);
-    // Cell k's draw was taken below k with the seed advanced k + 1 times.
-    uint32_t seed = end;
-    for (uint32_t k = count; k-- > 0;) {
-        uint32_t rank = RandomSteps::Draw(seed, k);
-        const uint32_t part = parts.Take(rank);
-        m_filed[next[part]++] = uint64_t(k) << 32 | rank;
-        seed = RandomSteps::Previous(seed);
-    }
-    Rng::SetSeed(end);
+    Rng::SetSeed(m_endSeed);
 }
 
-TRandomInsertOrder::~TRandomInsertOrder() = default;
+TRandomInsertOrder::~TRandomInsertOrder() { GiveBack(std::move(m_buffers)); }
+
+void TRandomInsertOrder::File(size_t first, size_t end)
+{
+    // Slots are counted from the order's front: a draw below the free slots
+    // of the parts before the batch lands there, one below those and the
+    // batch's lands in the batch, at that rank among its free slots; any
+    // other lands after it. Cells come from the last inserted backwards, so
+    // each finds the slots the later ones took already gone, and each part
+    // ends with exactly as many cells as it has slots, filed from its start
+    // on in the order they take them.
+    uint32_t before = m_starts[first], batch = m_starts[end] - m_starts[first];
+    std::vector<int32_t> sizes(end - first);
+    for (size_t p = first; p < end; ++p) sizes[p - first] = int32_t(m_starts[p + 1] - m_starts[p]);
+    CountTree parts(std::move(sizes));
+    std::vector<uint32_t> next(m_starts.begin() + std::ptrdiff_t(first), m_starts.begin() + std::ptrdiff_t(end));
+    // Cell k's draw was taken below k with the seed advanced k + 1 times.
+    uint32_t seed = m_endSeed;
+    for (uint32_t k = m_count; k-- > 0;) {
+        const uint32_t draw = RandomSteps::Draw(seed, k);
+        seed = RandomSteps::Previous(seed);
+        // Without branches for the cells outside the batch, most of them and
+        // in no foreseeable pattern.
+        const uint32_t earlier = draw < before;
+        uint32_t rank = draw - before;
+        before -= earlier;
+        if (earlier || rank >= batch) continue;
+        --batch;
+        const uint32_t part = parts.Take(rank);
+        m_filed[next[part]++] = uint64_t(k) << 32 | rank;
+    }
+    for (size_t p = first; p < end; ++p) m_isFiled[p] = true;
+}
 
 void TRandomInsertOrder::Place(size_t part)
 {
@@ -197,11 +252,24 @@ void TRandomInsertOrder::Place(size_t part)
 const uint32_t *TRandomInsertOrder::Cells(uint32_t from, uint32_t to)
 {
     if (from < to) {
-        size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end() - 1, from) - m_starts.begin()) - 1;
-        for (; part + 1 < m_starts.size() && m_starts[part] < to; ++part)
-            if (!m_placed[part]) Place(part);
+        const size_t parts = m_placed.size();
+        const size_t firstAsked = size_t(std::upper_bound(m_starts.begin(), m_starts.end() - 1, from) - m_starts.begin()) - 1;
+        const size_t endAsked = size_t(std::lower_bound(m_starts.begin(), m_starts.end() - 1, to) - m_starts.begin());
+        for (size_t p = firstAsked; p < endAsked; ++p) {
+            if (m_placed[p]) continue;
+            if (!m_isFiled[p]) {
+                // Every pass reads all the draws: the batches grow so that a
+                // run makes few of them, and stop growing where filing one
+                // would hold up a frame.
+                const size_t wanted = std::max(endAsked, std::min(parts, p + std::clamp<size_t>(p, 1, kLargestBatch)));
+                size_t end = p;
+                while (end < wanted && !m_isFiled[end]) ++end;
+                File(p, end);
+            }
+            Place(p);
+        }
     }
-    return m_order.get() + from;
+    return m_order + from;
 }
 
 std::vector<uint32_t> RandomInsertOrder(uint32_t count)

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class TGraphic;
@@ -191,6 +192,12 @@ public:
     void TransparentBlt(const TRect &dst, const TSurface &src, const TRect &srcRect, TColor key);
     // src's rectangle stretched into dst with the copy mode.
     void CopyRect(const TRect &dst, const TCanvas &src, const TRect &srcRect);
+    // Each rectangle of src copied to the same place here (SRCCOPY), the
+    // surfaces, clip and pixel conversion worked out once for them all: many
+    // small copies (a mosaic frame of one-pixel cells) cost their pixels, not
+    // a blit each. Rectangles are not mirrored here: an empty one copies
+    // nothing.
+    void CopyRectsInPlace(std::span<const TRect> rects, const TSurface &src);
     void Draw(int x, int y, const TGraphic &g);
     void StretchDraw(const TRect &r, const TGraphic &g);
 

@@ -363,6 +363,53 @@ void TCanvas::CopyRect(const TRect &dst, const TCanvas &src, const TRect &srcRec
     BlitCore(TRect64(dst), &s, src.WindowOrg(), TRect64(srcRect), m_copyMode, m_stretchMode, nullptr);
 }
 
+void TCanvas::CopyRectsInPlace(std::span<const TRect> rects, const TSurface &src)
+{
+    const TSurface d = Surface();
+    if (rects.empty() || d.IsEmpty() || src.IsEmpty()) return;
+    const int bpp = d.Bpp();
+    // Pixels moved as they are stored, or through BitBlt when they need
+    // converting or one surface is the other.
+    if (bpp < 8 || src.Bpp() != bpp || !TPixelConverter(src, d, m_font.Color(), m_brush.Color()).Identity() ||
+        SameMemory(src, d) || (d.AlphaOr != 0 && bpp != 32)) {
+        for (const TRect &r : rects)
+            if (!r.IsEmpty()) BitBlt(r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top, SRCCOPY);
+        return;
+    }
+    const std::vector<TRect> clip = DeviceClipRects(d);
+    const TRect source(0, 0, src.Width, src.Height);
+    const size_t bytes = static_cast<size_t>(bpp / 8);
+    const uint32_t alpha = d.AlphaOr;
+    Changing();
+    for (const TRect &logical : rects) {
+        TRect inSource;
+        if (!IntersectRect(inSource, logical, source)) continue;
+        const TRect device = ToDevice(inSource);
+        for (const TRect &c : clip) {
+            TRect a;
+            if (!IntersectRect(a, device, c)) continue;
+            // Back to the source's (logical) coordinates.
+            const int sx = a.Left + m_org.X, dy = m_org.Y;
+            const size_t n = static_cast<size_t>(a.Width());
+            for (int y = a.Top; y < a.Bottom; ++y) {
+                const uint8_t *from = src.Row(y + dy) + static_cast<ptrdiff_t>(sx) * static_cast<ptrdiff_t>(bytes);
+                uint8_t *to = d.Row(y) + static_cast<ptrdiff_t>(a.Left) * static_cast<ptrdiff_t>(bytes);
+                if (alpha == 0) {
+                    std::memcpy(to, from, n * bytes);
+                } else {
+                    for (size_t i = 0; i < n; ++i) {
+                        uint32_t v;
+                        std::memcpy(&v, from + 4 * i, 4);
+                        v |= alpha;
+                        std::memcpy(to + 4 * i, &v, 4);
+                    }
+                }
+            }
+        }
+    }
+    Changed();
+}
+
 void TCanvas::Draw(int x, int y, const TGraphic &g)
 {
     if (g.Empty()) return;

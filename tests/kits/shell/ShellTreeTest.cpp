@@ -99,7 +99,8 @@ bool ShowsArrow(QTreeWidgetItem *node) { return node && node->childIndicatorPoli
 
 // Holds the answers of chosen folders (row paths) on the asking thread until
 // let go, and counts the questions the user-interface thread asked itself.
-// Its state lives as long as the namespace's hook, which outlives the tree.
+// Its state lives as long as the namespace's hook, which outlives the tree;
+// it goes in while no question is being answered.
 class SubfolderGate {
 public:
     explicit SubfolderGate(FakeNamespace &ns) : m_state(std::make_shared<TState>())
@@ -220,6 +221,8 @@ TEST_F(ShellTreeTest, NodesFillOnlyWhenOpened)
 
 TEST_F(ShellTreeTest, AFolderSlowToAnswerHoldsUpNeitherTheTreeNorTheOthersAnswersStayRight)
 {
+    // The thread is idle before the gate goes in (it reads the hook).
+    ASSERT_TRUE(ArrowsSettled(m_tree));
     SubfolderGate gate(m_ns);
     m_ns.Add("Huge/");
     m_ns.Add("Huge/inner/");
@@ -245,6 +248,8 @@ TEST_F(ShellTreeTest, AFolderSlowToAnswerHoldsUpNeitherTheTreeNorTheOthersAnswer
 
 TEST_F(ShellTreeTest, AnAnswerForANodeListedOrGoneMeanwhileIsDropped)
 {
+    // The thread is idle before the gate goes in (it reads the hook).
+    ASSERT_TRUE(ArrowsSettled(m_tree));
     SubfolderGate gate(m_ns);
     m_ns.Add("G/");
     m_ns.Add("G/sub/");

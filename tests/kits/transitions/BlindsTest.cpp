@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -148,6 +149,82 @@ TEST(Mosaic, CellOrderIsTheInsertOrderOfTheSameDraws)
         EXPECT_EQ(std::vector<uint32_t>(parts.Cells(from, to), parts.Cells(from, to) + (to - from)),
                   std::vector<uint32_t>(expected.begin() + from, expected.begin() + to))
             << from << ".." << to;
+}
+
+// The mosaic's frames ask for the order a part at a time, in sequence or
+// skipping parts, and the parts are filed in batches that grow: whatever the
+// asking, every index holds the inserts' cell.
+TEST(Mosaic, CellOrderByFramesInAnyOrder)
+{
+    const uint32_t savedSeed = Rng::Seed();
+    for (uint32_t count : {0u, 1u, 37u, 50u, 2257u, 20011u}) {
+        std::vector<uint32_t> starts;
+        for (uint32_t f = 0; f < 50; ++f) starts.push_back(uint32_t(uint64_t(count) * f / 50));
+        Rng::SetSeed(count * 31 + 5);
+        const std::vector<uint32_t> expected = InsertedOrder(count);
+        const uint32_t after = Rng::Seed();
+        // Frame by frame, every third frame, the last frames first, and one
+        // request across many parts.
+        std::vector<std::vector<int>> askings(3);
+        for (int f = 0; f < 50; ++f) askings[0].push_back(f);
+        for (int f = 2; f < 50; f += 3) askings[1].push_back(f);
+        for (int f = 49; f >= 0; --f) askings[2].push_back(f);
+        askings.push_back({7, 3, 45});
+        for (size_t a = 0; a < askings.size(); ++a) {
+            Rng::SetSeed(count * 31 + 5);
+            CellOrder::TRandomInsertOrder order(count, starts);
+            EXPECT_EQ(Rng::Seed(), after) << count;
+            for (int f : askings[a]) {
+                const uint32_t from = starts[size_t(f)], to = f == 49 ? count : starts[size_t(f) + 1];
+                if (from == to) continue;
+                const uint32_t *cells = order.Cells(from, to);
+                EXPECT_EQ(std::vector<uint32_t>(cells, cells + (to - from)),
+                          std::vector<uint32_t>(expected.begin() + from, expected.begin() + to))
+                    << count << " cells, asking " << a << ", part " << f;
+            }
+            if (a == 3 && count > 0) {
+                const uint32_t *all = order.Cells(0, count);
+                EXPECT_EQ(std::vector<uint32_t>(all, all + count), expected) << count << " cells, all at once";
+            }
+        }
+    }
+    Rng::SetSeed(savedSeed);
+}
+
+// Through the screen, one-pixel and larger cells, sides that are no multiple
+// of the cell, frames drawn one by one or every third: after each frame the
+// new picture shows exactly in the cells of the frames drawn so far, each
+// cell once, and the final copy completes it.
+TEST(Mosaic, EveryFrameShowsExactlyItsCells)
+{
+    const uint32_t savedSeed = Rng::Seed();
+    struct Case {
+        int W, H, Cell, Step;
+    };
+    for (const Case &c : {Case{7, 5, 1, 1}, Case{61, 37, 1, 1}, Case{61, 37, 1, 3}, Case{50, 31, 3, 1}, Case{23, 29, 4, 3}}) {
+        const int cols = (c.W + c.Cell - 1) / c.Cell, rows = (c.H + c.Cell - 1) / c.Cell;
+        const uint32_t n = uint32_t(cols * rows);
+        Rng::SetSeed(uint32_t(c.W * 1000 + c.H));
+        const std::vector<uint32_t> order = InsertedOrder(n);
+        TTEFrameDriver driver(c.W, c.H);
+        TRandomMosaicTransition mosaic;
+        mosaic.SetCellSize(c.Cell);
+        Rng::SetSeed(uint32_t(c.W * 1000 + c.H));
+        const TTEFrameDriver::TRun run = driver.ExecuteKeepingAll(mosaic, c.Step);
+        ASSERT_EQ(run.Frames, 50);
+        Pixels shown;
+        for (int f = c.Step; f < 50; f += c.Step) {
+            for (uint32_t k = uint32_t(uint64_t(n) * uint64_t(f - 1) / 50); k < uint32_t(uint64_t(n) * uint64_t(f) / 50); ++k) {
+                const int i = int(order[k] / uint32_t(rows)), j = int(order[k] % uint32_t(rows));
+                for (int y = j * c.Cell; y < std::min(c.H, (j + 1) * c.Cell); ++y)
+                    for (int x = i * c.Cell; x < std::min(c.W, (i + 1) * c.Cell); ++x) shown.insert({x, y});
+            }
+            ASSERT_EQ(run.NewPixelsAfter(f), shown) << c.W << "x" << c.H << " cells of " << c.Cell << ", step " << c.Step
+                                                   << ", frame " << f;
+        }
+        EXPECT_EQ(run.End, run.NewPicture) << c.W << "x" << c.H;
+    }
+    Rng::SetSeed(savedSeed);
 }
 
 TEST(Mosaic, FrameRanges)

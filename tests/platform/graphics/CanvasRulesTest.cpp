@@ -10,6 +10,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <climits>
+#include <cstring>
 #include <thread>
 
 using GraphicsTest::Count;
@@ -457,6 +458,69 @@ TEST(CanvasRules, InversionsUndoThemselves)
     EXPECT_EQ(b->PixelColor(1, 1), Colors::RGB(255, 127, 127));
     c.PatBlt(0, 0, 6, 4, BLACKNESS);
     EXPECT_EQ(Count(*b, clBlack), 24);
+}
+
+// Many rectangles copied to their own places in one call give what a BitBlt
+// of each gives: from a source smaller than the canvas, with a clip region
+// and a window origin, in formats copied as stored and in formats that need
+// converting, onto a widget's opaque buffer, and from the canvas's own pixels.
+TEST(CanvasRules, CopyRectsInPlaceIsABitBltOfEach)
+{
+    const std::vector<TRect> rects = {
+        Rect(0, 0, 1, 1),   Rect(5, 2, 6, 3),  Rect(3, 3, 7, 6),  Rect(4, 4, 5, 5),  // one inside another
+        Rect(10, 1, 14, 5), Rect(8, 6, 11, 9),                                      // past the source's edges
+        Rect(-2, -1, 2, 1), Rect(4, 4, 4, 9),  Rect(6, 5, 5, 7),  Rect(20, 20, 22, 22)}; // before it, empty, beyond
+    auto source = [](TPixelFormat f) {
+        auto b = std::make_unique<TBitmap>(12, 8, f);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 12; ++x) b->Canvas().SetPixel(x, y, Colors::RGB(x * 21, y * 31, (x + y) * 13));
+        return b;
+    };
+    struct Case {
+        TPixelFormat From, To;
+        bool Clip;
+        TPoint Origin;
+        bool Own; // the canvas's own pixels as the source
+    };
+    for (const Case &c : {Case{pf32bit, pf32bit, false, Point(0, 0), false}, Case{pf24bit, pf24bit, true, Point(0, 0), false},
+                          Case{pf8bit, pf8bit, false, Point(2, 1), false}, Case{pf16bit, pf16bit, true, Point(-3, 2), false},
+                          Case{pf32bit, pf24bit, true, Point(1, 1), false}, Case{pf1bit, pf1bit, false, Point(0, 0), false},
+                          Case{pf24bit, pf24bit, false, Point(2, 1), true}}) {
+        const auto src = source(c.From);
+        auto one = Filled(16, 10, c.To, clGray), each = Filled(16, 10, c.To, clGray);
+        if (c.Own) one = source(c.To), each = source(c.To);
+        for (TBitmap *b : {one.get(), each.get()}) {
+            if (c.Clip) b->Canvas().SelectClipRegion(RectMinusRect(Rect(1, 1, 15, 9), Rect(4, 2, 6, 7)));
+            b->Canvas().SetWindowOrg(c.Origin);
+        }
+        one->Canvas().CopyRectsInPlace(rects, c.Own ? one->Surface() : src->Surface());
+        for (const TRect &r : rects)
+            // An inverted rectangle is nothing to copy, where BitBlt's
+            // negative extent would mirror.
+            if (!r.IsEmpty()) each->Canvas().BitBlt(r.Left, r.Top, r.Width(), r.Height(), c.Own ? each->Surface() : src->Surface(), r.Left, r.Top, SRCCOPY);
+        ASSERT_EQ(one->ToImage(), each->ToImage()) << "from " << int(c.From) << " to " << int(c.To) << (c.Own ? ", own pixels" : "");
+        for (int y = 0; y < one->Height(); ++y)
+            ASSERT_EQ(std::memcmp(one->ScanLine(y), each->ScanLine(y), size_t(one->RowBytes())), 0) << "row " << y;
+    }
+
+    // A widget's buffer: the copies are opaque there, and its owner hears of
+    // the change.
+    const auto src = source(pf32bit);
+    QImage one(16, 10, QImage::Format_RGB32), each(16, 10, QImage::Format_RGB32);
+    one.fill(Qt::gray);
+    each.fill(Qt::gray);
+    TCanvas oneCanvas(&one), eachCanvas(&each);
+    int changing = 0, changed = 0;
+    oneCanvas.OnChanging = [&] { ++changing; };
+    oneCanvas.OnChange = [&] { ++changed; };
+    oneCanvas.CopyRectsInPlace(rects, src->Surface());
+    for (const TRect &r : rects)
+        if (!r.IsEmpty()) eachCanvas.BitBlt(r.Left, r.Top, r.Width(), r.Height(), src->Surface(), r.Left, r.Top, SRCCOPY);
+    EXPECT_EQ(one, each);
+    EXPECT_EQ(qAlpha(one.pixel(5, 2)), 255);
+    EXPECT_EQ(one.pixel(5, 2), qRgb(5 * 21, 2 * 31, 7 * 13));
+    EXPECT_EQ(changing, 1);
+    EXPECT_EQ(changed, 1);
 }
 
 TEST(CanvasRules, LockSerialisesAndCounts)
