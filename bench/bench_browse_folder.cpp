@@ -377,6 +377,10 @@ void AddAllAndSelectAll(TEditor &editor, benchmark::State &state)
     TMainForm &form = *editor.form;
     TActionsDM &actions = *ActionsDM();
     TFilesView &view = *form.FilesView();
+    // The commands act on the control with the keyboard, which only a
+    // window that is active has; on a screen without a window manager
+    // nothing activates it.
+    QApplication::setActiveWindow(&form);
     view.setFocus(Qt::OtherFocusReason);
     RunPending();
     actions.UpdateActions();
@@ -400,6 +404,10 @@ void AddAllAndSelectAll(TEditor &editor, benchmark::State &state)
     const double select = Ms(start, Clock::now());
     int selected = 0;
     for (int i = 0; i < view.GetTileCount(); ++i) selected += view.GetTile(i)->Selected() ? 1 : 0;
+    if (selected != view.GetTileCount()) {
+        state.SkipWithError("Select All did not select the Files tab's tiles");
+        return;
+    }
     state.counters["add_all_tiles"] = added;
     state.counters["add_all_ms"] = add;
     state.counters["add_all_to_goal"] = add / 300.0;

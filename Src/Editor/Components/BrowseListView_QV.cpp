@@ -155,6 +155,19 @@ void TQV_BrowseViewScrollBox::MarkUsed(const QString &path)
         }
 }
 
+void TQV_BrowseViewScrollBox::MarkUsed(const QStringList &paths)
+{
+    if (paths.isEmpty()) return;
+    QSet<QString> used;
+    used.reserve(paths.size());
+    for (const QString &path : paths) used.insert(path.toLower());
+    for (TQVNodeIconView *tile : m_tiles)
+        if (used.contains(tile->GetFileName().toLower())) {
+            tile->Used = true;
+            tile->update();
+        }
+}
+
 void TQV_BrowseViewScrollBox::ClearUsed()
 {
     for (TQVNodeIconView *tile : m_tiles)

@@ -55,9 +55,9 @@ public:
     // program has no such editor.
     virtual bool EditComplexSlide(TQVNodeIconView &tile) { (void)tile; return false; }
     virtual bool EditTemplateSlide(TQVNodeIconView &tile) { (void)tile; return false; }
-    // A file became a slide of the open project: the active browser view
-    // marks its tiles used.
-    virtual void MarkUsed(const QString &file) { (void)file; }
+    // Files became slides of the open project: the active browser view
+    // marks their tiles used.
+    virtual void MarkUsed(const QStringList &files) { (void)files; }
 };
 
 // The installed host (the default one when none is).

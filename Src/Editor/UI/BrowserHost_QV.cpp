@@ -161,7 +161,7 @@ void TBrowserHost::PlayMedia(const QString &file, int volume)
     if (TMainDM *dm = MainDM()) dm->PlayMedia(file, volume);
 }
 
-void TBrowserHost::MarkUsed(const QString &file)
+void TBrowserHost::MarkUsed(const QStringList &files)
 {
-    if (TQV_BrowseViewScrollBox *view = m_form.GetActiveBrowserListViewScrollBox()) view->MarkUsed(file);
+    if (TQV_BrowseViewScrollBox *view = m_form.GetActiveBrowserListViewScrollBox()) view->MarkUsed(files);
 }

@@ -38,7 +38,7 @@ public:
     void PlayMedia(const QString &file, int volume) override;
     bool EditComplexSlide(TQVNodeIconView &tile) override;
     bool EditTemplateSlide(TQVNodeIconView &tile) override;
-    void MarkUsed(const QString &file) override;
+    void MarkUsed(const QStringList &files) override;
 
     // The status text of a drag's result (empty for a plain cancel).
     static QString DragResultText(int result);

@@ -75,17 +75,8 @@ void TMainForm::MarkUsedTiles()
     TQV_BrowseViewScrollBox *browser = GetActiveBrowserListViewScrollBox();
     if (!view || !browser) return;
     browser->ClearUsed();
-    // The project's files are listed once, not once a tile: a folder of
-    // thousands beside a project of hundreds. Names compare as the project
-    // compares them, lower-cased.
-    QSet<QString> used;
+    QStringList used;
     TPrjDataSaved &project = view->Project();
-    for (int i = 0; i < project.GetNodeCount(); ++i) used.insert(project.GetNode(i)->GetMediaFilePath().toLower());
-    for (int i = 0; i < browser->GetTileCount(); ++i) {
-        TQVNodeIconView *tile = browser->GetTile(i);
-        if (used.contains(tile->GetFileName().toLower())) {
-            tile->Used = true;
-            tile->update();
-        }
-    }
+    for (int i = 0; i < project.GetNodeCount(); ++i) used << project.GetNode(i)->GetMediaFilePath();
+    browser->MarkUsed(used);
 }

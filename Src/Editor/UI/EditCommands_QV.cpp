@@ -47,7 +47,7 @@ void InsertIntoStrip(TPrjView &view, int position, std::vector<std::unique_ptr<T
     TPrjListView &list = *view.ListView();
     list.ClearFocus();
     const int count = static_cast<int>(nodes.size());
-    for (int i = 0; i < count; ++i) view.InsertNode(position + i, std::move(nodes[size_t(i)]), false);
+    view.InsertNodes(position, std::move(nodes));
     view.Relayout();
     for (int i = 0; i < count; ++i) list.FocusItem(position + i, false, Qt::NoModifier, true);
 }

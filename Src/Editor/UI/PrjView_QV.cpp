@@ -189,7 +189,24 @@ TQVNodeIconView *TPrjView::InsertNode(int index, std::unique_ptr<TQVNodeData> no
     TQVNodeData *n = node.get();
     m_project->InsertNode(index, std::move(node));
     AddTileForNode(index, n, relayout);
+    TileHost().MarkUsed({n->GetMediaFilePath()});
     return m_tiles[size_t(index)];
+}
+
+void TPrjView::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes)
+{
+    const TChange change(*this);
+    // Each file asked about on its own would walk all of a large folder's
+    // tiles once a slide.
+    QStringList files;
+    files.reserve(qsizetype(nodes.size()));
+    for (std::unique_ptr<TQVNodeData> &node : nodes) {
+        TQVNodeData *n = node.get();
+        m_project->InsertNode(index, std::move(node));
+        AddTileForNode(index++, n, false);
+        files << n->GetMediaFilePath();
+    }
+    TileHost().MarkUsed(files);
 }
 
 TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout)
@@ -200,6 +217,7 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
     m_project->ReplaceNode(index, std::move(node));
     m_listView->DeleteTile(index, false, true);
     AddTileForNode(index, n, relayout);
+    TileHost().MarkUsed({n->GetMediaFilePath()});
     if (focused) SetCurrentIndex(index);
     return m_tiles[size_t(index)];
 }
@@ -207,8 +225,6 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
 void TPrjView::AddTileForNode(int index, TQVNodeData *node, bool relayout)
 {
     std::unique_ptr<TQVNodeIconView> tile = TQVNodeIconView::CreateTileForNode(node, 0);
-    // A whole project's tiles are marked by the window at once.
-    if (!m_buildingTiles) TileHost().MarkUsed(node->GetMediaFilePath());
     tile->setParent(m_listView->Content());
     PrepareTile(index, std::move(tile), relayout);
 }

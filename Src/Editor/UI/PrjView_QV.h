@@ -60,6 +60,10 @@ public:
     // Inserts the node into the project at index (index = node count
     // appends) and gives it a tile and an arrow; returns the tile.
     TQVNodeIconView *InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
+    // Inserts the nodes in their order from index on, as InsertNode each,
+    // with the browser's tiles of their files marked once for all; the
+    // caller lays the strip out.
+    void InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes);
     // Puts node in place of the node at index (freed), with a new tile.
     TQVNodeIconView *ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
     // Moves one slide (node, tile, arrow).

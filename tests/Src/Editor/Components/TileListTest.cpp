@@ -193,6 +193,13 @@ TEST(TileList, FindKindsAndMarkUsed)
     EXPECT_FALSE(list->GetTile(0)->Used);
     list->ClearUsed();
     EXPECT_FALSE(list->GetTile(2)->Used);
+
+    // Many files at once, in any letter case; a file of another folder
+    // marks nothing.
+    list->MarkUsed(QStringList{QStringLiteral("/MUSIC/C.JPG"), QStringLiteral("/music/b.WAV"), QStringLiteral("/other/a.jpg")});
+    const bool used[] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetTile(i)->Used, used[i]) << i;
+    list->ClearUsed();
 }
 
 TEST(TileList, OnlyTilesNearTheViewAreShownUntilScrollingBringsThemNear)
