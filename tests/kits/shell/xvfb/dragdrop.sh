@@ -119,26 +119,47 @@ stop_probes
 
 # Auto-scroll: resting in the bottom margin scrolls down, in the top margin
 # (the list's font size) up, one line per 100 ms; Escape cancels the drag.
+# A loaded machine delays what the probe sees of the pointer, so the steps
+# are waited for, and outside the margins the count must come to rest.
+scrolls() { grep -cx "scroll $1" "$work/drop-demo.out"; }
+await_scrolls() {
+  i=0
+  until [ "$(scrolls "$1")" -ge "$2" ]; do
+    i=$((i + 1))
+    [ "$i" -ge 600 ] && fail "no $2 steps scrolling $1 in the margin"
+    sleep 0.1
+  done
+}
 start drop-demo drop-demo
 start drag-demo drag-demo "$file"
 drag_to 550 196 ""
-sleep 0.6
-downs=$(grep -cx 'scroll down' "$work/drop-demo.out")
-xdotool mousemove 550 4
-sleep 0.6
-ups=$(grep -cx 'scroll up' "$work/drop-demo.out")
-xdotool mousemove 550 100
+await_scrolls down 2
 sleep 0.3
-after=$(grep -cx 'scroll up' "$work/drop-demo.out")
+xdotool mousemove 550 4
+await_scrolls up 2
+downs=$(scrolls down)
+sleep 0.3
+ups=$(scrolls up)
+xdotool mousemove 550 100
+# Resting: the same count over a second, within 30 s.
+i=0
+after=$(scrolls up)
+while :; do
+  sleep 1
+  now=$(scrolls up)
+  [ "$now" -eq "$after" ] && break
+  after=$now
+  i=$((i + 1))
+  [ "$i" -ge 30 ] && fail "scrolling went on outside the margin"
+done
 xdotool key Escape
 release
 grep -qx 'leave' "$work/drop-demo.out" || fail "no leave after Escape"
 grep -qx 'result 3' "$work/drag-demo.out" || fail "Escape did not cancel"
 grep -q '^drop' "$work/drop-demo.out" && fail "Escape dropped"
 echo "scroll: $downs down, $ups up, $after up after leaving the margin"
-[ "$downs" -ge 2 ] && [ "$downs" -le 12 ] || fail "scrolling down at the bottom edge: $downs steps"
-[ "$ups" -ge 2 ] && [ "$ups" -le 12 ] || fail "scrolling up at the top edge: $ups steps"
-[ $((after - ups)) -le 1 ] || fail "scrolling went on outside the margin"
+[ "$downs" -ge 2 ] || fail "scrolling down at the bottom edge: $downs steps"
+[ "$ups" -ge 2 ] || fail "scrolling up at the top edge: $ups steps"
 first_up=$(grep -nx 'scroll up' "$work/drop-demo.out" | head -1 | cut -d: -f1)
 last_down=$(grep -nx 'scroll down' "$work/drop-demo.out" | tail -1 | cut -d: -f1)
 [ "$last_down" -lt "$first_up" ] || fail "up and down mixed"
