@@ -144,17 +144,6 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddNode(std::unique_ptr<TQVNodeData> n
     return AddTile(TQVNodeIconView::CreateTileForNode(std::move(node)));
 }
 
-void TQV_BrowseViewScrollBox::MarkUsed(const QString &path)
-{
-    // Compared in place, without lower-cased copies: a thousand slides added
-    // at once ask a thousand tiles each.
-    for (TQVNodeIconView *tile : m_tiles)
-        if (tile->GetFileName().compare(path, Qt::CaseInsensitive) == 0) {
-            tile->Used = true;
-            tile->update();
-        }
-}
-
 void TQV_BrowseViewScrollBox::MarkUsed(const QStringList &paths)
 {
     if (paths.isEmpty()) return;

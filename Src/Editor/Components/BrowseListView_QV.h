@@ -50,10 +50,8 @@ public:
     // Puts the tile at the grid place of index i.
     void PlaceTile(TQVNodeIconView &tile, int i);
     int Columns() const;
-    // Marks the tiles of that file (compared in any letter case) as used.
-    void MarkUsed(const QString &path);
-    // The same for many files at once: they are gathered once, and each
-    // tile is looked up among them.
+    // Marks the tiles of those files (compared in any letter case) as used:
+    // the files are gathered once, and each tile is looked up among them.
     void MarkUsed(const QStringList &paths);
     void ClearUsed();
     // A tile for the file (a node file's node, or a node of the file's kind),

@@ -47,7 +47,7 @@ void InsertIntoStrip(TPrjView &view, int position, std::vector<std::unique_ptr<T
     TPrjListView &list = *view.ListView();
     list.ClearFocus();
     const int count = static_cast<int>(nodes.size());
-    view.InsertNodes(position, std::move(nodes));
+    view.InsertNodes(position, count, [&](int at) { return std::move(nodes[size_t(at - position)]); });
     view.Relayout();
     for (int i = 0; i < count; ++i) list.FocusItem(position + i, false, Qt::NoModifier, true);
 }

@@ -193,17 +193,18 @@ TQVNodeIconView *TPrjView::InsertNode(int index, std::unique_ptr<TQVNodeData> no
     return m_tiles[size_t(index)];
 }
 
-void TPrjView::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes)
+void TPrjView::InsertNodes(int index, int count, const std::function<std::unique_ptr<TQVNodeData>(int index)> &make)
 {
     const TChange change(*this);
     // Each file asked about on its own would walk all of a large folder's
     // tiles once a slide.
     QStringList files;
-    files.reserve(qsizetype(nodes.size()));
-    for (std::unique_ptr<TQVNodeData> &node : nodes) {
+    files.reserve(count);
+    for (const int end = index + count; index < end; ++index) {
+        std::unique_ptr<TQVNodeData> node = make(index);
         TQVNodeData *n = node.get();
         m_project->InsertNode(index, std::move(node));
-        AddTileForNode(index++, n, false);
+        AddTileForNode(index, n, false);
         files << n->GetMediaFilePath();
     }
     TileHost().MarkUsed(files);
@@ -314,29 +315,41 @@ TQVNodeIconView *TPrjView::NewNodeOfKind(int kind)
     return nullptr;
 }
 
-TQVNodeIconView *TPrjView::InsertFile(const QString &file, int position, bool relayout)
+std::unique_ptr<TQVNodeData> TPrjView::NodeForFile(const QString &file, int position) const
 {
     std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(file, &m_project->Properties(), m_project.get());
     node->SetShortCut(true);
     if (auto *audio = dynamic_cast<TAudioNode *>(node.get()))
         if (IsWaveFile(audio->GetMediaFilePath()) && m_project->HasMusicBefore(position))
             audio->SetSecondChannelSelected(true);
-    return InsertNode(position, std::move(node), relayout);
+    return node;
+}
+
+TQVNodeIconView *TPrjView::InsertFile(const QString &file, int position, bool relayout)
+{
+    return InsertNode(position, NodeForFile(file, position), relayout);
+}
+
+void TPrjView::InsertFiles(const QStringList &files, int position)
+{
+    InsertNodes(position, int(files.size()), [&](int at) { return NodeForFile(files[at - position], at); });
+    Relayout();
+    for (int i = 0; i < files.size(); ++i) m_listView->FocusItem(position + i, false, Qt::NoModifier, true);
 }
 
 void TPrjView::InsertSelectedBrowserTiles(TQV_ListViewScrollBox &browser, int position)
 {
     const TChange change(*this);
     m_listView->ClearFocus();
+    QStringList files;
     for (int i = 0; i < browser.GetTileCount(); ++i) {
         TQVNodeIconView *source = browser.GetTile(i);
         if (!source->Selected() || !source->Node()) continue;
         source->Used = true;
         source->update();
-        InsertFile(source->Node()->FileName(), position, true);
-        m_listView->FocusItem(position, false, Qt::NoModifier, true);
-        ++position;
+        files << source->Node()->FileName();
     }
+    InsertFiles(files, position);
     browser.setFocus(Qt::OtherFocusReason);
 }
 

@@ -60,10 +60,11 @@ public:
     // Inserts the node into the project at index (index = node count
     // appends) and gives it a tile and an arrow; returns the tile.
     TQVNodeIconView *InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
-    // Inserts the nodes in their order from index on, as InsertNode each,
-    // with the browser's tiles of their files marked once for all; the
+    // Inserts count nodes from index on, as InsertNode each, every one made
+    // by make(its index) just before it goes in (so it sees the ones before
+    // it); the browser's tiles of their files are marked once for all. The
     // caller lays the strip out.
-    void InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes);
+    void InsertNodes(int index, int count, const std::function<std::unique_ptr<TQVNodeData>(int index)> &make);
     // Puts node in place of the node at index (freed), with a new tile.
     TQVNodeIconView *ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
     // Moves one slide (node, tile, arrow).
@@ -82,6 +83,9 @@ public:
     // A node for the file (a shortcut to it) inserted at position; a WAV
     // after music plays on the second channel. Returns the tile.
     TQVNodeIconView *InsertFile(const QString &file, int position, bool relayout);
+    // As InsertFile for each file in turn from position on, each selected in
+    // turn, the strip laid out once.
+    void InsertFiles(const QStringList &files, int position);
     // Moves the selected slides to the drop position (an arrow's Tag), as
     // one block in their order: the unselected slides before the position,
     // the block, the unselected slides from the position on. The block is
@@ -120,6 +124,8 @@ public:
     TStripThumbnails &Thumbnails() const { return *m_thumbnails; }
 
 private:
+    // The node InsertFile puts in at position.
+    std::unique_ptr<TQVNodeData> NodeForFile(const QString &file, int position) const;
     void AddTileForNode(int index, TQVNodeData *node, bool relayout);
     void PrepareTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout);
     void BuildTiles();

@@ -268,15 +268,8 @@ void TStripDrops::AddFiles(const QStringList &files, int position)
     TPrjView &view = m_view;
     TUndoHandler::Instance().StoreState(QStringLiteral("Drag-add to project"), view.Project(), view.CurrentIndex());
     view.ListView()->ClearFocus();
-    TMainForm *form = MainForm();
-    TQV_BrowseViewScrollBox *browser = form ? form->GetActiveBrowserListViewScrollBox() : nullptr;
-    for (const QString &file : files) {
-        if (browser) browser->MarkUsed(file);
-        view.InsertFile(file, position, true);
-        view.ListView()->FocusItem(position, false, Qt::NoModifier, true);
-        ++position;
-    }
-    if (form) form->UpdateUI();
+    view.InsertFiles(files, position);
+    if (TMainForm *form = MainForm()) form->UpdateUI();
 }
 
 void TStripDrops::AddTemplate(TQVNodeIconView &tile, int position)

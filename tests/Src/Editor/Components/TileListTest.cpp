@@ -188,7 +188,7 @@ TEST(TileList, FindKindsAndMarkUsed)
     EXPECT_EQ(list->FindPreviousOfKinds(3, audio), 1);
     EXPECT_EQ(list->FindPreviousOfKinds(1, audio), -1);
 
-    list->MarkUsed(QStringLiteral("/MUSIC/C.JPG"));
+    list->MarkUsed(QStringList{QStringLiteral("/MUSIC/C.JPG")});
     EXPECT_TRUE(list->GetTile(2)->Used);
     EXPECT_FALSE(list->GetTile(0)->Used);
     list->ClearUsed();
