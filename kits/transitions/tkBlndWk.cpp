@@ -144,6 +144,16 @@ PV_BLEND_INLINE void Mixed(const V &n, const V &o, V &v)
     else Value<kind, 64 - level>(o, n, v);
 }
 
+// One word; words equal in both pictures keep the destination.
+template <Kind kind, int level>
+PV_BLEND_INLINE void MixWord(const uint32_t *n, const uint32_t *o, uint32_t *d)
+{
+    if (*n == *o) return;
+    uint32_t v; // the destination may be one of the sources
+    Mixed<kind, level>(*n, *o, v);
+    *d = v;
+}
+
 template <Kind kind, int level>
 void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
 {
@@ -160,12 +170,7 @@ void Kernel(const uint32_t *n, const uint32_t *o, uint32_t *d, size_t count)
         D = (D & same) | (v & ~same);
         std::memcpy(d + i, &D, sizeof D);
     }
-    for (; i < count; ++i)
-        if (n[i] != o[i]) {
-            uint32_t v; // the destination may be one of the sources
-            Mixed<kind, level>(n[i], o[i], v);
-            d[i] = v;
-        }
+    for (; i < count; ++i) MixWord<kind, level>(n + i, o + i, d + i);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -209,21 +214,11 @@ __attribute__((target("avx2"))) void KernelAvx2(const uint32_t *n, const uint32_
     // the first one go the ordinary way.
     const bool stream = count >= kStreamWords;
     if (stream)
-        for (; i < count && reinterpret_cast<uintptr_t>(d + i) % 32 != 0; ++i)
-            if (n[i] != o[i]) {
-                uint32_t v; // the destination may be one of the sources
-                Mixed<kind, level>(n[i], o[i], v);
-                d[i] = v;
-            }
+        for (; i < count && reinterpret_cast<uintptr_t>(d + i) % 32 != 0; ++i) MixWord<kind, level>(n + i, o + i, d + i);
 #pragma GCC unroll 2
     for (; i + 8 <= count; i += 8) MixEight<kind, level>(n + i, o + i, d + i, stream);
     if (stream) _mm_sfence();
-    for (; i < count; ++i)
-        if (n[i] != o[i]) {
-            uint32_t v; // the destination may be one of the sources
-            Mixed<kind, level>(n[i], o[i], v);
-            d[i] = v;
-        }
+    for (; i < count; ++i) MixWord<kind, level>(n + i, o + i, d + i);
 }
 #endif
 
