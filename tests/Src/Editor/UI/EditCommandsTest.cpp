@@ -175,15 +175,73 @@ TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
 
     QByteArray random(2000, Qt::Uninitialized);
     for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
-    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(random).release());
-    TestEnv::Prompts().Clear();
-    TestEnv::Prompts().Answer(mrOk);
-    e.Run("PasteAction");
-    EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
-    EXPECT_EQ(e.UndoText(), undo);
-    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("The clipboard holds no slides that can be pasted"))
-        << TestEnv::Prompts().Texts()[0].toStdString();
+    // Bad input is no fault of the program: one plain box with the reason.
+    const struct {
+        QByteArray text;
+        const char *reason;
+    } junk[] = {{random, "it names no slides"},
+                {"[Nodes]\r\nCount=1000000000\r\n[Nodes0]\r\nKind=6\r\nFilePath=a.png\r\n",
+                 "slide 2 of the 1000000000 it names is missing"},
+                {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=999\r\n",
+                 "slide 1 is of kind 999, which this program does not know"}};
+    for (const auto &j : junk) {
+        QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(j.text).release());
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run("PasteAction");
+        EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
+        EXPECT_EQ(e.UndoText(), undo);
+        EXPECT_EQ(TestEnv::Prompts().Texts(),
+                  QStringList{QStringLiteral("The clipboard holds no slides that can be pasted: ") + j.reason});
+    }
+}
+
+// Undo gives the project back as it was: saved after Undo, it is the text it
+// was saved as before the command, whatever the command was. The project is
+// one opened from its file, with slides of every kind (the template slide's
+// texts leave their transitions unset).
+TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
+{
+    EditSession e;
+    TPrjDataSaved &made = e.project();
+    e.AddSlide("a.png").SetSignature("a");
+    for (int kind : {10, 5, 4, 13}) made.AddNode(TQVNodeData::CreateOfKind(kind, &made.Properties(), &made));
+    e.AddSlide("b.png").SetSignature("b");
+    const QString file = e.dir + "/show.qvp";
+    made.SaveToFile(file);
+    made.SetModified(false);
+    e.s.dm->DocHandler().OpenFile(file);
+    ASSERT_EQ(e.project().GetNodeCount(), 6);
+    const QByteArray saved = TestEnv::ReadFile(file);
+
+    const struct {
+        const char *action;
+        QList<int> selected; // the strip's selection, the first one current
+    } commands[] = {{"PasteAction", {1}},          {"DelSlideAction", {0, 2}},
+                    {"InsertMenuAction", {3}},     {"InsertComplexAction", {0}},
+                    {"InsertTemplateAction", {5}}, {"InheritTransitionsAction", {0}},
+                    {"InheritTimeOutAction", {0}}, {"TransformThumbnailToComplexAction", {0, 5}}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.action);
+        if (QByteArray(c.action) == "PasteAction") {
+            e.FocusStrip(0, {0, 1, 2, 3, 4, 5});
+            e.Run("CopyAction");
+        }
+        e.FocusStrip(c.selected[0], c.selected);
+        // The editors a new slide opens are closed as they come up.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+        });
+        closer.start(100);
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run(c.action);
+        closer.stop();
+        e.Run("UndoAction");
+        e.project().SaveToFile(file);
+        EXPECT_EQ(QString::fromUtf8(TestEnv::ReadFile(file)), QString::fromUtf8(saved));
+    }
 }
 
 // The editor starts the picture kit at launch, which makes a clipboard bitmap
