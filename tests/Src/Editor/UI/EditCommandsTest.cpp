@@ -4,7 +4,9 @@
 #include "EditorSession.h"
 #include "FakeToolForm.h"
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
@@ -198,20 +200,33 @@ TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
 
 // Undo gives the project back as it was: saved after Undo, it is the text it
 // was saved as before the command, whatever the command was. The project is
-// one opened from its file, with slides of every kind (the template slide's
-// texts leave their transitions unset).
+// one opened from its file, with slides of every kind; a template slide's
+// texts and a complex slide's text leave their transitions unset.
 TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
 {
     EditSession e;
     TPrjDataSaved &made = e.project();
     e.AddSlide("a.png").SetSignature("a");
-    for (int kind : {10, 5, 4, 13}) made.AddNode(TQVNodeData::CreateOfKind(kind, &made.Properties(), &made));
+    made.AddNode(TQVNodeData::CreateOfKind(10, &made.Properties(), &made));
+    auto &complex = static_cast<TFrameNodeData &>(*made.GetNode(1));
+    static_cast<TQVTextObject *>(complex.AddObject(otText, complex.GetObject(1)))->SetText("unset transition");
+    for (int kind : {4, 13}) made.AddNode(TQVNodeData::CreateOfKind(kind, &made.Properties(), &made));
     e.AddSlide("b.png").SetSignature("b");
+    // Editors that open are closed as they come up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(100);
+    e.FocusStrip(1, {1});
+    e.Run("InsertTemplateAction");
     const QString file = e.dir + "/show.qvp";
-    made.SaveToFile(file);
-    made.SetModified(false);
+    e.project().SaveToFile(file);
     e.s.dm->DocHandler().OpenFile(file);
     ASSERT_EQ(e.project().GetNodeCount(), 6);
+    ASSERT_EQ(e.project().GetNode(2)->GetKind(), 5);
+    // Their thumbnails, as the strip draws them.
+    for (int i : {1, 2, 3}) static_cast<TFrameNodeData *>(e.project().GetNode(i))->RenderBitmap(true, nullptr);
     const QByteArray saved = TestEnv::ReadFile(file);
 
     const struct {
@@ -228,16 +243,9 @@ TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
             e.Run("CopyAction");
         }
         e.FocusStrip(c.selected[0], c.selected);
-        // The editors a new slide opens are closed as they come up.
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
-        });
-        closer.start(100);
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrOk);
         e.Run(c.action);
-        closer.stop();
         e.Run("UndoAction");
         e.project().SaveToFile(file);
         EXPECT_EQ(QString::fromUtf8(TestEnv::ReadFile(file)), QString::fromUtf8(saved));

@@ -249,8 +249,9 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefusedWithTh
                 << e.Message().toStdString();
         }
         // The helper file is not replaced by bytes that name no slides.
-        if (QByteArray(j.reason) != "The objects of slide 1 do not form a tree")
+        if (QByteArray(j.reason) != "The objects of slide 1 do not form a tree") {
             EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+        }
     }
     EXPECT_EQ(target.GetNodeCount(), 0);
     // A slide made from a node file that is none (here a pipe) is refused.

@@ -53,36 +53,11 @@ quiet
 action PrjSaveAsAction
 quiet
 state
-select Strip 0
-wait 300
-action CopyAction
-clipboard
-state
-select Strip 1
-wait 300
-action CopyAction
-clipboard
-state
-select Strip 2
-wait 300
-action CopyAction
-clipboard
-state
-select Strip 3
-wait 300
-action CopyAction
-clipboard
-state
-select Strip 4
-wait 300
-action CopyAction
-clipboard
-state
-select Strip 5
-wait 300
-action CopyAction
-clipboard
-state
+SCRIPT
+for i in 0 1 2 3 4 5; do
+  printf 'select Strip %d\nwait 300\naction CopyAction\nclipboard\nstate\n' "$i" >> "$work/script.txt"
+done
+cat >> "$work/script.txt" <<SCRIPT
 tiles Strip
 screenshot $out/clipboard_copied.png
 close
