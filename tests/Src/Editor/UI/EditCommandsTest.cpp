@@ -225,8 +225,9 @@ TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
     e.s.dm->DocHandler().OpenFile(file);
     ASSERT_EQ(e.project().GetNodeCount(), 6);
     ASSERT_EQ(e.project().GetNode(2)->GetKind(), 5);
-    // Their thumbnails, as the strip draws them.
+    // Their thumbnails, as the strip draws them, then a save.
     for (int i : {1, 2, 3}) static_cast<TFrameNodeData *>(e.project().GetNode(i))->RenderBitmap(true, nullptr);
+    e.project().SaveToFile(file);
     const QByteArray saved = TestEnv::ReadFile(file);
 
     const struct {
@@ -244,11 +245,18 @@ TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
         }
         e.FocusStrip(c.selected[0], c.selected);
         TestEnv::Prompts().Clear();
-        TestEnv::Prompts().Answer(mrOk);
+        if (QByteArray(c.action).startsWith("Inherit")) TestEnv::Prompts().Answer(mrOk); // "Done!"
         e.Run(c.action);
         e.Run("UndoAction");
         e.project().SaveToFile(file);
-        EXPECT_EQ(QString::fromUtf8(TestEnv::ReadFile(file)), QString::fromUtf8(saved));
+        const QStringList after = QString::fromUtf8(TestEnv::ReadFile(file)).split("\r\n");
+        const QStringList before = QString::fromUtf8(saved).split("\r\n");
+        QStringList gained, lost;
+        for (const QString &line : after)
+            if (!before.contains(line)) gained << line;
+        for (const QString &line : before)
+            if (!after.contains(line)) lost << line;
+        EXPECT_EQ(after, before) << "gained: " << gained.join(" | ").toStdString() << "\nlost: " << lost.join(" | ").toStdString();
     }
 }
 

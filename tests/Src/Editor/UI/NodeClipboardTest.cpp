@@ -175,7 +175,9 @@ TEST(NodeClipboard, PastedSlidesKeepEveryKeyAsCopied)
     }
     const QByteArray text1 = NodeClipboard::WriteNodes(copied, three.helper);
 
+    // A project of the same folder: the text names the same folder.
     TPrjDataSaved target;
+    target.SetFileName(three.dir + "/target.qvp");
     std::vector<std::unique_ptr<TQVNodeData>> pasted = NodeClipboard::PastedNodes(text1, three.helper, target);
     ASSERT_EQ(pasted.size(), 4u);
     EXPECT_EQ(static_cast<TImageNodeData &>(*pasted[0]).GetWipeGroupIdx(), 3);
@@ -364,6 +366,8 @@ TEST(NodeClipboard, RelativeNamesAreFoundBesideTheProjectCopiedFromThenBesideThe
 
     // Found nowhere: the user is asked, as a project load asks.
     ASSERT_TRUE(QFile::remove(to + "/harbour.png"));
+    hooks.AnswerMediaFile(QString());
+    hooks.AnswerMediaFile(QString());
     pictures(target, text);
     EXPECT_EQ(hooks.Calls().filter("AskForMediaFile").size(), 2) << hooks.Calls().join('\n').toStdString();
 }
