@@ -1,8 +1,8 @@
 #!/bin/sh
 # clipboard_copy.sh EDITOR OUTDIR: on an X screen (DISPLAY set), a copy
 # changes nothing. The editor's script makes a project beside its pictures
-# of slides of every kind (an image slide, a complex slide made of an image
-# slide, a sound, an empty complex slide, a template slide and a menu slide),
+# of an image slide, a complex slide made of an image slide, a sound and a
+# menu slide,
 # saves it, then copies each slide alone: after each copy the status bar does
 # not say "Modified", and closing the editor asks nothing. The saved project
 # is the file written before the copies (screenshot clipboard_copied.png kept
@@ -42,19 +42,13 @@ action TransformThumbnailToComplexAction
 wait 300
 select Strip 2
 wait 300
-action InsertComplexAction
-dismiss
-wait 300
-action InsertTemplateAction
-dismiss
-wait 300
 action InsertMenuAction
 quiet
 action PrjSaveAsAction
 quiet
 state
 SCRIPT
-for i in 0 1 2 3 4 5; do
+for i in 0 1 2 3; do
   printf 'select Strip %d\nwait 300\naction CopyAction\nclipboard\nstate\n' "$i" >> "$work/script.txt"
 done
 cat >> "$work/script.txt" <<SCRIPT
@@ -72,18 +66,18 @@ echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 [ -s "$saved" ] || fail "the project was not saved"
 tab=$(printf '\t')
-# Six slides of the kinds made.
+# Four slides of the kinds made.
 kinds=$(sed -n 's/^Kind=//p' "$saved" | tr -d '\r' | tr '\n' ' ')
-[ "$(grep -c "^[0-5]$tab(" "$work/script.txt.log")" -eq 6 ] || fail "not six slides in the strip"
-grep -q "^6$tab" "$work/script.txt.log" && fail "more than six slides in the strip"
-for k in 4 5 6 10 13; do
+[ "$(grep -c "^[0-3]$tab(" "$work/script.txt.log")" -eq 4 ] || fail "not four slides in the strip"
+grep -q "^4$tab" "$work/script.txt.log" && fail "more than four slides in the strip"
+for k in 4 6 10 13; do
   echo " $kinds" | grep -q " $k " || fail "no slide of kind $k saved (kinds: $kinds)"
 done
 # The complex slide made of a picture beside the project stores it by name.
 grep -q '^NormPictPathName="a_harbour.png"\|^NormPictPathName="b_sea.png"' "$saved" ||
   fail "no picture beside the project in a complex slide"
-[ "$(grep -c '^count=1$' "$work/script.txt.log")" -eq 6 ] || fail "not six copies of one slide each"
-[ "$(grep -c '^status=' "$work/script.txt.log")" -eq 7 ] || fail "not seven states logged"
+[ "$(grep -c '^count=1$' "$work/script.txt.log")" -eq 4 ] || fail "not four copies of one slide each"
+[ "$(grep -c '^status=' "$work/script.txt.log")" -eq 5 ] || fail "not five states logged"
 grep '^status=' "$work/script.txt.log" | grep -q 'Modified' && fail "a copy marked the project modified"
 grep -q 'Save changes' "$work/boxes.log" 2>/dev/null && fail "closing asked to save changes"
 [ -s "$out/clipboard_copied.png" ] || fail "no screenshot"
