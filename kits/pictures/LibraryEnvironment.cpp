@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kLargestRequest = size_t(1) << 40;
 
 thread_local KitLibraries::TAllocationCount *t_count = nullptr;
+thread_local bool t_unseen = false;
 
 }
 
@@ -91,6 +92,12 @@ void Release(void *block)
     if (t_count && block) TCounting::Given(block);
     std::free(block);
 }
+
+TUnseenWarnings::TUnseenWarnings() : m_outer(t_unseen) { t_unseen = true; }
+
+TUnseenWarnings::~TUnseenWarnings() { t_unseen = m_outer; }
+
+bool WarningsShown() { return !t_unseen; }
 
 // The libraries see a failing stream as a short transfer, the way a file
 // that cannot be read or written behaves.

@@ -48,6 +48,22 @@ private:
     size_t m_largest = 0;
 };
 
+// While one lives, the libraries' warnings about the pictures its thread
+// reads are shown to nobody: a tile's picture, read while a folder is
+// scanned, opens no box (the tile shows the picture, or what stopped it).
+class TUnseenWarnings {
+public:
+    TUnseenWarnings();
+    ~TUnseenWarnings();
+    TUnseenWarnings(const TUnseenWarnings &) = delete;
+    TUnseenWarnings &operator=(const TUnseenWarnings &) = delete;
+
+private:
+    bool m_outer;
+};
+// Whether a warning read on this thread is shown to the user.
+bool WarningsShown();
+
 // A stream as the libraries' file handle. Read and Write return the bytes
 // moved (-1 when the stream raised); Seek takes the origins 0 (start), 1
 // (current position) and 2 (end) and returns the new position, -1 when the

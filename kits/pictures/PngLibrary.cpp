@@ -30,7 +30,7 @@ TContext &ContextOf(png_voidp p) { return *static_cast<TContext *>(p); }
 void OnWarning(png_structp png, png_const_charp message)
 {
     TContext &context = ContextOf(png_get_error_ptr(png));
-    if (context.Warned) return;
+    if (context.Warned || !KitLibraries::WarningsShown()) return;
     context.Warned = true;
     const QString text = QString::fromLatin1(message ? message : "");
     auto show = [text] {

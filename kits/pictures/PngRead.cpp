@@ -35,7 +35,6 @@ struct THeader {
     int PaletteCount; // 0: the format's default palette
     png_color Palette[256];
     size_t RowBytes;
-    bool TooLarge; // more pixels than the kit takes: nothing past the header is read
 };
 
 uint16_t DpiOf(png_uint_32 pixelsPerMetre)
@@ -94,9 +93,8 @@ bool ReadHeader(png_structp png, png_infop info, const TReadOptions &options, do
     png_read_info(png, info);
     png_get_IHDR(png, info, &h.Width, &h.Height, &h.BitDepth, &h.ColorType, &h.Interlace, nullptr, nullptr);
     // libpng's rows for the picture are made below: not for a picture the
-    // kit refuses.
-    h.TooLarge = int64_t(h.Width) * h.Height > PictureLimits::MaxPixels;
-    if (h.TooLarge) return true;
+    // kit refuses (the caller raises why).
+    if (int64_t(h.Width) * h.Height > PictureLimits::MaxPixels) return true;
 
     const char *error = nullptr;
     if (!FormatOf(h.BitDepth, h.ColorType, h.Format, error)) png_error(png, error);
