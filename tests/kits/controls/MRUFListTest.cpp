@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QProcess>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // A File menu: Open, Save, the anchor separator, Exit.
@@ -331,6 +333,31 @@ TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
     idle.reset();
     EXPECT_TRUE(stored().isEmpty()) << "a list nobody changed wrote its old names back";
     store.DeleteKey(key);
+}
+
+TEST(RecentFiles, ProgramsSavingAtOnceLoseNoName)
+{
+    // Each run of the probe reads the list, adds its name and saves: the
+    // saves read and write under one lock, so none writes over another's.
+    constexpr int programs = 16;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < programs; ++i) {
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(TestEnv::ToolPath("pvtool"), {"mru", "--max", "50", QString("/p/%1.QVP").arg(i)});
+    }
+    for (auto &p : running) {
+        EXPECT_TRUE(p->waitForFinished(TestEnv::kHangMs));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    TSettingsStore &store = TSettingsStore::Instance();
+    const QString key = "Software\\Pictavio\\MRU Items";
+    QStringList names;
+    for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
+    names.sort();
+    QStringList expected;
+    for (int i = 0; i < programs; ++i) expected << QString("/p/%1.QVP").arg(i);
+    expected.sort();
+    EXPECT_EQ(names, expected);
 }
 
 TEST(RecentFiles, AGoneMenuIsForgotten)

@@ -42,11 +42,12 @@ until_logged() {
 # stored SECTION-END NAME: the value NAME of the settings' section whose
 # name ends in SECTION-END.
 stored() {
-  awk -v s="$1]" -v n="$2=" '/^\[/{k = substr($0, length($0) - length(s) + 1) == s; next}
-    k && index($0, n) == 1 {v = substr($0, length(n) + 1); sub(/\r$/, "", v); sub(/^(sz|dword):/, "", v); print v; exit}' "$settings"
+  awk -v s="$1]" -v n="$2=" '{sub(/\r$/, "")} /^\[/{k = substr($0, length($0) - length(s) + 1) == s; next}
+    k && index($0, n) == 1 {v = substr($0, length(n) + 1); sub(/^(sz|dword):/, "", v); print v; exit}' "$settings"
 }
 
-printf 'open %s\nwait 300\nquit\n' "$x" > "$work/first.txt"
+# X is closed again, so that no later start opens it by itself.
+printf 'open %s\nwait 300\naction PrjCloseAction\nwait 300\nquit\n' "$x" > "$work/first.txt"
 start first
 finish first $!
 [ "$(stored DualViewCheckBox Checked)" = 0 ] || fail "Dual View is not stored off to begin with"
