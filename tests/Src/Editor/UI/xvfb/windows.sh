@@ -136,19 +136,16 @@ open $work/show/AUTOSHOW.QVP
 wait 500
 tiles Strip
 select Strip 0
-wait 300
 action EditThumbnailPropertiesAction
 set DBEdit1 Tune
 press OK
 select Strip 1
-wait 300
 action EditThumbnailPropertiesAction
 set DBEdit1 Dawn
 press OK
 action InsertMenuAction
 wait 300
 select Strip 2
-wait 300
 action EditThumbnailPropertiesAction
 set DBEdit1 Index
 press OK
@@ -234,7 +231,6 @@ editslide)
 open $work/template.qvp
 wait 300
 select Strip 0
-wait 300
 action EditThumbnailContentsAction
 wait 500
 widgets
@@ -242,7 +238,6 @@ dismiss
 wait 300
 action PrjSaveAction
 select Strip 0
-wait 300
 action EditThumbnailContentsAction
 wait 500
 widgets
@@ -280,7 +275,6 @@ looks)
 open $work/show/AUTOSHOW.QVP
 wait 500
 select Strip 4
-wait 300
 action EditThumbnailContentsAction
 wait 1000
 designer
