@@ -802,7 +802,7 @@ TEST_F(ShellTreeWatchTest, AnotherProgramsNewFoldersShowInTheSelectedFolderAndBe
     // The selected folder and the path to it first, then the folders shown
     // beside it, those without subfolders too, as many as there are watches.
     const QStringList watched = m_tree->WatchedFolders();
-    ASSERT_EQ(watched.size(), TSkShellViewHelper::kMaxWatches);
+    EXPECT_EQ(watched.size(), TSkShellViewHelper::kMaxWatches);
     EXPECT_EQ(watched.mid(0, 3), (QStringList{m_home + "/sel", m_home, m_home + "/e00"}));
     ASSERT_TRUE(ArrowsSettled(*m_tree));
     ASSERT_FALSE(ShowsArrow(Node("e00")));
@@ -835,13 +835,13 @@ TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
     // Two folder changes in another watched folder, each waited for: the
     // watcher reads its events in order, so what the files caused came first.
     QDir().mkdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, TestEnv::kHangMs));
     QDir().rmdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, TestEnv::kHangMs));
     EXPECT_EQ(m_tree->Notices, 2) << "a file change reached the tree";
     // A folder made in the selected folder does reach it.
     QDir().mkdir(m_home + "/a/sub2");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, TestEnv::kHangMs));
 }
 
 TEST_F(ShellTreeWatchTest, ArrowsSettleOnTheDiskAndFollowAnotherProgramsChanges)
