@@ -25,24 +25,43 @@ TChangeHandlerThread::~TChangeHandlerThread()
     m_thread.join(); // terminate always reaches the wait
     for (TSlot &s : m_slots)
         if (s.Handle >= 0) m_notifier.Close(s.Handle);
-    if (const int pending = m_pending.exchange(-1); pending >= 0) m_notifier.Close(pending);
+    for (int pending : m_pending)
+        if (pending >= 0) m_notifier.Close(pending);
 }
 
 bool TChangeHandlerThread::AddWatch(const QString &path, uint32_t filter, int &slot, bool)
 {
-    if (path.isEmpty()) return false;
-    const int handle = m_notifier.Add(NativeNames::Encode(path), filter);
-    if (handle < 0) return false;
-    // A handle an earlier, unacknowledged add left behind is not taken any more.
-    if (const int stale = m_pending.exchange(-1); stale >= 0) m_notifier.Close(stale);
-    m_pendingFilter = filter;
-    m_pending = handle;
+    const int taken = AddWatches({path}, filter).front();
+    if (taken == -1) return false;
+    slot = taken;
+    return true;
+}
+
+std::vector<int> TChangeHandlerThread::AddWatches(const QStringList &paths, uint32_t filter)
+{
+    std::vector<int> handles;
+    bool any = false;
+    for (const QString &path : paths) {
+        handles.push_back(path.isEmpty() ? -1 : m_notifier.Add(NativeNames::Encode(path), filter));
+        any = any || handles.back() >= 0;
+    }
+    if (!any) return std::vector<int>(size_t(paths.size()), -1);
+    {
+        std::lock_guard guard(m_mailbox);
+        // Handles an earlier, unacknowledged add left behind are not taken any more.
+        for (int stale : m_pending)
+            if (stale >= 0) m_notifier.Close(stale);
+        m_pending = std::move(handles);
+        m_pendingFilter = filter;
+        m_resultSlots.clear();
+    }
     m_commandCode = cmdAdd;
     m_acknowledge.Reset();
     m_command.Set();
-    if (!m_acknowledge.Wait(m_ackMs)) return false;
-    slot = m_resultSlot;
-    return slot != -1;
+    const bool acknowledged = m_acknowledge.Wait(m_ackMs);
+    std::lock_guard guard(m_mailbox);
+    if (!acknowledged || m_resultSlots.size() != size_t(paths.size())) return std::vector<int>(size_t(paths.size()), -1);
+    return m_resultSlots;
 }
 
 void TChangeHandlerThread::CloseAllWatches()
@@ -64,16 +83,23 @@ void TChangeHandlerThread::HandleCommand()
 {
     switch (m_commandCode.load()) {
     case cmdAdd: {
-        const int handle = m_pending.exchange(-1);
-        m_resultSlot = -1;
-        if (handle < 0) break;
-        for (int i = 0; i < kSlots; ++i) {
-            if (m_slots[size_t(i)].Handle >= 0) continue;
-            m_slots[size_t(i)] = TSlot{handle, m_pendingFilter};
-            m_resultSlot = i;
-            break;
+        std::lock_guard guard(m_mailbox);
+        m_resultSlots.clear();
+        int free = 0;
+        for (const int handle : m_pending) {
+            int slot = -1;
+            if (handle >= 0) {
+                while (free < kSlots && m_slots[size_t(free)].Handle >= 0) ++free;
+                if (free < kSlots) {
+                    m_slots[size_t(free)] = TSlot{handle, m_pendingFilter};
+                    slot = free;
+                } else {
+                    m_notifier.Close(handle);
+                }
+            }
+            m_resultSlots.push_back(slot);
         }
-        if (m_resultSlot == -1) m_notifier.Close(handle);
+        m_pending.clear();
         break;
     }
     case cmdCloseSlot: CloseSlot(m_slotToClose); break;

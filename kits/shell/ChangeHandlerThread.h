@@ -9,9 +9,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 class TChangeHandlerThread {
 public:
@@ -33,6 +36,10 @@ public:
     // watched, a full table, or no acknowledgement in time (slot unwritten).
     // Subfolders are not watched: the flag has no counterpart here.
     bool AddWatch(const QString &path, uint32_t filter, int &slot, bool watchSubtree = false);
+    // AddWatch for each folder in one command, so many folders cost one wait
+    // for the thread: the slot each took, -1 for each refused (all of them
+    // when no acknowledgement came in time).
+    std::vector<int> AddWatches(const QStringList &paths, uint32_t filter);
     void CloseAllWatches();
     // How long a command waits for the thread (tests shorten it).
     void SetAcknowledgeTimeout(int ms) { m_ackMs = ms; }
@@ -46,10 +53,12 @@ private:
 
     TChangeNotifier m_notifier;
     TAutoResetEvent m_command, m_acknowledge, m_resume;
-    std::atomic<int> m_pending{-1};   // handle handed over, -1 for none
-    std::atomic<uint32_t> m_pendingFilter{0};
+    // The handles handed over (-1 where a folder could not be watched) and
+    // the slots the thread gave them, in their order.
+    std::mutex m_mailbox;
+    std::vector<int> m_pending, m_resultSlots;
+    uint32_t m_pendingFilter = 0;
     std::atomic<int> m_slotToClose{-1};
-    std::atomic<int> m_resultSlot{-1};
     std::atomic<uint8_t> m_commandCode{cmdAdd};
     QPointer<QWidget> m_owner;
     bool m_hasOwner;

@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 static_assert(TSkShellViewHelper::kMaxWatches == TChangeHandlerThread::kSlots);
 
 TSkBusyCursor::TSkBusyCursor() { Cursors::Push(Qt::WaitCursor); }
@@ -206,10 +208,9 @@ void TSkShellViewHelper::Watch(const QStringList &folders, uint32_t filter, bool
     m_watched.clear();
     m_asked = asked;
     m_watchFilter = filter;
-    for (const QString &folder : wanted) {
-        int slot = 0;
-        if (m_watcher->AddWatch(folder, filter, slot)) m_watched << folder;
-    }
+    const std::vector<int> taken = m_watcher->AddWatches(wanted, filter);
+    for (int i = 0; i < wanted.size(); ++i)
+        if (taken[size_t(i)] != -1) m_watched << wanted[i];
 }
 
 void TSkShellViewHelper::StopWatching()
@@ -230,7 +231,9 @@ void TSkShellViewHelper::FolderChanged(bool focused)
         m_refreshPending = true;
         return;
     }
-    m_changeTimer.start(focused ? 400 : 2000);
+    if (!m_changeTimer.isActive()) m_firstNotice.start();
+    const qint64 left = kLongestChangeWaitMs - m_firstNotice.elapsed();
+    m_changeTimer.start(int(std::clamp<qint64>(left, 0, focused ? 400 : 2000)));
 }
 
 // ---- the command menu ----

@@ -9,6 +9,7 @@
 // busy cursor.
 #include "platform/system/ShellFolder.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -126,7 +127,10 @@ public:
     const QStringList &Watched() const { return m_watched; }
     // A change notice: swallowed once after the control's own change; held
     // for after a drag; else the refresh waits for the notices to rest
-    // (400 ms with the focus, 2 s without), each notice restarting the wait.
+    // (400 ms with the focus, 2 s without), each notice restarting the wait,
+    // but never longer than kLongestChangeWaitMs after the first notice it
+    // waits for: steady changes hold no change back until they stop.
+    static constexpr int kLongestChangeWaitMs = 3000;
     void FolderChanged(bool focused);
     // Set before the control's own rename or new folder, cleared when it failed.
     void SetIgnoreNextChange(bool ignore) { m_ignoreNextChange = ignore; }
@@ -169,4 +173,5 @@ private:
     uint32_t m_watchFilter = 0;
     bool m_ignoreNextChange = false;
     QTimer m_changeTimer;
+    QElapsedTimer m_firstNotice; // of the notices the timer waits for
 };

@@ -16,15 +16,18 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace {
 constexpr int kImagesRole = Qt::UserRole + 2;   // true once the icons are set
 constexpr int kOverlayRole = Qt::UserRole + 3;  // 0 shared, 1 shortcut
 constexpr int kListedRole = Qt::UserRole + 4;   // true once the node's folder was listed into it
 constexpr int kQuestionRole = Qt::UserRole + 5; // its last subfolder question (none: its arrow is not asked)
+constexpr int kFileRole = Qt::UserRole + 6;     // true for an item that is no folder (files shown)
 // Whether a folder holds subfolders is asked off the user-interface thread:
 // a folder without any is read whole to find out.
 constexpr uint32_t kAddMask = 0xF20B0000u & ~SFGAO_HASSUBFOLDER;
@@ -76,7 +79,14 @@ TSkCustomShellTree::TSkCustomShellTree(QWidget *parent)
     m_answerTimer.setSingleShot(true);
     connect(&m_answerTimer, &QTimer::timeout, this, &TSkCustomShellTree::TakeAnswers);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { Change(node); });
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { ExpandNode(node); });
+    m_watchTimer.setSingleShot(true);
+    connect(&m_watchTimer, &QTimer::timeout, this, &TSkCustomShellTree::ChooseWatches);
+    // What shows changes as folders open and close: so do the watches.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        ExpandNode(node);
+        WatchFolders();
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { WatchFolders(); });
     m_current.OnChange = [this](TSkShellLocator &) { CurrentChanged(); };
     m_base.OnChange = [this](TSkShellLocator &) { BaseChanged(); };
     TSkDeviceChangeHandler::Instance().Register(this, this, [this](TMessage &m) { DeviceChanged(m); });
@@ -89,6 +99,7 @@ TSkCustomShellTree::~TSkCustomShellTree()
     m_dragTimer.stop();
     m_selectionTimer.stop();
     m_answerTimer.stop();
+    m_watchTimer.stop();
     SetShellList(nullptr);
     TBusy busy(*this);
     ClearNodes();
@@ -118,8 +129,12 @@ void TSkCustomShellTree::SetOptions(TSkShellTreeOptions options)
         viewport()->setAcceptDrops(Has(ptstoOleDrop));
     }
     if ((changed & (Opt(ptstoDynamicRefresh) | Opt(ptstoIncludeNonFolders))) && !DesignTime) {
-        if (Has(ptstoDynamicRefresh)) WatchFolders();
-        else m_view.StopWatching();
+        if (Has(ptstoDynamicRefresh)) {
+            WatchFolders();
+        } else {
+            m_watchTimer.stop();
+            m_view.StopWatching();
+        }
     }
 }
 
@@ -263,6 +278,7 @@ bool TSkCustomShellTree::AddItem(const PShellFolder &folder, const TItemIdList &
     child->setChildIndicatorPolicy(isFolder ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
     if (const int overlay = SkOverlayIcons::OverlayOf(attributes); overlay >= 0) child->setData(0, kOverlayRole, overlay);
     if (attributes & SFGAO_GHOSTED) child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+    if (!isFolder) child->setData(0, kFileRole, true);
     SetShTreeData(child, new TSkShTreeData(this, NodeData(node), relative));
     if (isFolder && !Has(ptstoIncludeNonFolders)) AskSubfolders(child, parentAbs + relative);
     if (OnInsertItem) OnInsertItem(*this, child);
@@ -748,32 +764,44 @@ void TSkCustomShellTree::showEvent(QShowEvent *event)
 void TSkCustomShellTree::WatchFolders(bool again)
 {
     if (!Has(ptstoDynamicRefresh) || DesignTime) return;
+    // Chosen once the step that asked is done (a selection with the folders
+    // it opened asks several times): it costs the step nothing.
+    m_watchAgain = m_watchAgain || again;
+    if (!m_watchTimer.isActive()) m_watchTimer.start(0);
+}
+
+void TSkCustomShellTree::ChooseWatches()
+{
+    const bool again = std::exchange(m_watchAgain, false);
+    if (!Has(ptstoDynamicRefresh) || DesignTime) return;
     QStringList folders;
-    const auto add = [&](QTreeWidgetItem *node) {
-        if (TSkShTreeData *data = NodeData(node)) {
+    // Every folder the tree shows, nearest the selection first: the selected
+    // folder, where the user looks for what is new, and the path down to it;
+    // then what shows in each of these, the selected folder's own first;
+    // then the folders further out. A folder showing no subfolders is
+    // watched as well: its first one brings its expand arrow.
+    std::deque<QTreeWidgetItem *> queue;
+    QSet<QTreeWidgetItem *> queued;
+    for (QTreeWidgetItem *node = currentItem(); node; node = node->parent()) {
+        queue.push_back(node);
+        queued.insert(node);
+    }
+    if (queue.empty())
+        if (QTreeWidgetItem *root = RootNode()) queue.push_back(root);
+    while (!queue.empty() && folders.size() < TSkShellViewHelper::kMaxWatches) {
+        QTreeWidgetItem *node = queue.front();
+        queue.pop_front();
+        if (TSkShTreeData *data = NodeData(node); data && !node->data(0, kFileRole).toBool()) {
             const QString path = data->Path();
             if (!path.isEmpty() && !folders.contains(path)) folders << path;
         }
-    };
-    // The selected folder, where the user looks for what is new, and the path
-    // down to it; then the folders showing subfolders (a folder without any
-    // shows no change), open ones first, nearest the root first.
-    for (QTreeWidgetItem *node = currentItem(); node; node = node->parent()) add(node);
-    std::vector<QTreeWidgetItem *> closed;
-    std::deque<QTreeWidgetItem *> open;
-    if (QTreeWidgetItem *root = RootNode()) open.push_back(root);
-    while (!open.empty() && folders.size() < TSkShellViewHelper::kMaxWatches) {
-        QTreeWidgetItem *node = open.front();
-        open.pop_front();
-        if (node->childCount() == 0) continue;
-        if (!node->isExpanded()) {
-            closed.push_back(node);
-            continue;
-        }
-        add(node);
-        for (int i = 0; i < node->childCount(); ++i) open.push_back(node->child(i));
+        if (!node->isExpanded()) continue;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QTreeWidgetItem *child = node->child(i); !queued.contains(child)) {
+                queue.push_back(child);
+                queued.insert(child);
+            }
     }
-    for (size_t i = 0; i < closed.size() && folders.size() < TSkShellViewHelper::kMaxWatches; ++i) add(closed[i]);
     m_view.Watch(folders, Has(ptstoIncludeNonFolders) ? FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_FILE_NAME
                                                       : FILE_NOTIFY_CHANGE_DIR_NAME,
                   again);

@@ -123,8 +123,11 @@ public:
     bool RefreshPending() const { return m_view.RefreshPending(); }
     // The folders the tree watches (dynamic refresh): the selected folder and
     // the path down to it take the first of the 63 watches, then the other
-    // folders that show subfolders, open ones first.
+    // folders the tree shows, nearest the selection first, those without
+    // subfolders too (a first one gives them their expand arrow).
     const QStringList &WatchedFolders() const { return m_view.Watched(); }
+    // The watches are chosen again once the events waiting now have run.
+    bool WatchesDue() const { return m_watchTimer.isActive(); }
     // Folders whose expand arrow waits for the subfolder thread's answer:
     // until it comes the arrow shows; a folder found to have no subfolders
     // loses it.
@@ -197,10 +200,12 @@ private:
     void FinishEdit(QTreeWidgetItem *node, const QString &text);
     void EditorClosed();
     void RunPendingRefresh();
-    // Watches the folders of the selection and of the nodes that show
-    // subfolders (dynamic refresh on): names of folders, and of files when
-    // the tree shows them. Again: watched anew even when the folders are the same.
+    // Watches the folders of the selection and the others the tree shows
+    // (dynamic refresh on), once the events waiting now have run: names of
+    // folders, and of files when the tree shows them. Again: watched anew
+    // even when the folders are the same.
     void WatchFolders(bool again = false);
+    void ChooseWatches();
     void DeviceChanged(TMessage &message);
     uint32_t DragEffectAt(QTreeWidgetItem *node, uint32_t keyState, QPoint point, uint32_t allowed);
     void SetDropHighlight(QTreeWidgetItem *node);
@@ -232,6 +237,9 @@ private:
     QHash<uint64_t, QTreeWidgetItem *> m_asked;
     uint64_t m_lastQuestion = 0;
     QTimer m_answerTimer;
+    // The watches wait for it; chosen anew even for the same folders.
+    QTimer m_watchTimer;
+    bool m_watchAgain = false;
     QElapsedTimer m_answersTaken;
     TSkSubfolderProbe m_subfolders;
 };

@@ -131,6 +131,37 @@ TEST(ChangeHandlerThread, WatchesThatCannotBeMadeAreRefused)
     EXPECT_EQ(ChangeNotification::OpenDescriptors(), before);
 }
 
+TEST(ChangeHandlerThread, ManyFoldersInOneCommandTakeTheFreeSlotsInTheirOrder)
+{
+    const int before = ChangeNotification::OpenDescriptors();
+    const QString dir = TestEnv::MakeTempDir();
+    TChangeCounter owner;
+    {
+        TChangeHandlerThread watcher(&owner, SKM_FOLDERCHANGED);
+        int first = -1;
+        QDir(dir).mkdir("first");
+        ASSERT_TRUE(watcher.AddWatch(dir + "/first", FILE_NOTIFY_CHANGE_FILE_NAME, first));
+        // A missing folder and an empty path among them; more folders than
+        // free slots.
+        QStringList paths{dir + "/missing", QString()};
+        for (int i = 0; i < TChangeHandlerThread::kSlots; ++i) {
+            QDir(dir).mkdir(QString::number(i));
+            paths << dir + '/' + QString::number(i);
+        }
+        const std::vector<int> taken = watcher.AddWatches(paths, FILE_NOTIFY_CHANGE_FILE_NAME);
+        ASSERT_EQ(taken.size(), size_t(paths.size()));
+        EXPECT_EQ(taken[0], -1);
+        EXPECT_EQ(taken[1], -1);
+        for (int i = 0; i < TChangeHandlerThread::kSlots - 1; ++i) EXPECT_EQ(taken[size_t(i + 2)], i + 1) << i;
+        EXPECT_EQ(taken.back(), -1) << "no slot was left";
+        // Each watches its own folder.
+        Touch(dir + "/5/new.txt");
+        SettleAfterChange(owner);
+        EXPECT_EQ(owner.Slots, std::vector<int>{6});
+    }
+    EXPECT_EQ(ChangeNotification::OpenDescriptors(), before);
+}
+
 TEST(ChangeHandlerThread, AHandleHandedOverButNotTakenIsClosed)
 {
     const int before = ChangeNotification::OpenDescriptors();

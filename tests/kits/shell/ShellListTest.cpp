@@ -561,6 +561,35 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
     }
 }
 
+TEST(ShellListWatching, AChangeShowsWhileAnotherProgramGoesOnChangingTheFolder)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    const QString stop = QDir::cleanPath(TestEnv::MakeTempDir()) + "/stop";
+    TestEnv::WriteFile(dir + "/seed", "x");
+    // Without the focus, notices rest 2 s before a refresh: longer than the
+    // writer's pauses.
+    TSkShellList list;
+    list.SetOptions(list.Options() & ~Opt(ptsloAutoFill));
+    list.Folder().SetPath(dir);
+    list.Fill();
+    const int before = list.RowCount();
+    // Another program makes a file every 0.45 s until it is stopped, or for
+    // longer than the bound of the wait below.
+    QProcess writer;
+    writer.start("sh", {"-c",
+                        "i=0; while [ ! -e \"$2\" ] && [ $i -lt $3 ]; do : > \"$1/w$i\"; i=$((i + 1)); sleep 0.45; done",
+                        "writer", dir, stop, QString::number(TestEnv::kHangMs / 450 + 10)});
+    ASSERT_TRUE(writer.waitForStarted(TestEnv::kHangMs));
+    const auto stopWriter = qScopeGuard([&] {
+        TestEnv::WriteFile(stop, "");
+        writer.waitForFinished(TestEnv::kHangMs);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.RowCount() > before || writer.state() == QProcess::NotRunning; },
+                                TestEnv::kHangMs));
+    EXPECT_EQ(writer.state(), QProcess::Running) << "the new files showed only once the changes stopped";
+    EXPECT_GT(list.RowCount(), before);
+}
+
 TEST(PvToolShellList, DemoRefreshesOnAChangeAndTheDialogAnswersThroughTheBoxLog)
 {
     const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());

@@ -17,6 +17,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QMimeData>
+#include <QProcess>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -774,6 +775,11 @@ protected:
         m_tree->SetSelectedPath(selected);
         ASSERT_EQ(m_tree->GetSelectedPath(), selected);
     }
+    // Once the watches for what the tree shows now are taken.
+    bool WatchesChosen()
+    {
+        return QTest::qWaitFor([&] { return !m_tree->WatchesDue(); }, TestEnv::kHangMs);
+    }
     QTreeWidgetItem *Node(const QString &below)
     {
         QTreeWidgetItem *n = m_tree->RootNode();
@@ -786,17 +792,28 @@ protected:
     std::unique_ptr<CountingTree> m_tree;
 };
 
-TEST_F(ShellTreeWatchTest, ANewFolderInTheSelectedFolderShowsAmongManyEmptySiblings)
+TEST_F(ShellTreeWatchTest, AnotherProgramsNewFoldersShowInTheSelectedFolderAndBesideItAmongManySiblings)
 {
     // More empty folders than there are watches, all before the selected one.
     for (int i = 0; i < 70; ++i) QDir().mkpath(m_home + QStringLiteral("/e%1").arg(i, 2, 10, QLatin1Char('0')));
     QDir().mkpath(m_home + "/sel");
     Show(m_home + "/sel");
-    // The selected folder first; folders showing no subfolders need no watch.
-    EXPECT_EQ(m_tree->WatchedFolders(), (QStringList{m_home + "/sel", m_home}));
-    QDir().mkpath(m_home + "/sel/new");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, 15000)) << "the new folder never showed";
-    // Its parent now shows a subfolder; the selection stayed.
+    ASSERT_TRUE(WatchesChosen());
+    // The selected folder and the path to it first, then the folders shown
+    // beside it, those without subfolders too, as many as there are watches.
+    const QStringList watched = m_tree->WatchedFolders();
+    EXPECT_EQ(watched.size(), TSkShellViewHelper::kMaxWatches);
+    EXPECT_EQ(watched.mid(0, 3), (QStringList{m_home + "/sel", m_home, m_home + "/e00"}));
+    ASSERT_TRUE(ArrowsSettled(*m_tree));
+    ASSERT_FALSE(ShowsArrow(Node("e00")));
+
+    // A folder beside the selected one gains its first subfolder: its arrow
+    // comes without a refresh asked for.
+    ASSERT_EQ(QProcess::execute("mkdir", {m_home + "/e00/first"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsArrow(Node("e00")); }, TestEnv::kHangMs)) << "no arrow for the first subfolder";
+    // A folder made in the selected folder shows in it; the selection stays.
+    ASSERT_EQ(QProcess::execute("mkdir", {m_home + "/sel/new"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, TestEnv::kHangMs)) << "the new folder never showed";
     EXPECT_EQ(m_tree->GetSelectedPath(), m_home + "/sel");
 }
 
@@ -807,6 +824,7 @@ TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
     Show(m_home + "/a");
     Node("a")->setExpanded(true);
     Node("b")->setExpanded(true);
+    ASSERT_TRUE(WatchesChosen());
     ASSERT_TRUE(m_tree->WatchedFolders().contains(m_home + "/a"));
     ASSERT_TRUE(m_tree->WatchedFolders().contains(m_home + "/b"));
     // Files made, replaced by a rename and removed in the open, selected folder.
@@ -817,13 +835,13 @@ TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
     // Two folder changes in another watched folder, each waited for: the
     // watcher reads its events in order, so what the files caused came first.
     QDir().mkdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, TestEnv::kHangMs));
     QDir().rmdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, TestEnv::kHangMs));
     EXPECT_EQ(m_tree->Notices, 2) << "a file change reached the tree";
     // A folder made in the selected folder does reach it.
     QDir().mkdir(m_home + "/a/sub2");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, TestEnv::kHangMs));
 }
 
 TEST_F(ShellTreeWatchTest, ArrowsSettleOnTheDiskAndFollowAnotherProgramsChanges)

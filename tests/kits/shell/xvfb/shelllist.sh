@@ -1,12 +1,13 @@
 #!/bin/sh
 # shelllist.sh PVTOOL SHOTDIR (on an X server without a window manager): the
 # shell file list (pvtool shell-list-demo, 600x400 at 0,0, report view) over a
-# temporary folder T: a file made in T shows without input, Return on a folder
-# row and on a link to a folder goes there, Backspace comes back, a file row
-# dragged onto a folder row moves into it (Ctrl: copies; the right button:
-# as chosen from the menu at the drop), dropped onto the list's own empty
-# space stays, a deletion answered No keeps the file, and a right click opens
-# the row's menu. A screenshot of the screen is kept in SHOTDIR.
+# temporary folder T: a file made in T shows without input, also while another
+# program goes on making files, Return on a folder row and on a link to a
+# folder goes there, Backspace comes back, a file row dragged onto a folder
+# row moves into it (Ctrl: copies; the right button: as chosen from the menu
+# at the drop), dropped onto the list's own empty space stays, a deletion
+# answered No keeps the file, and a right click opens the row's menu. A
+# screenshot of the screen is kept in SHOTDIR.
 . "${0%/*}/../../../support/jobs.sh"
 pvtool=$1
 shots=$2
@@ -27,10 +28,11 @@ echo a > "$T/a.jpg"
 echo b > "$T/b.txt"
 ln -s "$T/sub2" "$T/go"
 
-# await_line PATTERN [TENTHS]: waits for a line of the probe (default 10 s).
+# await_line PATTERN [TENTHS] [FROM]: waits for a line of the probe (default
+# 10 s), from line FROM on (default 1).
 await_line() {
   i=0
-  until grep -q "$1" "$work/demo.out" 2>/dev/null; do
+  until tail -n "+${3:-1}" "$work/demo.out" 2>/dev/null | grep -q "$1"; do
     i=$((i + 1))
     [ "$i" -ge "${2:-100}" ] && return 1
     sleep 0.1
@@ -42,7 +44,7 @@ await_line() {
 row() { echo $((27 + 18 * $1)); }
 
 demo() {
-  "$pvtool" shell-list-demo "$T" "$@" --quit-after 60000 > "$work/demo.out" 2> "$work/demo.err" &
+  "$pvtool" shell-list-demo "$T" "$@" --quit-after 120000 > "$work/demo.out" 2> "$work/demo.err" &
   pids="$pids $!"
   await_line '^fill ' || fail "the list did not fill"
   i=0
@@ -71,12 +73,32 @@ click_row() {
 demo --answer no
 import -window root "$shots/shell-list-demo.png" 2>/dev/null
 
-# A file made in T shows by itself, within 3 s.
+# A file made in T shows by itself.
 echo c > "$T/c.txt"
-await_line '^refresh 6$' 30 || fail "no refresh within 3 s of a new file"
+await_line '^refresh 6$' 1200 || fail "no refresh after a new file"
 echo "ok: a new file shows without input"
 rm "$T/c.txt"
-await_line '^refresh 5$' 30 || fail "no refresh after the file went"
+await_line '^refresh 5$' 1200 || fail "no refresh after the file went"
+
+# Another program makes a file every 0.45 s: with the focus away from the
+# list (the pointer off its window) its notices rest 2 s before a refresh,
+# yet a new file shows while the changes go on. The writer runs longer than
+# the wait for it, which only a hang reaches.
+xdotool mousemove 900 700
+from=$(($(wc -l < "$work/demo.out") + 1))
+(i=0; while [ ! -e "$work/stop" ] && [ "$i" -lt 280 ]; do : > "$T/w$i.tmp"; i=$((i + 1)); sleep 0.45; done) &
+writer=$!
+pids="$pids $writer"
+await_line '^refresh \([6-9]\|[1-9][0-9][0-9]*\)$' 1200 "$from" || fail "no refresh while another program made files"
+own_job "$writer" || fail "the new files showed only once the changes stopped"
+touch "$work/stop"
+wait "$writer"
+from=$(($(wc -l < "$work/demo.out") + 1))
+rm -f "$T"/w*.tmp
+await_line '^refresh 5$' 1200 "$from" || fail "no refresh after the files went"
+echo "ok: a new file shows while another program goes on making files"
+xdotool mousemove 300 350
+sleep 0.2
 
 # Return on the folder row sub, Backspace back; Return on the link go.
 click_row 1

@@ -2,7 +2,8 @@
 # shelltree.sh PVTOOL SHOTDIR (on an X server without a window manager): the
 # shell folder tree (pvtool shell-tree-demo, 300x500 at 0,0) over a home
 # folder inside one temporary folder T, whose trash is T's own: follow a
-# path, rename with F2, delete to the trash answered yes and no, a file with a
+# path, rename with F2, delete to the trash answered yes and no, another
+# program's first subfolder in a folder beside the selected one, a file with a
 # wildcard in its name, drag a folder onto another (move; Ctrl: copy; the
 # right button pressed meanwhile: nothing; a right-button drag: as chosen at
 # the drop), a copy onto a taken name answered No, and a paste of a file
@@ -83,6 +84,27 @@ done
 [ -d "$T/data/Trash/files/z" ] && [ ! -e "$T/home/x/z" ] || fail "z is not in the trash"
 grep -qx "Path=$T/home/x/z" "$T/data/Trash/info/z.trashinfo" || fail "the trash info of z"
 echo "ok: delete answered no keeps z, yes moves it to the trash"
+
+# Another program makes the first subfolder of a folder shown beside the
+# selected one: the folder gets its expand arrow by itself, so Right on it
+# opens it and goes in (rows: Desktop, Home, leaf, x). The changes of a
+# refresh are waited for as long as only a hang would take.
+mkdir "$T/home/leaf"
+demo --select "$T/home/x"
+await_line "^selected $T/home/x\$" || fail "x not selected"
+mkdir "$T/home/leaf/first"
+xdotool mousemove 90 45 click 1
+await_line "^selected $T/home/leaf\$" || fail "leaf not selected"
+i=0
+until grep -q "^selected $T/home/leaf/first\$" "$work/demo.out"; do
+  i=$((i + 1))
+  [ "$i" -ge 240 ] && fail "leaf never showed an arrow for its first subfolder"
+  xdotool key Right
+  sleep 0.5
+done
+stop
+rm -rf "$T/home/leaf"
+echo "ok: a first subfolder made by another program brings its folder's arrow"
 
 # A file named with a wildcard goes alone (files shown: option bit 64).
 echo star > "$T/home/x/a*.jpg"
