@@ -68,7 +68,7 @@ struct CropFixture : ::testing::Test {
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrYes);
         form.OKButton->click();
-        ASSERT_EQ(form.result(), int(mrOk));
+        ASSERT_EQ(form.result(), int(mrOk)) << TestEnv::Prompts().Texts().join('\n').toStdString();
         EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1) << "only the warning";
     }
     // A form on the screen with the file loaded, as the Crop command leaves it.
@@ -455,7 +455,7 @@ TEST_F(CropFixture, OkOnAPngKeepsItsTextsExifAndXmp)
     // A PNG with texts (plain, compressed, international), a camera's EXIF
     // block (thumbnail and all), an XMP packet and a resolution.
     const QString file = dir + "/harbour.png";
-    RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-set", "comment", "A harbour", "-density", "300",
+    RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-depth", "8", "-set", "comment", "A harbour", "-density", "300",
                            "-units", "PixelsPerInch", file});
     QByteArray exif;
     for (const Metadata::JpegSegment &seg :
@@ -492,7 +492,8 @@ TEST_F(CropFixture, OkOnAPngKeepsItsTextsExifAndXmp)
         EXPECT_TRUE(structure.contains(chunk)) << chunk << "\n" << structure.toStdString();
     EXPECT_EQ(structure.count("iTXt"), 2) << structure.toStdString();
     const QString verbose = RunProgram("identify", {"-verbose", file});
-    for (const char *line : {"Geometry: 64x48+0+0", "comment: A harbour", "Author: Jo", "Resolution: 300x300"})
+    for (const char *line : {"Geometry: 64x48+0+0", "comment: A harbour", "Author: Jo",
+                            "Resolution: 118.11x118.11"})  // 300 dots an inch, stored as dots a metre
         EXPECT_TRUE(verbose.contains(line)) << line << "\n" << verbose.toStdString();
 }
 
@@ -505,8 +506,8 @@ TEST_F(CropFixture, OkOnATiffKeepsItsDescriptiveTagsInItsByteOrder)
         SCOPED_TRACE(endian);
         TestEnv::Prompts().Clear();
         const QString file = dir + "/harbour.tif";
-        RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-depth", "8", "-compress", "none", "-endian",
-                               endian, "-density", "300", "-units", "PixelsPerInch", file});
+        RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-depth", "8", "-compress", "none", "-define",
+                               QString("tiff:endian=") + QString(endian).toLower(), "-density", "300", "-units", "PixelsPerInch", file});
         RunProgram("exiv2", {"-M", "set Exif.Image.Make CamMaker", "-M", "set Exif.Image.Model Cam 5", "-M",
                              "set Exif.Image.Copyright Jo Photographer", "-M", "set Exif.Image.ImageDescription The harbour",
                              "-M", "set Exif.Image.Artist Jo", "-M", "set Exif.Image.Software Scanner 2",
@@ -519,6 +520,8 @@ TEST_F(CropFixture, OkOnATiffKeepsItsDescriptiveTagsInItsByteOrder)
         const QString original = dir + "/original.tif";
         QFile::remove(original);
         QFile::copy(file, original);
+        const QByteArray order = QString(endian) == "MSB" ? "MM" : "II";
+        ASSERT_EQ(TestEnv::ReadFile(original).left(2), order);
         CutAndReplace(*Open(file), {0, 0, 64, 48});
 
         EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
@@ -528,7 +531,7 @@ TEST_F(CropFixture, OkOnATiffKeepsItsDescriptiveTagsInItsByteOrder)
                                 "Exif.Photo.PixelYDimension Long 1 48", "Xmp.tiff.ImageWidth XmpText 2 64"})
             EXPECT_TRUE(tags.contains(tag)) << tag << "\n" << tags.join('\n').toStdString();
         const QString structure = RunProgram("exiv2", {"-pS", file});
-        EXPECT_TRUE(structure.contains(QString("STRUCTURE OF TIFF FILE (%1)").arg(endian == QString("MSB") ? "MM" : "II")))
+        EXPECT_TRUE(structure.contains("STRUCTURE OF TIFF FILE (" + order + ")"))
             << structure.toStdString();
         const QString verbose = RunProgram("identify", {"-verbose", file});
         for (const QString &line : {QString("Geometry: 64x48+0+0"), QString("tiff:make: CamMaker"), QString("tiff:copyright: Jo Photographer"),
