@@ -1,6 +1,8 @@
 // What the working bitmap cannot hold of a picture file.
 #include "Src/Common/GfxMachine_Prj.h"
 
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/TiffStream.h"
 #include "platform/base/Exceptions.h"
@@ -18,6 +20,7 @@ struct TFileTraits {
     bool Transparency = false;
     int BitsPerSample = 8;
     int Pages = 1;
+    int Pictures = 1;  // of a multi-picture JPEG
 };
 
 uint32_t Be32(const QByteArray &b, qsizetype at)
@@ -118,6 +121,8 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
             ReadPng(fileName, file, traits);
         } else if (magic.startsWith("II") || magic.startsWith("MM")) {
             ReadTiff(fileName, traits);
+        } else if (magic.startsWith("\xFF\xD8")) {
+            traits.Pictures = Metadata::JpegPictureCount(file.read(Metadata::TimgData::HeadSize(false)));
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {
@@ -132,7 +137,10 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
     QStringList lost;
     if (traits.Transparency) lost << QStringLiteral("its transparency");
     if (traits.BitsPerSample > 8) lost << QStringLiteral("its %1 bits per sample").arg(traits.BitsPerSample);
-    if (traits.Pages > 1)
-        lost << (traits.Pages == 2 ? QStringLiteral("its second page") : QStringLiteral("its %1 other pages").arg(traits.Pages - 1));
+    auto others = [&](int count, const QString &second, const QString &more) {
+        if (count > 1) lost << (count == 2 ? second : more.arg(count - 1));
+    };
+    others(traits.Pages, QStringLiteral("its second page"), QStringLiteral("its %1 other pages"));
+    others(traits.Pictures, QStringLiteral("its second picture"), QStringLiteral("its %1 other pictures"));
     return lost;
 }

@@ -98,8 +98,9 @@ public:
     // What LoadImage cannot take of a picture file into the working bitmap
     // (one picture of 8-bit red, green and blue, opaque), as texts for the
     // user ("its transparency", "its 16 bits per sample", "its 2 other
-    // pages"); empty when it takes all or the file cannot be read. A file
-    // written back from the working bitmap has lost these.
+    // pages", "its 2 other pictures" of a multi-picture JPEG); empty when it
+    // takes all or the file cannot be read. A file written back from the
+    // working bitmap has lost these.
     static QStringList WhatLoadingLoses(const QString &fileName);
     void ResetWorkBitmap();
     // Takes ownership; forgets the quality and the source file name.

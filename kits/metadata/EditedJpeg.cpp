@@ -1,14 +1,22 @@
 #include "kits/metadata/EditedJpeg.h"
 
+#include "kits/metadata/EditedMetadata.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/JpegSegments.h"
 #include "platform/base/AtomicFile.h"
+
+#include <algorithm>
 
 namespace Metadata {
 
 namespace {
 
 bool StartsWith(const JpegSegment &s, QByteArrayView signature) { return s.payload.startsWith(signature); }
+
+bool IsJfif(const JpegSegment &s) { return s.marker == 0xE0 && StartsWith(s, QByteArrayView("JFIF\0", 5)); }
+bool IsExif(const JpegSegment &s) { return s.marker == 0xE1 && StartsWith(s, QByteArrayView("Exif\0\0", 6)); }
+const QByteArrayView kXmp("http://ns.adobe.com/xap/1.0/\0", 29);
+bool IsXmp(const JpegSegment &s) { return s.marker == 0xE1 && StartsWith(s, kXmp); }
 
 // Whether the segment tells about the compressed data it came with (so a new
 // encoding must not carry it).
@@ -19,6 +27,20 @@ bool DescribesEncoding(const JpegSegment &s)
 }
 
 bool IsApplicationOrComment(uint8_t marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE; }
+
+TJpegSection Section(uint8_t marker, const QByteArray &bytes)
+{
+    TJpegSection section;
+    section.Marker = marker;
+    section.Bytes = bytes;
+    return section;
+}
+
+QByteArray WithLength(const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    return QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + payload;
+}
 
 } // namespace
 
@@ -33,32 +55,40 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
         AtomicFile::Write(path, newJpeg);
         return;
     }
-    // The entries are kept: the sizes and the orientation are found by them.
-    TimgData data(BuildList);
-    data.ReadData(original, false);
-    if (data.HasExif() && data.ExifObj) {
-        data.ExifObj->DropThumbnail();
-        if (turned)
-            data.ExifObj->SetOrientation(1);
-    }
-    // The sections the writer puts in from what it read, by where they lay.
-    QList<int64_t> written;
-    for (int index : {data.JfifSection, data.ExifSection, data.IptcSection, data.CommentSection})
-        if (index >= 0)
-            written.append(data.Sections[index].ReadOffset);
-    QList<TJpegSection> carried;
+    const JpegLayout fresh = ScanJpegSegments(newJpeg);
+    // The file's first JFIF header takes the place of the new picture's own;
+    // every other segment goes in as carried, the EXIF blocks first (readers
+    // look for one right after the JFIF header), else in the file's order.
+    TimgData header(BuildList);
+    QList<TJpegSection> exif, others;
     for (const JpegSegment &s : layout.segments) {
-        if (!IsApplicationOrComment(s.marker) || written.contains(s.bodyStart) || DescribesEncoding(s))
+        if (!IsApplicationOrComment(s.marker) || DescribesEncoding(s))
             continue;
-        // One JFIF header: the file's first, else the new picture's own.
-        if (s.marker == 0xE0 && StartsWith(s, QByteArrayView("JFIF\0", 5)))
+        QByteArray bytes = original.mid(s.bodyStart, s.start + s.length - s.bodyStart);
+        if (IsJfif(s)) {
+            if (header.JfifSection < 0) {
+                header.Sections.append(Section(s.marker, bytes));
+                header.JfifSection = 0;
+            }
             continue;
-        TJpegSection section;
-        section.Marker = s.marker;
-        section.Bytes = original.mid(s.bodyStart, s.start + s.length - s.bodyStart);
-        carried.append(section);
+        }
+        if (IsExif(s)) {
+            // Every EXIF block, wherever it lies: a second one would tell
+            // the old size and show the old thumbnail as much as the first.
+            exif.append(Section(s.marker, EditedExifSection(bytes, fresh.width, fresh.height, turned)));
+            continue;
+        }
+        if (IsXmp(s)) {
+            const QByteArray payload = s.payload.left(kXmp.size())
+                + EditedXmpPacket(s.payload.mid(kXmp.size()), fresh.width, fresh.height, turned);
+            // A packet that no longer fits its segment stays as it was.
+            if (payload.size() + 2 <= 0xFFFF)
+                bytes = WithLength(payload);
+        }
+        others.append(Section(s.marker, bytes));
     }
-    data.WriteJpeg(newJpeg, path, true, &carried);
+    const QList<TJpegSection> carried = exif + others;
+    header.WriteJpeg(newJpeg, path, false, &carried);
 }
 
 } // namespace Metadata

@@ -8,15 +8,17 @@
 namespace Metadata {
 
 // Writes newJpeg to path with the metadata of original (the bytes of the
-// JPEG file the picture was read from): its EXIF block with the new picture's
-// width and height, without the thumbnail (which shows the picture as it
-// was) and, when turned, with Orientation 1 (as the picture now stands); its
-// JFIF header, IPTC block, comments and other application segments (XMP, ICC
-// profile, ...) as they were. Segments that describe the old encoding rather
-// than the picture (the Adobe colour transform, a JFIF extension thumbnail,
-// the multi-picture index) are left out. The file is replaced only when
-// written whole; raises when newJpeg is not a JPEG stream or path cannot be
-// written. An original that is no JPEG adds nothing.
+// JPEG file the picture was read from): every EXIF block, wherever it lies
+// among the segments, with the new picture's width and height, without the
+// thumbnail (which shows the picture as it was) and, when turned, with
+// Orientation 1 (as the picture now stands), first after the JFIF header;
+// the XMP packet with the same size and orientation; its JFIF header, IPTC
+// block, comments and other application segments (ICC profile, ...) as they
+// were, in their order. Segments that describe the old encoding rather than
+// the picture (the Adobe colour transform, a JFIF extension thumbnail, the
+// multi-picture index) are left out. The file is replaced only when written
+// whole; raises when newJpeg is not a JPEG stream or path cannot be written.
+// An original that is no JPEG adds nothing.
 void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, const QString &path, bool turned);
 
 } // namespace Metadata

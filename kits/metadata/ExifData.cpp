@@ -8,7 +8,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -328,7 +327,7 @@ QString TImageInfo::LongSummary() const
     s += QStringLiteral("\r\nFile Date: ") + Owner->FileDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     s += QStringLiteral("\r\nPhoto Date: ") + DateTime;
     s += QStringLiteral("\r\nMake (Model): ") + CameraMake + QStringLiteral(" (") + CameraModel + QLatin1Char(')');
-    s += QStringLiteral("\r\nDimensions: %1 x %2").arg(Width).arg(Height);
+    s += QStringLiteral("\r\nDimensions: %1 x %2").arg(ShownWidth()).arg(ShownHeight());
     if (BuildMode & BuildTrace) {
         auto line = [&](const QString &label, QString value) {
             if (!value.isEmpty())
@@ -358,12 +357,15 @@ QString TImageInfo::ShortSummary() const
                     .arg(name)
                     .arg(Owner->FileSize / 1024)
                     .arg(DateTime.left(10))
-                    .arg(Width)
-                    .arg(Height);
+                    .arg(ShownWidth())
+                    .arg(ShownHeight());
     if (FlashUsed & 1)
         s += QStringLiteral(" Flash");
     return s;
 }
+
+int TImageInfo::ShownWidth() const { return Owner && Owner->FrameWidth > 0 ? Owner->FrameWidth : Width; }
+int TImageInfo::ShownHeight() const { return Owner && Owner->FrameHeight > 0 ? Owner->FrameHeight : Height; }
 
 void TImageInfo::SetUserComment(const QString &text)
 {
@@ -529,11 +531,11 @@ void TimgData::Reset()
 {
     Sections.clear();
     ExifSection = IptcSection = CommentSection = JfifSection = -1;
+    FrameWidth = FrameHeight = 0;
     FileName.clear();
     FileDate = QDateTime();
     FileSize = 0;
-    ReadDigest.clear();
-    m_readLength = 0;
+    m_read = TFileSnapshot();
     ErrStr.clear();
     ExifObj.reset();
     if (IptcObj)
@@ -560,20 +562,8 @@ bool TimgData::ReadFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(HeadSize(tiff));
-    ReadDigest = QCryptographicHash::hash(head, QCryptographicHash::Sha256);
-    m_readLength = head.size();
+    m_read = TFileSnapshot::Of(path, head);
     return ReadData(head, tiff);
-}
-
-bool TimgData::ChangedSinceRead() const
-{
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.isFile() || info.size() != FileSize || info.lastModified() != FileDate)
-        return true;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    return QCryptographicHash::hash(file.read(m_readLength), QCryptographicHash::Sha256) != ReadDigest;
 }
 
 qint64 TimgData::HeadSize(bool tiff)
@@ -587,6 +577,15 @@ bool TimgData::ReadData(const QByteArray &head, bool tiff)
 {
     if (ErrStr.isEmpty())
         ErrStr = QStringLiteral("Not an EXIF file");
+    if (!tiff) {
+        try {
+            const JpegLayout layout = ScanJpegSegments(head);
+            FrameWidth = layout.width;
+            FrameHeight = layout.height;
+        } catch (const Exception &) {
+            // A header longer than the bytes read, or none: the EXIF block's size stands.
+        }
+    }
     try {
         const bool found = tiff ? ReadTiff(head) : ReadJpegSections(head);
         if (found && ErrStr == QLatin1String("Not an EXIF file"))

@@ -5,6 +5,7 @@
 // written in place and the JPEG written back with its sections.
 #include "kits/metadata/EndianReader.h"
 #include "kits/metadata/TagEntry.h"
+#include "platform/base/FileSnapshot.h"
 
 #include <QDateTime>
 #include <QList>
@@ -87,8 +88,12 @@ public:
     void ResetIterator() { IteratorPosition = 0; }
     double NumberOf(const QString &name) const;
     int IntOf(const QString &name) const;
+    // The summaries tell the picture's own size: its frame header's, else
+    // the EXIF block's.
     QString ShortSummary() const;
     QString LongSummary() const;
+    int ShownWidth() const;
+    int ShownHeight() const;
     void SetUserComment(const QString &text);
     // The picture's width and height in every entry of the picture's own
     // directories that holds them, each written by its entry's type.
@@ -145,9 +150,10 @@ public:
     // How many leading bytes of a file ReadData looks at.
     static qint64 HeadSize(bool tiff);
 
-    // The file is no longer what ReadFile read: gone, or another size,
-    // modification time or first bytes.
-    bool ChangedSinceRead() const;
+    // The file is no longer what ReadFile read: gone, another file (a link
+    // made since included), or another size, modification time or first
+    // bytes.
+    bool ChangedSinceRead() const { return m_read.Changed(); }
 
     bool HasExif() const { return ExifSection >= 0; }
     bool HasIptc() const { return IptcSection >= 0; }
@@ -180,11 +186,13 @@ public:
 
     QList<TJpegSection> Sections;
     int ExifSection = -1, IptcSection = -1, CommentSection = -1, JfifSection = -1;
+    // The size of a JPEG's picture, from its frame header (0 when the bytes
+    // read do not reach it): the size the summaries tell, which an EXIF
+    // block may leave out or tell wrong.
+    int FrameWidth = 0, FrameHeight = 0;
     QString FileName;
     QDateTime FileDate;
     qint64 FileSize = 0;
-    // A digest of the bytes ReadFile read.
-    QByteArray ReadDigest;
     QString ErrStr;
     std::unique_ptr<TImageInfo> ExifObj;
     // Kept across reads (emptied by Reset), so an IPTC object that reads a
@@ -199,7 +207,7 @@ private:
     bool ReadTiff(const QByteArray &file);
     void ProcessExifSection();
     void WalkThumbnailDirectory(int64_t firstStart, int64_t blockLength);
-    qint64 m_readLength = 0;  // of the bytes ReadDigest covers
+    TFileSnapshot m_read;  // the file as ReadFile read it
 };
 
 // Text made safe for XML: element names keep letters, digits, '_', '-' and

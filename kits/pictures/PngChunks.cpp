@@ -4,14 +4,11 @@
 
 #include <cstring>
 
-namespace {
-
-uint32_t BigEndian32(const char *p)
+uint32_t PngNumber(const QByteArray &data, qsizetype at)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    if (at < 0 || data.size() - at < 4) return 0;
+    const auto *b = reinterpret_cast<const unsigned char *>(data.constData() + at);
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-}
-
 }
 
 std::vector<TPngChunk> ReadPngChunks(const QByteArray &file)
@@ -21,13 +18,13 @@ std::vector<TPngChunk> ReadPngChunks(const QByteArray &file)
     if (file.size() < 8 || std::memcmp(file.constData(), signature, 8) != 0) return chunks;
     qsizetype pos = 8;
     while (file.size() - pos >= 12) {
-        const uint32_t length = BigEndian32(file.constData() + pos);
+        const uint32_t length = PngNumber(file, pos);
         if (length > uint32_t(file.size() - pos - 12)) break;
         TPngChunk c;
         c.Type = file.mid(pos + 4, 4);
         c.Data = file.mid(pos + 8, length);
         const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(file.constData() + pos + 4), length + 4);
-        c.CrcOk = crc == BigEndian32(file.constData() + pos + 8 + length);
+        c.CrcOk = crc == PngNumber(file, pos + 8 + qsizetype(length));
         pos += 12 + qsizetype(length);
         const bool end = c.Type == "IEND";
         chunks.push_back(std::move(c));
@@ -41,4 +38,16 @@ const TPngChunk *FindPngChunk(const std::vector<TPngChunk> &chunks, const char *
     for (const TPngChunk &c : chunks)
         if (c.Type == type) return &c;
     return nullptr;
+}
+
+QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray out;
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+    };
+    put32(uint32_t(data.size()));
+    out += type + data;
+    put32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + 4), uInt(type.size() + data.size()))));
+    return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The chunks of a PNG file as they are stored, for the tools and checks that
 // report what a file holds (which chunks, interlacing, transparency) without
-// decoding it.
+// decoding it, and for the writers that add chunks to a file.
 #include <QByteArray>
+
+#include <cstdint>
 
 #include <vector>
 
@@ -18,3 +20,10 @@ std::vector<TPngChunk> ReadPngChunks(const QByteArray &file);
 
 // The first chunk of the type, or none.
 const TPngChunk *FindPngChunk(const std::vector<TPngChunk> &chunks, const char *type);
+
+// The four-byte number at data[at] as PNG stores numbers (big-endian); 0
+// when data ends before it.
+uint32_t PngNumber(const QByteArray &data, qsizetype at);
+
+// The chunk as a file stores it: its length, type, data and check sum.
+QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data);

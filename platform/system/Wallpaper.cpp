@@ -13,10 +13,19 @@ namespace {
 
 const char *const kStyleNames[] = {"centered", "wallpaper", "stretched"};
 
-int StyleOfOption(const QString &option)
+// The ways a desktop places its picture, by the names its settings give
+// them (gsettings' picture-options, feh's --bg-), as the nearest of centre,
+// tile and stretch: a picture scaled to the screen (filling it or not, cut or
+// not, over one screen or all of them) is stretched.
+int NearestStyle(const QString &name)
 {
-    for (int i = 0; i < 3; ++i)
-        if (option == QLatin1String(kStyleNames[i])) return i;
+    static const struct {
+        const char *name;
+        int style;
+    } styles[] = {{"centered", 0}, {"center", 0}, {"wallpaper", 1}, {"tile", 1}, {"stretched", 2}, {"scale", 2},
+                  {"zoom", 2},     {"scaled", 2}, {"spanned", 2},   {"fill", 2}, {"max", 2}};
+    for (const auto &s : styles)
+        if (name == QLatin1String(s.name)) return s.style;
     return -1;
 }
 
@@ -71,7 +80,7 @@ public:
         if (option == QLatin1String("none")) return current;
         const QString value = GVariantString(picture);
         current.Path = m_uri ? PathOfUri(value) : value;
-        current.Style = StyleOfOption(option);
+        current.Style = NearestStyle(option);
         return current;
     }
     TSetResult Set(const QString &path, int style) override
@@ -135,7 +144,10 @@ public:
         const int xfce = QString::fromUtf8(style).trimmed().toInt(&ok);
         if (ok && xfce == 0) return current;
         current.Path = QString::fromUtf8(path).trimmed();
-        current.Style = ok && xfce >= 1 && xfce <= 3 ? xfce - 1 : -1;
+        // 1 centred, 2 tiled, 3 stretched, 4 scaled, 5 zoomed, 6 spanning
+        // screens: the nearest of centre, tile and stretch, as NearestStyle.
+        static const int xfceStyles[] = {0, 1, 2, 2, 2, 2};
+        current.Style = ok && xfce >= 1 && xfce <= 6 ? xfceStyles[xfce - 1] : -1;
         return current;
     }
     TSetResult Set(const QString &path, int style) override
@@ -245,8 +257,7 @@ public:
         const QRegularExpressionMatch m = call.match(QString::fromUtf8(file.read(64 * 1024)));
         if (!m.hasMatch()) return current;
         current.Path = m.captured(2).replace(QStringLiteral("'\\''"), QStringLiteral("'"));
-        const QString mode = m.captured(1);
-        current.Style = mode == QLatin1String("center") ? 0 : mode == QLatin1String("tile") ? 1 : mode == QLatin1String("scale") ? 2 : -1;
+        current.Style = NearestStyle(m.captured(1));
         return current;
     }
     TSetResult Set(const QString &path, int style) override

@@ -4,7 +4,9 @@
 // back-end is chosen by the names in XDG_CURRENT_DESKTOP; where none fits,
 // feh when installed; else the wallpaper cannot be changed and Set says so.
 // Styles: 0 centre, 1 tile, 2 stretch; -1 unknown (Current) or keep the
-// desktop's (Set).
+// desktop's (Set). Current reads a desktop's other ways of placing its
+// picture as the nearest of these: scaled to the screen in any way (zoomed,
+// fitted, filled, spanned) is stretch.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

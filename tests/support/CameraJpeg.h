@@ -2,11 +2,15 @@
 // A photo as a camera and a photo manager leave it, made by ImageMagick and
 // exiv2: EXIF (make, model, dates, orientation, sizes, GPS, copyright) with a
 // thumbnail, IPTC keywords and city, XMP, a comment and an ICC profile
-// segment; and what exiv2 reads of a file, to compare before and after.
+// segment; the same laid out as other programs leave it (the orientation and
+// size in the XMP too, the profile over four segments ahead of the EXIF
+// block, the block twice); a camera's file of several pictures; and what
+// exiv2 reads of a file, to compare before and after.
 #include "tests/support/TestEnv.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -61,6 +65,109 @@ inline QString Make(const QString &path, int width, int height, int orientation 
     RunProgram("exiv2", {"-it", path});
     QFile::remove(thumb);
     TestEnv::WriteFile(path, WithSegment(TestEnv::ReadFile(path), 0xE2, IccPayload()));
+    return path;
+}
+
+// The segments of a JPEG between its SOI and its first segment that is no
+// application or comment segment, each whole (marker and length included).
+inline QList<QByteArray> LeadingSegments(const QByteArray &jpeg, int *end)
+{
+    QList<QByteArray> segments;
+    int pos = 2;
+    while (pos + 4 <= jpeg.size() && uint8_t(jpeg[pos]) == 0xFF) {
+        const uint8_t marker = uint8_t(jpeg[pos + 1]);
+        if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) break;
+        const int length = uint8_t(jpeg[pos + 2]) << 8 | uint8_t(jpeg[pos + 3]);
+        segments << jpeg.mid(pos, 2 + length);
+        pos += 2 + length;
+    }
+    *end = pos;
+    return segments;
+}
+
+inline QByteArray Segment(uint8_t marker, const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    QByteArray segment("\xFF", 1);
+    segment += char(marker);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    return segment + payload;
+}
+
+// The photo at path rewritten as some programs lay a photo out: its
+// orientation and size in its XMP too (as photo managers copy them), its
+// JFIF header, its ICC profile over four segments, then its EXIF block, its
+// other segments, and the EXIF block once more (a second copy, thumbnail and
+// all).
+inline QString WithLateExif(const QString &path)
+{
+    RunProgram("exiv2", {"-M", "set Xmp.tiff.Orientation " + RunProgram("exiv2", {"-Pv", "-K", "Exif.Image.Orientation", path}).trimmed(),
+                         "-M", "set Xmp.exif.PixelXDimension " + RunProgram("exiv2", {"-Pv", "-K", "Exif.Photo.PixelXDimension", path}).trimmed(),
+                         "-M", "set Xmp.exif.PixelYDimension " + RunProgram("exiv2", {"-Pv", "-K", "Exif.Photo.PixelYDimension", path}).trimmed(),
+                         path});
+    const QByteArray jpeg = TestEnv::ReadFile(path);
+    int end = 0;
+    QByteArray jfif, exif, others;
+    for (const QByteArray &s : LeadingSegments(jpeg, &end)) {
+        const QByteArray payload = s.mid(4);
+        if (uint8_t(s[1]) == 0xE0 && payload.startsWith("JFIF")) jfif = s;
+        else if (uint8_t(s[1]) == 0xE1 && payload.startsWith("Exif")) exif = s;
+        else if (!payload.startsWith("ICC_PROFILE")) others += s;
+    }
+    const QByteArray profile = IccPayload().mid(14);
+    QByteArray icc;
+    for (int i = 0; i < 4; ++i)
+        icc += Segment(0xE2, QByteArray("ICC_PROFILE\0", 12) + char(i + 1) + char(4) + profile.mid(i * 32, 32));
+    TestEnv::WriteFile(path, jpeg.left(2) + jfif + icc + exif + others + exif + jpeg.mid(end));
+    return path;
+}
+
+// A camera's file of several pictures at path: pictures of width x height in
+// the colours given, one after the other, the first with the index of them
+// all (an MPF segment after its JFIF header) that exiv2 reads.
+inline QString MultiPicture(const QString &path, int width, int height, const QStringList &colours)
+{
+    QList<QByteArray> pictures;
+    for (const QString &colour : colours) {
+        const QString one = path + ".one.jpg";
+        RunProgram("convert", {"-size", QString("%1x%2").arg(width).arg(height), "xc:" + colour, one});
+        pictures << TestEnv::ReadFile(one);
+        QFile::remove(one);
+    }
+    auto le = [](uint32_t v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const int count = int(pictures.size());
+    // "MPF", a zero byte, a TIFF header, the index (version, count, list)
+    // and the list: attributes, size and offset (from the TIFF header) of each.
+    auto index = [&](const QList<uint32_t> &sizes, const QList<uint32_t> &offsets) {
+        const uint32_t listAt = 8 + 2 + 12 * 3 + 4;
+        QByteArray tiff = QByteArray("II*\0", 4) + le(8, 4) + le(3, 2);
+        tiff += le(0xB000, 2) + le(7, 2) + le(4, 4) + "0100";
+        tiff += le(0xB001, 2) + le(4, 2) + le(1, 4) + le(uint32_t(count), 4);
+        tiff += le(0xB002, 2) + le(7, 2) + le(16 * uint32_t(count), 4) + le(listAt, 4) + le(0, 4);
+        for (int i = 0; i < count; ++i)
+            tiff += le(i == 0 ? 0x20030000 : 0, 4) + le(sizes.value(i), 4) + le(offsets.value(i), 4) + le(0, 4);
+        return Segment(0xE2, QByteArray("MPF\0", 4) + tiff);
+    };
+    int end = 0;
+    const QList<QByteArray> leading = LeadingSegments(pictures[0], &end);
+    const int jfifEnd = 2 + int(leading.value(0).size());
+    const int segmentSize = int(index({}, {}).size());
+    const uint32_t header = uint32_t(jfifEnd + 8);  // where the index's TIFF header lies
+    QList<uint32_t> sizes{uint32_t(pictures[0].size() + segmentSize)}, offsets{0};
+    uint32_t at = sizes[0];
+    for (int i = 1; i < count; ++i) {
+        sizes << uint32_t(pictures[i].size());
+        offsets << at - header;
+        at += uint32_t(pictures[i].size());
+    }
+    QByteArray file = pictures[0].left(jfifEnd) + index(sizes, offsets) + pictures[0].mid(jfifEnd);
+    for (int i = 1; i < count; ++i) file += pictures[i];
+    TestEnv::WriteFile(path, file);
     return path;
 }
 

@@ -220,6 +220,7 @@ void TAdjustForm::LoadFile(const QString &path)
 {
     m_loaded = true;
     m_fileName = path;
+    m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
     gfx.LoadImage(path);
     // The service's message picture must never replace the original.
@@ -274,7 +275,7 @@ void TAdjustForm::UndoButtonClick()
 
 bool TAdjustForm::SavePicture(const QString &path)
 {
-    return PictureToolFiles::SavePicture(*Picture(), path, m_jpegQuality, m_fileName, m_edit.Turned());
+    return PictureToolFiles::SavePicture(*Picture(), path, m_jpegQuality, m_original, m_edit.Turned());
 }
 
 void TAdjustForm::OKButtonClick()
@@ -285,7 +286,7 @@ void TAdjustForm::OKButtonClick()
         done(mrOk);
         return;
     }
-    if (!PictureToolFiles::ConfirmReplacement(m_fileName, [this] { Button1Click(); })) return;
+    if (!PictureToolFiles::ConfirmReplacement(m_original, [this] { Button1Click(); })) return;
     if (!SavePicture(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);

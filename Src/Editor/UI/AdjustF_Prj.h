@@ -6,6 +6,7 @@
 // a single Undo. The result replaces the file ("&OK (Replace Original)") or
 // is written as a copy ("Save as Copy"), without the publishing logo and
 // with the JPEG quality the file had.
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixEditPopup.h"
 
 #include <array>
@@ -90,6 +91,9 @@ private:
     std::unique_ptr<TInBitmap> m_undo;
     TEdit m_edit, m_undoEdit;
     QString m_fileName;
+    // The file as it was when its picture was read: only that file is
+    // replaced, with what it held then.
+    PictureToolFiles::TOriginal m_original;
     int m_jpegQuality = -1;
     bool m_loaded = false;
     bool m_loadFailed = false;

@@ -271,6 +271,7 @@ void TCropForm::BuildActions()
 void TCropForm::LoadFile(const QString &path)
 {
     m_fileName = path;
+    m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
     gfx.LoadImage(path);
     // A file the service could not read is its message picture now: it must
@@ -580,7 +581,7 @@ void TCropForm::SetRubberbandSizeActionExecute()
 
 bool TCropForm::SaveResult(const QString &path)
 {
-    return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality, m_fileName, false);
+    return PictureToolFiles::SavePicture(ResultPicture(), path, m_jpegQuality, m_original, false);
 }
 
 void TCropForm::OKButtonClick()
@@ -592,7 +593,7 @@ void TCropForm::OKButtonClick()
         done(mrOk);
         return;
     }
-    if (!PictureToolFiles::ConfirmReplacement(m_fileName, [this] { SaveAsButtonClick(); })) return;
+    if (!PictureToolFiles::ConfirmReplacement(m_original, [this] { SaveAsButtonClick(); })) return;
     if (!SaveResult(m_fileName)) return;
     if (OnOpened) OnOpened();
     done(mrOk);

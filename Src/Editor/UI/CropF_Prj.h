@@ -8,6 +8,7 @@
 // ("&OK (Replace Original)") or is written as a copy ("Save as Copy"). All
 // loading and saving goes through the image service, without its logo and
 // with the JPEG quality the file had.
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixEditPopup.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "kits/bitmap32/Rects32.h"
@@ -130,6 +131,9 @@ private:
     TFloatRect m_pictureRect;
     TRubberbandLayer *m_rubberBand = nullptr;
     QString m_fileName;
+    // The file as it was when its picture was read: only that file is
+    // replaced, with what it held then.
+    PictureToolFiles::TOriginal m_original;
     int m_jpegQuality = -1;
     bool m_loadFailed = false;
     // The picture differs from the file's (a cut made), and did before the

@@ -3,8 +3,11 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "kits/metadata/EditedJpeg.h"
+#include "kits/metadata/EditedTiff.h"
+#include "kits/pictures/EditedPng.h"
 #include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Streams.h"
 #include "platform/ui/Prompts.h"
 
@@ -15,19 +18,55 @@ namespace PictureToolFiles {
 
 namespace {
 
-bool IsJpegName(const QString &path)
+// The formats whose files keep what they held besides their picture.
+enum class TCarrier { None, Jpeg, Png, Tiff };
+
+TCarrier CarrierOfName(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return TCarrier::Jpeg;
+    if (suffix == QLatin1String("png")) return TCarrier::Png;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return TCarrier::Tiff;
+    return TCarrier::None;
 }
 
-// The source's bytes when it is a JPEG file (a pipe or a device is none).
-QByteArray JpegSource(const QString &source)
+TCarrier CarrierOfBytes(const QByteArray &head)
 {
-    if (source.isEmpty() || !QFileInfo(source).isFile()) return {};
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xFF\xD8", 2)) return {};
-    return file.readAll();
+    if (head.startsWith("\xFF\xD8")) return TCarrier::Jpeg;
+    if (head.startsWith("\x89PNG\r\n\x1A\n")) return TCarrier::Png;
+    if (head.startsWith("II") || head.startsWith("MM")) return TCarrier::Tiff;
+    return TCarrier::None;
+}
+
+// What the format's writer cannot carry of the file into an edited picture.
+QStringList WhatWritingCannotKeep(const TOriginal &original)
+{
+    const TCarrier format = CarrierOfName(original.Path);
+    if (CarrierOfBytes(original.Bytes) != format) return {};
+    if (format == TCarrier::Png) return WhatEditedPngCannotKeep(original.Bytes);
+    if (format == TCarrier::Tiff) return Metadata::WhatEditedTiffCannotKeep(original.Bytes);
+    return {};
+}
+
+// Whether the file is still the one whose picture the window read; if not,
+// the user is told why nothing is written.
+bool StillTheFileRead(const TFileSnapshot &read)
+{
+    QString what;
+    switch (read.Change()) {
+    case TFileSnapshot::TChange::None: return true;
+    case TFileSnapshot::TChange::Gone: what = QStringLiteral("removed or renamed it"); break;
+    case TFileSnapshot::TChange::Link:
+        what = QStringLiteral("replaced it by a link to \"%1\"").arg(read.LinkTargetNow());
+        break;
+    case TFileSnapshot::TChange::Replaced: what = QStringLiteral("replaced it by another file"); break;
+    case TFileSnapshot::TChange::Changed: what = QStringLiteral("changed it"); break;
+    }
+    GetPrjMsgViewer().ShowError(
+        QStringLiteral("Nothing was written: since this window read \"%1\", another program %2. Save as Copy keeps "
+                       "your edit; close the window and open it again to edit the file as it is now.")
+            .arg(QFileInfo(read.Path()).fileName(), what));
+    return false;
 }
 
 QString JoinedAsSentence(const QStringList &items)
@@ -37,6 +76,21 @@ QString JoinedAsSentence(const QStringList &items)
 }
 
 } // namespace
+
+TOriginal ReadOriginal(const QString &path)
+{
+    TOriginal original;
+    original.Path = path;
+    QFile file;
+    try {
+        FileSystem::OpenForReading(file, path);
+        original.Bytes = file.readAll();
+    } catch (const Exception &) {
+        // Nothing to carry; the snapshot of no file never matches.
+    }
+    original.Snapshot = TFileSnapshot::Of(path, original.Bytes);
+    return original;
+}
 
 int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path)
 {
@@ -52,17 +106,21 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path)
     return quality;
 }
 
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const QString &source, bool turned)
+bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
 {
     try {
         TGfxMachine &gfx = GetGfxMachine();
         gfx.AssignInBitmap(picture);
-        const QByteArray original = IsJpegName(path) ? JpegSource(source) : QByteArray();
-        if (original.isEmpty()) {
+        const TCarrier format = CarrierOfName(path);
+        const QByteArray &original = source.Bytes;
+        if (format == TCarrier::None || CarrierOfBytes(original) != format) {
             gfx.SaveWorkBitmapAs(path, true, jpegQuality);
             return true;
         }
-        Metadata::WriteEditedJpeg(original, gfx.EncodeWorkBitmapAs(path, true, jpegQuality), path, turned);
+        const QByteArray encoded = gfx.EncodeWorkBitmapAs(path, true, jpegQuality);
+        if (format == TCarrier::Jpeg) Metadata::WriteEditedJpeg(original, encoded, path, turned);
+        else if (format == TCarrier::Png) WriteEditedPng(original, encoded, path, turned);
+        else Metadata::WriteEditedTiff(original, encoded, path);
         return true;
     } catch (const Exception &e) {
         GetPrjMsgViewer().ShowError(e.Message());
@@ -70,21 +128,24 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
     }
 }
 
-bool ConfirmReplacement(const QString &original, const std::function<void()> &saveCopy)
+bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &saveCopy)
 {
-    const QStringList lost = TGfxMachine::WhatLoadingLoses(original);
+    if (!StillTheFileRead(original.Snapshot)) return false;
+    const QStringList lost = TGfxMachine::WhatLoadingLoses(original.Path) + WhatWritingCannotKeep(original);
     if (!lost.isEmpty()) {
         const QString text =
             QStringLiteral("\"%1\" holds %2, which the edited picture cannot keep: replacing the original would lose %3.\n\n"
                            "Save as Copy instead?")
-                .arg(QFileInfo(original).fileName(), JoinedAsSentence(lost),
+                .arg(QFileInfo(original.Path).fileName(), JoinedAsSentence(lost),
                      lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         if (Prompts::MessageDlg(text, mtWarning, mbYesNo, mbYes) == mrYes) saveCopy();
         return false;
     }
+    // Another program may have changed the file while the question waited.
     return GetPrjMsgViewer().Confirm(
-        QStringLiteral("WARNING! This will override the original file. This change cannot be undone! \n(It is recommended to "
-                       "have a backup of the files you change using this feature.)\n\nContinue?"));
+               QStringLiteral("WARNING! This will override the original file. This change cannot be undone! \n(It is recommended to "
+                              "have a backup of the files you change using this feature.)\n\nContinue?")) &&
+           StillTheFileRead(original.Snapshot);
 }
 
 QString WithoutExtension(const QString &path)

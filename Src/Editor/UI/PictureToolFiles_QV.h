@@ -3,6 +3,9 @@
 // JPEG quality it was taken with, what it holds that the edited picture
 // cannot keep, and writing the edited picture back or beside it, without the
 // publishing logo and with what the file held besides its picture.
+#include "platform/base/FileSnapshot.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,6 +15,18 @@ class TInBitmap;
 
 namespace PictureToolFiles {
 
+// The file a tool edits, as the tool read it on opening: its bytes (what the
+// edited picture keeps besides its pixels comes from them, never from what
+// the name holds later) and the snapshot that tells whether the name still
+// stands for that file.
+struct TOriginal {
+    QString Path;
+    QByteArray Bytes;  // empty when the file could not be read
+    TFileSnapshot Snapshot;
+};
+// Reads the file (a regular file only: a pipe or a device gives none).
+TOriginal ReadOriginal(const QString &path);
+
 // The quality to save the picture just loaded into gfx from path with: the
 // image service forgets it once another bitmap is assigned, and what it
 // knows of a JPEG is its decoder's default, so the file's own tables are
@@ -20,19 +35,26 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path);
 
 // Writes picture to path in the format of its extension, with the quality
 // (-1: the service's default) and never with the logo the last publishing
-// run left in the image service. A JPEG written from a JPEG source keeps
-// what the source held besides its picture (EXIF, IPTC, comments, other
-// application segments; the EXIF with the new size, without its thumbnail,
-// upright when turned: the picture was turned or mirrored since it was
-// read). False when the service failed (the user was told).
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const QString &source, bool turned);
+// run left in the image service. A JPEG, PNG or TIFF written from a source of
+// its own format keeps what the source held besides its picture (a JPEG's
+// EXIF, XMP, IPTC, comments and other application segments; a PNG's texts,
+// XMP, EXIF, resolution and colour profile; a TIFF's descriptive tags, EXIF,
+// GPS, XMP, IPTC and colour profile; the EXIF and XMP with the new size, the
+// EXIF without its thumbnail, upright when turned: the picture was turned or
+// mirrored since it was read). False when the service failed (the user was
+// told).
+bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
 
-// Before the original is replaced: when it holds what the edited picture
-// cannot keep (transparency, more pages, more than 8 bits per sample), the
+// Before the original is replaced:
+// when it is no longer the file read (removed, replaced, changed, a link made
+// in its place), the user is told why and nothing is written; when it holds
+// what the edited picture cannot keep (transparency, more pages or pictures,
+// more than 8 bits per sample, data its format's writer cannot carry), the
 // user is told what would be lost and offered a copy instead (Yes runs
 // saveCopy) or nothing; otherwise the warning that the original is
-// overwritten. True when the original may be replaced.
-bool ConfirmReplacement(const QString &original, const std::function<void()> &saveCopy);
+// overwritten, and the file checked once more after the answer. True when
+// the original may be replaced.
+bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &saveCopy);
 
 // path without its extension: the name offered for a copy.
 QString WithoutExtension(const QString &path);

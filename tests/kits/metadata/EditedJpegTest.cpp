@@ -182,3 +182,65 @@ TEST(EditedJpeg, AFileChangedSinceItWasReadIsNoticed)
         EXPECT_EQ(data.ChangedSinceRead(), c.changed) << c.what;
     }
 }
+
+TEST(EditedJpeg, ATurnedPhotoAgreesWithItsPixelsWhereverItsExifLies)
+{
+    // The profile over four segments ahead of the EXIF block, a second copy
+    // of the block after the others, the orientation and size in the XMP:
+    // after a turn, every copy tells the new picture.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::WithLateExif(CameraJpeg::Make(dir + "/cam.jpg", 320, 240, 6));
+    const QByteArray original = TestEnv::ReadFile(photo);
+    QStringList before = CameraJpeg::Segments(original);
+    ASSERT_EQ(before.indexOf("APP1 Exif"), 5) << before.join(" | ").toStdString();
+    ASSERT_EQ(before.filter("APP1 Exif").size(), 2);
+    ASSERT_TRUE(CameraJpeg::Tags(photo).contains("Xmp.tiff.Orientation XmpText 1 right, top"));
+    RunProgram("convert", {photo, "-rotate", "90", "-strip", dir + "/turned.jpg"});
+    const QString out = dir + "/out.jpg";
+    WriteEditedJpeg(original, TestEnv::ReadFile(dir + "/turned.jpg"), out, true);
+
+    const QStringList tags = CameraJpeg::Tags(out);
+    for (const char *tag : {"Exif.Image.Orientation Short 1 top, left", "Exif.Photo.PixelXDimension Long 1 240",
+                            "Exif.Photo.PixelYDimension Long 1 320", "Xmp.tiff.Orientation XmpText 1 top, left",
+                            "Xmp.exif.PixelXDimension XmpText 3 240", "Xmp.exif.PixelYDimension XmpText 3 320"})
+        EXPECT_TRUE(tags.contains(tag)) << tag << "\n" << tags.join('\n').toStdString();
+    EXPECT_TRUE(tags.filter("Exif.Thumbnail").isEmpty());
+    const QString other = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Exif\\.Image\\.Orientation|Xmp\\.tiff\\.Orientation|"
+                          "Xmp\\.exif\\.Pixel[XY]Dimension";
+    EXPECT_EQ(CameraJpeg::TagsBut(out, other), CameraJpeg::TagsBut(photo, other));
+    const QString verbose = RunProgram("identify", {"-verbose", out});
+    for (const char *line : {"Geometry: 240x320+0+0", "Orientation: TopLeft", "exif:PixelXDimension: 240"})
+        EXPECT_TRUE(verbose.contains(line)) << line;
+
+    // exiv2 reads the first EXIF block: each one in turn, the other taken
+    // out, tells the same.
+    const QByteArray written = TestEnv::ReadFile(out);
+    const QList<JpegSegment> segments = ScanJpegSegments(written).segments;
+    QList<const JpegSegment *> exif;
+    for (const JpegSegment &s : segments)
+        if (s.marker == 0xE1 && s.payload.startsWith(QByteArray("Exif\0\0", 6))) exif << &s;
+    ASSERT_EQ(exif.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const JpegSegment &gone = *exif[1 - i];
+        const QString alone = dir + QString("/alone%1.jpg").arg(i);
+        TestEnv::WriteFile(alone, written.left(gone.start) + written.mid(gone.start + gone.length));
+        const QStringList one = CameraJpeg::Tags(alone);
+        EXPECT_TRUE(one.contains("Exif.Image.Orientation Short 1 top, left")) << i;
+        EXPECT_TRUE(one.contains("Exif.Photo.PixelXDimension Long 1 240")) << i;
+        EXPECT_TRUE(one.filter("Exif.Thumbnail").isEmpty()) << i;
+    }
+    // The EXIF blocks first, where readers look for them; the profile's
+    // segments as they were, in their order.
+    const QStringList after = CameraJpeg::Segments(written);
+    EXPECT_EQ(after.mid(0, 3), QStringList({"APP0 JFIF", "APP1 Exif", "APP1 Exif"})) << after.join(" | ").toStdString();
+    EXPECT_EQ(after.filter("ICC_PROFILE"), before.filter("ICC_PROFILE"));
+    QByteArray profileBefore, profileAfter;
+    for (const JpegSegment &s : ScanJpegSegments(original).segments)
+        if (s.payload.startsWith("ICC_PROFILE")) profileBefore += s.payload;
+    for (const JpegSegment &s : segments)
+        if (s.payload.startsWith("ICC_PROFILE")) profileAfter += s.payload;
+    EXPECT_EQ(profileAfter, profileBefore);
+    const QString structure = RunProgram("exiv2", {"-pS", out});
+    EXPECT_EQ(structure.count("APP2"), 4) << structure.toStdString();
+    EXPECT_EQ(Pixels(out), Pixels(dir + "/turned.jpg"));
+}

@@ -2,6 +2,7 @@
 
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/PictureKit.h"
+#include "kits/pictures/PngChunks.h"
 #include "platform/base/Streams.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,13 +32,6 @@ std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path)
 QByteArray Be32(uint32_t v)
 {
     return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
-}
-
-QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data)
-{
-    const QByteArray body = type + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
-    return Be32(uint32_t(data.size())) + body + Be32(uint32_t(crc));
 }
 
 QByteArray MakePng(int w, int h, int depth, int colourType, const std::vector<QByteArray> &rows,

@@ -24,8 +24,6 @@ std::unique_ptr<TDibGraphic> LoadThroughRegistry(const QString &path);
 
 // Big-endian 32 bits, as PNG stores its numbers.
 QByteArray Be32(uint32_t v);
-// A PNG chunk: length, type, data and checksum.
-QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data);
 using TChunks = std::vector<std::pair<QByteArray, QByteArray>>;
 // A non-interlaced PNG file: the header, the chunks before the image data,
 // and the packed rows (each gets filter type 0).

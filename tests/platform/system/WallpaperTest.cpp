@@ -130,9 +130,14 @@ TEST_F(GnomeFixture, StylesAndNoWallpaperReachGsettings)
     EXPECT_EQ(setter->Current().Path, picture);
     ASSERT_TRUE(setter->Set(QString(), 1).Ok);
 
-    RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-options", "zoom"});
+    // Every way GNOME places a picture reads as the nearest of centre, tile
+    // and stretch: scaled to the screen in any way is stretch.
     RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-uri", "file:///tmp/it's%20here.png"});
-    EXPECT_EQ(setter->Current().Style, -1) << "other options read as -1";
+    const std::pair<const char *, int> read[] = {{"zoom", 2}, {"scaled", 2}, {"spanned", 2}, {"centered", 0}, {"wallpaper", 1}};
+    for (const auto &[option, style] : read) {
+        RunProgram("gsettings", {"set", "org.gnome.desktop.background", "picture-options", option});
+        EXPECT_EQ(setter->Current().Style, style) << option;
+    }
     EXPECT_EQ(setter->Current().Path, "/tmp/it's here.png");
 
     // The probe, on the same settings.
@@ -212,6 +217,28 @@ TEST(WallpaperSetters, XfceSetsEveryBackdropAndItsStyle)
     EXPECT_TRUE(recorder.Writes().contains("xfconf-query -c xfce4-desktop -p " + a.chopped(10) + "image-style -s 1"));
     EXPECT_EQ(setter->Current().Path, "/p/0000003.bmp");
     EXPECT_EQ(setter->Current().Style, 0);
+}
+
+TEST(WallpaperSetters, EveryWayOfPlacingReadsAsTheNearestStyle)
+{
+    // XFCE's image styles and feh's modes; what no desktop names stays unknown.
+    const std::pair<const char *, int> xfce[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 2}, {"5", 2}, {"6", 2}, {"9", -1}};
+    const QString image = "/backdrop/screen0/monitor0/workspace0/last-image";
+    for (const auto &[value, style] : xfce) {
+        TRecordingSystem recorder;
+        recorder.Outputs["xfconf-query -c xfce4-desktop -l"] = (image + "\n").toUtf8();
+        recorder.Outputs["xfconf-query -c xfce4-desktop -p " + image] = "/pics/old.jpg\n";
+        recorder.Outputs["xfconf-query -c xfce4-desktop -p " + image.chopped(10) + "image-style"] = QByteArray(value) + '\n';
+        EXPECT_EQ(MakeSetter("XFCE", recorder.Make())->Current().Style, style) << "XFCE " << value;
+    }
+    const std::pair<const char *, int> feh[] = {{"center", 0}, {"tile", 1}, {"scale", 2}, {"fill", 2}, {"max", 2}};
+    for (const auto &[mode, style] : feh) {
+        const QString home = TestEnv::MakeTempDir();
+        TestEnv::WriteFile(home + "/.fehbg", QByteArray("feh --no-fehbg --bg-") + mode + " '/pics/a.png'\n");
+        TRecordingSystem recorder;
+        recorder.InstalledPrograms = {"feh"};
+        EXPECT_EQ(MakeSetter("", recorder.Make(home))->Current().Style, style) << "feh " << mode;
+    }
 }
 
 TEST(WallpaperSetters, ASetTheDesktopDidNotTakeIsAFailure)
@@ -317,7 +344,7 @@ TEST_F(GnomeFixture, AGsettingsThatExitsZeroAndKeepsNothingIsAFailure)
     const QString text = "The wallpaper could not be changed: the desktop (gnome) still shows \"/pics/old.png\".";
     EXPECT_EQ(result.Text, text);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(out.toStdString(), ("backend=gnome\nerror=" + text + "\ncurrent=/pics/old.png\nstyle=-1\n").toStdString());
+    EXPECT_EQ(out.toStdString(), ("backend=gnome\nerror=" + text + "\ncurrent=/pics/old.png\nstyle=2\n").toStdString());
 }
 
 TEST(WallpaperSetters, TheProbeReportsTheBackend)

@@ -7,6 +7,7 @@
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "platform/ui/Panel.h"
 #include "tests/support/CameraJpeg.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -48,6 +49,15 @@ struct AdjustFixture : ::testing::Test {
         TAdjustForm::AskSaveAsHook = nullptr;
     }
     void TearDown() override { TAdjustForm::AskSaveAsHook = nullptr; }
+    // Turns the picture a quarter clockwise and replaces the file, the
+    // warning answered Yes.
+    void TurnAndReplace(TAdjustForm &form)
+    {
+        form.Button4->click();
+        TestEnv::Prompts().Answer(mrYes);
+        form.OKButton->click();
+        ASSERT_EQ(form.result(), int(mrOk));
+    }
     std::unique_ptr<TAdjustForm> Open(const QString &file)
     {
         auto form = std::make_unique<TAdjustForm>();
@@ -220,11 +230,7 @@ TEST_F(AdjustFixture, OkOnATurnedCameraPhotoKeepsWhatItHeldAndStandsUpright)
     const QString file = CameraJpeg::Make(dir + "/cam.jpg", 640, 480, 6, 86);
     const QString original = dir + "/original.jpg";
     QFile::copy(file, original);
-    auto form = Open(file);
-    form->Button4->click();
-    TestEnv::Prompts().Answer(mrYes);
-    form->OKButton->click();
-    ASSERT_EQ(form->result(), int(mrOk));
+    TurnAndReplace(*Open(file));
     const QString but = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Exif\\.Image\\.Orientation";
     EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
     EXPECT_TRUE(CameraJpeg::Tags(file).contains("Exif.Image.Orientation Short 1 top, left"));
@@ -250,6 +256,46 @@ TEST_F(AdjustFixture, OkOnATurnedCameraPhotoKeepsWhatItHeldAndStandsUpright)
         EXPECT_TRUE(CameraJpeg::Tags(copy).contains(QString("Exif.Image.Orientation Short 1 ") + c.orientation))
             << c.orientation;
     }
+}
+
+TEST_F(AdjustFixture, OkOnAFileChangedSinceItWasReadWritesNothingAndSaysWhy)
+{
+    const QString other = CameraJpeg::Make(dir + "/other.jpg", 320, 240);
+    for (const FileChanges::TChange &c : FileChanges::All()) {
+        SCOPED_TRACE(c.What);
+        const QString file = CameraJpeg::Make(dir + "/cam.jpg", 320, 240, 6);
+        auto form = Open(file);
+        form->Button4->click();
+        FileChanges::ExpectRefused(c, file, other, [&] { form->OKButton->click(); });
+        EXPECT_TRUE(form->isVisible());
+        QFile::remove(file);
+    }
+}
+
+TEST_F(AdjustFixture, OkOnATurnedPhotoWithItsExifAfterItsProfileAgreesWithItsPixels)
+{
+    // The photo's EXIF block after a profile of four segments, a second copy
+    // of it, its orientation and size in its XMP too; turned upright and
+    // replaced, every copy tells the picture as it now stands.
+    const QString file = CameraJpeg::WithLateExif(CameraJpeg::Make(dir + "/cam.jpg", 640, 480, 6, 86));
+    const QString original = dir + "/original.jpg";
+    QFile::copy(file, original);
+    TurnAndReplace(*Open(file));
+    const QStringList tags = CameraJpeg::Tags(file);
+    for (const char *tag : {"Exif.Image.Orientation Short 1 top, left", "Exif.Photo.PixelXDimension Long 1 480",
+                            "Exif.Photo.PixelYDimension Long 1 640", "Xmp.tiff.Orientation XmpText 1 top, left",
+                            "Xmp.exif.PixelXDimension XmpText 3 480", "Xmp.exif.PixelYDimension XmpText 3 640"})
+        EXPECT_TRUE(tags.contains(tag)) << tag << "\n" << tags.join('\n').toStdString();
+    EXPECT_TRUE(tags.filter("Exif.Thumbnail").isEmpty());
+    const QString but = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Exif\\.Image\\.Orientation|"
+                        "Xmp\\.tiff\\.Orientation|Xmp\\.exif\\.Pixel[XY]Dimension";
+    EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
+    const QString structure = RunProgram("exiv2", {"-pS", file});
+    EXPECT_EQ(structure.count("ICC_PROFILE"), 4) << structure.toStdString();
+    EXPECT_EQ(structure.count("| Exif"), 2) << structure.toStdString();
+    const QString verbose = RunProgram("identify", {"-verbose", file});
+    for (const char *line : {"Geometry: 480x640+0+0", "Orientation: TopLeft", "exif:PixelXDimension: 480", "Quality: 86"})
+        EXPECT_TRUE(verbose.contains(line)) << line;
 }
 
 TEST_F(AdjustFixture, OkOnATransparentPictureNamesTheLossAndReplacesNothing)

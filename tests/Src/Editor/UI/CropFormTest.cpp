@@ -5,7 +5,10 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
+#include "kits/metadata/JpegSegments.h"
+#include "kits/pictures/PngChunks.h"
 #include "tests/support/CameraJpeg.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -55,6 +59,18 @@ struct CropFixture : ::testing::Test {
         TCropForm::AskSaveAsHook = nullptr;
     }
     void TearDown() override { TCropForm::AskSaveAsHook = nullptr; }
+    // Cuts area out of the picture and replaces the file, the warning
+    // answered Yes; nothing else may be asked.
+    void CutAndReplace(TCropForm &form, const TFloatRect &area)
+    {
+        form.RubberBand()->SetArea(area);
+        form.CropButton->click();
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrYes);
+        form.OKButton->click();
+        ASSERT_EQ(form.result(), int(mrOk)) << TestEnv::Prompts().Texts().join('\n').toStdString();
+        EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1) << "only the warning";
+    }
     // A form on the screen with the file loaded, as the Crop command leaves it.
     std::unique_ptr<TCropForm> Open(const QString &file)
     {
@@ -434,22 +450,121 @@ TEST_F(CropFixture, OkOnACameraPhotoKeepsWhatItHeld)
     EXPECT_EQ(CameraJpeg::TagsBut(dir + "/elsewhere/copy.jpg", but), CameraJpeg::TagsBut(original, but));
 }
 
+TEST_F(CropFixture, OkOnAPngKeepsItsTextsExifAndXmp)
+{
+    // A PNG with texts (plain, compressed, international), a camera's EXIF
+    // block (thumbnail and all), an XMP packet and a resolution.
+    const QString file = dir + "/harbour.png";
+    RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-depth", "8", "-set", "comment", "A harbour", "-density", "300",
+                           "-units", "PixelsPerInch", file});
+    QByteArray exif;
+    for (const Metadata::JpegSegment &seg :
+         Metadata::ScanJpegSegments(TestEnv::ReadFile(CameraJpeg::Make(dir + "/cam.jpg", 128, 96, 6))).segments)
+        if (seg.payload.startsWith(QByteArray("Exif\0\0", 6))) exif = seg.payload.mid(6);
+    const QByteArray xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+                           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                           "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:ex=\"http://ns.adobe.com/exif/1.0/\" "
+                           "tiff:Orientation=\"6\"><ex:PixelXDimension>128</ex:PixelXDimension>"
+                           "<ex:PixelYDimension>96</ex:PixelYDimension></rdf:Description></rdf:RDF></x:xmpmeta>"
+                           "<?xpacket end=\"w\"?>";
+    const QByteArray png = TestEnv::ReadFile(file);
+    const qsizetype afterHeader = 8 + 12 + 13;
+    TestEnv::WriteFile(file, png.left(afterHeader) + PngChunkBytes("eXIf", exif) +
+                                 PngChunkBytes("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp) +
+                                 PngChunkBytes("zTXt", QByteArray("Author\0\0", 8) + qCompress(QByteArray("Jo")).mid(4)) +
+                                 PngChunkBytes("iTXt", QByteArray("Title\0\0\0en\0Titel\0", 18) + "Hafen \xc3\xa9") +
+                                 png.mid(afterHeader));
+    const QString original = dir + "/original.png";
+    QFile::copy(file, original);
+    ASSERT_TRUE(CameraJpeg::Tags(original).contains("Exif.Image.Make Ascii 9 CamMaker"));
+    CutAndReplace(*Open(file), {0, 0, 64, 48});
+
+    const QString sizes = "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Xmp\\.exif\\.Pixel[XY]Dimension";
+    EXPECT_EQ(CameraJpeg::TagsBut(file, sizes), CameraJpeg::TagsBut(original, sizes));
+    EXPECT_GE(CameraJpeg::TagsBut(original, sizes).size(), 12);
+    const QStringList tags = CameraJpeg::Tags(file);
+    for (const char *tag : {"Exif.Photo.PixelXDimension Long 1 64", "Exif.Photo.PixelYDimension Long 1 48",
+                            "Xmp.exif.PixelXDimension XmpText 2 64", "Xmp.exif.PixelYDimension XmpText 2 48"})
+        EXPECT_TRUE(tags.contains(tag)) << tag << "\n" << tags.join('\n').toStdString();
+    EXPECT_TRUE(tags.filter("Exif.Thumbnail").isEmpty());
+    const QString structure = RunProgram("exiv2", {"-pS", file});
+    for (const char *chunk : {"eXIf", "zTXt  |", "tEXt  |      17 | comment.A harbour"})
+        EXPECT_TRUE(structure.contains(chunk)) << chunk << "\n" << structure.toStdString();
+    EXPECT_EQ(structure.count("iTXt"), 2) << structure.toStdString();
+    const QString verbose = RunProgram("identify", {"-verbose", file});
+    for (const char *line : {"Geometry: 64x48+0+0", "comment: A harbour", "Author: Jo",
+                            "Resolution: 118.11x118.11"})  // 300 dots an inch, stored as dots a metre
+        EXPECT_TRUE(verbose.contains(line)) << line << "\n" << verbose.toStdString();
+}
+
+TEST_F(CropFixture, OkOnATiffKeepsItsDescriptiveTagsInItsByteOrder)
+{
+    const QString but = "Exif\\.Image\\.(ImageWidth|ImageLength|BitsPerSample|Compression|PhotometricInterpretation|FillOrder|"
+                        "StripOffsets|Orientation|SamplesPerPixel|RowsPerStrip|StripByteCounts|PlanarConfiguration|PageNumber|"
+                        "XMLPacket|ExifTag|GPSTag) |Exif\\.Photo\\.(Pixel[XY]Dimension|InteroperabilityTag) |Xmp\\.tiff\\.ImageWidth";
+    for (const char *endian : {"LSB", "MSB"}) {
+        SCOPED_TRACE(endian);
+        TestEnv::Prompts().Clear();
+        const QString file = dir + "/harbour.tif";
+        RunProgram("convert", {"-size", "128x96", "gradient:navy-orange", "-depth", "8", "-compress", "none", "-define",
+                               QString("tiff:endian=") + QString(endian).toLower(), "-density", "300", "-units", "PixelsPerInch", file});
+        RunProgram("exiv2", {"-M", "set Exif.Image.Make CamMaker", "-M", "set Exif.Image.Model Cam 5", "-M",
+                             "set Exif.Image.Copyright Jo Photographer", "-M", "set Exif.Image.ImageDescription The harbour",
+                             "-M", "set Exif.Image.Artist Jo", "-M", "set Exif.Image.Software Scanner 2",
+                             "-M", "set Exif.Image.DateTime 2026:01:02 03:04:05", "-M",
+                             "set Exif.Photo.DateTimeOriginal 2026:01:02 03:04:05", "-M", "set Exif.Photo.PixelXDimension 128",
+                             "-M", "set Exif.Photo.PixelYDimension 96", "-M", "set Exif.GPSInfo.GPSLatitudeRef N", "-M",
+                             "set Exif.GPSInfo.GPSLatitude 51/1 30/1 0/1", "-M", "set Xmp.dc.subject harbour", "-M",
+                             "set Xmp.tiff.ImageWidth 128", "-M", "set Iptc.Application2.City Springfield", "-M",
+                             "set Exif.Iop.InteroperabilityIndex R98", file});
+        const QString original = dir + "/original.tif";
+        QFile::remove(original);
+        QFile::copy(file, original);
+        const QByteArray order = QString(endian) == "MSB" ? "MM" : "II";
+        ASSERT_EQ(TestEnv::ReadFile(original).left(2), order);
+        CutAndReplace(*Open(file), {0, 0, 64, 48});
+
+        EXPECT_EQ(CameraJpeg::TagsBut(file, but), CameraJpeg::TagsBut(original, but));
+        EXPECT_GE(CameraJpeg::TagsBut(original, but).size(), 15);
+        const QStringList tags = CameraJpeg::Tags(file);
+        for (const char *tag : {"Exif.Image.ImageWidth Short 1 64", "Exif.Photo.PixelXDimension Long 1 64",
+                                "Exif.Photo.PixelYDimension Long 1 48", "Xmp.tiff.ImageWidth XmpText 2 64"})
+            EXPECT_TRUE(tags.contains(tag)) << tag << "\n" << tags.join('\n').toStdString();
+        const QString structure = RunProgram("exiv2", {"-pS", file});
+        EXPECT_TRUE(structure.contains("STRUCTURE OF TIFF FILE (" + order + ")"))
+            << structure.toStdString();
+        const QString verbose = RunProgram("identify", {"-verbose", file});
+        for (const QString &line : {QString("Geometry: 64x48+0+0"), QString("tiff:make: CamMaker"), QString("tiff:copyright: Jo Photographer"),
+                                    QString("comment: The harbour"), QString("exif:PixelXDimension: 64"), QString("Resolution: 300x300"),
+                                    QString("tiff:endian: ") + (endian == QString("MSB") ? "msb" : "lsb")})
+            EXPECT_TRUE(verbose.contains(line)) << line.toStdString() << "\n" << verbose.toStdString();
+        int code = 0;
+        RunProgram("tiff2rgba", {file, dir + "/check.tif"}, &code);
+        EXPECT_EQ(code, 0);
+    }
+}
+
 TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
 {
+    const auto convert = [](QStringList args) {
+        return [args](const QString &file) { RunProgram("convert", QStringList(args) << file); };
+    };
     const struct {
         const char *name;
-        QStringList make;
+        std::function<void(const QString &)> make;
         const char *loss;
     } cases[] = {
-        {"half.png", {"-size", "64x48", "xc:rgba(255,0,0,0.5)"}, "holds its transparency, which"},
-        {"pages.tif", {"-size", "64x48", "xc:red", "xc:blue", "-depth", "8"}, "holds its second page, which"},
-        {"deep.tif", {"-size", "64x48", "gradient:", "-depth", "16"}, "holds its 16 bits per sample, which"},
+        {"half.png", convert({"-size", "64x48", "xc:rgba(255,0,0,0.5)"}), "holds its transparency, which"},
+        {"pages.tif", convert({"-size", "64x48", "xc:red", "xc:blue", "-depth", "8"}), "holds its second page, which"},
+        {"deep.tif", convert({"-size", "64x48", "gradient:", "-depth", "16"}), "holds its 16 bits per sample, which"},
+        {"three.jpg", [](const QString &file) { CameraJpeg::MultiPicture(file, 64, 48, {"red", "green", "blue"}); },
+         "holds its 2 other pictures, which"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TestEnv::Prompts().Clear();
         const QString file = dir + "/" + c.name;
-        RunProgram("convert", QStringList(c.make) << file);
+        c.make(file);
         const QByteArray before = Hash(file);
         auto form = Open(file);
         ASSERT_TRUE(form->OKButton->isEnabled());
@@ -485,6 +600,33 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
     form->OKButton->click();
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
     EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", opaque}).trimmed(), "32 24");
+}
+
+TEST_F(CropFixture, OkOnAFileChangedSinceItWasReadWritesNothingAndSaysWhy)
+{
+    // Another program changes the name's file while the dialog shows it:
+    // OK writes over nothing, neither the file the name holds now nor the
+    // one a link leads to; a copy still holds what was read.
+    const QString other = CameraJpeg::Make(dir + "/other.jpg", 320, 240);
+    RunProgram("exiv2", {"-M", "set Exif.Image.Make OtherMaker", other});
+    for (const FileChanges::TChange &c : FileChanges::All()) {
+        SCOPED_TRACE(c.What);
+        const QString file = CameraJpeg::Make(dir + "/cam.jpg", 320, 240);
+        auto form = Open(file);
+        form->RubberBand()->SetArea({0, 0, 160, 120});
+        form->CropButton->click();
+        FileChanges::ExpectRefused(c, file, other, [&] { form->OKButton->click(); });
+        EXPECT_TRUE(form->isVisible());
+
+        TCropForm::AskSaveAsHook = [&](const QString &) { return dir + "/copy.jpg"; };
+        TestEnv::Prompts().Answer(mrOk);  // the F5 hint
+        form->SaveAsButton->click();
+        TCropForm::AskSaveAsHook = nullptr;
+        EXPECT_TRUE(CameraJpeg::Tags(dir + "/copy.jpg").contains("Exif.Image.Make Ascii 9 CamMaker"));
+        EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", dir + "/copy.jpg"}).trimmed(), "160 120");
+        QFile::remove(file);
+        QFile::remove(dir + "/copy.jpg");
+    }
 }
 
 TEST_F(CropFixture, TheInstructionsCanBeReadWhole)

@@ -103,6 +103,29 @@ QStringList Names(const QListWidget &list)
 
 } // namespace
 
+TEST_F(ExifFixture, TheSummariesTellThePicturesOwnSize)
+{
+    // Camera EXIF blocks that leave the size out, or tell another one: the
+    // summaries give the size of the picture itself.
+    const struct {
+        const char *what;
+        QStringList change;
+    } cases[] = {
+        {"no size in the EXIF block", {"-M", "del Exif.Photo.PixelXDimension", "-M", "del Exif.Photo.PixelYDimension"}},
+        {"another size in the EXIF block", {"-M", "set Exif.Photo.PixelXDimension 999", "-M", "set Exif.Photo.PixelYDimension 777"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 1600, 1200);
+        RunProgram("exiv2", QStringList(c.change) << photo);
+        auto form = Open(photo);
+        const QStringList lines = form->EXIFMemo->toPlainText().split(u'\n');
+        EXPECT_TRUE(lines.contains("Dimensions: 1600 x 1200")) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression("^cam\\.jpg \\d+k 2026:01:02 1600w 1200h$")).size(), 1)
+            << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(ExifFixture, TheMemoAndThePageFollowWhatTheFileHolds)
 {
     const QString plain = dir + "/plain.jpg";

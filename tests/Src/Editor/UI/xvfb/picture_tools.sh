@@ -2,12 +2,15 @@
 # picture_tools.sh EDITOR OUTDIR: on an X screen (DISPLAY set), the editor's
 # script focuses photo.jpg (640 x 480, JPEG quality 77, an IPTC City) and
 # runs the picture tools on it: Adjust turns it by 90 degrees and saves a
-# copy (480 x 640, quality 77); the wallpaper dialog's OK makes it the GNOME
-# wallpaper (gsettings on its keyfile back-end) through a bitmap in the
-# history folder; the EXIF dialog's City field is typed over and OK writes it
-# (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a large photo,
-# its window made larger (xdotool), lays its preview out again to fill the
-# larger panel. Screenshots of the dialogs are kept in OUTDIR.
+# copy (480 x 640, quality 77); the wallpaper dialog, on a desktop that
+# zooms its picture, shows Stretch, and its OK makes the photo the GNOME
+# wallpaper, stretched (gsettings on its keyfile back-end), through a bitmap
+# in the history folder; the EXIF dialog's City field is typed over and OK
+# writes it (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a
+# large photo, its window made larger (xdotool), lays its preview out again
+# to fill the larger panel. Adjust turns a photo that another program then
+# replaces by a link to another photo: OK writes nothing and says why.
+# Screenshots of the dialogs are kept in OUTDIR.
 . "${0%/*}/../../../../support/jobs.sh"
 command -v convert >/dev/null 2>&1 || exit 77
 command -v exiv2 >/dev/null 2>&1 || exit 77
@@ -55,6 +58,7 @@ press CancelButton
 wait 500
 quit
 SCRIPT
+env XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile gsettings set org.gnome.desktop.background picture-options zoom
 run wallpaper <<SCRIPT
 focus $photo
 wait 500
@@ -103,21 +107,30 @@ press CancelButton
 wait 500
 quit
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/resize.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
-  timeout 120 "$editor" > "$work/resize.out" 2>&1 &
-editor_pid=$!
-tries=0
-until grep -q "^screenshot " "$work/resize.txt.log" 2>/dev/null; do
-  tries=$((tries + 1))
-  { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "the Adjust dialog did not show"
-  sleep 0.1
-done
+# An editor run in the background on the script NAME.txt, and the wait
+# until its script took its first screenshot (the dialog is showing), while
+# the script waits for what the test does from outside.
+start() {
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    timeout 120 "$editor" > "$work/$1.out" 2>&1 &
+  editor_pid=$!
+  tries=0
+  until grep -q "^screenshot " "$work/$1.txt.log" 2>/dev/null; do
+    tries=$((tries + 1))
+    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "the Adjust dialog did not show ($1)"
+    sleep 0.1
+  done
+}
+finish() {
+  wait "$editor_pid"; rc=$?; editor_pid=
+  cat "$work/$1.txt.log"
+  [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($1)"
+}
+start resize
 xdotool search --name '^Adjust Picture$' windowsize --sync %@ 1000 740 || fail "no Adjust window to resize"
 touch "$work/resized"
-wait "$editor_pid"; rc=$?; editor_pid=
-[ "$rc" -eq 0 ] || fail "the editor ended with $rc (resize)"
-cat "$work/resize.txt.log"
+finish resize
 # The picture's extent along the middle row of the panel: the photo's
 # gradient runs from top to bottom, so the picture is the run of columns of
 # the colour at the panel's centre (within a few levels).
@@ -139,6 +152,46 @@ large=$(extent "$out/adjust_resized.png" "$1" "$2" "$3" "$4")
 echo "panel $small_w -> $big_w, picture $small -> $large"
 [ "$big_w" -gt $((small_w + 150)) ] || fail "the panel did not grow: $small_w -> $big_w"
 [ "$large" -ge $((big_w - 40)) ] || fail "the picture ($large px) does not fill the panel ($big_w px)"
+
+# Adjust on a photo that another program replaces by a link to another
+# photo while the dialog shows it turned: OK writes over neither.
+turn="$work/pics/turn.jpg"
+other="$work/pics/other.jpg"
+convert -size 320x240 gradient:navy-orange -fill white -draw 'rectangle 0,0 80,48' "$turn"
+convert -size 320x240 xc:teal "$other"
+other_sum=$(sha256sum < "$other")
+cat > "$work/replaced.txt" <<SCRIPT
+focus $turn
+wait 500
+action AdjustAction
+wait 2000
+press Button4
+wait 1000
+screenshot $out/adjust_turned.png
+await $work/relinked
+press OKButton
+wait 1000
+widgets
+screenshot $out/adjust_refused.png
+press CancelButton
+wait 500
+quit
+SCRIPT
+start replaced
+rm "$turn"
+ln -s "$other" "$turn"
+touch "$work/relinked"
+finish replaced
+grep -q "Nothing was written: since this window read \"turn.jpg\", another program replaced it by a link to \"$other\"" \
+  "$work/boxes.log" || fail "no refusal naming the link"
+[ "$(sha256sum < "$other")" = "$other_sum" ] || fail "the linked photo was written over"
+[ -L "$turn" ] || fail "the link was replaced"
+grep -q "^OKButton" "$work/replaced.txt.log" || fail "the Adjust dialog closed"
+
+# Wallpaper: the zoomed desktop showed as Stretch, and stays scaled.
+grep "^RadioGroup1" "$work/wallpaper.txt.log" | grep -q "	2	" || fail "the dialog did not show Stretch for zoom"
+options=$(env XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile gsettings get org.gnome.desktop.background picture-options)
+[ "$options" = "'stretched'" ] || fail "GNOME's picture options are $options"
 
 # Adjust: turned and saved at the file's quality.
 [ -f "$work/copies/turned.jpg" ] || fail "no adjusted copy"

@@ -1,0 +1,76 @@
+#include "kits/metadata/EditedMetadata.h"
+
+#include "kits/metadata/ExifData.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace Metadata {
+
+QByteArray EditedExifSection(const QByteArray &section, int width, int height, bool upright)
+{
+    // The reader takes the section as the one segment of a JPEG header.
+    TimgData data(BuildList);
+    if (!data.ReadData(QByteArray("\xFF\xD8\xFF\xE1", 4) + section, false) || !data.HasExif() || !data.ExifObj)
+        return section;
+    TImageInfo &exif = *data.ExifObj;
+    exif.DropThumbnail();
+    if (upright)
+        exif.SetOrientation(1);
+    if (width > 0 && height > 0)
+        exif.SetPictureSize(width, height);
+    return exif.Buffer;
+}
+
+namespace {
+
+// The prefixes the packet declares for the namespace.
+QStringList PrefixesOf(const QString &text, const QString &uri)
+{
+    QStringList prefixes;
+    const QRegularExpression declaration(QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*([\"'])")
+                                         + QRegularExpression::escape(uri) + QStringLiteral("\\2"));
+    for (auto it = declaration.globalMatch(text); it.hasNext();) {
+        const QString prefix = it.next().captured(1);
+        if (!prefixes.contains(prefix))
+            prefixes << prefix;
+    }
+    return prefixes;
+}
+
+// Every value of the property, as an attribute or as an element, becomes value.
+void SetProperty(QString &text, const QString &uri, const QString &name, const QString &value)
+{
+    for (const QString &prefix : PrefixesOf(text, uri)) {
+        const QString property = QRegularExpression::escape(prefix + u':' + name);
+        const QRegularExpression attribute(QStringLiteral("(\\s") + property + QStringLiteral("\\s*=\\s*)([\"'])[^\"']*\\2"));
+        text.replace(attribute, QStringLiteral("\\1\\2") + value + QStringLiteral("\\2"));
+        const QRegularExpression element(QStringLiteral("(<") + property + QStringLiteral("(?:\\s[^>]*)?>)[^<]*(</")
+                                         + property + QStringLiteral("\\s*>)"));
+        text.replace(element, QStringLiteral("\\1") + value + QStringLiteral("\\2"));
+    }
+}
+
+} // namespace
+
+QByteArray EditedXmpPacket(const QByteArray &packet, int width, int height, bool upright)
+{
+    const QString read = QString::fromUtf8(packet);
+    // Only text that comes back byte for byte is rewritten.
+    if (read.toUtf8() != packet)
+        return packet;
+    QString text = read;
+    const QString tiff = QStringLiteral("http://ns.adobe.com/tiff/1.0/");
+    const QString exif = QStringLiteral("http://ns.adobe.com/exif/1.0/");
+    if (width > 0 && height > 0) {
+        SetProperty(text, tiff, QStringLiteral("ImageWidth"), QString::number(width));
+        SetProperty(text, tiff, QStringLiteral("ImageLength"), QString::number(height));
+        SetProperty(text, exif, QStringLiteral("PixelXDimension"), QString::number(width));
+        SetProperty(text, exif, QStringLiteral("PixelYDimension"), QString::number(height));
+    }
+    if (upright)
+        SetProperty(text, tiff, QStringLiteral("Orientation"), QStringLiteral("1"));
+    return text == read ? packet : text.toUtf8();
+}
+
+} // namespace Metadata

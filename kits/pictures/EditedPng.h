@@ -1,0 +1,24 @@
+#pragma once
+// Writing a picture that was edited from a PNG file and encoded afresh as a
+// PNG, with what the file held besides its picture, so that replacing a PNG
+// with its edit loses none of it: its texts (tEXt, zTXt, iTXt), its XMP
+// packet (an iTXt) and EXIF block (eXIf) with the new size, the EXIF block
+// without its thumbnail and both upright when the picture was turned, its
+// resolution (pHYs) and its colour profile (iCCP) while the new samples are
+// of the colours the profile tells (red, green and blue as the file stored
+// them, not corrected for the screen when read).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What WriteEditedPng cannot carry of original into a new picture, as texts
+// for the user ("its colour profile"); empty when it carries all of it or
+// original is no PNG.
+QStringList WhatEditedPngCannotKeep(const QByteArray &original);
+
+// Writes newPng (as the picture kit writes it) to path with what original
+// (the bytes of the PNG file the picture was read from) held besides its
+// picture, right after the header. The file is replaced only when written
+// whole; raises EPNGError when newPng is no PNG, and what the writing
+// raises. An original that is no PNG adds nothing.
+void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const QString &path, bool turned);

@@ -1,0 +1,116 @@
+// A picture edited from a TIFF, written with the tags of the file's first
+// page; what cannot go with it is named. Files built here entry by entry, so
+// that each case holds exactly what it is about; read back by exiv2.
+#include "kits/metadata/EditedTiff.h"
+#include "platform/base/Exceptions.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QList>
+#include <gtest/gtest.h>
+
+using namespace Metadata;
+
+namespace {
+
+struct TTag {
+    uint16_t Tag, Type;
+    uint32_t Count;
+    QByteArray Value;  // little-endian
+};
+
+QByteArray Le(uint32_t v, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+TTag Short(uint16_t tag, uint16_t v) { return {tag, 3, 1, Le(v, 2)}; }
+TTag Ascii(uint16_t tag, const QByteArray &text) { return {tag, 2, uint32_t(text.size() + 1), text + '\0'}; }
+
+// A little-endian TIFF of one 2 x 2 page (grey, or RGB) with the tags given
+// besides the picture's own; the header's magic number as given.
+QByteArray Tiff(bool rgb, QList<TTag> tags, const QByteArray &magic = QByteArray("II*\0", 4))
+{
+    const int samples = rgb ? 3 : 1;
+    tags << Short(256, 2) << Short(257, 2) << TTag{258, 3, 1, Le(8, 2)} << Short(259, 1) << Short(262, rgb ? 2 : 1)
+         << TTag{273, 4, 1, Le(8, 4)} << Short(277, uint16_t(samples)) << Short(278, 2)
+         << TTag{279, 4, 1, Le(uint32_t(4 * samples), 4)};
+    std::sort(tags.begin(), tags.end(), [](const TTag &a, const TTag &b) { return a.Tag < b.Tag; });
+    QByteArray out = magic + Le(0, 4) + QByteArray(4 * samples, '\x80');
+    const int directory = int(out.size());
+    out.replace(4, 4, Le(uint32_t(directory), 4));
+    QByteArray values;
+    int valuesAt = directory + 2 + 12 * int(tags.size()) + 4;
+    out += Le(uint32_t(tags.size()), 2);
+    for (const TTag &t : tags) {
+        out += Le(t.Tag, 2) + Le(t.Type, 2) + Le(t.Count, 4);
+        if (t.Value.size() <= 4) {
+            out += t.Value + QByteArray(4 - t.Value.size(), '\0');
+        } else {
+            out += Le(uint32_t(valuesAt + values.size()), 4);
+            values += t.Value;
+            if (values.size() % 2) values += '\0';
+        }
+    }
+    return out + Le(0, 4) + values;
+}
+
+} // namespace
+
+TEST(EditedTiff, WhatCannotGoWithTheEditIsNamed)
+{
+    const QByteArray profile("profile bytes", 13);
+    const TTag icc{34675, 7, uint32_t(profile.size()), profile};
+    const struct {
+        const char *what;
+        QByteArray tiff;
+        QStringList lost;
+    } cases[] = {
+        {"descriptive tags and a colour profile of RGB samples",
+         Tiff(true, {Ascii(270, "The harbour"), Ascii(271, "CamMaker"), Ascii(33432, "Jo"), icc}), {}},
+        {"a colour profile of grey samples", Tiff(false, {Ascii(271, "CamMaker"), icc}), {"its colour profile"}},
+        {"the layers of the program that made it", Tiff(true, {TTag{37724, 7, 6, "layers"}}), {"its layers"}},
+        {"a directory of a private tag", Tiff(true, {TTag{50001, 13, 1, Le(8, 4)}, TTag{50002, 13, 1, Le(8, 4)}}),
+         {"its tags 50001, 50002"}},
+        {"a value beyond the file's end", Tiff(true, {TTag{270, 2, 4000, Le(9000, 4)}}), {"its tag 270"}},
+        {"a BigTIFF", QByteArray("II+\0\x08\0\0\0", 8) + QByteArray(32, '\0'), {"its tags"}},
+        {"no TIFF at all", QByteArray("GIF89a"), {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WhatEditedTiffCannotKeep(c.tiff), c.lost) << c.what;
+}
+
+TEST(EditedTiff, ThePictureIsTheNewFilesTheTagsTheOriginals)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray profile(300, 'p');
+    const QByteArray original = Tiff(true, {Ascii(270, "The harbour"), Ascii(271, "CamMaker"), Ascii(305, "Scanner 2"),
+                                            Short(274, 6), TTag{34675, 7, uint32_t(profile.size()), profile},
+                                            TTag{330, 4, 1, Le(8, 4)}});
+    const QByteArray fresh = Tiff(true, {Ascii(305, "Zizarere Image Library")});
+    const QString out = dir + "/out.tif";
+    WriteEditedTiff(original, fresh, out);
+    const QStringList tags = RunProgram("exiv2", {"-pa", out}).split(u'\n');
+    const QStringList simple = [&] {
+        QStringList s;
+        for (const QString &t : tags) s << t.simplified();
+        return s;
+    }();
+    for (const char *tag : {"Exif.Image.ImageDescription Ascii 12 The harbour", "Exif.Image.Make Ascii 9 CamMaker",
+                            "Exif.Image.Software Ascii 10 Scanner 2"})
+        EXPECT_TRUE(simple.contains(tag)) << tag << "\n" << simple.join('\n').toStdString();
+    EXPECT_TRUE(simple.filter("Orientation").isEmpty()) << "the kit turned the picture upright when reading it";
+    EXPECT_TRUE(simple.filter("SubIFDs").isEmpty()) << "reduced copies of the old picture go";
+    const QByteArray written = TestEnv::ReadFile(out);
+    EXPECT_TRUE(written.contains(profile));
+    // The picture's bytes are the new file's.
+    EXPECT_EQ(written.mid(8, 12), fresh.mid(8, 12));
+
+    // What is no TIFF is refused, and nothing is written.
+    EXPECT_THROW(WriteEditedTiff(original, QByteArray("not a picture"), dir + "/none.tif"), Exception);
+    EXPECT_FALSE(QFile::exists(dir + "/none.tif"));
+    // An original that is no TIFF adds nothing.
+    WriteEditedTiff(QByteArray("GIF89a"), fresh, dir + "/plain.tif");
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/plain.tif"), fresh);
+}

@@ -1,0 +1,107 @@
+// A picture edited from a PNG, written with what the file held besides its
+// picture; read back by exiv2 and ImageMagick.
+#include "kits/pictures/EditedPng.h"
+#include "kits/pictures/PngChunks.h"
+#include "kits/pictures/PngGraphic.h"
+#include "tests/kits/pictures/PictureFileTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A PNG by ImageMagick ("rgb" or "gray" samples) with the chunks given right
+// after its header, and without the chunks it writes of its own that name
+// colours.
+QByteArray Png(const QString &dir, const char *type, const QByteArray &chunks)
+{
+    const QString file = dir + "/made.png";
+    const bool grey = type == QByteArray("gray");
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-colorspace", grey ? "Gray" : "sRGB", "-depth", "8", "-define",
+                           QString("png:color-type=%1").arg(grey ? 0 : 2), "-define",
+                           "png:exclude-chunks=gAMA,cHRM,sRGB,iCCP,date,tIME,bKGD", file});
+    QByteArray png;
+    for (const TPngChunk &c : ReadPngChunks(TestEnv::ReadFile(file))) {
+        png += PngChunkBytes(c.Type, c.Data);
+        if (c.Type == "IHDR") png += chunks;
+    }
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + png;
+}
+
+QByteArray Gamma(double gamma) { return PngChunkBytes("gAMA", Be32(uint32_t(gamma * 100000 + 0.5))); }
+
+QStringList ChunkTypes(const QByteArray &png)
+{
+    QStringList types;
+    for (const TPngChunk &c : ReadPngChunks(png)) types << QString::fromLatin1(c.Type);
+    return types;
+}
+
+} // namespace
+
+TEST(EditedPng, AColourProfileGoesWithTheEditWhileTheSamplesAreItsColours)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray icc = PngChunkBytes("iCCP", QByteArray("Profile\0\0", 9) + qCompress(QByteArray(200, 'p')).mid(4));
+    const struct {
+        const char *what;
+        QByteArray png;
+        QStringList lost;
+    } cases[] = {
+        {"red, green and blue as stored", Png(dir, "rgb", icc), {}},
+        {"the screen's gamma", Png(dir, "rgb", icc + Gamma(PngDefaultGamma)), {}},
+        {"sRGB", Png(dir, "rgb", icc + PngChunkBytes("sRGB", QByteArray(1, '\0'))), {}},
+        {"samples corrected for another gamma", Png(dir, "rgb", icc + Gamma(1.0)), {"its colour profile"}},
+        {"grey samples", Png(dir, "gray", icc), {"its colour profile"}},
+        {"no profile", Png(dir, "gray", QByteArray()), {}},
+        {"no PNG", QByteArray("GIF89a"), {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WhatEditedPngCannotKeep(c.png), c.lost) << c.what;
+        if (c.lost.isEmpty() || c.png.size() < 100) continue;
+        // What cannot go is left out of the new file.
+        const QString out = dir + "/out.png";
+        WriteEditedPng(c.png, Png(dir, "rgb", QByteArray()), out, false);
+        EXPECT_FALSE(ChunkTypes(TestEnv::ReadFile(out)).contains("iCCP")) << c.what;
+    }
+}
+
+TEST(EditedPng, TextsExifAndXmpComeRightAfterTheHeaderTheXmpUprightWhenTurned)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    // A compressed XMP packet and a resolution of 100 pixels a metre.
+    const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                           "<rdf:Description rdf:about=\"\" xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\">"
+                           "<tiff:Orientation>6</tiff:Orientation><tiff:ImageWidth>64</tiff:ImageWidth>"
+                           "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray chunks = PngChunkBytes("iTXt", QByteArray("XML:com.adobe.xmp\0\x01\0\0\0", 22) + qCompress(xmp).mid(4)) +
+                              PngChunkBytes("tEXt", QByteArray("Comment\0A harbour", 17)) +
+                              PngChunkBytes("pHYs", Be32(100) + Be32(100) + QByteArray(1, '\1')) +
+                              PngChunkBytes("prVW", "private");
+    const QByteArray original = Png(dir, "rgb", chunks);
+    const QString turned = dir + "/turned.png";
+    RunProgram("convert", {"-size", "48x64", "xc:teal", turned});
+    const QString out = dir + "/out.png";
+    WriteEditedPng(original, TestEnv::ReadFile(turned), out, true);
+
+    const QByteArray written = TestEnv::ReadFile(out);
+    const QStringList types = ChunkTypes(written);
+    EXPECT_EQ(types.mid(0, 3), QStringList({"IHDR", "iTXt", "tEXt"})) << types.join(' ').toStdString();
+    EXPECT_FALSE(types.contains("prVW")) << "private chunks of the old file go";
+    EXPECT_EQ(types.count("pHYs"), types.contains("pHYs") ? 1 : 0);
+    for (const TPngChunk &c : ReadPngChunks(written)) EXPECT_TRUE(c.CrcOk) << c.Type.constData();
+    const QStringList tags = RunProgram("exiv2", {"-pa", out}).split(u'\n');
+    QStringList simple;
+    for (const QString &t : tags) simple << t.simplified();
+    EXPECT_TRUE(simple.contains("Xmp.tiff.Orientation XmpText 1 top, left")) << simple.join('\n').toStdString();
+    EXPECT_TRUE(simple.contains("Xmp.tiff.ImageWidth XmpText 2 48")) << simple.join('\n').toStdString();
+    const QString verbose = RunProgram("identify", {"-verbose", out});
+    EXPECT_TRUE(verbose.contains("Geometry: 48x64+0+0"));
+    EXPECT_TRUE(verbose.contains("Comment: A harbour")) << verbose.toStdString();
+    EXPECT_TRUE(verbose.contains("png:pHYs: x_res=100, y_res=100, units=1")) << "the original's resolution";
+
+    // What is no PNG is refused, and nothing is written.
+    EXPECT_THROW(WriteEditedPng(original, QByteArray("not a picture"), dir + "/none.png", false), Exception);
+    EXPECT_FALSE(QFile::exists(dir + "/none.png"));
+}
