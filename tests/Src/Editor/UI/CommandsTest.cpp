@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
@@ -30,6 +31,15 @@ QString ProgramDirWithFakeReplayer()
                                              "cp \"$1\" \"$(dirname \"$0\")/show.QVP\"\n");
     QFile::setPermissions(start, QFile::permissions(start) | QFile::ExeOwner);
     return dir;
+}
+
+// A picture the run can read: runs name the pictures they could not.
+QString Picture(const QString &path, const char *format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+    return path;
 }
 
 void AddSlides(TPrjDataSaved &project, int n)
@@ -195,7 +205,7 @@ TEST(Commands, RunAndRunFolderShowTheirProgressAndCancelStopsThem)
     s.dm->DocHandler().New();
     AddSlides(s.View()->Project(), 3);
     s.form->UpdateUI();
-    s.form->FileListBox()->addItem(TestEnv::WriteFile(TestEnv::MakeTempDir() + "/one.bmp", "x"));
+    s.form->FileListBox()->addItem(Picture(TestEnv::MakeTempDir() + "/one.bmp", "BMP"));
     const struct {
         const char *action, *label;
     } commands[] = {{"RunPrjAction", "Preparing \"Run\""},
@@ -286,8 +296,8 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     EXPECT_FALSE(QFile::exists(dir + "/Elements/args.txt"));
 
     const QString pictures = TestEnv::MakeTempDir();
-    files->addItem(TestEnv::WriteFile(pictures + "/one.jpg", "x"));
-    files->addItem(TestEnv::WriteFile(pictures + "/two.bmp", "x"));
+    files->addItem(Picture(pictures + "/one.jpg", "JPEG"));
+    files->addItem(Picture(pictures + "/two.bmp", "BMP"));
     TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrOk);
     s.actions->Action("ViewBrowserSlideShowAction")->trigger();
