@@ -27,9 +27,11 @@ QString ElementsDir();
 // with ".run" added. Every blank becomes "_".
 QString GetExeName(bool singleFile, const QString &projectFile, const QString &destination);
 
-// Copies a program of the "Elements" folder into the destination, replacing
-// what is there; it stays executable. A failed copy raises; a file missing
-// from "Elements" raises EFOpenError naming it and the folder.
+// Copies a program or picture of the "Elements" folder into the
+// destination, replacing what is there; it stays executable, and its owner
+// may write it (so that publishing again replaces it), whatever the mode of
+// the installed file. A failed copy raises, naming both files; a file
+// missing from "Elements" raises EFOpenError naming it and the folder.
 void CopyElement(const QString &name, const QString &destination);
 
 // Writes "AUTORUN.INF" ("[Autorun]", "Open=" and the program name in double
