@@ -40,7 +40,11 @@ void CopyElement(const QString &name, const QString &destination)
         throw EFOpenError(QStringLiteral("The file \"%1\" that the show needs is missing: it was looked for in "
                                          "the folder \"%2\", which is installed with the program.")
                               .arg(name, QDir::toNativeSeparators(ElementsDir())));
-    const QString target = destination + u'/' + name;
+    CopyOwned(source, destination + u'/' + name);
+}
+
+void CopyOwned(const QString &source, const QString &target)
+{
     try {
         FileSystem::CopyFile(source, target);
     } catch (Exception &e) {
@@ -48,9 +52,9 @@ void CopyElement(const QString &name, const QString &destination)
         e.SetMessage(QStringLiteral("Cannot copy \"%1\" to \"%2\". %3").arg(source, target, e.Message()));
         throw;
     }
-    // The copy keeps the installed file's mode; a read-only one would refuse
-    // the next publishing into this folder. The show's own copy is its
-    // owner's to replace.
+    // The copy keeps the source's mode; a read-only one would refuse the
+    // next publishing into this folder. The show's own copy is its owner's
+    // to replace.
     struct stat st {};
     const QByteArray native = QFile::encodeName(target);
     if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)

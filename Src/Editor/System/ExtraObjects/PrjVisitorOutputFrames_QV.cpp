@@ -8,9 +8,9 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
-#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFileInfo>
@@ -105,7 +105,7 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     const QString source = SourcePath(stored);
     if (background && KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
         const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
-        FileSystem::CopyFile(source, target);
+        OutputFolder::CopyOwned(source, target);
         image.SetNormPictFileName(target);
         return;
     }

@@ -24,7 +24,6 @@
 #include "kits/controls/quorixProgress.h"
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
@@ -544,7 +543,7 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
         throw Exception(QStringLiteral("Audio file \"%1\" not found in slide %2").arg(source).arg(CurrentIndex + 1));
     const QString target =
         Target(GetNodeOutputName(CurrentIndex) + TQVNodeData::ExtensionOf(node.GetMediaFilePath()).toUpper());
-    FileSystem::CopyFile(source, target);
+    OutputFolder::CopyOwned(source, target);
     node.SetMediaFilePath(Paths::FileName(target));
 }
 

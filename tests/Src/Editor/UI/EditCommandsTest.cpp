@@ -412,8 +412,9 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
 }
 
 // A "*", "?" or "[" in a file name is a letter of it: a delete on the Files
-// tab and the strip's Delete File take exactly the chosen file to the trash,
-// never the names it would match as a mask.
+// tab, the strip's Delete File and a delete on the Repository tab take
+// exactly the chosen file to the trash, never the names it would match as a
+// mask.
 TEST(EditCommands, DeletesTakeExactlyTheChosenFile)
 {
     EditSession e;
@@ -454,6 +455,32 @@ TEST(EditCommands, DeletesTakeExactlyTheChosenFile)
     for (const QString &name : slides) EXPECT_TRUE(InTrash(name)) << name.toStdString();
     QStringList left = QDir(e.dir).entryList({"b*"}, QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"b.png", "b1.png", "bb.png"}));
+
+    // Node files in the Repository's folder, as another program may leave them.
+    const QStringList nodes = {"c*.qvn", "c?.qvn", "[c].qvn"};
+    {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(picture, &e.project().Properties(), &e.project());
+        for (const QString &name : nodes + QStringList{"c1.qvn", "cc.qvn", "c.qvn"})
+            node->SaveToShortCutFile(TRepository::Folder() + "/" + name);
+    }
+    TRepository &repository = *e.s.form->Repository();
+    e.s.form->BrowsersPageControl()->setCurrentIndex(2);
+    EditorSession::Settle();
+    for (const QString &name : nodes) {
+        int index = -1;
+        for (int i = 0; i < repository.GetTileCount(); ++i)
+            if (repository.GetTile(i)->Node()->FileName() == TRepository::Folder() + "/" + name) index = i;
+        ASSERT_GE(index, 0) << name.toStdString();
+        e.s.form->activateWindow();
+        repository.setFocus();
+        repository.FocusItem(index, true, Qt::NoModifier, false);
+        EditorSession::Settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.s.actions->GatherState().BrowserFocused; }, TestEnv::kHangMs));
+        e.Run("DelFileAction");
+        EXPECT_TRUE(InTrash(name)) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(TRepository::Folder()).entryList({"*.qvn"}, QDir::Files, QDir::Name),
+              QStringList({"c.qvn", "c1.qvn", "cc.qvn"}));
 }
 
 TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithoutAsking)

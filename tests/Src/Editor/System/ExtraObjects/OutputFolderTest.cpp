@@ -1,7 +1,8 @@
-// The files a published show gets from the program's "Elements" folder:
-// installed read-only (as a package or a copied program folder may leave
-// them), they still let the show be published again into the same folder,
-// and a copy that is refused names its files.
+// The files a published show copies: those of the program's "Elements"
+// folder installed read-only (as a package or a copied program folder may
+// leave them) and the user's read-only sounds still let the show be
+// published again into the same folder, and a copy that is refused names its
+// files.
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -26,7 +28,7 @@ unsigned ModeOf(const QString &file)
 void SetMode(const QString &file, unsigned mode) { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0); }
 }
 
-TEST(OutputFolder, PublishingAgainReplacesWhatCameFromReadOnlyInstalledFiles)
+TEST(OutputFolder, PublishingAgainReplacesWhatCameFromReadOnlyFiles)
 {
     const Fixture f = MakeFixture();
     const QString start = InstallFakeReplayer();
@@ -38,6 +40,7 @@ TEST(OutputFolder, PublishingAgainReplacesWhatCameFromReadOnlyInstalledFiles)
         for (const QString &name : pictures) QFile::remove(elements + "/" + name);
     });
     SetMode(start, 0555);
+    SetMode(f.dir + "/tune.wav", 0444);
     for (const QString &name : pictures) {
         Convert({"-size", "4x4", "xc:blue", elements + "/" + name});
         SetMode(elements + "/" + name, 0444);
@@ -49,10 +52,16 @@ TEST(OutputFolder, PublishingAgainReplacesWhatCameFromReadOnlyInstalledFiles)
         EXPECT_EQ(shown.boxes, QStringList()) << run;
         const Published pages = Publish(f.project, web, {"--purpose", "2"});
         EXPECT_EQ(pages.result, "true") << run;
-        EXPECT_EQ(pages.boxes, QStringList()) << run;
+        // The web pages' notice of what they leave out is all that is shown.
+        ASSERT_EQ(pages.boxes.size(), 1) << run;
+        EXPECT_TRUE(pages.boxes[0].startsWith("check|Pictavio|Audio items were found")) << pages.boxes[0].toStdString();
     }
     EXPECT_EQ(TestEnv::ReadFile(disk + "/Start"), TestEnv::ReadFile(start));
     EXPECT_EQ(ModeOf(disk + "/Start"), 0755u) << "executable as installed, and its owner's to replace";
+    const QStringList sounds = FilesIn(disk).filter(QRegularExpression("^Audio_.*\\.WAV$"));
+    ASSERT_EQ(sounds.size(), 1) << FilesIn(disk).join(' ').toStdString();
+    EXPECT_EQ(TestEnv::ReadFile(disk + "/" + sounds[0]), TestEnv::ReadFile(f.dir + "/tune.wav"));
+    EXPECT_EQ(ModeOf(disk + "/" + sounds[0]), 0644u);
     for (const QString &name : pictures) {
         EXPECT_EQ(TestEnv::ReadFile(web + "/" + name), TestEnv::ReadFile(elements + "/" + name));
         EXPECT_EQ(ModeOf(web + "/" + name), 0644u) << name.toStdString();
