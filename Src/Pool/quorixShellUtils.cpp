@@ -2,12 +2,16 @@
 
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixFileUtils.h"
+#include "platform/base/NativeNames.h"
 #include "platform/system/DesktopOpen.h"
+#include "platform/system/Trash.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 int ShellExecuteFile(const QString &file, const QString &parameters, const QString &folder)
 {
@@ -31,22 +35,30 @@ void OpenUrlInBrowser(const QString &address)
         QString());
 }
 
+namespace {
+bool Confirmed(const QString &named, bool toRecycleBin)
+{
+    const QString text = toRecycleBin ? QStringLiteral("Are you sure you want to move \"%1\" to the trash?").arg(named)
+                                      : QStringLiteral("Are you sure you want to permanently delete \"%1\"?").arg(named);
+    return Prompts::MessageDlg(text, mtConfirmation, mbYesNo, mbYes) == mrYes;
+}
+
+// The desktop's trash is the one way there: it takes the entry by its exact
+// bytes and files a name too long for its info file under a shorter one.
+bool MoveToTrash(const QString &absolutePath) { return SUCCEEDED(Trash::MoveToTrash(NativeNames::Encode(absolutePath))); }
+}
+
 bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm, bool)
 {
     // The shell's progress window has no counterpart here: the operation
     // runs without one.
     const QStringList targets = ExpandFileMask(pathOrMask);
     if (targets.isEmpty()) return false;
-    if (confirm) {
-        const QString text = toRecycleBin
-                                 ? QStringLiteral("Are you sure you want to move \"%1\" to the trash?").arg(pathOrMask)
-                                 : QStringLiteral("Are you sure you want to permanently delete \"%1\"?").arg(pathOrMask);
-        if (Prompts::MessageDlg(text, mtConfirmation, mbYesNo, mbYes) != mrYes) return false;
-    }
+    if (confirm && !Confirmed(pathOrMask, toRecycleBin)) return false;
     bool all = true;
     for (const QString &t : targets) {
         bool ok;
-        if (toRecycleBin) ok = QFile::moveToTrash(t);
+        if (toRecycleBin) ok = MoveToTrash(t);
         else if (QFileInfo(t).isDir() && !QFileInfo(t).isSymLink()) ok = QDir(t).removeRecursively();
         else ok = QFile::remove(t);
         all = all && ok;
@@ -54,4 +66,14 @@ bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm
     return all;
 }
 
-bool RecycleFile(const QString &path, bool confirm) { return ShellDeleteFiles(path, true, confirm, true); }
+bool RecycleFile(const QString &path, bool confirm)
+{
+    // A chosen file is that one file: "*", "?" and "[" are letters of a
+    // name here, never a mask.
+    if (path.trimmed().isEmpty()) return false;
+    const QString absolute = QDir::current().absoluteFilePath(path);
+    struct stat st {};
+    if (::lstat(NativeNames::Encode(absolute).constData(), &st) != 0) return false;
+    if (confirm && !Confirmed(path, true)) return false;
+    return MoveToTrash(absolute);
+}

@@ -22,12 +22,16 @@ bool ShellOpenDocument(const QString &file);
 void OpenUrlInBrowser(const QString &address);
 
 // Deletes the file or folder at the path, or every entry matching the
-// wildcards of its file name ("*.bmp"): to the freedesktop trash when
+// wildcards of its file name ("*.bmp"), for callers that pass a mask on
+// purpose: to the freedesktop trash (platform/system/Trash) when
 // toRecycleBin, else for good. With confirm the user is asked first. An entry
 // that cannot go to the trash stays where it is (it is never deleted for good
 // instead). True when everything named went; false when nothing matched, the
 // user said No, or an entry stayed.
 bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm, bool showProgress);
 
-// Moves the file to the trash; asks first when confirm. True on success.
+// Moves the file (or folder, or link itself) at exactly that path to the
+// freedesktop trash, whatever characters its name holds; asks first when
+// confirm. True on success; false when nothing is there, the user said No, or
+// the entry stayed where it was.
 bool RecycleFile(const QString &path, bool confirm);

@@ -5,7 +5,8 @@
 // A symbolic link is followed to the file it names, which is then replaced:
 // the link stays a link. When the target's folder takes no new file (a
 // read-only folder holding a writable file) the target is overwritten in
-// place from the complete bytes instead, and any error is reported.
+// place from the complete bytes instead (WriteInPlace). A failure is raised
+// with the system's reason ("No space left on device").
 #include <QByteArray>
 #include <QString>
 
@@ -25,6 +26,10 @@ QString ResolveLinks(const QString &path);
 bool CanWriteInPlace(const QString &path);
 
 // Overwrites an existing file with the bytes, keeping the file itself (its
-// inode, owner and mode); raises EWriteError on any failure.
+// inode, owner and mode). The space the new bytes need is taken before the
+// file changes, and any later failure puts the old bytes back, so the file
+// holds the old bytes or the new ones, never fewer or a mix (but where the
+// file can be written and not read: its old bytes cannot be kept). Raises
+// EWriteError "Cannot write file "NAME". REASON" on any failure.
 void WriteInPlace(const QString &path, const QByteArray &bytes);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size()
@@ -73,6 +74,14 @@ TFileStream::TFileStream(const QString &fileName, unsigned mode) : m_fileName(fi
     m_fd = ::open(path.constData(), flags | O_NONBLOCK);
     if (m_fd < 0)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
+    // Read and write means reading too: a pipe or a device would be read
+    // without end.
+    struct stat st {};
+    if (access == fmOpenReadWrite && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(fileName));
+    }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 

@@ -42,8 +42,8 @@ enum TFileMode : unsigned {
 class TFileStream : public TStream {
 public:
     // Raises EFOpenError or EFCreateError with the system's reason. Opened
-    // for reading, only a regular file is taken ("Not a regular file"); a
-    // pipe is never waited for.
+    // for reading (also to read and write), only a regular file is taken
+    // ("Not a regular file"); a pipe is never waited for.
     TFileStream(const QString &fileName, unsigned mode);
     ~TFileStream() override;
     TFileStream(const TFileStream &) = delete;

@@ -67,12 +67,6 @@ public:
             if (Result.Cancelled) break;
             One(NativeNames::Encode(s), folder, fst.st_dev);
         }
-        // Across volumes the sources go only when every one of them arrived.
-        if (!Result.Cancelled && Result.Failures.isEmpty()) {
-            for (const Bytes &f : m_arrivedFiles) ::unlink(f.constData());
-            // Folders were noted after their contents: deepest first.
-            for (const Bytes &f : m_arrivedFolders) ::rmdir(f.constData());
-        }
     }
 
     TResult Result;
@@ -140,10 +134,42 @@ private:
             }
         }
         bool arrived = false;
-        if (m_effect == DROPEFFECT_LINK) arrived = Link(source, target);
-        else if (m_effect == DROPEFFECT_MOVE && sst.st_dev == folderDevice) arrived = MoveHere(source, target, sst);
-        else arrived = Copy(source, target, sst, m_effect == DROPEFFECT_MOVE);
+        if (m_effect == DROPEFFECT_LINK) {
+            arrived = Link(source, target);
+        } else if (m_effect == DROPEFFECT_MOVE && sst.st_dev == folderDevice) {
+            arrived = MoveHere(source, target, sst);
+        } else {
+            arrived = Copy(source, target, sst, m_effect == DROPEFFECT_MOVE);
+            if (m_effect == DROPEFFECT_MOVE) RemoveArrived(source);
+        }
         if (arrived) ++Result.Transferred;
+    }
+
+    // After an item's copy across volumes: the sources of it that arrived
+    // go, as a rename would have taken them; what did not arrive stays. A
+    // source that cannot go (a read-only volume, a folder that takes no
+    // change) makes the item a failure, named once by the item itself.
+    void RemoveArrived(const Bytes &item)
+    {
+        int error = 0;
+        std::vector<Bytes> stayed;
+        const auto holdsStayed = [&stayed](const Bytes &folder) {
+            for (const Bytes &s : stayed)
+                if (s.startsWith(folder + '/')) return true;
+            return false;
+        };
+        const auto stay = [&](const Bytes &path) {
+            if (!error) error = errno;
+            stayed.push_back(path);
+        };
+        for (const Bytes &f : m_arrivedFiles)
+            if (::unlink(f.constData()) != 0 && errno != ENOENT) stay(f);
+        // Folders were noted after their contents: deepest first.
+        for (const Bytes &f : m_arrivedFolders)
+            if (!holdsStayed(f) && ::rmdir(f.constData()) != 0 && errno != ENOENT) stay(f);
+        m_arrivedFiles.clear();
+        m_arrivedFolders.clear();
+        if (error) Fail(item, error);
     }
 
     bool Link(const Bytes &source, const Bytes &target)
@@ -309,7 +335,8 @@ private:
         return ok;
     }
 
-    // A copy of the item (for a move across volumes, remembered for removal).
+    // A copy of the item (for a move across volumes, what arrived is
+    // remembered for RemoveArrived).
     bool Copy(const Bytes &source, const Bytes &target, const struct stat &sst, bool move)
     {
         if (S_ISDIR(sst.st_mode)) {

@@ -2,10 +2,12 @@
 // Copying, moving and linking files and folders into a folder, as a paste or
 // a drop does it. Nothing is replaced without asking (Yes, Yes to All, No,
 // Cancel); nothing goes into itself or a folder below it. A move on one
-// volume is a rename; across volumes everything is copied first and the
-// sources go only once all of them arrived. A copy is written under a
-// temporary name and renamed into place, so a failed copy leaves no half
-// file and a refused name is never overwritten.
+// volume is a rename; across volumes each item is copied, then its sources
+// that arrived are removed, so on both kinds of volume the items that arrived
+// are moved and those refused stay where they are. A source that arrived but
+// cannot be removed is a failure. A copy is written under a temporary name
+// and renamed into place, so a failed copy leaves no half file and a refused
+// name is never overwritten.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -61,18 +61,41 @@ TEST(PvTool, TextDecodePrintsUtf8)
 }
 
 // A named pipe has no writer here: a reader that opened it would wait for
-// ever. Each refuses it at once and says why.
-TEST(PvTool, ReadersOfANamedFileRefuseAPipe)
+// ever. Each probe refuses it, and a missing file, at once, says why and
+// fails.
+TEST(PvTool, ReadersOfANamedFileRefuseAPipeOrAMissingFile)
 {
-    const QString pipe = TestEnv::MakeTempDir() + "/pipe";
+    const QString dir = TestEnv::MakeTempDir();
+    const QString pipe = dir + "/pipe.jpg", missing = dir + "/missing.jpg";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const char *command : {"text-decode", "version-info"}) {
+    const QString picture = dir + "/page.bmp";
+    RunProgram("convert", {"-size", "8x6", "xc:red", picture});
+    const QString notRegular = "error: Cannot open file \"" + pipe + "\". Not a regular file\n";
+    const QString notThere = "error: Cannot open file \"" + missing + "\". No such file or directory\n";
+    const struct {
+        QStringList args;
+        QString error;
+    } cases[] = {
+        {{"text-decode", pipe}, notRegular},
+        {{"version-info", pipe}, notRegular},
+        {{"exif", pipe}, notRegular},
+        {{"exif", missing}, notThere},
+        {{"exif", pipe, "--xml"}, notRegular},
+        {{"exif-comment", pipe, "hi"}, notRegular},
+        {{"exif-comment", missing, "hi"}, notThere},
+        {{"iptc", pipe}, notRegular},
+        {{"iptc", missing}, notThere},
+        {{"dcx-append", pipe, picture}, notRegular},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
         int rc = 0;
         QString errors;
-        EXPECT_EQ(TestEnv::RunTool("pvtool", {command, pipe}, &rc, &errors), QString()) << command;
-        EXPECT_EQ(rc, 1) << command;
-        EXPECT_TRUE(errors.contains("error: Cannot open file \"" + pipe + "\". Not a regular file\n")) << command;
+        EXPECT_EQ(TestEnv::RunTool("pvtool", c.args, &rc, &errors), QString()) << what;
+        EXPECT_EQ(rc, 1) << what;
+        EXPECT_TRUE(errors.endsWith(c.error)) << what << ": " << errors.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST(PvTool, IniNormalizeWritesWhatUpdateFileWrites)

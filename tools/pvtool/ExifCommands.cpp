@@ -5,10 +5,18 @@
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
 #include <QFile>
 
+#include <unistd.h>
+
 namespace {
+
+// The reader answers a file it cannot read with "no data" and no reason:
+// the probe says why first (a missing file, a pipe, a folder), raising
+// EFOpenError "Cannot open file "NAME". REASON".
+void RequireReadable(const QString &file) { ::close(FileSystem::OpenForReading(file)); }
 
 QString TypeName(int type)
 {
@@ -24,6 +32,7 @@ PV_COMMAND("exif", "FILE [--xml]   lists every EXIF tag as 'group tag-id name ty
                    "the summaries (or the metadata as XML)")
 {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--xml")) return 2;
+    RequireReadable(args[0]);
     Metadata::TimgData data(Metadata::BuildAll);
     const bool found = data.ReadFile(args[0]);
     if (args.size() == 2) {
@@ -51,6 +60,7 @@ PV_COMMAND("exif", "FILE [--xml]   lists every EXIF tag as 'group tag-id name ty
 PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG file in place (the field keeps its length)")
 {
     if (args.size() != 2) return 2;
+    RequireReadable(args[0]);
     Metadata::TimgData data(Metadata::BuildAll);
     if (!data.ReadFile(args[0]) || !data.ExifObj
         || data.ExifObj->IndexOfName(QStringLiteral("UserComment")) < 0) {
@@ -76,6 +86,8 @@ PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:data
                    "removes the field) and writes the file")
 {
     if (args.isEmpty()) return 2;
+    // (Setting fields reads the file again, and says why it cannot.)
+    if (args.size() == 1) RequireReadable(args[0]);
     Metadata::TimgData data(Metadata::BuildAll);
     data.ReadFile(args[0]);
     if (args.size() > 1) {

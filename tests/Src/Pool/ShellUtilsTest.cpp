@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -92,6 +93,48 @@ TEST(RecycleFile, MovesTheFileToTheTrash)
     EXPECT_TRUE(info.contains("Path=" + QUrl::toPercentEncoding(file, "/"))) << info.toStdString();
 
     EXPECT_FALSE(RecycleFile(file, false)); // already gone
+}
+
+// The file chosen is the file that goes: a "*", "?" or "[" in its name is no
+// mask, and a long name goes to the trash (under a shorter name there) and
+// comes back with its own from the info file's Path=, as a file manager
+// restores it. The trash is the test's own.
+TEST(RecycleFile, TakesExactlyTheChosenFileAndItComesBackByItsInfo)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    EnvironmentVariable data("XDG_DATA_HOME", QFile::encodeName(dir + "/data"));
+    ASSERT_TRUE(QDir().mkpath(dir + "/data"));
+    const QString trash = dir + "/data/Trash";
+    const QStringList others = {"a1.jpg", "ab.jpg", "a.jpg", "aa.jpg", "a.b.jpg"};
+    const QStringList chosen = {
+        "a*.jpg", "a?.jpg", "[a].jpg", "*.*",
+        QString(246, 'l') + ".jpg",                   // 250 bytes
+        QString(240, 'm') + "-one.jpg",               // two names equal in their first 240 bytes
+        QString(240, 'm') + "-two.jpg",
+    };
+    for (const QString &name : others + chosen) TestEnv::WriteFile(dir + "/work/" + name, name.toUtf8());
+    for (const QString &name : chosen) {
+        EXPECT_TRUE(RecycleFile(dir + "/work/" + name, false)) << name.size();
+        EXPECT_FALSE(QFileInfo::exists(dir + "/work/" + name)) << name.size();
+    }
+    QStringList left = QDir(dir + "/work").entryList(QDir::Files);
+    left.sort();
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(left, expected) << "only the chosen files went";
+
+    const QStringList entries = QDir(trash + "/files").entryList(QDir::Files);
+    ASSERT_EQ(entries.size(), chosen.size());
+    for (const QString &entry : entries) {
+        const QString info = QString::fromUtf8(TestEnv::ReadFile(trash + "/info/" + entry + ".trashinfo"));
+        const QRegularExpressionMatch m = QRegularExpression("\nPath=([^\n]*)\n").match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        const QString original = QString::fromUtf8(QByteArray::fromPercentEncoding(m.captured(1).toLatin1()));
+        ASSERT_FALSE(QFileInfo::exists(original)) << original.toStdString();
+        ASSERT_TRUE(QFile::rename(trash + "/files/" + entry, original)) << original.toStdString();
+    }
+    for (const QString &name : chosen)
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/work/" + name), name.toUtf8()) << "back with its name: " << name.size();
 }
 
 TEST(OpenUrlInBrowser, ABrowserThatCannotStartIsReported)

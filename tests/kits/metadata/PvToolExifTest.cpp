@@ -1,3 +1,5 @@
+#include "tests/support/ClosedFolder.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +144,31 @@ TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
     EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"),
                                                       fixtures + QStringLiteral("exif_jfif300.jpg")}),
               QStringLiteral("300 300 PixelsPerInch"));
+}
+
+// A photo in a folder that takes no new file, on a full volume: the fields
+// can only be written in place, and they do not fit. The photo stays byte
+// for byte as it was and the probe fails with the reason.
+TEST(PvToolExif, AWriteThatDoesNotFitLeavesThePhotoAsItWas)
+{
+    ScratchVolume volume(256 * 1024);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    // Whole pages: whatever the edit adds needs a page the volume lacks.
+    QByteArray bytes = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg"));
+    bytes.append(QByteArray(4096 - bytes.size() % 4096, '\0'));
+    const QString photo = TestEnv::WriteFile(volume.Path() + QStringLiteral("/photos/photo.jpg"), bytes);
+    ASSERT_TRUE(volume.Fill());
+    ClosedFolder closed(volume.Path() + QStringLiteral("/photos"));
+    ASSERT_TRUE(closed.RefusesNewFiles());
+    int code = 0;
+    const QString out = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo, QStringLiteral("City=Kiel")}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out.toStdString(),
+              QStringLiteral("not written: Cannot write file \"%1\". No space left on device\n").arg(photo).toStdString());
+    EXPECT_TRUE(TestEnv::ReadFile(photo) == bytes) << "the photo changed";
+    // An edit that keeps the length (the user comment's field) fits, and is
+    // written.
+    EXPECT_EQ(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif-comment"), photo, QStringLiteral("Hello")}),
+              QStringLiteral("comment Hello\n"));
+    EXPECT_EQ(TestEnv::ReadFile(photo).size(), bytes.size());
 }

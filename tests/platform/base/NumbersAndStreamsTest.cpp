@@ -8,6 +8,7 @@
 #include "platform/base/RandomSteps.h"
 #include "platform/base/Streams.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 TEST(Numbers, RoundIsHalfToEvenTruncIsTowardZero)
@@ -127,12 +129,15 @@ TEST(Streams, ReadingTakesOnlyRegularFilesAndNeverWaits)
         QString path;
         const char *reason;
     } cases[] = {{dir, "Is a directory"}, {dir + "/pipe", "Not a regular file"}, {"/dev/zero", "Not a regular file"}};
-    for (const Case &c : cases) {
-        try {
-            TFileStream f(c.path, fmOpenRead | fmShareDenyNone);
-            ADD_FAILURE() << "opened " << c.path.toStdString();
-        } catch (const EFOpenError &e) {
-            EXPECT_EQ(e.Message(), "Cannot open file \"" + c.path + "\". " + c.reason);
+    // Read and write is reading too.
+    for (const unsigned mode : {unsigned(fmOpenRead | fmShareDenyNone), unsigned(fmOpenReadWrite)}) {
+        for (const Case &c : cases) {
+            try {
+                TFileStream f(c.path, mode);
+                ADD_FAILURE() << "opened " << c.path.toStdString() << " mode " << mode;
+            } catch (const EFOpenError &e) {
+                EXPECT_EQ(e.Message(), "Cannot open file \"" + c.path + "\". " + c.reason) << mode;
+            }
         }
     }
     // Writing to a pipe without a reader is refused at once too; a device
@@ -191,6 +196,45 @@ TEST(AtomicFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
         EXPECT_THROW(AtomicFile::Write(dir + "/other.qvp", "x"), EFCreateError);
     }
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"show.qvp"});
+}
+
+// On a full volume a write that cannot happen leaves the file as it was and
+// says why: through a temp file beside it, and in place in a folder that
+// takes no new file (where the old file must not be cut short first).
+TEST(AtomicFile, OnAFullVolumeTheFileStaysAsItWasAndTheReasonIsTold)
+{
+    ScratchVolume volume(256 * 1024);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    const QString dir = volume.Path() + "/photos";
+    QByteArray old(20000, '\0');
+    for (qsizetype i = 0; i < old.size(); ++i) old[i] = char(i * 7 + i / 256);
+    const QString file = TestEnv::WriteFile(dir + "/photo.jpg", old);
+    ASSERT_TRUE(volume.Fill());
+    const QByteArray longer = old + QByteArray(64 * 1024, 'n');
+    const QString reason = "Cannot write file \"" + file + "\". No space left on device";
+    for (const bool closed : {false, true}) {
+        std::optional<ClosedFolder> folder;
+        if (closed) {
+            folder.emplace(dir);
+            ASSERT_TRUE(folder->RefusesNewFiles());
+        }
+        try {
+            AtomicFile::Write(file, longer);
+            ADD_FAILURE() << "written on a full volume, closed " << closed;
+        } catch (const EWriteError &e) {
+            EXPECT_EQ(e.Message().toStdString(), reason.toStdString()) << "closed " << closed;
+        }
+        EXPECT_TRUE(TestEnv::ReadFile(file) == old) << "the file changed, closed " << closed;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+    }
+    // Bytes that fit in the file's own space are written in place, shorter
+    // or as long.
+    ClosedFolder folder(dir);
+    ASSERT_TRUE(folder.RefusesNewFiles());
+    for (const QByteArray &bytes : {QByteArray(5000, 's'), old}) {
+        AtomicFile::Write(file, bytes);
+        EXPECT_TRUE(TestEnv::ReadFile(file) == bytes) << bytes.size();
+    }
 }
 
 TEST(FileSystem, RenameOverReplacesTheTargetAndNamesItOnFailure)

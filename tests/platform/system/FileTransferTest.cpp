@@ -8,6 +8,7 @@
 #include "platform/system/LinuxDropTarget.h"
 #include "platform/system/Trash.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -305,25 +305,107 @@ TEST_F(FileTransferTest, FoldersMergeAskingForEachClash)
     EXPECT_TRUE(r.Failures.isEmpty());
 }
 
-TEST_F(FileTransferTest, AcrossVolumesTheSourcesGoOnlyOnceAllArrived)
-{
-    if (FileTransfer::SameVolume(QStringLiteral("/dev/shm"), m_dir)) GTEST_SKIP() << "no second volume";
-    QTemporaryDir other(QStringLiteral("/dev/shm/pv-transfer-XXXXXX"));
-    ASSERT_TRUE(other.isValid());
-    TestEnv::WriteFile(other.path() + "/m/one.txt", "one");
-    TestEnv::WriteFile(other.path() + "/m/sub/two.txt", "two");
-    TResult r = Transfer({other.path() + "/m"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
-    EXPECT_EQ(r.Transferred, 1);
-    EXPECT_EQ(Read(m_dir + "/dst/m/sub/two.txt"), "two");
-    EXPECT_FALSE(Exists(other.path() + "/m"));
+// Moves between the test's folder and a volume of its own: copies, then the
+// sources that arrived go.
+class AcrossVolumesTest : public FileTransferTest {
+protected:
+    void SetUp() override
+    {
+        FileTransferTest::SetUp();
+        m_volume = std::make_unique<ScratchVolume>(8 << 20);
+        if (!m_volume->Mounted()) GTEST_SKIP() << m_volume->Reason().toStdString();
+        ASSERT_FALSE(FileTransfer::SameVolume(Vol(), m_dir));
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        TestEnv::Prompts().Clear();
+    }
+    QString Vol() const { return m_volume->Path(); }
+    std::unique_ptr<ScratchVolume> m_volume;
+};
 
-    // One item that cannot be copied (a pipe) keeps every source.
-    TestEnv::WriteFile(other.path() + "/n/one.txt", "one");
-    ASSERT_EQ(::mkfifo(B(other.path() + "/n/pipe").constData(), 0600), 0);
-    r = Transfer({other.path() + "/n"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
-    EXPECT_EQ(r.Failures.size(), 1);
-    EXPECT_EQ(Read(other.path() + "/n/one.txt"), "one");
+TEST_F(AcrossVolumesTest, WhatArrivedIsMovedAndWhatWasRefusedStaysNamed)
+{
+    TestEnv::WriteFile(Vol() + "/m/one.txt", "one");
+    TestEnv::WriteFile(Vol() + "/m/sub/two.txt", "two");
+    TResult r = Transfer({Vol() + "/m"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    EXPECT_EQ(r.Transferred, 1);
+    EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join('\n').toStdString();
+    EXPECT_EQ(Read(m_dir + "/dst/m/sub/two.txt"), "two");
+    EXPECT_FALSE(Exists(Vol() + "/m"));
+
+    // One entry that cannot be copied (a pipe) stays with its folder; the
+    // rest of the folder moved, as a merge on one volume moves it.
+    TestEnv::WriteFile(Vol() + "/n/one.txt", "one");
+    ASSERT_EQ(::mkfifo(B(Vol() + "/n/pipe").constData(), 0600), 0);
+    r = Transfer({Vol() + "/n"}, m_dir + "/dst", DROPEFFECT_MOVE, m_answers.Ask());
+    ASSERT_EQ(r.Failures.size(), 1);
+    EXPECT_TRUE(r.Failures[0].startsWith(Vol() + "/n/pipe: ")) << r.Failures[0].toStdString();
     EXPECT_EQ(Read(m_dir + "/dst/n/one.txt"), "one");
+    EXPECT_FALSE(Exists(Vol() + "/n/one.txt"));
+    EXPECT_TRUE(Exists(Vol() + "/n/pipe"));
+
+    // Refused items among good ones, both ways: the good ones move, the
+    // refused are named and stay.
+    for (const bool fromVolume : {true, false}) {
+        const QString from = fromVolume ? Vol() : m_dir + "/src", into = fromVolume ? m_dir + "/dst/empty" : Vol();
+        TestEnv::WriteFile(from + "/good.txt", "good");
+        TestEnv::WriteFile(from + "/g/inner.txt", "inner");
+        r = Transfer({from + "/g/..", from + "/good.txt", into, from + "/g"}, into, DROPEFFECT_MOVE, m_answers.Ask());
+        EXPECT_EQ(r.Failures.join('\n').toStdString(),
+                  (from + "/g/..: the path names no item of its own\n" + into +
+                   ": it is the target folder or a folder that holds it")
+                      .toStdString())
+            << fromVolume;
+        EXPECT_EQ(r.Transferred, 2) << fromVolume;
+        EXPECT_EQ(Read(into + "/good.txt"), "good") << fromVolume;
+        EXPECT_EQ(Read(into + "/g/inner.txt"), "inner") << fromVolume;
+        EXPECT_FALSE(Exists(from + "/good.txt")) << fromVolume;
+        EXPECT_FALSE(Exists(from + "/g")) << fromVolume;
+    }
+}
+
+TEST_F(AcrossVolumesTest, ASourceThatCannotGoIsAFailureNamedInTheBox)
+{
+    // A folder that takes no change (no write permission; for root, the
+    // immutable flag) keeps its file, which is named.
+    TestEnv::WriteFile(m_dir + "/src/closed/x.txt", "x");
+    TResult r;
+    {
+        ClosedFolder closed(m_dir + "/src/closed");
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        r = Transfer({m_dir + "/src/closed/x.txt"}, Vol(), DROPEFFECT_MOVE, m_answers.Ask());
+    }
+    ASSERT_EQ(r.Failures.size(), 1);
+    EXPECT_TRUE(r.Failures[0].startsWith(m_dir + "/src/closed/x.txt: ")) << r.Failures[0].toStdString();
+    EXPECT_EQ(Read(m_dir + "/src/closed/x.txt"), "x");
+    EXPECT_EQ(Read(Vol() + "/x.txt"), "x");
+
+    // A read-only volume, such as a locked camera card: the cut is pasted as
+    // a copy, each item chosen is named with the reason, and the clipboard
+    // keeps the cut.
+    TestEnv::WriteFile(Vol() + "/card/one.jpg", "one");
+    TestEnv::WriteFile(Vol() + "/card/sub/two.jpg", "two");
+    TestEnv::WriteFile(Vol() + "/single.jpg", "single");
+    ASSERT_TRUE(m_volume->MakeReadOnly());
+    auto *data = new QMimeData;
+    data->setData(FileListFormats::UriList(), FileListFormats::EncodeUriList({Vol() + "/card", Vol() + "/single.jpg"}));
+    FileListFormats::SetClipboardDropEffect(*data, DROPEFFECT_MOVE);
+    QGuiApplication::clipboard()->setMimeData(data);
+    TestEnv::Prompts().Answer(mrOk);
+    TLinuxContextMenu paste({m_dir + "/dst"}, TItemIdList::Empty(), {}, false, true);
+    EXPECT_EQ(paste.InvokeCommand(TLinuxContextMenu::kPaste), E_FAIL);
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList{"These items could not be moved and were left where they are:\n\n" + Vol() +
+                          "/card: Read-only file system\n" + Vol() + "/single.jpg: Read-only file system"});
+    EXPECT_EQ(Read(m_dir + "/dst/card/sub/two.jpg"), "two");
+    EXPECT_EQ(Read(m_dir + "/dst/single.jpg"), "single");
+    EXPECT_EQ(Read(Vol() + "/card/sub/two.jpg"), "two");
+    EXPECT_EQ(Read(Vol() + "/single.jpg"), "single");
+    const QMimeData *kept = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(FileListFormats::ClipboardFiles(*kept), QStringList({Vol() + "/card", Vol() + "/single.jpg"}));
 }
 
 TEST(FileTransfer, DropEffectFromKeysVolumeAndWhatTheDataAllows)

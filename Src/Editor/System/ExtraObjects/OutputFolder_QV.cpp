@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace OutputFolder {
 
 QString ElementsDir() { return Folders::ProgramDir() + u'/' + ElementsFolder; }
@@ -37,7 +40,25 @@ void CopyElement(const QString &name, const QString &destination)
         throw EFOpenError(QStringLiteral("The file \"%1\" that the show needs is missing: it was looked for in "
                                          "the folder \"%2\", which is installed with the program.")
                               .arg(name, QDir::toNativeSeparators(ElementsDir())));
-    FileSystem::CopyFile(source, destination + u'/' + name);
+    CopyOwned(source, destination + u'/' + name);
+}
+
+void CopyOwned(const QString &source, const QString &target)
+{
+    try {
+        FileSystem::CopyFile(source, target);
+    } catch (Exception &e) {
+        // The system's reason alone would not say which file was refused.
+        e.SetMessage(QStringLiteral("Cannot copy \"%1\" to \"%2\". %3").arg(source, target, e.Message()));
+        throw;
+    }
+    // The copy keeps the source's mode; a read-only one would refuse the
+    // next publishing into this folder. The show's own copy is its owner's
+    // to replace.
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(target);
+    if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        throw EWriteError(QStringLiteral("Cannot make \"%1\" writable. %2").arg(target, SysErrorMessage(errno)));
 }
 
 void WriteAutorunInf(const QString &destination, const QString &exeName)

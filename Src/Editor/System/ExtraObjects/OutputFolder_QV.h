@@ -27,10 +27,16 @@ QString ElementsDir();
 // with ".run" added. Every blank becomes "_".
 QString GetExeName(bool singleFile, const QString &projectFile, const QString &destination);
 
-// Copies a program of the "Elements" folder into the destination, replacing
-// what is there; it stays executable. A failed copy raises; a file missing
-// from "Elements" raises EFOpenError naming it and the folder.
+// Copies a program or picture of the "Elements" folder into the
+// destination as CopyOwned does; a file missing from "Elements" raises
+// EFOpenError naming it and the folder.
 void CopyElement(const QString &name, const QString &destination);
+
+// Copies a file into the show being published, replacing what is there.
+// The copy keeps the source's mode (a program stays executable) except that
+// its owner may always write it, so that publishing again replaces it
+// whatever the mode of the source. A failed copy raises, naming both files.
+void CopyOwned(const QString &source, const QString &target);
 
 // Writes "AUTORUN.INF" ("[Autorun]", "Open=" and the program name in double
 // quotes, each line ended by CR LF) and the script "autorun" (mode 0755),

@@ -8,9 +8,9 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
-#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFileInfo>
@@ -108,7 +108,7 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
         CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
         const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
         BeforeWriting();
-        FileSystem::CopyFile(source, target);
+        OutputFolder::CopyOwned(source, target);
         image.SetNormPictFileName(Written(target));
         return;
     }

@@ -25,7 +25,6 @@
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
@@ -667,7 +666,7 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
     const QString target =
         Target(GetNodeOutputName(CurrentIndex) + TQVNodeData::ExtensionOf(node.GetMediaFilePath()).toUpper());
     BeforeWriting();
-    FileSystem::CopyFile(source, target);
+    OutputFolder::CopyOwned(source, target);
     node.SetMediaFilePath(Paths::FileName(Written(target)));
 }
 

@@ -411,6 +411,78 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
     EXPECT_TRUE(QFileInfo::exists(folder + "/d1.png"));
 }
 
+// A "*", "?" or "[" in a file name is a letter of it: a delete on the Files
+// tab, the strip's Delete File and a delete on the Repository tab take
+// exactly the chosen file to the trash, never the names it would match as a
+// mask.
+TEST(EditCommands, DeletesTakeExactlyTheChosenFile)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    const QString picture = Picture(TestEnv::MakeTempDir(), "p.png");
+    const auto make = [&](const QString &dir, const QStringList &names) {
+        for (const QString &name : names) ASSERT_TRUE(QFile::copy(picture, dir + "/" + name)) << name.toStdString();
+    };
+    const QStringList tiles = {"a*.png", "a?.png", "[a].png"}, slides = {"b*.png", "b?.png", "[b].png"};
+    make(folder, tiles + QStringList{"a1.png", "ab.png", "a.png"});
+    make(e.dir, QStringList{"b1.png", "bb.png", "b.png"});
+    for (const QString &name : tiles) {
+        TFilesView &files = e.FocusFiles(folder, {});
+        int index = -1;
+        for (int i = 0; i < files.GetTileCount(); ++i)
+            if (files.GetTile(i)->Node()->GetMediaFilePath() == folder + "/" + name) index = i;
+        ASSERT_GE(index, 0) << name.toStdString();
+        files.FocusItem(index, true, Qt::NoModifier, false);
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrYes);
+        e.Run("DelFileAction");
+        EXPECT_TRUE(InTrash(name)) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"a.png", "a1.png", "ab.png"}));
+
+    for (const QString &name : slides) {
+        ASSERT_TRUE(QFile::copy(picture, e.dir + "/" + name));
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &e.project().Properties(), &e.project());
+        node->SetMediaFilePath(e.dir + "/" + name);
+        node->SetShortCut(true);
+        e.project().AddNode(std::move(node));
+    }
+    e.FocusStrip(0, {0, 1, 2});
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    e.Run("DelFileInProjectAction");
+    EXPECT_EQ(e.project().GetNodeCount(), 0);
+    for (const QString &name : slides) EXPECT_TRUE(InTrash(name)) << name.toStdString();
+    QStringList left = QDir(e.dir).entryList({"b*"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(left, QStringList({"b.png", "b1.png", "bb.png"}));
+
+    // Node files in the Repository's folder, as another program may leave them.
+    const QStringList nodes = {"c*.qvn", "c?.qvn", "[c].qvn"};
+    {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(picture, &e.project().Properties(), &e.project());
+        for (const QString &name : nodes + QStringList{"c1.qvn", "cc.qvn", "c.qvn"})
+            node->SaveToShortCutFile(TRepository::Folder() + "/" + name);
+    }
+    TRepository &repository = *e.s.form->Repository();
+    e.s.form->BrowsersPageControl()->setCurrentIndex(2);
+    EditorSession::Settle();
+    for (const QString &name : nodes) {
+        int index = -1;
+        for (int i = 0; i < repository.GetTileCount(); ++i)
+            if (repository.GetTile(i)->Node()->FileName() == TRepository::Folder() + "/" + name) index = i;
+        ASSERT_GE(index, 0) << name.toStdString();
+        e.s.form->activateWindow();
+        repository.setFocus();
+        repository.FocusItem(index, true, Qt::NoModifier, false);
+        EditorSession::Settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.s.actions->GatherState().BrowserFocused; }, TestEnv::kHangMs));
+        e.Run("DelFileAction");
+        EXPECT_TRUE(InTrash(name)) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(TRepository::Folder()).entryList({"*.qvn"}, QDir::Files, QDir::Name),
+              QStringList({"c.qvn", "c1.qvn", "cc.qvn"}));
+}
+
 TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithoutAsking)
 {
     EditSession e;
