@@ -40,7 +40,9 @@ void SetWindowHelpFile(QWidget *window, const QString &file);
 QString WindowHelpFile(const QWidget *window);
 
 // A control's help context number; one without a number of its own takes
-// its parent's, 0 when none up to the window has one.
+// its parent's, and a window without one the number of the window it was
+// opened from (its parent, else the window that had the input when it
+// showed, as F1 has recorded since InstallF1); 0 when none has one.
 void SetHelpContext(QWidget *control, int context);
 int HelpContext(const QWidget *control);
 
@@ -52,7 +54,8 @@ QWidget *MainWindow();
 // F1 (without modifiers) anywhere in the program asks for the help of the
 // control that has the focus: HELP_CONTEXT with its context number, or the
 // contents when it has none. Keys go on to the controls while no help
-// handler is installed. Installing twice changes nothing.
+// handler is installed. From then on every window shown without a parent
+// remembers the window it was opened from. Installing twice changes nothing.
 void InstallF1();
 // What F1 does for a control.
 bool HelpForControl(QWidget *control);

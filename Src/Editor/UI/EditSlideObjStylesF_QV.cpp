@@ -3,6 +3,8 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Editor/Entities/Styles_QV.h"
 #include "Src/Editor/UI/EditStyles_QV.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
+#include "platform/ui/AppHelp.h"
 #include "platform/ui/Prompts.h"
 
 #include <QGroupBox>
@@ -11,6 +13,7 @@ TEditSlideObjStylesPopup::TEditSlideObjStylesPopup()
 {
     setObjectName(QStringLiteral("EditSlideObjStylesPopup"));
     setWindowTitle(QStringLiteral("Edit Element Styles"));
+    AppHelp::SetHelpContext(this, HelpContexts::ElementStyles);
     resize(380, 260);
 }
 

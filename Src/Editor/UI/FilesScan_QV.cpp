@@ -350,6 +350,15 @@ void TFilesScan::Watch()
     }
 }
 
+bool TFilesScan::Follows(const QString &folder) const
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    if (wanted.isEmpty()) return false;
+    for (const QString &watched : m_watchedFolders)
+        if (QFileInfo(watched).canonicalFilePath() == wanted) return true;
+    return false;
+}
+
 void TFilesScan::CloseWatch()
 {
     m_settle.stop();

@@ -82,6 +82,9 @@ public:
     std::function<void()> OnFinished;
     // The folders watched for changes of the folder shown.
     int WatchedFolders() const { return int(m_watches.size()); }
+    // True when the view follows the changes of folder by itself: it is the
+    // folder shown (or one of its subfolders shown with it) and is watched.
+    bool Follows(const QString &folder) const;
     // Changes of the folder shown applied to the view since the program
     // started (each a comparison of the view with the folder).
     int FolderUpdates() const { return m_folderUpdates; }

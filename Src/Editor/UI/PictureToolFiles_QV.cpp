@@ -2,6 +2,8 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
+#include "Src/Editor/UI/FilesScan_QV.h"
+#include "Src/Editor/UI/MainF_QV.h"
 #include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedTiff.h"
 #include "kits/pictures/EditedPng.h"
@@ -156,8 +158,12 @@ QString WithoutExtension(const QString &path)
 
 void HintRefreshWhenBeside(const QString &copy, const QString &original)
 {
-    if (QFileInfo(copy).path() == QFileInfo(original).path())
-        GetPrjMsgViewer().ShowMessage(QStringLiteral("After you close the window, press F5 to update the display"), moDSA);
+    const QString folder = QFileInfo(copy).path();
+    if (folder != QFileInfo(original).path()) return;
+    // The Files view that watches the folder shows the copy by itself.
+    const TMainForm *form = MainForm();
+    if (form && form->Scan().Follows(folder)) return;
+    GetPrjMsgViewer().ShowMessage(QStringLiteral("After you close the window, press F5 to update the display"), moDSA);
 }
 
 } // namespace PictureToolFiles

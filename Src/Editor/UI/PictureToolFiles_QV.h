@@ -60,7 +60,8 @@ bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &
 QString WithoutExtension(const QString &path);
 
 // After a copy was written into the original's folder: the hint that the
-// browser shows it after a refresh (a message the user may switch off).
+// browser shows it after a refresh (a message the user may switch off),
+// unless the Files view follows that folder's changes by itself.
 void HintRefreshWhenBeside(const QString &copy, const QString &original);
 
 } // namespace PictureToolFiles

@@ -11,6 +11,7 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
 #include "Src/Editor/UI/TransitionSelectFr_Prj.h"
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/Exceptions.h"
@@ -18,6 +19,7 @@
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 
 #include <QCheckBox>
@@ -43,6 +45,7 @@ TTransitionsPreviewForm::TTransitionsPreviewForm(QWidget *parent) : TqxEditPopup
 {
     setObjectName(QStringLiteral("TransitionsPreviewForm"));
     setWindowTitle(QStringLiteral("Preview Transitions"));
+    AppHelp::SetHelpContext(this, HelpContexts::TransitionsPreview);
     setSizeGripEnabled(true);
     for (const QString &name : {kGroup, kEntry}) {
         auto f = std::make_unique<TIntegerField>();

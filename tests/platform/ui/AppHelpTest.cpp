@@ -1,6 +1,7 @@
 // The application's help chain: one handler, context numbers that controls
-// take from their parents up to their window, and F1 asking for the focused
-// control's help (the contents when it has none).
+// take from their parents and windows from the window they were opened from,
+// and F1 asking for the focused control's help (the contents when it has
+// none).
 #include "platform/ui/AppHelp.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -57,7 +60,7 @@ TEST(AppHelp, OneHandlerInstallingReturnsTheOneBefore)
     EXPECT_FALSE(AppHelp::HelpCommand(HELP_CONTENTS));
 }
 
-TEST(AppHelp, ControlsTakeTheirParentsContextUpToTheirWindow)
+TEST(AppHelp, ControlsTakeTheirParentsContext)
 {
     QWidget window;
     auto *panel = new QWidget(&window);
@@ -70,11 +73,64 @@ TEST(AppHelp, ControlsTakeTheirParentsContextUpToTheirWindow)
     EXPECT_EQ(AppHelp::HelpContext(inPanel), 77);
     EXPECT_EQ(AppHelp::HelpContext(own), 12);
     EXPECT_EQ(AppHelp::HelpContext(&window), 0);
-    EXPECT_EQ(AppHelp::HelpContext(inDialog), 0); // a window of its own
+    // A window of its own without a number: the one of the window it was opened from.
+    EXPECT_EQ(AppHelp::HelpContext(inDialog), 77);
+    AppHelp::SetHelpContext(dialog, 5);
+    EXPECT_EQ(AppHelp::HelpContext(inDialog), 5);
     EXPECT_EQ(AppHelp::HelpContext(nullptr), 0);
     AppHelp::SetWindowHelpFile(inDialog, "/h/Dialog.hlp");
     EXPECT_EQ(AppHelp::WindowHelpFile(dialog), "/h/Dialog.hlp");
     EXPECT_EQ(AppHelp::WindowHelpFile(own), "");
+}
+
+// Dialogs are mostly made without a parent: F1 in one without a number of
+// its own asks for the number of the window that had the input when it
+// showed, through any number of such dialogs.
+TEST(AppHelp, AWindowWithoutParentTakesTheNumberOfTheWindowItWasOpenedFrom)
+{
+    AppHelp::InstallF1();
+    QWidget editor;
+    AppHelp::SetHelpContext(&editor, 1300);
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+    QDialog objectDialog;
+    auto *inObjectDialog = new QLineEdit(&objectDialog);
+    objectDialog.setWindowModality(Qt::ApplicationModal);
+    objectDialog.show();
+    QDialog picker;
+    auto *inPicker = new QLineEdit(&picker);
+    picker.setWindowModality(Qt::ApplicationModal);
+    picker.show();
+    EXPECT_EQ(AppHelp::HelpContext(inObjectDialog), 1300);
+    EXPECT_EQ(AppHelp::HelpContext(inPicker), 1300);
+    AppHelp::SetHelpContext(&objectDialog, 1320);
+    EXPECT_EQ(AppHelp::HelpContext(inPicker), 1320);
+    AppHelp::SetHelpContext(&objectDialog, 0);
+
+    // An opener that is gone gives no number.
+    auto opener = std::make_unique<QDialog>();
+    opener->setWindowModality(Qt::ApplicationModal);
+    AppHelp::SetHelpContext(opener.get(), 9);
+    opener->show();
+    QDialog orphan;
+    auto *inOrphan = new QLineEdit(&orphan);
+    orphan.show();
+    EXPECT_EQ(AppHelp::HelpContext(inOrphan), 9);
+    opener.reset();
+    EXPECT_EQ(AppHelp::HelpContext(inOrphan), 0);
+    orphan.hide();
+    picker.hide();
+    objectDialog.hide();
+    editor.hide();
+
+    // Two windows shown again from each other remember each other: F1 ends
+    // the search with no number instead of going round.
+    objectDialog.show();
+    picker.show();
+    objectDialog.hide();
+    objectDialog.show();
+    EXPECT_EQ(AppHelp::HelpContext(inObjectDialog), 0);
+    EXPECT_EQ(AppHelp::HelpContext(inPicker), 0);
 }
 
 TEST(AppHelp, F1AsksForTheFocusedControlsHelp)

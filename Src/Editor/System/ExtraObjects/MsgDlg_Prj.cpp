@@ -9,7 +9,15 @@
 bool NoToAllGiven = false;
 
 namespace {
-QString Punctuated(const QString &text) { return TqxUtils::EnsureFinalPunctuation(text); }
+// Line breaks at the end of a text (texts made of paragraphs each ending in
+// one) are left out: the box would show them as empty lines, and the full
+// stop after them alone on a line of its own.
+QString Punctuated(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n')) --end;
+    return TqxUtils::EnsureFinalPunctuation(text.left(end));
+}
 
 QString MessageOf(const std::exception &e)
 {

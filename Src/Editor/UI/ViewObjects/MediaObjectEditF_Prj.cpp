@@ -3,12 +3,14 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
 #include "Src/Editor/UI/ViewObjects/EditMediaObjF_QV.h"
 #include "Src/Editor/UI/ViewObjects/ImageObjectEditF_Prj.h"
 #include "Src/Editor/UI/ViewObjects/ObjectEditHost.h"
 #include "Src/Editor/UI/ViewObjects/TextObjectEditF_Prj.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
+#include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 
@@ -24,6 +26,7 @@ TMediaObjectEditForm::TMediaObjectEditForm(QWidget *parent) : TObjectEditForm(pa
 {
     setObjectName(QStringLiteral("MediaObjectEditForm"));
     setWindowTitle(QStringLiteral("Media"));
+    AppHelp::SetHelpContext(this, HelpContexts::SlideObjects);
     auto *column = new QVBoxLayout(EditPanel);
     column->setContentsMargins(0, 0, 0, 0);
     MediaPanel = new TEditMediaObjForm(this);

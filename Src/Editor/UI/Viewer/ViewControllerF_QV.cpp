@@ -3,6 +3,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/UI/HelpContexts_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
 #include "Src/Editor/UI/Viewer/ViewFrameF_QV.h"
@@ -12,6 +13,7 @@
 #include "kits/controls/quorixProgress.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/ui/AppHelp.h"
 #include "platform/ui/Application.h"
 
 #include <QAction>
@@ -70,6 +72,7 @@ TViewControllerForm::TViewControllerForm() : TqxViewForm(nullptr)
     PV_ASSERT(parent() == nullptr, kUnit, 0);
     setObjectName(QStringLiteral("ViewControllerForm"));
     setWindowTitle(QStringLiteral("Slide Preview"));
+    AppHelp::SetHelpContext(this, HelpContexts::Preview);
     // Closing the preview never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     // Black where the page shows; the menu and its tool bar keep the

@@ -129,13 +129,14 @@ TEST(OutputHTML, TheFixturesPagesLinkEachOtherAndReadBackAsWritten)
     const Published r = Publish(f.project, out, {"--purpose", "2"});
     EXPECT_EQ(r.result, "true");
     ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_TRUE(r.boxes[0].startsWith("check|Pictavio|Audio items were found in the project. \\nWhen outputting as "
-                                      "HTML, no audio will no be included in the resulting output.\\n\\n"
-                                      "When outputting as HTML, all slides with text or image objects will be "
-                                      "converted to flat images in the resulting output.\\n\\n"
-                                      "When outputting as HTML, there will be no transitions in the resulting output. "
-                                      "This ensures the slide show can be displayed using any browser on any computer."))
-        << r.boxes[0].toStdString();
+    // The whole text: the last paragraph's line breaks leave no full stop
+    // alone on a line below it.
+    EXPECT_EQ(r.boxes[0].toStdString(),
+              "check|Pictavio|Audio items were found in the project. \\nWhen outputting as HTML, no audio will no be "
+              "included in the resulting output.\\n\\nWhen outputting as HTML, all slides with text or image objects "
+              "will be converted to flat images in the resulting output.\\n\\nWhen outputting as HTML, there will be "
+              "no transitions in the resulting output. This ensures the slide show can be displayed using any browser "
+              "on any computer.");
     EXPECT_EQ(FilesIn(out), QStringList({"Exit.GIF", "Menu.GIF", "Next.GIF", "None.GIF", "Prev.GIF", "Slide001.JPG",
                                          "Slide001.html", "Slide002.html", "Slide002_Image2.JPG", "Slide002_Image3.JPG",
                                          "Slide002_Image4.JPG", "Slide002_Image5.JPG", "Slide003.JPG", "Slide003.html",

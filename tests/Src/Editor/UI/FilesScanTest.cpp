@@ -1,11 +1,13 @@
 // The Files scan in the main window: a new folder while thumbnails are being
-// made, a thumbnail cache that cannot be written, tiles of subfolders.
+// made, a thumbnail cache that cannot be written, tiles of subfolders, the
+// folder shown following its own changes.
 #include "DialogScript.h"
 #include "EditorSession.h"
 
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "kits/shell/USkShellControls.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +180,22 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
     s.actions->Action("RefreshAction")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, 60000));
     EXPECT_EQ(view.GetTileCount(), 6);
+}
+
+// A picture tool's copy written beside its original: the Files view that
+// shows and watches that folder shows the copy by itself, so no hint to
+// refresh it; a folder the view does not show still gets the hint.
+TEST(FilesScan, ACopyWrittenIntoTheFolderShownNeedsNoHintToRefresh)
+{
+    const QString shown = Folder(1, "red"), other = Folder(1, "blue");
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.form->SetFolder(shown);
+    ASSERT_TRUE(WaitForScan());
+    ASSERT_GE(s.form->Scan().WatchedFolders(), 1);
+    TestEnv::Prompts().Clear();
+    PictureToolFiles::HintRefreshWhenBeside(shown + QStringLiteral("/copy.jpg"), shown + QStringLiteral("/p0.jpg"));
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList());
+    TestEnv::Prompts().Answer(mrOk);
+    PictureToolFiles::HintRefreshWhenBeside(other + QStringLiteral("/copy.jpg"), other + QStringLiteral("/p0.jpg"));
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"After you close the window, press F5 to update the display."});
 }

@@ -4,15 +4,21 @@
 // of the editor's windows opens the page meant for it, and each window asks
 // for its own number.
 #include "EditorSession.h"
+#include "Src/Common/QVObject_QV.h"
 #include "Src/Editor/UI/AdjustF_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/EditSlideObjStylesF_QV.h"
 #include "Src/Editor/UI/ExifF_Prj.h"
+#include "Src/Editor/UI/FrameEditor/AnchorsEditF_Prj.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/UI/GlobalDefaultsEdit_Prj.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
 #include "Src/Editor/UI/OutputF_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
+#include "Src/Editor/UI/TransitionsPreviewF_Prj.h"
+#include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
+#include "Src/Editor/UI/Viewer/ViewControllerF_QV.h"
 #include "Src/Editor/UI/WallpaperF_Prj.h"
 #include "platform/system/HelpViewer.h"
 #include "platform/ui/AppHelp.h"
@@ -94,12 +100,16 @@ TEST(ShippedHelp, EveryContextNumberOpensThePlaceMeantForIt)
         {HelpContexts::SoundSettings, "settings.html#sound"},
         {HelpContexts::Defaults, "settings.html#defaults"},
         {HelpContexts::Preferences, "preferences.html"},
+        {HelpContexts::TransitionsPreview, "settings.html#transitions"},
+        {HelpContexts::ElementStyles, "preferences.html#styles"},
         {HelpContexts::ComplexSlideEditor, "complex-slides.html#editor"},
         {HelpContexts::TemplateSlideEditor, "complex-slides.html#template"},
+        {HelpContexts::SlideObjects, "complex-slides.html#objects"},
         {HelpContexts::Crop, "picture-tools.html#crop"},
         {HelpContexts::Adjust, "picture-tools.html#adjust"},
         {HelpContexts::Exif, "picture-tools.html#exif"},
         {HelpContexts::Wallpaper, "picture-tools.html#wallpaper"},
+        {HelpContexts::Preview, "preview.html"},
     };
     ASSERT_EQ(std::size(meant), std::size(HelpContexts::All));
     for (const auto &[context, place] : meant) {
@@ -138,9 +148,18 @@ TEST(ShippedHelp, EachWindowAsksForItsOwnNumber)
         {"Adjust", [] { return std::make_unique<TAdjustForm>(); }, HelpContexts::Adjust},
         {"EXIF/IPTC", [] { return std::make_unique<TExifForm>(); }, HelpContexts::Exif},
         {"Wallpaper", [] { return std::make_unique<TWallpaperForm>(); }, HelpContexts::Wallpaper},
+        {"Edit Text Object", []() -> std::unique_ptr<QWidget> { return CreateObjectEditor(otText, nullptr); },
+         HelpContexts::SlideObjects},
+        {"Edit Image Object", []() -> std::unique_ptr<QWidget> { return CreateObjectEditor(otImage, nullptr); },
+         HelpContexts::SlideObjects},
+        {"Preview Transitions", [] { return std::make_unique<TTransitionsPreviewForm>(); },
+         HelpContexts::TransitionsPreview},
+        {"Edit Element Styles", [] { return std::make_unique<TEditSlideObjStylesPopup>(); },
+         HelpContexts::ElementStyles},
+        {"Slide Preview", [] { return std::make_unique<TViewControllerForm>(); }, HelpContexts::Preview},
     };
     // A control deep in the window, which has no number of its own (not one
-    // of the window's own floating windows, where F1 asks for the contents).
+    // of the window's own floating windows, which are windows of their own).
     const auto control = [](QWidget *window) {
         const QList<QWidget *> children = window->findChildren<QWidget *>();
         for (auto it = children.crbegin(); it != children.crend(); ++it)
@@ -153,4 +172,9 @@ TEST(ShippedHelp, EachWindowAsksForItsOwnNumber)
         const std::unique_ptr<QWidget> window = w.make();
         EXPECT_EQ(AppHelp::HelpContext(control(window.get())), w.context) << w.name;
     }
+    // A dialog the pages have no place of its own for opens the page of the
+    // window it was opened from.
+    TEditFrameForm editor;
+    TEditAnchorsForm anchors(&editor);
+    EXPECT_EQ(AppHelp::HelpContext(control(&anchors)), HelpContexts::ComplexSlideEditor);
 }

@@ -63,6 +63,22 @@ TEST_F(MsgViewerTest, PlainMessagesGetTheirFullStop)
     Prompts().Answer(mrOk);
     Viewer().ShowMessage("");
     EXPECT_EQ(LastBox().Text, "") << "an empty text gets no lone full stop";
+
+    // Paragraphs each ending in line breaks: the stop goes after the last
+    // word where one is missing, never alone on a line below.
+    const struct {
+        const char *text, *shown;
+    } paragraphs[] = {
+        {"First part.\r\nSecond part.\r\n\r\n", "First part.\r\nSecond part."},
+        {"First part.\r\n\r\nSecond part\r\n\r\n", "First part.\r\n\r\nSecond part."},
+        {"A question?\n", "A question?"},
+        {"\r\n", ""},
+    };
+    for (const auto &p : paragraphs) {
+        Prompts().Answer(mrOk);
+        Viewer().ShowMessage(p.text);
+        EXPECT_EQ(LastBox().Text, p.shown) << p.text;
+    }
 }
 
 TEST_F(MsgViewerTest, ASuppressedInformationReturnsWithoutABox)

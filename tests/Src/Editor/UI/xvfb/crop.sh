@@ -5,8 +5,9 @@
 # dragged by (100, 50) screen pixels with the real mouse (xdotool), Crop cuts
 # and Save as Copy writes copy.jpg beside it: 100 / scale columns and 50 /
 # scale rows fewer, so the width shrank twice as much as the height. The
-# screenshot (OUTDIR/crop_dialog.png) shows the lighter selection over the
-# picture with the checkerboard beside it.
+# Files view, which shows and watches that folder, shows the copy by itself:
+# no box asks to press F5. The screenshot (OUTDIR/crop_dialog.png) shows the
+# lighter selection over the picture with the checkerboard beside it.
 . "${0%/*}/../../../../support/jobs.sh"
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v convert >/dev/null 2>&1 || exit 77
@@ -44,7 +45,8 @@ wait 300
 press SaveAsButton
 wait 1000
 dismiss
-wait 300
+quiet
+tiles Files
 quit
 SCRIPT
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
@@ -82,5 +84,6 @@ dw=$((1200 - $1)); dh=$((900 - $2))
 [ "$dh" -gt 0 ] || fail "the height did not shrink"
 diff=$((dw - 2 * dh))
 [ "$diff" -ge -2 ] && [ "$diff" -le 2 ] || fail "width shrank by $dw, height by $dh: not 2:1"
-grep -q "press F5" "$work/boxes.log" || fail "no F5 hint"
+! grep -q "press F5" "$work/boxes.log" || fail "an F5 hint, though the view follows the folder"
+sed -n '/^tiles Files/,$p' "$work/crop.txt.log" | grep -q "copy" || fail "the Files view does not show the copy"
 exit 0

@@ -2,9 +2,12 @@
 # help.sh EDITOR CASE: the real editor on a virtual screen with the help pages
 # the build put beside it, its help file the default one beside the program.
 #   pages      the desktop's program for HTML pages is a recorder: F1 on the
-#              main window, in the preferences and in the defaults dialog
-#              hands it each window's own page, Help > Contents the contents;
-#              no box is shown.
+#              main window, in the preferences, the defaults dialog, the
+#              Output dialog, Crop and the text object's dialog hands it each
+#              window's own page; in dialogs without a page of their own (the
+#              rubber band's size opened from Crop, the anchors opened from the
+#              complex-slide editor) the page of the window they were opened
+#              from; Help > Contents the contents; no box is shown.
 #   noprogram  the desktop has no program for HTML pages: F1 twice and Help >
 #              Contents say so in one box, which names the folder of the
 #              pages, and in none naming another help file.
@@ -20,6 +23,12 @@ help="$work/program/Pictavio-help"
 case $case in
 pages)
   sh "$(dirname "$0")/../../../../support/fake-html-program.sh" "$work"
+  mkdir -p "$work/prj" "$work/pics"
+  printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/prj/show.qvp"
+  # An 8 x 8 grey 24-bit bitmap for Crop.
+  { printf 'BM\366\0\0\0\0\0\0\0\66\0\0\0\50\0\0\0\10\0\0\0\10\0\0\0\1\0\30\0\0\0\0\0\300\0\0\0'
+    printf '\23\13\0\0\23\13\0\0\0\0\0\0\0\0\0\0'
+    head -c 192 /dev/zero | tr '\0' '\200'; } > "$work/pics/grey.bmp"
   cat > "$work/script.txt" <<SCRIPT
 quiet
 key F1
@@ -32,8 +41,35 @@ action EditGlobalDefaultsAction
 key F1
 await $work/opened.3
 dismiss
-action HelpContentsAction
+open $work/prj/show.qvp
+action OutputPrjAction
+key F1
 await $work/opened.4
+dismiss
+focus $work/pics/grey.bmp
+action CropAction
+key F1
+await $work/opened.5
+action SetRubberbandSizeAction
+key F1
+await $work/opened.6
+dismiss
+dismiss
+action InsertComplexAction
+action AddTextMenuItem
+click
+action EditObjectPropertiesAction
+key F1
+await $work/opened.7
+dismiss
+action EditAnchorsAction
+key F1
+await $work/opened.8
+dismiss
+dismiss
+action PrjSaveAction
+action HelpContentsAction
+await $work/opened.9
 quit
 SCRIPT
   ;;
@@ -61,7 +97,8 @@ cat "$work/script.txt.log"
 case $case in
 pages)
   printf 'file://%s/%s\n' "$help" main-window.html "$help" preferences.html "$help" 'settings.html#defaults' \
-    "$help" index.html > "$work/expected.txt"
+    "$help" publishing.html "$help" 'picture-tools.html#crop' "$help" 'picture-tools.html#crop' \
+    "$help" 'complex-slides.html#objects' "$help" 'complex-slides.html#editor' "$help" index.html > "$work/expected.txt"
   diff "$work/expected.txt" "$work/pages.txt" || { echo "the program for HTML pages was handed other pages"; exit 1; }
   [ ! -s "$work/boxes.txt" ] || { echo "unexpected boxes:"; cat "$work/boxes.txt"; exit 1; }
   ;;
