@@ -74,6 +74,12 @@ quit
 SCRIPT
   ;;
 noprogram)
+  # The desktop's opener, as it answers when it finds no program: at once,
+  # whatever else the machine is busy with.
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' > "$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  PATH="$work/bin:$PATH"
   cat > "$work/script.txt" <<SCRIPT
 quiet
 key F1
