@@ -164,6 +164,12 @@ TEST_F(GenericDesktopTest, ABrowserSetWhileTheProgramRunsServesTheNextPress)
                    : viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0);
     };
     {
+        // The opener as it answers when it finds no browser: at once, however
+        // busy the machine is (a slow answer would count as a program found).
+        const QString opener = TestEnv::MakeTempDir();
+        const QString stub = TestEnv::WriteFile(opener + "/xdg-open", "#!/bin/sh\nexit 3\n");
+        QFile::setPermissions(stub, QFile::permissions(stub) | QFile::ExeOwner);
+        const EnvironmentVariable path("PATH", (opener + ":" + qgetenv("PATH")).toUtf8());
         const EnvironmentVariable none("BROWSER", (bin + "/no-such-browser").toUtf8());
         prompts.Answer(mrOk);
         EXPECT_FALSE(press());
