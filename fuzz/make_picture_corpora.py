@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed files of the bmp_read and ico_read fuzz corpora, and the
-headers claiming huge pictures of the JPEG, PNG, TIFF and picture corpora.
+"""Writes the seed files of the bmp_read and ico_read fuzz corpora, the
+headers claiming huge pictures of the JPEG, PNG, TIFF and picture corpora,
+and the small files whose chunks, tags, tables and blocks claim far more
+bytes than they hold (the claims_* seeds of the picture and metadata corpora).
 
 Each seed is a small, valid file of one of the forms the readers know, so
 that the fuzzer starts from every branch of the formats. Beside the
@@ -70,6 +72,7 @@ def main():
 
     magick_seeds()
     hostile_size_seeds()
+    claimed_length_seeds()
 
 
 # Small pictures of odd widths (row padding) in every depth, header
@@ -130,6 +133,72 @@ def hostile_size_seeds():
     huge_tiff = b"II*\0" + struct.pack("<IH", 8, len(entries)) + b"".join(entries) + b"\0\0\0\0" + bytes(4)
     write("tiff_load", "huge_header.tif", huge_tiff)
     write("picture_load", "huge_header.tif", b"tif\n" + huge_tiff)
+
+
+def png_chunk(kind, data, length=None):
+    length = len(data) if length is None else length
+    return struct.pack(">I", length) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def claimed_length_seeds():
+    """Files of a few bytes whose lengths and counts claim a gigabyte or more:
+    no reader takes more memory than the file holds plus the picture's own
+    pixels (the picture kit's table test loads the picture ones and counts
+    what they cost)."""
+    signature = b"\x89PNG\r\n\x1a\n"
+    ihdr = png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+    for kind in (b"tEXt", b"zTXt", b"iTXt", b"sPLT", b"eXIf", b"sCAL", b"pCAL", b"iCCP", b"prVt"):
+        # 48 bytes: the header, then a chunk that says 1.5 GB follow.
+        claim = (signature + ihdr + struct.pack(">I", 1500000000) + kind + b"Title\0x")[:48]
+        name = "claims_" + kind.decode().lower() + ".png"
+        write("png_load", name, claim)
+        write("picture_load", name, b"png\n" + claim)
+    # Forty compressed texts of 7 MB each in 300 KB: a picture that loads.
+    bomb = png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b" " * (7 << 20), 9))
+    pixel = png_chunk(b"IDAT", zlib.compress(b"\0\x10\x20\x30"))
+    write("png_load", "claims_ztxt_expanding.png", signature + ihdr + bomb * 40 + pixel + png_chunk(b"IEND", b""))
+
+    def tiff(entries, tail):
+        entries = sorted(entries)
+        start = 8 + 2 + 12 * len(entries) + 4
+        body = b"".join(struct.pack("<HHII", tag, typ, count, start if value is None else value)
+                        for tag, typ, count, value in entries)
+        return b"II*\0" + struct.pack("<IH", 8, len(entries)) + body + b"\0\0\0\0" + tail
+    one_by_one = [(256, 4, 1, 1), (257, 4, 1, 1), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1), (277, 3, 1, 1),
+                  (278, 4, 1, 1), (273, 4, 1, None)]
+    write("tiff_load", "claims_strip_bytes.tif", tiff(one_by_one + [(279, 4, 1, 1500000000)], b"\x80"))
+    write("tiff_load", "claims_description.tif",
+          tiff(one_by_one + [(279, 4, 1, 1), (270, 2, 1500000000, 200)], b"\x80"))
+    write("tiff_load", "claims_xmp.tif", tiff(one_by_one + [(279, 4, 1, 1), (700, 1, 1500000000, 200)], b"\x80"))
+    strips = [(256, 4, 1, 1), (257, 4, 1, 100000000), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
+              (277, 3, 1, 1), (278, 4, 1, 1), (273, 4, 100000000, 100), (279, 4, 100000000, 100)]
+    write("tiff_load", "claims_strip_count.tif", tiff(strips, b"\x80" * 8))
+
+    # A PCX of 65535 x 65535 pixels, a Targa with the longest identification
+    # and colour map of the largest picture, a DCX whose every page lies past
+    # its end.
+    pcx = struct.pack("<BBBBHHHHHH", 10, 5, 1, 8, 0, 0, 65534, 65534, 72, 72).ljust(65, b"\0")
+    pcx = (pcx + struct.pack("<BHH", 1, 65535, 1)).ljust(128, b"\0") + b"\xc1\x00"
+    write("gbm_pcx", "claims_size.pcx", pcx)
+    write("picture_load", "claims_size.pcx", b"pcx\n" + pcx)
+    tga = struct.pack("<BBBHHBHHHHBB", 255, 1, 1, 0, 65535, 24, 0, 0, 65535, 65535, 8, 0) + b"id"
+    write("gbm_tga", "claims_map.tga", tga)
+    write("picture_load", "claims_map.tga", b"tga\n" + tga)
+    dcx = struct.pack("<I", 0x3ADE68B1) + struct.pack("<I", 0x7FFFFFF0) * 1023 + struct.pack("<I", 0)
+    write("dcx_load", "claims_pages.dcx", dcx)
+    write("picture_load", "claims_pages.dcx", b"dcx*\n" + dcx)
+
+    # An EXIF block whose directory claims 65535 entries, each of 2^31
+    # values, and an IPTC dataset of the extended length form claiming 2 GB.
+    ifd = struct.pack("<H", 65535) + struct.pack("<HHII", 0x010E, 2, 0x7FFFFFFF, 8) * 4
+    exif = b"Exif\0\0II*\0" + struct.pack("<I", 8) + ifd
+    app1 = b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif
+    iptc = b"\x1c\x02\x78\x80\x04" + struct.pack(">I", 0x7FFFFFFF) + b"caption"
+    resource = b"8BIM\x04\x04\0\0" + struct.pack(">I", len(iptc)) + iptc
+    block = b"Photoshop 3.0\0" + resource
+    app13 = b"\xff\xed" + struct.pack(">H", len(block) + 2) + block
+    write("exif_read", "claims_counts.jpg", b"\xff\xd8" + app1 + app13 + b"\xff\xd9")
+    write("iptc_parse", "claims_length.jpg", b"\xff\xd8" + app13 + b"\xff\xd9")
 
 
 def magick_seeds():

@@ -541,10 +541,10 @@ void TFrameNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convert
     ResolveObjectLinks();
 }
 
-void TFrameNodeData::CopyFrom(TQVNodeData &source)
+void TFrameNodeData::CopyFrom(TQVNodeData &source, TCopyValues how)
 {
     m_objects.Clear();
-    TImageNodeData::CopyFrom(source);
+    TImageNodeData::CopyFrom(source, how);
     auto *frame = dynamic_cast<TFrameNodeData *>(&source);
     if (!frame) return;
     const TQVObjectList &from = frame->m_objects;
@@ -552,7 +552,7 @@ void TFrameNodeData::CopyFrom(TQVNodeData &source)
         TQVObject *original = from.GetObject(i);
         TQVObject *copy = TQVObject::CreateMediaObjectType(original->GetObjectType(), this).release();
         m_objects.Add(copy);
-        copy->AssignObject(*original);
+        copy->AssignObject(*original, how);
         copy->SetParentControl(nullptr);
         TPropValueList &p = copy->Props();
         p.ValueByName(QStringLiteral("ParentIdx"))->SetInt(i == 0 ? -1 : from.IndexOf(original->GetParentObject()));

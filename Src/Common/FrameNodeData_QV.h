@@ -97,7 +97,7 @@ public:
     // parent loop or an unknown type fails the whole load.
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx) override;
     // The node copy, then copies of source's objects with the same tree.
-    void CopyFrom(TQVNodeData &source) override;
+    void CopyFrom(TQVNodeData &source, TCopyValues how = TCopyValues::Effective) override;
     // Slide links of the objects follow the project's new node order.
     void RenumberLinks(const std::function<int(int)> &newIndexOf) override;
     void Accept(TPrjVisitor &visitor) override;

@@ -127,9 +127,9 @@ void TImageNodeData::ConvertOldWipe()
     SetWipeGroupIdx(group);
 }
 
-void TImageNodeData::CopyFrom(TQVNodeData &source)
+void TImageNodeData::CopyFrom(TQVNodeData &source, TCopyValues how)
 {
-    TQVNodeData::CopyFrom(source);
+    TQVNodeData::CopyFrom(source, how);
     if (!source.GetInMemory()) return;
     const QString target = NewInMemoryFileName();
     QFile::remove(target);

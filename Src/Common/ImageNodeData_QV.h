@@ -50,7 +50,7 @@ public:
     // becomes a group and an entry.
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx) override;
     // The node copy; a picture held only in memory gets a file of its own.
-    void CopyFrom(TQVNodeData &source) override;
+    void CopyFrom(TQVNodeData &source, TCopyValues how = TCopyValues::Effective) override;
     // Keeps a pasted picture (not 0 x 0: assertions lines 306, 307) in a file
     // of the in-memory folder.
     void SetPicture(const TBitmap &bitmap);

@@ -133,28 +133,18 @@ void TQVImageObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
     TQVMediaObject::LoadFromIni(ini, nodeIdx, objIdx);
     TPrjData *project = GetProject();
     QString path = GetNormPictFileName();
-    const std::optional<QString> projectFile =
-        project ? std::optional<QString>(project->FileName()) : std::optional<QString>();
-    if (TQVUtils::RelocateMediaFile(path, projectFile, QStringLiteral("Object %1").arg(objIdx + 1)))
+    const std::optional<QStringList> folders =
+        project ? std::optional<QStringList>(project->MediaFolders()) : std::optional<QStringList>();
+    if (TQVUtils::RelocateMediaFile(path, folders, QStringLiteral("Object %1").arg(objIdx + 1)))
         SetNormPictFileName(path);
 }
 
-void TQVImageObject::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+void TQVImageObject::StoreForSave(TPropValueList &props) const
 {
+    TQVMediaObject::StoreForSave(props);
     TPrjData *project = GetProject();
     const QString full = GetNormPictFileName();
     const bool beside = project && !project->FileName().isEmpty() && !full.isEmpty() &&
                         FolderText(full) == FolderText(project->FileName());
-    if (!beside) {
-        TQVMediaObject::SaveToIni(ini, nodeIdx, objIdx);
-        return;
-    }
-    SetNormPictFileName(Paths::FileName(full));
-    try {
-        TQVMediaObject::SaveToIni(ini, nodeIdx, objIdx);
-    } catch (...) {
-        SetNormPictFileName(full);
-        throw;
-    }
-    SetNormPictFileName(full);
+    if (beside) props.ValueByName(QStringLiteral("NormPict_FileName"))->SetStr(Paths::FileName(full));
 }

@@ -221,11 +221,11 @@ public:
     using TPictureReader = std::function<std::unique_ptr<TBitmap>(const QString &file)>;
     static void SetPictureReader(TPictureReader reader);
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
-    // A picture beside the project file is saved by its bare name.
-    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
 
 protected:
     TQVImageObject(TPropDescrList &descrs, TPropValueList *parentList);
+    // A picture beside the project file is saved by its bare name.
+    void StoreForSave(TPropValueList &props) const override;
 
 private:
     static TPictureReader &PictureReader();
@@ -276,6 +276,7 @@ public:
     const TFont &GetFont() const { return m_font; }
     // Font name, size, colour and FontTypo from the working font.
     void StoreFontProperties();
+    void StoreFontProperties(TPropValueList &props) const;
     // The working font from the properties (old projects: always bold).
     void ApplyFontProperties();
     // Plain font, no box margins, box fully opaque or fully clear, opaque
@@ -286,11 +287,12 @@ public:
     // Renders the text (sizing the object when auto size is active).
     void LoadContent(TBitmap *background) override;
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
-    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
-    void AssignObject(TQVObject &source) override;
+    void AssignObject(TQVObject &source, TCopyValues how = TCopyValues::Effective) override;
 
 protected:
     TQVTextObject(TPropDescrList &descrs, TPropValueList *parentList);
+    // The font properties from the working font.
+    void StoreForSave(TPropValueList &props) const override;
 
 private:
     // The text format of the Windows text drawer: alignment, word breaks,

@@ -109,9 +109,10 @@ void TQVTextObject::SetTVTextBkgColor(TColor value)
     Props().ValueByName(QStringLiteral("TVTextBkgColor"))->SetColor(value);
 }
 
-void TQVTextObject::StoreFontProperties()
+void TQVTextObject::StoreFontProperties() { StoreFontProperties(Props()); }
+
+void TQVTextObject::StoreFontProperties(TPropValueList &p) const
 {
-    TPropValueList &p = Props();
     p.ValueByName(QStringLiteral("FontName"))->SetStr(m_font.Name());
     p.ValueByName(QStringLiteral("FontSize"))->SetInt(m_font.Size());
     p.ValueByName(QStringLiteral("FontColor"))->SetColor(m_font.Color());
@@ -171,16 +172,16 @@ void TQVTextObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
     if (GetProject() && ProjectVersion() <= 1) SetTVTextBkgTransp(255);
 }
 
-void TQVTextObject::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
+void TQVTextObject::StoreForSave(TPropValueList &props) const
 {
-    StoreFontProperties();
-    TQVMediaObject::SaveToIni(ini, nodeIdx, objIdx);
+    TQVMediaObject::StoreForSave(props);
+    StoreFontProperties(props);
 }
 
-void TQVTextObject::AssignObject(TQVObject &source)
+void TQVTextObject::AssignObject(TQVObject &source, TCopyValues how)
 {
     auto *text = dynamic_cast<TQVTextObject *>(&source);
     PV_ASSERT(text != nullptr, "Src\\Common\\MediaObject_QV", 2300);
     m_font = text->m_font;
-    TQVMediaObject::AssignObject(source);
+    TQVMediaObject::AssignObject(source, how);
 }

@@ -113,10 +113,10 @@ void TQVNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool, int objId
     QString path = GetMediaFilePath();
     // The node is not in the project's list yet: its number is one past the end.
     const QString label = QStringLiteral("Slide number ") + QString::number(m_project->GetNodeCount() + 1);
-    if (TQVUtils::RelocateMediaFile(path, m_project->FileName(), label)) SetMediaFilePath(path);
+    if (TQVUtils::RelocateMediaFile(path, m_project->MediaFolders(), label)) SetMediaFilePath(path);
 }
 
-void TQVNodeData::CopyFrom(TQVNodeData &source) { m_properties->CopyFrom(source.Properties()); }
+void TQVNodeData::CopyFrom(TQVNodeData &source, TCopyValues how) { m_properties->CopyFrom(source.Properties(), how); }
 
 void TQVNodeData::RenumberLinks(const std::function<int(int)> &) {}
 
@@ -177,12 +177,12 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfKind(int kind, TPropValueList 
 }
 
 std::unique_ptr<TQVNodeData> TQVNodeData::CloneNode(TQVNodeData &source, TPropValueList *parentProps,
-                                                    TPrjData *project)
+                                                    TPrjData *project, TCopyValues how)
 {
     const TQVNodeClass *cls = NodeKinds::ByType(typeid(source));
     PV_ASSERT(cls, kUnit, __LINE__);
     std::unique_ptr<TQVNodeData> node = CreateOfClass(*cls, parentProps, project);
-    node->CopyFrom(source);
+    node->CopyFrom(source, how);
     return node;
 }
 

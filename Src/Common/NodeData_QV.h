@@ -87,8 +87,9 @@ public:
     // convertVersion lets kinds convert values of files older than format
     // version 3.
     virtual void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx);
-    // Takes the effective values of source's list (kinds copy what they own).
-    virtual void CopyFrom(TQVNodeData &source);
+    // Takes the values of source's list as how says (kinds copy what they
+    // own the same way).
+    virtual void CopyFrom(TQVNodeData &source, TCopyValues how = TCopyValues::Effective);
     // Links to other nodes of the project by index: after a change of node
     // order, every link is replaced by newIndexOf(link), -1 for a node that
     // went. The base has no links; frame slides override it.
@@ -132,9 +133,9 @@ public:
     // Signature. Stored paths of the original platform are taken as they are.
     static std::unique_ptr<TQVNodeData> CreateFromFile(const QString &fileName, TPropValueList *parentProps,
                                                        TPrjData *project);
-    // A node of source's exact class with source's values.
+    // A node of source's exact class with source's values, taken as how says.
     static std::unique_ptr<TQVNodeData> CloneNode(TQVNodeData &source, TPropValueList *parentProps,
-                                                  TPrjData *project);
+                                                  TPrjData *project, TCopyValues how = TCopyValues::Effective);
     // By extension, in any letter case: ".qvn" 0 (a node file: its kind is
     // inside), ".qvm" 4, ".mid" ".wav" ".mp3" 13, anything else 6.
     static int KindFromFileName(const QString &fileName);

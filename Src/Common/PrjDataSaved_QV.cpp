@@ -49,7 +49,7 @@ void TPrjDataSaved::AssignStyles(const TElementStyles &source)
     m_styles->SetParentStyles(source.ParentStyles());
 }
 
-void TPrjDataSaved::Assign(const TPrjData &source)
+void TPrjDataSaved::Assign(const TPrjData &source, TCopyValues how)
 {
     const auto *saved = dynamic_cast<const TPrjDataSaved *>(&source);
     if (!saved)
@@ -66,7 +66,7 @@ void TPrjDataSaved::Assign(const TPrjData &source)
     SetPropertyList(TPropValueList::CreateCopy(saved->Properties()));
     SetFileName(saved->FileName());
     for (int i = 0; i < saved->GetNodeCount(); ++i)
-        InsertNode(i, TQVNodeData::CloneNode(*saved->GetNode(i), &Properties(), this));
+        InsertNode(i, TQVNodeData::CloneNode(*saved->GetNode(i), &Properties(), this, how));
     // A copy without the project's own styles would write them away on its
     // next save (undo installs such copies as the open project).
     AssignStyles(saved->Styles());

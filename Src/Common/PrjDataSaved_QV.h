@@ -28,11 +28,11 @@ public:
 
     // A deep copy of another saved project: its settings (an exact copy of
     // the list, same parent and modified flag), file name, element styles
-    // (own styles and parent) and every node, cloned in order; links keep
-    // their indexes. The copy is modified (its insertions marked it). Any
-    // other source is EConvertError "Cannot assign a <class> to a
-    // TPrjDataSaved".
-    void Assign(const TPrjData &source);
+    // (own styles and parent) and every node, cloned in order with its values
+    // taken as how says; links keep their indexes. The copy is modified (its
+    // insertions marked it). Any other source is EConvertError "Cannot assign
+    // a <class> to a TPrjDataSaved".
+    void Assign(const TPrjData &source, TCopyValues how = TCopyValues::Effective);
 
     // Some node has that kind code.
     bool HasNodeOfKind(int kind) const;

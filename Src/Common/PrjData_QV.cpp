@@ -232,7 +232,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
     for (const auto &[key, description] : logos) {
         const QString stored = Value(key)->GetStr();
         QString path = stored;
-        if (!TQVUtils::RelocateMediaFile(path, m_fileName, QString::fromLatin1(description))) continue;
+        if (!TQVUtils::RelocateMediaFile(path, MediaFolders(), QString::fromLatin1(description))) continue;
         // A name stored beside the project, now spelled out as the file it
         // always named, changes nothing the user would save; a file found
         // elsewhere or picked does.
@@ -241,6 +241,15 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
     LoadMoreFromIni(*file);
+}
+
+QStringList TPrjData::MediaFolders() const
+{
+    if (m_mediaFolders) return *m_mediaFolders;
+    if (m_fileName.isEmpty()) return {};
+    // A load asks for every node: its checks know the folder already.
+    MediaFileChecks *checks = MediaFileChecks::Current();
+    return {checks ? checks->FolderOf(m_fileName) : QFileInfo(m_fileName).absolutePath()};
 }
 
 // ---- nodes -----------------------------------------------------------------

@@ -22,8 +22,10 @@
 #include "platform/base/Colors.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFastMemIniFile;
@@ -48,6 +50,12 @@ public:
     void SetPropertyList(std::unique_ptr<TPropValueList> list);
     const QString &FileName() const { return m_fileName; }
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    // Where the media files of the project's nodes, objects and logos are
+    // looked for when they are not where their paths point, in this order (a
+    // relative path is taken in each): the folder of the project file, none
+    // for a project never saved; unless other folders were set.
+    QStringList MediaFolders() const;
+    void SetMediaFolders(const QStringList &folders) { m_mediaFolders = folders; }
     // True while the project loads or copies itself: links are not renumbered.
     bool IsLoading() const { return m_loading; }
 
@@ -205,6 +213,7 @@ private:
     bool m_loading = false;
     std::unique_ptr<TPropValueList> m_properties;
     QString m_fileName;
+    std::optional<QStringList> m_mediaFolders;
     std::vector<std::unique_ptr<TQVNodeData>> m_nodes;
     bool m_modified = false;
     bool m_notifyChanges = false;

@@ -500,16 +500,29 @@ void TQVObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 
 void TQVObject::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
-    SetIntProp(QStringLiteral("ObjectType"), GetObjectType());
-    StoreBounds();
-    SetIntProp(QStringLiteral("ParentIdx"), IndexOfObject(dynamic_cast<TQVObject *>(parentWidget())));
-    for (TSide side : {sdLeft, sdRight, sdTop, sdBottom}) SetIntProp(AnchorIdxName(side), IndexOfObject(Anchor(side)));
-    m_props->SaveToIni(ini, nodeIdx, objIdx);
+    // The file gets what the control holds now; the object itself is left as
+    // it is, so writing it (a save, a copy to the clipboard) changes nothing
+    // the project would call modified.
+    const std::unique_ptr<TPropValueList> saved = TPropValueList::CreateCopy(*m_props);
+    StoreForSave(*saved);
+    saved->SaveToIni(ini, nodeIdx, objIdx);
 }
 
-void TQVObject::AssignObject(TQVObject &source)
+void TQVObject::StoreForSave(TPropValueList &props) const
 {
-    m_props->CopyFrom(source.Props());
+    const auto set = [&props](const QString &name, int value) { props.ValueByName(name)->SetInt(value); };
+    set(QStringLiteral("ObjectType"), GetObjectType());
+    set(QStringLiteral("Left"), x());
+    set(QStringLiteral("Top"), y());
+    set(QStringLiteral("Width"), width());
+    set(QStringLiteral("Height"), height());
+    set(QStringLiteral("ParentIdx"), IndexOfObject(dynamic_cast<const TQVObject *>(parentWidget())));
+    for (TSide side : {sdLeft, sdRight, sdTop, sdBottom}) set(AnchorIdxName(side), IndexOfObject(Anchor(side)));
+}
+
+void TQVObject::AssignObject(TQVObject &source, TCopyValues how)
+{
+    m_props->CopyFrom(source.Props(), how);
     SetLeft(source.GetLeft());
     SetTop(source.GetTop());
     SetWidth(source.GetWidth());

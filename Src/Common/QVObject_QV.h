@@ -20,7 +20,7 @@
 // Geometry lives twice: in the widget, which the getters read, and in the
 // properties, which the setters write along with it. The place in the tree
 // and the anchors are widget and object references at run time and object
-// indexes in the properties; SaveToIni turns the references into indexes, the
+// indexes in the properties; SaveToIni writes the references as indexes, the
 // frame node's linking turns indexes back into references.
 //
 // Anchors: each side may be anchored to the same or the opposite side of
@@ -215,12 +215,12 @@ public:
     // The properties, then the widget's bounds from them. Parent and anchors
     // are linked by the frame node once all objects are read.
     virtual void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
-    // Type and bounds from the object, parent and anchors as indexes, then the
-    // properties.
-    virtual void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
-    // Properties, bounds, mouse handlers, visibility, enabled state and
-    // parent of source; anchors are left to the frame node.
-    virtual void AssignObject(TQVObject &source);
+    // The properties with what StoreForSave gives them: type and bounds from
+    // the object, parent and anchors as indexes. The object is not changed.
+    void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
+    // Properties (taken as how says), bounds, mouse handlers, visibility,
+    // enabled state and parent of source; anchors are left to the frame node.
+    virtual void AssignObject(TQVObject &source, TCopyValues how = TCopyValues::Effective);
     bool IsModified() const;
     // Only false; true is an assertion failure (line 1283).
     void SetModified(bool value);
@@ -254,6 +254,11 @@ protected:
     // A plain object on descrs (the class's descriptor list): (0, 0),
     // 100 x 70, see-through where it paints nothing.
     explicit TQVObject(TPropDescrList &descrs);
+
+    // Writes into props, a copy of the object's properties that SaveToIni
+    // saves, the values the object holds elsewhere than in its properties.
+    // Kinds add theirs after the base's.
+    virtual void StoreForSave(TPropValueList &props) const;
 
     // Paints the object on Canvas(): its outline in the editor and the
     // paint-test pattern.

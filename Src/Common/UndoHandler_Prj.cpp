@@ -16,7 +16,9 @@ void TUndoItem::SetCaption(const QString &text) { m_caption = text; }
 TProjectChangeUndoItem::TProjectChangeUndoItem(const TPrjDataSaved &project, int selectedIndex)
     : m_projectCopy(std::make_unique<TPrjDataSaved>()), m_selectedIndex(selectedIndex)
 {
-    m_projectCopy->Assign(project);
+    // Undo gives the project back as it was, down to the values it never
+    // set: its next save writes what the last one did.
+    m_projectCopy->Assign(project, TCopyValues::Stored);
 }
 
 TProjectChangeUndoItem::~TProjectChangeUndoItem() = default;

@@ -2,6 +2,8 @@
 // access, resolution and drawing.
 #include "kits/pictures/DibGraphic.h"
 
+#include "kits/pictures/LibraryEnvironment.h"
+
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
@@ -63,7 +65,7 @@ const TGraphicClass &TDibGraphic::StaticClass()
     return c;
 }
 
-void TDibGraphic::FreeDeleter::operator()(uint8_t *p) const { std::free(p); }
+void TDibGraphic::FreeDeleter::operator()(uint8_t *p) const { KitLibraries::Release(p); }
 
 TDibGraphic::TDibGraphic() { m_logPalette.Version = 0; }
 
@@ -115,8 +117,12 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
             info.Colors[i] = TRgbQuad{e.Blue, e.Green, e.Red, 0};
         }
 
-        uint8_t *bitsMemory = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(size), 1));
-        if (!bitsMemory) NoDibSection();
+        uint8_t *bitsMemory = nullptr;
+        try {
+            bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(size)));
+        } catch (const EOutOfMemory &) {
+            NoDibSection();
+        }
         m_bits.reset(bitsMemory);
         m_info = info;
         m_bytesPerRow = static_cast<int>(rowBytes);

@@ -3,7 +3,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -13,15 +15,63 @@ namespace {
 // library's arithmetic on a broken file, refused before the heap sees it.
 constexpr size_t kLargestRequest = size_t(1) << 40;
 
+thread_local KitLibraries::TAllocationCount *t_count = nullptr;
+thread_local bool t_unseen = false;
+
 }
 
 namespace KitLibraries {
+
+struct TAllocationCount::TBlocks {
+    std::unordered_map<const void *, size_t> Sizes;
+};
+
+// Every count of the thread sees every block; a block given back that one
+// count did not see taken is not its business.
+struct TCounting {
+    static void Taken(const void *block, size_t size)
+    {
+        for (TAllocationCount *c = t_count; c; c = c->m_outer) {
+            c->m_blocks->Sizes[block] = size;
+            c->m_held += size;
+            c->m_peak = std::max(c->m_peak, c->m_held);
+            c->m_largest = std::max(c->m_largest, size);
+        }
+    }
+    static void Given(const void *block)
+    {
+        for (TAllocationCount *c = t_count; c; c = c->m_outer) {
+            const auto it = c->m_blocks->Sizes.find(block);
+            if (it == c->m_blocks->Sizes.end()) continue;
+            c->m_held -= it->second;
+            c->m_blocks->Sizes.erase(it);
+        }
+    }
+};
+
+TAllocationCount::TAllocationCount() : m_outer(t_count), m_blocks(new TBlocks) { t_count = this; }
+
+TAllocationCount::~TAllocationCount()
+{
+    t_count = m_outer;
+    delete m_blocks;
+}
 
 void *Allocate(size_t size)
 {
     if (size >= kLargestRequest) NoMemory();
     void *p = std::malloc(size ? size : 1);
     if (!p) NoMemory();
+    if (t_count) TCounting::Taken(p, size);
+    return p;
+}
+
+void *AllocateZeroed(size_t size)
+{
+    if (size >= kLargestRequest) NoMemory();
+    void *p = std::calloc(size ? size : 1, 1);
+    if (!p) NoMemory();
+    if (t_count) TCounting::Taken(p, size);
     return p;
 }
 
@@ -30,10 +80,24 @@ void *Reallocate(void *block, size_t size)
     if (size >= kLargestRequest) NoMemory();
     void *p = std::realloc(block, size ? size : 1);
     if (!p) NoMemory();
+    if (t_count) {
+        if (block) TCounting::Given(block);
+        TCounting::Taken(p, size);
+    }
     return p;
 }
 
-void Release(void *block) { std::free(block); }
+void Release(void *block)
+{
+    if (t_count && block) TCounting::Given(block);
+    std::free(block);
+}
+
+TUnseenWarnings::TUnseenWarnings() : m_outer(t_unseen) { t_unseen = true; }
+
+TUnseenWarnings::~TUnseenWarnings() { t_unseen = m_outer; }
+
+bool WarningsShown() { return !t_unseen; }
 
 // The libraries see a failing stream as a short transfer, the way a file
 // that cannot be read or written behaves.

@@ -12,11 +12,57 @@ namespace KitLibraries {
 
 // Memory from the program's heap. A request that cannot be met (and any of
 // a terabyte or more) raises EOutOfMemory "Out of memory" instead of
-// returning nothing; a failed Reallocate leaves the block as it was. Release takes
-// what Allocate and Reallocate gave, and nothing.
+// returning nothing; a failed Reallocate leaves the block as it was.
+// AllocateZeroed gives the block filled with zeros. Release takes what they
+// gave, and nothing.
 void *Allocate(size_t size);
+void *AllocateZeroed(size_t size);
 void *Reallocate(void *block, size_t size);
 void Release(void *block);
+
+// The kit's large blocks (pictures' pixels, the libraries' buffers) all come
+// from Allocate and its kin. While a count lives, what the thread that made
+// it takes and gives back there is counted, so that the memory a file costs
+// the kit can be measured apart from everything else in the process.
+// Counts nest: each one counts what happens while it lives.
+class TAllocationCount {
+public:
+    TAllocationCount();
+    ~TAllocationCount();
+    TAllocationCount(const TAllocationCount &) = delete;
+    TAllocationCount &operator=(const TAllocationCount &) = delete;
+    // The bytes held at most at one time, and now (blocks taken while the
+    // count lived and not given back).
+    size_t Peak() const { return m_peak; }
+    size_t Held() const { return m_held; }
+    // The largest block taken.
+    size_t Largest() const { return m_largest; }
+
+private:
+    friend struct TCounting;
+    struct TBlocks;
+    TAllocationCount *m_outer;
+    TBlocks *m_blocks;
+    size_t m_peak = 0;
+    size_t m_held = 0;
+    size_t m_largest = 0;
+};
+
+// While one lives, the libraries' warnings about the pictures its thread
+// reads are shown to nobody: a tile's picture, read while a folder is
+// scanned, opens no box (the tile shows the picture, or what stopped it).
+class TUnseenWarnings {
+public:
+    TUnseenWarnings();
+    ~TUnseenWarnings();
+    TUnseenWarnings(const TUnseenWarnings &) = delete;
+    TUnseenWarnings &operator=(const TUnseenWarnings &) = delete;
+
+private:
+    bool m_outer;
+};
+// Whether a warning read on this thread is shown to the user.
+bool WarningsShown();
 
 // A stream as the libraries' file handle. Read and Write return the bytes
 // moved (-1 when the stream raised); Seek takes the origins 0 (start), 1

@@ -30,7 +30,7 @@ TContext &ContextOf(png_voidp p) { return *static_cast<TContext *>(p); }
 void OnWarning(png_structp png, png_const_charp message)
 {
     TContext &context = ContextOf(png_get_error_ptr(png));
-    if (context.Warned) return;
+    if (context.Warned || !KitLibraries::WarningsShown()) return;
     context.Warned = true;
     const QString text = QString::fromLatin1(message ? message : "");
     auto show = [text] {
@@ -67,18 +67,25 @@ void OnWrite(png_structp png, png_bytep data, size_t length)
 void OnFlush(png_structp) {}
 
 // libpng answers a failed allocation with its own error; the context
-// remembers why, so the caller raises the out-of-memory exception.
+// remembers why, so the caller raises the out-of-memory exception. A block
+// larger than any picture needs is a length claimed by a broken file: libpng
+// is told there is no memory for it, and skips or refuses that chunk.
 png_voidp OnMalloc(png_structp png, png_alloc_size_t size)
 {
+    TContext &context = ContextOf(png_get_mem_ptr(png));
+    if (context.Reading && size > LargestReadBlock) return nullptr;
     try {
         return KitLibraries::Allocate(size);
     } catch (const Exception &) {
-        ContextOf(png_get_mem_ptr(png)).OutOfMemory = true;
+        context.OutOfMemory = true;
         return nullptr;
     }
 }
 
 void OnFree(png_structp, png_voidp block) { KitLibraries::Release(block); }
+
+// Chunks libpng keeps for the caller: none that the reader asks for.
+constexpr png_uint_32 kStoredChunks = 32;
 
 }
 
@@ -92,6 +99,7 @@ void RaiseFailure(const TContext &context)
 TStructs::TStructs(TContext &context, TDirection direction) : m_direction(direction)
 {
     const bool reading = direction == TDirection::Read;
+    context.Reading = reading;
     m_png = reading ? png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context,
                                                &OnMalloc, &OnFree)
                     : png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, &context,
@@ -104,8 +112,15 @@ TStructs::TStructs(TContext &context, TDirection direction) : m_direction(direct
         Destroy();
         throw EPNGError(QStringLiteral("png_create_info_struct failed"));
     }
-    if (reading) png_set_read_fn(m_png, &context, &OnRead);
-    else png_set_write_fn(m_png, &context, &OnWrite, &OnFlush);
+    if (reading) {
+        png_set_read_fn(m_png, &context, &OnRead);
+        png_set_chunk_malloc_max(m_png, ChunkBytes);
+        png_set_chunk_cache_max(m_png, kStoredChunks);
+        static const png_byte unused[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0sCAL\0pCAL";
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, unused, int(sizeof unused / 5));
+    } else {
+        png_set_write_fn(m_png, &context, &OnWrite, &OnFlush);
+    }
 }
 
 TStructs::~TStructs() { Destroy(); }

@@ -23,7 +23,17 @@ struct TContext {
     bool OutOfMemory = false; // an allocation could not be met
     bool WriteFailed = false; // the stream took fewer bytes than given
     bool Warned = false;      // a warning has been shown
+    bool Reading = false;     // a reading structure works on it
 };
+
+// A reading structure takes chunks other than the image data up to this
+// size, and no block libpng asks for while reading is larger than
+// LargestReadBlock: a row of the widest picture libpng reads (a million
+// pixels of eight bytes) with room to spare. Chunks the reader has no use
+// for (texts, suggested palettes, EXIF, scales and calibrations) are
+// skipped unread, whatever length they claim.
+constexpr png_alloc_size_t ChunkBytes = png_alloc_size_t(4) << 20;
+constexpr png_alloc_size_t LargestReadBlock = png_alloc_size_t(PNG_USER_WIDTH_MAX) * 8 + 65536;
 
 // Raises what stopped libpng: EOutOfMemory "Out of memory" when memory ran
 // out, EWriteError "Stream write error" when the stream refused bytes, else

@@ -92,6 +92,9 @@ bool ReadHeader(png_structp png, png_infop info, const TReadOptions &options, do
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_get_IHDR(png, info, &h.Width, &h.Height, &h.BitDepth, &h.ColorType, &h.Interlace, nullptr, nullptr);
+    // libpng's rows for the picture are made below: not for a picture the
+    // kit refuses (the caller raises why).
+    if (int64_t(h.Width) * h.Height > PictureLimits::MaxPixels) return true;
 
     const char *error = nullptr;
     if (!FormatOf(h.BitDepth, h.ColorType, h.Format, error)) png_error(png, error);
@@ -192,15 +195,15 @@ void TPngGraphic::LoadImage(TStream &s, int)
     THeader h{};
     if (!ReadHeader(png, reader.Info(), TReadOptions{BackgroundColor, IgnoreFileBackground}, Gamma, h))
         PngLibrary::RaiseFailure(context);
+    // libpng refuses sizes past a million; any picture past the kit's own
+    // limits fails here.
+    PictureLimits::Check(h.Width, h.Height);
     Gamma = h.Gamma;
 
     TLogPalette palette;
     palette.NumEntries = static_cast<uint16_t>(h.PaletteCount);
     for (int i = 0; i < h.PaletteCount; ++i)
         palette.SetColor(i, MakeRgb(h.Palette[i].red, h.Palette[i].green, h.Palette[i].blue));
-    // libpng refuses sizes past a million; any picture past the kit's own
-    // limits fails here.
-    PictureLimits::Check(h.Width, h.Height);
     const int width = static_cast<int>(h.Width), height = static_cast<int>(h.Height);
     NewImage(width, height, h.Format, h.PaletteCount ? &palette : nullptr, h.XDpi, h.YDpi);
 

@@ -260,11 +260,9 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
     return {opener, document};
 }
 
-OpenResult OpenDocument(const QString &target)
+// Starts an opening command; through xdg-open its exit code counts.
+static OpenResult Start(const QStringList &cmd)
 {
-    OpenResult failure = OpenResult::Failed;
-    const QStringList cmd = AssociatedCommand(target, &failure);
-    if (cmd.isEmpty()) return failure;
     if (QFileInfo(cmd.first()).fileName() != QLatin1String("xdg-open"))
         return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
     // The opener looks for a program itself and says by its exit code
@@ -280,6 +278,13 @@ OpenResult OpenDocument(const QString &target)
     return OpenResult::Failed;
 }
 
+OpenResult OpenDocument(const QString &target)
+{
+    OpenResult failure = OpenResult::Failed;
+    const QStringList cmd = AssociatedCommand(target, &failure);
+    return cmd.isEmpty() ? failure : Start(cmd);
+}
+
 OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)
 {
     if (IsProgramFile(target)) {
@@ -293,13 +298,20 @@ OpenResult Execute(const QString &target, const QString &parameters, const QStri
 QStringList PageCommand(const QString &url)
 {
     bool named = false;
-    return EntryCommand(QStringLiteral("text/html"), url, &named);
+    const QStringList cmd = EntryCommand(QStringLiteral("text/html"), url, &named);
+    if (named) return cmd;
+    // A desktop without a default for pages may still have a browser its
+    // opener finds ($BROWSER, or the opener's own list of browsers); the
+    // opener's exit code tells (Start).
+    const QString opener = Processes::FindProgram(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return {};
+    return {opener, url};
 }
 
-bool OpenPage(const QString &url)
+OpenResult OpenPage(const QString &url)
 {
     const QStringList cmd = PageCommand(url);
-    return !cmd.isEmpty() && Processes::StartDetached(cmd.first(), cmd.mid(1));
+    return cmd.isEmpty() ? OpenResult::NoAssociation : Start(cmd);
 }
 
 }

@@ -53,10 +53,12 @@ QStringList ExpandExec(const QString &exec, const QString &document, const QStri
 
 // The desktop's program for HTML pages, started with one page's address
 // (a file:// address may carry a fragment): its argument list, program
-// first; empty when the desktop names no program for HTML pages.
+// first; without a default program for HTML pages, xdg-open with the
+// address, which may still find a browser. Empty when neither is there.
 QStringList PageCommand(const QString &url);
-// Starts that program with the address; false when there is none or it
-// could not be started.
-bool OpenPage(const QString &url);
+// Starts that program with the address: Started, NoAssociation when there
+// is none (also when xdg-open found none), Failed when it could not be
+// started or failed at once.
+OpenResult OpenPage(const QString &url);
 
 }

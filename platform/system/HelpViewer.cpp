@@ -45,11 +45,7 @@ TDesktopHelpViewer::TDesktopHelpViewer()
 {
 }
 
-bool TDesktopHelpViewer::HtmlHelpAvailable()
-{
-    if (m_available < 0) m_available = HasPageProgram && HasPageProgram() ? 1 : 0;
-    return m_available == 1;
-}
+bool TDesktopHelpViewer::HtmlHelpAvailable() { return HasPageProgram && HasPageProgram(); }
 
 QString TDesktopHelpViewer::PagesFolder(const QString &file)
 {
@@ -92,9 +88,12 @@ bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned comma
 {
     const QString url = PageAddress(file, command, data);
     m_failedPage.clear();
+    m_foundNoProgram = false;
     if (url.isEmpty()) return false;
-    if (OpenPage && OpenPage(url)) return true;
-    m_failedPage = url;
+    const Desktop::OpenResult result = OpenPage ? OpenPage(url) : Desktop::OpenResult::NoAssociation;
+    if (result == Desktop::OpenResult::Started) return true;
+    if (result == Desktop::OpenResult::NoAssociation) m_foundNoProgram = true;
+    else m_failedPage = url;
     return false;
 }
 
@@ -109,7 +108,10 @@ bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned comman
                                                "with a web browser.")
                                     .arg(QDir::toNativeSeparators(folder))
                               : QString();
-    if (!HtmlHelpAvailable()) {
+    const bool noProgram = m_foundNoProgram || !HtmlHelpAvailable();
+    m_foundNoProgram = false;
+    if (noProgram) {
+        m_failedPage.clear();
         if (m_toldNoProgram) return false;
         m_toldNoProgram = true;
         Prompts::MessageDlg(QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "

@@ -13,7 +13,11 @@
 // WinHelp files have no viewer here. A request for one, which is also where
 // help ends when the desktop has no program for HTML pages, is not handled:
 // without such a program it says once that the help needs one (and where
-// the pages are), else once per file that the file is not available.
+// the pages are), else once per file that the file is not available. The
+// desktop is asked at each request, so a browser set up while the program
+// runs serves the next one.
+#include "platform/system/DesktopOpen.h"
+
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -41,14 +45,13 @@ public:
 class TDesktopHelpViewer : public IHelpViewer {
 public:
     // How a page is shown: the desktop's program for HTML pages unless a
-    // caller (a probe) gives its own; true when it started.
-    std::function<bool(const QString &url)> OpenPage;
-    // Whether the desktop names a program for HTML pages, unless a caller
-    // (a probe) answers it.
+    // caller (a probe) gives its own.
+    std::function<Desktop::OpenResult(const QString &url)> OpenPage;
+    // Whether the desktop has a way to open HTML pages (a default program,
+    // or the opener that may find one), unless a caller (a probe) answers it.
     std::function<bool()> HasPageProgram;
 
     TDesktopHelpViewer();
-    // Asked of the desktop once, then remembered.
     bool HtmlHelpAvailable() override;
     bool HtmlHelp(QWidget *caller, const QString &file, unsigned command, const QVariant &data) override;
     bool WinHelp(QWidget *caller, const QString &file, unsigned command, const QVariant &data) override;
@@ -60,8 +63,9 @@ public:
     static QString PagesFolder(const QString &file);
 
 private:
-    int m_available = -1;
     bool m_toldNoProgram = false;
+    // The last HTML help call found that nothing on the desktop opens pages.
+    bool m_foundNoProgram = false;
     QSet<QString> m_toldMissing;
     // The page the last HTML help call found, when the program for pages
     // did not start with it.

@@ -20,7 +20,7 @@ public:
     {
         m_desktop.OpenPage = [this, open](const QString &url) {
             Line(QStringLiteral("open ") + url);
-            return !open || Desktop::OpenPage(url);
+            return open ? Desktop::OpenPage(url) : Desktop::OpenResult::Started;
         };
         if (!htmlProgram) m_desktop.HasPageProgram = [] { return false; };
     }

@@ -3,6 +3,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailCache.h"
 #include "Src/Pool/quorixGfxUtils.h"
+#include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
     gfx.ThumbnailMode = true;
     try {
+        const KitLibraries::TUnseenWarnings unseen;
         gfx.LoadImage(job.Path);
     } catch (...) {
         gfx.ThumbnailMode = false;

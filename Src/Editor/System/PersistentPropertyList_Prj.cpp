@@ -196,7 +196,7 @@ void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
     }
 }
 
-void TPropValueList::CopyFrom(TPropValueList &source)
+void TPropValueList::CopyFrom(TPropValueList &source, TCopyValues how)
 {
     if (&source == this) return;
     PROP_ASSERT(source.m_descrs);
@@ -208,7 +208,8 @@ void TPropValueList::CopyFrom(TPropValueList &source)
             m_values[target->Index()].reset();
             continue;
         }
-        target->CopyValue(*source.m_values[i]);
+        if (how == TCopyValues::Stored) target->CopyStored(*source.m_values[i]);
+        else target->CopyValue(*source.m_values[i]);
     }
 }
 

@@ -57,6 +57,17 @@ private:
     QHash<QString, int> m_bySpelling;
 };
 
+// How a copy takes the values of its source.
+enum class TCopyValues {
+    // Each as it reads, assigned even when the source only had it by default
+    // or through its parent: a copy that keeps what the source meant, wherever
+    // it goes.
+    Effective,
+    // As the source holds them, unassigned ones unassigned: a copy that is the
+    // source (a snapshot to restore, a slide pasted as it was read).
+    Stored,
+};
+
 class TPropValueList {
 public:
     // An empty list; the owner then sets Descrs and Parent.
@@ -99,9 +110,10 @@ public:
     // present first (unassigned ones are still not written).
     void SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx);
 
-    // Takes the effective values of source (a list with the same descriptors):
-    // a property absent there becomes absent here; NotCopied ones are skipped.
-    void CopyFrom(TPropValueList &source);
+    // Takes the values of source (a list with the same descriptors) as how
+    // says: a property absent there becomes absent here; NotCopied ones are
+    // skipped.
+    void CopyFrom(TPropValueList &source, TCopyValues how = TCopyValues::Effective);
     // Present but unassigned values become absent.
     void DropUnassigned();
 

@@ -273,6 +273,15 @@ void TPropValue::CopyValue(TPropValue &source)
     }
 }
 
+void TPropValue::CopyStored(const TPropValue &source)
+{
+    if (m_assigned != source.m_assigned || m_scalar != source.m_scalar || m_strValue != source.m_strValue)
+        m_owner->SetModified(true);
+    m_assigned = source.m_assigned;
+    m_scalar = source.m_scalar;
+    m_strValue = source.m_strValue;
+}
+
 void TPropValue::ReadFromIni(TFastMemIniFile &ini, const QString &section)
 {
     const TPropDescr &d = Descr();

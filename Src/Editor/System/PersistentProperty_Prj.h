@@ -120,6 +120,9 @@ public:
     bool IsInherited();
     // Takes source's effective value as own value, unless source inherits.
     void CopyValue(TPropValue &source);
+    // Takes source's stored state (Assigned, StrValue, Scalar) as it is; the
+    // owner becomes modified when that changes anything.
+    void CopyStored(const TPropValue &source);
     // Makes the current effective value the own value.
     void Materialize();
     // The same-named value of the owner's parent list.

@@ -1,9 +1,12 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Common/NodeKinds_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
+#include "Src/Common/QVObjectTypes_QV.h"
 #include "Src/Editor/Globals_Prj.h"
+#include "Src/Editor/System/PropStringEncoding.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
@@ -19,6 +22,9 @@ namespace NodeClipboard {
 namespace {
 const QString kNodes = QStringLiteral("Nodes");
 const QString kCount = QStringLiteral("Count");
+// The folder of the project the nodes were copied from. Readers that know
+// no such key pass it by.
+const QString kProjectFolder = QStringLiteral("ProjectFolder");
 
 // The nodes' text says which format it is in, as a project file does: a
 // text without it is read as a file of the oldest format, whose transitions
@@ -27,7 +33,58 @@ class TClipboardWriter : public TPrjIniFileSaver {
 public:
     using TPrjIniFileSaver::TPrjIniFileSaver;
     void WriteFileVersion() { Ini().WriteInteger(QStringLiteral("Settings"), QStringLiteral("Version"), TPrjData::FileVersion); }
+    void WriteProjectFolder(const QString &folder)
+    {
+        Ini().WriteString(kNodes, kProjectFolder, PropStringEncoding::Encode(folder));
+    }
 };
+
+// The folder of the saved project the nodes belong to; empty for nodes of
+// no project (a browser's) or of one never saved.
+QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
+{
+    for (TQVNodeData *node : nodes)
+        if (const TPrjData *project = node->GetProject(); project && !project->FileName().isEmpty())
+            return QFileInfo(project->FileName()).absolutePath();
+    return QString();
+}
+
+// Why the nodes' text cannot be pasted, or an empty text. The project reader
+// takes a slide or an object that is missing or of a kind it does not know
+// for a fault of the program; on the clipboard they are bad input.
+QString Unreadable(TFastMemIniFile &ini)
+{
+    const int count = ini.ReadInteger(kNodes, kCount, 0);
+    if (count <= 0) return QStringLiteral("it names no slides");
+    for (int i = 0; i < count; ++i) {
+        const QString section = TPropValue::SectionName(i, -1);
+        QStringList keys;
+        ini.ReadSection(section, keys);
+        if (keys.isEmpty()) return QStringLiteral("slide %1 of the %2 it names is missing").arg(i + 1).arg(count);
+        const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
+        if (kind == -1) return QStringLiteral("slide %1 has no kind").arg(i + 1);
+        if (!NodeKinds::ByKind(kind & 0xFF))
+            return QStringLiteral("slide %1 is of kind %2, which this program does not know").arg(i + 1).arg(kind);
+        const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
+        for (int j = 0; j < objects; ++j) {
+            const QString objectSection = TPropValue::SectionName(i, j);
+            const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);
+            if (type == -1)
+                return QStringLiteral("object %1 of the %2 that slide %3 names is missing").arg(j + 1).arg(objects).arg(i + 1);
+            if (!QVObjectTypes::ByType(type))
+                return QStringLiteral("object %1 of slide %2 is of type %3, which this program does not know")
+                    .arg(j + 1)
+                    .arg(i + 1)
+                    .arg(type);
+        }
+    }
+    return QString();
+}
+
+[[noreturn]] void NoSlides(const QString &reason)
+{
+    throw EReadError(QStringLiteral("The clipboard holds no slides that can be pasted: ") + reason);
+}
 }
 
 QByteArray WriteNodes(const QList<TQVNodeData *> &nodes, const QString &helperFile)
@@ -38,6 +95,7 @@ QByteArray WriteNodes(const QList<TQVNodeData *> &nodes, const QString &helperFi
         saver.WriteFileVersion();
         for (int i = 0; i < nodes.size(); ++i) saver.SaveNode(*nodes[i], i);
         saver.WriteNodeCount(static_cast<int>(nodes.size()));
+        if (const QString folder = ProjectFolderOf(nodes); !folder.isEmpty()) saver.WriteProjectFolder(folder);
         saver.CloseFile();
     }
     QFile file(helperFile);
@@ -52,20 +110,27 @@ QByteArray TextPart(const QByteArray &bytes)
     return end < 0 ? bytes : bytes.left(end);
 }
 
-std::unique_ptr<TPrjDataSaved> ReadNodes(const QByteArray &bytes, const QString &helperFile)
+std::unique_ptr<TPrjDataSaved> ReadNodes(const QByteArray &bytes, const QString &helperFile,
+                                         const QStringList &targetFolders)
 {
     const QByteArray text = TextPart(bytes);
-    // Bytes that name no nodes are refused before the helper file or the
-    // reader sees them.
+    // Bytes that name no nodes the reader can make are refused before the
+    // helper file or the reader sees them.
     TFastMemIniFile check(helperFile, text);
-    if (check.ReadInteger(kNodes, kCount, 0) <= 0)
-        throw EReadError(QStringLiteral("The clipboard holds no slides that can be pasted"));
+    if (const QString reason = Unreadable(check); !reason.isEmpty()) NoSlides(reason);
+    QStringList folders = targetFolders;
+    const QString source = PropStringEncoding::Decode(check.ReadString(kNodes, kProjectFolder, QString()));
+    if (!source.isEmpty()) folders.prepend(source);
     AtomicFile::Write(helperFile, text);
     auto loaded = std::make_unique<TPrjDataSaved>();
-    // Nodes are pasted as they were copied: nothing of them is converted.
-    loaded->LoadFromIniFile(helperFile, false);
-    if (loaded->GetNodeCount() == 0)
-        throw EReadError(QStringLiteral("The clipboard holds no slides that can be pasted"));
+    loaded->SetMediaFolders(folders);
+    // Read as a project file of the text's version is, slides and objects
+    // alike.
+    try {
+        loaded->LoadFromIniFile(helperFile, true);
+    } catch (const EReadError &e) {
+        NoSlides(e.Message());
+    }
     return loaded;
 }
 
@@ -76,7 +141,7 @@ std::unique_ptr<TQVNodeData> MakePastedNode(TQVNodeData &clipNode, TPrjDataSaved
     if (!clipNode.GetShortCut() && TQVNodeData::ExtensionOf(file) == QLatin1String(".qvn") && !QFileInfo(file).isFile())
         throw EReadError(QStringLiteral("The node file \"%1\" of the pasted slides was not found").arg(file));
     std::unique_ptr<TQVNodeData> node =
-        clipNode.GetShortCut() ? TQVNodeData::CloneNode(clipNode, &target.Properties(), &target)
+        clipNode.GetShortCut() ? TQVNodeData::CloneNode(clipNode, &target.Properties(), &target, TCopyValues::Stored)
                                : TQVNodeData::CreateFromFile(file, &target.Properties(), &target);
     node->SetShortCut(true);
     return node;
@@ -85,7 +150,7 @@ std::unique_ptr<TQVNodeData> MakePastedNode(TQVNodeData &clipNode, TPrjDataSaved
 std::vector<std::unique_ptr<TQVNodeData>> PastedNodes(const QByteArray &bytes, const QString &helperFile,
                                                       TPrjDataSaved &target)
 {
-    const std::unique_ptr<TPrjDataSaved> loaded = ReadNodes(bytes, helperFile);
+    const std::unique_ptr<TPrjDataSaved> loaded = ReadNodes(bytes, helperFile, target.MediaFolders());
     std::vector<std::unique_ptr<TQVNodeData>> nodes;
     for (int i = 0; i < loaded->GetNodeCount(); ++i) nodes.push_back(MakePastedNode(*loaded->GetNode(i), target));
     return nodes;

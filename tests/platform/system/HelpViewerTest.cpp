@@ -4,9 +4,15 @@
 // one box that says the desktop has no program for HTML pages.
 #include "platform/system/HelpViewer.h"
 #include "platform/ui/AppHelp.h"
+#include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -72,7 +78,7 @@ TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
     bool starts = true;
     viewer.OpenPage = [&](const QString &url) {
         opened << url;
-        return starts;
+        return starts ? Desktop::OpenResult::Started : Desktop::OpenResult::Failed;
     };
     EXPECT_TRUE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1000));
     EXPECT_FALSE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1001));
@@ -82,23 +88,97 @@ TEST_F(HelpViewerTest, APageOpensAndCountsAsAWindowWhenItsProgramStarted)
     EXPECT_EQ(opened, QStringList({pages + "a.html", pages + "index.html"}));
 }
 
-TEST_F(HelpViewerTest, HtmlHelpIsThereWhenTheDesktopHasAProgramForPages)
+// Only the test's own desktop: a generic one, none of the machine's MIME
+// defaults, no screen (so xdg-open looks for no graphical browser of the
+// machine), no browser named.
+class GenericDesktopTest : public HelpViewerTest {
+protected:
+    EnvironmentVariable dataHome{"XDG_DATA_HOME", TestEnv::MakeTempDir().toUtf8()};
+    EnvironmentVariable dataDirs{"XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8()};
+    EnvironmentVariable configDirs{"XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8()};
+    EnvironmentVariable desktop{"XDG_CURRENT_DESKTOP", QByteArray()};
+    EnvironmentVariable session{"DESKTOP_SESSION", QByteArray()};
+    EnvironmentVariable display{"DISPLAY", QByteArray()};
+    EnvironmentVariable wayland{"WAYLAND_DISPLAY", QByteArray()};
+    EnvironmentVariable browserVariable{"BROWSER", QByteArray()};
+    QString bin = TestEnv::MakeTempDir();
+    QString record = bin + "/args.txt";
+
+    // A browser program that notes the address it was started with.
+    QString MakeBrowser(const QString &name)
+    {
+        const QString script = TestEnv::WriteFile(bin + "/" + name, "#!/bin/sh\nprintf '%s' \"$1\" > \"" +
+                                                                         record.toUtf8() + ".part\"\nmv \"" +
+                                                                         record.toUtf8() + ".part\" \"" +
+                                                                         record.toUtf8() + "\"\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+        return script;
+    }
+    QString Opened()
+    {
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(record); }, TestEnv::kHangMs)) return "(not started)";
+        const QString url = QString::fromUtf8(TestEnv::ReadFile(record));
+        QFile::remove(record);
+        return url;
+    }
+};
+
+TEST_F(GenericDesktopTest, HtmlHelpIsThereWhenTheDesktopHasAnOpenerForPages)
 {
-    // Only this test's desktop, a generic one: none of the machine's own
-    // defaults, whether the machine names such folders or not, and nothing
-    // the tests before it left in the process's data folder.
-    const QString data = TestEnv::MakeTempDir();
-    const EnvironmentVariable dataHome("XDG_DATA_HOME", data.toUtf8());
-    const EnvironmentVariable dataDirs("XDG_DATA_DIRS", TestEnv::MakeTempDir().toUtf8());
-    const EnvironmentVariable configDirs("XDG_CONFIG_DIRS", TestEnv::MakeTempDir().toUtf8());
-    const EnvironmentVariable desktop("XDG_CURRENT_DESKTOP", QByteArray());
-    const EnvironmentVariable session("DESKTOP_SESSION", QByteArray());
-    EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable());
-    TestEnv::WriteFile(data + "/applications/pvtest-browser.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Browser\nExec=/bin/true %u\n");
-    TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
-                       "[Default Applications]\ntext/html=pvtest-browser.desktop\n");
-    EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable());
+    {
+        const EnvironmentVariable path("PATH", TestEnv::MakeTempDir().toUtf8());
+        EXPECT_FALSE(TDesktopHelpViewer().HtmlHelpAvailable()) << "neither a default program nor xdg-open";
+    }
+    EXPECT_TRUE(TDesktopHelpViewer().HtmlHelpAvailable()) << "xdg-open may find a browser";
+}
+
+// No default program for pages, but the desktop's opener finds a browser:
+// one named by $BROWSER, or one of those it looks for by itself. The page
+// opens with its fragment.
+TEST_F(GenericDesktopTest, APageOpensInABrowserOnlyTheOpenerFinds)
+{
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "$BROWSER" : "the opener's own list");
+        std::unique_ptr<EnvironmentVariable> how;
+        if (named) how = std::make_unique<EnvironmentVariable>("BROWSER", MakeBrowser("pvtest-browser").toUtf8());
+        else {
+            MakeBrowser("www-browser");
+            how = std::make_unique<EnvironmentVariable>("PATH", bin.toUtf8() + ":" + qgetenv("PATH"));
+        }
+        TDesktopHelpViewer viewer;
+        ASSERT_TRUE(viewer.HtmlHelpAvailable());
+        EXPECT_TRUE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1003));
+        EXPECT_EQ(Opened(), pages + "b.html#part");
+    }
+}
+
+// The first press finds no browser and says so; a browser set up while the
+// program runs serves the next press.
+TEST_F(GenericDesktopTest, ABrowserSetWhileTheProgramRunsServesTheNextPress)
+{
+    auto &prompts = TestEnv::Prompts();
+    TDesktopHelpViewer viewer;
+    auto press = [&] {
+        return viewer.HtmlHelpAvailable() && viewer.HtmlHelp(nullptr, help, HH_DISPLAY_TOC, QVariant())
+                   ? true
+                   : viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0);
+    };
+    {
+        const EnvironmentVariable none("BROWSER", (bin + "/no-such-browser").toUtf8());
+        prompts.Answer(mrOk);
+        EXPECT_FALSE(press());
+        ASSERT_EQ(prompts.Texts().size(), 1);
+        EXPECT_TRUE(prompts.Texts().front().startsWith("The help cannot be shown: this desktop has no program for "
+                                                       "HTML pages"));
+        EXPECT_FALSE(press()) << "the box is shown once";
+        EXPECT_EQ(prompts.Texts().size(), 1);
+    }
+    const EnvironmentVariable browser("BROWSER", MakeBrowser("pvtest-browser").toUtf8());
+    EXPECT_TRUE(press());
+    EXPECT_EQ(Opened(), pages + "index.html");
+    TRecordingDesktopProgram program;
+    EXPECT_TRUE(press());
+    EXPECT_EQ(program.Recorded(), QStringList({pages + "index.html"}));
 }
 
 TEST_F(HelpViewerTest, AWinHelpFileIsReportedMissingOncePerFile)
@@ -124,11 +204,7 @@ TEST_F(HelpViewerTest, WithoutAProgramForPagesHelpSaysSoOnceAndWhereThePagesAre)
     const QString noProgram = "The help cannot be shown: this desktop has no program for HTML pages (a web browser).";
     {
         TDesktopHelpViewer viewer;
-        int asked = 0;
-        viewer.HasPageProgram = [&] {
-            ++asked;
-            return false;
-        };
+        viewer.HasPageProgram = [] { return false; };
         EXPECT_FALSE(viewer.HtmlHelpAvailable());
         prompts.Answer(mrOk);
         // Every request after the first, whichever file, stays silent.
@@ -136,7 +212,6 @@ TEST_F(HelpViewerTest, WithoutAProgramForPagesHelpSaysSoOnceAndWhereThePagesAre)
             EXPECT_FALSE(viewer.WinHelp(nullptr, file, HELP_CONTEXT, 1000));
         EXPECT_FALSE(viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0));
         EXPECT_EQ(prompts.Texts(), QStringList({noProgram + hint}));
-        EXPECT_EQ(asked, 1);
     }
     // A help file without pages beside it: the reason alone.
     prompts.Clear();
@@ -156,7 +231,9 @@ TEST_F(HelpViewerTest, AProgramForPagesThatDoesNotStartIsReportedAsSuch)
     TDesktopHelpViewer viewer;
     viewer.HasPageProgram = [] { return true; };
     bool starts = false;
-    viewer.OpenPage = [&](const QString &) { return starts; };
+    viewer.OpenPage = [&](const QString &) {
+        return starts ? Desktop::OpenResult::Started : Desktop::OpenResult::Failed;
+    };
     auto &prompts = TestEnv::Prompts();
     const QString failed = "The help page could not be opened: this desktop's program for HTML pages (a web browser) "
                            "did not start.\nThe help pages are in the folder \"" +

@@ -38,20 +38,24 @@ int TQVUtils::PercentToAlpha(int percent)
     return percent * 256 / 100;
 }
 
-bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &projectFileName,
+bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QStringList> &folders,
                                  const QString &description)
 {
-    if (RunMode::IsReplayer() || !projectFileName || path.isEmpty()) return false;
+    if (RunMode::IsReplayer() || !folders || path.isEmpty()) return false;
     // A project's load keeps the answers for all its nodes; a single call
     // asks afresh.
     MediaFileChecks single;
     MediaFileChecks &checks = MediaFileChecks::Current() ? *MediaFileChecks::Current() : single;
-    const QString projectDir = projectFileName->isEmpty() ? QString() : checks.FolderOf(*projectFileName);
 
     if (!Paths::IsForeign(path)) {
-        const QString here = Paths::Resolve(path, projectDir.isEmpty() ? QDir::currentPath() : projectDir);
-        if (checks.IsFile(here)) {
-            if (Paths::IsAbsoluteNative(Paths::ToSlashes(path))) return false;
+        const bool absolute = Paths::IsAbsoluteNative(Paths::ToSlashes(path));
+        // A relative path is taken in each folder in turn (in the current
+        // folder for an item of a project never saved).
+        const QStringList bases = absolute || folders->isEmpty() ? QStringList{QDir::currentPath()} : *folders;
+        for (const QString &base : bases) {
+            const QString here = Paths::Resolve(path, base);
+            if (!checks.IsFile(here)) continue;
+            if (absolute) return false;
             path = here;
             return true;
         }
@@ -59,7 +63,7 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QString> &pr
 
     const QString name = Paths::FileName(path);
     const QString lastDir = g_lastPickedMediaDir.isEmpty() ? QDir::currentPath() : g_lastPickedMediaDir;
-    for (const QString &dir : {projectDir, lastDir}) {
+    for (const QString &dir : *folders + QStringList{lastDir}) {
         if (dir.isEmpty()) continue;
         const QString found = checks.FindFixedName(dir, name);
         if (checks.IsFile(found)) {

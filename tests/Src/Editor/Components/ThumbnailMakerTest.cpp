@@ -162,6 +162,28 @@ TEST(ThumbnailMaker, HostilePicturesGiveMessagePicturesNeverACrash)
     EXPECT_TRUE(gone.Reduced);
 }
 
+// A damaged picture met while a folder is scanned opens no box (the prompt
+// service fails the test on any): one that loads shows itself, one that does
+// not shows a message picture.
+TEST(ThumbnailMaker, DamagedPicturesOpenNoBox)
+{
+    // A text chunk whose checksum does not fit, behind the header: libpng
+    // warns and reads on. Then the header and a text chunk claiming 1.5 GB.
+    QByteArray warned = TestEnv::ReadFile(Pictures() + QStringLiteral("/small.png"));
+    warned.insert(33, QByteArray("\0\0\0\x03tEXtabc\0\0\0\0", 15));
+    TestEnv::WriteFile(Pictures() + QStringLiteral("/warned.png"), warned);
+    TestEnv::WriteFile(Pictures() + QStringLiteral("/claims.png"),
+                       warned.left(33) + QByteArray("\x59\x68\x2f\x00tEXtTitle\0x", 15));
+    TGfxMachine gfx;
+    const TThumbnailResult loaded = MakeTileThumbnail(gfx, JobFor(QStringLiteral("warned.png"), QString()));
+    EXPECT_TRUE(loaded.Made);
+    ASSERT_TRUE(loaded.Bitmap);
+    EXPECT_EQ(loaded.Bitmap->Width(), 100);
+    const TThumbnailResult refused = MakeTileThumbnail(gfx, JobFor(QStringLiteral("claims.png"), QString()));
+    EXPECT_TRUE(refused.Bitmap);
+    EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
+}
+
 TEST(ThumbnailMaker, AFailedCacheWriteIsReportedNotRaised)
 {
     // The cache "folder" is a file: no entry can be made in it.

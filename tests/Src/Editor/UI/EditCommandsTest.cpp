@@ -4,7 +4,9 @@
 #include "EditorSession.h"
 #include "FakeToolForm.h"
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
@@ -175,15 +177,87 @@ TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
 
     QByteArray random(2000, Qt::Uninitialized);
     for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
-    QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(random).release());
-    TestEnv::Prompts().Clear();
-    TestEnv::Prompts().Answer(mrOk);
-    e.Run("PasteAction");
-    EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
-    EXPECT_EQ(e.UndoText(), undo);
-    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("The clipboard holds no slides that can be pasted"))
-        << TestEnv::Prompts().Texts()[0].toStdString();
+    // Bad input is no fault of the program: one plain box with the reason.
+    const struct {
+        QByteArray text;
+        const char *reason;
+    } junk[] = {{random, "it names no slides"},
+                {"[Nodes]\r\nCount=1000000000\r\n[Nodes0]\r\nKind=6\r\nFilePath=a.png\r\n",
+                 "slide 2 of the 1000000000 it names is missing"},
+                {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=999\r\n",
+                 "slide 1 is of kind 999, which this program does not know"}};
+    for (const auto &j : junk) {
+        QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(j.text).release());
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run("PasteAction");
+        EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
+        EXPECT_EQ(e.UndoText(), undo);
+        EXPECT_EQ(TestEnv::Prompts().Texts(),
+                  QStringList{QStringLiteral("The clipboard holds no slides that can be pasted: ") + j.reason});
+    }
+}
+
+// Undo gives the project back as it was: saved after Undo, it is the text it
+// was saved as before the command, whatever the command was. The project is
+// one opened from its file, with slides of every kind; a template slide's
+// texts and a complex slide's text leave their transitions unset.
+TEST(EditCommands, AfterUndoTheProjectSavesAsItDidBeforeTheCommand)
+{
+    EditSession e;
+    TPrjDataSaved &made = e.project();
+    e.AddSlide("a.png").SetSignature("a");
+    made.AddNode(TQVNodeData::CreateOfKind(10, &made.Properties(), &made));
+    auto &complex = static_cast<TFrameNodeData &>(*made.GetNode(1));
+    static_cast<TQVTextObject *>(complex.AddObject(otText, complex.GetObject(1)))->SetText("unset transition");
+    for (int kind : {4, 13}) made.AddNode(TQVNodeData::CreateOfKind(kind, &made.Properties(), &made));
+    e.AddSlide("b.png").SetSignature("b");
+    // Editors that open are closed as they come up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(100);
+    e.FocusStrip(1, {1});
+    e.Run("InsertTemplateAction");
+    const QString file = e.dir + "/show.qvp";
+    e.project().SaveToFile(file);
+    e.s.dm->DocHandler().OpenFile(file);
+    ASSERT_EQ(e.project().GetNodeCount(), 6);
+    ASSERT_EQ(e.project().GetNode(2)->GetKind(), 5);
+    // Their thumbnails, as the strip draws them, then a save.
+    for (int i : {1, 2, 3}) static_cast<TFrameNodeData *>(e.project().GetNode(i))->RenderBitmap(true, nullptr);
+    e.project().SaveToFile(file);
+    const QByteArray saved = TestEnv::ReadFile(file);
+
+    const struct {
+        const char *action;
+        QList<int> selected; // the strip's selection, the first one current
+    } commands[] = {{"PasteAction", {1}},          {"DelSlideAction", {0, 2}},
+                    {"InsertMenuAction", {3}},     {"InsertComplexAction", {0}},
+                    {"InsertTemplateAction", {5}}, {"InheritTransitionsAction", {0}},
+                    {"InheritTimeOutAction", {0}}, {"TransformThumbnailToComplexAction", {0, 5}}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.action);
+        if (QByteArray(c.action) == "PasteAction") {
+            e.FocusStrip(0, {0, 1, 2, 3, 4, 5});
+            e.Run("CopyAction");
+        }
+        e.FocusStrip(c.selected[0], c.selected);
+        TestEnv::Prompts().Clear();
+        if (QByteArray(c.action).startsWith("Inherit")) TestEnv::Prompts().Answer(mrOk); // "Done!"
+        e.Run(c.action);
+        e.Run("UndoAction");
+        e.project().SaveToFile(file);
+        const QStringList after = QString::fromUtf8(TestEnv::ReadFile(file)).split("\r\n");
+        const QStringList before = QString::fromUtf8(saved).split("\r\n");
+        QStringList gained, lost;
+        for (const QString &line : after)
+            if (!before.contains(line)) gained << line;
+        for (const QString &line : before)
+            if (!after.contains(line)) lost << line;
+        EXPECT_EQ(after, before) << "gained: " << gained.join(" | ").toStdString() << "\nlost: " << lost.join(" | ").toStdString();
+    }
 }
 
 // The editor starts the picture kit at launch, which makes a clipboard bitmap

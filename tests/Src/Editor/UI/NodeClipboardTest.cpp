@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 
 namespace {
@@ -45,6 +48,52 @@ struct ThreeSlides {
     QString dir, helper;
     TPrjDataSaved project;
 };
+
+// An image slide and a complex slide with a picture and a text object, each
+// with a transition and a font of its own, in project.
+void AddSlidesOfEveryLook(TPrjDataSaved &project, const QString &picture)
+{
+    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(6, &project.Properties(), &project);
+    auto *image = static_cast<TImageNodeData *>(made.get());
+    image->SetMediaFilePath(picture);
+    image->SetSignature("harbour");
+    image->SetWipeGroupIdx(1);
+    image->SetWipeIdx(7);
+    project.AddNode(std::move(made));
+    made = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
+    auto *frame = static_cast<TFrameNodeData *>(made.get());
+    project.AddNode(std::move(made));
+    auto *object = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+    object->SetNormPictFileName(picture);
+    object->SetWipeGroupIdx(1);
+    object->SetWipeIdx(5);
+    auto *text = static_cast<TQVTextObject *>(frame->AddObject(otText, frame->GetObject(1)));
+    text->SetText("Harbour");
+    text->GetFont().SetStyle(fsItalic);
+    text->StoreFontProperties();
+    for (int i = 0; i < project.GetNodeCount(); ++i) project.GetNode(i)->SetShortCut(true);
+}
+
+// The sections of a saved text that hold slides and objects ("Nodes0",
+// "Nodes0 Object1", ...), each with its lines.
+QMap<QString, QStringList> NodeSections(const QByteArray &text)
+{
+    TFastMemIniFile ini(QString(), text);
+    QMap<QString, QStringList> sections;
+    for (const QString &name : NodeClipboard::SectionNames(text)) {
+        if (!name.startsWith("Nodes") || name == "Nodes") continue;
+        ini.ReadSectionValues(name, sections[name]);
+    }
+    return sections;
+}
+
+// text with its format version V ("" for none) in place of the writer's.
+QByteArray WithVersion(QByteArray text, const QByteArray &version)
+{
+    const QByteArray written = "[Settings]\r\nVersion=3\r\n";
+    EXPECT_TRUE(text.contains(written));
+    return text.replace(written, version.isEmpty() ? "[Settings]\r\n" : "[Settings]\r\nVersion=" + version + "\r\n");
+}
 
 }
 
@@ -126,7 +175,9 @@ TEST(NodeClipboard, PastedSlidesKeepEveryKeyAsCopied)
     }
     const QByteArray text1 = NodeClipboard::WriteNodes(copied, three.helper);
 
+    // A project of the same folder: the text names the same folder.
     TPrjDataSaved target;
+    target.SetFileName(three.dir + "/target.qvp");
     std::vector<std::unique_ptr<TQVNodeData>> pasted = NodeClipboard::PastedNodes(text1, three.helper, target);
     ASSERT_EQ(pasted.size(), 4u);
     EXPECT_EQ(static_cast<TImageNodeData &>(*pasted[0]).GetWipeGroupIdx(), 3);
@@ -149,7 +200,7 @@ TEST(NodeClipboard, PastedSlidesKeepEveryKeyAsCopied)
     }
 }
 
-TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefused)
+TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefusedWithTheReason)
 {
     ThreeSlides three;
     const QByteArray text = NodeClipboard::WriteNodes({three.project.GetNode(0), three.project.GetNode(2)}, three.helper);
@@ -161,19 +212,50 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefused)
     // Only the text went into the helper file.
     EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
 
+    // Bad input, each refused with the reason, as bad input and not as a fault
+    // of the program.
     QByteArray random(4096, Qt::Uninitialized);
     QRandomGenerator generator(7);
     for (char &b : random) b = static_cast<char>(generator.bounded(256));
-    for (const QByteArray &bad : {random, QByteArray(), QByteArray("[Nodes]\r\nCount=0\r\n"), QByteArray(64, '\0')}) {
-        EXPECT_THROW(NodeClipboard::PastedNodes(bad, three.helper, target), Exception);
+    const QByteArray image = "Kind=6\r\nFilePath=\"" + three.File("red").toUtf8() + "\"\r\n";
+    const QByteArray frame = "[Nodes0]\r\nKind=10\r\nObjectCount=%1\r\n[Nodes0 Object0]\r\nType=%2\r\nParentIdx=-1\r\n";
+    const struct {
+        QByteArray text;
+        const char *reason;
+    } junk[] = {
+        {random, "it names no slides"},
+        {QByteArray(), "it names no slides"},
+        {QByteArray(64, '\0'), "it names no slides"},
+        {"[Nodes]\r\nCount=0\r\n", "it names no slides"},
+        {"[Nodes]\r\nCount=-5\r\n[Nodes0]\r\n" + image, "it names no slides"},
+        {"[Nodes]\r\nCount=1000000000\r\n[Nodes0]\r\n" + image, "slide 2 of the 1000000000 it names is missing"},
+        {"[Nodes]\r\nCount=2\r\n[Nodes0]\r\nFilePath=x.png\r\n", "slide 1 has no kind"},
+        {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=999\r\n", "slide 1 is of kind 999, which this program does not know"},
+        {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=x\r\n", "slide 1 has no kind"},
+        {"[Nodes]\r\nCount=1\r\n" + QByteArray(frame).replace("%1", "1000000000").replace("%2", "3"),
+         "object 2 of the 1000000000 that slide 1 names is missing"},
+        {"[Nodes]\r\nCount=1\r\n" + QByteArray(frame).replace("%1", "1").replace("%2", "77"),
+         "object 1 of slide 1 is of type 77, which this program does not know"},
+        // What the reader itself refuses.
+        {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nObjectCount=2\r\n[Nodes0 Object0]\r\nType=0\r\n"
+         "ParentIdx=1\r\n[Nodes0 Object1]\r\nType=0\r\nParentIdx=0\r\n",
+         "The objects of slide 1 do not form a tree"},
+    };
+    for (const auto &j : junk) {
+        SCOPED_TRACE(j.reason);
+        try {
+            NodeClipboard::PastedNodes(j.text, three.helper, target);
+            ADD_FAILURE() << "pasted";
+        } catch (const EReadError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The clipboard holds no slides that can be pasted: ") + j.reason))
+                << e.Message().toStdString();
+        }
         // The helper file is not replaced by bytes that name no slides.
-        EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+        if (QByteArray(j.reason) != "The objects of slide 1 do not form a tree") {
+            EXPECT_EQ(TestEnv::ReadFile(three.helper), text);
+        }
     }
     EXPECT_EQ(target.GetNodeCount(), 0);
-    // A count beyond the sections: the reader's own error.
-    const QByteArray broken = "[Nodes]\r\nCount=2\r\n[Nodes0]\r\nFilePath=x.png\r\n";
-    const QString error = MessageOf<Exception>([&] { NodeClipboard::PastedNodes(broken, three.helper, target); });
-    EXPECT_TRUE(error.contains("Message: Illegal nodekind")) << error.toStdString();
     // A slide made from a node file that is none (here a pipe) is refused.
     const QString pipe = three.dir + "/pipe.qvn";
     RunProgram("mkfifo", {pipe});
@@ -208,6 +290,142 @@ TEST(NodeClipboard, APastedFontSizeIsHeldToWhatTheFontDialogOffers)
         EXPECT_EQ(pasted->GetFont().Size(), c.size) << c.stored;
         EXPECT_EQ(pasted->Props().ValueByName("FontSize")->GetInt(), c.size) << c.stored;
     }
+}
+
+// A text of the format version V is read as a project file of version V is:
+// the image slide's and the objects' old transition numbers are converted
+// alike, the text's font and box of the older versions too. A text without a
+// version is one of the oldest format, as a project file without one is.
+TEST(NodeClipboard, ATextOfAVersionIsPastedAsAProjectOfThatVersionLoads)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString picture = dir + "/pictures/harbour.png";
+    ASSERT_TRUE(QDir().mkpath(dir + "/pictures"));
+    RunProgram("convert", {"-size", "40x30", "xc:navy", picture});
+    const QString helper = TestEnv::MakeTempDir() + "/Pictavio Clipboard Helper File.qvn";
+    TPrjDataSaved source;
+    AddSlidesOfEveryLook(source, picture);
+    source.SaveToFile(dir + "/source.qvp");
+    const QByteArray projectText = TestEnv::ReadFile(dir + "/source.qvp");
+    const QByteArray clipText = NodeClipboard::WriteNodes({source.GetNode(0), source.GetNode(1)}, helper);
+
+    const struct {
+        QByteArray version;
+        int imageWipe, objectWipe; // entries of group 1 the old numbers 7 and 5 become
+        bool italic;               // older texts are bold whatever their style says
+        bool clearBox;             // version 1 knew no box transparency
+    } cases[] = {{"", 9, 7, false, true}, {"1", 9, 7, false, true}, {"2", 9, 7, false, false}, {"3", 7, 5, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("version \"" + c.version.toStdString() + "\"");
+        const QString file = TestEnv::WriteFile(dir + "/v" + c.version + ".qvp", WithVersion(projectText, c.version));
+        TPrjDataSaved loaded;
+        loaded.LoadFromIniFile(file, true);
+        loaded.SaveToFile(dir + "/loaded.qvp");
+
+        TPrjDataSaved target;
+        std::vector<std::unique_ptr<TQVNodeData>> nodes =
+            NodeClipboard::PastedNodes(WithVersion(clipText, c.version), helper, target);
+        ASSERT_EQ(nodes.size(), 2u);
+        for (auto &node : nodes) target.AddNode(std::move(node));
+        auto &image = static_cast<TImageNodeData &>(*target.GetNode(0));
+        EXPECT_EQ(image.GetWipeGroupIdx(), 1);
+        EXPECT_EQ(image.GetWipeIdx(), c.imageWipe);
+        auto &frame = static_cast<TFrameNodeData &>(*target.GetNode(1));
+        auto &object = static_cast<TQVImageObject &>(*frame.GetObject(2));
+        EXPECT_EQ(object.GetWipeGroupIdx(), 1);
+        EXPECT_EQ(object.GetWipeIdx(), c.objectWipe);
+        auto &text = static_cast<TQVTextObject &>(*frame.GetObject(3));
+        EXPECT_EQ((text.GetFont().Style() & fsItalic) != 0, c.italic);
+        EXPECT_EQ(text.GetTVTextBkgTransp() == 255, c.clearBox);
+
+        // Key for key, the slides are those the project of that version loads.
+        target.SaveToFile(dir + "/pasted.qvp");
+        const QMap<QString, QStringList> pasted = NodeSections(TestEnv::ReadFile(dir + "/pasted.qvp"));
+        EXPECT_EQ(pasted.size(), 6);
+        EXPECT_EQ(pasted, NodeSections(TestEnv::ReadFile(dir + "/loaded.qvp")));
+    }
+    EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+}
+
+// A picture beside the project is stored by its bare name; the text says
+// which project it came from, and a paste finds the picture there, or else
+// beside the project it goes into, without asking.
+TEST(NodeClipboard, RelativeNamesAreFoundBesideTheProjectCopiedFromThenBesideTheTarget)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString from = TestEnv::MakeTempDir(), to = TestEnv::MakeTempDir();
+    const QString helper = TestEnv::MakeTempDir() + "/Pictavio Clipboard Helper File.qvn";
+    RunProgram("convert", {"-size", "40x30", "xc:navy", from + "/harbour.png"});
+    TPrjDataSaved source;
+    AddSlidesOfEveryLook(source, from + "/harbour.png");
+    source.SaveToFile(from + "/source.qvp");
+    const QByteArray text = NodeClipboard::WriteNodes({source.GetNode(0), source.GetNode(1)}, helper);
+    TFastMemIniFile ini(QString(), text);
+    EXPECT_EQ(ini.ReadString("Nodes1 Object2", "NormPictPathName", ""), "\"harbour.png\"");
+
+    // A target of its own folder, and one never saved.
+    TPrjDataSaved target, unsaved;
+    target.SetFileName(to + "/target.qvp");
+    const auto pictures = [&](TPrjDataSaved &into, const QByteArray &bytes) {
+        std::vector<std::unique_ptr<TQVNodeData>> nodes = NodeClipboard::PastedNodes(bytes, helper, into);
+        EXPECT_EQ(nodes.size(), 2u);
+        if (nodes.size() != 2u) return QStringList();
+        auto &frame = static_cast<TFrameNodeData &>(*nodes[1]);
+        return QStringList{nodes[0]->GetMediaFilePath(), static_cast<TQVImageObject &>(*frame.GetObject(2)).GetNormPictFileName()};
+    };
+    EXPECT_EQ(pictures(target, text), QStringList({from + "/harbour.png", from + "/harbour.png"}));
+    EXPECT_EQ(pictures(unsaved, text), QStringList({from + "/harbour.png", from + "/harbour.png"}));
+    // Gone from there, it is taken beside the target.
+    ASSERT_TRUE(QFile::rename(from + "/harbour.png", to + "/harbour.png"));
+    EXPECT_EQ(pictures(target, text), QStringList({to + "/harbour.png", to + "/harbour.png"}));
+    // A text that names no folder (an older editor's, or one written by hand)
+    // with relative names: beside the target too.
+    QByteArray older = text;
+    older.replace(from.toUtf8() + "/harbour.png", "harbour.png");
+    const qsizetype folderLine = older.indexOf("ProjectFolder=");
+    ASSERT_GE(folderLine, 0);
+    older.remove(folderLine, older.indexOf('\n', folderLine) - folderLine + 1);
+    EXPECT_EQ(pictures(target, older), QStringList({to + "/harbour.png", to + "/harbour.png"}));
+    EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+
+    // Found nowhere: the user is asked, as a project load asks.
+    ASSERT_TRUE(QFile::remove(to + "/harbour.png"));
+    hooks.AnswerMediaFile(QString());
+    hooks.AnswerMediaFile(QString());
+    pictures(target, text);
+    EXPECT_EQ(hooks.Calls().filter("AskForMediaFile").size(), 2) << hooks.Calls().join('\n').toStdString();
+}
+
+// Writing slides of every kind to the clipboard leaves them as they were: a
+// project opened and saved is still unmodified.
+TEST(NodeClipboard, ACopyChangesNothingOfTheSlidesCopied)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString helper = TestEnv::MakeTempDir() + "/Pictavio Clipboard Helper File.qvn";
+    RunProgram("convert", {"-size", "40x30", "xc:navy", dir + "/harbour.png"});
+    {
+        TPrjDataSaved made;
+        AddSlidesOfEveryLook(made, dir + "/harbour.png");
+        for (int kind : {4, 5, 13}) made.AddNode(TQVNodeData::CreateOfKind(kind, &made.Properties(), &made));
+        made.SaveToFile(dir + "/show.qvp");
+    }
+    TPrjDataSaved project;
+    project.LoadFromIniFile(dir + "/show.qvp", true);
+    project.SaveToFile(dir + "/saved.qvp");
+    ASSERT_FALSE(project.IsModified());
+    for (int i = 0; i < project.GetNodeCount(); ++i) {
+        NodeClipboard::WriteNodes({project.GetNode(i)}, helper);
+        EXPECT_FALSE(project.GetNode(i)->IsModified()) << "kind " << project.GetNode(i)->GetKind();
+    }
+    EXPECT_FALSE(project.IsModified());
+    // And the project saves as it did.
+    project.SaveToFile(dir + "/again.qvp");
+    EXPECT_EQ(TestEnv::ReadFile(dir + "/again.qvp"), TestEnv::ReadFile(dir + "/saved.qvp"));
 }
 
 TEST(NodeClipboard, ProbesCopyAndPasteAsTheCommandsDo)

@@ -14,18 +14,17 @@
 
 namespace {
 
-// A project folder with its project file, and a second folder elsewhere.
+// A project's folder, and a second folder elsewhere.
 class RelocateMediaFileTest : public ::testing::Test {
 protected:
     RecordingEditorHooks hooks;
     const QString projectDir = TestEnv::MakeTempDir();
-    const QString project = projectDir + "/show.qvp";
     const QString elsewhere = TestEnv::MakeTempDir();
 
     static QString Make(const QString &path) { return TestEnv::WriteFile(path, "media"); }
     bool Relocate(QString &path, const QString &description = "Slide number 1")
     {
-        return TQVUtils::RelocateMediaFile(path, project, description);
+        return TQVUtils::RelocateMediaFile(path, QStringList{projectDir}, description);
     }
 };
 
@@ -63,6 +62,32 @@ TEST_F(RelocateMediaFileTest, AFileBesideTheProjectIsTakenSilently)
         QString path = c.stored;
         EXPECT_TRUE(Relocate(path)) << c.stored;
         EXPECT_EQ(path, projectDir + c.found) << c.stored;
+    }
+    EXPECT_TRUE(hooks.Calls().isEmpty());
+}
+
+// Of several folders (a pasted text's: the folder it was copied from, then the
+// pasting project's), a relative path is taken in the first that holds it and
+// a name found in the first that has it.
+TEST_F(RelocateMediaFileTest, FoldersAreSearchedInTheirOrder)
+{
+    const QString first = TestEnv::MakeTempDir(), second = TestEnv::MakeTempDir();
+    Make(second + "/sub/both.jpg");
+    Make(first + "/both.jpg");
+    Make(second + "/both.jpg");
+    Make(second + "/second.jpg");
+    const struct {
+        const char *stored;
+        QString found;
+    } cases[] = {{"both.jpg", first + "/both.jpg"},
+                 {"sub/both.jpg", second + "/sub/both.jpg"},
+                 {"second.jpg", second + "/second.jpg"},
+                 {"C:\\pics\\both.jpg", first + "/both.jpg"},
+                 {"/gone/second.jpg", second + "/second.jpg"}};
+    for (const auto &c : cases) {
+        QString path = c.stored;
+        EXPECT_TRUE(TQVUtils::RelocateMediaFile(path, QStringList{first, second}, "Object 1")) << c.stored;
+        EXPECT_EQ(path, c.found) << c.stored;
     }
     EXPECT_TRUE(hooks.Calls().isEmpty());
 }

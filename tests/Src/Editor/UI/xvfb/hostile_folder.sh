@@ -1,0 +1,63 @@
+#!/bin/sh
+# hostile_folder.sh EDITOR CORPUS OUTDIR: on an X screen (DISPLAY set), the
+# editor browses a folder of damaged pictures: the claims_*.png seeds of the
+# PNG fuzz corpus CORPUS (48 bytes, one chunk claiming 1.5 GB; forty
+# compressed texts of 7 MB), a PNG whose text chunk has a bad checksum (libpng
+# warns and reads on), an LZW TIFF and a sound picture:
+#   - the scan ends with a tile for every file and opens no box (the box log
+#     stays empty);
+#   - the editor's largest resident size while it scanned stays below 768 MB
+#     (each of the files once cost 1.5 GB);
+#   - the tiles show the pictures, or what stopped them (browse_hostile.png
+#     in OUTDIR).
+. "${0%/*}/../../../../support/jobs.sh"
+command -v convert >/dev/null 2>&1 || exit 77
+editor=$1
+corpus=$2
+out=$3
+work=$(mktemp -d)
+editor_pid=
+trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
+mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+pics="$work/pics"
+cp "$corpus"/claims_*.png "$pics/"
+convert -size 100x50 xc:red "$pics/sound.png"
+convert -size 64x48 gradient:green-black -compress LZW "$pics/lzw.tif"
+# A text chunk with a bad checksum behind the header of the sound picture.
+{ head -c 33 "$pics/sound.png"; printf '\000\000\000\003tEXtabc\000\000\000\000'; tail -c +34 "$pics/sound.png"; } \
+  > "$pics/warned.png"
+files=$(ls "$pics" | wc -l)
+
+fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+cat > "$work/scan.txt" <<SCRIPT
+folder $pics
+scanned
+quiet
+tiles Files
+screenshot $out/browse_hostile.png
+await $work/measured
+quit
+SCRIPT
+env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/scan.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  PICTAVIO_THUMBNAIL_CACHE_MS=0 "$editor" > "$work/scan.out" 2>&1 &
+editor_pid=$!
+tries=0
+until grep -q "^screenshot" "$work/scan.txt.log" 2>/dev/null; do
+  tries=$((tries + 1))
+  { [ "$tries" -ge 1200 ] || ! own_job "$editor_pid"; } && fail "the scan did not end"
+  sleep 0.1
+done
+peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$editor_pid/status")
+touch "$work/measured"
+wait "$editor_pid"; rc=$?; editor_pid=
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc"
+
+grep -q "^scanned $files tiles" "$work/scan.txt.log" || fail "not $files tiles scanned"
+tiles=$(awk -F '\t' 'NF == 4' "$work/scan.txt.log" | wc -l)
+[ "$tiles" -eq "$files" ] || fail "$tiles tiles listed, $files files"
+[ -s "$work/boxes.log" ] && fail "a box was shown: $(cat "$work/boxes.log")"
+[ -n "$peak" ] && [ "$peak" -lt 768 ] || fail "the editor held $peak MB at most while it scanned"
+echo "scanned $files files with no box, at most $peak MB resident"
