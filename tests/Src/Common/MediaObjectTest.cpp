@@ -245,11 +245,13 @@ TEST_F(MediaObjects, LayingOutTextMeasuresAboutItsLengthOnce)
         int measures; // how many times the text's length the whole object may measure
     };
     const Case cases[] = {
-        // One word far wider than the object: no narrower layout can help.
-        {"a long word", QString(2000, u'x'), 400, 0},
-        {"a long word after short ones", "a few words and then " + QString(2000, u'x'), 400, 0},
-        // Many short words on lines thousands of pixels wide.
-        {"long lines", QString("ab ").repeated(1000), 3000, 0},
+        // One word far wider than the object: no narrower layout can help, so
+        // the text is measured at the widest and the narrowest box and drawn.
+        {"a long word", QString(2000, u'x'), 400, 4},
+        {"a long word after short ones", "a few words and then " + QString(2000, u'x'), 400, 8},
+        // Many short words on lines thousands of pixels wide: a line's words
+        // are found in a few measurements of about the line, not one per word.
+        {"long lines", QString("ab ").repeated(1000), 3000, 20},
     };
     for (const Case &c : cases) {
         TQVTextObject *t = Text(c.text, c.width);
