@@ -6,10 +6,19 @@
 // load, save, and load plus save to QSettings' in that round; the result
 // reports the median of each ratio and the median time of each side.
 //
+// Then shows of 1,000, 10,000 and 100,000 complex slides, each a picture
+// with its border as a published show has them, loaded (and freed) and
+// saved: the time per 1,000 slides, its ratio to the same time of the
+// 1,000-slide show measured in the same rounds (1 when the cost follows the
+// number of slides), and the memory a loaded show holds against its file's
+// size.
+//
 // All files lie in a folder in memory when there is one (PV_BENCH_DIR names
 // another): on a disk the writes, which both sides end with a sync, would
 // measure the disk and whatever else writes to it.
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
@@ -25,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <map>
 #include <vector>
 
@@ -172,6 +182,93 @@ void ProjectAgainstQSettings(benchmark::State &state)
     state.SetLabel((InMemory(Folder().path()) ? "files in memory: " : "files on disk: ") + Folder().path().toStdString());
 }
 
+// The show of that many complex slides, written once: each slide's
+// background shows one of ten pictures, its border fills it.
+QString SlideShowFile(int slides)
+{
+    static std::map<int, QString> files;
+    QString &file = files[slides];
+    if (!file.isEmpty()) return file;
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i) {
+        QFile f(Path(QStringLiteral("picture %1.jpg").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write("picture");
+        pictures << f.fileName();
+    }
+    TPrjDataSaved project;
+    for (int i = 0; i < slides; ++i) {
+        project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+        auto *frame = static_cast<TFrameNodeData *>(project.GetNode(i));
+        static_cast<TQVImageObject *>(frame->GetObject(0))->SetNormPictFileName(pictures[i % 10]);
+        frame->SetSignature(QStringLiteral("Slide %1").arg(i));
+    }
+    file = Path(QStringLiteral("slides %1.qvp").arg(slides));
+    project.SaveToFile(file);
+    return file;
+}
+
+// The bytes the allocator hands out at the moment.
+double HeapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+struct SlideShowTimes {
+    double load = 0, save = 0, held = 0;
+};
+
+// A load of the show, what it holds, a save of it and its freeing (counted
+// with the load: a show read is a show freed one day).
+SlideShowTimes LoadAndSave(const QString &file)
+{
+    SlideShowTimes t;
+    const double before = HeapBytes();
+    auto start = Clock::now();
+    auto project = std::make_unique<TPrjDataSaved>();
+    project->LoadFromIniFile(file, false);
+    t.load = std::chrono::duration<double>(Clock::now() - start).count();
+    t.held = HeapBytes() - before;
+    t.save = Seconds([&] { project->SaveToFile(Path("saved slides.qvp")); });
+    t.load += Seconds([&] { project.reset(); });
+    return t;
+}
+
+// Each round the show of state.range(0) slides and the 1,000-slide one, in
+// turns.
+void SlidesPerThousand(benchmark::State &state)
+{
+    const int slides = static_cast<int>(state.range(0));
+    const QString file = SlideShowFile(slides);
+    const QString reference = SlideShowFile(1000);
+    LoadAndSave(reference);
+    std::vector<double> load, save, loadRatio, saveRatio, held;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        SlideShowTimes ref, ours;
+        if (referenceFirst) ref = LoadAndSave(reference);
+        ours = LoadAndSave(file);
+        if (!referenceFirst) ref = LoadAndSave(reference);
+        referenceFirst = !referenceFirst;
+        const double per = 1000.0 / slides;
+        load.push_back(ours.load * per);
+        save.push_back(ours.save * per);
+        loadRatio.push_back(ours.load * per / ref.load);
+        saveRatio.push_back(ours.save * per / ref.save);
+        held.push_back(ours.held);
+        state.SetIterationTime(ours.load + ours.save);
+    }
+    state.counters["load_ms_per_1000"] = Median(load) * 1e3;
+    state.counters["save_ms_per_1000"] = Median(save) * 1e3;
+    // Goals: near 1 (the cost of a slide does not grow with the show).
+    state.counters["load_vs_1000"] = Median(loadRatio);
+    state.counters["save_vs_1000"] = Median(saveRatio);
+    // Goal: a small multiple of the file.
+    state.counters["held_per_file_byte"] = Median(held) / double(QFileInfo(file).size());
+    state.counters["file_mb"] = double(QFileInfo(file).size()) / 1e6;
+}
+
 }
 
 // One media file for all nodes, and one for each.
@@ -181,6 +278,15 @@ BENCHMARK(ProjectAgainstQSettings)
     ->Arg(kNodes)
     ->UseManualTime()
     ->Iterations(101)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(SlidesPerThousand)
+    ->ArgName("slides")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

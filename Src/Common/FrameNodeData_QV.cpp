@@ -12,7 +12,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -28,9 +32,17 @@ std::unique_ptr<TPropDescrList> BuildFrameNodeDescriptors()
 
 int IntOf(TQVObject *o, const char *name) { return o->Props().ValueByName(QString::fromLatin1(name))->GetInt(); }
 
+// How deep objects may lie inside each other. A new slide nests two deep and
+// a hand-made one a few more; only a damaged or crafted file goes beyond, and
+// every walk from an object up to the root, Qt's own among them, grows with
+// the depth.
+constexpr int kMaxNesting = 100;
+
 // Why the parents read from a file do not make a tree (object 0 the root,
-// every other object inside an object of the list, no loops), or "".
-QString TreeFault(const std::vector<int> &parents)
+// every other object inside an object of the list, no loops), or "". When
+// they do, depths holds how many objects each object lies inside. Each
+// object's chain is walked once.
+QString TreeFault(const std::vector<int> &parents, std::vector<int> &depths)
 {
     const int n = int(parents.size());
     if (n > 0 && parents[0] != -1) return QStringLiteral("the first object has a parent");
@@ -39,14 +51,126 @@ QString TreeFault(const std::vector<int> &parents)
         if (p < 0 || p >= n) return QStringLiteral("object %1 has no parent among the objects").arg(i);
         if (p == i) return QStringLiteral("object %1 is its own parent").arg(i);
     }
+    constexpr int kUnknown = -1, kOnChain = -2;
+    depths.assign(size_t(n), kUnknown);
+    if (n > 0) depths[0] = 0;
+    std::vector<int> chain;
     for (int i = 1; i < n; ++i) {
+        chain.clear();
         int at = i;
-        for (int steps = 0; at > 0; ++steps) {
-            if (steps > n) return QStringLiteral("object %1 lies inside itself").arg(i);
-            at = parents[at];
+        for (; depths[size_t(at)] < 0; at = parents[size_t(at)]) {
+            // Met again before the root: the chain from i runs in a loop.
+            if (depths[size_t(at)] == kOnChain) return QStringLiteral("object %1 lies inside itself").arg(i);
+            depths[size_t(at)] = kOnChain;
+            chain.push_back(at);
         }
+        for (int depth = depths[size_t(at)]; !chain.empty(); chain.pop_back()) depths[size_t(chain.back())] = ++depth;
     }
     return QString();
+}
+
+QString TreeFault(const std::vector<int> &parents)
+{
+    std::vector<int> depths;
+    return TreeFault(parents, depths);
+}
+
+// The anchor layout's steps: the side calls of its passes that resolve a
+// side, in the order the passes make them. Every other call of a pass finds
+// its side resolved or its anchor's not yet and changes nothing, so these
+// calls alone give the same layout, in time linear in the objects whatever
+// order their anchors run in.
+//
+// In a pass, a side whose anchor's side resolves before it in list order
+// resolves in the same pass, one whose anchor comes later in the next pass;
+// a free side in the first. The passes end after one per object.
+struct TLayoutStep {
+    int Pass;
+    int Index;
+    TQVObject::TSide Side;
+    bool operator<(const TLayoutStep &o) const
+    {
+        return std::tie(Pass, Index, Side) < std::tie(o.Pass, o.Index, o.Side);
+    }
+};
+
+std::vector<TLayoutStep> LayoutSteps(const TQVObjectList &objects)
+{
+    const int n = objects.Count();
+    QHash<const TQVObject *, int> indexOf;
+    indexOf.reserve(n);
+    for (int i = 0; i < n; ++i) indexOf.insert(objects.GetObject(i), i);
+    // Per side and object: the pass its side resolves in, or one of these.
+    constexpr int kUnknown = -1, kOnChain = -2, kBefore = -3, kNever = -4;
+    std::vector<TLayoutStep> steps;
+    std::vector<int> pass(static_cast<size_t>(n));
+    std::vector<int> chain;
+    for (const TQVObject::TSide side : {TQVObject::sdLeft, TQVObject::sdRight, TQVObject::sdTop, TQVObject::sdBottom}) {
+        const auto anchorOf = [&](int i) -> TQVObject * {
+            TQVObject *o = objects.GetObject(i);
+            switch (side) {
+            case TQVObject::sdLeft: return o->AnchorLeft;
+            case TQVObject::sdRight: return o->AnchorRight;
+            case TQVObject::sdTop: return o->AnchorTop;
+            case TQVObject::sdBottom: break;
+            }
+            return o->AnchorBottom;
+        };
+        // The pass of object i from its anchor's (at index a, or outside the
+        // list), once that is known.
+        const auto after = [&](int i, int a, int anchorPass) {
+            if (anchorPass == kNever) return kNever;
+            if (anchorPass == kBefore) return 0;
+            const int p = a < i ? anchorPass : anchorPass + 1;
+            return p < n ? p : kNever;
+        };
+        std::fill(pass.begin(), pass.end(), kUnknown);
+        for (int i = 0; i < n; ++i) {
+            // Down the anchors to a side whose pass is known, then back.
+            chain.clear();
+            int at = i;
+            int known = kUnknown;
+            while (true) {
+                if (pass[size_t(at)] == kOnChain) {
+                    // A loop of anchors: none of its sides resolves.
+                    known = kNever;
+                    break;
+                }
+                if (pass[size_t(at)] != kUnknown) {
+                    known = pass[size_t(at)];
+                    break;
+                }
+                if (objects.GetObject(at)->IsSideResolved(side)) {
+                    pass[size_t(at)] = known = kBefore;
+                    break;
+                }
+                const TQVObject *anchor = anchorOf(at);
+                if (!anchor) {
+                    pass[size_t(at)] = known = 0;
+                    break;
+                }
+                const int a = indexOf.value(anchor, -1);
+                if (a < 0) {
+                    // Outside the list: no pass changes it.
+                    pass[size_t(at)] = known = anchor->IsSideResolved(side) ? 0 : kNever;
+                    break;
+                }
+                pass[size_t(at)] = kOnChain;
+                chain.push_back(at);
+                at = a;
+            }
+            for (; !chain.empty(); chain.pop_back()) {
+                const int c = chain.back();
+                known = after(c, at, known);
+                pass[size_t(c)] = known;
+                at = c;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (pass[size_t(i)] >= 0) steps.push_back(TLayoutStep{pass[size_t(i)], i, side});
+    }
+    std::sort(steps.begin(), steps.end());
+    return steps;
 }
 
 // A style for kind along the chain from styles, or nullptr; a chain that
@@ -134,14 +258,15 @@ void TFrameNodeData::LayoutObjects()
     root->SetHeight(GetFrameHeight());
     root->MarkSidesResolved();
     // One pass per object: a chain of anchors against the list order needs
-    // one pass per link, and a loop of anchors ends with the last pass.
-    for (int pass = 0; pass < n; ++pass) {
-        for (int i = 0; i < n; ++i) {
-            TQVObject *o = m_objects.GetObject(i);
-            o->ResolveLeft();
-            o->ResolveRight();
-            o->ResolveTop();
-            o->ResolveBottom();
+    // one pass per link, and a loop of anchors ends with the last pass. Only
+    // the calls of the passes that resolve a side are made.
+    for (const TLayoutStep &step : LayoutSteps(m_objects)) {
+        TQVObject *o = m_objects.GetObject(step.Index);
+        switch (step.Side) {
+        case TQVObject::sdLeft: o->ResolveLeft(); break;
+        case TQVObject::sdRight: o->ResolveRight(); break;
+        case TQVObject::sdTop: o->ResolveTop(); break;
+        case TQVObject::sdBottom: o->ResolveBottom(); break;
         }
     }
 }
@@ -395,11 +520,23 @@ void TFrameNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convert
         parents.push_back(IntOf(object, "ParentIdx"));
     }
     // Parents come from the file: a loop would make every walk over the tree
-    // endless, so such a slide is refused.
-    const QString fault = TreeFault(parents);
+    // endless, and a nesting deeper than any slide needs every walk up from
+    // an object slow, so such a slide is refused.
+    std::vector<int> depths;
+    const QString fault = TreeFault(parents, depths);
     if (!fault.isEmpty()) {
         m_objects.Clear();
         throw EReadError(QStringLiteral("The objects of slide %1 do not form a tree: %2.").arg(nodeIdx + 1).arg(fault));
+    }
+    const auto deep = std::find_if(depths.begin(), depths.end(), [](int depth) { return depth > kMaxNesting; });
+    if (deep != depths.end()) {
+        m_objects.Clear();
+        throw EReadError(QStringLiteral("Object %1 of slide %2 lies inside %3 other objects; a slide nests its objects "
+                                        "at most %4 deep.")
+                             .arg(deep - depths.begin())
+                             .arg(nodeIdx + 1)
+                             .arg(*deep)
+                             .arg(kMaxNesting));
     }
     ResolveObjectLinks();
 }

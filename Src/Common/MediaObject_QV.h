@@ -266,6 +266,11 @@ public:
     bool GetWasAutoText2() const;
     void SetWasAutoText2(bool value);
 
+    // The largest size in points the editor's font dialog offers. A size read
+    // from a file or pasted is held within it (and so is its negative, a cell
+    // height): a damaged value would make letters of thousands of pixels.
+    static constexpr int kLargestFontSize = 512;
+
     // The working copy of the font properties.
     TFont &GetFont() { return m_font; }
     const TFont &GetFont() const { return m_font; }

@@ -7,6 +7,8 @@
 #include "kits/transitions/tkRenderControls.h"
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<TPropDescrList> BuildTextDescriptors()
@@ -161,6 +163,9 @@ void TQVTextObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
         throw EReadError(QStringLiteral("Invalid value %1 of key FontTypo in section %2 (0 to 3 expected)")
                              .arg(typo)
                              .arg(TPropValue::SectionName(nodeIdx, objIdx)));
+    TPropValue *size = Props().ValueByName(QStringLiteral("FontSize"));
+    const int bounded = std::clamp(size->GetInt(), -kLargestFontSize, kLargestFontSize);
+    if (bounded != size->GetInt()) size->SetInt(bounded);
     ApplyFontProperties();
     // Version 1 files knew no box transparency; the value they get reads as
     // fully clear wherever it is used.

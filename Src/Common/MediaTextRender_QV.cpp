@@ -12,7 +12,6 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -45,13 +44,15 @@ void DrawLetters(TBitmap &target, const TFont &font, TColor textColour, TColor c
 }
 
 // The font the text is drawn with: the object's, its size held within what
-// the editor's font dialog offers, so that a size read from a damaged file
-// cannot make pictures of many gigapixels.
+// the editor's font dialog offers, so that a size that came by another road
+// (an element style, the project's caption font) cannot make pictures of
+// many gigapixels either.
 TFont DrawingFont(const TFont &font)
 {
-    constexpr int kLargestPoints = 1638;
+    constexpr int kLargest = TQVTextObject::kLargestFontSize;
     TFont drawn = font;
-    if (std::abs(drawn.Size()) > kLargestPoints) drawn.SetSize(kLargestPoints);
+    const int bounded = std::clamp(drawn.Size(), -kLargest, kLargest);
+    if (bounded != drawn.Size()) drawn.SetSize(bounded);
     return drawn;
 }
 
@@ -95,12 +96,19 @@ void TQVTextObject::LoadContent(TBitmap *background)
     const int width = std::clamp(GetWidth(), -kMaxWidth, kMaxWidth);
     auto measure = [&](TRect &r) { content.Canvas().DrawText(text, r, format | DT_CALCRECT); };
     TRect r(ew, eh, width - 2 * ew, 10000);
+    int box = r.Width();
     measure(r);
     if (2 * ew + r.Width() >= width && !IsHorzAutoSizeActive()) {
         // Narrow the layout until the text fits, but never past no width at
         // all: a word wider than the object keeps the last measurement.
+        // Lines wider than their box are single words, and a word stays as
+        // wide in every narrower box: once one leaves no room, the steps
+        // between can change nothing and only the last is measured.
+        const int lastK = (width - 1) / 2;
         for (int k = 1; 2 * ew + r.Width() > width && width - k > k; ++k) {
+            if (r.Width() > box) k = std::max(k, lastK);
             r = TRect(k, r.Top, width - k, 10000);
+            box = r.Width();
             measure(r);
         }
     }

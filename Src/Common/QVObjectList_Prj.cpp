@@ -25,7 +25,26 @@ void TQVObjectList::Forget(QObject *object)
     // destructors.
     const auto it = std::find_if(m_items.begin(), m_items.end(),
                                  [object](TQVObject *item) { return static_cast<QObject *>(item) == object; });
-    if (it != m_items.end()) m_items.erase(it);
+    if (it == m_items.end()) return;
+    if (it + 1 == m_items.end()) {
+        m_indexes.remove(*it);
+    } else {
+        m_indexes.clear();
+        m_indexesValid = false;
+    }
+    m_items.erase(it);
+}
+
+const QHash<const TQVObject *, int> &TQVObjectList::Indexes() const
+{
+    if (!m_indexesValid) {
+        m_indexes.clear();
+        m_indexes.reserve(Count());
+        for (int i = 0; i < Count(); ++i)
+            if (m_items[i]) m_indexes.insert(m_items[i], i);
+        m_indexesValid = true;
+    }
+    return m_indexes;
 }
 
 int TQVObjectList::Add(TQVObject *object)
@@ -33,6 +52,7 @@ int TQVObjectList::Add(TQVObject *object)
     // An object listed twice would be freed twice by Clear.
     PV_ASSERT(object && IndexOf(object) < 0, kUnit, 53);
     m_items.push_back(object);
+    if (m_indexesValid) m_indexes.insert(object, Count() - 1);
     Watch(object);
     return Count() - 1;
 }
@@ -46,8 +66,7 @@ TQVObject *TQVObjectList::GetObject(int index) const
 int TQVObjectList::IndexOf(const TQVObject *object) const
 {
     if (!object) return -1;
-    const auto it = std::find(m_items.begin(), m_items.end(), object);
-    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+    return Indexes().value(object, -1);
 }
 
 void TQVObjectList::DeleteObject(TQVObject *object)
@@ -63,6 +82,7 @@ void TQVObjectList::Clear()
         // Leaves the list before it goes, so the loop always moves on.
         QObject::disconnect(last, nullptr, &m_watcher, nullptr);
         m_items.pop_back();
+        m_indexes.remove(last);
         delete last;
     }
 }
@@ -73,6 +93,7 @@ void TQVObjectList::PutObject(int index, TQVObject *object)
     PV_ASSERT(!m_items[index], kUnit, 130);
     PV_ASSERT(object && IndexOf(object) < 0, kUnit, 131);
     m_items[index] = object;
+    if (m_indexesValid) m_indexes.insert(object, index);
     Watch(object);
 }
 
@@ -98,6 +119,7 @@ void TQVObjectList::ReplaceObject(int index, TQVObject *newObject)
     }
     QObject::disconnect(old, nullptr, &m_watcher, nullptr);
     m_items[index] = nullptr;
+    m_indexes.remove(old);
     delete old;
     PutObject(index, newObject);
     for (const Child &child : children) {

@@ -5,6 +5,7 @@
 // An object freed by anyone leaves the list: freeing an object frees the
 // objects inside it too (they are its child widgets), and those go from the
 // list with it, so the list never holds a freed object.
+#include <QHash>
 #include <QObject>
 #include <vector>
 
@@ -52,8 +53,15 @@ public:
 private:
     void Watch(TQVObject *object);
     void Forget(QObject *object);
+    // The index map, made again from the items when it was dropped.
+    const QHash<const TQVObject *, int> &Indexes() const;
 
     std::vector<TQVObject *> m_items; // null only inside ReplaceObject
+    // Each object's index, so that adding, saving and copying a frame of
+    // many objects does not scan the list for every object. Kept up to date
+    // by appending and by the last item going; any other removal drops it.
+    mutable QHash<const TQVObject *, int> m_indexes;
+    mutable bool m_indexesValid = true;
     // Receives the objects' destroyed signals; it goes with the list.
     QObject m_watcher;
 };

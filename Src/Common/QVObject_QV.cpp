@@ -7,12 +7,16 @@
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/WidgetBuffer.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 constexpr const char *kUnit = "Src\\Common\\QVObject_QV";
@@ -27,6 +31,8 @@ constexpr qint64 kRuleLimit = qint64(1) << 30;
 int ClampCoord(qint64 v) { return static_cast<int>(std::clamp<qint64>(v, -kCoordLimit, kCoordLimit)); }
 int ClampSize(int v) { return std::clamp(v, 0, QWIDGETSIZE_MAX); }
 int ClampRule(qint64 v) { return static_cast<int>(std::clamp(v, -kRuleLimit, kRuleLimit)); }
+
+std::atomic<qint64> g_sideRulesRun{0};
 
 QPointer<QWidget> g_rootViewControl;
 QPointer<QWidget> g_currentViewControl;
@@ -118,6 +124,12 @@ TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(nullptr), m_props(std::ma
     // Nothing is painted behind the object: where it draws nothing, what lies
     // behind it shows.
     setAutoFillBackground(false);
+    // Qt posts every new widget a request to polish it, and a widget freed
+    // while its request waits searches every waiting event for its own. A
+    // project loads (and frees) the objects of thousands of slides without
+    // returning to the event loop, so each search was longer than the one
+    // before. The object is polished when it first shows instead.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
 }
 
 TQVObject::~TQVObject() = default;
@@ -381,6 +393,7 @@ void TQVObject::MarkSidesResolved() { std::fill(std::begin(m_resolved), std::end
 
 void TQVObject::ResolveSide(TSide side)
 {
+    g_sideRulesRun.fetch_add(1, std::memory_order_relaxed);
     if (m_resolved[side]) return;
     const TQVObject *anchor = Anchor(side);
     if (!anchor) {
@@ -419,6 +432,7 @@ void TQVObject::ResolveLeft() { ResolveSide(sdLeft); }
 void TQVObject::ResolveRight() { ResolveSide(sdRight); }
 void TQVObject::ResolveTop() { ResolveSide(sdTop); }
 void TQVObject::ResolveBottom() { ResolveSide(sdBottom); }
+qint64 TQVObject::SideRulesRun() { return g_sideRulesRun.load(std::memory_order_relaxed); }
 
 // ---- content cache and drawing -------------------------------------------------
 
@@ -565,17 +579,24 @@ void TQVObject::Paint()
     }
 }
 
+TCanvas &TQVObject::Canvas()
+{
+    PV_ASSERT(m_paintBuffer, kUnit, __LINE__);
+    return m_paintBuffer->Canvas();
+}
+
 void TQVObject::paintEvent(QPaintEvent *event)
 {
     const TRect area = FromQRect(event->rect());
-    m_buffer.SetArea(area);
-    // Every paint starts from the same tools.
-    m_buffer.Canvas().Pen().Assign(TPen());
-    m_buffer.Canvas().Brush().Assign(TBrush());
+    // The buffer is only needed while painting, and a loaded show has
+    // thousands of objects that are never painted: each paint makes its own,
+    // starting from the same tools.
+    TWidgetBuffer buffer(true);
+    buffer.SetArea(area);
+    m_paintBuffer = &buffer;
+    const ScopeGuard painted([this] { m_paintBuffer = nullptr; });
     Paint();
-    m_buffer.Present(this, area);
-    // The buffer is only needed while painting.
-    m_buffer.SetArea(TRect());
+    buffer.Present(this, area);
 }
 
 void TQVObject::mousePressEvent(QMouseEvent *event)

@@ -184,6 +184,9 @@ public:
     void ResolveRight();
     void ResolveTop();
     void ResolveBottom();
+    // How many times a side rule above ran, over the process: the work of
+    // the layouts, which tests hold against the number of objects.
+    static qint64 SideRulesRun();
 
     // ---- content cache and drawing ----
     // Steps towards level; going up to 2 with a bitmap also draws the object
@@ -260,8 +263,8 @@ protected:
     // Paints the object on Canvas(): its outline in the editor and the
     // paint-test pattern.
     virtual void Paint();
-    // The widget's canvas during Paint, in widget coordinates.
-    TCanvas &Canvas() { return m_buffer.Canvas(); }
+    // The widget's canvas during Paint, in widget coordinates (only then).
+    TCanvas &Canvas();
     // How far below the designer root's outline this object draws its own:
     // -1 when it does not lie inside the designer root, else the height of
     // its subtree of frame objects.
@@ -292,7 +295,8 @@ private:
     bool m_pressed = false;
     // Shown whenever it has a parent (the framework's Visible).
     bool m_visible = true;
-    TWidgetBuffer m_buffer{true};
+    // The buffer of the paint under way.
+    TWidgetBuffer *m_paintBuffer = nullptr;
 };
 
 class TQVBorderObject : public TQVObject {

@@ -249,34 +249,39 @@ void TFastMemIniFile::Load(const QByteArray &content)
         else lines.push_back(Line{line.left(eq), line.mid(eq + 1), false});
     }
     store();
-    // Stable: sections of the same name keep their file order, and lookups
-    // find the first. Files this system wrote are in order already.
-    const auto byName = [](const Section &a, const Section &b) { return a.lowerName < b.lowerName; };
-    if (!std::is_sorted(m_sections.begin(), m_sections.end(), byName))
-        std::stable_sort(m_sections.begin(), m_sections.end(), byName);
+    // Lookups find the first section of a name, in file order.
+    m_byName.reserve(qsizetype(m_sections.size()));
+    for (const Section &s : m_sections)
+        if (!m_byName.contains(s.lowerName)) m_byName.insert(s.lowerName, s.strings.get());
 }
 
 void TFastMemIniFile::Clear()
 {
     m_last = nullptr;
     m_sections.clear();
+    m_byName.clear();
 }
 
-std::vector<TFastMemIniFile::Section>::const_iterator TFastMemIniFile::LowerBound(const QString &lowerName) const
+std::vector<const TFastMemIniFile::Section *> TFastMemIniFile::Sorted() const
 {
-    return std::lower_bound(m_sections.begin(), m_sections.end(), lowerName,
-                            [](const Section &s, const QString &name) { return s.lowerName < name; });
+    std::vector<const Section *> sorted;
+    sorted.reserve(m_sections.size());
+    for (const Section &s : m_sections) sorted.push_back(&s);
+    // Stable: sections of the same name keep their order. Files this system
+    // wrote are in order already.
+    const auto byName = [](const Section *a, const Section *b) { return a->lowerName < b->lowerName; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byName)) std::stable_sort(sorted.begin(), sorted.end(), byName);
+    return sorted;
 }
 
 const TDualStrings *TFastMemIniFile::Find(const QString &section) const
 {
     // Sections are owned through pointers: one found stays valid until Clear.
     if (m_last && section == m_lastName) return m_last;
-    const QString lower = LowerName(section);
-    const auto it = LowerBound(lower);
-    if (it == m_sections.end() || it->lowerName != lower) return nullptr;
+    const TDualStrings *found = m_byName.value(LowerName(section), nullptr);
+    if (!found) return nullptr;
     m_lastName = section;
-    m_last = it->strings.get();
+    m_last = found;
     return m_last;
 }
 
@@ -284,10 +289,10 @@ TDualStrings &TFastMemIniFile::FindOrAdd(const QString &section)
 {
     if (const TDualStrings *s = Find(section)) return const_cast<TDualStrings &>(*s);
     const QString lower = LowerName(section);
-    const auto pos = m_sections.begin() + (LowerBound(lower) - m_sections.cbegin());
     auto strings = std::make_unique<TDualStrings>();
     TDualStrings &added = *strings;
-    m_sections.insert(pos, Section{section, lower, std::move(strings)});
+    m_sections.push_back(Section{section, lower, std::move(strings)});
+    m_byName.insert(lower, &added);
     return added;
 }
 
@@ -342,7 +347,7 @@ void TFastMemIniFile::ReadSection(const QString &section, QStringList &strings)
 void TFastMemIniFile::ReadSections(QStringList &strings)
 {
     strings.clear();
-    for (const Section &s : m_sections) strings.append(s.name);
+    for (const Section *s : Sorted()) strings.append(s->name);
 }
 
 void TFastMemIniFile::ReadSectionValues(const QString &section, QStringList &strings)
@@ -354,17 +359,18 @@ void TFastMemIniFile::ReadSectionValues(const QString &section, QStringList &str
 
 QByteArray TFastMemIniFile::Text() const
 {
+    const std::vector<const Section *> sorted = Sorted();
     qsizetype size = 0;
-    for (const Section &s : m_sections) {
-        size += s.name.size() + 6;
-        for (int i = 0; i < s.strings->Count(); ++i) size += s.strings->Key(i).size() + s.strings->Value(i).size() + 3;
+    for (const Section *s : sorted) {
+        size += s->name.size() + 6;
+        for (int i = 0; i < s->strings->Count(); ++i) size += s->strings->Key(i).size() + s->strings->Value(i).size() + 3;
     }
     QString out;
     out.reserve(size);
-    for (const Section &s : m_sections) {
-        out.append(u'[').append(s.name).append(u"]\r\n");
-        for (int i = 0; i < s.strings->Count(); ++i)
-            out.append(s.strings->Key(i)).append(u'=').append(s.strings->Value(i)).append(u"\r\n");
+    for (const Section *s : sorted) {
+        out.append(u'[').append(s->name).append(u"]\r\n");
+        for (int i = 0; i < s->strings->Count(); ++i)
+            out.append(s->strings->Key(i)).append(u'=').append(s->strings->Value(i)).append(u"\r\n");
         out.append(u"\r\n");
     }
     return TextCodec::Encode(out);

@@ -3,9 +3,10 @@
 // helper file of copied nodes, "GlobalDefaults.dat" and "PrefsElementStyles.DAT".
 //
 // The whole file is read once, at construction; reads and writes then touch
-// memory only, and UpdateFile writes the complete text back. Sections are kept
-// sorted by name, so every file written lists its sections in order; inside a
-// section the entries keep the order in which they were first read or written.
+// memory only, and UpdateFile writes the complete text back. Sections are
+// listed sorted by name, so every file written lists its sections in order;
+// inside a section the entries keep the order in which they were first read or
+// written.
 //
 // Names of sections and keys compare without regard to letter case, ordinally
 // after lower-casing (TextCodec::CompareNames). That differs from a desktop
@@ -155,7 +156,13 @@ private:
     mutable QString m_lastName;
     mutable const TDualStrings *m_last = nullptr;
     TDualStrings &FindOrAdd(const QString &section);
-    std::vector<Section>::const_iterator LowerBound(const QString &lowerName) const;
+    // The sections in name order, those of one name in the order they came.
+    std::vector<const Section *> Sorted() const;
 
+    // The sections in the order they were read or added: a writer adding
+    // thousands of sections in its own order appends each, and only the
+    // text put out is in name order.
     std::vector<Section> m_sections;
+    // The first section of each name, by its lower-cased name.
+    QHash<QString, TDualStrings *> m_byName;
 };

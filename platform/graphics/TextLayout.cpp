@@ -1,10 +1,14 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 
 namespace TextLayout {
 
 namespace {
+
+std::atomic<qint64> g_measured{0};
 
 bool IsBreakSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -44,25 +48,56 @@ void AddLine(std::vector<Line> &out, const QFontMetrics &fm, const Marked &m, qs
 }
 
 // Breaks one paragraph [start, end) into lines no wider than the box where
-// whole words allow it.
+// whole words allow it: a line takes words while it fits, a first word
+// always goes in.
+//
+// A line is only ever wider with one more word, so the words a line takes
+// are found by trying 1, 2, 4, 8 ... more words and then halving between the
+// last count that fitted and the first that did not: each line is measured a
+// few times over its own length (and the next words'), not once per word,
+// and a paragraph costs about its length, however long its lines are.
 void BreakParagraph(std::vector<Line> &out, const QFontMetrics &fm, const Marked &m, qsizetype start, qsizetype end,
                     const Options &o)
 {
+    // Where each word after the line's start ends (blanks before a word go
+    // with it), found as far as the search looks.
+    std::vector<qsizetype> wordEnds;
+    qsizetype scanned = start;
+    const auto wordEnd = [&](size_t k) {
+        while (wordEnds.size() <= k && scanned < end) {
+            while (scanned < end && IsBreakSpace(m.Text[scanned])) ++scanned;
+            while (scanned < end && !IsBreakSpace(m.Text[scanned])) ++scanned;
+            wordEnds.push_back(scanned);
+        }
+        return k < wordEnds.size() ? wordEnds[k] : qsizetype(-1);
+    };
     qsizetype lineStart = start;
     while (true) {
-        // Take words while the line fits; a first word always goes in.
-        qsizetype lineEnd = -1; // end of the last word that fits
-        qsizetype pos = lineStart;
-        while (pos < end) {
-            qsizetype wordEnd = pos;
-            while (wordEnd < end && IsBreakSpace(m.Text[wordEnd])) ++wordEnd;
-            while (wordEnd < end && !IsBreakSpace(m.Text[wordEnd])) ++wordEnd;
-            const int w = LineWidth(fm, m.Text.mid(lineStart, wordEnd - lineStart), o.ExpandTabs);
-            if (lineEnd >= 0 && w > o.MaxWidth) break;
-            lineEnd = wordEnd;
-            pos = wordEnd;
+        const auto fits = [&](size_t k) {
+            return LineWidth(fm, m.Text.mid(lineStart, wordEnd(k) - lineStart), o.ExpandTabs) <= o.MaxWidth;
+        };
+        // Words 0 .. good fit (the first always counts as fitting); bad is
+        // the first count known not to fit, or past the last word.
+        size_t good = 0;
+        size_t bad = 0;
+        for (size_t step = 1;; step *= 2) {
+            const size_t k = good + step;
+            if (wordEnd(k) < 0) {
+                bad = wordEnds.size();
+                break;
+            }
+            if (!fits(k)) {
+                bad = k;
+                break;
+            }
+            good = k;
         }
-        if (lineEnd < 0) lineEnd = end;
+        while (bad - good > 1) {
+            const size_t k = good + (bad - good) / 2;
+            if (fits(k)) good = k;
+            else bad = k;
+        }
+        const qsizetype lineEnd = wordEnd(good);
         if (lineEnd >= end) {
             AddLine(out, fm, m, lineStart, end, o.ExpandTabs);
             return;
@@ -72,6 +107,8 @@ void BreakParagraph(std::vector<Line> &out, const QFontMetrics &fm, const Marked
         lineStart = lineEnd;
         while (lineStart < end && IsBreakSpace(m.Text[lineStart])) ++lineStart;
         if (lineStart >= end) return;
+        // The next line's words are those after this one's.
+        wordEnds.erase(wordEnds.begin(), wordEnds.begin() + static_cast<std::ptrdiff_t>(good) + 1);
     }
 }
 
@@ -94,8 +131,11 @@ std::vector<std::pair<int, QString>> Runs(const QFontMetrics &fm, const QString 
     return runs;
 }
 
+qint64 MeasuredCharacters() { return g_measured.load(std::memory_order_relaxed); }
+
 int LineWidth(const QFontMetrics &fm, const QString &text, bool expandTabs)
 {
+    g_measured.fetch_add(text.size(), std::memory_order_relaxed);
     if (!text.contains(QLatin1Char('\t'))) return fm.horizontalAdvance(text);
     const int tab = std::max(1, 8 * fm.averageCharWidth());
     int x = 0;

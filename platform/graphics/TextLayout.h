@@ -29,5 +29,8 @@ int LineWidth(const QFontMetrics &fm, const QString &text, bool expandTabs);
 // The x offsets (from the line's start) and texts of the runs between tabs.
 std::vector<std::pair<int, QString>> Runs(const QFontMetrics &fm, const QString &text, bool expandTabs);
 std::vector<Line> Layout(const QFontMetrics &fm, const QString &text, const Options &o);
+// How many characters LineWidth measured, over the process: the work of the
+// layouts, which tests hold against the length of the text.
+qint64 MeasuredCharacters();
 
 }

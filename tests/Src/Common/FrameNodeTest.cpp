@@ -12,6 +12,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,6 +245,45 @@ TEST_F(FrameNodes, ObjectTreesFromFilesAreChecked)
     EXPECT_TRUE(MessageOf<EProgError>([&] { Add(10)->LoadFromIni(unknown, 0, false, -1); }).contains("Unknown type"));
 }
 
+TEST_F(FrameNodes, NestingDeeperThanAnySlideNeedsIsRefused)
+{
+    struct Case {
+        int flat;  // objects straight inside the root, after it
+        int chain; // then objects each inside the one before, the first inside the root
+        const char *error; // "" when the slide loads
+    };
+    const Case cases[] = {
+        {0, 100, ""},
+        {1, 100, ""},
+        {0, 101, "Object 101 of slide 1 lies inside 101 other objects; a slide nests its objects at most 100 deep."},
+        {500, 101, "Object 601 of slide 1 lies inside 101 other objects; a slide nests its objects at most 100 deep."},
+        {0, 3000, "Object 101 of slide 1 lies inside 101 other objects; a slide nests its objects at most 100 deep."},
+    };
+    for (const Case &c : cases) {
+        const int count = 1 + c.flat + c.chain;
+        QByteArray text = QString("[Nodes0]\nKind=10\nObjectCount=%1\n[Nodes0 Object0]\nType=3\nWidth=800\nHeight=600\n")
+                              .arg(count)
+                              .toUtf8();
+        for (int j = 1; j < count; ++j) {
+            const int parent = j <= c.flat + 1 ? 0 : j - 1;
+            text += QString("[Nodes0 Object%1]\nType=0\nWidth=5\nHeight=5\nParentIdx=%2\n").arg(j).arg(parent).toUtf8();
+        }
+        TFastMemIniFile ini(QString(), text);
+        TFrameNodeData *frame = Add(10);
+        const QString error = MessageOf<EReadError>([&] { frame->LoadFromIni(ini, 0, false, -1); });
+        if (*c.error) {
+            EXPECT_EQ(error, c.error) << c.flat << " " << c.chain;
+            EXPECT_EQ(frame->GetObjectCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(error, "no exception") << c.flat << " " << c.chain;
+        ASSERT_EQ(frame->GetObjectCount(), count);
+        int depth = 0;
+        for (QWidget *w = frame->GetObject(count - 1); w != frame->GetObject(0); w = w->parentWidget()) ++depth;
+        EXPECT_EQ(depth, c.chain);
+    }
+}
+
 TEST_F(FrameNodes, LayoutFollowsAnchorChainsAndLeavesLoopsAlone)
 {
     TFrameNodeData *frame = Add(10);
@@ -266,6 +307,59 @@ TEST_F(FrameNodes, LayoutFollowsAnchorChainsAndLeavesLoopsAlone)
     frame->LayoutObjects();
     EXPECT_EQ(c->geometry(), QRect(10, 20, 30, 40));
     EXPECT_EQ(d->geometry(), QRect(50, 60, 70, 80));
+}
+
+TEST_F(FrameNodes, LayoutPlacesAsItsPassesDoWithOnlyTheCallsThatPlaceASide)
+{
+    // Frames of random trees and anchors, chains against the list order and
+    // loops among them, each laid out beside a copy that runs every pass in
+    // full.
+    std::mt19937 random(88);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 6; ++round) {
+        TFrameNodeData *frame = Add(10);
+        const int added = round == 0 ? 400 : 150;
+        for (int i = 0; i < added; ++i) {
+            TQVObject *parent = frame->GetObject(1 + below(frame->GetObjectCount() - 1));
+            TQVObject *o = frame->AddObject(below(2) ? otSimple : otBorder, parent);
+            o->SetBounds(below(500), below(400), below(300), below(200));
+            if (auto *border = dynamic_cast<TQVBorderObject *>(o)) border->SetBorderSizes(below(9), below(9), below(9), below(9));
+        }
+        const int n = frame->GetObjectCount();
+        for (int i = 1; i < n; ++i) {
+            TQVObject *o = frame->GetObject(i);
+            for (int side = 0; side < 4; ++side) {
+                if (below(3) == 0) continue;
+                // In the first round each object follows the next: one long
+                // chain against the list order.
+                TQVObject *anchor = round == 0 ? (i + 1 < n ? frame->GetObject(i + 1) : frame->GetObject(1))
+                                               : frame->GetObject(below(n));
+                const bool opposite = anchor != o->parentWidget() && below(2);
+                switch (side) {
+                case 0: o->AnchorLeft = anchor; o->SetAnchorLeftToRightSide(opposite); break;
+                case 1: o->AnchorRight = anchor; o->SetAnchorRightToLeftSide(opposite); break;
+                case 2: o->AnchorTop = anchor; o->SetAnchorTopToBottomSide(opposite); break;
+                default: o->AnchorBottom = anchor; o->SetAnchorBottomToTopSide(opposite); break;
+                }
+            }
+        }
+        TFrameNodeData *passes = Add(10);
+        passes->CopyFrom(*frame);
+        passes->GetObject(0)->SetWidth(passes->GetFrameWidth());
+        passes->GetObject(0)->SetHeight(passes->GetFrameHeight());
+        LayOut(passes->Objects());
+
+        const qint64 before = TQVObject::SideRulesRun();
+        frame->LayoutObjects();
+        EXPECT_LE(TQVObject::SideRulesRun() - before, 4 * n) << "round " << round;
+        for (int i = 0; i < n; ++i) {
+            TQVObject *ours = frame->GetObject(i);
+            TQVObject *theirs = passes->GetObject(i);
+            EXPECT_EQ(ours->geometry(), theirs->geometry()) << "round " << round << " object " << i;
+            for (TQVObject::TSide side : {TQVObject::sdLeft, TQVObject::sdRight, TQVObject::sdTop, TQVObject::sdBottom})
+                EXPECT_EQ(ours->IsSideResolved(side), theirs->IsSideResolved(side)) << "round " << round << " object " << i;
+        }
+    }
 }
 
 TEST_F(FrameNodes, RenderingStopsAtTheStopObject)

@@ -7,6 +7,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextLayout.h"
 #include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -233,6 +234,33 @@ TEST_F(MediaObjects, NarrowingStopsWhenNoWidthIsLeft)
     t->LoadContent(&frame);
     EXPECT_EQ(t->PrepareLevel(), 1);
     EXPECT_GT(t->ContentBitmap()->Width(), 0);
+}
+
+TEST_F(MediaObjects, LayingOutTextMeasuresAboutItsLengthOnce)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int width;
+        int measures; // how many times the text's length the whole object may measure
+    };
+    const Case cases[] = {
+        // One word far wider than the object: no narrower layout can help, so
+        // the text is measured at the widest and the narrowest box and drawn.
+        {"a long word", QString(2000, u'x'), 400, 4},
+        {"a long word after short ones", "a few words and then " + QString(2000, u'x'), 400, 8},
+        // Many short words on lines thousands of pixels wide: a line's words
+        // are found in a few measurements of about the line, not one per word.
+        {"long lines", QString("ab ").repeated(1000), 3000, 20},
+    };
+    for (const Case &c : cases) {
+        TQVTextObject *t = Text(c.text, c.width);
+        const qint64 before = TextLayout::MeasuredCharacters();
+        Prepare(t);
+        const qint64 measured = TextLayout::MeasuredCharacters() - before;
+        EXPECT_LE(measured, qint64(c.measures) * c.text.size()) << c.what << " " << double(measured) / c.text.size();
+        EXPECT_EQ(t->PrepareLevel(), 2) << c.what;
+    }
 }
 
 TEST_F(MediaObjects, HugeMarginsFromAFileNeitherOverflowNorHang)
@@ -515,6 +543,26 @@ TEST_F(ObjectFiles, AFontStyleOutOfRangeNamesItsSectionAndKey)
     project.SetVersion(2);
     auto *old = Add<TQVTextObject>(otText);
     EXPECT_NO_THROW(old->LoadFromIni(ini, 0, 1));
+}
+
+TEST_F(ObjectFiles, AFontSizeIsHeldToWhatTheFontDialogOffers)
+{
+    project.SetVersion(3);
+    auto *t = Add<TQVTextObject>(otText);
+    t->SaveToIni(ini, 0, 1);
+    const QString section = TPropValue::SectionName(0, 1);
+    struct Case {
+        const char *stored;
+        int size;
+    };
+    for (const Case &c : {Case{"27", 27}, Case{"1", 1}, Case{"512", 512}, Case{"513", 512}, Case{"2000", 512},
+                          Case{"2147483647", 512}, Case{"-12", -12}, Case{"-2000", -512}, Case{"-2147483648", -512}}) {
+        ini.WriteString(section, "Font.Size", c.stored);
+        auto *l = Add<TQVTextObject>(otText);
+        l->LoadFromIni(ini, 0, 1);
+        EXPECT_EQ(l->GetFont().Size(), c.size) << c.stored;
+        EXPECT_EQ(l->Props().ValueByName("FontSize")->GetInt(), c.size) << c.stored;
+    }
 }
 
 TEST_F(ObjectFiles, VersionOneBoxRendersAsClearAndKeepsItsValue)

@@ -6,11 +6,13 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontResolver.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
 
+#include <random>
 #include <set>
 
 using GraphicsTest::Count;
@@ -135,6 +137,52 @@ TEST(Text, WordBreakPutsTwoWordsOnALine)
     TRect narrow(0, 0, 5, 0);
     EXPECT_EQ(c.DrawText(QStringLiteral("wide words"), narrow, DT_WORDBREAK | DT_CALCRECT), 2 * lineH);
     EXPECT_EQ(narrow.Width(), c.TextWidth(QStringLiteral("words")));
+}
+
+TEST(Text, WordBreakTakesWordsWhileTheLineFits)
+{
+    // The rule, word by word: a line takes the next word (with the blanks
+    // before it) while the line stays within the box; a first word always.
+    const auto byRule = [](const QFontMetrics &fm, const QString &text, int maxWidth) {
+        std::vector<QString> lines;
+        const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+        qsizetype lineStart = 0;
+        const qsizetype end = text.size();
+        while (true) {
+            qsizetype lineEnd = -1;
+            for (qsizetype pos = lineStart; pos < end;) {
+                qsizetype wordEnd = pos;
+                while (wordEnd < end && blank(text[wordEnd])) ++wordEnd;
+                while (wordEnd < end && !blank(text[wordEnd])) ++wordEnd;
+                if (lineEnd >= 0 && TextLayout::LineWidth(fm, text.mid(lineStart, wordEnd - lineStart), true) > maxWidth)
+                    break;
+                lineEnd = pos = wordEnd;
+            }
+            lines.push_back(text.mid(lineStart, lineEnd - lineStart));
+            if (lineEnd >= end) return lines;
+            for (lineStart = lineEnd; lineStart < end && blank(text[lineStart]);) ++lineStart;
+            if (lineStart >= end) return lines;
+        }
+    };
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetSize(12);
+    const QFontMetrics fm(FontResolver::ToQFont(font));
+    std::mt19937 random(4);
+    const QString pieces[] = {"a", "bb", "word", "longerword", " ", "  ", "\t", "Supercalifragilistic"};
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int count = 1 + int(random() % 60);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        TextLayout::Options o;
+        o.WordBreak = true;
+        o.ExpandTabs = true;
+        o.Prefix = false;
+        o.MaxWidth = int(random() % 400) - 20;
+        std::vector<QString> laidOut;
+        for (const TextLayout::Line &line : TextLayout::Layout(fm, text, o)) laidOut.push_back(line.Text);
+        EXPECT_EQ(laidOut, byRule(fm, text, o.MaxWidth)) << "\"" << text.toStdString() << "\" in " << o.MaxWidth;
+    }
 }
 
 TEST(Text, LineBreaksTabsAndPrefixes)

@@ -265,6 +265,33 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefusedWithTh
     EXPECT_EQ(target.GetNodeCount(), 0);
 }
 
+TEST(NodeClipboard, APastedFontSizeIsHeldToWhatTheFontDialogOffers)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString helper = TestEnv::MakeTempDir() + "/Pictavio Clipboard Helper File.qvn";
+    struct Case {
+        const char *stored;
+        int size;
+    };
+    for (const Case &c : {Case{"30", 30}, Case{"512", 512}, Case{"2000", 512}, Case{"2147483647", 512},
+                          Case{"-2000", -512}, Case{"-2147483648", -512}}) {
+        const QByteArray text = "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nShortCut=1\r\nObjectCount=2\r\n"
+                                "[Nodes0 Object0]\r\nType=3\r\nWidth=800\r\nHeight=600\r\nIsBackground=1\r\n"
+                                "[Nodes0 Object1]\r\nType=4\r\nParentIdx=0\r\nWidth=400\r\nHeight=100\r\nText=Hi\r\n"
+                                "Font.Size=" + QByteArray(c.stored) + "\r\n[Settings]\r\nVersion=3\r\n";
+        TPrjDataSaved target;
+        const auto nodes = NodeClipboard::PastedNodes(text, helper, target);
+        ASSERT_EQ(nodes.size(), 1u);
+        auto *frame = dynamic_cast<TFrameNodeData *>(nodes[0].get());
+        ASSERT_TRUE(frame && frame->GetObjectCount() == 2) << c.stored;
+        auto *pasted = dynamic_cast<TQVTextObject *>(frame->GetObject(1));
+        ASSERT_TRUE(pasted) << c.stored;
+        EXPECT_EQ(pasted->GetFont().Size(), c.size) << c.stored;
+        EXPECT_EQ(pasted->Props().ValueByName("FontSize")->GetInt(), c.size) << c.stored;
+    }
+}
+
 // A text of the format version V is read as a project file of version V is:
 // the image slide's and the objects' old transition numbers are converted
 // alike, the text's font and box of the older versions too. A text without a
