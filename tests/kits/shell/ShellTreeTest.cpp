@@ -611,7 +611,7 @@ protected:
         m_list.Ns = &m_ns;
         m_tree.resize(300, 400);
         m_tree.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
         m_tree.FillTree();
         m_tree.SetShellList(&m_list);
         m_tree.SetSelectedPath("::P/b/y");
@@ -648,7 +648,7 @@ protected:
         ASSERT_TRUE(editor);
         editor->setText(name);
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     }
 
     FakeNamespace m_ns;
@@ -699,7 +699,7 @@ TEST_F(ShellTreeSiblingsTest, F2OpensTheNameSelectedSoTypingReplacesIt)
     QTest::keyClick(editor, Qt::Key_Z);
     EXPECT_EQ(editor->text(), "z");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     EXPECT_TRUE(m_ns.Exists("P/b/z"));
     EXPECT_FALSE(m_ns.Exists("P/b/yz"));
     EXPECT_FALSE(m_selected->flags() & Qt::ItemIsEditable) << "editable only while its box is open";
@@ -721,15 +721,15 @@ TEST_F(ShellTreeSiblingsTest, AChangeNoticeAfterAFailedRenameOrDuringAKeyboardMo
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
     m_ns.Add("P/new1/");
     notice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new1") != nullptr; }, 10000)) << "the notice was swallowed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new1") != nullptr; }, TestEnv::kHangMs)) << "the notice was swallowed";
 
     // A notice while a keyboard move waits to be delivered.
     m_tree.setFocus();
     QTest::keyClick(&m_tree, Qt::Key_Down);
     m_ns.Add("P/new2/");
     notice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new2") != nullptr; }, 10000)) << "the notice was lost";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new2") != nullptr; }, TestEnv::kHangMs)) << "the notice was lost";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, TestEnv::kHangMs));
     EXPECT_EQ(m_list.Shown, QStringList{"P/b/y/deep"});
 }
 
@@ -795,7 +795,7 @@ TEST_F(ShellTreeWatchTest, ANewFolderInTheSelectedFolderShowsAmongManyEmptySibli
     // The selected folder first; folders showing no subfolders need no watch.
     EXPECT_EQ(m_tree->WatchedFolders(), (QStringList{m_home + "/sel", m_home}));
     QDir().mkpath(m_home + "/sel/new");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, 15000)) << "the new folder never showed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, TestEnv::kHangMs)) << "the new folder never showed";
     // Its parent now shows a subfolder; the selection stayed.
     EXPECT_EQ(m_tree->GetSelectedPath(), m_home + "/sel");
 }
@@ -817,13 +817,13 @@ TEST_F(ShellTreeWatchTest, FilesChangingInAnOpenFolderSendNoNotice)
     // Two folder changes in another watched folder, each waited for: the
     // watcher reads its events in order, so what the files caused came first.
     QDir().mkdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 1; }, TestEnv::kHangMs));
     QDir().rmdir(m_home + "/b/s1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tree->Notices >= 2; }, TestEnv::kHangMs));
     EXPECT_EQ(m_tree->Notices, 2) << "a file change reached the tree";
     // A folder made in the selected folder does reach it.
     QDir().mkdir(m_home + "/a/sub2");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Node("a/sub2") != nullptr; }, TestEnv::kHangMs));
 }
 
 TEST_F(ShellTreeWatchTest, ArrowsSettleOnTheDiskAndFollowAnotherProgramsChanges)
