@@ -9,10 +9,10 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
-#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "platform/graphics/Bitmap.h"
+
+#include "bench/ModelBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,19 +101,4 @@ void BM_MoveStepBig(benchmark::State &state)
 BENCHMARK(BM_MoveStepPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MoveStepBig)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-int main(int argc, char **argv)
-{
-    // Nothing of the user's settings is read or written.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The defaults were only read: dropped without writing.
-    RunMode::Scope replayer(RunMode::TRunMode::Replayer);
-    TGlobalPrjProperties::ReleaseInstance();
-    return 0;
-}
+int main(int argc, char **argv) { return RunModelBenchmarks(argc, argv); }

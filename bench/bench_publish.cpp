@@ -17,6 +17,8 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
+#include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "bench/PhotoPixels.h"
 #include "kits/pictures/JpegImage.h"
@@ -140,8 +142,8 @@ double Publish(int purpose, int workers, bool singleFile, QString *folder = null
     setup.Scaling.UseMaxSize = true;
     setup.Scaling.MaxWidth = FrameW;
     setup.Scaling.MaxHeight = FrameH;
+    setup.Workers = workers;
     visitor->Setup(setup);
-    visitor->Workers = workers;
     const auto t0 = Clock::now();
     const bool done = visitor->Run(false);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -259,14 +261,22 @@ int main(int argc, char **argv)
     Project();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%d photos of %dx%d into a %dx%d show, %d threads in the pool\n", PhotoCount(), PhotoW, PhotoH, FrameW,
+    // The summary goes beside the benchmark's own output, which may be JSON
+    // for a program to read.
+    std::fprintf(stderr, "%d photos of %dx%d into a %dx%d show, %d threads in the pool\n", PhotoCount(), PhotoW, PhotoH, FrameW,
                 FrameH, g.threads);
-    std::printf("one thread:  %.2fx the plain loop (goal <= 1.3)\n", g.oneThread / g.loop);
-    std::printf("pool:        %.2fx faster than one thread (goal >= 4 with 8 cores)\n", g.oneThread / g.pool);
-    std::printf("single file: adds %.2f s, copying the bytes takes %.2f s (goal: at most the copy)\n",
+    std::fprintf(stderr, "one thread:  %.2fx the plain loop (goal <= 1.3)\n", g.oneThread / g.loop);
+    std::fprintf(stderr, "pool:        %.2fx faster than one thread (goal >= 4 with 8 cores)\n", g.oneThread / g.pool);
+    std::fprintf(stderr, "single file: adds %.2f s, copying the bytes takes %.2f s (goal: at most the copy)\n",
                 g.singleFile - g.pool, g.copy);
-    std::printf("web pages:   %.2fx the folder with the pool, %.2fx alone (goal <= 1.5)\n", g.pages / g.pool,
+    std::fprintf(stderr, "web pages:   %.2fx the folder with the pool, %.2fx alone (goal <= 1.5)\n", g.pages / g.pool,
                 g.pagesOneThread / g.oneThread);
     Prompts::SetInstance(nullptr);
+    // The projects read the user's defaults; a benchmark leaves them as
+    // they are.
+    {
+        RunMode::Scope readOnly(RunMode::TRunMode::Replayer);
+        TGlobalPrjProperties::ReleaseInstance();
+    }
     return 0;
 }

@@ -61,11 +61,16 @@ const QString kReaderFailure = QStringLiteral("Reader failure. ");
 
 }
 
-void TGfxMachine::SetErrorBitmap(const QString &text) { SetWorkBitmap(MakeLoadErrorBitmap(text, ThumbnailTileSize())); }
+void TGfxMachine::SetErrorBitmap(const QString &text)
+{
+    SetWorkBitmap(MakeLoadErrorBitmap(text, ThumbnailTileSize()));
+    LoadFailure = text;
+}
 
 void TGfxMachine::LoadImage(const QString &fileName)
 {
     HasJpegQuality = false;
+    LoadFailure.clear();
     // A size left from an earlier file would choose the wrong scale.
     JpegWidth = 0;
     JpegHeight = 0;

@@ -92,6 +92,9 @@ public:
     // message picture "Load error. (...)" with the reason, SourceFileName is
     // empty and no quality is known.
     void LoadImage(const QString &fileName);
+    // Why the last LoadImage could not read its file (the text inside its
+    // message picture's "Load error. (...)"); empty when it read the file.
+    QString LoadFailure;
     // What LoadImage cannot take of a picture file into the working bitmap
     // (one picture of 8-bit red, green and blue, opaque), as texts for the
     // user ("its transparency", "its 16 bits per sample", "its 2 other

@@ -81,11 +81,14 @@ bool TPrjDataSaved::HasNodeOfKind(int kind) const
 
 bool TPrjDataSaved::HasMusicBefore(int count) const
 {
-    for (int i = 0; i < std::min(count, GetNodeCount()); ++i) {
-        TQVNodeData *node = GetNode(i);
-        if (node->GetKind() != 13) continue;
-        const QString ext = TQVNodeData::ExtensionOf(node->GetMediaFilePath());
-        if (ext == QLatin1String(".mid") || ext == QLatin1String(".midi") || ext == QLatin1String(".mp3")) return true;
-    }
+    for (int i = 0; i < std::min(count, GetNodeCount()); ++i)
+        if (IsMusic(*GetNode(i))) return true;
     return false;
+}
+
+bool TPrjDataSaved::IsMusic(TQVNodeData &node)
+{
+    if (node.GetKind() != 13) return false;
+    const QString ext = TQVNodeData::ExtensionOf(node.GetMediaFilePath());
+    return ext == QLatin1String(".mid") || ext == QLatin1String(".midi") || ext == QLatin1String(".mp3");
 }

@@ -39,6 +39,8 @@ public:
     // One of the first count nodes is an audio node playing music: a media
     // file ending in ".mid", ".midi" or ".mp3", in any letter case.
     bool HasMusicBefore(int count) const;
+    // The node is such an audio node.
+    static bool IsMusic(TQVNodeData &node);
 
 protected:
     // After the project's load, its element styles from the same file (own

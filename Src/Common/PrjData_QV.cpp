@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -283,11 +285,15 @@ void TPrjData::RememberIndexes()
 void TPrjData::RenumberLinks()
 {
     if (m_loading) return;
-    const auto newIndexOf = [this](int oldIndex) {
-        if (oldIndex < 0) return -1;
-        for (int i = 0; i < GetNodeCount(); ++i)
-            if (m_nodes[i]->RememberedIndex == oldIndex) return i;
-        return -1;
+    // Old index -> new index, the first node that remembers it winning: one
+    // pass over the nodes, however many links there are.
+    int oldCount = 0;
+    for (const auto &node : m_nodes) oldCount = std::max(oldCount, node->RememberedIndex + 1);
+    std::vector<int> newIndex(size_t(oldCount), -1);
+    for (int i = GetNodeCount() - 1; i >= 0; --i)
+        if (const int old = m_nodes[i]->RememberedIndex; old >= 0) newIndex[size_t(old)] = i;
+    const auto newIndexOf = [&newIndex](int oldIndex) {
+        return oldIndex >= 0 && oldIndex < int(newIndex.size()) ? newIndex[size_t(oldIndex)] : -1;
     };
     for (const auto &node : m_nodes) node->RenumberLinks(newIndexOf);
 }
@@ -295,14 +301,25 @@ void TPrjData::RenumberLinks()
 void TPrjData::InsertNode(int index, std::unique_ptr<TQVNodeData> node)
 {
     PV_ASSERT(node, kUnit, __LINE__);
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.push_back(std::move(node));
+    InsertNodes(index, std::move(nodes));
+}
+
+void TPrjData::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes)
+{
     // Links are not renumbered while loading: nothing to remember then.
     if (!m_loading) RememberIndexes();
     PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
-    PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
-    // It was not in the list when the indexes were taken: it matches none.
-    node->RememberedIndex = -1;
-    TQVNodeData *inserted = m_nodes.insert(m_nodes.begin() + index, std::move(node))->get();
-    inserted->SetProject(this);
+    for (const auto &node : nodes) {
+        PV_ASSERT(node, kUnit, __LINE__);
+        PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
+        // It was not in the list when the indexes were taken: it matches none.
+        node->RememberedIndex = -1;
+    }
+    const auto first = m_nodes.insert(m_nodes.begin() + index, std::make_move_iterator(nodes.begin()),
+                                      std::make_move_iterator(nodes.end()));
+    for (auto it = first; it != first + std::ptrdiff_t(nodes.size()); ++it) (*it)->SetProject(this);
     RenumberLinks();
     SetModified(true);
 }
@@ -328,6 +345,23 @@ void TPrjData::MoveNode(int fromIndex, int toIndex)
         m_nodes.erase(m_nodes.begin() + fromIndex);
         m_nodes.insert(m_nodes.begin() + toIndex, std::move(node));
     }
+    RenumberLinks();
+    SetModified(true);
+}
+
+void TPrjData::ReorderNodes(const std::vector<int> &order)
+{
+    PV_ASSERT(int(order.size()) == GetNodeCount(), kUnit, __LINE__);
+    std::vector<bool> taken(order.size(), false);
+    for (const int from : order) {
+        PV_ASSERT(from >= 0 && from < GetNodeCount() && !taken[size_t(from)], kUnit, __LINE__);
+        taken[size_t(from)] = true;
+    }
+    RememberIndexes();
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.reserve(order.size());
+    for (const int from : order) nodes.push_back(std::move(m_nodes[size_t(from)]));
+    m_nodes = std::move(nodes);
     RenumberLinks();
     SetModified(true);
 }

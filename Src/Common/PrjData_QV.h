@@ -76,10 +76,17 @@ public:
     // The project takes the node; a node of another project is an assertion
     // failure. Index may be the node count (append), not more.
     virtual void InsertNode(int index, std::unique_ptr<TQVNodeData> node);
+    // The nodes go in from index on, in their order, as one change: links
+    // renumbered and the project marked once, whatever their number.
+    void InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes);
     virtual void AddNode(std::unique_ptr<TQVNodeData> node);
     // Frees the node.
     virtual void DeleteNode(int index);
     void MoveNode(int fromIndex, int toIndex);
+    // Puts every node in a new place as one change: order[i] is the index of
+    // the node that goes to place i (each index once; anything else is an
+    // assertion failure). Links follow their nodes.
+    void ReorderNodes(const std::vector<int> &order);
     // Frees the node at index and puts node there; links are not renumbered.
     void ReplaceNode(int index, std::unique_ptr<TQVNodeData> node);
     // Frees every node; the modified state stays as it is.

@@ -19,6 +19,9 @@ std::unique_ptr<TPrjRegistry> g_registry;
 TPrjRegistry::TPrjRegistry()
 {
     TSettingsStore &store = TSettingsStore::Instance();
+    m_stored.Read(kDiv, QStringLiteral("CurrTipIdx"));
+    for (const char *name : {"TreePanelWidth", "ShellListWidth", "PreviewPanelHeight"})
+        m_stored.Read(kLayout, QString::fromLatin1(name));
     CurrTipIdx = store.ReadInteger(kDiv, QStringLiteral("CurrTipIdx"), 0);
     TreePanelWidth = store.ReadInteger(kLayout, QStringLiteral("TreePanelWidth"), -1);
     ShellListWidth = store.ReadInteger(kLayout, QStringLiteral("ShellListWidth"), -1);
@@ -40,10 +43,10 @@ void TPrjRegistry::SaveSettings()
     TSettingsStore &store = TSettingsStore::Instance();
     // Values are stored as text, as every value of the store's registry form.
     store.BeginUpdate();
-    store.WriteString(kDiv, QStringLiteral("CurrTipIdx"), QString::number(CurrTipIdx));
-    store.WriteString(kLayout, QStringLiteral("TreePanelWidth"), QString::number(TreePanelWidth));
-    store.WriteString(kLayout, QStringLiteral("ShellListWidth"), QString::number(ShellListWidth));
-    store.WriteString(kLayout, QStringLiteral("PreviewPanelHeight"), QString::number(PreviewPanelHeight));
+    m_stored.WriteString(kDiv, QStringLiteral("CurrTipIdx"), QString::number(CurrTipIdx));
+    m_stored.WriteString(kLayout, QStringLiteral("TreePanelWidth"), QString::number(TreePanelWidth));
+    m_stored.WriteString(kLayout, QStringLiteral("ShellListWidth"), QString::number(ShellListWidth));
+    m_stored.WriteString(kLayout, QStringLiteral("PreviewPanelHeight"), QString::number(PreviewPanelHeight));
     store.EndUpdate();
 }
 

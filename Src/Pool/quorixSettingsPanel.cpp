@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,31 @@ QLabel *KeptLabel(QWidget *w)
 {
     auto *label = qobject_cast<QLabel *>(w);
     return label && label->property(kKeepCaption).toBool() ? label : nullptr;
+}
+
+// The value a kept control holds, as the panel stores it: the value's name
+// and its text; false for a control the panel does not keep.
+bool StoredForm(QWidget *w, QString &name, QString &text)
+{
+    if (auto *cb = qobject_cast<QCheckBox *>(w)) {
+        name = kChecked;
+        text = cb->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        name = kItemIndex;
+        text = QString::number(combo->currentIndex());
+    } else if (auto *rg = qobject_cast<TRadioGroup *>(w)) {
+        name = kItemIndex;
+        text = QString::number(rg->ItemIndex());
+    } else if (QLabel *label = KeptLabel(w)) {
+        name = kCaption;
+        text = label->text();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        name = kText;
+        text = edit->text();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 template <typename Visit>
@@ -115,6 +141,7 @@ QWidget *TqxSettingsPanel::CheckedOwnerForm(const char *location) const
     return form;
 }
 
+
 void TqxSettingsPanel::Restore()
 {
     QWidget *form = CheckedOwnerForm("TqxSettingsPanel.Restore");
@@ -122,6 +149,7 @@ void TqxSettingsPanel::Restore()
     const QString formName = form->objectName();
     const QString key = GetIniLocation();
     TSettingsStore &store = TSettingsStore::Instance();
+    m_stored.Clear();
     if (!store.ReadBool(SubKey(key, formName), kSaved, false)) {
         // Nothing stored yet: the values the form was built with become the
         // stored ones.
@@ -136,6 +164,8 @@ void TqxSettingsPanel::Restore()
         else if (auto *rg = qobject_cast<TRadioGroup *>(w)) rg->SetItemIndex(store.ReadInteger(s, kItemIndex, rg->ItemIndex()));
         else if (QLabel *label = KeptLabel(w)) label->setText(store.ReadString(s, kCaption, label->text()));
         else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setText(store.ReadString(s, kText, edit->text()));
+        QString name, text;
+        if (StoredForm(w, name, text)) m_stored.Read(s, name);
     });
 }
 
@@ -146,24 +176,27 @@ void TqxSettingsPanel::Snapshot()
     const QString formName = form->objectName();
     const QString key = GetIniLocation();
     TSettingsStore &store = TSettingsStore::Instance();
-    // One write of the settings file for the whole snapshot.
+    // Only what changed here since the store and the panel last agreed is
+    // written: another program sharing the settings keeps what it wrote
+    // meanwhile. One write of the settings file for the whole snapshot.
     store.BeginUpdate();
+    QSet<QString> kept;
+    Walk(this, objectName(), [&](QWidget *w, const QString &path) {
+        QString name, text;
+        if (!StoredForm(w, name, text)) return;
+        const QString s = SectionOf(key, formName, path);
+        m_stored.WriteString(s, name, text);
+        kept.insert(s.toLower());
+    });
     // What an earlier snapshot of this panel kept of controls that are gone
-    // (or of nameless ones, which no snapshot keeps any more) goes first;
-    // another panel of the form keeps its own.
+    // (or of nameless ones, which no snapshot keeps any more) goes; another
+    // panel of the form keeps its own.
     const QString own = QStringLiteral("Settings for ") + formName + u'.' + objectName();
     for (const QString &section : store.GetKeyNames(key))
-        if (section == own || section.startsWith(own + u'.')) store.DeleteKey(SubKey(key, section));
-    store.WriteString(SubKey(key, formName), kSaved, QStringLiteral("1"));
-    Walk(this, objectName(), [&](QWidget *w, const QString &path) {
-        const QString s = SectionOf(key, formName, path);
-        if (auto *cb = qobject_cast<QCheckBox *>(w)) store.WriteString(s, kChecked, cb->isChecked() ? "1" : "0");
-        else if (auto *combo = qobject_cast<QComboBox *>(w))
-            store.WriteString(s, kItemIndex, QString::number(combo->currentIndex()));
-        else if (auto *rg = qobject_cast<TRadioGroup *>(w)) store.WriteString(s, kItemIndex, QString::number(rg->ItemIndex()));
-        else if (QLabel *label = KeptLabel(w)) store.WriteString(s, kCaption, label->text());
-        else if (auto *edit = qobject_cast<QLineEdit *>(w)) store.WriteString(s, kText, edit->text());
-    });
+        if ((section == own || section.startsWith(own + u'.')) && !kept.contains(SubKey(key, section).toLower()))
+            store.DeleteKey(SubKey(key, section));
+    if (!store.ReadBool(SubKey(key, formName), kSaved, false))
+        store.WriteString(SubKey(key, formName), kSaved, QStringLiteral("1"));
     store.EndUpdate();
 }
 

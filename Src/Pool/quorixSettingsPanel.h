@@ -15,6 +15,7 @@
 // nameless one), so it is neither stored nor restored, and a container
 // without a name adds no level. Qt's own inner widgets (object names
 // "qt_...", such as the page stack of a tab widget) add no level either.
+#include "platform/system/SettingsBaseline.h"
 #include "platform/ui/Panel.h"
 
 class QLabel;
@@ -38,6 +39,9 @@ public:
     QWidget *GetOwnerForm() const;
 
     void Restore();
+    // Writes the values that changed since the last Restore or Snapshot (all
+    // of them the first time): what another program sharing the settings
+    // stored meanwhile stays, unless this one changed that very value.
     void Snapshot();
     // Called by the owning form when its controls are built.
     void Loaded();
@@ -57,4 +61,5 @@ private:
 
     QString m_companyName;
     QString m_productName;
+    TSettingsBaseline m_stored;
 };

@@ -120,27 +120,61 @@ QString TMRUFileList::DisplayName(const QString &fileName) const
     return caption;
 }
 
+void TMRUFileList::Add(QStringList &items, const QString &fileName, bool toTop, int maximum)
+{
+    const qsizetype at = items.indexOf(fileName);
+    if (at >= 0) items.removeAt(at);
+    if (toTop) items.prepend(fileName);
+    else items.append(fileName);
+    if (at < 0) Trim(items, toTop, maximum);
+}
+
+void TMRUFileList::Trim(QStringList &items, bool fromEnd, int maximum)
+{
+    while (items.size() > maximum) {
+        if (fromEnd) items.removeLast();
+        else items.removeFirst();
+    }
+}
+
 void TMRUFileList::AddItem(const QString &fileName)
 {
-    const qsizetype at = m_items.indexOf(fileName);
-    if (at >= 0) m_items.removeAt(at);
-    if (AddToTop) m_items.prepend(fileName);
-    else m_items.append(fileName);
-    if (at < 0) TrimToMaximum();
+    Add(m_items, fileName, AddToTop, m_maximum);
+    Record(TEdit::Add, fileName);
     PopulateMenu();
 }
 
 void TMRUFileList::RemoveItem(const QString &fileName)
 {
+    Record(TEdit::Remove, fileName);
     if (m_items.removeAll(fileName) > 0) PopulateMenu();
 }
 
 void TMRUFileList::TrimToMaximum()
 {
-    while (m_items.size() > m_maximum) {
-        if (AddToTop) m_items.removeLast();
-        else m_items.removeFirst();
+    Trim(m_items, AddToTop, m_maximum);
+    Record(TEdit::Trim);
+}
+
+void TMRUFileList::Record(decltype(TEdit::Kind) kind, const QString &name)
+{
+    if (kind == TEdit::Clear) m_edits.clear(); // nothing before it counts
+    m_edits.push_back(TEdit{kind, name});
+}
+
+QStringList TMRUFileList::Replayed(QStringList items) const
+{
+    // The options as they are now stand for those of every edit: they are
+    // set once, before the list is used.
+    for (const TEdit &edit : m_edits) {
+        switch (edit.Kind) {
+        case TEdit::Add: Add(items, edit.Name, AddToTop, m_maximum); break;
+        case TEdit::Remove: items.removeAll(edit.Name); break;
+        case TEdit::Clear: items.clear(); break;
+        case TEdit::Trim: Trim(items, AddToTop, m_maximum); break;
+        }
     }
+    return items;
 }
 
 QMenu *TMRUFileList::FileMenuContainer(QAction **before) const
@@ -233,6 +267,7 @@ void TMRUFileList::ItemClicked(TMRUMenuItem *item)
     if (index < 0 || index >= m_items.size()) return;
     const QString fileName = OnMRUItemClick ? m_items[index] : QString();
     if (RemoveOnClick) {
+        Record(TEdit::Remove, m_items[index]);
         m_items.removeAt(index);
         PopulateMenu();
     }
@@ -243,6 +278,7 @@ void TMRUFileList::Clear()
 {
     RemoveMenuItems();
     m_items.clear();
+    Record(TEdit::Clear);
 }
 
 void TMRUFileList::RemoveObsolete()
@@ -252,6 +288,7 @@ void TMRUFileList::RemoveObsolete()
         bool remove = !QFileInfo(m_items[i]).isFile();
         if (OnRemoveObsolete) OnRemoveObsolete(m_items[i], remove);
         if (remove) {
+            Record(TEdit::Remove, m_items[i]);
             m_items.removeAt(i);
             removed = true;
         }
@@ -261,7 +298,9 @@ void TMRUFileList::RemoveObsolete()
 
 void TMRUFileList::LoadFromStorage()
 {
-    Clear();
+    RemoveMenuItems();
+    m_items.clear();
+    m_edits.clear();
     if (m_autoSaveName.isEmpty() || m_autoSaveKey.isEmpty()) return;
     if (UseRegistry) {
         TSettingsStore &store = TSettingsStore::Instance();
@@ -280,13 +319,26 @@ void TMRUFileList::SaveToStorage()
 {
     if (m_autoSaveName.isEmpty() || m_autoSaveKey.isEmpty()) return;
     if (UseRegistry) {
+        if (m_edits.empty()) return;
         TSettingsStore &store = TSettingsStore::Instance();
         const QString key = StoreKey(m_autoSaveName, m_autoSaveKey);
-        store.BeginUpdate();
-        store.DeleteKey(key);
-        store.CreateKey(key);
-        for (int i = 0; i < m_items.size(); ++i) store.WriteString(key, QStringLiteral("F%1").arg(i), m_items[i]);
-        store.EndUpdate();
+        // Read and written under the store's lock: no other program's save
+        // falls in between.
+        QStringList merged;
+        store.Transact([&] {
+            QStringList stored;
+            for (const QString &name : store.GetValueNames(key)) stored << store.ReadString(key, name);
+            merged = Replayed(stored);
+            if (merged == stored && store.KeyExists(key)) return;
+            store.DeleteKey(key);
+            store.CreateKey(key);
+            for (int i = 0; i < merged.size(); ++i) store.WriteString(key, QStringLiteral("F%1").arg(i), merged[i]);
+        });
+        m_edits.clear();
+        if (merged != m_items) {
+            m_items = merged;
+            PopulateMenu();
+        }
         return;
     }
     // The INI file without the list's section, then the section anew.

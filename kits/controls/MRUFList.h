@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QFont;
 class QFontMetrics;
@@ -120,6 +121,10 @@ public:
     // Drops the names of files that are gone (or that OnRemoveObsolete marks).
     void RemoveObsolete();
     void LoadFromStorage();
+    // In the user's settings, what was done to the list since it was loaded
+    // is done again to the list stored by then, so that the names another
+    // program added meanwhile stay (a list left as loaded writes nothing);
+    // the list becomes the one written. An INI file takes the list as it is.
     void SaveToStorage();
     // Stands for the end of loading the owner from its form: with AutoSave
     // the list loads.
@@ -146,8 +151,20 @@ private:
     QFont MenuFont() const;
     void LoadWhenAsked();
     void TrimToMaximum();
+    // One thing done to the list since it was loaded.
+    struct TEdit {
+        enum { Add, Remove, Clear, Trim } Kind;
+        QString Name;
+    };
+    void Record(decltype(TEdit::Kind) kind, const QString &name = QString());
+    // The edits since loading done again to items.
+    QStringList Replayed(QStringList items) const;
+    // AddItem's and TrimToMaximum's rules on any list.
+    static void Add(QStringList &items, const QString &fileName, bool toTop, int maximum);
+    static void Trim(QStringList &items, bool fromEnd, int maximum);
 
     QStringList m_items;
+    std::vector<TEdit> m_edits;
     int m_maximum = 5;
     bool m_useSubmenu = false;
     bool m_insertSeparator = true;

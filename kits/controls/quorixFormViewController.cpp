@@ -48,6 +48,8 @@ void TqxFormViewController::Restore()
     const QString key = SectionKey("TqxFormViewController.Restore");
     if (!m_form) return;
     TSettingsStore &s = TSettingsStore::Instance();
+    m_stored.Clear();
+    for (const char *name : {"WindowState", "Left", "Top", "Width", "Height"}) m_stored.Read(key, QString::fromLatin1(name));
     const int state = s.ReadInteger(key, QStringLiteral("WindowState"), StateCode(m_form->windowState()));
     if (state == 2) {
         m_form->setWindowState(Qt::WindowMaximized);
@@ -94,16 +96,16 @@ void TqxFormViewController::Snapshot()
 {
     const QString key = SectionKey("TqxFormViewController.Snapshot");
     if (!m_form) return;
-    TSettingsStore &s = TSettingsStore::Instance();
+    const auto write = [&](const QString &name, int value) { m_stored.WriteInteger(key, name, value); };
     const int state = StateCode(m_form->windowState());
     if (state != 2) {
         const QRect g = m_form->geometry();
-        s.WriteInteger(key, QStringLiteral("Left"), g.left());
-        s.WriteInteger(key, QStringLiteral("Top"), g.top());
-        s.WriteInteger(key, QStringLiteral("Width"), g.width());
-        s.WriteInteger(key, QStringLiteral("Height"), g.height());
+        write(QStringLiteral("Left"), g.left());
+        write(QStringLiteral("Top"), g.top());
+        write(QStringLiteral("Width"), g.width());
+        write(QStringLiteral("Height"), g.height());
     }
-    s.WriteInteger(key, QStringLiteral("WindowState"), state);
+    write(QStringLiteral("WindowState"), state);
 }
 
 void TqxFormViewController::SetFullScreen(bool on)

@@ -3,6 +3,8 @@
 // them back, and switches the form into and out of a borderless full-screen
 // state. Stored under "\Software\<company>\<product>\Form state for <form>":
 // WindowState (0 normal, 1 minimised, 2 maximised), Left, Top, Width, Height.
+#include "platform/system/SettingsBaseline.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -26,7 +28,10 @@ public:
     // on the screens (a monitor removed, a resolution lowered) are brought
     // onto the nearest one.
     void Restore();
-    // Stores the state, and the bounds unless the form is maximised.
+    // Stores the state, and the bounds unless the form is maximised: each
+    // value that differs from what the last Restore or Snapshot found stored,
+    // so that another program sharing the settings keeps what it stored
+    // meanwhile.
     void Snapshot();
 
     // The bounds as they are when they lie wholly inside the areas;
@@ -44,6 +49,7 @@ private:
     QString SectionKey(const char *location) const;
 
     QPointer<QWidget> m_form;
+    TSettingsBaseline m_stored;
     bool m_fullScreen = false;
     Qt::WindowStates m_savedState;
     Qt::WindowFlags m_savedFlags;

@@ -65,7 +65,12 @@ static QString MakeTempDir()
     }
     // The usual name is taken by somebody else or is not private: make a
     // fresh folder with a random name instead.
-    QByteArray templ = QStringLiteral("%1/pictavio-%2-XXXXXX").arg(base).arg(::getuid()).toLocal8Bit();
+    return MakeUniqueFolder(QStringLiteral("%1/pictavio-%2-").arg(base).arg(::getuid()));
+}
+
+QString MakeUniqueFolder(const QString &prefix)
+{
+    QByteArray templ = (prefix + QStringLiteral("XXXXXX")).toLocal8Bit();
     if (!::mkdtemp(templ.data())) RaiseLastOSError(errno);
     return QString::fromLocal8Bit(templ);
 }

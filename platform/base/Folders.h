@@ -30,6 +30,10 @@ QString ReadableFile(const QString &name);
 // fixed temp name of the system lives inside it.
 QString TempDir();
 
+// A new empty folder, mode 0700, named prefix (a path) followed by six
+// random characters; raises EOSError when none can be made.
+QString MakeUniqueFolder(const QString &prefix);
+
 // The folder of the system's shared libraries, where the system's own
 // programs and their version data live.
 QString SystemDir();

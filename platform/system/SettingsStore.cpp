@@ -434,6 +434,30 @@ void TSettingsStore::EndUpdate()
     Save();
 }
 
+void TSettingsStore::Transact(const std::function<void()> &edit)
+{
+    if (m_updates > 0) {
+        edit();
+        return;
+    }
+    const FileLock lock(FilePath());
+    m_loaded = false;
+    Load();
+    // Inside an update, reads keep to what was loaded under the lock and
+    // writes are made in memory.
+    ++m_updates;
+    try {
+        edit();
+    } catch (...) {
+        Reset(); // what edit changed in memory is not the file's
+        throw;
+    }
+    --m_updates;
+    const bool changed = !m_pending.empty();
+    m_pending.clear();
+    if (changed) Save();
+}
+
 void TSettingsStore::Reset()
 {
     m_sections.clear();

@@ -48,6 +48,11 @@ public:
     // deferred change replaces or deletes that very value.
     void BeginUpdate();
     void EndUpdate();
+    // Runs edit under the file lock on the file as it is on disk, and writes
+    // what it changed at once: nothing another process writes can fall
+    // between what edit reads and what it writes (a list merged with the one
+    // stored). Inside an open update, edit is one more part of it.
+    void Transact(const std::function<void()> &edit);
 
     // Forgets what is in memory; the next access reads the file (tests that
     // redirect the configuration folder call it).

@@ -96,7 +96,6 @@ PV_COMMAND("publish",
     bool selection = false;
     int range[2] = {0, 0};
     int cancelAfter = -1;
-    int workers = 0;
     // The web pages' options: set ones only; the rest come from the project.
     QString exitPage = QStringLiteral("../index.html");
     int navigator = -1;
@@ -180,7 +179,7 @@ PV_COMMAND("publish",
         } else if (a == "--icon-text") {
             setup.IconTextInMenus = true;
         } else if (a == "--workers") {
-            workers = int(PvTool::NumberArg(next(), 0, 64));
+            setup.Workers = int(PvTool::NumberArg(next(), 0, 64));
         } else if (a == "--cancel-after") {
             cancelAfter = int(PvTool::NumberArg(next(), 0, 1000000));
         } else {
@@ -226,7 +225,6 @@ PV_COMMAND("publish",
         progress.CancelAfter = cancelAfter;
         visitor->Progress = &progress;
         visitor->Setup(setup);
-        visitor->Workers = workers;
         visitor->RangeFirst = range[0];
         visitor->RangeLast = range[1];
         try {

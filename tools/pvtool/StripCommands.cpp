@@ -10,18 +10,21 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
-// A strip of count menu slides named by their first places.
+// A strip of count menu slides named by their first places, added as one
+// batch.
 void FillStrip(TPrjView &view, int count)
 {
     TPrjDataSaved &project = view.Project();
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(4, &project.Properties(), &project);
-        node->SetSignature(QString::number(i));
-        view.InsertNode(i, std::move(node), false);
+        nodes.push_back(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+        nodes.back()->SetSignature(QString::number(i));
     }
+    view.InsertNodes(0, std::move(nodes));
 }
 
 class TSizedHost : public ITileHost {

@@ -119,7 +119,7 @@ void TPrjVisitorOutputHTML::EndPage(TQVNodeData &node)
     PrevPage = PageName(node);
     document->BgColor = Project->Properties().ValueByName(QStringLiteral("FrameColor"))->GetColor();
     const QString file = Target(PageName(node));
-    AtomicFile::Write(file, PageBytes(document->HTML()));
+    WriteFile(file, PageBytes(document->HTML()));
     if (HTMLStartPage().isEmpty()) SetHTMLStartPage(file);
 }
 
@@ -149,14 +149,14 @@ void TPrjVisitorOutputHTML::AddNavigatorBar(TQVNodeData &node, bool top)
     }
 }
 
-QString TPrjVisitorOutputHTML::AlternateText(TQVNodeData &node)
+QString TPrjVisitorOutputHTML::AlternateText(TQVNodeData &node, const QString &picture)
 {
     QString text;
     switch (AlternateTextType) {
     case atCustom: text = AlternateTextCustom; break;
     case atCaption: text = node.GetSignature(); break;
     case atDescription: text = node.GetDescription(); break;
-    case atFileName: text = Paths::FileName(node.GetMediaFilePath()); break;
+    case atFileName: text = Paths::FileName(picture); break;
     case atNone: break;
     default: GetQxError().ProgramError(QStringLiteral("Unknown AlternateTextType"), QStringLiteral("546756567"));
     }
@@ -180,15 +180,14 @@ void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
             if (auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j)); image && image->GetNodeRefIdx() != -1)
                 WaitForWrites();
         LoadFramePictures(frame);
-        std::unique_ptr<TBitmap> rendered = frame.CreateBitmap();
-        TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignBitmap(rendered ? *rendered : TBitmap());
-        rendered.reset();
-        ScaleForOutput();
-        const int width = gfx.WorkBitmap()->Width();
-        const int height = gfx.WorkBitmap()->Height();
-        const QString written = SaveWorkPicture(FileFormat, ColorDepth, GetNodeOutputName(CurrentIndex), false);
-        node.SetMediaFilePath(written);
+        const QString baseName = GetNodeOutputName(CurrentIndex);
+        // What the page takes of the slide is read before the slide may go
+        // to a thread that draws it; the picture is named by the file it
+        // is written to.
+        const QString alternate =
+            AlternateText(node, TGfxMachine::SavedFileName(Settings.FileFormat, Target(baseName)));
+        QSize size;
+        const QString written = WriteSlidePicture(frame, baseName, size);
 
         Document->TextColor = clBlack;
         Document->LinkColor = clBlack;
@@ -198,14 +197,13 @@ void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
         AddNavigatorBar(node, true);
         auto *paragraph = Document->Add(std::make_unique<THTMLParagraph>());
         if (CenterSlides) paragraph->Align = paCenter;
-        auto picture = Picture(Link(Paths::FileName(written)), AlternateText(node), width, height);
+        auto picture = Picture(Link(Paths::FileName(written)), alternate, size.width(), size.height());
         // Without an exit page the last slide leads nowhere: no link.
         if (NextPage.isEmpty()) paragraph->Add(std::move(picture));
         else paragraph->Add(std::make_unique<THTMLAnchor>(NextPage))->Add(std::move(picture));
         AddNavigatorBar(node, false);
         node.MenuPageLink.clear();
     });
-    frame.ReleaseRender();
 }
 
 // ---- menus ------------------------------------------------------------------------
@@ -236,7 +234,7 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
         const QString background = menu.GetBackgroundFile();
         if (!background.isEmpty()) {
             const QString written = ConvertPictureFile(SourcePath(background), GetNodeOutputName(CurrentIndex),
-                                                       FileFormat, ColorDepth, true);
+                                                       Settings.FileFormat, Settings.ColorDepth, true);
             Document->Background = Link(Paths::FileName(written));
         }
         AddNavigatorBar(node, true);
@@ -247,9 +245,11 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
 
 void TPrjVisitorOutputHTML::AddMenuTable(TMenuNodeData &menu, int cellSize)
 {
-    auto *paragraph = Document->Add(std::make_unique<THTMLParagraph>());
-    auto *table = paragraph->Add(std::make_unique<THTMLTable>(menu.GetMenuWidth(), caNone, QString(),
-                                                              uint16_t(menu.GetBorderSize())));
+    // The paragraph keeps its space above the table and ends before it: a
+    // paragraph cannot hold a table.
+    Document->Add(std::make_unique<THTMLParagraph>());
+    auto *table = Document->Add(
+        std::make_unique<THTMLTable>(menu.GetMenuWidth(), caNone, QString(), uint16_t(menu.GetBorderSize())));
     table->CellSpacing = uint16_t(menu.GetXSpacing());
     table->CellPadding = uint16_t(menu.GetYSpacing());
     const int first = Project->FirstMenuItemIndex(CurrentIndex);
@@ -286,7 +286,9 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
     gfx.AssignBitmap(rendered ? *rendered : TBitmap());
     gfx.ResizeWorkBitmap(side, side, true);
     const QString baseName = UsedNames.Take(QStringLiteral("%1_Image%2").arg(menu.OutputName).arg(listedIndex));
-    const QString thumbnail = gfx.SaveWorkBitmap(FileFormat, ColorDepth, Target(baseName), true, JpegQuality);
+    BeforeWriting();
+    const QString thumbnail = Written(
+        gfx.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, Target(baseName), true, Settings.JpegQuality));
     const int width = gfx.WorkBitmap()->Width();
     const int height = gfx.WorkBitmap()->Height();
 
@@ -296,7 +298,7 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
     }
     auto *anchor = cell.Add(std::make_unique<THTMLAnchor>(Link(PageName(listed))));
     anchor->Add(Picture(Link(Paths::FileName(thumbnail)), QStringLiteral("Thumbnail"), width, height));
-    if (IconTextInMenus) {
+    if (Settings.IconTextInMenus) {
         anchor->Add(std::make_unique<THTMLLineBreak>());
         anchor->Add(std::make_unique<THTMLText>(listed.GetSignature()));
     }

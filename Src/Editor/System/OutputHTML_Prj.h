@@ -71,7 +71,8 @@ private:
     void BeginPage(TQVNodeData &node);
     void EndPage(TQVNodeData &node);
     void AddNavigatorBar(TQVNodeData &node, bool top);
-    QString AlternateText(TQVNodeData &node);
+    // The picture's alternate text; picture: the slide's picture file.
+    QString AlternateText(TQVNodeData &node, const QString &picture);
     void AddMenuTable(TMenuNodeData &menu, int cellSize);
     void FillCell(THTMLTableDetail &cell, TMenuNodeData &menu, int listedIndex, int cellSize);
     std::unique_ptr<IHTMLProducer> TemplateCell(TMenuNodeData &menu, int listedIndex, int cellSize,

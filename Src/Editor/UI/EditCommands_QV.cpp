@@ -44,12 +44,11 @@ TQV_BrowseViewScrollBox *ActiveBrowserList(TMainForm &form)
 // once; they are selected in turn, the last one focused.
 void InsertIntoStrip(TPrjView &view, int position, std::vector<std::unique_ptr<TQVNodeData>> nodes)
 {
-    TPrjListView &list = *view.ListView();
-    list.ClearFocus();
+    view.ListView()->ClearFocus();
     const int count = static_cast<int>(nodes.size());
-    view.InsertNodes(position, count, [&](int at) { return std::move(nodes[size_t(at - position)]); });
+    view.InsertNodes(position, std::move(nodes));
     view.Relayout();
-    for (int i = 0; i < count; ++i) list.FocusItem(position + i, false, Qt::NoModifier, true);
+    view.SelectBlock(position, count);
 }
 }
 

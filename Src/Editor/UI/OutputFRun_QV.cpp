@@ -98,7 +98,10 @@ bool TOutputForm::Validate()
     // Before the question that may be switched off: the show's own files
     // are never written over.
     if (m_view) {
-        const QString refusal = OutputSafety::Refusal(QDir::cleanPath(QDir(dest).absolutePath()), m_view->Project());
+        const int purpose = PurposeComboBox->currentIndex();
+        const bool showFileWritten = (purpose == opDisk || purpose == opCDROM) && !SingleFileCheckBox->isChecked();
+        const QString refusal =
+            OutputSafety::Refusal(QDir::cleanPath(QDir(dest).absolutePath()), m_view->Project(), showFileWritten);
         if (!TQVUtils::CheckInput(refusal.isEmpty(), refusal, DestPathEdit)) return false;
     }
     if (QFileInfo(dest).isDir() &&
@@ -213,6 +216,7 @@ void TOutputForm::RunOutput(const QString &folder)
         m_testProgram = visitor->TestProgram;
         m_testArguments = visitor->TestArguments;
         m_startPage = TPrjVisitorOutput::HTMLStartPage();
+        m_unreadableNotice = visitor->UnreadableNotice();
     }
     if (Progress.Cancelled()) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Cancelled"));
@@ -233,6 +237,9 @@ void TOutputForm::TestResult()
         QStringLiteral("The files now being used to run the slide show, are all located in the folder you specified as "
                        "destination. \r\nSimply copy these files to deploy the slide show"),
         moDSA);
+    // What the show holds in place of pictures it could not read, told
+    // again before it is watched.
+    if (!m_unreadableNotice.isEmpty()) GetPrjMsgViewer().ShowMessage(m_unreadableNotice);
     if (m_lastRunPurpose == opHTML) {
         try {
             const QString url = TPrjVisitorOutputHTML::StartPageUrl(m_startPage);

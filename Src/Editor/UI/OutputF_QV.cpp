@@ -153,8 +153,9 @@ void TOutputForm::showEvent(QShowEvent *event)
     MemTable.Edit();
     static_cast<TIntegerField *>(MemTable.FieldByName(QStringLiteral("MinDigits")))->MinValue = 1;
     static_cast<TIntegerField *>(MemTable.FieldByName(QStringLiteral("MinDigits")))->MaxValue = 100;
+    // The dialog's own choices start fresh; the alternate texts stay as
+    // loaded from the project, which "&Close" writes back.
     MemTable.FieldByName(QStringLiteral("MinDigits"))->SetAsInteger(3);
-    MemTable.FieldByName(QStringLiteral("AlternateTextType"))->SetAsInteger(0);
     MemTable.FieldByName(QStringLiteral("PreventGfxChange"))->SetAsBoolean(false);
     const QString project = m_view ? m_view->FileName() : QString();
     if (!project.isEmpty()) {

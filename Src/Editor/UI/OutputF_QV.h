@@ -151,4 +151,7 @@ private:
     QStringList m_testArguments;
     // The first page of the last run of web pages.
     QString m_startPage;
+    // The slides of the last run whose pictures could not be read, as its
+    // box named them; empty when there were none.
+    QString m_unreadableNotice;
 };

@@ -66,12 +66,15 @@ void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)
     if (OnBeginTileDrag) OnBeginTileDrag(tile);
 }
 
-void TPrjListView::InsertTile(int index, TQVNodeIconView *tile)
+void TPrjListView::InsertTile(int index, TQVNodeIconView *tile) { InsertTiles(index, {tile}); }
+
+void TPrjListView::InsertTiles(int index, const std::vector<TQVNodeIconView *> &tiles)
 {
     PV_ASSERT(index >= 0 && index <= GetTileCount(), kUnit, 120);
-    m_tiles.insert(m_tiles.begin() + index, tile);
-    if (FocusedIndex >= index) ++FocusedIndex;
-    if (AnchorIndex >= index) ++AnchorIndex;
+    m_tiles.insert(m_tiles.begin() + index, tiles.begin(), tiles.end());
+    const int count = int(tiles.size());
+    if (FocusedIndex >= index) FocusedIndex += count;
+    if (AnchorIndex >= index) AnchorIndex += count;
 }
 
 void TPrjListView::ReplaceTile(int index, TQVNodeIconView *tile)
@@ -88,4 +91,13 @@ void TPrjListView::MoveTile(int from, int to)
     TQVNodeIconView *tile = m_tiles[size_t(from)];
     m_tiles.erase(m_tiles.begin() + from);
     m_tiles.insert(m_tiles.begin() + to, tile);
+}
+
+void TPrjListView::ReorderTiles(const std::vector<int> &order)
+{
+    PV_ASSERT(int(order.size()) == GetTileCount(), kUnit, 150);
+    std::vector<TQVNodeIconView *> tiles;
+    tiles.reserve(order.size());
+    for (const int from : order) tiles.push_back(GetTile(from));
+    m_tiles = std::move(tiles);
 }

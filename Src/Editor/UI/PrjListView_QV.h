@@ -25,8 +25,13 @@ public:
     void BeginTileDrag(TQVNodeIconView &tile) override;
 
     void InsertTile(int index, TQVNodeIconView *tile);
+    // The tiles go in from index on, in their order.
+    void InsertTiles(int index, const std::vector<TQVNodeIconView *> &tiles);
     void ReplaceTile(int index, TQVNodeIconView *tile);
     void MoveTile(int from, int to);
+    // Every tile to a new place: order[i] is the index of the tile that goes
+    // to place i. Focus and anchor stay on their places.
+    void ReorderTiles(const std::vector<int> &order);
     // Where a new slide goes: after the focused one, else first.
     int InsertPosition() const { return FocusedIndex + 1; }
 

@@ -153,7 +153,7 @@ void TPrjView::BuildTiles()
     const TChange change(*this);
     m_buildingTiles = true;
     try {
-        for (int i = 0; i < m_project->GetNodeCount(); ++i) AddTileForNode(i, m_project->GetNode(i), false);
+        AddTilesForNodes(0, m_project->GetNodeCount());
     } catch (...) {
         m_buildingTiles = false;
         throw;
@@ -186,27 +186,24 @@ int TPrjView::FindIndex(const TQVNodeIconView *tile) const
 TQVNodeIconView *TPrjView::InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout)
 {
     const TChange change(*this);
-    TQVNodeData *n = node.get();
-    m_project->InsertNode(index, std::move(node));
-    AddTileForNode(index, n, relayout);
-    TileHost().MarkUsed({n->GetMediaFilePath()});
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.push_back(std::move(node));
+    InsertNodes(index, std::move(nodes));
+    if (relayout) Relayout();
     return m_tiles[size_t(index)];
 }
 
-void TPrjView::InsertNodes(int index, int count, const std::function<std::unique_ptr<TQVNodeData>(int index)> &make)
+void TPrjView::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes)
 {
     const TChange change(*this);
+    const int count = int(nodes.size());
+    m_project->InsertNodes(index, std::move(nodes));
+    AddTilesForNodes(index, count);
     // Each file asked about on its own would walk all of a large folder's
     // tiles once a slide.
     QStringList files;
     files.reserve(count);
-    for (const int end = index + count; index < end; ++index) {
-        std::unique_ptr<TQVNodeData> node = make(index);
-        TQVNodeData *n = node.get();
-        m_project->InsertNode(index, std::move(node));
-        AddTileForNode(index, n, false);
-        files << n->GetMediaFilePath();
-    }
+    for (int i = index; i < index + count; ++i) files << m_project->GetNode(i)->GetMediaFilePath();
     TileHost().MarkUsed(files);
 }
 
@@ -217,39 +214,50 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
     const bool focused = m_listView->FocusedIndex == index;
     m_project->ReplaceNode(index, std::move(node));
     m_listView->DeleteTile(index, false, true);
-    AddTileForNode(index, n, relayout);
+    AddTilesForNodes(index, 1);
     TileHost().MarkUsed({n->GetMediaFilePath()});
+    if (relayout) Relayout();
     if (focused) SetCurrentIndex(index);
     return m_tiles[size_t(index)];
 }
 
-void TPrjView::AddTileForNode(int index, TQVNodeData *node, bool relayout)
+void TPrjView::AddTilesForNodes(int index, int count)
 {
-    std::unique_ptr<TQVNodeIconView> tile = TQVNodeIconView::CreateTileForNode(node, 0);
-    tile->setParent(m_listView->Content());
-    PrepareTile(index, std::move(tile), relayout);
+    // Made first and put into the lists together: each tile put in on its
+    // own would shift and renumber all those after it.
+    std::vector<std::unique_ptr<TQVNodeIconView>> made;
+    std::vector<std::unique_ptr<TArrowControl>> arrows;
+    made.reserve(size_t(count));
+    arrows.reserve(size_t(count));
+    for (int i = index; i < index + count; ++i) {
+        made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
+        made.back()->setParent(m_listView->Content());
+        arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
+    }
+    std::vector<TQVNodeIconView *> tiles;
+    tiles.reserve(made.size());
+    for (auto &tile : made) tiles.push_back(tile.release());
+    m_tiles.insert(m_tiles.begin() + index, tiles.begin(), tiles.end());
+    m_arrows.insert(m_arrows.begin() + index, size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) m_arrows[size_t(index + i)] = arrows[size_t(i)].release();
+    m_listView->InsertTiles(index, tiles);
+    m_listView->Tag = m_project->GetNodeCount();
+    Retag();
+    for (TQVNodeIconView *tile : tiles) PrepareTile(*tile);
 }
 
-void TPrjView::PrepareTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout)
+void TPrjView::PrepareTile(TQVNodeIconView &tile)
 {
     // Pictures come from the workers (the kind icon until then); the other
     // kinds make theirs at once.
-    if (auto *image = qobject_cast<TImageNodeIconView *>(tile.get())) m_thumbnails->Request(*image);
+    if (auto *image = qobject_cast<TImageNodeIconView *>(&tile)) m_thumbnails->Request(*image);
     else {
-        tile->LoadThumbnail();
-        if (tile->HasThumbnail) tile->update();
+        tile.LoadThumbnail();
+        if (tile.HasThumbnail) tile.update();
     }
-    tile->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
-    tile->setFocusProxy(m_listView);
-    tile->move(tile->x(), 10);
-    auto *arrow = new TArrowControl(m_listView->Content());
-    TQVNodeIconView *t = tile.release();
-    m_tiles.insert(m_tiles.begin() + index, t);
-    m_arrows.insert(m_arrows.begin() + index, arrow);
-    m_listView->InsertTile(index, t);
-    m_listView->Tag = m_project->GetNodeCount();
-    Retag();
-    if (relayout) Relayout();
+    tile.OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
+    tile.setFocusProxy(m_listView);
+    tile.move(tile.x(), 10);
 }
 
 void TPrjView::Retag()
@@ -271,6 +279,22 @@ bool TPrjView::TileDeleted(int index, bool keepNode)
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
     return true;
+}
+
+void TPrjView::Reorder(const std::vector<int> &order)
+{
+    const TChange change(*this);
+    const auto reorder = [&order](auto &list) {
+        std::remove_reference_t<decltype(list)> moved;
+        moved.reserve(order.size());
+        for (const int from : order) moved.push_back(list[size_t(from)]);
+        list = std::move(moved);
+    };
+    m_project->ReorderNodes(order);
+    reorder(m_tiles);
+    reorder(m_arrows);
+    m_listView->ReorderTiles(order);
+    Retag();
 }
 
 void TPrjView::MoveTile(int from, int to)
@@ -315,26 +339,43 @@ TQVNodeIconView *TPrjView::NewNodeOfKind(int kind)
     return nullptr;
 }
 
-std::unique_ptr<TQVNodeData> TPrjView::NodeForFile(const QString &file, int position) const
+std::unique_ptr<TQVNodeData> TPrjView::NodeForFile(const QString &file, bool musicBefore) const
 {
     std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(file, &m_project->Properties(), m_project.get());
     node->SetShortCut(true);
     if (auto *audio = dynamic_cast<TAudioNode *>(node.get()))
-        if (IsWaveFile(audio->GetMediaFilePath()) && m_project->HasMusicBefore(position))
-            audio->SetSecondChannelSelected(true);
+        if (IsWaveFile(audio->GetMediaFilePath()) && musicBefore) audio->SetSecondChannelSelected(true);
     return node;
 }
 
 TQVNodeIconView *TPrjView::InsertFile(const QString &file, int position, bool relayout)
 {
-    return InsertNode(position, NodeForFile(file, position), relayout);
+    return InsertNode(position, NodeForFile(file, m_project->HasMusicBefore(position)), relayout);
 }
 
 void TPrjView::InsertFiles(const QStringList &files, int position)
 {
-    InsertNodes(position, int(files.size()), [&](int at) { return NodeForFile(files[at - position], at); });
+    // Every node is made before any goes in: a node file that cannot be read
+    // leaves the project as it was. Music among them counts for the sounds
+    // after it.
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.reserve(size_t(files.size()));
+    bool music = m_project->HasMusicBefore(position);
+    for (const QString &file : files) {
+        nodes.push_back(NodeForFile(file, music));
+        music = music || TPrjDataSaved::IsMusic(*nodes.back());
+    }
+    InsertNodes(position, std::move(nodes));
     Relayout();
-    for (int i = 0; i < files.size(); ++i) m_listView->FocusItem(position + i, false, Qt::NoModifier, true);
+    SelectBlock(position, int(files.size()));
+}
+
+void TPrjView::SelectBlock(int first, int count)
+{
+    // The automatic preview would show each slide in turn only to end on
+    // the last one.
+    for (int i = 0; i < count; ++i)
+        m_listView->FocusItem(first + i, false, Qt::NoModifier, i == count - 1);
 }
 
 void TPrjView::InsertSelectedBrowserTiles(TQV_ListViewScrollBox &browser, int position)
@@ -379,27 +420,22 @@ void TPrjView::MoveSelectedTo(int position)
 {
     const TChange change(*this);
     const std::vector<int> order = OrderAfterMove(position);
-    std::vector<TQVNodeIconView *> wanted;
     int first = -1, n = 0;
+    bool moves = false;
     for (int i = 0; i < int(order.size()); ++i) {
-        TQVNodeIconView *tile = m_tiles[size_t(order[size_t(i)])];
-        wanted.push_back(tile);
-        if (tile->Selected()) {
+        moves = moves || order[size_t(i)] != i;
+        if (m_tiles[size_t(order[size_t(i)])]->Selected()) {
             if (first < 0) first = i;
             ++n;
         }
     }
     if (n == 0) return;
     m_listView->ClearFocus();
-    // Each place in turn takes its slide from further on: the places before
-    // it are final.
-    for (int i = 0; i < int(wanted.size()); ++i) {
-        int from = i;
-        while (m_tiles[size_t(from)] != wanted[size_t(i)]) ++from;
-        if (from != i) MoveTile(from, i);
-    }
+    // One reordering of the project, its strip and its links, however many
+    // slides change places.
+    if (moves) Reorder(order);
     Relayout();
-    for (int j = 0; j < n; ++j) m_listView->FocusItem(first + j, false, Qt::NoModifier, true);
+    SelectBlock(first, n);
 }
 
 void TPrjView::Relayout()

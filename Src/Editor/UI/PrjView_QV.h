@@ -15,7 +15,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,11 +59,11 @@ public:
     // Inserts the node into the project at index (index = node count
     // appends) and gives it a tile and an arrow; returns the tile.
     TQVNodeIconView *InsertNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
-    // Inserts count nodes from index on, as InsertNode each, every one made
-    // by make(its index) just before it goes in (so it sees the ones before
-    // it); the browser's tiles of their files are marked once for all. The
-    // caller lays the strip out.
-    void InsertNodes(int index, int count, const std::function<std::unique_ptr<TQVNodeData>(int index)> &make);
+    // Inserts the nodes from index on, in their order, as InsertNode each
+    // would, but as one change of the project and one insertion into the
+    // strip's lists; the browser's tiles of their files are marked once for
+    // all. The caller lays the strip out.
+    void InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes);
     // Puts node in place of the node at index (freed), with a new tile.
     TQVNodeIconView *ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
     // Moves one slide (node, tile, arrow).
@@ -83,9 +82,14 @@ public:
     // A node for the file (a shortcut to it) inserted at position; a WAV
     // after music plays on the second channel. Returns the tile.
     TQVNodeIconView *InsertFile(const QString &file, int position, bool relayout);
-    // As InsertFile for each file in turn from position on, each selected in
-    // turn, the strip laid out once.
+    // As InsertFile for each file in turn from position on (a WAV after
+    // music among them too), all inserted at once, each selected in turn,
+    // the strip laid out once.
     void InsertFiles(const QStringList &files, int position);
+    // Focuses the slides first .. first + count - 1 in turn without clearing
+    // the selection: they join it and the last is focused, which alone asks
+    // for the automatic preview.
+    void SelectBlock(int first, int count);
     // Moves the selected slides to the drop position (an arrow's Tag), as
     // one block in their order: the unselected slides before the position,
     // the block, the unselected slides from the position on. The block is
@@ -124,10 +128,15 @@ public:
     TStripThumbnails &Thumbnails() const { return *m_thumbnails; }
 
 private:
-    // The node InsertFile puts in at position.
-    std::unique_ptr<TQVNodeData> NodeForFile(const QString &file, int position) const;
-    void AddTileForNode(int index, TQVNodeData *node, bool relayout);
-    void PrepareTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout);
+    // The node InsertFile puts in, behind music or not.
+    std::unique_ptr<TQVNodeData> NodeForFile(const QString &file, bool musicBefore) const;
+    // Tiles and arrows for the project's nodes index .. index + count - 1,
+    // put into the lists at once.
+    void AddTilesForNodes(int index, int count);
+    void PrepareTile(TQVNodeIconView &tile);
+    // Every slide to a new place at once: order[i] is the index of the slide
+    // that goes to place i.
+    void Reorder(const std::vector<int> &order);
     void BuildTiles();
     void FreeTiles();
     bool TileDeleted(int index, bool keepNode);

@@ -211,21 +211,25 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             Log(report);
             return Step::Done;
         }
-        const QStringList indexes = args.value(1).split(u',', Qt::SkipEmptyParts);
-        for (int n = 0; n < indexes.size(); ++n) {
-            bool ok = false;
-            const int i = indexes[n].toInt(&ok);
-            if (!ok || i < 0 || i >= list->GetTileCount()) {
-                Fail(QStringLiteral("no tile ") + indexes[n]);
-                return Step::Done;
+        if (m_clicked != list) {
+            const QStringList indexes = args.value(1).split(u',', Qt::SkipEmptyParts);
+            for (int n = 0; n < indexes.size(); ++n) {
+                bool ok = false;
+                const int i = indexes[n].toInt(&ok);
+                if (!ok || i < 0 || i >= list->GetTileCount()) {
+                    Fail(QStringLiteral("no tile ") + indexes[n]);
+                    return Step::Done;
+                }
+                ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
             }
-            ClickTile(*list->GetTile(i), n == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
-        // As a real click, the list takes the keyboard focus (the tile takes
-        // none), so that the commands on the focused tile reach it.
-        list->setFocus(Qt::MouseFocusReason);
-        main->activateWindow();
+        if (FocusClickedList(*list) == Step::Again) return Step::Again;
     } else if (command == QLatin1String("focus") && main) {
+        if (m_clicked) {
+            if (FocusClickedList(*m_clicked) == Step::Again) return Step::Again;
+            Log(line);
+            return Step::Done;
+        }
         const QFileInfo file(line.section(u' ', 1).trimmed());
         const QString path = file.absoluteFilePath();
         if (m_focusFile != path) {
@@ -246,10 +250,7 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         }
         m_focusFile.clear();
         ClickTile(*found, Qt::NoModifier);
-        // A real click gives the list the keyboard focus (the tile takes none)
-        // and its window the input.
-        list->setFocus(Qt::MouseFocusReason);
-        main->activateWindow();
+        if (FocusClickedList(*list) == Step::Again) return Step::Again;
     } else if (command == QLatin1String("clipboard")) {
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QStringList report{line, QStringLiteral("formats=") + (mime ? mime->formats().join(u'|') : QString())};
@@ -295,6 +296,26 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         return std::nullopt;
     }
     Log(line);
+    return Step::Done;
+}
+
+TTestScript::Step TEditorScript::FocusClickedList(QWidget &list)
+{
+    if (m_clicked != &list) {
+        m_clicked = &list;
+        // The tile takes no focus of its own: the list does, so that the
+        // commands on the focused tile reach it.
+        list.setFocus(Qt::MouseFocusReason);
+        list.window()->activateWindow();
+    }
+    if (!list.hasFocus()) {
+        if (LineAge() < kHangMs) return Step::Again;
+        m_clicked.clear();
+        Fail(QStringLiteral("the list did not get the keyboard focus"));
+        return Step::Done;
+    }
+    m_clicked.clear();
+    if (auto *main = qobject_cast<TMainForm *>(&MainWindow())) main->UpdateUI();
     return Step::Done;
 }
 

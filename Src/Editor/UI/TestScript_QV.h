@@ -22,9 +22,11 @@
 //                 screen); flags S selected, F focused, U used, K shortcut,
 //                 R subfolder, 1 one-to-one, T thumbnail
 //   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others; the
-//                 list has the keyboard focus then
+//                 line ends once the list has the keyboard focus (its window
+//                 active) and the commands follow the selection
 //   focus FILE    the Files view goes to FILE's folder and, once scanned,
-//                 FILE's tile is clicked: the focused tile
+//                 FILE's tile is clicked: the focused tile,
+//                 the keyboard focus and the commands as after "select"
 //   clipboard     logs formats=TYPE|TYPE... of the clipboard and, when it
 //                 holds copied slides, sections=NAME|NAME... (in the text's
 //                 order) and count=N
@@ -64,9 +66,18 @@ protected:
 private:
     static QString ViewerLine();
     QStringList StatusPanels();
+    // After a click on a tile of list: the list takes the keyboard focus and
+    // its window the input, as a real click gives them. Again until they
+    // have come (a window manager activates a window in its own time), then
+    // the commands are brought up to date with the selection at once (not
+    // when the program is next idle).
+    Step FocusClickedList(QWidget &list);
     int m_scansBefore = 0;
     // The file of the "focus" line in progress.
     QString m_focusFile;
+    // The list a "select" or "focus" line clicked, while it waits for the
+    // keyboard focus.
+    QPointer<QWidget> m_clicked;
 };
 
 namespace TestScript {

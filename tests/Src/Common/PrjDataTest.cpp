@@ -354,6 +354,18 @@ TEST_F(PrjDataTest, LinksFollowTheirNodesThroughChangesOfOrder)
          {1, 2, 3, 4, 5}},
         {"move 0 to the end", [](TPrjData &p) { p.MoveNode(0, 4); }, {4, 0, 1, 2, 3}},
         {"move 3 to 1", [](TPrjData &p) { p.MoveNode(3, 1); }, {0, 2, 3, 1, 4}},
+        {"reverse the order", [](TPrjData &p) { p.ReorderNodes({4, 3, 2, 1, 0}); }, {4, 3, 2, 1, 0}},
+        {"a block of two to the front", [](TPrjData &p) { p.ReorderNodes({2, 3, 0, 1, 4}); }, {2, 3, 0, 1, 4}},
+        {"insert two at 2",
+         [](TPrjData &p) {
+             std::vector<std::unique_ptr<TQVNodeData>> nodes;
+             for (int i = 0; i < 2; ++i) {
+                 nodes.push_back(std::make_unique<TLinkNode>(&p.Properties()));
+                 nodes.back()->RememberedIndex = 3; // matches no old index either
+             }
+             p.InsertNodes(2, std::move(nodes));
+         },
+         {0, 1, 4, 5, 6}},
         {"replace node 2", [](TPrjData &p) { p.ReplaceNode(2, std::make_unique<TLinkNode>(&p.Properties())); },
          {0, 1, 2, 3, 4}},
     };
@@ -379,6 +391,20 @@ TEST_F(PrjDataTest, NodeListMisuse)
     EXPECT_EQ(MessageOf<EListError>([&] { project.GetNode(1); }), QString("List index out of bounds (1)"));
     EXPECT_THROW(project.DeleteNode(-1), EListError);
     EXPECT_THROW(project.MoveNode(0, 1), EListError);
+    // A new order names every node once; a batch with a foreign node puts
+    // none of its nodes in.
+    EXPECT_THROW(project.ReorderNodes({1}), EAssertionFailed);
+    EXPECT_THROW(project.ReorderNodes({}), EAssertionFailed);
+    TPrjData pair;
+    pair.AddNode(Audio(pair));
+    pair.AddNode(Audio(pair));
+    TQVNodeData *second = pair.GetNode(1);
+    EXPECT_THROW(pair.ReorderNodes({1, 1}), EAssertionFailed);
+    EXPECT_EQ(pair.GetNode(1), second);
+    std::vector<std::unique_ptr<TQVNodeData>> batch;
+    batch.push_back(Audio(project));
+    batch.push_back(Audio(other));
+    EXPECT_THROW(project.InsertNodes(1, std::move(batch)), EAssertionFailed);
     EXPECT_EQ(project.GetItemIndex(project.GetNode(0)), 0);
     TAudioNode foreign(&project.Properties());
     const QString message = MessageOf<EProgError>([&] { project.GetItemIndex(&foreign); });

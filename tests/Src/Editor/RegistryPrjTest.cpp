@@ -61,3 +61,21 @@ TEST_F(PrjRegistry, MalformedValuesGiveTheDefaults)
     EXPECT_EQ(r->TreePanelWidth, -1);
     EXPECT_EQ(r->ShellListWidth, 333);
 }
+
+TEST_F(PrjRegistry, AValueLeftAsReadLeavesAnotherEditorsChangeAlone)
+{
+    auto &store = TSettingsStore::Instance();
+    store.WriteString(kKey + "\\Div", "CurrTipIdx", "3");
+    for (const char *name : {"TreePanelWidth", "ShellListWidth", "PreviewPanelHeight"})
+        store.WriteString(kKey + "\\Layout", name, "100");
+    TPrjRegistry *r = GetPrjRegistry();
+    // Another editor on the same settings ends first.
+    store.WriteString(kKey + "\\Div", "CurrTipIdx", "9");
+    store.WriteString(kKey + "\\Layout", "TreePanelWidth", "300");
+    r->ShellListWidth = 401;
+    FreePrjRegistry();
+    EXPECT_EQ(store.ReadString(kKey + "\\Div", "CurrTipIdx"), "9");
+    EXPECT_EQ(store.ReadString(kKey + "\\Layout", "TreePanelWidth"), "300");
+    EXPECT_EQ(store.ReadString(kKey + "\\Layout", "ShellListWidth"), "401");
+    EXPECT_EQ(store.ReadString(kKey + "\\Layout", "PreviewPanelHeight"), "100");
+}

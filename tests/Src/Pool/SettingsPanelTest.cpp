@@ -114,6 +114,43 @@ TEST_F(SettingsPanel, FirstLoadStoresTheBuiltInValuesThenRestoresThem)
     EXPECT_FALSE(g.check->isChecked());
 }
 
+TEST_F(SettingsPanel, ASnapshotWritesOnlyWhatChangedHereSinceItLastLooked)
+{
+    // Two programs on one settings file: what the other one stored after
+    // this panel read the values stays, unless this panel changed that very
+    // value.
+    auto &store = TSettingsStore::Instance();
+    Form f;
+    f.panel->Loaded();
+    store.WriteString(Section(".PageControl.GeneralSheet.Group.LoadCheck"), "Checked", "0");
+    store.WriteString(Section(".PageControl.GeneralSheet.Group.RowsCombo"), "ItemIndex", "2");
+    store.WriteString(Section(".FolderEdit"), "Text", "/theirs");
+    f.radio->SetItemIndex(0);
+    f.combo->setCurrentIndex(1);
+    f.panel->Snapshot();
+    EXPECT_EQ(store.ReadString(Section(".PageControl.GeneralSheet.Group.LoadCheck"), "Checked"), "0");
+    EXPECT_EQ(store.ReadString(Section(".FolderEdit"), "Text"), "/theirs");
+    EXPECT_EQ(store.ReadString(Section(".SizeRadio"), "ItemIndex"), "0");
+    EXPECT_EQ(store.ReadString(Section(".PageControl.GeneralSheet.Group.RowsCombo"), "ItemIndex"), "1") << "changed on both sides: this one wins";
+
+    // Written once, a value counts as stored: the other program's later
+    // change stays too, and a change back is written.
+    store.WriteString(Section(".SizeRadio"), "ItemIndex", "2");
+    f.check->setChecked(false);
+    f.panel->Snapshot();
+    EXPECT_EQ(store.ReadString(Section(".SizeRadio"), "ItemIndex"), "2");
+    f.radio->SetItemIndex(1);
+    f.panel->Snapshot();
+    EXPECT_EQ(store.ReadString(Section(".SizeRadio"), "ItemIndex"), "1");
+
+    // Restore looks again: what it brought is no change of this panel's.
+    store.WriteString(Section(".WidthLabel"), "Caption", "80");
+    f.panel->Restore();
+    store.WriteString(Section(".WidthLabel"), "Caption", "320");
+    f.panel->Snapshot();
+    EXPECT_EQ(store.ReadString(Section(".WidthLabel"), "Caption"), "320");
+}
+
 TEST_F(SettingsPanel, MissingOrMalformedValuesKeepTheControlsValue)
 {
     auto &store = TSettingsStore::Instance();

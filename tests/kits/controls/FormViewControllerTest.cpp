@@ -68,6 +68,26 @@ TEST(FormState, BoundsAndStateComeBack)
     EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
 }
 
+TEST(FormState, APlaceLeftAsRestoredLeavesAnotherProgramsChangeAlone)
+{
+    TSettingsStore &store = TSettingsStore::Instance();
+    store.DeleteKey(kSection);
+    for (const auto &[name, value] : {std::pair{"Left", 120}, {"Top", 80}, {"Width", 500}, {"Height", 350}, {"WindowState", 0}})
+        store.WriteInteger(kSection, name, value);
+    Form f;
+    f.controller->Restore();
+    f.window.show();
+    ASSERT_EQ(f.window.geometry(), QRect(120, 80, 500, 350));
+    // Another program on the same settings stores its place meanwhile; this
+    // window was only made wider.
+    store.WriteInteger(kSection, "Left", 5);
+    store.WriteInteger(kSection, "Width", 600);
+    f.window.resize(550, 350);
+    f.controller->Snapshot();
+    EXPECT_EQ(Values(), QStringList({"Left=5", "Top=80", "Width=550", "Height=350", "WindowState=0"}));
+    store.DeleteKey(kSection);
+}
+
 TEST(FormState, ItsPreconditionsAsk)
 {
     const struct {

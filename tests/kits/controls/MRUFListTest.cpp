@@ -1,6 +1,7 @@
 // The recent-files list: its order and maximum, the items it places in a
 // file menu and a popup, their prefixes and captions, clicks, the commands,
-// and its storage in the user's settings or an INI file.
+// and its storage in the user's settings (merged with what another program
+// stored meanwhile) or an INI file.
 #include "kits/controls/MRUFList.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/system/SettingsStore.h"
@@ -11,6 +12,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
 
 namespace {
 // A File menu: Open, Save, the anchor separator, Exit.
@@ -286,6 +291,73 @@ TEST(RecentFiles, TheListIsKeptInTheSettingsOrAnIniFile)
     again.AutoSave = true;
     again.Loaded();
     EXPECT_EQ(again.Items().value(0), "/x=y.QVP");
+}
+
+TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
+{
+    // Both lists are read before either is saved, as by two editors
+    // running at once; each saves what it did to the list stored by then.
+    TSettingsStore &store = TSettingsStore::Instance();
+    const QString key = "Software\\Pictavio\\MRU Items";
+    store.DeleteKey(key);
+    const auto stored = [&] {
+        QStringList names;
+        for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
+        return names;
+    };
+    const auto make = [] {
+        auto list = std::make_unique<TMRUFileList>();
+        list->SetAutoSaveName("\\Software\\Pictavio");
+        return list;
+    };
+    {
+        auto seed = make();
+        for (const char *n : {"/p/old.QVP", "/p/gone.QVP", "/p/kept.QVP"}) seed->AddItem(n);
+    }
+    auto first = make();
+    auto second = make();
+    first->AddItem("/p/first.QVP");
+    second->AddItem("/p/second.QVP");
+    second->RemoveItem("/p/gone.QVP");
+    first->SaveToStorage();
+    EXPECT_EQ(stored(), QStringList({"/p/first.QVP", "/p/kept.QVP", "/p/gone.QVP", "/p/old.QVP"}));
+    second.reset(); // saved as it goes
+    EXPECT_EQ(stored(), QStringList({"/p/second.QVP", "/p/first.QVP", "/p/kept.QVP", "/p/old.QVP"}));
+    // The list saved is the merged one; a list left as it was loaded writes
+    // nothing over a later change of the other's.
+    EXPECT_EQ(first->Items(), QStringList({"/p/first.QVP", "/p/kept.QVP", "/p/gone.QVP", "/p/old.QVP"}));
+    auto idle = make();
+    first->Clear();
+    first.reset();
+    EXPECT_TRUE(stored().isEmpty());
+    idle.reset();
+    EXPECT_TRUE(stored().isEmpty()) << "a list nobody changed wrote its old names back";
+    store.DeleteKey(key);
+}
+
+TEST(RecentFiles, ProgramsSavingAtOnceLoseNoName)
+{
+    // Each run of the probe reads the list, adds its name and saves: the
+    // saves read and write under one lock, so none writes over another's.
+    constexpr int programs = 16;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < programs; ++i) {
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(TestEnv::ToolPath("pvtool"), {"mru", "--max", "50", QString("/p/%1.QVP").arg(i)});
+    }
+    for (auto &p : running) {
+        EXPECT_TRUE(p->waitForFinished(TestEnv::kHangMs));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    TSettingsStore &store = TSettingsStore::Instance();
+    const QString key = "Software\\Pictavio\\MRU Items";
+    QStringList names;
+    for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
+    names.sort();
+    QStringList expected;
+    for (int i = 0; i < programs; ++i) expected << QString("/p/%1.QVP").arg(i);
+    expected.sort();
+    EXPECT_EQ(names, expected);
 }
 
 TEST(RecentFiles, AGoneMenuIsForgotten)

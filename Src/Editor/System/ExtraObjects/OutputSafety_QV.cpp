@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/FileSystem.h"
@@ -37,7 +38,7 @@ QStringList UsedFiles(TPrjData &project)
     return files;
 }
 
-QString Refusal(const QString &folder, TPrjData &project)
+QString Refusal(const QString &folder, TPrjData &project, bool showFileWritten)
 {
     if (!QFileInfo(folder).isDir()) return QString();
     const QString projectFile =
@@ -62,18 +63,29 @@ QString Refusal(const QString &folder, TPrjData &project)
         if (FileSystem::IdentityOf(entry.absoluteFilePath(), identity)) entries.push_back({entry.fileName(), identity});
     }
     const QString shown = QDir::toNativeSeparators(folder);
+    const QString another = QStringLiteral("\r\nChoose another destination folder.");
     // The project first: losing it loses the editable show.
     if (hasProject)
-        for (const Entry &entry : entries)
-            if (entry.identity == projectIdentity)
+        for (const Entry &entry : entries) {
+            if (entry.identity != projectIdentity) continue;
+            FileSystem::FileIdentity written;
+            if (showFileWritten && FileSystem::IdentityOf(folder + u'/' + OutputFolder::ShowFile, written) &&
+                written == projectIdentity)
                 return QStringLiteral("The destination folder \"%1\" holds the project file \"%2\" itself: the "
-                                      "published show would replace it.\r\nChoose another destination folder.")
-                    .arg(shown, entry.name);
+                                      "published show would replace it.")
+                           .arg(shown, entry.name) +
+                       another;
+            return QStringLiteral("The destination folder \"%1\" holds this slide show's own files (its project "
+                                  "file \"%2\"): the published show would be mixed with them.")
+                       .arg(shown, entry.name) +
+                   another;
+        }
     for (const Entry &entry : entries)
         if (std::find(used.begin(), used.end(), entry.identity) != used.end())
             return QStringLiteral("The destination folder \"%1\" holds \"%2\", a file this slide show uses: "
-                                  "publishing there could replace it.\r\nChoose another destination folder.")
-                .arg(shown, entry.name);
+                                  "publishing there could replace it.")
+                       .arg(shown, entry.name) +
+                   another;
     return QString();
 }
 

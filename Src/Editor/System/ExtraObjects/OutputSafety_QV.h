@@ -18,8 +18,10 @@ namespace OutputSafety {
 QStringList UsedFiles(TPrjData &project);
 
 // Why folder must not receive a run of project: the text names the file of
-// the show it holds. Empty when it holds none (a folder that does not exist
-// holds nothing).
-QString Refusal(const QString &folder, TPrjData &project);
+// the show it holds and says what publishing there would do to it (the
+// project file is replaced only when it is the file the run writes, which
+// it does with showFileWritten). Empty when it holds none (a folder that
+// does not exist holds nothing).
+QString Refusal(const QString &folder, TPrjData &project, bool showFileWritten);
 
 }

@@ -26,21 +26,12 @@ bool BelongsBesideThePackage(const std::string &name) { return name == "AUTORUN.
 
 }
 
-QString WorkFolder() { return Folders::TempDir() + u'/' + WorkFolderName; }
+TWorkFolder::TWorkFolder() : m_path(Folders::MakeUniqueFolder(Folders::TempDir() + u'/' + WorkFolderName + u'-')) {}
 
-QString PrepareWorkFolder(bool &cleared)
+TWorkFolder::~TWorkFolder()
 {
-    const QString folder = WorkFolder();
-    if (!QDir().mkpath(folder)) throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
-    cleared = true;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        // A link to a folder is still only a link.
-        if (entry.isDir() && !entry.isSymLink()) continue;
-        if (!QFile::remove(entry.absoluteFilePath())) cleared = false;
-    }
-    return folder;
+    // Links inside are removed as links: what they point at stays.
+    QDir(m_path).removeRecursively();
 }
 
 TSingleFileExe::TSingleFileExe() = default;

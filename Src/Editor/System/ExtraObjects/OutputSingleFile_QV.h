@@ -1,8 +1,8 @@
 #pragma once
 // The single-file show: a disk or CD-ROM run writes the whole show, replayer
-// included, into a work folder of the private temp folder, and the files of
-// that folder are then packed behind the stub program "Extractor" of the
-// "Elements" folder into one program file (the layout is
+// included, into a work folder of its own inside the private temp folder,
+// and the files of that folder are then packed behind the stub program
+// "Extractor" of the "Elements" folder into one program file (the layout is
 // Src/Extractor/PackageFormat.h). Started, the stub unpacks the show and
 // plays it.
 #include <QString>
@@ -16,15 +16,25 @@ struct SourceFile;
 
 namespace OutputSingleFile {
 
+// The work folders are named after this, with a unique ending.
 inline const QString WorkFolderName = QStringLiteral("PictavioSingleFileWorkDir");
 
-// The work folder's path: inside the private temp folder.
-QString WorkFolder();
-// The work folder, made when missing and
-// emptied of what an earlier run left at its top level: every entry that is
-// not a folder is removed (a link itself, never what it points at). cleared
-// tells whether all of them went.
-QString PrepareWorkFolder(bool &cleared);
+// The work folder of one run: made new and empty (mode 0700) inside the
+// private temp folder, so that runs at the same time (two editors, the
+// editor and the probe) never share one, and removed with all it holds
+// when the object goes, whatever became of the run.
+class TWorkFolder {
+public:
+    // Raises EOSError when no folder can be made.
+    TWorkFolder();
+    ~TWorkFolder();
+    TWorkFolder(const TWorkFolder &) = delete;
+    TWorkFolder &operator=(const TWorkFolder &) = delete;
+    const QString &Path() const { return m_path; }
+
+private:
+    QString m_path;
+};
 
 // The writing of one package; the stub's size and the check are its running
 // state. A failure raises EWriteError with the reason; a package not

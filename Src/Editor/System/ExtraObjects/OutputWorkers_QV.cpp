@@ -4,6 +4,8 @@
 #include "Src/Common/GfxWorkers_Prj.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 TOutputWorkers::TOutputWorkers(int count, QSize tileSize, const TPalette &palette, TReader reader)
@@ -54,7 +56,7 @@ void TOutputWorkers::ReadAhead(std::unique_lock<std::mutex> &)
             }
             TRead read;
             try {
-                read.Picture = m_reader(gfx, picture.File, picture.Scaled);
+                read.Result = m_reader(gfx, picture);
             } catch (...) {
                 read.Failure = std::current_exception();
             }
@@ -67,15 +69,15 @@ void TOutputWorkers::ReadAhead(std::unique_lock<std::mutex> &)
     }
 }
 
-std::unique_ptr<TBitmap> TOutputWorkers::Take(const QString &file, bool scaled)
+std::optional<TOutputWorkers::TReadPicture> TOutputWorkers::Take(const TPicture &picture)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     // The run asks in the planned order; a request the plan does not have
     // next (within the window) is the run's own to read.
     size_t index = m_next;
     const size_t end = std::min(m_plan.size(), m_next + m_window);
-    while (index < end && !(m_plan[index].File == file && m_plan[index].Scaled == scaled)) ++index;
-    if (index >= end) return nullptr;
+    while (index < end && !(m_plan[index] == picture)) ++index;
+    if (index >= end) return std::nullopt;
     // Those passed over are not asked for any more.
     for (size_t i = m_next; i < index; ++i)
         if (auto it = m_reads.find(i); it != m_reads.end() && it->second.Done) m_reads.erase(it);
@@ -89,7 +91,46 @@ std::unique_ptr<TBitmap> TOutputWorkers::Take(const QString &file, bool scaled)
     m_reads.erase(index);
     lock.unlock();
     if (read.Failure) std::rethrow_exception(read.Failure);
-    return std::move(read.Picture);
+    return std::move(read.Result);
+}
+
+void TOutputWorkers::Write(const QString &file, TWriteJob job)
+{
+    Check();
+    size_t order;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        order = m_writes.size();
+        TWrite write;
+        write.File = file;
+        m_writes.push_back(std::move(write));
+    }
+    m_threads->Submit([this, order, job = std::move(job)](TGfxMachine &gfx) {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            // After a failed write the run writes nothing more (what comes
+            // before it in the run's order still is).
+            if (order > m_firstFailed) {
+                m_writes[order].Done = true;
+                m_writes[order].Dropped = true;
+                m_changed.notify_all();
+                return;
+            }
+        }
+        std::exception_ptr failure;
+        try {
+            job(gfx);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The picture goes before the write counts as done.
+        gfx.ResetWorkBitmap();
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_writes[order].Done = true;
+        m_writes[order].Failure = failure;
+        if (failure) m_firstFailed = std::min(m_firstFailed, order);
+        m_changed.notify_all();
+    });
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName,
@@ -97,57 +138,53 @@ void TOutputWorkers::Save(std::unique_ptr<TBitmap> picture, int format, int dept
 {
     // Jobs are copied; the picture is not: the job moves it out once.
     auto held = std::make_shared<std::unique_ptr<TBitmap>>(std::move(picture));
-    SaveWith([held](TGfxMachine &gfx) { gfx.AdoptBitmap(std::move(*held)); }, format, depth, baseName, quality);
+    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
+        gfx.AdoptBitmap(std::move(*held));
+        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+    });
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName,
                           int quality)
 {
     auto held = std::make_shared<std::unique_ptr<TInBitmap>>(std::move(picture));
-    SaveWith([held](TGfxMachine &gfx) { gfx.SetWorkBitmap(std::move(*held)); }, format, depth, baseName, quality);
+    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
+        gfx.SetWorkBitmap(std::move(*held));
+        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+    });
 }
 
-void TOutputWorkers::SaveWith(std::function<void(TGfxMachine &gfx)> load, int format, int depth,
-                              const QString &baseName, int quality)
+void TOutputWorkers::Wrote(const QString &file)
 {
-    size_t order;
-    {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        order = m_written.size();
-        m_written.push_back(false);
-        m_writeFailures.emplace_back();
-    }
-    m_threads->Submit([this, order, load = std::move(load), format, depth, baseName, quality](TGfxMachine &gfx) {
-        std::exception_ptr failure;
-        try {
-            load(gfx);
-            gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The picture goes before the write counts as done.
-        gfx.ResetWorkBitmap();
-        const std::lock_guard<std::mutex> guard(m_lock);
-        m_written[order] = true;
-        m_writeFailures[order] = failure;
-        m_changed.notify_all();
-    });
+    const std::lock_guard<std::mutex> guard(m_lock);
+    TWrite done;
+    done.File = file;
+    done.Done = true;
+    m_writes.push_back(std::move(done));
+}
+
+bool TOutputWorkers::AllWritten() const
+{
+    return std::all_of(m_writes.begin(), m_writes.end(), [](const TWrite &w) { return w.Done; });
 }
 
 void TOutputWorkers::Check()
 {
-    const std::lock_guard<std::mutex> guard(m_lock);
-    while (m_checked < m_written.size() && m_written[m_checked]) {
-        if (m_writeFailures[m_checked]) std::rethrow_exception(m_writeFailures[m_checked]);
-        ++m_checked;
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_firstFailed == kNone) return;
+    // The writes not started are dropped as they come up: this waits for the
+    // running ones only.
+    m_changed.wait(lock, [this] { return AllWritten(); });
+    for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later)
+        if (!m_writes[later].Dropped && !m_writes[later].Failure) QFile::remove(m_writes[later].File);
+    std::rethrow_exception(m_writes[m_firstFailed].Failure);
 }
 
 void TOutputWorkers::WaitWrites()
 {
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return std::all_of(m_written.begin() + m_checked, m_written.end(), [](bool w) { return w; }); });
+        m_changed.wait(lock, [this] { return AllWritten(); });
     }
     Check();
 }

@@ -3,19 +3,24 @@
 // in order on the user-interface thread, where the slides' objects live,
 // and hands the costly picture work to threads that each have an image
 // service of their own: reading the pictures (decoded, and scaled for
-// output where the run scales them) and writing the pictures it made
-// (encoded and saved). The threads do exactly what the run would do itself,
-// with the same settings on their services, and the run names every file
-// before it is written, in its order: the files are the same, byte for
-// byte and name for name, as those one thread writes.
+// output where the run scales them), drawing the pictures of web pages and
+// writing the files it made (pictures encoded and saved, pages). The
+// threads do exactly what the run would do itself, with the same settings
+// on their services, and the run names every file before it is written, in
+// its order: the files are the same, byte for byte and name for name, as
+// those one thread writes.
 //
 // Pictures are read ahead in the order the run will ask for them, a few per
 // thread, so that memory stays bounded; one the run asks for that was not
 // read ahead (or not in that order) it reads itself. Writes go to the
-// threads as the run reaches them: Check raises the first failed one in the
-// run's order once those before it are done, Finish waits for all of them.
-// Logo stamps are drawn by the run before a picture goes to a thread: the
-// stamp is drawn through a slide's objects, which live on the run's thread.
+// threads as the run reaches them. The first write that fails stops the
+// run's writing: writes that have not started are dropped, and Check,
+// which the run calls before it hands out more, raises the first failed
+// write in the run's order once the running ones are done, after taking
+// back the files written after it in that order: a failed run leaves what
+// one thread leaves up to the same file. Logo stamps are drawn by the run
+// before a picture goes to a thread: the stamp is drawn through a slide's
+// objects, which live on the run's thread.
 #include "platform/graphics/Palette.h"
 
 #include <QSize>
@@ -27,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TBitmap;
@@ -36,13 +42,27 @@ class TInBitmap;
 
 class TOutputWorkers {
 public:
-    // Reads a picture for the run: the file loaded into the service, scaled
-    // for output when asked, and handed out as the run keeps it.
-    using TReader = std::function<std::unique_ptr<TBitmap>(TGfxMachine &gfx, const QString &file, bool scaled)>;
+    // A picture file the run reads: scaled for output, or only looked at
+    // (the replayer reads it itself, the run needs to know that it can).
     struct TPicture {
         QString File;
         bool Scaled = false;
+        bool CheckOnly = false;
+        bool operator==(const TPicture &other) const
+        {
+            return File == other.File && Scaled == other.Scaled && CheckOnly == other.CheckOnly;
+        }
     };
+    // A picture as read: none after a check; Unreadable says why the file
+    // could not be read (the picture then shows it), empty when it was.
+    struct TReadPicture {
+        std::unique_ptr<TBitmap> Picture;
+        QString Unreadable;
+    };
+    // Reads a picture for the run on a thread's service, as the run reads it.
+    using TReader = std::function<TReadPicture(TGfxMachine &gfx, const TPicture &picture)>;
+    // The work of one write on a thread's service.
+    using TWriteJob = std::function<void(TGfxMachine &gfx)>;
 
     // count threads; their services draw the message pictures of files they
     // cannot read at tileSize (the run's own size) and reduce 256-colour
@@ -55,16 +75,24 @@ public:
 
     // The pictures the run will ask for, in its order.
     void Plan(std::vector<TPicture> pictures);
-    // The picture read ahead for the run's next request of file (waiting for
-    // it), or nullptr when none was planned there. A failure of the read is
-    // raised here, as the run's own read would have raised it.
-    std::unique_ptr<TBitmap> Take(const QString &file, bool scaled);
+    // The picture read ahead for the run's next request of picture (waiting
+    // for it), or nothing when none was planned there. A failure of the read
+    // is raised here, as the run's own read would have raised it.
+    std::optional<TReadPicture> Take(const TPicture &picture);
 
+    // A write of file, the next in the run's order, done by job on a thread
+    // (the thread's working bitmap is reset after it). Check first: after a
+    // failed write nothing more is handed out.
+    void Write(const QString &file, TWriteJob job);
     // Writes the picture as TGfxMachine::SaveWorkBitmap does, unstamped.
     void Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName, int quality);
     void Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName, int quality);
-    // Raises the first failed write in the run's order, once the writes
-    // before it are done.
+    // A file the run wrote itself, the next in its order: taken back with
+    // the others when an earlier write fails.
+    void Wrote(const QString &file);
+    // Once a write failed: waits for the running ones, takes back the files
+    // written after the first failed one in the run's order and raises its
+    // failure. Otherwise returns at once.
     void Check();
     // Returns once every write given so far is done (then as Check): the
     // run reads back what it wrote.
@@ -75,13 +103,18 @@ public:
 private:
     struct TRead {
         bool Done = false;
-        std::unique_ptr<TBitmap> Picture;
+        TReadPicture Result;
+        std::exception_ptr Failure;
+    };
+    struct TWrite {
+        QString File;
+        bool Done = false;
+        bool Dropped = false;
         std::exception_ptr Failure;
     };
     // Hands the planned reads up to the window's end to the threads.
     void ReadAhead(std::unique_lock<std::mutex> &lock);
-    void SaveWith(std::function<void(TGfxMachine &gfx)> load, int format, int depth, const QString &baseName,
-                  int quality);
+    bool AllWritten() const;
 
     TReader m_reader;
     const size_t m_window;
@@ -95,10 +128,10 @@ private:
     size_t m_submitted = 0;
     std::map<size_t, TRead> m_reads;
     bool m_stopReading = false;
-    // Writes by their order: done, and why one failed.
-    std::vector<bool> m_written;
-    std::vector<std::exception_ptr> m_writeFailures;
-    size_t m_checked = 0;
+    // Writes by their order; the first that failed in that order.
+    static constexpr size_t kNone = size_t(-1);
+    std::vector<TWrite> m_writes;
+    size_t m_firstFailed = kNone;
     // Last: its threads end before the state they use.
     std::unique_ptr<TGfxWorkers> m_threads;
 };

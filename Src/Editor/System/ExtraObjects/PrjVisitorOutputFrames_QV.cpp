@@ -61,7 +61,7 @@ private:
 void TPrjVisitorOutput::VisitFrameNode(TQVNodeData &node)
 {
     auto &frame = static_cast<TFrameNodeData &>(node);
-    if (Purpose == opDisk || Purpose == opCDROM || Purpose == opPreview) {
+    if (Settings.Purpose == opDisk || Settings.Purpose == opCDROM || Settings.Purpose == opPreview) {
         frame.LayoutObjects();
         // A text becomes the picture of what the slide shows there: the
         // objects before it are drawn first, each over what lies beneath it.
@@ -93,9 +93,10 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
 {
     auto &image = static_cast<TQVImageObject &>(*frame.GetObject(objectIndex));
     const QString stored = image.GetNormPictFileName();
-    if (Purpose == opPreview && ReplayerReads(stored)) {
+    if (Settings.Purpose == opPreview && ReplayerReads(stored)) {
         // Referenced where it lies; a relative name would be looked for
         // beside the show.
+        CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
         image.SetNormPictFileName(SourcePath(stored));
         return;
     }
@@ -103,10 +104,12 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     const QString baseName = ObjectOutputName(frame, objectIndex);
     const bool background = image.GetIsBackground();
     const QString source = SourcePath(stored);
-    if (background && KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
+    if (background && Settings.KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
+        CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
         const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
+        BeforeWriting();
         FileSystem::CopyFile(source, target);
-        image.SetNormPictFileName(target);
+        image.SetNormPictFileName(Written(target));
         return;
     }
     if (!stored.isEmpty()) {
@@ -136,9 +139,9 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     if (picture->Empty()) return;
     // A transparent picture keeps its exact key colour: no JPEG, no palette.
     const bool transparent = image.GetTransparent();
-    image.SetNormPictFileName(SaveOutputPicture(std::move(picture), transparent ? int(gfBmp) : FileFormat,
-                                                transparent ? 2 : ColorDepth, baseName,
-                                                !background || Purpose == opPreview));
+    image.SetNormPictFileName(SaveOutputPicture(std::move(picture), transparent ? int(gfBmp) : Settings.FileFormat,
+                                                transparent ? 2 : Settings.ColorDepth, baseName,
+                                                !background || Settings.Purpose == opPreview));
 }
 
 void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas)
@@ -152,8 +155,8 @@ void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TB
     if (const TBitmap *prepared = text->PreparedBitmap(); prepared && !prepared->Empty()) {
         const QString baseName = ObjectOutputName(frame, objectIndex);
         const bool transparent = text->GetTransparent();
-        written = SaveOutputPicture(std::make_unique<TBitmap>(*prepared), transparent ? int(gfBmp) : FileFormat,
-                                    transparent ? 2 : ColorDepth, baseName, true);
+        written = SaveOutputPicture(std::make_unique<TBitmap>(*prepared), transparent ? int(gfBmp) : Settings.FileFormat,
+                                    transparent ? 2 : Settings.ColorDepth, baseName, true);
     }
 
     std::unique_ptr<TQVObject> made = frame.CreateLooseObject(otImage, text->parentWidget());
@@ -199,13 +202,14 @@ void TPrjVisitorOutput::RasteriseText(TFrameNodeData &frame, int objectIndex, TB
 
 // ---- the pictures read ahead ------------------------------------------------------
 
-std::vector<std::pair<QString, bool>> TPrjVisitorOutput::PlannedPictures()
+std::vector<TOutputWorkers::TPicture> TPrjVisitorOutput::PlannedPictures()
 {
     // The picture files of the complex slides' image objects, in the order
     // the visits read them (OutputImageObject; web pages read every one,
-    // unscaled, to draw the slide). Menus are made into slides during the
-    // visit and read their own.
-    std::vector<std::pair<QString, bool>> plan;
+    // unscaled, to draw the slide), or only look at them (what the replayer
+    // reads itself). Menus are made into slides during the visit and read
+    // their own.
+    std::vector<TOutputWorkers::TPicture> plan;
     for (int i = 0; i < Project->GetNodeCount(); ++i) {
         auto *frame = dynamic_cast<TFrameNodeData *>(Project->GetNode(i));
         if (!frame || frame->GetKind() == 4) continue;
@@ -215,15 +219,15 @@ std::vector<std::pair<QString, bool>> TPrjVisitorOutput::PlannedPictures()
             const QString stored = image->GetNormPictFileName();
             if (stored.isEmpty()) continue;
             const QString file = TQVNodeData::LocalPath(stored, image->GetProject());
-            if (Purpose == opHTML) {
-                plan.emplace_back(file, false);
+            if (Settings.Purpose == opHTML) {
+                plan.push_back({file, false, false});
                 continue;
             }
             const bool background = image->GetIsBackground();
-            if (Purpose == opPreview && ReplayerReads(stored)) continue;
-            if (background && KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(SourcePath(stored)).isFile())
-                continue;
-            plan.emplace_back(file, background);
+            const bool left = (Settings.Purpose == opPreview && ReplayerReads(stored)) ||
+                              (background && Settings.KeepOriginalFiles && ReplayerReads(stored) &&
+                               QFileInfo(SourcePath(stored)).isFile());
+            plan.push_back({file, !left && background, left});
         }
     }
     return plan;
@@ -231,11 +235,66 @@ std::vector<std::pair<QString, bool>> TPrjVisitorOutput::PlannedPictures()
 
 void TPrjVisitorOutput::LoadFramePictures(TFrameNodeData &frame)
 {
-    if (!m_workers) return;
     for (int j = 0; j < frame.GetObjectCount(); ++j) {
         auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j));
         if (!image || image->GetNormPictFileName().isEmpty() || image->PrepareLevel() > 0) continue;
         image->SubstituteContent(ReadPicture(TQVNodeData::LocalPath(image->GetNormPictFileName(), image->GetProject()),
                                              false));
     }
+}
+
+// ---- slides drawn by the worker threads -----------------------------------------
+
+bool TPrjVisitorOutput::DrawsOnWorkers(TFrameNodeData &frame) const
+{
+    // The threads draw the objects from their loaded contents. A text of
+    // more than plain letters is drawn over what lies beneath it when it is
+    // loaded, and the logo is stamped through objects of this thread: such
+    // slides are drawn here.
+    if (!m_workers || GetGfxMachine().LogoBitmap || frame.GetFrameWidth() <= 0 || frame.GetFrameHeight() <= 0 ||
+        TGfxMachine::SavedFileName(Settings.FileFormat, QStringLiteral("x")).isEmpty())
+        return false;
+    for (int j = 0; j < frame.GetObjectCount(); ++j)
+        if (auto *text = dynamic_cast<TQVTextObject *>(frame.GetObject(j)); text && !text->IsSimpleText()) return false;
+    return true;
+}
+
+QString TPrjVisitorOutput::WriteSlidePicture(TFrameNodeData &frame, const QString &baseName, QSize &size)
+{
+    TGfxMachine &gfx = GetGfxMachine();
+    if (!DrawsOnWorkers(frame)) {
+        std::unique_ptr<TBitmap> rendered = frame.CreateBitmap();
+        gfx.AssignBitmap(rendered ? *rendered : TBitmap());
+        rendered.reset();
+        ScaleForOutput();
+        size = QSize(gfx.WorkBitmap()->Width(), gfx.WorkBitmap()->Height());
+        const QString written = SaveWorkPicture(Settings.FileFormat, Settings.ColorDepth, baseName, false);
+        frame.SetMediaFilePath(written);
+        frame.ReleaseRender();
+        return written;
+    }
+    // Everything that reads a file, another slide or a font is loaded
+    // here; the thread prepares, draws and writes (CreateBitmap leaves the
+    // objects unloaded).
+    for (int j = 0; j < frame.GetObjectCount(); ++j)
+        if (TQVObject *object = frame.GetObject(j); object->PrepareLevel() < 1) object->SetPrepareLevel(1, nullptr);
+    size = OutputSize(QSize(frame.GetFrameWidth(), frame.GetFrameHeight()));
+    const QString target = Target(baseName);
+    const QString file = TGfxMachine::SavedFileName(Settings.FileFormat, target);
+    m_workers->Write(file, [this, &frame, target](TGfxMachine &worker) {
+        worker.AdoptBitmap(frame.CreateBitmap());
+        ScaleForOutput(worker);
+        worker.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, target, true, Settings.JpegQuality);
+    });
+    m_drawnFrames.emplace_back(&frame, file);
+    return file;
+}
+
+void TPrjVisitorOutput::TakeBackDrawnFrames()
+{
+    for (const auto &[frame, written] : m_drawnFrames) {
+        frame->SetMediaFilePath(written);
+        frame->ReleaseRender();
+    }
+    m_drawnFrames.clear();
 }

@@ -23,6 +23,7 @@
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/controls/quorixProgress.h"
 #include "kits/pictures/PictureKit.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -63,57 +65,45 @@ void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
     if (setup.Purpose > opPreview)
         GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), QStringLiteral("TPrjVisitorOutput.Setup"));
     PV_ASSERT(setup.SourceProject != nullptr, kUnit, __LINE__);
-    SourceProject = setup.SourceProject;
-    Purpose = setup.Purpose;
-    Destination = QDir::cleanPath(QDir(setup.Destination).absolutePath());
-    IncludeReplayer = setup.IncludeReplayer;
-    WriteAutorun = setup.WriteAutorun;
-    SplitOnDisks = setup.SplitOnDisks;
-    FileFormat = setup.FileFormat;
-    ColorDepth = setup.ColorDepth;
-    PaletteMode = setup.PaletteMode;
-    PaletteBitmap = setup.PaletteBitmap;
-    JpegQuality = setup.JpegQuality;
-    IconTextInMenus = setup.IconTextInMenus;
-    NoTextInImageSlides = setup.NoTextInImageSlides;
-    KeepOriginalNames = setup.KeepOriginalNames;
-    SingleFile = setup.SingleFile;
-    MinDigits = setup.MinDigits;
-    KeepOriginalFiles = setup.KeepOriginalFiles;
-    Scaling = setup.Scaling;
+    Settings = setup;
+    Settings.Destination = QDir::cleanPath(QDir(setup.Destination).absolutePath());
+    m_folder = Settings.Destination;
     IsSetUp = true;
 }
 
 bool TPrjVisitorOutput::Run(bool selectionOnly)
 {
     PV_ASSERT(IsSetUp, kUnit, __LINE__);
+    m_selectionOnly = selectionOnly;
+    m_unreadable.clear();
+    const QString destination = Settings.Destination;
+    m_folder = destination;
     try {
-        const QString destination = Destination;
-        const ScopeGuard restore([this, destination] { Destination = destination; });
-        RefuseShowFolders();
-        QString workFolder;
+        RefuseShowFolder();
+        std::unique_ptr<OutputSingleFile::TWorkFolder> work;
         if (MakesSingleFile()) {
             // The show goes into the work folder; the destination gets the
             // package and the auto-run files.
             if (!QDir().mkpath(destination))
                 throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
-            bool cleared = false;
-            workFolder = OutputSingleFile::PrepareWorkFolder(cleared);
-            if (!cleared) GetPrjMsgViewer().ShowMessage(QStringLiteral("Error 456546"));
-            Destination = workFolder;
+            work = std::make_unique<OutputSingleFile::TWorkFolder>();
+            m_folder = work->Path();
         } else {
             SetTestCommand(Target(OutputFolder::ReplayerProgram), QStringList{Target(OutputFolder::ShowFile)});
         }
-        Execute(selectionOnly);
+        {
+            const ScopeGuard backToDestination([this, destination] { m_folder = destination; });
+            Execute(selectionOnly);
+        }
         const bool result = !Stop;
-        Destination = destination;
         // Also after a cancel: what was written is a show the medium starts.
-        if (WriteAutorun) OutputFolder::WriteAutorunInf(Destination, GetExeName());
+        if (Settings.WriteAutorun) OutputFolder::WriteAutorunInf(destination, GetExeName());
         if (result && MakesSingleFile()) {
             const QString package = Target(GetExeName());
             SetTestCommand(package, QStringList());
-            OutputSingleFile::BuildSingleFileExe(workFolder, package);
+            OutputSingleFile::BuildSingleFileExe(work->Path(), package);
         }
+        if (result && !m_unreadable.empty()) GetPrjMsgViewer().ShowMessage(UnreadableNotice());
         return result;
     } catch (const EAbort &) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Slide show output aborted"), moDSA);
@@ -124,18 +114,51 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
     }
 }
 
-void TPrjVisitorOutput::RefuseShowFolders()
+QString TPrjVisitorOutput::UnreadableNotice() const
 {
-    // The "folder exists" question of the dialog can be switched off: this
-    // is the guard, before anything is written.
-    QStringList folders{Destination};
-    if (MakesSingleFile()) folders << OutputSingleFile::WorkFolder();
-    for (const QString &folder : folders)
-        if (const QString refusal = OutputSafety::Refusal(folder, *SourceProject); !refusal.isEmpty())
-            throw Exception(refusal);
+    if (m_unreadable.empty()) return QString();
+    // A show of many broken pictures names the first ones: the box stays on
+    // the screen.
+    constexpr size_t kListed = 20;
+    QString text = QStringLiteral("These slides show a notice in place of a picture that could not be read:\r\n");
+    for (size_t i = 0; i < std::min(kListed, m_unreadable.size()); ++i) {
+        const TUnreadable &u = m_unreadable[i];
+        text += QStringLiteral("\r\nSlide %1: \"%2\" (%3)").arg(u.Slide).arg(QDir::toNativeSeparators(u.File), u.Why);
+    }
+    if (m_unreadable.size() > kListed)
+        text += QStringLiteral("\r\nand %1 more").arg(m_unreadable.size() - kListed);
+    return text + QStringLiteral("\r\n\r\nReplace or repair these pictures.");
 }
 
-bool TPrjVisitorOutput::MakesSingleFile() const { return SingleFile && (Purpose == opDisk || Purpose == opCDROM); }
+void TPrjVisitorOutput::NoteUnreadable(const QString &file, const QString &why)
+{
+    if (why.isEmpty()) return;
+    const int at = CurrentIndex + (m_selectionOnly ? RangeFirst : 0);
+    const int slide = (at >= 0 && size_t(at) < m_sourceIndexes.size() ? m_sourceIndexes[size_t(at)] : at) + 1;
+    for (const TUnreadable &u : m_unreadable)
+        if (u.Slide == slide && u.File == file) return;
+    m_unreadable.push_back({slide, file, why});
+}
+
+void TPrjVisitorOutput::RefuseShowFolder()
+{
+    // The "folder exists" question of the dialog can be switched off: this
+    // is the guard, before anything is written. (A single-file run's work
+    // folder is new and empty.)
+    const QString refusal = OutputSafety::Refusal(Settings.Destination, *Settings.SourceProject, WritesShowFile());
+    if (!refusal.isEmpty()) throw Exception(refusal);
+}
+
+bool TPrjVisitorOutput::WritesShowFile() const
+{
+    return (Settings.Purpose == opDisk || Settings.Purpose == opCDROM || Settings.Purpose == opPreview) &&
+           !MakesSingleFile();
+}
+
+bool TPrjVisitorOutput::MakesSingleFile() const
+{
+    return Settings.SingleFile && (Settings.Purpose == opDisk || Settings.Purpose == opCDROM);
+}
 
 void TPrjVisitorOutput::SetTestCommand(const QString &program, const QStringList &arguments)
 {
@@ -146,14 +169,16 @@ void TPrjVisitorOutput::SetTestCommand(const QString &program, const QStringList
 
 QString TPrjVisitorOutput::SourcePath(const QString &stored) const
 {
-    return TQVNodeData::LocalPath(stored, SourceProject);
+    return TQVNodeData::LocalPath(stored, Settings.SourceProject);
 }
 
-QString TPrjVisitorOutput::Target(const QString &baseName) const { return Destination + u'/' + baseName; }
+QString TPrjVisitorOutput::Target(const QString &baseName) const { return m_folder + u'/' + baseName; }
 
 QString TPrjVisitorOutput::GetExeName() const
 {
-    return OutputFolder::GetExeName(SingleFile, SourceProject ? SourceProject->FileName() : QString(), Destination);
+    return OutputFolder::GetExeName(Settings.SingleFile,
+                                    Settings.SourceProject ? Settings.SourceProject->FileName() : QString(),
+                                    Settings.Destination);
 }
 
 QString TPrjVisitorOutput::HTMLStartPage() { return g_htmlStartPage; }
@@ -177,19 +202,24 @@ void TPrjVisitorOutput::BeginVisit()
     UsedNames.Clear();
     // A run that fails here never reaches the end of the visit.
     try {
-        if (!QDir().mkpath(Destination))
-            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(Destination));
+        if (!QDir().mkpath(m_folder))
+            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(m_folder));
         CopyElements();
         MakeCopy();
         SetLogo();
-        if (Purpose != opConversion) ConvertSlidesForReplayer();
+        if (Settings.Purpose != opConversion) ConvertSlidesForReplayer();
         // All names first, so that pages and links may name later slides.
         for (int i = 0; i < Project->GetNodeCount(); ++i) GetNodeOutputName(i);
         ShowWarnings();
+        m_sourceIndexes.resize(size_t(m_copy->GetNodeCount()));
+        std::iota(m_sourceIndexes.begin(), m_sourceIndexes.end(), 0);
         // Web pages play no sound.
-        if (Purpose == opHTML)
+        if (Settings.Purpose == opHTML)
             for (int i = m_copy->GetNodeCount() - 1; i >= 0; --i)
-                if (IsAudioKind(m_copy->GetNode(i)->GetKind())) m_copy->DeleteNode(i);
+                if (IsAudioKind(m_copy->GetNode(i)->GetKind())) {
+                    m_copy->DeleteNode(i);
+                    m_sourceIndexes.erase(m_sourceIndexes.begin() + i);
+                }
         BeginProgress();
         ChoosePalette();
     } catch (...) {
@@ -201,22 +231,22 @@ void TPrjVisitorOutput::BeginVisit()
 void TPrjVisitorOutput::CopyElements()
 {
     // A single-file show is played by the replayer packed with it.
-    if (IncludeReplayer || MakesSingleFile()) OutputFolder::CopyElement(OutputFolder::ReplayerProgram, Destination);
-    if (Purpose == opHTML)
-        for (const QString &picture : NavigatorPictures()) OutputFolder::CopyElement(picture, Destination);
+    if (Settings.IncludeReplayer || MakesSingleFile()) OutputFolder::CopyElement(OutputFolder::ReplayerProgram, m_folder);
+    if (Settings.Purpose == opHTML)
+        for (const QString &picture : NavigatorPictures()) OutputFolder::CopyElement(picture, m_folder);
 }
 
 void TPrjVisitorOutput::MakeCopy()
 {
     m_copy = std::make_unique<TPrjDataSaved>();
-    m_copy->Assign(*SourceProject);
+    m_copy->Assign(*Settings.SourceProject);
     Project = m_copy.get();
     // A frame size this editor's global defaults give is not in the show's
     // file, and the replayer does not have those defaults: the show keeps
     // the size it has here.
     m_copy->SetFrameWidth(m_copy->GetFrameWidth());
     m_copy->SetFrameHeight(m_copy->GetFrameHeight());
-    if (NoTextInImageSlides) m_copy->SetShowTextInImageSlides(false);
+    if (Settings.NoTextInImageSlides) m_copy->SetShowTextInImageSlides(false);
 }
 
 void TPrjVisitorOutput::SetLogo()
@@ -259,7 +289,7 @@ void TPrjVisitorOutput::ConvertSlidesForReplayer()
 
 void TPrjVisitorOutput::ShowWarnings()
 {
-    if (Purpose == opPreview) return;
+    if (Settings.Purpose == opPreview) return;
     QString text;
     bool audio = false;
     bool frames = false;
@@ -268,13 +298,13 @@ void TPrjVisitorOutput::ShowWarnings()
         audio = audio || IsAudioKind(kind);
         frames = frames || kind == 10 || kind == 5;
     }
-    if ((Purpose == opHTML || Purpose == opConversion) && audio)
+    if ((Settings.Purpose == opHTML || Settings.Purpose == opConversion) && audio)
         text += QStringLiteral("Audio items were found in the project. \r\nWhen outputting as HTML, no audio will no be "
                                "included in the resulting output.\r\n\r\n");
-    if (Purpose == opHTML && frames)
+    if (Settings.Purpose == opHTML && frames)
         text += QStringLiteral("When outputting as HTML, all slides with text or image objects will be converted to "
                                "flat images in the resulting output.\r\n\r\n");
-    if (Purpose == opHTML)
+    if (Settings.Purpose == opHTML)
         text += QStringLiteral("When outputting as HTML, there will be no transitions in the resulting output. This "
                                "ensures the slide show can be displayed using any browser on any computer.\r\n\r\n");
     if (!text.isEmpty()) GetPrjMsgViewer().ShowMessage(text, moDSA);
@@ -283,15 +313,15 @@ void TPrjVisitorOutput::ShowWarnings()
 void TPrjVisitorOutput::BeginProgress()
 {
     if (!Progress) return;
-    const bool superPalette = ColorDepth == 0 && PaletteMode == 1;
+    const bool superPalette = Settings.ColorDepth == 0 && Settings.PaletteMode == 1;
     Progress->BeginMainJob(MainJobName, m_copy->GetNodeCount() + (superPalette ? 1 : 0));
 }
 
 void TPrjVisitorOutput::ChoosePalette()
 {
-    if (ColorDepth != 0) return;
+    if (Settings.ColorDepth != 0) return;
     TPalette palette;
-    if (PaletteMode == 1) {
+    if (Settings.PaletteMode == 1) {
         // The pictures of the image slides: frames now, in every purpose
         // but conversion, which keeps its image slides.
         QStringList pictures;
@@ -307,20 +337,22 @@ void TPrjVisitorOutput::ChoosePalette()
         palette = SuperPalette::Build(pictures, [this] {
             if (Progress) Progress->Step();
         });
-    } else if (PaletteMode == 2) {
-        if (!PaletteBitmap) {
+    } else if (Settings.PaletteMode == 2) {
+        if (!Settings.PaletteBitmap) {
             GetPrjMsgViewer().ShowError(QStringLiteral(
                 "A bitmappicture with a 256-colour palette must be selected in \"Graphics/Color reduction\""));
             throw EAbort();
         }
-        palette = PaletteBitmap->Palette();
+        palette = Settings.PaletteBitmap->Palette();
     }
     GetGfxMachine().ReductionPalette = palette;
 }
 
 void TPrjVisitorOutput::ReleaseRun()
 {
+    // The threads end before the frames they may still draw go.
     m_workers.reset();
+    m_drawnFrames.clear();
     Project = nullptr;
     m_copy.reset();
     GetGfxMachine().ReductionPalette = TPalette();
@@ -336,7 +368,8 @@ void TPrjVisitorOutput::EndVisit()
     TPrjVisitor::EndVisit();
     // The show refers to every picture: they are all written first.
     if (m_workers) m_workers->Finish();
-    if (Completed && m_copy && (Purpose == opDisk || Purpose == opCDROM || Purpose == opPreview))
+    TakeBackDrawnFrames();
+    if (Completed && m_copy && (Settings.Purpose == opDisk || Settings.Purpose == opCDROM || Settings.Purpose == opPreview))
         m_copy->SaveToFile(Target(OutputFolder::ShowFile));
 }
 
@@ -361,20 +394,34 @@ void TPrjVisitorOutput::AfterNode()
 
 void TPrjVisitorOutput::StartWorkers()
 {
-    int count = Workers > 0 ? Workers : std::clamp(QThread::idealThreadCount(), 1, 8);
+    int count = Settings.Workers > 0 ? Settings.Workers : std::clamp(QThread::idealThreadCount(), 1, 8);
     // Converted pictures are made one by one.
-    if (Purpose == opConversion) count = 1;
+    if (Settings.Purpose == opConversion) count = 1;
     if (count <= 1) return;
     // Every picture format is registered before the threads look one up.
     PictureKit::Start();
     TGfxMachine &gfx = GetGfxMachine();
     const QSize tileSize = gfx.TileSize.isEmpty() ? EditorHooks::Instance().ThumbnailSize() : gfx.TileSize;
     m_workers = std::make_unique<TOutputWorkers>(
-        count, tileSize, gfx.ReductionPalette,
-        [this](TGfxMachine &worker, const QString &file, bool scaled) { return ReadForOutput(worker, file, scaled); });
-    std::vector<TOutputWorkers::TPicture> plan;
-    for (const auto &[file, scaled] : PlannedPictures()) plan.push_back({file, scaled});
-    m_workers->Plan(std::move(plan));
+        count, tileSize, gfx.ReductionPalette, [this](TGfxMachine &worker, const TOutputWorkers::TPicture &picture) {
+            TOutputWorkers::TReadPicture read;
+            if (picture.CheckOnly) {
+                read.Unreadable = WhyUnreadable(worker, picture.File);
+            } else {
+                read.Picture = ReadForOutput(worker, picture.File, picture.Scaled);
+                read.Unreadable = worker.LoadFailure;
+            }
+            return read;
+        });
+    if (Settings.Purpose == opHTML) {
+        // The threads draw slides while this one builds pages: a property
+        // they read through a slide's inheritance must not be made by the
+        // first reader (as every list does on first reading), so the lists
+        // the slides inherit from are made whole now.
+        for (TPropValueList *list = &m_copy->Properties(); list; list = list->Parent())
+            for (int i = 0; i < list->Descrs()->Count(); ++i) list->GetValueAt(i);
+    }
+    m_workers->Plan(PlannedPictures());
 }
 
 // ---- naming -------------------------------------------------------------------
@@ -384,8 +431,8 @@ QString TPrjVisitorOutput::GetNodeOutputName(int nodeIndex)
     TQVNodeData *node = Project->GetNode(nodeIndex);
     if (!node->OutputName.isEmpty()) return node->OutputName;
     QString name;
-    if (KeepOriginalNames) name = TQVNodeData::BaseNameOf(node->GetMediaFilePath());
-    if (name.isEmpty()) name = OutputNames::Generated(node->GetKind(), nodeIndex, MinDigits);
+    if (Settings.KeepOriginalNames) name = TQVNodeData::BaseNameOf(node->GetMediaFilePath());
+    if (name.isEmpty()) name = OutputNames::Generated(node->GetKind(), nodeIndex, Settings.MinDigits);
     node->OutputName = UsedNames.Take(name);
     return node->OutputName;
 }
@@ -414,30 +461,50 @@ void TPrjVisitorOutput::ScaleForOutput() { ScaleForOutput(GetGfxMachine()); }
 
 void TPrjVisitorOutput::ScaleForOutput(TGfxMachine &gfx) const
 {
-    if (Purpose == opPreview) return;
+    if (Settings.Purpose == opPreview) return;
     const TInBitmap *picture = gfx.WorkBitmap();
     if (!picture || picture->Empty()) return;
-    qint64 w = picture->Width();
-    qint64 h = picture->Height();
-    const TOutputScaling &s = Scaling;
+    const TOutputScaling &s = Settings.Scaling;
+    ScaleSteps(
+        QSize(picture->Width(), picture->Height()),
+        [&gfx](int width, int height) { gfx.ResizeWorkBitmap(width, height, false); },
+        [&gfx, &s] { gfx.PadWorkBitmap(s.MinWidth, s.MinHeight, s.BorderColor); });
+}
+
+QSize TPrjVisitorOutput::OutputSize(QSize size) const
+{
+    if (Settings.Purpose == opPreview || size.isEmpty()) return size;
+    return ScaleSteps(size, nullptr, nullptr);
+}
+
+QSize TPrjVisitorOutput::ScaleSteps(QSize size, const std::function<void(int width, int height)> &resize,
+                                    const std::function<void()> &pad) const
+{
+    qint64 w = size.width();
+    qint64 h = size.height();
+    const TOutputScaling &s = Settings.Scaling;
     if (s.ScalePct != 100) {
         // At least one pixel each way: an empty picture cannot be written.
         w = std::max<qint64>(1, qint64(s.ScalePct) * w / 100);
         h = std::max<qint64>(1, qint64(s.ScalePct) * h / 100);
         CheckPictureSize(w, h);
-        gfx.ResizeWorkBitmap(int(w), int(h), false);
+        if (resize) resize(int(w), int(h));
     }
     const QRect fit = CalcImagePlacement(int(w), int(h), s.MaxWidth, s.MaxHeight, s.MinWidth, s.MinHeight,
                                          s.UseMaxSize, s.UseMinSize, true, false);
     if (fit.width() != w || fit.height() != h) {
-        CheckPictureSize(std::max(1, fit.width()), std::max(1, fit.height()));
-        gfx.ResizeWorkBitmap(std::max(1, fit.width()), std::max(1, fit.height()), false);
+        w = std::max(1, fit.width());
+        h = std::max(1, fit.height());
+        CheckPictureSize(w, h);
+        if (resize) resize(int(w), int(h));
     }
     if (s.UseBorderColor && s.UseMinSize) {
-        const TInBitmap *fitted = gfx.WorkBitmap();
-        CheckPictureSize(std::max(fitted->Width(), s.MinWidth), std::max(fitted->Height(), s.MinHeight));
-        gfx.PadWorkBitmap(s.MinWidth, s.MinHeight, s.BorderColor);
+        w = std::max<qint64>(w, s.MinWidth);
+        h = std::max<qint64>(h, s.MinHeight);
+        CheckPictureSize(w, h);
+        if (pad) pad();
     }
+    return QSize(int(w), int(h));
 }
 
 QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth,
@@ -445,8 +512,10 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
 {
     TGfxMachine &gfx = GetGfxMachine();
     gfx.LoadImage(source);
+    NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();
-    return gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, JpegQuality);
+    BeforeWriting();
+    return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
 }
 
 std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
@@ -456,13 +525,40 @@ std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, cons
     return gfx.GetWorkBitmapCopy();
 }
 
+QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
+{
+    // Decoded as little as a thumbnail is: a file fails there where it
+    // fails whole.
+    gfx.ThumbnailMode = true;
+    gfx.LoadImage(file);
+    gfx.ThumbnailMode = false;
+    gfx.ResetWorkBitmap();
+    return gfx.LoadFailure;
+}
+
 std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled)
 {
     if (m_workers)
-        if (std::unique_ptr<TBitmap> picture = m_workers->Take(file, scaled)) return picture;
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, scaled, false})) {
+            NoteUnreadable(file, read->Unreadable);
+            return std::move(read->Picture);
+        }
     // A service of its own, as an object reading its file has.
     TGfxMachine reader;
-    return ReadForOutput(reader, file, scaled);
+    std::unique_ptr<TBitmap> picture = ReadForOutput(reader, file, scaled);
+    NoteUnreadable(file, reader.LoadFailure);
+    return picture;
+}
+
+void TPrjVisitorOutput::CheckPicture(const QString &file)
+{
+    if (m_workers)
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, false, true})) {
+            NoteUnreadable(file, read->Unreadable);
+            return;
+        }
+    TGfxMachine reader;
+    NoteUnreadable(file, WhyUnreadable(reader, file));
 }
 
 QString TPrjVisitorOutput::SaveOutputPicture(std::unique_ptr<TBitmap> picture, int format, int depth,
@@ -471,7 +567,7 @@ QString TPrjVisitorOutput::SaveOutputPicture(std::unique_ptr<TBitmap> picture, i
     TGfxMachine &gfx = GetGfxMachine();
     const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
     if (m_workers && !file.isEmpty() && !picture->Empty() && (noStamp || !gfx.LogoBitmap)) {
-        m_workers->Save(std::move(picture), format, depth, Target(baseName), JpegQuality);
+        m_workers->Save(std::move(picture), format, depth, Target(baseName), Settings.JpegQuality);
         return file;
     }
     gfx.AdoptBitmap(std::move(picture));
@@ -484,25 +580,51 @@ QString TPrjVisitorOutput::SaveWorkPicture(int format, int depth, const QString 
     const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
     // What the service refuses it refuses here, at once; a picture whose
     // file's quality counts is saved here too.
-    if (!m_workers || file.isEmpty() || !gfx.WorkBitmap() || gfx.WorkBitmap()->Empty() || gfx.HasJpegQuality)
-        return gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, JpegQuality);
+    if (!m_workers || file.isEmpty() || !gfx.WorkBitmap() || gfx.WorkBitmap()->Empty() || gfx.HasJpegQuality) {
+        BeforeWriting();
+        return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
+    }
     // The stamp is drawn here: through a slide's objects, on this thread.
     if (!noStamp) gfx.StampLogo(*gfx.WorkBitmap());
-    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), JpegQuality);
+    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), Settings.JpegQuality);
     gfx.ResetWorkBitmap();
+    return file;
+}
+
+void TPrjVisitorOutput::WriteFile(const QString &file, const QByteArray &bytes)
+{
+    if (!m_workers) {
+        AtomicFile::Write(file, bytes);
+        return;
+    }
+    m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); });
+}
+
+void TPrjVisitorOutput::BeforeWriting()
+{
+    if (m_workers) m_workers->Check();
+}
+
+QString TPrjVisitorOutput::Written(const QString &file)
+{
+    if (m_workers && !file.isEmpty()) m_workers->Wrote(file);
     return file;
 }
 
 void TPrjVisitorOutput::WaitForWrites()
 {
-    if (m_workers) m_workers->WaitWrites();
+    if (!m_workers) return;
+    m_workers->WaitWrites();
+    TakeBackDrawnFrames();
 }
 
 QString TPrjVisitorOutput::SaveSlideBitmap(const TBitmap &bitmap, const QString &baseName, bool stamp)
 {
     TGfxMachine &gfx = GetGfxMachine();
     gfx.AssignBitmap(bitmap);
-    return gfx.SaveWorkBitmap(FileFormat, ColorDepth, Target(baseName), !stamp, JpegQuality);
+    BeforeWriting();
+    return Written(
+        gfx.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, Target(baseName), !stamp, Settings.JpegQuality));
 }
 
 // ---- the node visits but frames ---------------------------------------------------
@@ -510,9 +632,9 @@ QString TPrjVisitorOutput::SaveSlideBitmap(const TBitmap &bitmap, const QString 
 void TPrjVisitorOutput::VisitImageNode(TQVNodeData &node)
 {
     // Every other purpose made its image slides complex slides first.
-    PV_ASSERT_MSG(Purpose == opConversion, QStringLiteral("34534"), kUnit, __LINE__);
+    PV_ASSERT_MSG(Settings.Purpose == opConversion, QStringLiteral("34534"), kUnit, __LINE__);
     const QString written = ConvertPictureFile(SourcePath(node.GetMediaFilePath()), GetNodeOutputName(CurrentIndex),
-                                               FileFormat, ColorDepth, false);
+                                               Settings.FileFormat, Settings.ColorDepth, false);
     node.SetMediaFilePath(Paths::FileName(written));
 }
 
@@ -536,7 +658,7 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
     const QString source = SourcePath(node.GetMediaFilePath());
     // The show of the Run commands plays sounds where they are; a relative
     // name would be looked for beside that show.
-    if (Purpose == opPreview) {
+    if (Settings.Purpose == opPreview) {
         node.SetMediaFilePath(source);
         return;
     }
@@ -544,8 +666,9 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
         throw Exception(QStringLiteral("Audio file \"%1\" not found in slide %2").arg(source).arg(CurrentIndex + 1));
     const QString target =
         Target(GetNodeOutputName(CurrentIndex) + TQVNodeData::ExtensionOf(node.GetMediaFilePath()).toUpper());
+    BeforeWriting();
     FileSystem::CopyFile(source, target);
-    node.SetMediaFilePath(Paths::FileName(target));
+    node.SetMediaFilePath(Paths::FileName(Written(target)));
 }
 
 std::unique_ptr<TPrjVisitorOutput> ProduceVisitor(int purpose)

@@ -17,12 +17,15 @@
 // meanwhile.
 #include "Src/Common/PrjVisitorU_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputWorkers_QV.h"
 #include "platform/base/Colors.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +33,6 @@
 class TBitmap;
 class TFrameNodeData;
 class TGfxMachine;
-class TOutputWorkers;
 class TPrjDataSaved;
 class TQVObject;
 class TqxBasicProgress;
@@ -53,7 +55,8 @@ struct TOutputScaling {
     TColor BorderColor = TColor(0);
 };
 
-// What a run is set up with, in the order the visitor keeps it.
+// What a run is set up with: the output dialog's choices (the Run commands
+// pass their own). The visitor keeps one copy of them (Settings).
 struct TOutputSetup {
     // The project to publish (not owned): its file name names the
     // single-file program and resolves relative picture names.
@@ -89,6 +92,10 @@ struct TOutputSetup {
     // BMP and JPEG backgrounds are copied as they are.
     bool KeepOriginalFiles = false;
     TOutputScaling Scaling;
+    // Threads that read, draw and write the slides' pictures beside the run
+    // (OutputWorkers): 0 one per processor, at most 8; 1 none, the run does
+    // all itself. The files are the same either way.
+    int Workers = 0;
 };
 
 class TPrjVisitorOutput : public TPrjVisitor {
@@ -96,42 +103,30 @@ public:
     TPrjVisitorOutput();
     ~TPrjVisitorOutput() override;
 
-    // The setup, kept as given.
+    // Keeps the setup as Settings.
     void Setup(const TOutputSetup &setup);
     // Publishes the whole project, or with selectionOnly the nodes from
     // RangeFirst to RangeLast. True only when every node was visited and the
     // user did not cancel. A run ended by a refusal (EAbort) says "Slide show
     // output aborted" and returns false; any other failure shows "Slide show
     // output failed." with its reason and raises EAbort, so the caller's
-    // next steps do not run. Files written so far stay. A destination that
-    // holds a file of the show fails so before anything is written.
-    // A single-file run writes the show into the work folder
-    // (OutputSingleFile) and, when it succeeded, packs it into the
-    // destination as GetExeName(); the auto-run files go beside it.
+    // next steps do not run. Files written so far stay (with worker
+    // threads, those written before the failed one in the run's order). A
+    // destination that holds a file of the show fails so before anything
+    // is written. A single-file run writes the show into a work folder of
+    // its own (OutputSingleFile), removed when the run ends, and, when it
+    // succeeded, packs it into the destination as GetExeName(); the
+    // auto-run files go beside it. A run that went through and met
+    // pictures it could not read (their message pictures take their place)
+    // ends with one box naming their slides (UnreadableNotice).
     bool Run(bool selectionOnly);
+    // The text of that box after the last run; empty when every picture
+    // was read.
+    QString UnreadableNotice() const;
 
-    TPrjDataSaved *SourceProject = nullptr;
-    TOutputPurpose Purpose = opDisk;
-    QString Destination;
-    bool IncludeReplayer = false;
-    bool WriteAutorun = false;
-    bool SplitOnDisks = false;
-    int FileFormat = 2;
-    int ColorDepth = 2;
-    int PaletteMode = 3;
-    const TBitmap *PaletteBitmap = nullptr;
-    int JpegQuality = 90;
-    bool IconTextInMenus = false;
-    bool NoTextInImageSlides = false;
-    bool KeepOriginalNames = false;
-    bool SingleFile = false;
-    int MinDigits = 3;
-    bool KeepOriginalFiles = false;
-    TOutputScaling Scaling;
-    // Threads that read and write the slides' pictures beside the run
-    // (OutputWorkers): 0 one per processor, at most 8; 1 none, the run does
-    // all itself. The files are the same either way.
-    int Workers = 0;
+    // The run's settings as Setup was given them, the destination made an
+    // absolute path.
+    TOutputSetup Settings;
     bool IsSetUp = false;
     // Set by the caller before Run (not owned; may be none). A cancel in it
     // ends the run after the current node.
@@ -167,6 +162,8 @@ public:
     void ScaleForOutput();
     // The same on any service (a worker's).
     void ScaleForOutput(TGfxMachine &gfx) const;
+    // The size ScaleForOutput gives a picture of size.
+    QSize OutputSize(QSize size) const;
     // The picture file loaded, scaled and written under baseName in format
     // and depth (stamped unless noStamp); the file written.
     QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);
@@ -190,21 +187,40 @@ protected:
     // scaled for output when asked (a background picture), by the worker
     // threads when they read it ahead.
     std::unique_ptr<TBitmap> ReadPicture(const QString &file, bool scaled);
-    // Gives the image objects of frame that read a picture file the
-    // pictures the workers read ahead, as their loaded content; nothing
-    // without workers.
+    // Notes whether the replayer will read the picture file it is left to
+    // (it is not written again): by the worker threads when they looked at
+    // it ahead.
+    void CheckPicture(const QString &file);
+    // Gives the image objects of frame that read a picture file their
+    // pictures (ReadPicture) as their loaded content.
     void LoadFramePictures(TFrameNodeData &frame);
+    // Frame drawn whole as CreateBitmap draws it (its pictures loaded),
+    // scaled for output and written under baseName in the run's format,
+    // stamped; the file written (or to be written), its picture's size in
+    // size. The frame then names that file as its picture and is released.
+    // The worker threads draw it, in the run's order, where nothing of the
+    // drawing needs this thread (DrawsOnWorkers); the frame is then theirs
+    // until WaitForWrites: nothing of it may be read meanwhile.
+    QString WriteSlidePicture(TFrameNodeData &frame, const QString &baseName, QSize &size);
+    // A file of bytes (a page) written by a worker when there are workers.
+    void WriteFile(const QString &file, const QByteArray &bytes);
+    // Before the run writes a file itself: stops after a failed write of the
+    // workers; after: the file counts in the run's order.
+    void BeforeWriting();
+    QString Written(const QString &file);
     // Writes picture (the service's working bitmap) under baseName as
     // TGfxMachine::SaveWorkBitmap does, stamped unless noStamp, by a worker
     // when there are workers; the file written (or to be written).
     QString SaveOutputPicture(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName,
                               bool noStamp);
     QString SaveWorkPicture(int format, int depth, const QString &baseName, bool noStamp);
-    // Returns once every picture handed to the workers is written: before
-    // the run draws a slide that may show what it wrote (a link to another
-    // slide, a menu's thumbnails).
+    // Returns once every picture handed to the workers is written (and the
+    // frames they drew are the run's again): before the run draws a slide
+    // that may show what it wrote (a link to another slide, a menu's
+    // thumbnails).
     void WaitForWrites();
-    // Destination + "/" + base name.
+    // The folder the run writes into (the destination, or the single-file
+    // run's work folder) + "/" + base name.
     QString Target(const QString &baseName) const;
     // The run packs a single-file show (purposes 0 and 1 only).
     bool MakesSingleFile() const;
@@ -218,9 +234,11 @@ private:
     // progress.
     void ReleaseRun();
     void SetTestCommand(const QString &program, const QStringList &arguments);
-    // Raises with the reason when a folder the run writes into holds a file
-    // of the show (OutputSafety).
-    void RefuseShowFolders();
+    // Raises with the reason when the destination holds a file of the show
+    // (OutputSafety).
+    void RefuseShowFolder();
+    // The run writes "AUTOSHOW.QVP" into the destination.
+    bool WritesShowFile() const;
     void CopyElements();
     void MakeCopy();
     void SetLogo();
@@ -231,9 +249,25 @@ private:
     void OutputImageObject(TFrameNodeData &frame, int objectIndex);
     // The workers and the pictures the visit will read, in its order.
     void StartWorkers();
-    std::vector<std::pair<QString, bool>> PlannedPictures();
+    std::vector<TOutputWorkers::TPicture> PlannedPictures();
     // A picture read as ReadPicture reads it, on gfx.
     std::unique_ptr<TBitmap> ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const;
+    // Why gfx cannot read file as the replayer reads it (empty when it can).
+    static QString WhyUnreadable(TGfxMachine &gfx, const QString &file);
+    // Notes a picture of the current slide that could not be read (why is
+    // empty when it could).
+    void NoteUnreadable(const QString &file, const QString &why);
+    // The steps ScaleForOutput takes with a picture of size: resize for
+    // each resampling, pad for the padding (either may be empty); the size
+    // at the end.
+    QSize ScaleSteps(QSize size, const std::function<void(int width, int height)> &resize,
+                     const std::function<void()> &pad) const;
+    // Nothing of drawing frame needs this thread (see WriteSlidePicture).
+    bool DrawsOnWorkers(TFrameNodeData &frame) const;
+    // The frames the workers drew get their written pictures and are
+    // released, as this thread does with those it draws.
+    void TakeBackDrawnFrames();
+
     // The text replaced by a picture object of it, composed over canvas.
     void RasteriseText(TFrameNodeData &frame, int objectIndex, TBitmap &canvas);
 
@@ -241,6 +275,21 @@ private:
     std::unique_ptr<TOutputWorkers> m_workers;
     // Nodes begun so far in this visit: the next one's number.
     int m_nodesBegun = 0;
+    // Where this run writes: the destination or the work folder.
+    QString m_folder;
+    bool m_selectionOnly = false;
+    // The index in the source project of each node of the copy (web pages
+    // leave the sounds out).
+    std::vector<int> m_sourceIndexes;
+    // The pictures the run could not read: slide number (from 1), file, why.
+    struct TUnreadable {
+        int Slide;
+        QString File;
+        QString Why;
+    };
+    std::vector<TUnreadable> m_unreadable;
+    // Frames the workers draw, with the pictures written of them.
+    std::vector<std::pair<TFrameNodeData *, QString>> m_drawnFrames;
 };
 
 // The visitor of every purpose that writes pictures and a project file:

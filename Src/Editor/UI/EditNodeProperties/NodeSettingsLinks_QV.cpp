@@ -13,7 +13,6 @@
 #include "Src/Editor/UI/ViewObjects/EditImageObjF_QV.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -23,20 +22,22 @@ TPrjView *OpenStrip()
     return actions && actions->HasProject() ? &actions->GetPrjView() : nullptr;
 }
 
-// Each sound, from the last of pending to the first, becomes an audio node
-// (a shortcut to its file) inserted into the strip at index; the slide,
-// now behind them, is focused again.
+// Each sound becomes an audio node (a shortcut to its file), all inserted
+// into the strip at index in their order; the slide, now behind them, is
+// focused again.
 void InsertAudioBefore(int index, const QStringList &pending)
 {
     TPrjView *view = OpenStrip();
     if (!view || pending.isEmpty()) return;
     TPrjDataSaved &project = view->Project();
     index = std::clamp(index, 0, project.GetNodeCount());
-    for (auto file = pending.crbegin(); file != pending.crend(); ++file) {
-        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(*file, &project.Properties(), &project);
-        node->SetShortCut(true);
-        view->InsertNode(index, std::move(node), std::next(file) == pending.crend());
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (const QString &file : pending) {
+        nodes.push_back(TQVNodeData::CreateFromFile(file, &project.Properties(), &project));
+        nodes.back()->SetShortCut(true);
     }
+    view->InsertNodes(index, std::move(nodes));
+    view->Relayout();
     view->SetCurrentIndex(index + int(pending.size()));
 }
 

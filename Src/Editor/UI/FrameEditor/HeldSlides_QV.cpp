@@ -18,4 +18,6 @@ THold::~THold() { Held().removeOne(m_node); }
 
 bool IsHeld(const TQVNodeData *node) { return node && Held().contains(node); }
 
+bool AnyHeld() { return !Held().isEmpty(); }
+
 }

@@ -23,5 +23,8 @@ private:
 
 // Whether an open editor holds node.
 bool IsHeld(const TQVNodeData *node);
+// Whether an editor holds any slide: it is open, modal, and every window
+// above it (the preview it runs) works on its behalf.
+bool AnyHeld();
 
 }

@@ -284,8 +284,10 @@ void TViewerActions::UpdateActions()
     for (const char *name : {"EnhanceAction", "EnlargeToFitAction", "ShrinkToFitAction", "CenterAction", "TileAction"})
         enable(name, display);
     // The deletes run the command set's commands: what their own rules
-    // refuse, or a slide an open editor works on, is not deleted from here.
-    const bool node = viewer && !viewer->ShowsBitmap && !HeldSlides::IsHeld(viewer->Node);
+    // refuse is not deleted from here, nor anything while a slide editor is
+    // open beneath the preview (its Run steps through the other slides,
+    // whose deletion would change the project under the editor).
+    const bool node = viewer && !viewer->ShowsBitmap && !HeldSlides::AnyHeld();
     const char *deleteFile = DeleteFileCommand();
     enable("DeleteFileAction", node && deleteFile && CommandEnabled(deleteFile, false));
     enable("DeleteSlideInPrjAction", node && StripIndexOfShownSlide() != -1 && CommandEnabled("DelSlideAction", false));
@@ -482,7 +484,7 @@ void TViewerActions::DeleteFile()
     TActionsDM *actions = ActionsDM();
     const char *command = DeleteFileCommand();
     // The windows may have changed since the command was enabled.
-    if (!actions || !command || HeldSlides::IsHeld(viewer->Node) || !CommandEnabled(command, true)) return;
+    if (!actions || !command || HeldSlides::AnyHeld() || !CommandEnabled(command, true)) return;
     // The page lets go of the node first: the deletion may free it.
     viewer->ReleaseCurrentPage();
     actions->DeletingFromViewer = true;
@@ -499,7 +501,7 @@ void TViewerActions::DeleteSlideInPrj()
     PV_ASSERT(viewer && !viewer->ShowsBitmap, kUnit, 0);
     TActionsDM *actions = ActionsDM();
     const int index = StripIndexOfShownSlide();
-    if (!actions || index == -1 || HeldSlides::IsHeld(viewer->Node)) return;
+    if (!actions || index == -1 || HeldSlides::AnyHeld()) return;
     // "Delete Slide" deletes the strip's selection, from the strip: the slide
     // shown becomes the one selected slide and the strip the main window's
     // focus (the main window takes it back when it is active again).

@@ -194,12 +194,36 @@ TEST(OutputHTML, TheFixturesPagesLinkEachOtherAndReadBackAsWritten)
     for (QDirIterator it(out, QDir::Files); it.hasNext();)
         EXPECT_FALSE(TestEnv::ReadFile(it.next()).contains("TOP-SECRET-42")) << it.filePath().toStdString();
 
-    // xmllint: no complaint but the end of the paragraph around the menu's
-    // table, which HTML ends before the table.
-    for (const QString &page : PagesIn(out)) {
-        const QStringList expected =
-            page == "Slide002.html" ? QStringList{"HTML parser error : Unexpected end tag : p"} : QStringList();
-        EXPECT_EQ(LintErrors(out + "/" + page), expected) << page.toStdString();
+    // xmllint: no complaint.
+    for (const QString &page : PagesIn(out)) EXPECT_EQ(LintErrors(out + "/" + page), QStringList()) << page.toStdString();
+}
+
+// The sample show as web pages, as it is and with a menu slide of its
+// slides: xmllint reads every page without a word.
+TEST(OutputHTML, EveryPageOfTheSampleShowIsValidHTML)
+{
+    InstallShipped();
+    const QString demo = TestEnv::MakeTempDir() + "/demo";
+    TestEnv::RunTool("pvtool", {"demo-show", demo});
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(demo + "/AUTOSHOW.QVP", true);
+        Add(p, 4, 1)->SetSignature("Contents");
+        p.SaveToFile(demo + "/menu.QVP");
+    }
+    for (const QString project : {"AUTOSHOW.QVP", "menu.QVP"}) {
+        const QString out = TestEnv::MakeTempDir() + "/web";
+        EXPECT_EQ(Publish(demo + "/" + project, out, {"--purpose", "2"}).result, "true") << project.toStdString();
+        const QStringList pages = PagesIn(out);
+        EXPECT_GE(pages.size(), 5) << pages.join(' ').toStdString();
+        for (const QString &page : pages) {
+            int rc = -1;
+            EXPECT_EQ(RunProgram("xmllint", {"--html", "--noout", out + "/" + page}, &rc), "")
+                << project.toStdString() << " " << page.toStdString();
+            EXPECT_EQ(rc, 0) << page.toStdString();
+        }
+        EXPECT_EQ(Page(out + "/Slide002.html").contains("<table"), project == "menu.QVP");
     }
 }
 
@@ -246,7 +270,8 @@ TEST(OutputHTML, MenuGridsTemplatesAndAnEmptyMenu)
     // The last menu lists nothing: said, and its table stays empty.
     ASSERT_EQ(r.boxes.size(), 2);
     EXPECT_EQ(r.boxes[1], "message|Pictavio|There are no slides in the menu.");
-    EXPECT_TRUE(Page(out + "/Slide017.html").contains("<p><table border=0 width=580 cellspacing=20 cellpadding=20>\r\n</table>\r\n</p>"));
+    EXPECT_TRUE(Page(out + "/Slide017.html")
+                    .contains("<p></p>\r\n<table border=0 width=580 cellspacing=20 cellpadding=20>\r\n</table>\r\n"));
 
     // Cells of (580 - 3 x 20 - 20) / 3 = 166 pixels, three to a row.
     const QString plain = Page(out + "/Slide001.html");

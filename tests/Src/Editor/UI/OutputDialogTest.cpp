@@ -458,15 +458,18 @@ TEST(OutputDialog, TheDestinationIsCheckedAndAskedAbout)
     EXPECT_TRUE(disc[0].startsWith("You have entered a destination located on a CD-ROM drive.\r\nTo save the results"));
 
     // The project's own folder, also through a link: refused before any
-    // question, whatever the answers would have been.
+    // question, whatever the answers would have been, for what it is (the
+    // show's own folder; the published show file would not replace a
+    // project of another name).
     const QStringList files = QDir(d.dir).entryList(QDir::Files);
     const QString link = TestEnv::MakeTempDir() + "/link";
     QFile::link(d.dir, link);
     for (const QString &dest : {d.dir, link + "/"}) {
         f.DestPathEdit->setText(dest);
         EXPECT_EQ(d.Go({mrOk}), QStringList{"The destination folder \"" + QDir::cleanPath(dest) +
-                                             "\" holds the project file \"Summer.QVP\" itself: the published show "
-                                             "would replace it.\r\nChoose another destination folder."});
+                                             "\" holds this slide show's own files (its project file \"Summer.QVP\"): "
+                                             "the published show would be mixed with them.\r\nChoose another "
+                                             "destination folder."});
         EXPECT_EQ(f.focusWidget(), f.DestPathEdit);
         EXPECT_EQ(QDir(d.dir).entryList(QDir::Files), files);
     }
@@ -563,7 +566,7 @@ TEST(OutputDialog, EachOpeningResetsItsValuesAndCloseWritesTheProjectSettings)
     EXPECT_EQ(f.BorderColorButton->Color(), TColor(0x123456));
     EXPECT_EQ(f.NavigatorPositionComboBox->currentIndex(), 4);
     EXPECT_EQ(record.FieldByName("AlternateTextCustom")->AsString(), "Picture");
-    EXPECT_EQ(record.FieldByName("AlternateTextType")->AsInteger(), 0);
+    EXPECT_EQ(record.FieldByName("AlternateTextType")->AsInteger(), 3);
     EXPECT_EQ(record.FieldByName("MinDigits")->AsInteger(), 3);
     EXPECT_FALSE(record.FieldByName("PreventGfxChange")->AsBoolean());
     EXPECT_TRUE(f.UseMaxSizeCheckBox->isChecked());
@@ -591,6 +594,29 @@ public:
         return false;
     }
 };
+}
+
+// The project's choice of alternate texts is the dialog's until the user
+// changes it: opening the dialog, a run of web pages and "&Close" leave it
+// as the project has it, and the pages use it.
+TEST(OutputDialog, TheAlternateTextsStayAsTheProjectHasThem)
+{
+    OpenDialog d(ProgramDirWithReplayer());
+    TOutputForm &f = d.form;
+    ASSERT_EQ(d.Prop("AlternateTextType").GetInt(), 1) << "a project's caption texts";
+    EXPECT_EQ(f.MemTable.FieldByName("AlternateTextType")->AsInteger(), 1);
+    f.PurposeComboBox->setCurrentIndex(2);
+    const QString pages = d.dir + "/pages";
+    f.DestPathEdit->setText(pages);
+    d.Go({mrYes, mrOk});
+    EXPECT_TRUE(f.LastRunSucceeded());
+    const QString second = QString::fromLatin1(TestEnv::ReadFile(pages + "/Slide002.html"));
+    EXPECT_TRUE(second.contains("alt=\"two\"")) << second.toStdString();
+    f.done(mrOk);
+    f.SaveSettings(*d.s.View());
+    EXPECT_EQ(d.Prop("AlternateTextType").GetInt(), 1);
+    d.Reopen();
+    EXPECT_EQ(f.MemTable.FieldByName("AlternateTextType")->AsInteger(), 1);
 }
 
 TEST(OutputDialog, RunsAndTestResult)
@@ -651,6 +677,7 @@ TEST(OutputDialog, RunsAndTestResult)
     // The pages take the dialog's exit page and the options of its pages.
     f.ExitEdit->setText("http://example.org/end.html");
     f.NavigatorVisibleCheckBox->setChecked(false);
+    f.MemTable.FieldByName("AlternateTextType")->SetAsInteger(0);
     f.MemTable.FieldByName("AlternateTextCustom")->SetAsString("A & B");
     d.Go({mrYes, mrOk});
     EXPECT_TRUE(f.RunOutputtedPrjButton->isVisible());

@@ -1,6 +1,7 @@
 // The project strip: the four lists in step through every change, moving
-// selected slides to a drop point, the rows, the second channel of a WAV
-// after music, and the strip following a project changed behind it.
+// selected slides to a drop point, each move or batch one change of the
+// project, the rows, the second channel of a WAV after music, and the strip
+// following a project changed behind it.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
@@ -8,6 +9,7 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "tests/support/RecordingEditorHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,66 @@ TEST(Strip, AnySelectionDroppedOnAnyZoneLandsThereAsOneBlock)
     }
 }
 
+TEST(Strip, AMoveOrABatchOfAnySizeIsOneChangeOfTheProject)
+{
+    // Every change of the open project is a notice the main window handles
+    // at once: slides moved or added together are one change, not one a
+    // slide (nor one a place they pass).
+    RecordingEditorHooks hooks;
+    const int count = 300;
+    Strip s(count);
+    const auto notices = [&hooks] { return hooks.CountOf(QStringLiteral("ShowModified")); };
+    const struct {
+        const char *what;
+        QList<int> selected;
+        int tag;
+    } moves[] = {
+        {"the first to the end", {0}, count},
+        {"the last to the start", {count - 1}, 0},
+        {"a block of 100 to the end", [] {
+             QList<int> l;
+             for (int i = 0; i < 100; ++i) l << i;
+             return l;
+         }(), count},
+        {"scattered slides to the middle", {3, 70, 71, 150, 298}, 120},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        QStringList expected, block, after;
+        const QStringList before = s.Order();
+        for (int i = 0; i < count; ++i)
+            (m.selected.contains(i) ? block : i < m.tag ? expected : after) << before[i];
+        expected += block + after;
+        s.view.SetSelectedIndexes(m.selected);
+        hooks.ClearCalls();
+        s.view.MoveSelectedTo(m.tag);
+        EXPECT_EQ(notices(), 1);
+        EXPECT_EQ(s.Order(), expected);
+        s.ExpectInStep();
+    }
+
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < 200; ++i) nodes.push_back(Slide(s.view.Project(), QStringLiteral("new%1").arg(i)));
+    hooks.ClearCalls();
+    s.view.InsertNodes(150, std::move(nodes));
+    EXPECT_EQ(notices(), 1);
+    EXPECT_EQ(s.Order().mid(150, 2), (QStringList{"new0", "new1"}));
+    EXPECT_EQ(s.Order()[349], "new199");
+    s.ExpectInStep();
+
+    QStringList files;
+    for (int i = 0; i < 50; ++i) files << QStringLiteral("/pictures/p%1.jpg").arg(i);
+    s.view.ListView()->ClearFocus();
+    hooks.ClearCalls();
+    s.view.InsertFiles(files, 10);
+    EXPECT_EQ(notices(), 1);
+    QList<int> added;
+    for (int i = 10; i < 60; ++i) added << i;
+    EXPECT_EQ(s.view.SelectedIndexes(), added);
+    EXPECT_EQ(s.view.CurrentIndex(), 59);
+    s.ExpectInStep();
+}
+
 TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
 {
     const auto rowsOf = [](TPrjView &view) {
@@ -229,6 +291,16 @@ TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
     EXPECT_FALSE(second(4));
     EXPECT_TRUE(s.view.Project().GetNode(2)->GetShortCut());
     s.ExpectInStep();
+
+    // Added together, a sound follows the music added before it.
+    Strip batch(0);
+    batch.view.InsertFiles({QStringLiteral("/music/a.wav"), QStringLiteral("/music/b.MID"), QStringLiteral("/music/c.wav")}, 0);
+    const auto secondOf = [&batch](int i) {
+        return dynamic_cast<TAudioNode &>(*batch.view.Project().GetNode(i)).GetSecondChannelSelected();
+    };
+    EXPECT_FALSE(secondOf(0));
+    EXPECT_TRUE(secondOf(2));
+    batch.ExpectInStep();
 }
 
 TEST(Strip, FollowsAProjectChangedBehindIt)

@@ -1,6 +1,7 @@
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 
 #include "Src/Common/NodeData_QV.h"
+#include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -91,6 +92,23 @@ Fixture MakeFixture(const QString &audioFile, const QString &projectName)
     return f;
 }
 
+QString ManySlides(const QString &dir, const QString &picture, int count, int width, int height)
+{
+    QDir().mkpath(dir);
+    Convert({"-seed", "1", "-size", QString("%1x%2").arg(width).arg(height), picture, dir + "/p.jpg"});
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved p;
+    p.SetShowTextInImageSlides(false);
+    p.SetFrameWidth(width);
+    p.SetFrameHeight(height);
+    for (int i = 0; i < count; ++i) {
+        p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+        p.GetNode(i)->SetMediaFilePath(dir + "/p.jpg");
+    }
+    p.SaveToFile(dir + "/many.QVP");
+    return dir + "/many.QVP";
+}
+
 Published Publish(const QString &project, const QString &destination, const QStringList &options)
 {
     Published r;
@@ -119,6 +137,20 @@ QString InstallFakeReplayer()
     const QString start = TestEnv::WriteFile(elements + "/Start", "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
     QFile::setPermissions(start, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return start;
+}
+
+NavigatorPictures::NavigatorPictures()
+{
+    const QString elements = TestEnv::ProgramDir() + "/Elements";
+    QDir().mkpath(elements);
+    for (const QString &gif : TPrjVisitorOutput::NavigatorPictures())
+        Convert({"-size", "8x8", "xc:gray", elements + "/" + gif});
+}
+
+NavigatorPictures::~NavigatorPictures()
+{
+    for (const QString &gif : TPrjVisitorOutput::NavigatorPictures())
+        QFile::remove(TestEnv::ProgramDir() + "/Elements/" + gif);
 }
 
 QString Identify(const QString &format, const QString &file)

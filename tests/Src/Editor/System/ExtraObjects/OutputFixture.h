@@ -57,12 +57,24 @@ void Convert(const QStringList &args);
 // projectName in the pictures' folder.
 Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"),
                     const QString &projectName = QStringLiteral("show.QVP"));
+// "many.QVP" in dir: count image slides of one picture "p.jpg" (the
+// ImageMagick picture, such as "gradient:red-blue", width x height), shown
+// at its size.
+QString ManySlides(const QString &dir, const QString &picture, int count, int width = 96, int height = 72);
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);
 // A fake replayer in the program folder's "Elements": it notes where it ran
 // and with what.
 QString InstallFakeReplayer();
+// The navigator pictures web pages need, in the program folder's
+// "Elements" while the object lives.
+struct NavigatorPictures {
+    NavigatorPictures();
+    ~NavigatorPictures();
+    NavigatorPictures(const NavigatorPictures &) = delete;
+    NavigatorPictures &operator=(const NavigatorPictures &) = delete;
+};
 // ImageMagick's identify -format.
 QString Identify(const QString &format, const QString &file);
 

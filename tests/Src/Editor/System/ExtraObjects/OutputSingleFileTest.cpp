@@ -1,7 +1,8 @@
 // Publishing a single-file show: the destination gets the package and the
 // auto-run files only, the package holds exactly the files a folder run
-// writes, behind the stub; the work folder starts empty of what earlier runs
-// left; a cancelled run packs nothing; limits are refused before anything is
+// writes, behind the stub; every run has a work folder of its own, gone
+// when the run ends, so two runs at once each pack their own show; a
+// cancelled run packs nothing; limits are refused before anything is
 // written.
 #include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "Src/Extractor/PackageFormat.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -37,6 +41,24 @@ QStringList Everything(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The work folders runs left in the private temp folder.
+QStringList WorkFolders()
+{
+    return QDir(Folders::TempDir()).entryList({OutputSingleFile::WorkFolderName + "*"},
+                                              QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// pvtool publish as a process of its own, started.
+std::unique_ptr<QProcess> StartPublish(const QString &project, const QString &destination)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(TestEnv::ToolPath("pvtool"), {"publish", project, destination, "--single-file"});
+    EXPECT_TRUE(process->waitForStarted(TestEnv::kHangMs));
+    return process;
+}
+
+QString PackageList(const QString &package) { return TestEnv::RunTool("pvtool", {"package-list", package}); }
+
 }
 
 TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
@@ -45,12 +67,6 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
     ASSERT_TRUE(QFile::copy(f.project, f.dir + "/My Show.QVP"));
     InstallFakeReplayer();
     const QByteArray stub = InstallStub();
-    // What an earlier run left in the work folder.
-    const QString work = Folders::TempDir() + "/PictavioSingleFileWorkDir";
-    TestEnv::WriteFile(work + "/Slide099.JPG", "old");
-    TestEnv::WriteFile(work + "/keep/inside.txt", "a folder stays");
-    const QString outside = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/outside.txt", "not mine");
-    ASSERT_EQ(symlink(Native(outside).c_str(), Native(work + "/link").c_str()), 0);
 
     const QString out = TestEnv::MakeTempDir() + "/cd";
     const Published r =
@@ -82,12 +98,8 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
     EXPECT_EQ(names, FilesIn(folder));
     EXPECT_TRUE(names.contains("Start") && names.contains("AUTOSHOW.QVP"));
 
-    // The work folder: what the run wrote; the earlier files and the link
-    // are gone (not what it pointed at), the sub-folder stays unpacked.
-    EXPECT_FALSE(QFileInfo::exists(work + "/Slide099.JPG"));
-    EXPECT_FALSE(QFileInfo(work + "/link").isSymLink());
-    EXPECT_EQ(TestEnv::ReadFile(outside), QByteArray("not mine"));
-    EXPECT_TRUE(QFileInfo::exists(work + "/keep/inside.txt"));
+    // The run's work folder went with it.
+    EXPECT_EQ(WorkFolders(), QStringList());
 
     // Without "Include replayer" the package still carries it: without it
     // the show cannot play.
@@ -97,6 +109,36 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
     const QString listed = TestEnv::RunTool("pvtool", {"package-list", disk + "/My_Show.run"});
     EXPECT_TRUE(listed.contains(QString("\nentry %1 Start\n").arg(QFileInfo(folder + "/Start").size()))) << listed.toStdString();
     EXPECT_TRUE(listed.endsWith("\nok\n"));
+}
+
+// Two runs at once (two editors, or the editor and the probe): each package
+// holds its own show, exactly as that show published alone, and neither run
+// leaves a work folder behind.
+TEST(OutputSingleFile, TwoRunsAtOnceEachPackTheirOwnShow)
+{
+    InstallFakeReplayer();
+    InstallStub();
+    const QString base = TestEnv::MakeTempDir();
+    const QString shows[] = {ManySlides(base + "/warm", "gradient:red-yellow", 60),
+                             ManySlides(base + "/cold", "gradient:navy-cyan", 45)};
+    QString alone[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString out = base + QString("/alone%1").arg(i);
+        EXPECT_EQ(Publish(shows[i], out, {"--single-file"}).result, "true");
+        alone[i] = PackageList(out + "/many.run");
+        EXPECT_TRUE(alone[i].endsWith("\nok\n")) << alone[i].toStdString();
+    }
+    EXPECT_NE(alone[0], alone[1]);
+
+    std::unique_ptr<QProcess> runs[2];
+    for (int i = 0; i < 2; ++i) runs[i] = StartPublish(shows[i], base + QString("/together%1").arg(i));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(TestEnv::kHangMs));
+        EXPECT_EQ(runs[i]->exitCode(), 0);
+        EXPECT_TRUE(runs[i]->readAllStandardOutput().startsWith("result=true\n")) << i;
+        EXPECT_EQ(PackageList(base + QString("/together%1/many.run").arg(i)).toStdString(), alone[i].toStdString()) << i;
+    }
+    EXPECT_EQ(WorkFolders(), QStringList());
 }
 
 TEST(OutputSingleFile, ACancelledRunPacksNothingButStillWritesTheAutoRunFiles)
@@ -112,6 +154,7 @@ TEST(OutputSingleFile, ACancelledRunPacksNothingButStillWritesTheAutoRunFiles)
     EXPECT_EQ(Everything(out), QStringList({"AUTORUN.INF", "autorun"}));
     EXPECT_EQ(TestEnv::ReadFile(out + "/AUTORUN.INF"), QByteArray("[Autorun]\r\nOpen=\"show.run\"\r\n"));
     EXPECT_EQ(r.testProgram, "") << "no package to test";
+    EXPECT_EQ(WorkFolders(), QStringList());
 }
 
 TEST(OutputSingleFile, LimitsAndAMissingStubAreRefusedBeforeAnythingIsWritten)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 using namespace OutputFixture;
 
@@ -170,20 +171,15 @@ TEST(OutputVisitor, TheRunCommandsShowReferencesWhatTheReplayerReadsAndWritesThe
     }
 }
 
-// Pictures read and written by worker threads are the files one thread
-// writes, byte for byte and name for name: as a folder (a decorative text
-// drawn over pictures written a moment before), in 256 colours, as web
-// pages, as the Run commands' show, and with the logo stamped.
+// Pictures read, drawn and written by worker threads are the files one
+// thread writes, byte for byte and name for name: as a folder (a decorative
+// text drawn over pictures written a moment before), in 256 colours, as web
+// pages (their slides drawn by the threads where their texts are plain
+// letters), as the Run commands' show, and with the logo stamped.
 TEST(OutputVisitor, WorkerThreadsWriteWhatOneThreadWrites)
 {
     const Fixture f = MakeFixture();
-    const QString elements = TestEnv::ProgramDir() + "/Elements";
-    QDir().mkpath(elements);
-    for (const QString &gif : TPrjVisitorOutput::NavigatorPictures())
-        Convert({"-size", "8x8", "xc:gray", elements + "/" + gif});
-    const ScopeGuard removeNavigator([&] {
-        for (const QString &gif : TPrjVisitorOutput::NavigatorPictures()) QFile::remove(elements + "/" + gif);
-    });
+    const NavigatorPictures navigator;
     const QString withLogo = f.dir + "/logo.QVP";
     {
         FreshGlobalDefaults defaults;
@@ -193,28 +189,159 @@ TEST(OutputVisitor, WorkerThreadsWriteWhatOneThreadWrites)
         p.Properties().ValueByName("LogoImageFileName")->SetStr(f.dir + "/t.png");
         p.SaveToFile(withLogo);
     }
+    // The complex slide with plain letters only: as web pages the threads
+    // draw it (a transparent picture, two texts, a picture anchored to one).
+    const QString plain = f.dir + "/plain.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.LoadFromIniFile(f.project, true);
+        auto *fancy = dynamic_cast<TQVTextObject *>(dynamic_cast<TFrameNodeData &>(*p.GetNode(4)).GetObject(4));
+        ASSERT_NE(fancy, nullptr);
+        fancy->GetFont().SetName("Arial");
+        fancy->StoreFontProperties();
+        p.SaveToFile(plain);
+    }
     const QList<QStringList> runs = {{}, {"--format", "bmp256", "--palette", "1"}, {"--purpose", "2"},
                                      {"--purpose", "4"}, {"--max", "40", "30", "--quality", "70"}};
-    for (const QString &project : {f.project, withLogo}) {
-        for (const QStringList &options : runs) {
-            const QString what = QFileInfo(project).fileName() + " " + options.join(' ');
-            const QString one = TestEnv::MakeTempDir() + "/one";
-            const QString many = TestEnv::MakeTempDir() + "/many";
-            const Published r1 = Publish(project, one, options + QStringList{"--workers", "1"});
-            const Published r4 = Publish(project, many, options + QStringList{"--workers", "4"});
-            EXPECT_EQ(r1.result, "true") << what.toStdString() << r1.boxes.join('\n').toStdString();
-            EXPECT_EQ(r4.result, "true") << what.toStdString() << r4.boxes.join('\n').toStdString();
-            ASSERT_EQ(FilesIn(one), FilesIn(many)) << what.toStdString();
-            EXPECT_GT(FilesIn(one).size(), 5) << what.toStdString();
-            for (const QString &file : FilesIn(one)) {
-                QByteArray a = TestEnv::ReadFile(one + "/" + file), b = TestEnv::ReadFile(many + "/" + file);
-                // The show and the pages name the folder they were written to.
-                a.replace(one.toUtf8(), "DEST");
-                b.replace(many.toUtf8(), "DEST");
-                EXPECT_TRUE(a == b) << what.toStdString() << ": " << file.toStdString();
-            }
+    QList<std::pair<QString, QStringList>> cases;
+    for (const QString &project : {f.project, withLogo})
+        for (const QStringList &options : runs) cases.append({project, options});
+    for (const QStringList &options : {QStringList{"--purpose", "2"}, QStringList{"--purpose", "2", "--max", "200", "100"},
+                                       QStringList{"--purpose", "2", "--format", "bmp256", "--palette", "1"}})
+        cases.append({plain, options});
+    for (const auto &[project, options] : cases) {
+        const QString what = QFileInfo(project).fileName() + " " + options.join(' ');
+        const QString one = TestEnv::MakeTempDir() + "/one";
+        const QString many = TestEnv::MakeTempDir() + "/many";
+        const Published r1 = Publish(project, one, options + QStringList{"--workers", "1"});
+        const Published r4 = Publish(project, many, options + QStringList{"--workers", "4"});
+        EXPECT_EQ(r1.result, "true") << what.toStdString() << r1.boxes.join('\n').toStdString();
+        EXPECT_EQ(r4.result, "true") << what.toStdString() << r4.boxes.join('\n').toStdString();
+        ASSERT_EQ(FilesIn(one), FilesIn(many)) << what.toStdString();
+        EXPECT_GT(FilesIn(one).size(), 5) << what.toStdString();
+        for (const QString &file : FilesIn(one)) {
+            QByteArray a = TestEnv::ReadFile(one + "/" + file), b = TestEnv::ReadFile(many + "/" + file);
+            // The show and the pages name the folder they were written to.
+            a.replace(one.toUtf8(), "DEST");
+            b.replace(many.toUtf8(), "DEST");
+            EXPECT_TRUE(a == b) << what.toStdString() << ": " << file.toStdString();
         }
     }
+}
+
+// A picture the run cannot read (a damaged JPEG, a TIFF of a compression
+// the reader lacks) is published as its message picture, and the run ends
+// by naming the slides that show one, in one box, numbered as in the
+// project: as a folder, as web pages (which leave the sound out) and as the
+// Run commands' show (which leaves JPEG files to the replayer), with worker
+// threads or without, of the whole show or of a selection.
+TEST(OutputVisitor, SlidesWhosePicturesCannotBeReadAreNamedInOneBox)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "gradient:green-yellow", dir + "/good.jpg"});
+    Convert({"-size", "64x48", "gradient:red-blue", dir + "/whole.jpg"});
+    // Cut inside its tables: no reader takes it.
+    TestEnv::WriteFile(dir + "/broken.jpg", TestEnv::ReadFile(dir + "/whole.jpg").left(150));
+    Convert({"-size", "64x48", "gradient:white-black", "-compress", "LZW", dir + "/lzw.tif"});
+    ASSERT_EQ(Identify("%C", dir + "/lzw.tif"), "LZW");
+    const NavigatorPictures navigator;
+    TestEnv::WriteFile(dir + "/tune.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\x01'));
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        p.SetFrameWidth(64);
+        p.SetFrameHeight(48);
+        p.AddNode(TQVNodeData::CreateOfKind(13, &p.Properties(), &p));
+        p.GetNode(0)->SetMediaFilePath(dir + "/tune.wav");
+        for (const char *file : {"good.jpg", "broken.jpg", "lzw.tif", "good.jpg"}) {
+            p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+            p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(dir + "/" + file);
+        }
+        p.SaveToFile(dir + "/show.QVP");
+    }
+    const QRegularExpression named(
+        "^message\\|Pictavio\\|These slides show a notice in place of a picture that could not be read:\\\\n\\\\n"
+        "Slide 3: \"" + QRegularExpression::escape(dir) + "/broken\\.jpg\" \\(Reader failure\\. [^\\\\]+\\)\\\\n"
+        "Slide 4: \"" + QRegularExpression::escape(dir) + "/lzw\\.tif\" \\(Reader failure\\. [^\\\\]+\\)\\\\n\\\\n"
+        "Replace or repair these pictures\\.$");
+    const QList<QStringList> runs = {{},
+                                     {"--workers", "1"},
+                                     {"--purpose", "2"},
+                                     {"--purpose", "2", "--workers", "1"},
+                                     {"--purpose", "4"},
+                                     {"--purpose", "4", "--workers", "1"},
+                                     {"--purpose", "4", "--selection", "2", "3"}};
+    for (const QStringList &options : runs) {
+        const std::string what = options.join(' ').toStdString();
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const Published r = Publish(dir + "/show.QVP", out, options);
+        EXPECT_EQ(r.result, "true") << what;
+        const QStringList told = r.boxes.filter("could not be read");
+        ASSERT_EQ(told.size(), 1) << what << r.boxes.join('\n').toStdString();
+        EXPECT_TRUE(named.match(told[0]).hasMatch()) << what << "\n" << told[0].toStdString();
+    }
+    // The message pictures are what the show holds in their place.
+    const QString out = TestEnv::MakeTempDir() + "/out";
+    Publish(dir + "/show.QVP", out);
+    EXPECT_GT(Identify("%k", out + "/Slide003.JPG").toInt(), 2) << "the message's letters";
+    // A run that met no such picture says nothing of it.
+    const Published fine = Publish(dir + "/show.QVP", TestEnv::MakeTempDir() + "/out", {"--selection", "0", "1"});
+    EXPECT_EQ(fine.result, "true");
+    EXPECT_EQ(fine.boxes, QStringList());
+}
+
+// A write that fails ends the run at that file, which the box names: worker
+// threads hand out nothing more and take back what they wrote after it in
+// the run's order, so the run leaves no file one thread does not leave.
+TEST(OutputVisitor, AFailedWriteLeavesWhatOneThreadLeaves)
+{
+    const QString project = ManySlides(TestEnv::MakeTempDir() + "/show", "gradient:orange-navy", 30, 160, 120);
+    InstallFakeReplayer();
+    const NavigatorPictures navigator;
+    for (const QStringList &options : {QStringList{"--replayer"}, QStringList{"--purpose", "2"}}) {
+        QStringList left[2];
+        for (const int workers : {1, 8}) {
+            const std::string what = (options.join(' ') + QString(" --workers %1").arg(workers)).toStdString();
+            // A folder where a picture of the twelfth slide goes.
+            const QString out = TestEnv::MakeTempDir() + "/out";
+            QDir().mkpath(out + "/Slide012.JPG");
+            const Published r = Publish(project, out, options + QStringList{"--workers", QString::number(workers)});
+            EXPECT_EQ(r.result, "false") << what;
+            ASSERT_FALSE(r.boxes.isEmpty()) << what;
+            EXPECT_TRUE(r.boxes.last().startsWith("message|Pictavio|Slide show output failed. ")) << what;
+            EXPECT_TRUE(r.boxes.last().contains("\"" + out + "/Slide012.JPG\"")) << what << r.boxes.last().toStdString();
+            left[workers == 8] = FilesIn(out);
+        }
+        EXPECT_TRUE(left[0].contains("Slide011.JPG")) << left[0].join(' ').toStdString();
+        for (const QString &file : left[1]) EXPECT_TRUE(left[0].contains(file)) << file.toStdString();
+    }
+}
+
+// The same on a full disk: a small file system of its own (mounted where
+// this user may mount), filled by the run's pictures of noise.
+TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
+{
+    const QString project = ManySlides(TestEnv::MakeTempDir() + "/show", "plasma:", 40, 320, 240);
+    const NavigatorPictures navigator;
+    QStringList left[2];
+    for (const int workers : {1, 8}) {
+        const QString disk = TestEnv::MakeTempDir() + "/disk";
+        QDir().mkpath(disk);
+        int rc = -1;
+        const QString mounted = RunProgram("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}, &rc);
+        if (rc != 0) GTEST_SKIP() << "no file system can be mounted here: " << mounted.toStdString();
+        const ScopeGuard unmount([&] { RunProgram("umount", {disk}); });
+        const Published r = Publish(project, disk, {"--purpose", "2", "--workers", QString::number(workers)});
+        EXPECT_EQ(r.result, "false") << workers;
+        ASSERT_FALSE(r.boxes.isEmpty()) << workers;
+        EXPECT_TRUE(r.boxes.last().startsWith("message|Pictavio|Slide show output failed. ")) << workers;
+        EXPECT_TRUE(r.boxes.last().contains("file \"" + disk + "/Slide0")) << workers << r.boxes.last().toStdString();
+        left[workers == 8] = FilesIn(disk);
+    }
+    EXPECT_GT(left[0].size(), 10) << left[0].join(' ').toStdString();
+    for (const QString &file : left[1]) EXPECT_TRUE(left[0].contains(file)) << file.toStdString();
 }
 
 TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
@@ -229,7 +356,8 @@ TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
 
 // A folder that holds a file of the show, however it is reached, is refused
 // with the reason before anything is written: the "folder exists" question
-// can be switched off and is no guard.
+// can be switched off and is no guard. The reason is what the run would do
+// there: replace the project only where it writes "AUTOSHOW.QVP" over it.
 TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten)
 {
     // As every published show opened for editing: the project is
@@ -242,26 +370,42 @@ TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten
     QDir().mkpath(other + "/holder");
     QFile::link(f.dir + "/d.jpg", other + "/holder/Slide005.jpg");
     // The same show saved outside its pictures' folder: only the pictures
-    // lie there.
+    // lie there; and saved beside them under a name of its own.
     QDir().mkpath(other + "/project");
     const QString elsewhere = other + "/project/show.QVP";
+    const QString beside = f.dir + "/show.QVP";
     {
         FreshGlobalDefaults defaults;
         TPrjDataSaved p;
         p.LoadFromIniFile(f.project, true);
         p.SaveToFile(elsewhere);
+        p.SaveToFile(beside);
     }
-    const QString project = "holds the project file \"AUTOSHOW.QVP\" itself: the published show would replace it.";
+    const auto text = [](const QString &folder, const QString &why) {
+        return "message|Pictavio|Slide show output failed. \\n\\nThe destination folder \"" + folder + "\" " + why +
+               "\\nChoose another destination folder.";
+    };
+    const QString replaced = "holds the project file \"AUTOSHOW.QVP\" itself: the published show would replace it.";
+    const auto own = [](const QString &name) {
+        return "holds this slide show's own files (its project file \"" + name +
+               "\"): the published show would be mixed with them.";
+    };
     const QString picture = "holds \"a.png\", a file this slide show uses: publishing there could replace it.";
     const struct {
         QString project, destination, shown, why;
         QStringList options;
     } cases[] = {
-        {f.project, f.dir, f.dir, project, {}},
-        {f.project, f.dir, f.dir, project, {"--purpose", "3", "--keep-names"}},
-        {f.project, f.dir, f.dir, project, {"--single-file"}},
-        {f.project, other + "/link", other + "/link", project, {"--keep-names", "--keep-files"}},
-        {f.project, other + "/sub/../link/", other + "/link", project, {"--purpose", "2"}},
+        // Where the show file is written over the project.
+        {f.project, f.dir, f.dir, replaced, {}},
+        {f.project, f.dir, f.dir, replaced, {"--purpose", "1", "--replayer"}},
+        {f.project, f.dir, f.dir, replaced, {"--purpose", "4"}},
+        {f.project, other + "/link", other + "/link", replaced, {"--keep-names", "--keep-files"}},
+        // Where nothing is written over it: the folder is the show's own.
+        {f.project, f.dir, f.dir, own("AUTOSHOW.QVP"), {"--purpose", "3", "--keep-names"}},
+        {f.project, f.dir, f.dir, own("AUTOSHOW.QVP"), {"--single-file"}},
+        {f.project, other + "/sub/../link/", other + "/link", own("AUTOSHOW.QVP"), {"--purpose", "2"}},
+        {beside, f.dir, f.dir, own("show.QVP"), {}},
+        {beside, other + "/link", other + "/link", own("show.QVP"), {"--purpose", "4"}},
         // The pictures' folder with the original names kept, through a link
         // and through "..".
         {elsewhere, other + "/link", other + "/link", picture, {"--purpose", "3", "--keep-names"}},
@@ -274,12 +418,11 @@ TEST(OutputVisitor, AFolderHoldingAFileOfTheShowIsRefusedBeforeAnythingIsWritten
     QMap<QString, QByteArray> before;
     for (const QString &file : FilesIn(f.dir)) before[file] = TestEnv::ReadFile(f.dir + "/" + file);
     for (const auto &c : cases) {
+        const std::string what = (c.destination + " " + c.options.join(' ')).toStdString();
         const Published r = Publish(c.project, c.destination, c.options);
-        EXPECT_EQ(r.result, "false") << c.destination.toStdString();
-        EXPECT_EQ(r.boxes, QStringList{"message|Pictavio|Slide show output failed. \\n\\nThe destination folder \"" +
-                                       c.shown + "\" " + c.why + "\\nChoose another destination folder."})
-            << c.destination.toStdString();
-        EXPECT_EQ(FilesIn(f.dir), before.keys()) << c.destination.toStdString();
+        EXPECT_EQ(r.result, "false") << what;
+        EXPECT_EQ(r.boxes, QStringList{text(c.shown, c.why)}) << what;
+        EXPECT_EQ(FilesIn(f.dir), before.keys()) << what;
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(TestEnv::ReadFile(f.dir + "/" + it.key()), it.value()) << it.key().toStdString();
     }

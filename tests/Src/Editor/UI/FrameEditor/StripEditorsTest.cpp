@@ -1,5 +1,6 @@
 // The strip's new complex and template slides open their editors, modally,
-// on the new node; the tile takes the slide's caption afterwards.
+// on the new node; the tile takes the slide's caption afterwards. While an
+// editor is open, no window above it deletes a slide.
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QImage>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -244,6 +247,68 @@ TEST(StripEditors, TheSlideEditorsPreviewShowsFullScreenAboveIt)
     EXPECT_TRUE(visible);
     EXPECT_FALSE(docked);
     FreeViewControllerForm();
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(session.Close());
+}
+
+TEST(StripEditors, ThePreviewAboveAnEditorDeletesNoOtherSlideNorItsFile)
+{
+    // The complex-slide editor's Run steps on to the picture after its
+    // slide: neither "Delete File" nor "Delete slide from project" may take
+    // that one away while the editor is still open beneath.
+    EditorSession session(EditorSession::FreshProgramDir());
+    session.actions->Action("PrjNewAction")->trigger();
+    ASSERT_NE(session.View(), nullptr);
+    TPrjView &view = *session.View();
+    const QString picture = TestEnv::MakeTempDir() + "/next.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    view.InsertNode(0, TQVNodeData::CreateOfKind(10, &view.Project().Properties(), &view.Project()), false);
+    view.InsertFile(picture, 1, true);
+    view.ListView()->FocusItem(0, true, Qt::NoModifier, false);
+    view.ListView()->setFocus();
+    bool seen = false, stepped = false, shownNext = false;
+    QStringList enabled;
+    WhenOpen<TEditFrameForm>(
+        [&](TEditFrameForm &form) {
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                TViewControllerForm *viewer = ViewControllerForm();
+                if (!viewer || !viewer->isVisible() || viewer->Switching) return;
+                TViewerActions &commands = GetViewerActions();
+                if (!stepped) {
+                    stepped = true;
+                    commands.UpdateActions();
+                    commands.Action(QStringLiteral("ViewNextNodeAction"))->trigger();
+                    return;
+                }
+                if (viewer->Node != view.Project().GetNode(1)) return;
+                poll.stop();
+                shownNext = true;
+                commands.UpdateActions();
+                for (const char *name : {"DeleteFileAction", "DeleteSlideInPrjAction"})
+                    if (commands.Action(QString::fromLatin1(name))->isEnabled()) enabled << name;
+                // The user's choices all the same (each answered Yes).
+                for (const char *name : {"DeleteFileAction", "DeleteSlideInPrjAction"}) {
+                    TestEnv::Prompts().Answer(mrYes);
+                    commands.Action(QString::fromLatin1(name))->trigger();
+                }
+                if (TViewControllerForm *still = ViewControllerForm()) still->close();
+            });
+            poll.start();
+            form.Run();
+            EXPECT_EQ(view.Project().GetNodeCount(), 2);
+        },
+        &seen);
+    view.GetTileAt(0)->EditContents();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shownNext) << "the preview did not step to the picture";
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
+    EXPECT_EQ(view.Project().GetNodeCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(session.Close());
 }

@@ -52,7 +52,6 @@ wait 800
 tiles Strip
 screenshot $out/nodesettings_strip.png
 select Strip 4
-wait 300
 action EditThumbnailPropertiesAction
 wait 500
 set PageControl 2

@@ -5,7 +5,9 @@
 #     zone's Tag 0 first, then 1 to 6; each tile's middle shows its colour;
 #   - a real drag (xdotool) of "(2) b" onto the zone with Tag 3 gives
 #     "(2) c", "(3) b"; Undo restores the order;
-#   - a Files tile added to the Repository shows under "tiles Repository".
+#   - a Files tile added to the Repository shows under "tiles Repository";
+#   - "select" returns with the commands following the selection: Delete
+#     Slide right after it deletes the slide selected.
 # Screenshots stay in OUTDIR (strip_*.png).
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
@@ -47,6 +49,9 @@ scanned
 select Files 0
 action AddToRepositoryAction
 tiles Repository
+select Strip 2
+action DelSlideAction
+tiles Strip
 quit
 SCRIPT
 editor_env PICTAVIO_TEST_SCRIPT="$work/strip.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
@@ -87,6 +92,8 @@ waitlog "tiles Repository"
 wait "$editor_pid"; editor_pid=
 [ "$(captions 3)" = "(1) a|(2) b|(3) c|(4) d|(5) e|(6) f|" ] || fail "after Undo: $(captions 3)"
 awk -F '\t' '/^tiles Repository/{k=1; next} k && $1=="0" {print $2}' "$log" | grep -qx "kept" || fail "no Repository tile"
+grep -qx 'action DelSlideAction enabled' "$log" || fail "Delete Slide was not enabled right after the strip's select"
+[ "$(captions 5)" = "(1) a|(2) b|(3) d|(4) e|(5) f|" ] || fail "after Delete Slide: $(captions 5)"
 [ -f "$work/program/Repository/0.qvn" ] || fail "no node file"
 # The only box: whether to save the moved project when the editor quits.
 grep -v "Save changes to the current project?" "$work/boxes.log" | grep -q . && fail "boxes: $(cat "$work/boxes.log")"

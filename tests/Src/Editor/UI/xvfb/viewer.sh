@@ -47,7 +47,6 @@ screenshot $out/viewer_docked.png
 open $work/show/AUTOSHOW.QVP
 wait 1500
 select Strip 4
-wait 300
 action ViewThumbnailAction
 wait 300
 viewer
