@@ -10,6 +10,7 @@
 // of 4 and of 1 pixel (its first frame within 100 ms).
 // Each transition class runs unpaced over full HD without presentation and
 // reports its frames per second.
+#include "bench/BenchShort.h"
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkBlend.h"
@@ -355,15 +356,15 @@ BENCHMARK(SideBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(CentredBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlaitBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RandomMosaic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(MosaicFirstFrameCellsOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(MosaicFirstFrameCellsOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedFuseStyle1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedMosaicCell4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedMosaicCell1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(10));
+BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedFuseStyle1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedMosaicCell4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedMosaicCell1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(3));
+BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(10));
 
 int main(int argc, char **argv)
 {

@@ -4,8 +4,9 @@
 # tests running side by side never race for the same one. Without Xvfb the test
 # is skipped (exit 77), or fails where every tool must be there
 # (PV_REQUIRE_TOOLS); listing the tests needs no screen. The server's files go
-# beside the test's work folder when ctest names one (PV_WORK_DIR), so that a
-# test killed at its time-out leaves nothing in the temp folder.
+# beside the test's work folder when ctest names one (PV_WORK_DIR), and the
+# test's temp folder (TMPDIR) with them, so that a test killed at its time-out
+# leaves nothing in the temp folder; its next run empties them.
 #
 # A screen that ends under the test (the server crashed or was killed by
 # something else on the machine) is no finding about the program: the server's
@@ -19,7 +20,9 @@ fi
 if [ -n "${PV_WORK_DIR:-}" ]; then
   dir=$PV_WORK_DIR.xvfb
   rm -rf "$dir"
-  mkdir -p "$dir" || exit 1
+  mkdir -p "$dir/tmp" || exit 1
+  # What the test makes in the temp folder goes there too.
+  export TMPDIR="$dir/tmp"
 else
   dir=$(mktemp -d) || exit 1
 fi

@@ -2,10 +2,8 @@
 #   support="${0%/*}/../../../support"; . "$support/screen-test.sh"
 # What they share:
 #
-#   need TOOL...      the programs the test needs: a missing one skips the test
-#                     (exit 77) on a developer's machine that lacks it; with
-#                     PV_REQUIRE_TOOLS set (./build.sh test, which installs every
-#                     tool) it fails the test instead.
+#   need TOOL...      the programs the test needs (need.sh): a missing one skips
+#                     the test, or fails it where every tool must be there.
 #   $work             the test's own folder, empty at the start and removed at the
 #                     end. ctest names it (PV_WORK_DIR, inside the build folder),
 #                     so that a test killed at its time-out leaves nothing in the
@@ -33,20 +31,10 @@
 # The one bound of every wait: so long that only a hang reaches it, on a
 # loaded machine too (the test programs' TestEnv::kHangMs).
 . "${support:?}/jobs.sh"
+. "$support/need.sh"
 hang_tenths=1200
 tab=$(printf '\t')
 
-need() {
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 && continue
-    if [ -n "${PV_REQUIRE_TOOLS:-}" ]; then
-      echo "FAIL: $tool is not installed, and this run needs every tool (PV_REQUIRE_TOOLS)"
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  done
-}
 
 screen_test_jobs=
 own() { screen_test_jobs="$screen_test_jobs $*"; }

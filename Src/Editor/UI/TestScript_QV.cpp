@@ -21,6 +21,7 @@
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
+#include "kits/controls/MRUFList.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
@@ -139,7 +140,11 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
                 if (a->isVisible()) menus << a->text();
         QStringList recent;
         if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
-            for (QAction *a : reopen->actions()) recent << a->text();
+            for (QAction *a : reopen->actions()) {
+                // A project's full name: the menu shortens a long one to fit.
+                auto *entry = qobject_cast<TMRUMenuItem *>(a);
+                recent << (entry && entry->ItemNumber() > 0 ? entry->EntryText : a->text());
+            }
         Log({QStringLiteral("title=") + MainWindow().windowTitle(), QStringLiteral("menus=") + menus.join(u'|'),
              QStringLiteral("status=") + StatusPanels().join(u'|'),
              QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()),

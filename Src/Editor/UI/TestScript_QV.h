@@ -9,7 +9,8 @@
 //                 the panels as "state" does
 //   state         logs the title, the visible menus, the status panels, the
 //                 display's bits per pixel with the program palette's size,
-//                 and the items of File > Reopen
+//                 and the items of File > Reopen (a project with its full
+//                 name, which the menu may shorten)
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
 //   folder PATH   the folder tree goes there and the Files scan starts (also

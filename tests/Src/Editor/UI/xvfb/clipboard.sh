@@ -9,7 +9,8 @@
 # time-out of 17 s kept), and the project it saves holds them (screenshot
 # clipboard_pasted.png kept in OUTDIR).
 . "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3

@@ -8,7 +8,8 @@
 # is the file written before the copies (screenshot clipboard_copied.png kept
 # in OUTDIR).
 . "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 out=$2
 work=$(mktemp -d)

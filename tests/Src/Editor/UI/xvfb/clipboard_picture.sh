@@ -7,8 +7,8 @@
 # and the project saved then keeps the picture beside itself, pixel for pixel
 # the PNG's (screenshot clipboard_picture.png kept in OUTDIR).
 . "${0%/*}/../../../../support/jobs.sh"
-command -v xclip >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need xclip convert
 editor=$1
 pvtool=$2
 out=$3

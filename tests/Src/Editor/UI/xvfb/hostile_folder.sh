@@ -11,7 +11,8 @@
 #   - the tiles show the pictures, or what stopped them (browse_hostile.png
 #     in OUTDIR).
 . "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 corpus=$2
 out=$3

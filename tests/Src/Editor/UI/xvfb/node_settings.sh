@@ -10,8 +10,8 @@
 #     background on its third page.
 # Screenshots stay in OUTDIR (nodesettings_*.png).
 . "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need xdotool convert
 editor=$1
 pvtool=$2
 out=$3

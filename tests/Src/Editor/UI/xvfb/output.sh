@@ -8,7 +8,6 @@
 # script) to its end; "&Close" closes the dialog. Screenshots of the dialog
 # (its graphics and scaling pages, then before and after the run) and of the
 # show playing stay in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
 start=$2
 pvtool=$3

@@ -9,8 +9,8 @@
 #   3. A window place stored off the screen (Left=4000 on a 1024-wide screen,
 #      as after a monitor was removed) opens on the screen, at its size
 #      (restart_offscreen.png).
-command -v convert >/dev/null 2>&1 || exit 77
-command -v compare >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert compare
 editor=$1
 out=$2
 work=$(mktemp -d)

@@ -9,7 +9,6 @@
 # editor then goes on with its script (hiding its status bar shows in the
 # last screenshot) and closes normally. Screenshots of
 # the editor before and after and of the show playing are kept in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
 start=$2
 out=$3
@@ -54,7 +53,7 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_TRACE_FILE="$work/trace.log" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 echo "--- editor script"; cat "$work/editor.txt.log"
 echo "--- replayer trace"; cat "$work/trace.log"; echo

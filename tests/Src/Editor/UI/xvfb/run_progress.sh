@@ -5,8 +5,8 @@
 # Cancel stops the run, nothing is played (there is no replayer to start:
 # a run that went on would fail with a box) and the editor goes on. The
 # screenshot of the window is kept in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 out=$2
 work=$(mktemp -d)
@@ -42,7 +42,7 @@ SCRIPT
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 echo "--- editor script"; cat "$work/editor.txt.log"
 fail() { echo "$1"; [ -f "$work/boxes.log" ] && cat "$work/boxes.log"; exit 1; }

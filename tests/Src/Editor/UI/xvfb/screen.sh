@@ -12,8 +12,8 @@
 #   8bit      a start on an emulated 256-colour display without the palette
 #             file: the message names the file, the window comes up with a
 #             256-colour palette, and its disabled tool buttons look so.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
@@ -38,7 +38,7 @@ run() {
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
-    xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+    "$editor"
   rc=$?
   echo "--- $name script"; cat "$work/$name.txt.log"
   echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null

@@ -8,7 +8,6 @@
 # both slides, "Test &Result" and "&Run" before the show starts: the boxes
 # and the replayer's trace go into one log, in the order they came. A
 # screenshot of the dialog after the run stays in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
 start=$2
 out=$3

@@ -8,7 +8,8 @@
 # Then the sample show's complex slide is shown docked, its objects there at
 # once. Screenshots OUTDIR/viewer_{dual,docked,complex}.png.
 . "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+. "${0%/*}/../../../../support/need.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
