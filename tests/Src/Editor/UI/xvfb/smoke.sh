@@ -2,12 +2,12 @@
 # smoke.sh EDITOR OUTDIR: starts the editor on an X screen (DISPLAY set) in a fresh program
 # folder with the splash on, screenshots the splash and then the main window,
 # and closes it.
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 out=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data"
-printf '[Div]\r\nShowSplash=1\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+SPLASH=1 program_folder
 rm -f "$out/editor_splash.png" "$out/editor_main.png"
 cat > "$work/script.txt" <<SCRIPT
 wait 300
