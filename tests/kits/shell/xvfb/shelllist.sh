@@ -38,6 +38,7 @@ demo() {
 stop() {
   stop_jobs "$demo_pid"
   wait "$demo_pid" 2>/dev/null
+  return 0
 }
 
 click_row() {
