@@ -15,6 +15,9 @@ inline bool Short()
 // The iterations a case asks for, one in the short mode.
 inline int Iterations(int n) { return Short() ? 1 : n; }
 
+// A size of a case's data, `little` in the short mode.
+inline int Size(int full, int little) { return Short() ? little : full; }
+
 // The least time a case runs, in the short mode one iteration's.
 inline double MinTime(double seconds) { return Short() ? 1e-9 : seconds; }
 

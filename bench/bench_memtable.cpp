@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int N = 100000;
+const int N = PvBench::Short() ? 1000 : 100000;
 using Clock = std::chrono::steady_clock;
 
 std::vector<int> Keys()

@@ -91,9 +91,9 @@ void BM_MoveBlockOf100ToTheEnd(benchmark::State &state) { Moves(state, 100, "mov
 
 }
 
-BENCHMARK(BM_Fill)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
-BENCHMARK(BM_MoveOneToTheEnd)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
-BENCHMARK(BM_MoveBlockOf100ToTheEnd)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
+BENCHMARK(BM_Fill)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
+BENCHMARK(BM_MoveOneToTheEnd)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
+BENCHMARK(BM_MoveBlockOf100ToTheEnd)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
 
 int main(int argc, char **argv)
 {

@@ -40,7 +40,8 @@
 
 namespace {
 
-constexpr int W = 1920, H = 1080, Frames = 64;
+// The short mode draws a small screen's few frames.
+const int W = PvBench::Size(1920, 320), H = PvBench::Size(1080, 180), Frames = PvBench::Size(64, 8);
 using Clock = std::chrono::steady_clock;
 
 class Picture : public QWidget {
@@ -310,7 +311,7 @@ void MosaicOrderOnePixelCells(benchmark::State &state)
 
 void MosaicFirstFrameCellsOnePixelCells(benchmark::State &state)
 {
-    constexpr uint32_t n = W * H;
+    const uint32_t n = uint32_t(W * H);
     std::vector<uint32_t> starts;
     for (uint32_t f = 0; f < 50; ++f) starts.push_back(uint32_t(uint64_t(n) * f / 50));
     for (auto _ : state) {

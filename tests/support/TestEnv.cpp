@@ -107,11 +107,11 @@ QString RunProgram(const QString &program, const QStringList &args, int *exitCod
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForStarted(kHangMs)) {
+    if (!p.waitForStarted(TestEnv::kHangMs)) {
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return QString();
     }
-    p.waitForFinished(kHangMs);
+    p.waitForFinished(TestEnv::kHangMs);
     if (exitCode) *exitCode = p.exitCode();
     return QString::fromLocal8Bit(p.readAll());
 }
