@@ -35,7 +35,7 @@ same_slides original published
 cp -a "$work/cd" "$work/copy of the CD" || exit 1
 rm -rf "$work/demo" "$work/cd"
 cat > "$work/autorun.txt" <<SCRIPT
-wait 500
+quiet
 click
 quiet 500
 screenshot $out/autorun_first.png
