@@ -77,7 +77,9 @@ TEST(Splitter, WithoutFullDragThePanesChangeOnceAtTheRelease)
         EXPECT_EQ(drop, 119);
         EXPECT_EQ(changes, mode == ptfdOff ? 1 : 3);
         EXPECT_GE(drags, 3);
-        if (s.GhostBar()) EXPECT_FALSE(s.GhostBar()->isVisible());
+        if (s.GhostBar()) {
+            EXPECT_FALSE(s.GhostBar()->isVisible());
+        }
     }
 }
 
