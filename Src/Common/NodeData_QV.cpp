@@ -214,6 +214,9 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateFromFile(const QString &fileName
 {
     if (ExtensionOf(fileName) == QLatin1String(".qvn")) return ReadNodeFile(fileName, parentProps, project);
     std::unique_ptr<TQVNodeData> node = CreateOfKind(KindFromFileName(fileName), parentProps, project);
+    // Not in the project yet: its first values are no change of the project,
+    // which tells of the change once the node goes in (SetProject).
+    node->m_properties->SetNotify(false);
     node->SetMediaFilePath(fileName);
     node->SetShortCut(false);
     node->SetSignature(BaseNameOf(fileName));

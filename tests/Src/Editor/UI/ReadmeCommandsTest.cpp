@@ -1,7 +1,7 @@
 // The README guides a new user by menu paths: "Project > Add Selected
 // Thumbnails (Ins)", "Edit > Cut (Ctrl+X), Copy (Ctrl+C) and Paste (Ctrl+P)".
 // Each path it names is held against the menus of a running editor: the
-// command is there, visible, under that menu, with the key the README gives.
+// command is there under that menu, with the key the README gives.
 #include "EditorSession.h"
 
 #include <QMenu>
@@ -18,12 +18,13 @@ QString Plain(QString caption)
     return caption.trimmed();
 }
 
-// Every visible command of a menu and its submenus, by caption; a submenu
-// counts as a command of its own ("View > Thumbnail Ordering").
+// Every command of a menu and its submenus, by caption (some show only where
+// the focus is); a submenu counts as a command of its own ("View > Thumbnail
+// Ordering").
 void Collect(QMenu *menu, QHash<QString, QAction *> &commands)
 {
     for (QAction *a : menu->actions()) {
-        if (a->isSeparator() || !a->isVisible()) continue;
+        if (a->isSeparator()) continue;
         commands.insert(Plain(a->text()), a);
         if (a->menu()) Collect(a->menu(), commands);
     }

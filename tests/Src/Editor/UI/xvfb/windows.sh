@@ -62,9 +62,11 @@ docked)
   cat > "$work/script.txt" <<SCRIPT
 focus $work/pics/big.png
 action ViewThumbnailAction
+wait 500
 viewer
 screenshot $out/windows_docked.png
 await $work/clicked
+wait 800
 viewer
 screenshot $out/windows_docked_fullscreen.png
 action CloseAction
