@@ -8,8 +8,6 @@
 // the goals of 64 MB and 1 s, and as ratios to the same probe on a sound
 // picture of one pixel in the same run. PICTAVIO_PVTOOL names the probe when
 // it is not beside this program's build (../tools/pvtool/pvtool).
-#include "bench/BenchShort.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -127,7 +125,7 @@ int main(int argc, char **argv)
                                          QString::fromLatin1(probe), Corpus() + '/' + name)
                 ->UseManualTime()
                 ->Iterations(1)
-                ->Repetitions(PvBench::Iterations(3))
+                ->Repetitions(3)
                 ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -79,7 +79,7 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
 {
     QProcess p;
     p.start(ToolPath(name), args);
-    p.waitForFinished(kHangMs);
+    p.waitForFinished(60000);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (errors) *errors = err;
     if (exitCode) *exitCode = p.exitCode();
@@ -107,11 +107,11 @@ QString RunProgram(const QString &program, const QStringList &args, int *exitCod
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForStarted(TestEnv::kHangMs)) {
+    if (!p.waitForStarted(30000)) {
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return QString();
     }
-    p.waitForFinished(TestEnv::kHangMs);
+    p.waitForFinished(120000);
     if (exitCode) *exitCode = p.exitCode();
     return QString::fromLocal8Bit(p.readAll());
 }

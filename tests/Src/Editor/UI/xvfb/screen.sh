@@ -12,19 +12,23 @@
 #   8bit      a start on an emulated 256-colour display without the palette
 #             file: the message names the file, the window comes up with a
 #             256-colour palette, and its disabled tool buttons look so.
-support="${0%/*}/../../../../support"
-. "$support/screen-test.sh"
-need convert
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+command -v convert >/dev/null 2>&1 || exit 77
 editor=$1
 pvtool=$2
 out=$3
 case_=$4
+work=$(mktemp -d)
 locked=
-# A project locked when the test ends is unlocked, so that its folder goes.
-screen_test_cleanup='[ -n "$locked" ] && unlock "$locked"'
+cleanup() {
+  [ -n "$locked" ] && unlock "$locked"
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
-program_folder
+printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
 
+fail() { echo "$1"; exit 1; }
 # Root is not stopped by file modes: the immutable flag stops it.
 lock() { if [ "$(id -u)" -eq 0 ]; then chattr +i "$1"; else chmod 0444 "$1"; fi; }
 unlock() { if [ "$(id -u)" -eq 0 ]; then chattr -i "$1"; else chmod 0644 "$1"; fi; }
@@ -34,7 +38,7 @@ run() {
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
-    "$editor"
+    xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
   rc=$?
   echo "--- $name script"; cat "$work/$name.txt.log"
   echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
@@ -101,7 +105,9 @@ damaged)
   before=$(md5sum < "$prj")
   rm -f "$out/screen_damaged.png"
   cat > "$work/open.txt" <<SCRIPT
+wait 1000
 open $prj
+wait 500
 state
 widgets
 screenshot $out/screen_damaged.png
@@ -119,7 +125,7 @@ SCRIPT
   looks open "$shot" RunPrjToolButton disabled
   modified open "$shot" no
   [ "$(md5sum < "$prj")" = "$before" ] || fail "the damaged file was changed"
-  printf 'state\nclose\n' > "$work/again.txt"
+  printf 'wait 1000\nstate\nclose\n' > "$work/again.txt"
   run again || fail "the second start ended with $?"
   logged again 'title=Pictavio' || fail "the next start reopened the damaged project"
   ;;
@@ -134,14 +140,17 @@ readonly)
   locked=$prj
   rm -f "$out/screen_readonly.png"
   cat > "$work/exit.txt" <<SCRIPT
+wait 1000
 open $prj
+wait 500
 state
 answer Yes
 action ExitAction
+wait 500
 state
 widgets
 screenshot $out/screen_readonly.png
-await $work/unlocked
+await $work/unlocked 60000
 answer Yes
 action ExitAction
 SCRIPT
@@ -168,6 +177,7 @@ SCRIPT
 8bit)
   rm -f "$out/screen_8bit.png"
   cat > "$work/start.txt" <<SCRIPT
+wait 1000
 state
 widgets
 screenshot $out/screen_8bit.png
