@@ -20,12 +20,10 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
-#include "Src/Editor/System/ExtraObjects/RunMode.h"
-#include "Src/Editor/System/GlobalPrjProperties_Prj.h"
+#include "bench/ModelBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -293,15 +291,5 @@ int main(int argc, char **argv)
 {
     // The model's files (the global defaults) go to a folder of the run's own.
     qputenv("PICTAVIO_PROGRAM_DIR", Folder().path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", Folder().path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", Folder().path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Let go of the global defaults without writing them.
-    RunMode::Scope replayer(RunMode::TRunMode::Replayer);
-    TGlobalPrjProperties::ReleaseInstance();
-    return 0;
+    return RunModelBenchmarks(argc, argv);
 }
