@@ -14,7 +14,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $1"; for f in "$work"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
+fail() { echo "FAIL: $1"; for f in "$work"/*.out "$work"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
 mkdir -p "$work/T/d"
 file="$work/T/d/a b.jpg"
 other="$work/T/d/c.jpg"
@@ -38,11 +38,13 @@ start() {
   name=$1
   shift
   "$pvtool" "$@" --quit-after 30000 > "$work/$name.out" 2> "$work/$name.err" &
-  pids="$pids $!"
+  probe=$!
+  pids="$pids $probe"
   # A search fails outright when a window it looks at goes away meanwhile
   # (a probe of the case before): try again until the window shows.
   i=0
   until xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; do
+    own_job "$probe" || fail "$name ended before its window showed"
     i=$((i + 1))
     [ "$i" -ge 600 ] && fail "no $name window"
     sleep 0.1
