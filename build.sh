@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's two commands:
-#   ./build.sh test   install what is needed, build with sanitizers, run every test
+#   ./build.sh test   install what is needed, build with sanitizers (the benches
+#                     and the stub as it ships too), run every test
 #                     (extra arguments go to ctest, e.g. ./build.sh test -R Transition)
 #   ./build.sh run    install what is needed, build a release build, start the editor
 # and two for developers:
@@ -21,7 +22,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   timgm6mb-soundfont fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool xclip
+  libxcb1-dev xvfb xauth xdotool xclip
   xdg-utils
   imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3 unrtf
   libglib2.0-bin gsettings-desktop-schemas
@@ -64,12 +65,16 @@ configure_and_build() { # dir, cmake args...
 case "${1:-}" in
   test)
     install_packages
-    configure_and_build "$ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTAVIO_SANITIZE=ON
+    # Warnings in the project's code stop the build.
+    configure_and_build "$ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTAVIO_SANITIZE=ON -DPICTAVIO_WERROR=ON
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$ROOT/tests/support/asan.supp"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export PV_BUILD_DIR="$ROOT/build/test"
     export QT_QPA_PLATFORM=offscreen
+    # Every tool the tests use was installed above: a missing one is a failure,
+    # not a skipped test.
+    export PV_REQUIRE_TOOLS=1
     cd "$ROOT/build/test"
     shift
     ctest --output-on-failure -j "$(build_jobs)" --timeout 600 "$@"

@@ -1,4 +1,5 @@
 // bench-libs: src_editor_ui
+// bench-screen: 1024x768x24
 // The editor browsing a folder of 24-megapixel photographs (1,000 distinct
 // files with their own EXIF data, made in the temp folder by
 // bench/make_photo_folder.sh on the first run; PICTAVIO_BENCH_PHOTOS names

@@ -6,6 +6,7 @@
 // and those after it are rendered again, so the big picture must cost next
 // to nothing: the goal is move_step_big_ms <= 2 x move_step_plain_ms
 // ("times_plain").
+#include "bench/BenchShort.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
@@ -98,7 +99,7 @@ void BM_MoveStepBig(benchmark::State &state)
 
 }
 
-BENCHMARK(BM_MoveStepPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MoveStepBig)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MoveStepPlain)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
+BENCHMARK(BM_MoveStepBig)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
 
 int main(int argc, char **argv) { return RunModelBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // (scaled decoding inside libjpeg, then resampling), against a plain
 // full-size decode of the same file, in the same run; the thumbnail's result
 // reports its ratio to the full decode ("times_faster").
+#include "bench/BenchShort.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "bench/PhotoPixels.h"
 #include "kits/pictures/JpegImage.h"
@@ -79,8 +80,8 @@ void BM_Thumbnail256(benchmark::State &state)
 
 }
 
-BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Thumbnail256)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
+BENCHMARK(BM_Thumbnail256)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
 
 int main(int argc, char **argv)
 {

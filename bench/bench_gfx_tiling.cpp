@@ -3,6 +3,7 @@
 // worst case, and a 37 x 23 tile at an offset), against a plain fill of the
 // same area in the same run; each tiling reports its ratio to the fill
 // ("times_fill"). The goal is a few times the fill, not millions of draws.
+#include "bench/BenchShort.h"
 #include "Src/Common/GfxMachine_Prj.h"
 
 #include <benchmark/benchmark.h>
@@ -73,9 +74,9 @@ void BM_TileWithOffset(benchmark::State &state)
 
 }
 
-BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TileOnePixelToSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TileWithOffset)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
+BENCHMARK(BM_TileOnePixelToSize)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
+BENCHMARK(BM_TileWithOffset)->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(1.0));
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,8 @@
 // the goals of 64 MB and 1 s, and as ratios to the same probe on a sound
 // picture of one pixel in the same run. PICTAVIO_PVTOOL names the probe when
 // it is not beside this program's build (../tools/pvtool/pvtool).
+#include "bench/BenchShort.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
                                          QString::fromLatin1(probe), Corpus() + '/' + name)
                 ->UseManualTime()
                 ->Iterations(1)
-                ->Repetitions(3)
+                ->Repetitions(PvBench::Iterations(3))
                 ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // The in-memory table with a key index against std::map doing the same keyed
 // work on 100,000 records, measured in the same run; each result reports its
 // ratio to the map ("x_map").
+#include "bench/BenchShort.h"
 #include "kits/controls/vrnMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int N = 100000;
+const int N = PvBench::Short() ? 1000 : 100000;
 using Clock = std::chrono::steady_clock;
 
 std::vector<int> Keys()
@@ -137,9 +138,9 @@ void BM_Delete(benchmark::State &state)
     state.counters["x_map"] = total / double(state.iterations()) / ref;
 }
 
-BENCHMARK(BM_Insert)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Locate)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Delete)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert)->UseManualTime()->Iterations(PvBench::Iterations(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate)->UseManualTime()->Iterations(PvBench::Iterations(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Delete)->UseManualTime()->Iterations(PvBench::Iterations(2))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

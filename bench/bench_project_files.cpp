@@ -16,6 +16,7 @@
 // All files lie in a folder in memory when there is one (PV_BENCH_DIR names
 // another): on a disk the writes, which both sides end with a sync, would
 // measure the disk and whatever else writes to it.
+#include "bench/BenchShort.h"
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -275,7 +276,7 @@ BENCHMARK(ProjectAgainstQSettings)
     ->Arg(1)
     ->Arg(kNodes)
     ->UseManualTime()
-    ->Iterations(101)
+    ->Iterations(PvBench::Iterations(101))
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SlidesPerThousand)

@@ -1,4 +1,5 @@
 // bench-libs: src_replayer_userinterface
+// bench-screen: 1920x1080x24
 // The replayer's frame display on a real screen: two full-HD slides, each a
 // picture filling its frame, prepared by the frame player and put on the
 // screen one after the other by the full-screen display, the second through
@@ -7,6 +8,7 @@
 // against their goals (1 or more, and 20 ms or less as 1 or less, meet them).
 // Needs an X screen of 1920 x 1080:
 //   xvfb-run -a -s '-screen 0 1920x1080x24' bench_replayer_blend
+#include "bench/BenchShort.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
@@ -168,7 +170,7 @@ void FullHdBlendOnTheScreen(benchmark::State &state)
 
 }
 
-BENCHMARK(FullHdBlendOnTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(FullHdBlendOnTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(6));
 
 int main(int argc, char **argv)
 {

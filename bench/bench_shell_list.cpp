@@ -4,6 +4,7 @@
 // against a sorted listing of the same folder with one stat per file, in the
 // same run (goal: at most 3x); and the refresh after another program deleted
 // 10,000 of a folder's 20,000 files (goal: under 1 s).
+#include "bench/BenchShort.h"
 #include "kits/shell/USkShellList.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +112,7 @@ void ListRefreshAfterRemovals(benchmark::State &state)
     }
     state.counters["refresh_s"] = state.iterations() ? refresh / double(state.iterations()) : 0;
 }
-BENCHMARK(ListRefreshAfterRemovals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListRefreshAfterRemovals)->UseManualTime()->Iterations(PvBench::Iterations(3))->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 // subfolder thread has settled every expand arrow after it, and ui_cpu_ms
 // the user-interface thread's processor time from the start until then and
 // its events are served (the answers and the view's own deferred work).
+#include "bench/BenchShort.h"
 #include "kits/shell/USkShellControls.h"
 
 #include <benchmark/benchmark.h>
@@ -137,7 +138,7 @@ void TreeFill(benchmark::State &state) { TreeFillAndRefresh(state, false); }
 void TreeRefresh(benchmark::State &state) { TreeFillAndRefresh(state, true); }
 BENCHMARK(TreeFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(TreeRefresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(TreeEnterBesideBigFolders)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TreeEnterBesideBigFolders)->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(10));
 }
 
 int main(int argc, char **argv)

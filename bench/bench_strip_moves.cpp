@@ -6,6 +6,7 @@
 // moved slides, as a drop does. Each is timed against the same work at 500
 // slides in the same run ("times_500"): the work grows with the strip, so
 // the goal is about 10 at 5,000 and 40 at 20,000, and at most 15 at 5,000.
+#include "bench/BenchShort.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
@@ -90,9 +91,9 @@ void BM_MoveBlockOf100ToTheEnd(benchmark::State &state) { Moves(state, 100, "mov
 
 }
 
-BENCHMARK(BM_Fill)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_MoveOneToTheEnd)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_MoveBlockOf100ToTheEnd)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Fill)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
+BENCHMARK(BM_MoveOneToTheEnd)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
+BENCHMARK(BM_MoveBlockOf100ToTheEnd)->Arg(500)->Arg(PvBench::Size(5000, 1000))->Arg(PvBench::Size(20000, 2000))->Unit(benchmark::kMillisecond)->MinTime(PvBench::MinTime(0.5));
 
 int main(int argc, char **argv)
 {

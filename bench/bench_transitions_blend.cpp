@@ -4,6 +4,7 @@
 // memcpy, the median of 201 rounds), and one fuse
 // frame (the pattern-mix raster operation of style 1) with its frame rate
 // (goal: at least 60 a second).
+#include "bench/BenchShort.h"
 #include "kits/transitions/tkBlndWk.h"
 
 #include "platform/graphics/Canvas.h"
@@ -111,8 +112,8 @@ void FuseFrame(benchmark::State &state)
 
 }
 
-BENCHMARK(BlendFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(201);
-BENCHMARK(FuseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BlendFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(201));
+BENCHMARK(FuseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(20));
 
 int main(int argc, char **argv)
 {

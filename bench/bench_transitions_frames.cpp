@@ -10,6 +10,7 @@
 // of 4 and of 1 pixel (its first frame within 100 ms).
 // Each transition class runs unpaced over full HD without presentation and
 // reports its frames per second.
+#include "bench/BenchShort.h"
 #include "kits/transitions/TransKit.h"
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkBlend.h"
@@ -39,7 +40,8 @@
 
 namespace {
 
-constexpr int W = 1920, H = 1080, Frames = 64;
+// The short mode draws a small screen's few frames.
+const int W = PvBench::Size(1920, 320), H = PvBench::Size(1080, 180), Frames = PvBench::Size(64, 8);
 using Clock = std::chrono::steady_clock;
 
 class Picture : public QWidget {
@@ -309,7 +311,7 @@ void MosaicOrderOnePixelCells(benchmark::State &state)
 
 void MosaicFirstFrameCellsOnePixelCells(benchmark::State &state)
 {
-    constexpr uint32_t n = W * H;
+    const uint32_t n = uint32_t(W * H);
     std::vector<uint32_t> starts;
     for (uint32_t f = 0; f < 50; ++f) starts.push_back(uint32_t(uint64_t(n) * f / 50));
     for (auto _ : state) {
@@ -355,15 +357,15 @@ BENCHMARK(SideBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(CentredBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlaitBlinds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RandomMosaic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(MosaicFirstFrameCellsOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MosaicOrderOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(MosaicFirstFrameCellsOnePixelCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
 BENCHMARK(FullHdCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedFuseStyle1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedMosaicCell4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PacedMosaicCell1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ProbeWithPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(10));
+BENCHMARK(Paced600Ms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedFuseStyle1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedMosaicCell4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(5));
+BENCHMARK(PacedMosaicCell1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(3));
+BENCHMARK(ProbeWithoutPresentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(PvBench::Iterations(10));
 
 int main(int argc, char **argv)
 {

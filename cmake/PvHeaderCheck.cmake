@@ -17,6 +17,9 @@ function(pv_header_check)
   pv_code_libraries(libs)
   add_library(pv_header_check OBJECT ${units})
   set_target_properties(pv_header_check PROPERTIES AUTOMOC OFF COMPILE_OPTIONS "-Wall;-Wextra;-O0;-g0")
+  if(PICTAVIO_WERROR)
+    target_compile_options(pv_header_check PRIVATE -Werror)
+  endif()
   target_include_directories(pv_header_check PRIVATE "${CMAKE_SOURCE_DIR}")
   # The libraries only lend their include folders and definitions (Qt, the
   # picture libraries); nothing is linked.

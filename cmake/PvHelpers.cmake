@@ -105,6 +105,27 @@ function(pv_whole_test name)
   endif()
 endfunction()
 
+# pv_screen_test(NAME SCRIPT file [ARGS arg...] [TIMEOUT s] [SCREEN WxHxD]): a
+# screen test, the shell script of the calling folder run with its arguments on
+# an X server of its own (tests/support/on-xvfb.sh; 1024x768x24 unless SCREEN
+# says otherwise). Its work folder lies in the build folder (PV_WORK_DIR,
+# tests/support/screen-test.sh), so that a test killed at its time-out leaves
+# nothing in the temp folder. A missing tool skips it (exit 77), unless
+# PV_REQUIRE_TOOLS is set in the environment, as ./build.sh test sets it.
+function(pv_screen_test name)
+  cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT;SCREEN" "ARGS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  set(environment "PV_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
+  if(ARG_SCREEN)
+    list(APPEND environment "PV_SCREEN=${ARG_SCREEN}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND sh "${CMAKE_SOURCE_DIR}/tests/support/on-xvfb.sh" sh "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT}" ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
 # pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a
 # plain program that replays the files given on its command line (and is run
 # over its corpus folder by the tests); with clang it also builds for libFuzzer.

@@ -78,12 +78,12 @@ void *AllocateZeroed(size_t size)
 void *Reallocate(void *block, size_t size)
 {
     if (size >= kLargestRequest) NoMemory();
+    // Counted as given back before realloc may free it: the old address is
+    // no value to look up once it has.
+    if (t_count && block) TCounting::Given(block);
     void *p = std::realloc(block, size ? size : 1);
     if (!p) NoMemory();
-    if (t_count) {
-        if (block) TCounting::Given(block);
-        TCounting::Taken(p, size);
-    }
+    if (t_count) TCounting::Taken(p, size);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TestScript.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayRoundTrip.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/RadioGroup.h"
 
@@ -24,11 +25,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -115,7 +119,8 @@ bool ParseKey(const QString &name, int &key, Qt::KeyboardModifiers &mods, QStrin
 }
 
 TTestScript::TTestScript(const QString &file, QWidget &mainWindow)
-    : QObject(&mainWindow), m_window(&mainWindow), m_logFile(file + QStringLiteral(".log"))
+    : QObject(&mainWindow), m_window(&mainWindow), m_logFile(file + QStringLiteral(".log")),
+      m_roundTrip(std::make_unique<TDisplayRoundTrip>())
 {
     QFile f(file);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -144,10 +149,28 @@ QWidget *TTestScript::TargetWindow() const
     return m_window;
 }
 
-void TTestScript::Log(const QString &text)
+void TTestScript::Log(const QStringList &lines)
 {
-    QFile f(m_logFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(text.toUtf8() + '\n');
+    // The test reads the log while the program writes it: a report that came
+    // line by line could be read in part. The log is written anew beside
+    // itself with the lines added and renamed into place, so a reader finds
+    // it with all of a report or none.
+    QByteArray text;
+    QFile old(m_logFile);
+    if (old.open(QIODevice::ReadOnly)) text = old.readAll();
+    old.close();
+    for (const QString &line : lines) text += line.toUtf8() + '\n';
+    QSaveFile f(m_logFile);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(text);
+        f.commit();
+    }
+}
+
+bool TTestScript::OnScreen(const QWidget *w)
+{
+    const QWindow *window = w ? w->window()->windowHandle() : nullptr;
+    return !window || window->isExposed();
 }
 
 void TTestScript::Fail(const QString &reason)
@@ -170,7 +193,7 @@ void TTestScript::Tick()
     while (m_next < m_lines.size()) {
         if (m_postedRan) {
             if (!*m_postedRan) {
-                if (LineAge() > 10000) Fail(QStringLiteral("its posted work never ran"));
+                if (LineAge() > kHangMs) Fail(QStringLiteral("its posted work never ran"));
                 return;
             }
             m_postedRan.reset();
@@ -178,6 +201,14 @@ void TTestScript::Tick()
             m_lineStarted = -1;
             continue;
         }
+        if (CallerOfClosedWindowRuns()) {
+            if (m_callerWaitSince < 0) m_callerWaitSince = Now();
+            if (Now() - m_callerWaitSince <= kHangMs) return;
+            m_line = m_lines[m_next];
+            Fail(QStringLiteral("the call that opened a closed window never returned"));
+            return;
+        }
+        m_callerWaitSince = -1;
         m_line = m_lines[m_next];
         if (m_lineStarted < 0) m_lineStarted = Now();
         m_inLine = true;
@@ -197,8 +228,28 @@ void TTestScript::Tick()
         m_waitUntil = -1;
         m_quietSince = -1;
         m_mark = -1;
+        m_roundTrip->Reset();
     }
     m_timer.stop();
+}
+
+bool TTestScript::CallerOfClosedWindowRuns()
+{
+    // A modal window that opened while calls run belongs to the innermost.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && !m_running->isEmpty()) {
+        bool known = false;
+        for (const auto &call : *m_running) known = known || call->opened.contains(modal);
+        if (!known) m_running->last()->opened << modal;
+    }
+    // A line that closed it (OK, Cancel, the close box) has returned when the
+    // window's loop ends, but the call that opened the window goes on after
+    // it (taking the dialog's values, updating the windows): what the next
+    // line looks at is there once that call has returned.
+    for (const auto &call : *m_running)
+        for (const QPointer<QWidget> &w : call->opened)
+            if (!w || !w->isVisible()) return true;
+    return false;
 }
 
 TTestScript::Step TTestScript::Posted(QObject *context, std::function<void()> call)
@@ -207,9 +258,12 @@ TTestScript::Step TTestScript::Posted(QObject *context, std::function<void()> ca
     m_postedRan = ran;
     QMetaObject::invokeMethod(
         context,
-        [ran, call = std::move(call)] {
+        [ran, running = m_running, call = std::move(call)] {
             *ran = true;
+            auto me = std::make_shared<PostedCall>();
+            running->append(me);
             call();
+            running->removeOne(me);
         },
         Qt::QueuedConnection);
     return Step::Done;
@@ -239,36 +293,51 @@ TTestScript::Step TTestScript::Run(const QString &line)
         if (!idle) m_quietSince = -1;
         else if (m_quietSince < 0) m_quietSince = now;
         // A program that never settles must not hold the script.
-        if (!((m_quietSince >= 0 && now - m_quietSince >= ms) || LineAge() > 60000)) return Step::Again;
+        if (!((m_quietSince >= 0 && now - m_quietSince >= ms) || LineAge() > kHangMs)) return Step::Again;
     } else if (command == QLatin1String("await")) {
-        const int ms = args.size() > 1 ? args[1].toInt() : 30000;
-        if (!QFileInfo::exists(args.value(0))) {
-            if (LineAge() <= ms) return Step::Again;
-            Fail(QStringLiteral("the file did not come within %1 ms").arg(ms));
+        const int ms = args.size() > 1 ? args[1].toInt() : kHangMs;
+        if (!m_roundTrip->Started()) {
+            if (!QFileInfo::exists(args.value(0))) {
+                if (LineAge() <= ms) return Step::Again;
+                Fail(QStringLiteral("the file did not come within %1 ms").arg(ms));
+                return Step::Done;
+            }
+            // The file comes after the input it stands for: what the X
+            // server had for the program by now is delivered before the
+            // script goes on.
+            m_roundTrip->Start(*m_window);
+        }
+        if (!m_roundTrip->Done()) {
+            if (LineAge() <= kHangMs) return Step::Again;
+            Fail(QStringLiteral("the window system never answered"));
             return Step::Done;
         }
     } else if (command == QLatin1String("screenshot")) {
+        // Every window shown is on the screen with what it has to paint.
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        const bool shown = std::all_of(tops.begin(), tops.end(), [](const QWidget *w) { return !w->isVisible() || OnScreen(w); });
+        if (!shown && LineAge() <= kHangMs) return Step::Again;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QScreen *screen = QGuiApplication::primaryScreen();
         const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
         if (shot.isNull() || !shot.save(args.value(0), "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
     } else if (command == QLatin1String("key")) {
-        if (!Key(args.value(0))) return Step::Done;
+        std::function<void()> press = Key(args.value(0));
+        if (!press) return Step::Done;
         Log(line);
-        return Posted(TargetWindow(), [] {});
+        return Posted(TargetWindow(), std::move(press));
     } else if (command == QLatin1String("click") || command == QLatin1String("rightclick")) {
         const bool left = command == QLatin1String("click");
         QList<int> xy;
         if (args.isEmpty() && left) xy = {TargetWindow()->width() / 2, TargetWindow()->height() / 2};
         else if (!Numbers(args, 2, xy)) return Step::Done;
-        Mouse(left ? Qt::LeftButton : Qt::RightButton, {QPoint(xy[0], xy[1])});
         Log(line);
-        return Posted(TargetWindow(), [] {});
+        return Posted(TargetWindow(), Mouse(left ? Qt::LeftButton : Qt::RightButton, {QPoint(xy[0], xy[1])}));
     } else if (command == QLatin1String("drag")) {
         QList<int> xy;
         if (!Numbers(args, 4, xy)) return Step::Done;
-        Mouse(Qt::LeftButton, {QPoint(xy[0], xy[1]), QPoint(xy[2], xy[3])});
         Log(line);
-        return Posted(TargetWindow(), [] {});
+        return Posted(TargetWindow(), Mouse(Qt::LeftButton, {QPoint(xy[0], xy[1]), QPoint(xy[2], xy[3])}));
     } else if (command == QLatin1String("quit")) {
         Log(line);
         return Posted(m_window, [w = m_window] {
@@ -283,6 +352,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
         if (action && action->isEnabled()) return Posted(action, [action] { action->trigger(); });
         return Step::Done;
     } else if (command == QLatin1String("widgets")) {
+        if (!OnScreen(TargetWindow()) && LineAge() <= kHangMs) return Step::Again;
         Widgets();
         return Step::Done;
     } else if (command == QLatin1String("set")) {
@@ -324,6 +394,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
             Fail(QStringLiteral("no such control"));
             return Step::Done;
         }
+        if (!OnScreen(w) && LineAge() <= kHangMs) return Step::Again;
         Log(QStringLiteral("where %1\t%2").arg(rest, RectText(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))));
         return Step::Done;
     } else {
@@ -372,14 +443,14 @@ bool TTestScript::Numbers(const QStringList &args, int n, QList<int> &out)
     return true;
 }
 
-bool TTestScript::Key(const QString &name)
+std::function<void()> TTestScript::Key(const QString &name)
 {
     int key = 0;
     Qt::KeyboardModifiers mods;
     QString text;
     if (!ParseKey(name, key, mods, text)) {
         Fail(QStringLiteral("no such key"));
-        return false;
+        return nullptr;
     }
     // Where the user's key would go: an open popup, the focused control of
     // a modal window, the focused control, the window.
@@ -389,52 +460,69 @@ bool TTestScript::Key(const QString &name)
     if (!target) target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     if (!target) target = m_window;
-    // Posted, not sent: a key that opens a modal window must not hold the script.
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods, text));
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
-    return true;
+    // Sent from a posted call: a key that opens a modal window does not hold
+    // the script, and the call that opened it is known.
+    return [target = QPointer<QWidget>(target), key, mods, text] {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        if (target) QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        if (target) QApplication::sendEvent(target, &release);
+    };
 }
 
-void TTestScript::Mouse(Qt::MouseButton button, const QList<QPoint> &path)
+std::function<void()> TTestScript::Mouse(Qt::MouseButton button, const QList<QPoint> &path)
 {
     QWidget *window = TargetWindow();
     QWidget *target = window->childAt(path.first());
     if (!target) target = window;
-    const auto post = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const auto post = [button, window, target](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
         const QPoint local = target->mapFrom(window, at);
         QApplication::postEvent(target, new QMouseEvent(type, QPointF(local), QPointF(window->mapToGlobal(at)), button,
                                                          held, Qt::NoModifier));
     };
     if (button == Qt::RightButton) {
         const QPoint at = path.first();
-        QApplication::postEvent(target, new QContextMenuEvent(QContextMenuEvent::Mouse, target->mapFrom(window, at),
-                                                              window->mapToGlobal(at)));
-        return;
+        return [target = QPointer<QWidget>(target), local = target->mapFrom(window, at), global = window->mapToGlobal(at)] {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
+            if (target) QApplication::sendEvent(target, &menu);
+        };
     }
-    post(QEvent::MouseButtonPress, path.first(), button);
+    if (path.size() == 1) {
+        // Sent from a posted call, as a key is.
+        const QPoint local = target->mapFrom(window, path.first()), global = window->mapToGlobal(path.first());
+        return [target = QPointer<QWidget>(target), local, global, button] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), button, button, Qt::NoModifier);
+            if (target) QApplication::sendEvent(target, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), button, Qt::NoButton,
+                                Qt::NoModifier);
+            if (target) QApplication::sendEvent(target, &release);
+        };
+    }
     // A drag moves in steps, as a hand would; the control that took the
-    // press gets the moves and the release.
-    if (path.size() > 1) {
-        const QPoint from = path.first(), to = path.last();
-        for (int i = 1; i <= 8; ++i)
-            post(QEvent::MouseMove, from + (to - from) * i / 8, button);
-    }
+    // press gets the moves and the release. Posted, not sent: a drag that
+    // runs a loop of its own gets the rest of them there.
+    post(QEvent::MouseButtonPress, path.first(), button);
+    const QPoint from = path.first(), to = path.last();
+    for (int i = 1; i <= 8; ++i)
+        post(QEvent::MouseMove, from + (to - from) * i / 8, button);
     post(QEvent::MouseButtonRelease, path.last(), Qt::NoButton);
+    return [] {};
 }
 
 void TTestScript::Widgets()
 {
     QWidget *window = TargetWindow();
-    Log(QStringLiteral("dialog=%1\t%2").arg(OneLine(window->windowTitle()), RectText(window->geometry())));
+    QStringList report{QStringLiteral("dialog=%1\t%2").arg(OneLine(window->windowTitle()), RectText(window->geometry()))};
     for (QWidget *w : window->findChildren<QWidget *>()) {
         const QString name = w->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->window() != window) continue;
-        Log(QStringLiteral("%1\t%2\t%3 %4\t%5\t%6")
+        report << (QStringLiteral("%1\t%2\t%3 %4\t%5\t%6")
                 .arg(name, QLatin1String(w->metaObject()->className()))
                 .arg(int(w->isVisible()))
                 .arg(int(w->isEnabled()))
                 .arg(OneLine(ValueOf(w)), RectText(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))));
     }
+    Log(report);
 }
 
 void TTestScript::Set(const QString &name, const QString &value)

@@ -12,8 +12,9 @@
 //                     at the other
 //   wait MS           lets time pass
 //   quiet [MS]        waits until the program has nothing pending and stayed
-//                     so for MS (default 500); 60 s at most
-//   screenshot FILE   the whole screen as a PNG file
+//                     so for MS (default 500)
+//   screenshot FILE   the whole screen as a PNG file, once every window
+//                     shown is on the screen with what it has to paint
 //   quit              closes the main window as its close box does
 //   action NAME       triggers the action of that object name, looked up in
 //                     the active modal window first, then in the program's
@@ -35,8 +36,16 @@
 //                     folder dialog); needs the box log (PICTAVIO_MSGBOX_LOG)
 //   where NAME        logs "where NAME<TAB>X Y W H", the control's rectangle
 //                     on the screen
-//   await FILE [MS]   pauses until FILE exists (input from outside, such as
-//                     xdotool), 30 s unless given
+//   await FILE [MS]   pauses until FILE exists, then until the input the
+//                     window system had for the program by then (another
+//                     program's, such as xdotool's) has been delivered
+// The reports (widgets, where and the programs' own) wait until the window
+// they describe is on the screen, and each reaches the log whole: the log is
+// written anew beside itself and renamed into place, so a reader never finds
+// part of one. A line after one whose posted work closed a modal window waits
+// until the call that opened the window has finished what it does after it.
+// Every wait of a line ends, at the latest, after kHangMs (a line's own MS
+// when given).
 // A line that fails (an unknown command, a control that is not there or not
 // enabled, a time-out, a screenshot that cannot be taken) is logged with its
 // reason and ends the program with exit code 3: a script never hangs.
@@ -47,14 +56,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <QList>
 #include <memory>
 #include <optional>
 
 class QAction;
+class TDisplayRoundTrip;
 
 class TTestScript : public QObject {
     Q_OBJECT
 public:
+    // The bound of every wait of a script line: so long that only a hang
+    // reaches it, on a loaded machine too (the tests' TestEnv::kHangMs).
+    static constexpr int kHangMs = 120000;
+
     // Reads the file's lines; the log is the file's name with ".log" added.
     TTestScript(const QString &file, QWidget &mainWindow);
     ~TTestScript() override;
@@ -79,7 +94,11 @@ protected:
     virtual qint64 ActivityMark() { return 0; }
 
     QWidget &MainWindow() const { return *m_window; }
-    void Log(const QString &text);
+    // Appends lines to the log in one piece.
+    void Log(const QStringList &lines);
+    void Log(const QString &text) { Log(QStringList{text}); }
+    // Whether w's window is on the screen (exposed); a report waits for it.
+    static bool OnScreen(const QWidget *w);
     // Logs the line with its reason and ends the program with exit code 3.
     void Fail(const QString &reason);
     // Ends the program at once (a script that failed must not hang).
@@ -92,12 +111,25 @@ protected:
     Step Posted(QObject *context, std::function<void()> call);
 
 private:
+    // The calls Posted() made that have started and not yet returned, each
+    // with the modal windows that opened while it ran. Shared with the
+    // calls, which may outlive the script (one that closes the main window).
+    struct PostedCall {
+        QList<QPointer<QWidget>> opened;
+    };
+    using RunningCalls = QList<std::shared_ptr<PostedCall>>;
+
     void Tick();
+    // A running call one of whose windows has closed: the next line waits
+    // until it returns.
+    bool CallerOfClosedWindowRuns();
     Step Run(const QString &line);
-    bool Key(const QString &name);
+    // The call that gives the key (or the mouse's input) where the user's
+    // would go; empty when the key has no name.
+    std::function<void()> Key(const QString &name);
     // The numbers of args from first on, n of them; false (and failed) when one is missing.
     bool Numbers(const QStringList &args, int n, QList<int> &out);
-    void Mouse(Qt::MouseButton button, const QList<QPoint> &path);
+    std::function<void()> Mouse(Qt::MouseButton button, const QList<QPoint> &path);
     void Widgets();
     void Set(const QString &name, const QString &value);
     QWidget *Control(const QString &name) const;
@@ -115,4 +147,7 @@ private:
     bool m_inLine = false;
     // A posted call: set when it has started, so the next line runs after it.
     std::shared_ptr<bool> m_postedRan;
+    std::shared_ptr<RunningCalls> m_running = std::make_shared<RunningCalls>();
+    qint64 m_callerWaitSince = -1;
+    std::unique_ptr<TDisplayRoundTrip> m_roundTrip;
 };

@@ -48,7 +48,7 @@ public:
     // "(not started)" without a start.
     QStringList Recorded() const
     {
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, 20000)) return {"(not started)"};
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, TestEnv::kHangMs)) return {"(not started)"};
         QString text = QString::fromUtf8(TestEnv::ReadFile(m_record));
         text.chop(1);
         return text.split(u'\n');

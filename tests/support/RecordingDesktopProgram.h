@@ -39,7 +39,7 @@ public:
     // The same as the bytes the program got: each argument and a line end.
     QByteArray RecordedBytes()
     {
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, 20000)) return "(not started)";
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(m_record); }, TestEnv::kHangMs)) return "(not started)";
         const QByteArray bytes = TestEnv::ReadFile(m_record);
         QFile::remove(m_record);
         return bytes;

@@ -79,7 +79,7 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
 {
     QProcess p;
     p.start(ToolPath(name), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(kHangMs);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (errors) *errors = err;
     if (exitCode) *exitCode = p.exitCode();
@@ -107,11 +107,11 @@ QString RunProgram(const QString &program, const QStringList &args, int *exitCod
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForStarted(30000)) {
+    if (!p.waitForStarted(TestEnv::kHangMs)) {
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return QString();
     }
-    p.waitForFinished(120000);
+    p.waitForFinished(TestEnv::kHangMs);
     if (exitCode) *exitCode = p.exitCode();
     return QString::fromLocal8Bit(p.readAll());
 }

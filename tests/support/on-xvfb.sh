@@ -1,8 +1,12 @@
 #!/bin/sh
-# Runs a test program on a virtual X screen of its own. Xvfb picks a free
-# display itself (-displayfd), so that screen tests running side by side never
-# race for the same one. Without Xvfb the test is skipped (exit 77); listing
-# the tests needs no screen.
+# Runs a test program on a virtual X screen of its own (PV_SCREEN, else
+# 1024x768x24). Xvfb picks a free display itself (-displayfd), so that screen
+# tests running side by side never race for the same one. Without Xvfb the test
+# is skipped (exit 77), or fails where every tool must be there
+# (PV_REQUIRE_TOOLS); listing the tests needs no screen. The server's files go
+# beside the test's work folder when ctest names one (PV_WORK_DIR), and the
+# test's temp folder (TMPDIR) with them, so that a test killed at its time-out
+# leaves nothing in the temp folder; its next run empties them.
 #
 # A screen that ends under the test (the server crashed or was killed by
 # something else on the machine) is no finding about the program: the server's
@@ -10,19 +14,29 @@
 . "${0%/*}/jobs.sh"
 if ! command -v Xvfb >/dev/null 2>&1; then
   [ "${2:-}" = "--gtest_list_tests" ] && exec "$@"
+  [ -n "${PV_REQUIRE_TOOLS:-}" ] && { echo "on-xvfb: Xvfb is not installed (PV_REQUIRE_TOOLS)" >&2; exit 1; }
   exit 77
 fi
-dir=$(mktemp -d)
+if [ -n "${PV_WORK_DIR:-}" ]; then
+  dir=$PV_WORK_DIR.xvfb
+  rm -rf "$dir"
+  mkdir -p "$dir/tmp" || exit 1
+  # What the test makes in the temp folder goes there too.
+  export TMPDIR="$dir/tmp"
+else
+  dir=$(mktemp -d) || exit 1
+fi
 trap 'stop_jobs "$server"; rm -rf "$dir"' EXIT
+trap 'exit 143' TERM INT HUP
 server=
 
 start_server() {
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${PV_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   server=$!
   tries=0
   while [ ! -s "$dir/display" ]; do
-    if ! own_job "$server" || [ "$tries" -ge 300 ]; then
+    if ! own_job "$server" || [ "$tries" -ge 1200 ]; then
       echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2
       exit 1
     fi

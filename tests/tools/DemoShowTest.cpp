@@ -33,7 +33,7 @@ TEST(DemoShow, WritesAProjectWhoseMediaAllExistAndReadAsPictures)
         if (file.endsWith(".wav")) continue;
         QProcess identify;
         identify.start(QStandardPaths::findExecutable("identify"), {"-format", "%m %w %h", dir + "/" + file});
-        ASSERT_TRUE(identify.waitForFinished(60000));
+        ASSERT_TRUE(identify.waitForFinished(TestEnv::kHangMs));
         const QString info = QString::fromUtf8(identify.readAllStandardOutput());
         EXPECT_TRUE(info.startsWith(file.endsWith(".bmp") ? "BMP" : "JPEG")) << info.toStdString();
         const QString size = file.startsWith("thumb") ? " 256 192" : file.startsWith("flower") ? " 360 360" : " 1024 768";

@@ -2,16 +2,20 @@
 // that must be there: every `pvtool NAME` is a subcommand of the probe, every
 // `./build.sh NAME` a command of the build script, every path into the
 // source tree a file or folder of it, every name of the program folder a
-// file or folder the build put beside the editor, and every link between
-// the pages a page.
+// file or folder the build put beside the editor (or, for what the programs
+// make there while they run, a file their code names), and every link
+// between the pages a page.
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +71,28 @@ QStringList MadeFolders()
     return made;
 }
 
+// What the programs make beside the editor while they run (docs/files.md):
+// a path into one of these is no file the build puts there, and the tests
+// leave the build's program folder as the build made it. Such a path holds
+// when the programs' sources name its file.
+const QStringList kMadeAtRunTime{QStringLiteral("Data"), QStringLiteral("Thumbnails"), QStringLiteral("Repository"),
+                                 QStringLiteral("Windows Wallpapers"), QStringLiteral("JobLog.txt"),
+                                 QStringLiteral("GlobalDefaults.dat")};
+
+// Whether a string literal of the programs' code is that name.
+bool ProgramsName(const QString &name)
+{
+    static QStringList sources;
+    if (sources.isEmpty())
+        for (const char *folder : {"Src", "platform", "kits"}) {
+            QDirIterator it(kRoot + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) sources << Read(it.next());
+        }
+    const QString literal = u'"' + name + u'"';
+    return std::any_of(sources.begin(), sources.end(), [&](const QString &text) { return text.contains(literal); });
+}
+
 bool Exists(const QString &path)
 {
     // A unit is named without its extension ("platform/ui/TestScript").
@@ -99,6 +125,8 @@ QString Unfounded(const QString &spanText, const QSet<QString> &pvtool, const QS
         if ((path + u'/').startsWith(folder)) return QString();
     const QString top = path.section(u'/', 0, 0);
     if (QFileInfo::exists(kRoot + u'/' + top)) return Exists(kRoot + u'/' + path) ? QString() : "not in the tree";
+    if (kMadeAtRunTime.contains(top))
+        return ProgramsName(path.section(u'/', -1)) ? QString() : "the programs make no file of that name";
     if (QFileInfo::exists(programFolder + u'/' + top))
         return Exists(programFolder + u'/' + path) ? QString() : "not beside the editor";
     return QString();

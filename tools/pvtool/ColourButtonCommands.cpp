@@ -1,3 +1,4 @@
+#include "tools/pvtool/ColourButtonProbe.h"
 #include "tools/pvtool/WindowProbe.h"
 
 #include "kits/controls/CBtnForm.h"
@@ -6,8 +7,42 @@
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
+
+namespace PvTool {
+
+void WatchPalette(TColorButton &button, QTextStream &out)
+{
+    // The palette is the button's own: its showing is watched for, so that a
+    // palette shown by some input is reported before the probe echoes a line
+    // given after that input (EchoAfterInput).
+    struct Watch : QObject {
+        Watch(TColorButton &b, QTextStream &o) : QObject(&b), button(b), out(o) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            TColorButtonPalette *p = button.Palette();
+            if (event->type() != QEvent::Show || !p || watched != p) return false;
+            ReportWhenShown(*p, out, QStringLiteral("palette"));
+            if (p == seen) return false;
+            seen = p;
+            auto closed = p->OnPaletteClose;
+            QTextStream *lines = &out;
+            p->OnPaletteClose = [closed, lines](TColorButtonPalette &palette) {
+                Line(*lines, palette.ClosedByKeyboard() ? QStringLiteral("closed keyboard") : QStringLiteral("closed mouse"));
+                if (closed) closed(palette);
+            };
+            return false;
+        }
+        TColorButton &button;
+        QTextStream &out;
+        QPointer<TColorButtonPalette> seen;
+    };
+    new Watch(button, out);
+}
+
+}
 
 namespace {
 
@@ -52,30 +87,11 @@ PV_COMMAND("colour-button-demo",
     };
     button->OnGetColorHintText = [&line](QObject *, TColor, int, int, QString &text) { line("hint " + text); };
 
-    // The palette is the button's own: the probe watches for it and reports
-    // where it opens and how it closes.
-    QPointer<TColorButtonPalette> seen;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        TColorButtonPalette *p = button->Palette();
-        if (!p || p == seen || !p->isVisible()) return;
-        seen = p;
-        const QRect g = p->frameGeometry();
-        line(QStringLiteral("palette %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
-        auto closed = p->OnPaletteClose;
-        p->OnPaletteClose = [closed, &line](TColorButtonPalette &palette) {
-            line(palette.ClosedByKeyboard() ? QStringLiteral("closed keyboard") : QStringLiteral("closed mouse"));
-            if (closed) closed(palette);
-        };
-    });
-    watch.start(5);
+    PvTool::WatchPalette(*button, out);
 
     window.move(at);
     window.show();
-    QTimer::singleShot(0, [&] {
-        const QRect g = window.frameGeometry();
-        line(QStringLiteral("window %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
-    });
+    PvTool::ProbeWindow(window, out);
     PvTool::QuitAfter(args);
     return QApplication::exec();
 }

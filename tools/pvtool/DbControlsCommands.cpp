@@ -1,3 +1,4 @@
+#include "tools/pvtool/ColourButtonProbe.h"
 #include "tools/pvtool/WindowProbe.h"
 
 #include "kits/controls/quorixDBAware.h"
@@ -53,11 +54,9 @@ PV_COMMAND("db-controls-demo",
     color->SetDataSource(&source);
     color->SetDataField(QStringLiteral("BkgColor"));
     if (args.contains(QStringLiteral("--edit"))) table.Edit();
+    PvTool::WatchPalette(*color, out);
     window.show();
-    QTimer::singleShot(0, [&] {
-        const QRect g = window.frameGeometry();
-        line(QStringLiteral("window %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
-    });
+    PvTool::ProbeWindow(window, out);
     PvTool::QuitAfter(args);
     const int rc = QApplication::exec();
     for (const char *name : {"FontTransp", "BkgColor"}) table.FieldByName(QString::fromLatin1(name))->OnChange = nullptr;

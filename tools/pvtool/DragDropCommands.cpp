@@ -3,6 +3,7 @@
 // prints one line per event, flushed at once, and ends when closed or after
 // --quit-after MS.
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/shell/DropSource.h"
 #include "kits/shell/DropTarget.h"
@@ -73,12 +74,13 @@ void Print(QTextStream &out, const QString &line)
     out.flush();
 }
 
-int RunWindow(QWidget &window, const TDemoOptions &o, const QPoint &at, const QSize &size)
+int RunWindow(QWidget &window, const TDemoOptions &o, const QPoint &at, const QSize &size, QTextStream &out)
 {
     window.setAttribute(Qt::WA_QuitOnClose);
     window.resize(size);
     window.move(at);
     window.show();
+    PvTool::ProbeWindow(window, out);
     if (o.QuitAfter > 0) QTimer::singleShot(o.QuitAfter, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }
@@ -139,7 +141,7 @@ PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cu
                                                             : window.Source().CopyToClipboard();
         Print(out, ok ? QStringLiteral("clipboard ok") : QStringLiteral("clipboard failed"));
     }
-    return RunWindow(window, o, QPoint(0, 0), QSize(200, 100));
+    return RunWindow(window, o, QPoint(0, 0), QSize(200, 100), out);
 }
 
 PV_COMMAND("drop-demo", "[--types copy,move,link] [--on-enter] [--lines N] [--paste] [--quit-after MS]   a 300x200 list of N lines (200) at (400,0) that takes dropped files: \"enter E\", \"drop E FILE...\" (mapped names as \"as NAME\"), \"scroll up|down\" per step, \"leave\"; --paste prints \"paste E FILE...\" from the clipboard and ends")
@@ -170,5 +172,5 @@ PV_COMMAND("drop-demo", "[--types copy,move,link] [--on-enter] [--lines N] [--pa
         if (action == QAbstractSlider::SliderSingleStepAdd) Print(out, QStringLiteral("scroll down"));
     });
     target.Register(&list);
-    return RunWindow(list, o, QPoint(400, 0), QSize(300, 200));
+    return RunWindow(list, o, QPoint(400, 0), QSize(300, 200), out);
 }

@@ -1,4 +1,5 @@
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/controls/quorixFormViewController.h"
 
@@ -61,6 +62,7 @@ PV_COMMAND("form-state-demo", "[--quit-after MS]   a main window that restores i
         return 2;
     TFormStateDemo window(out);
     window.show();
+    PvTool::ProbeWindow(window, out);
     if (quitAfter >= 0) QTimer::singleShot(quitAfter, &window, &QWidget::close);
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "tools/pvtool/Commands.h"
 
+#include "platform/ui/DisplayRoundTrip.h"
+
 #include "kits/controls/HelpRouter.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/Prompts.h"
@@ -8,6 +10,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,17 +179,17 @@ PV_COMMAND("help-demo", "--file F --context N [--type ...] [--no-html-viewer]   
     form.show();
     form.activateWindow();
     edit->setFocus();
-    // Ready once the edit field has the keyboard (or after two seconds of
-    // trying, on a screen that never gives it).
+    // Ready once the window is on the screen and its edit field has the
+    // keyboard, and the X server has done what the probe asked of it.
     QTimer ready;
-    int tries = 0;
     QObject::connect(&ready, &QTimer::timeout, &loop, [&] {
-        if ((form.isActiveWindow() && edit->hasFocus()) || ++tries >= 40) {
-            ready.stop();
-            viewer.Line(QStringLiteral("ready"));
-        }
+        if (!form.isActiveWindow() || !edit->hasFocus() || !form.windowHandle() || !form.windowHandle()->isExposed())
+            return;
+        ready.stop();
+        TDisplayRoundTrip::Sync();
+        viewer.Line(QStringLiteral("ready"));
     });
-    ready.start(50);
+    ready.start(5);
     loop.exec();
     return result;
 }

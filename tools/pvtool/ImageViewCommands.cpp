@@ -1,4 +1,5 @@
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
@@ -100,6 +101,7 @@ PV_COMMAND("imgview-demo", "PICTURE [--quit-after MS]   the image view with a ru
     picture.LoadFromFile(args[0]);
     TImageViewDemo window(picture, out);
     window.show();
+    PvTool::ProbeWindow(window, out);
     if (quitAfter >= 0) QTimer::singleShot(quitAfter, &window, &QWidget::close);
     return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/controls/quorixProgress.h"
 #include "kits/controls/quorixProgressDialog.h"
@@ -24,6 +25,7 @@ public:
             m_seen << dialog;
             m_out << "dialog " << m_clock.elapsed() << "\n";
             m_out.flush();
+            PvTool::ReportWhenShown(*dialog, m_out, QStringLiteral("shown"));
             connect(dialog, &TProgressDialog::DoneShown, this, [this, dialog] {
                 m_out << "label " << dialog->MainJobLabel->text() << "\n";
                 m_out.flush();
@@ -58,6 +60,7 @@ PV_COMMAND("progress-demo", "--steps N --ms M [--options N] [--sub K] [--name TE
     if (steps < 0 || ms < 0 || args.size() % 2 != 0) return 2;
 
     QElapsedTimer clock;
+    PvTool::EchoAfterInput(out);
     TDialogWatch watch(out, clock);
     qApp->installEventFilter(&watch);
     TqxProgress progress;

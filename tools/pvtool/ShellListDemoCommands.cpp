@@ -2,6 +2,7 @@
 // them by hand or from a script: one flushed line per event; boxes are
 // printed and answered as --answer says.
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/shell/FSkFolderBrowseDlg.h"
 #include "kits/shell/USkShellList.h"
@@ -70,6 +71,7 @@ PV_COMMAND("shell-list-demo", "FOLDER [--filter MASKS] [--view report|icon|small
     window.resize(600, 400);
     window.move(0, 0);
     window.show();
+    PvTool::ProbeWindow(window, out);
     if (tree) {
         tree->FillTree();
         tree->SetShellList(list);
@@ -105,6 +107,8 @@ PV_COMMAND("folder-dialog-demo", "[--preset PATH] [--runs N] [--options N] [--an
     // With PICTAVIO_MSGBOX_LOG the box log answers everything, the dialog
     // included, as the programs' box log does.
     const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
+    PvTool::ReportDialogs(out);
+    PvTool::EchoAfterInput(out);
     for (int i = 0; i < runs; ++i) {
         const bool ok = dlg.Execute();
         out << "result " << (ok ? "ok " : "cancel ") << dlg.GetSelectedPath() << "\n"

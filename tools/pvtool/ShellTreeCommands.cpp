@@ -3,6 +3,7 @@
 // one line per event, flushed at once; every box is printed and answered as
 // --answer says.
 #include "tools/pvtool/Commands.h"
+#include "tools/pvtool/WindowProbe.h"
 
 #include "kits/shell/USkShellControls.h"
 #include "platform/base/Exceptions.h"
@@ -59,6 +60,7 @@ PV_COMMAND("shell-tree-demo",
     tree.resize(300, 500);
     tree.move(0, 0);
     tree.show();
+    PvTool::ProbeWindow(tree, out);
     tree.FillTree();
     if (!select.isEmpty()) tree.SetSelectedPath(select);
     tree.SetOptions(TSkShellTreeOptions(options));

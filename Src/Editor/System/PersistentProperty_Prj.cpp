@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 
 namespace {
 constexpr const char *kUnit = "Src\\Editor\\System\\PersistentProperty_Prj";
@@ -325,12 +326,15 @@ QString TPropValue::SectionName(int nodeIdx, int objIdx)
 {
     if (nodeIdx == -1) return QStringLiteral("Nodes0");
     // Made once per node and object while a project loads: in one piece.
-    char text[48] = "Nodes";
-    char *end = std::to_chars(text + 5, std::end(text), nodeIdx).ptr;
+    // Each number gets the room of the longest int, so that no part can run
+    // past the buffer whatever to_chars returns.
+    constexpr int kIntChars = std::numeric_limits<int>::digits10 + 2;
+    static constexpr char kObject[] = " Object";
+    char text[5 + kIntChars + 7 + kIntChars] = "Nodes";
+    char *end = std::to_chars(text + 5, text + 5 + kIntChars, nodeIdx).ptr;
     if (objIdx != -1) {
-        static constexpr char kObject[] = " Object";
         end = std::copy(kObject, kObject + 7, end);
-        end = std::to_chars(end, std::end(text), objIdx).ptr;
+        end = std::to_chars(end, end + kIntChars, objIdx).ptr;
     }
     return QString::fromLatin1(text, end - text);
 }

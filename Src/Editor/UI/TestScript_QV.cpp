@@ -21,6 +21,7 @@
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
+#include "kits/controls/MRUFList.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
@@ -126,26 +127,28 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         const QString text = line.section(u' ', 1).trimmed();
         const QStringList panels = StatusPanels();
         if (!panels.contains(text)) {
-            if (LineAge() < 60000) return Step::Again;
+            if (LineAge() < kHangMs) return Step::Again;
             Fail(QStringLiteral("time-out"));
             return Step::Done;
         }
-        Log(line);
-        Log(QStringLiteral("status=") + panels.join(u'|'));
+        Log({line, QStringLiteral("status=") + panels.join(u'|')});
         return Step::Done;
     } else if (command == QLatin1String("state")) {
         QStringList menus;
         if (main)
             for (QAction *a : main->menuBar()->actions())
                 if (a->isVisible()) menus << a->text();
-        Log(QStringLiteral("title=") + MainWindow().windowTitle());
-        Log(QStringLiteral("menus=") + menus.join(u'|'));
-        Log(QStringLiteral("status=") + StatusPanels().join(u'|'));
-        Log(QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()));
         QStringList recent;
         if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
-            for (QAction *a : reopen->actions()) recent << a->text();
-        Log(QStringLiteral("recent=") + recent.join(u'|'));
+            for (QAction *a : reopen->actions()) {
+                // A project's full name: the menu shortens a long one to fit.
+                auto *entry = qobject_cast<TMRUMenuItem *>(a);
+                recent << (entry && entry->ItemNumber() > 0 ? entry->EntryText : a->text());
+            }
+        Log({QStringLiteral("title=") + MainWindow().windowTitle(), QStringLiteral("menus=") + menus.join(u'|'),
+             QStringLiteral("status=") + StatusPanels().join(u'|'),
+             QStringLiteral("display=%1 palette=%2").arg(Screen::BitsPerPixel()).arg(MergedPalette().Count()),
+             QStringLiteral("recent=") + recent.join(u'|')});
         return Step::Done;
     } else if (command == QLatin1String("open")) {
         const QString file = line.section(u' ', 1).trimmed();
@@ -172,7 +175,7 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         return Step::Done;
     } else if (command == QLatin1String("scanned") && main) {
         // Waits for the scan the last "folder" started (or any running one).
-        const qint64 limit = args.isEmpty() ? 60000 : args[0].toLongLong();
+        const qint64 limit = args.isEmpty() ? kHangMs : args[0].toLongLong();
         TFilesScan &scan = main->Scan();
         if (scan.Scanning() || scan.FinishedScans() <= m_scansBefore) {
             if (LineAge() < limit) return Step::Again;
@@ -189,8 +192,9 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             return Step::Done;
         }
         if (command == QLatin1String("tiles")) {
-            Log(line);
-            for (int i = 0; i < list->GetTileCount(); ++i) Log(TileLine(*list, i));
+            if (!OnScreen(list) && LineAge() <= kHangMs) return Step::Again;
+            QStringList report{line};
+            for (int i = 0; i < list->GetTileCount(); ++i) report << TileLine(*list, i);
             // The strip's drop zones follow: ARROW<TAB>TAG<TAB>X Y W H (on the screen).
             if (list->IsStrip()) {
                 QList<TArrowControl *> zones;
@@ -201,14 +205,15 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
                           [](const TArrowControl *a, const TArrowControl *b) { return a->Tag < b->Tag; });
                 for (TArrowControl *zone : zones) {
                     const QPoint at = zone->mapToGlobal(QPoint(0, 0));
-                    Log(QStringLiteral("ARROW\t%1\t%2 %3 %4 %5")
-                            .arg(zone->Tag)
-                            .arg(at.x())
-                            .arg(at.y())
-                            .arg(zone->width())
-                            .arg(zone->height()));
+                    report << QStringLiteral("ARROW\t%1\t%2 %3 %4 %5")
+                                  .arg(zone->Tag)
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(zone->width())
+                                  .arg(zone->height());
                 }
             }
+            Log(report);
             return Step::Done;
         }
         if (m_clicked != list) {
@@ -243,7 +248,7 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             for (int i = 0; list && i < list->GetTileCount() && !found; ++i)
                 if (QFileInfo(list->GetTile(i)->GetFileName()).absoluteFilePath() == path) found = list->GetTile(i);
         if (!found) {
-            if (LineAge() < 60000) return Step::Again;
+            if (LineAge() < kHangMs) return Step::Again;
             m_focusFile.clear();
             Fail(QStringLiteral("no tile of that file"));
             return Step::Done;
@@ -253,18 +258,19 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         if (FocusClickedList(*list) == Step::Again) return Step::Again;
     } else if (command == QLatin1String("clipboard")) {
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-        Log(line);
-        Log(QStringLiteral("formats=") + (mime ? mime->formats().join(u'|') : QString()));
+        QStringList report{line, QStringLiteral("formats=") + (mime ? mime->formats().join(u'|') : QString())};
         if (NodeClipboard::ClipboardHasNodes()) {
             const QByteArray text = NodeClipboard::TextPart(NodeClipboard::ClipboardBytes());
-            Log(QStringLiteral("sections=") + NodeClipboard::SectionNames(text).join(u'|'));
-            Log(QStringLiteral("count=%1").arg(TFastMemIniFile(QString(), text).ReadInteger(
-                QStringLiteral("Nodes"), QStringLiteral("Count"), 0)));
+            report << QStringLiteral("sections=") + NodeClipboard::SectionNames(text).join(u'|')
+                   << QStringLiteral("count=%1").arg(TFastMemIniFile(QString(), text).ReadInteger(
+                          QStringLiteral("Nodes"), QStringLiteral("Count"), 0));
         }
+        Log(report);
         return Step::Done;
     } else if (command == QLatin1String("viewer")) {
-        Log(line);
-        Log(ViewerLine());
+        TViewControllerForm *viewer = ViewControllerForm();
+        if (viewer && viewer->isVisible() && !OnScreen(viewer) && LineAge() <= kHangMs) return Step::Again;
+        Log({line, ViewerLine()});
         return Step::Done;
     } else if (command == QLatin1String("pref")) {
         // A control of the preferences store, set without showing the dialog.
@@ -285,8 +291,8 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             Fail(QStringLiteral("no complex-slide editor"));
             return Step::Done;
         }
-        Log(line);
-        for (const QString &text : DesignerLines(*form)) Log(text);
+        if (!OnScreen(form) && LineAge() <= kHangMs) return Step::Again;
+        Log(QStringList{line} + DesignerLines(*form));
         return Step::Done;
     } else if (command == QLatin1String("close")) {
         Log(line);
@@ -308,7 +314,7 @@ TTestScript::Step TEditorScript::FocusClickedList(QWidget &list)
         list.window()->activateWindow();
     }
     if (!list.hasFocus()) {
-        if (LineAge() < 60000) return Step::Again;
+        if (LineAge() < kHangMs) return Step::Again;
         m_clicked.clear();
         Fail(QStringLiteral("the list did not get the keyboard focus"));
         return Step::Done;

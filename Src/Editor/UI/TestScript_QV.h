@@ -5,17 +5,18 @@
 // and the test script (PICTAVIO_TEST_SCRIPT; platform/ui/TestScript.h) that
 // both programs share, with the editor's own commands:
 //   message N     posts window message WM_USER + N to the main window
-//   status TEXT   waits until a panel of the status bar reads TEXT (60 s at
-//                 most), then logs the panels as "state" does
+//   status TEXT   waits until a panel of the status bar reads TEXT, then logs
+//                 the panels as "state" does
 //   state         logs the title, the visible menus, the status panels, the
 //                 display's bits per pixel with the program palette's size,
-//                 and the items of File > Reopen
+//                 and the items of File > Reopen (a project with its full
+//                 name, which the menu may shorten)
 //   open FILE     opens that project as the Open command would
 //   close         closes the main window as the user would
 //   folder PATH   the folder tree goes there and the Files scan starts (also
 //                 when the tree showed PATH already); without a path, logs
 //                 "folder=" and the tree's folder
-//   scanned [MS]  waits for the Files scan (60 s unless given) and logs
+//   scanned [MS]  waits for the Files scan (kHangMs unless given) and logs
 //                 "scanned N tiles in T ms"
 //   tiles VIEW    logs the tiles of Files, Templates, Repository or Strip:
 //                 INDEX<TAB>PAINTED CAPTION<TAB>FLAGS<TAB>X Y W H (on the
@@ -23,9 +24,9 @@
 //                 R subfolder, 1 one-to-one, T thumbnail
 //   select VIEW I,J,...  clicks tile I, then Ctrl-clicks the others; the
 //                 line ends once the list has the keyboard focus (its window
-//                 active; 60 s at most) and the commands follow the selection
+//                 active) and the commands follow the selection
 //   focus FILE    the Files view goes to FILE's folder and, once scanned,
-//                 FILE's tile is clicked: the focused tile (60 s at most),
+//                 FILE's tile is clicked: the focused tile,
 //                 the keyboard focus and the commands as after "select"
 //   clipboard     logs formats=TYPE|TYPE... of the clipboard and, when it
 //                 holds copied slides, sections=NAME|NAME... (in the text's

@@ -18,8 +18,7 @@ std::optional<TTestScript::Step> TReplayerScript::OwnCommand(const QString &comm
     auto *item = m_form.PopupMenu()->findChild<QAction *>(args.value(0));
     if (!item) item = m_form.findChild<QAction *>(args.value(0));
     Log(line);
-    if (item && item->isVisible() && item->isEnabled())
-        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+    if (item && item->isVisible() && item->isEnabled()) return Posted(item, [item] { item->trigger(); });
     return Step::Done;
 }
 

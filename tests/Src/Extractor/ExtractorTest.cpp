@@ -63,7 +63,7 @@ Ran RunPackage(const QString &package, const QString &tmp, const QStringList &ar
     env.insert("TMPDIR", tmp);
     p.setProcessEnvironment(env);
     p.start(package, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     Ran r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -147,7 +147,7 @@ TEST(Extractor, PlaysThePackedShowWithTheReplayerInItsFolderAndCleansUp)
     env.remove("TMPDIR");
     p.setProcessEnvironment(env);
     p.start(package);
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     const QString where = QString::fromUtf8(p.readAllStandardOutput()).section('\n', 0, 0);
     EXPECT_EQ(p.exitCode(), 7);
     EXPECT_EQ(QFileInfo(where).path(), "/tmp");
@@ -170,11 +170,11 @@ TEST(Extractor, PassesTerminatingSignalsOnAndCleansUp)
         ASSERT_TRUE(p.waitForStarted());
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(ready) && waited.elapsed() < 30000) QThread::msleep(20);
+        while (!QFileInfo::exists(ready) && waited.elapsed() < TestEnv::kHangMs) QThread::msleep(20);
         ASSERT_TRUE(QFileInfo::exists(ready)) << "the replayer did not start";
         EXPECT_EQ(Entries(tmp).size(), 1);
         ::kill(pid_t(p.processId()), signal);
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the stub itself was killed by " << signal;
         EXPECT_EQ(p.exitCode(), 128 + signal);
         EXPECT_EQ(Entries(tmp), QStringList()) << "left after signal " << signal;
@@ -237,7 +237,7 @@ TEST(Extractor, AReplayerThatCannotStartIsReportedAndCleanedUp)
                            "echo \"rc=$?\"; ls -A \"$1\"";
     QProcess mounted;
     mounted.start("unshare", {"-rm", "sh", "-c", script, package, noexec});
-    ASSERT_TRUE(mounted.waitForFinished(30000));
+    ASSERT_TRUE(mounted.waitForFinished(TestEnv::kHangMs));
     if (mounted.exitStatus() == QProcess::NormalExit && mounted.exitCode() == 0) {
         EXPECT_EQ(QString::fromUtf8(mounted.readAllStandardOutput()), "rc=2\n") << "refused, nothing left";
         const QString err = QString::fromUtf8(mounted.readAllStandardError());

@@ -323,7 +323,9 @@ TEST_F(FramePlayerFixture, ASlidePreparedAgainAfterAnUnloadLooksAsTheFirstTime)
         EXPECT_EQ(first.background.size(), QSize(1024, 768));
         EXPECT_EQ(first.background.pixelColor(0, 0), QColor(Qt::black));
         EXPECT_EQ(first.background.pixelColor(512, 384), QColor(0xC0, 0x30, 0x20));
-        if (c.child) EXPECT_EQ(first.objects[1], QRect(122, 94, 300, 200));
+        if (c.child) {
+            EXPECT_EQ(first.objects[1], QRect(122, 94, 300, 200));
+        }
         for (int round = 1; round < 3; ++round) {
             EXPECT_EQ(looks[round].frame, first.frame) << round;
             EXPECT_EQ(looks[round].objects, first.objects) << round;

@@ -116,7 +116,9 @@ TEST(FormState, ItsPreconditionsAsk)
         ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1u) << c.what;
         const QString text = TestEnv::Prompts().Texts()[0];
         EXPECT_TRUE(text.contains("Precondition violated.")) << c.what;
-        if (*c.message) EXPECT_TRUE(text.contains(QString("Message: ") + c.message)) << text.toStdString();
+        if (*c.message) {
+            EXPECT_TRUE(text.contains(QString("Message: ") + c.message)) << text.toStdString();
+        }
         EXPECT_TRUE(text.contains(QString("(It happened at ") + c.location + ")")) << text.toStdString();
         EXPECT_TRUE(text.endsWith("Continue?")) << text.toStdString();
     }

@@ -53,7 +53,7 @@ Render Draw(const QString &kind, bool border, const QString &caption, int w, int
     for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) r.values[line.section(' ', 0, 0)] = line.section(' ', 1);
     QProcess convert;
     convert.start("convert", {png, "-depth", "8", "rgb:-"});
-    EXPECT_TRUE(convert.waitForFinished(30000));
+    EXPECT_TRUE(convert.waitForFinished(TestEnv::kHangMs));
     EXPECT_EQ(convert.exitCode(), 0);
     r.rgb = convert.readAllStandardOutput();
     EXPECT_EQ(r.rgb.size(), w * h * 3);

@@ -45,7 +45,7 @@ TEST(StatusBar, TheGaugeIsButtonFaceInsideItsFrame)
     TQVStatusBar bar;
     bar.resize(800, 24);
     bar.show();
-    QTest::qWaitForWindowExposed(&bar, TestEnv::kHangMs);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, TestEnv::kHangMs));
     QLabel *gauge = bar.Panel(1);
     const QImage shot = gauge->grab().toImage();
     const TColor face = Colors::ColorToRGB(clBtnFace);

@@ -29,7 +29,7 @@ QList<Exiv2Row> Exiv2Rows(const QString &file)
 {
     QProcess p;
     p.start(QStringLiteral("exiv2"), {QStringLiteral("-pv"), file});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     QList<Exiv2Row> rows;
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         // "0x010f Image        Make                        Ascii       8  TestCam"

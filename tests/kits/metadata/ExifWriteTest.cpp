@@ -25,7 +25,7 @@ QString Exiv2(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral("exiv2"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -85,7 +85,7 @@ TEST(ExifWrite, RewritingDropsOnlyTheSegmentsWrittenAgain)
     EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), path}).contains(QStringLiteral("Rewritten")));
     QProcess djpeg;
     djpeg.start(QStringLiteral("djpeg"), {path});
-    ASSERT_TRUE(djpeg.waitForFinished(30000));
+    ASSERT_TRUE(djpeg.waitForFinished(TestEnv::kHangMs));
     EXPECT_EQ(djpeg.exitCode(), 0);
 }
 
@@ -119,8 +119,9 @@ TEST(ExifWrite, ARewriteOfTheFileReadChangesNothingElse)
     ASSERT_EQ(now.size(), was.size());
     for (int i = 0; i < was.size(); ++i) {
         EXPECT_EQ(now[i].marker, was[i].marker) << i;
-        if (!(was[i].marker == 0xE1))
+        if (!(was[i].marker == 0xE1)) {
             EXPECT_EQ(now[i].payload, was[i].payload) << i;
+        }
     }
 }
 

@@ -22,7 +22,7 @@ QString Exiv2Iptc(const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("exiv2"), {QStringLiteral("-pi"), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

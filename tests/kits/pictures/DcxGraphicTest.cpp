@@ -234,7 +234,7 @@ TEST(DcxGraphic, ImageMagickAgreesBothWays)
     const QString ours = TestEnv::WriteFile(dir + "/ours.dcx", pages.File());
     QProcess identify;
     identify.start(QStandardPaths::findExecutable("identify"), {ours});
-    ASSERT_TRUE(identify.waitForFinished(60000));
+    ASSERT_TRUE(identify.waitForFinished(TestEnv::kHangMs));
     EXPECT_EQ(identify.readAllStandardOutput().count('\n'), 3);
     EXPECT_EQ(ImageMagickPixels(ours + "[0]"), ToRgb(*pages.p1));
     EXPECT_EQ(ImageMagickPixels(ours + "[1]"), ToRgb(*pages.p2));

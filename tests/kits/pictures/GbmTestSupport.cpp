@@ -118,7 +118,7 @@ RgbPicture ImageMagickPixels(const QString &path)
     QProcess p;
     p.start(convert, {path, QStringLiteral("-auto-orient"), QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-depth"),
                       QStringLiteral("8"), QStringLiteral("ppm:-")});
-    p.waitForFinished(60000);
+    p.waitForFinished(TestEnv::kHangMs);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     return ParsePpm(p.readAllStandardOutput());
 }

@@ -182,7 +182,9 @@ TEST_F(Box, PngSavedThroughTheBoxKeepsItsPixelsAndGamma)
         const QString original = TestEnv::WriteFile(dir + "/original.png", MakePng(2, 1, 8, 2, {row}, c.Chunks));
         box->LoadFromFile(original, 1);
         const RgbPicture first = ToRgb(box->GetGraphic());
-        if (c.Chunks.empty()) EXPECT_EQ(first, ImageMagickPixels(original));
+        if (c.Chunks.empty()) {
+            EXPECT_EQ(first, ImageMagickPixels(original));
+        }
         for (int cycle = 0; cycle < 2; ++cycle) {
             box->SaveToFile(dir + "/again.png");
             box->LoadFromFile(dir + "/again.png", 1);

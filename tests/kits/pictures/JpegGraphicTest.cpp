@@ -82,7 +82,7 @@ TEST(JpegGraphic, DefaultSaveIsBaselineQuality80WithDotsPerInch)
     const QString path = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/saved.jpg", s.Data());
     QProcess identify;
     identify.start("identify", {"-verbose", path});
-    ASSERT_TRUE(identify.waitForFinished(60000));
+    ASSERT_TRUE(identify.waitForFinished(TestEnv::kHangMs));
     const QString text = QString::fromUtf8(identify.readAllStandardOutput());
     EXPECT_TRUE(text.contains("Quality: 80")) << text.toStdString();
     EXPECT_TRUE(text.contains("Interlace: None")) << text.toStdString();

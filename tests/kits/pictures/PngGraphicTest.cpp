@@ -154,8 +154,9 @@ TEST(PngGraphic, GammaCorrection)
         const auto p = LoadPng(file, [](TPngGraphic &g) { g.Gamma = 0.8; });
         EXPECT_NEAR(p->Gamma, c.Gamma, 1e-9);
         EXPECT_EQ(p->PaletteIndex(0, 0), c.Sample);
-        if (c.AsImageMagick)
+        if (c.AsImageMagick) {
             EXPECT_EQ(ToRgb(*p), ImageMagickPixels(TestEnv::WriteFile(dir + "/gamma.png", file)));
+        }
     }
     // 2 bits and less: no correction, Gamma as it was.
     const auto two = LoadPng(MakePng(4, 1, 2, 0, {Bytes({0x1B})}), [](TPngGraphic &p) { p.Gamma = 0.8; });

@@ -44,7 +44,7 @@ void SettleAfterChange(const TChangeCounter &owner)
 {
     QElapsedTimer t;
     t.start();
-    while (owner.Slots.empty() && t.elapsed() < 10000) Settle(20);
+    while (owner.Slots.empty() && t.elapsed() < TestEnv::kHangMs) Settle(20);
     Settle(200);
 }
 
@@ -188,9 +188,9 @@ TEST(ChangeHandlerThread, TheProbeWatchesAndLeaksNothing)
     QProcess probe;
     probe.start(TestEnv::ToolPath("pvtool"), args);
     QString out;
-    while (!out.contains("watching") && probe.waitForReadyRead(10000)) out += QString::fromUtf8(probe.readAllStandardOutput());
+    while (!out.contains("watching") && probe.waitForReadyRead(TestEnv::kHangMs)) out += QString::fromUtf8(probe.readAllStandardOutput());
     Touch(dir + "/new.txt");
-    ASSERT_TRUE(probe.waitForFinished(20000));
+    ASSERT_TRUE(probe.waitForFinished(TestEnv::kHangMs));
     out += QString::fromUtf8(probe.readAllStandardOutput());
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 64 + 3) << out.toStdString();

@@ -596,16 +596,16 @@ TEST(PvToolShellList, DemoRefreshesOnAChangeAndTheDialogAnswersThroughTheBoxLog)
     TestEnv::WriteFile(dir + "/a.jpg", "x");
     QProcess demo;
     demo.start(TestEnv::ToolPath("pvtool"), {"shell-list-demo", dir, "--quit-after", "8000"});
-    ASSERT_TRUE(demo.waitForStarted(30000));
+    ASSERT_TRUE(demo.waitForStarted(TestEnv::kHangMs));
     QByteArray seen;
     // "folder" comes once the fill is done and the folder watched.
-    while (!seen.contains("folder ") && demo.waitForReadyRead(10000)) seen += demo.readAllStandardOutput();
+    while (!seen.contains("folder ") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
     ASSERT_TRUE(seen.contains("fill 1")) << seen.toStdString();
     QTest::qWait(300);
     TestEnv::WriteFile(dir + "/b.jpg", "x");
-    while (!seen.contains("refresh 2") && demo.waitForReadyRead(10000)) seen += demo.readAllStandardOutput();
+    while (!seen.contains("refresh 2") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
     EXPECT_TRUE(seen.contains("refresh 2")) << seen.toStdString();
-    demo.waitForFinished(20000);
+    demo.waitForFinished(TestEnv::kHangMs);
 
     QDir(dir).mkpath("chosen");
     const QString log = dir + "/boxes.log";

@@ -612,7 +612,7 @@ protected:
         m_list.Ns = &m_ns;
         m_tree.resize(300, 400);
         m_tree.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_tree, TestEnv::kHangMs));
         m_tree.FillTree();
         m_tree.SetShellList(&m_list);
         m_tree.SetSelectedPath("::P/b/y");
@@ -649,7 +649,7 @@ protected:
         ASSERT_TRUE(editor);
         editor->setText(name);
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     }
 
     FakeNamespace m_ns;
@@ -700,7 +700,7 @@ TEST_F(ShellTreeSiblingsTest, F2OpensTheNameSelectedSoTypingReplacesIt)
     QTest::keyClick(editor, Qt::Key_Z);
     EXPECT_EQ(editor->text(), "z");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_tree.Editing(); }, TestEnv::kHangMs));
     EXPECT_TRUE(m_ns.Exists("P/b/z"));
     EXPECT_FALSE(m_ns.Exists("P/b/yz"));
     EXPECT_FALSE(m_selected->flags() & Qt::ItemIsEditable) << "editable only while its box is open";
@@ -722,15 +722,15 @@ TEST_F(ShellTreeSiblingsTest, AChangeNoticeAfterAFailedRenameOrDuringAKeyboardMo
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
     m_ns.Add("P/new1/");
     notice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new1") != nullptr; }, 10000)) << "the notice was swallowed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new1") != nullptr; }, TestEnv::kHangMs)) << "the notice was swallowed";
 
     // A notice while a keyboard move waits to be delivered.
     m_tree.setFocus();
     QTest::keyClick(&m_tree, Qt::Key_Down);
     m_ns.Add("P/new2/");
     notice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new2") != nullptr; }, 10000)) << "the notice was lost";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node("P/new2") != nullptr; }, TestEnv::kHangMs)) << "the notice was lost";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, TestEnv::kHangMs));
     EXPECT_EQ(m_list.Shown, QStringList{"P/b/y/deep"});
 }
 

@@ -117,7 +117,7 @@ TEST(DeviceRelay, AMountAndUnmountReachTheRelay)
     if (unshare.isEmpty()) GTEST_SKIP() << "no unshare";
     QProcess probe;
     probe.start(unshare, {"-rm", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0) GTEST_SKIP() << "unshare -rm is not allowed here";
+    if (!probe.waitForFinished(TestEnv::kHangMs) || probe.exitCode() != 0) GTEST_SKIP() << "unshare -rm is not allowed here";
     // In a mount namespace of its own, the probe watches while a RAM disk
     // comes and goes on /mnt.
     const QString script = QStringLiteral("\"$0\" shell-mounts 4000 > \"$1\" & "
@@ -126,7 +126,7 @@ TEST(DeviceRelay, AMountAndUnmountReachTheRelay)
     const QString log = TestEnv::MakeTempDir() + "/mounts.txt";
     QProcess run;
     run.start(unshare, {"-rm", "sh", "-c", script, TestEnv::ToolPath("pvtool"), log});
-    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_TRUE(run.waitForFinished(TestEnv::kHangMs));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_EQ(TestEnv::ReadFile(log), "watching\narrival /mnt\nremoval /mnt\n");
 }

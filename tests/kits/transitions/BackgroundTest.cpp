@@ -91,7 +91,9 @@ TEST(BackgroundOptions, PicturesLieWhereTheirModeSays)
             EXPECT_EQ(Px(img, 150, e.Top - 1), qRgb(0, 0, 255));
             EXPECT_EQ(Px(img, 150, e.Bottom), qRgb(0, 0, 255));
         }
-        if (e.Left > 0) EXPECT_EQ(Px(img, e.Left - 1, 150), qRgb(0, 0, 255));
+        if (e.Left > 0) {
+            EXPECT_EQ(Px(img, e.Left - 1, 150), qRgb(0, 0, 255));
+        }
     }
 }
 

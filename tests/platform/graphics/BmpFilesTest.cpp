@@ -91,7 +91,7 @@ TEST(BmpFiles, EveryDepthWrittenReadsBackIdenticallyAndIsAWindows3Bitmap)
 
         QProcess p;
         p.start(QStringLiteral("file"), {QStringLiteral("-b"), file});
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs));
         EXPECT_TRUE(p.readAllStandardOutput().startsWith("PC bitmap, Windows 3.x format")) << int(f);
     }
 }
@@ -228,7 +228,7 @@ TEST(BmpFiles, ImageMagicksBitmapsReadAsImageMagickReadsThem)
         b.LoadFromStream(s);
         QProcess p;
         p.start("convert", {path, "-depth", "8", "rgb:-"});
-        ASSERT_TRUE(p.waitForFinished(30000)) << name.toStdString();
+        ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs)) << name.toStdString();
         const QByteArray rgb = p.readAllStandardOutput();
         ASSERT_EQ(rgb.size(), 3LL * b.Width() * b.Height()) << name.toStdString();
         // ImageMagick widens 4-bit fields by a shift (15 -> 240); this reader

@@ -36,7 +36,7 @@ bool WaitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < 15000) {
+    while (!condition() && t.elapsed() < TestEnv::kHangMs) {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
@@ -160,7 +160,9 @@ TEST_F(GstChannel, PrepareLoadsTheSoundAtItsStartOrGivesTheBackendsText)
         ASSERT_TRUE(WaitFor([&] { return w.Done(); }));
         EXPECT_TRUE(w.failed.isEmpty()) << w.failed.toStdString();
         // Half the sound (the synthesiser adds a note's release of its own).
-        if (!c.file.endsWith(".mid")) EXPECT_LT(w.ended - w.started, 800);
+        if (!c.file.endsWith(".mid")) {
+            EXPECT_LT(w.ended - w.started, 800);
+        }
         // Again after the end, from the start.
         ASSERT_EQ(ch->Prepare(10000), QString());
         EXPECT_EQ(ch->PositionMs(), 0);

@@ -14,7 +14,7 @@ QString RunTool(const QStringList &args, int *rc = nullptr)
 {
     QProcess p;
     p.start(TestEnv::ToolPath("pvtool"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(TestEnv::kHangMs);
     if (rc) *rc = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -113,7 +113,7 @@ TEST(SettingsStore, ParallelProcessesLoseNoWrite)
                               {"settings-set", kKey, QString("Writer%1").arg(i), QString::number(i), "int"});
     }
     for (auto &p : running) {
-        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_TRUE(p->waitForFinished(TestEnv::kHangMs));
         EXPECT_EQ(p->exitCode(), 0);
     }
     for (int i = 0; i < writers; ++i) EXPECT_EQ(s.ReadInteger(kKey, QString("Writer%1").arg(i), -1), i) << i;

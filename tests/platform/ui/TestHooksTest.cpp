@@ -13,12 +13,18 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -88,6 +94,13 @@ struct Form : QWidget {
             childAction->setObjectName("ChildAction");
             connect(childAction, &QAction::triggered, this, [this] { ++childActions; });
             dialogResult = dialog.exec();
+            // What the window's opener does with its result takes turns of the
+            // event loop, as a save with a progress window does; then the
+            // form's command is there.
+            QEventLoop after;
+            QTimer::singleShot(100, &after, &QEventLoop::quit);
+            after.exec();
+            formAction->setEnabled(true);
             dialogCount = count->value();
             const QRect g = dialog.geometry();
             dialogRect = QString("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
@@ -113,7 +126,7 @@ QStringList RunScript(QWidget &window, const QString &script, int *exitCode = nu
     const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", script.toUtf8());
     auto *probe = new ScriptProbe(file, window);
     probe->Start();
-    EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, TestEnv::kHangMs));
     if (exitCode) *exitCode = probe->exitCode;
     delete probe;
     QString log = QString::fromUtf8(TestEnv::ReadFile(file + ".log"));
@@ -161,6 +174,52 @@ TEST(TestScript, SetsControlsAsTheUserWouldAndWorksInsideTheModalWindowItOpens)
                                     .arg(at.y())
                                     .arg(form.name->width())
                                     .arg(form.name->height())}));
+}
+
+TEST(TestScript, ALineAfterOneThatClosedAWindowWaitsUntilTheWindowsOpenerHasDoneWithIt)
+{
+    Form form;
+    form.show();
+    const QStringList log = RunScript(form, "press Open...\ndismiss\naction FormAction\n");
+    EXPECT_EQ(log.value(2), "action FormAction enabled") << "the line ran while the opener was still at work";
+}
+
+TEST(TestScript, AReportReachesItsLogWhole)
+{
+    // A reader that looks at the log while the program writes it, as a test's
+    // shell does, finds every report complete: reports of many lines, each
+    // larger than a page of the file.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    const int controls = 120;
+    for (int i = 0; i < controls; ++i) {
+        auto *edit = new QLineEdit(&window);
+        edit->setObjectName(QString("AnEditWithALongNameToFillTheReport%1").arg(i));
+        layout->addWidget(edit);
+    }
+    window.show();
+    const int reports = 25;
+    const QString file =
+        TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", QString("widgets\n").repeated(reports).toUtf8());
+    std::atomic<bool> done{false};
+    std::atomic<int> looks{0}, partial{0};
+    std::thread reader([&] {
+        while (!done) {
+            QFile log(file + ".log");
+            if (!log.open(QIODevice::ReadOnly)) continue;
+            const QByteArray text = log.readAll();
+            if (text.isEmpty()) continue;
+            ++looks;
+            if (!text.endsWith('\n') || text.count('\n') % (controls + 1) != 0) ++partial;
+        }
+    });
+    ScriptProbe script(file, window);
+    script.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished(); }, TestEnv::kHangMs));
+    done = true;
+    reader.join();
+    EXPECT_EQ(partial, 0) << "of " << looks << " looks at the log";
+    EXPECT_EQ(TestEnv::ReadFile(file + ".log").count('\n'), reports * (controls + 1));
 }
 
 TEST(TestScript, WidgetsListsTheNamedControlsWithStateAndValue)

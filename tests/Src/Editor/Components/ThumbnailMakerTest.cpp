@@ -210,7 +210,7 @@ TEST(ThumbnailWorkers, EveryJobComesBackAndANewBatchDropsTheOld)
     std::set<int> tags;
     QElapsedTimer clock;
     clock.start();
-    while (tags.size() < size_t(3 * names.size()) && clock.elapsed() < 60000) {
+    while (tags.size() < size_t(3 * names.size()) && clock.elapsed() < TestEnv::kHangMs) {
         int tag = -1;
         TThumbnailResult r;
         if (workers.TakeResult(tag, r)) {
@@ -232,7 +232,7 @@ TEST(ThumbnailWorkers, EveryJobComesBackAndANewBatchDropsTheOld)
     int tag = -1;
     TThumbnailResult r;
     clock.restart();
-    while (!workers.TakeResult(tag, r) && clock.elapsed() < 60000) QThread::msleep(2);
+    while (!workers.TakeResult(tag, r) && clock.elapsed() < TestEnv::kHangMs) QThread::msleep(2);
     EXPECT_EQ(tag, 7);
     QThread::msleep(300);
     EXPECT_FALSE(workers.TakeResult(tag, r));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -478,7 +479,9 @@ TEST(PropValueList, NodeAndObjectSections)
         int node;
         int obj;
         const char *section;
-    } cases[] = {{3, -1, "Nodes3"}, {3, 2, "Nodes3 Object2"}, {-1, 5, "Nodes0"}, {-1, -1, "Nodes0"}, {12, 0, "Nodes12 Object0"}};
+    } cases[] = {{3, -1, "Nodes3"}, {3, 2, "Nodes3 Object2"}, {-1, 5, "Nodes0"}, {-1, -1, "Nodes0"}, {12, 0, "Nodes12 Object0"},
+                 // The longest numbers fill the name's buffer.
+                 {INT_MAX, INT_MIN, "Nodes2147483647 Object-2147483648"}};
     for (const auto &k : cases) EXPECT_EQ(TPropValue::SectionName(k.node, k.obj), k.section);
 
     TPropDescrList nodeDescrs;

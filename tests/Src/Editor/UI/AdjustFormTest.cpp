@@ -324,7 +324,7 @@ TEST_F(AdjustFixture, ThePreviewFillsItsPanelAfterAResize)
 {
     auto form = Open(Photo(dir + "/a.bmp", 1600, 1200));
     const auto fills = [&] {
-        if (!QTest::qWaitFor([&] { return form->Display() && form->Display()->Rendered(); }, 10000)) return false;
+        if (!QTest::qWaitFor([&] { return form->Display() && form->Display()->Rendered(); }, TestEnv::kHangMs)) return false;
         const TBitmap32 *shown = form->Display()->Rendered();
         const QSize room = form->Display()->viewport()->size();
         // Shrunk to fit: as wide or as high as the room, within a pixel.
@@ -334,10 +334,10 @@ TEST_F(AdjustFixture, ThePreviewFillsItsPanelAfterAResize)
     EXPECT_TRUE(fills());
     const int before = form->Display()->Rendered()->Width();
     form->resize(1100, 800);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() > before; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() > before; }, TestEnv::kHangMs));
     EXPECT_TRUE(fills());
     form->resize(600, 450);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() < before; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Display()->Rendered() && form->Display()->Rendered()->Width() < before; }, TestEnv::kHangMs));
     EXPECT_TRUE(fills());
 }
 
@@ -355,7 +355,7 @@ TEST_F(AdjustFixture, WithoutAFocusedPictureItSaysSoAndCloses)
     TAdjustForm form;
     TestEnv::Prompts().Answer(mrOk);
     form.show();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), TestEnv::kHangMs);
     EXPECT_EQ(form.result(), int(mrCancel));
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
 }

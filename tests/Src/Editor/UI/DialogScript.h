@@ -21,7 +21,7 @@ public:
         const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", script.toUtf8());
         auto *probe = new DialogScript(file, window);
         probe->Start();
-        EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, TestEnv::kHangMs));
         EXPECT_EQ(probe->ExitCode, exitCode ? probe->ExitCode : -1) << "a line of the script failed";
         if (exitCode) *exitCode = probe->ExitCode;
         delete probe;

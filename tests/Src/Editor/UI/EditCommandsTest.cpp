@@ -87,7 +87,7 @@ struct EditSession {
     {
         s.form->BrowsersPageControl()->setCurrentIndex(0);
         s.form->SetFolder(folder);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, TestEnv::kHangMs));
         TFilesView &files = *s.form->FilesView();
         s.form->activateWindow();
         files.setFocus();

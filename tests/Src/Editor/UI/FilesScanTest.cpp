@@ -38,7 +38,7 @@ QString Folder(int count, const char *colour)
 
 bool WaitForScan()
 {
-    return QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000);
+    return QTest::qWaitFor([] { return !MainDM()->Scanning; }, TestEnv::kHangMs);
 }
 
 // The thumbnail's middle is blue (JPEG colours are near, not exact).
@@ -58,7 +58,7 @@ TEST(FilesScan, ANewFolderDropsTheThumbnailsOfTheOld)
     s.form->SetFolder(red);
     // Some red thumbnails have arrived, most are still being made.
     ASSERT_TRUE(QTest::qWaitFor([&] { return scan.TileCount() == 40 && s.form->FilesView()->GetTile(0)->Thumbnail(); },
-                                60000));
+                                TestEnv::kHangMs));
     s.form->SetFolder(blue);
     ASSERT_TRUE(WaitForScan());
     TFilesView &view = *s.form->FilesView();
@@ -161,15 +161,15 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
     // anew gets its new thumbnail.
     const int updates = scan.FolderUpdates();
     ASSERT_TRUE(QFile::copy(pics + QStringLiteral("/p0.jpg"), pics + QStringLiteral("/new.jpg")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("new.jpg")) && tileOf(QStringLiteral("new.jpg"))->Thumbnail(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("new.jpg")) && tileOf(QStringLiteral("new.jpg"))->Thumbnail(); }, TestEnv::kHangMs));
     EXPECT_EQ(view.GetTileCount(), 7);
     ASSERT_TRUE(QFile::remove(pics + QStringLiteral("/p1.jpg")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tileOf(QStringLiteral("p1.jpg")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tileOf(QStringLiteral("p1.jpg")); }, TestEnv::kHangMs));
     EXPECT_EQ(view.GetTileCount(), 6);
     TQVNodeIconView *rewritten = tileOf(QStringLiteral("p3.jpg"));
     ASSERT_TRUE(rewritten && rewritten->Thumbnail() && !Blue(rewritten));
     Convert({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("xc:blue"), pics + QStringLiteral("/p3.jpg")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("p3.jpg")) == rewritten && rewritten->Thumbnail() && Blue(rewritten); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(QStringLiteral("p3.jpg")) == rewritten && rewritten->Thumbnail() && Blue(rewritten); }, TestEnv::kHangMs));
     EXPECT_GT(scan.FolderUpdates(), updates);
     EXPECT_EQ(scan.FinishedScans(), scans);
     EXPECT_EQ(tileOf(QStringLiteral("p2.jpg")), kept);
@@ -178,7 +178,7 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
 
     // Refresh scans it again all the same.
     s.actions->Action("RefreshAction")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, TestEnv::kHangMs));
     EXPECT_EQ(view.GetTileCount(), 6);
 }
 

@@ -364,7 +364,7 @@ TEST(ProjectSettingsDialog, TheCaptionPreviewShowsWholeInItsPanelAndItsFontReada
     ASSERT_NE(display, nullptr);
     // Its page, "Auto Texting", shows it.
     dialog.PageControl->setCurrentIndex(3);
-    ASSERT_TRUE(QTest::qWaitFor([display] { return display->isVisible() && display->Rendered() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([display] { return display->isVisible() && display->Rendered() != nullptr; }, TestEnv::kHangMs));
     ASSERT_GT(caption->Width(), display->width()) << "the case needs a caption wider than the panel";
     // The whole picture is drawn inside the display: no part cut off.
     const TNiceDisplayLayout &layout = display->Layout();

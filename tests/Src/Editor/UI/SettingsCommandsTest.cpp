@@ -272,7 +272,7 @@ TEST_F(SettingsCommands, ADoubleClickOnAMenuSlidesTileOpensItsSettings)
     // On its picture, not on its caption: a menu slide has nothing to
     // preview, so its settings open.
     QTest::mouseDClick(menu, Qt::LeftButton, Qt::NoModifier, QPoint(menu->width() / 2, 10));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_log.shown == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_log.shown == 1; }, TestEnv::kHangMs));
     EXPECT_EQ(g_log.form, "TEditMenuThumbnailForm");
     EXPECT_EQ(g_log.nodeIndex, 1);
 }

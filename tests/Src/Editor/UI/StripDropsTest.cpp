@@ -128,7 +128,7 @@ TEST(StripDrops, ADragsResultLeavesTheStatusAtTheNextCommandOrAfterAWhile)
     // Untouched, it goes by itself; a text shown since then stays.
     host.ShowDragResult(drMoved);
     EXPECT_EQ(d.Status(), QStringLiteral("Moved successfully"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Status().isEmpty(); }, 3 * TBrowserHost::kDragResultMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Status().isEmpty(); }, TestEnv::kHangMs));
     host.ShowDragResult(drCopied);
     d.s.form->StatusBar()->SetHintText(QStringLiteral("Searching for files..."));
     host.ForgetDragResult();

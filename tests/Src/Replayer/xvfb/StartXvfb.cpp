@@ -79,11 +79,11 @@ void Launch(QProcess &p, const QString &dir, const QStringList &args, const QStr
 ReplayerRun Collect(QProcess &p, const QString &dir, const QElapsedTimer &t)
 {
     ReplayerRun r;
-    r.finished = p.waitForFinished(90000);
+    r.finished = p.waitForFinished(TestEnv::kHangMs);
     r.ms = t.elapsed();
     if (!r.finished) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(TestEnv::kHangMs);
     }
     r.exitCode = p.exitCode();
     r.boxes = Lines(dir + "/boxes.log");
@@ -645,7 +645,8 @@ QImage GrabScreen(const QString &file)
 // Milliseconds on since until the trace holds n wipes (or the program ended).
 qint64 WhenTraced(const QString &dir, int n, const QProcess &p, const QElapsedTimer &since)
 {
-    while (Wipes(Lines(dir + "/trace.log")).size() < n && p.state() != QProcess::NotRunning && since.elapsed() < 60000)
+    while (Wipes(Lines(dir + "/trace.log")).size() < n && p.state() != QProcess::NotRunning &&
+           since.elapsed() < TestEnv::kHangMs)
         QThread::msleep(10);
     return since.elapsed();
 }
@@ -668,7 +669,8 @@ bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QEla
 // Milliseconds on since until file exists (or the program ended).
 qint64 WhenWritten(const QString &file, const QProcess &p, const QElapsedTimer &since)
 {
-    while (!QFile::exists(file) && p.state() != QProcess::NotRunning && since.elapsed() < 30000) QThread::msleep(10);
+    while (!QFile::exists(file) && p.state() != QProcess::NotRunning && since.elapsed() < TestEnv::kHangMs)
+        QThread::msleep(10);
     return since.elapsed();
 }
 
@@ -700,7 +702,7 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWa
     // lands inside the blend or the blue slide is all there: a cut from red
     // to blue never shows a mixed colour, however the shots fall.
     bool mixed = false;
-    for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < 60000; ++shot) {
+    for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
         const QImage screen = GrabScreen(dir + QString("/during%1.png").arg(shot));
         if (screen.isNull()) break;
         mixed = Blended(screen);
@@ -762,7 +764,14 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
                "quiet\nscreenshot " + s + "stays.png\nkey Right\nquiet\nscreenshot " + s + "next.png\nquit\n", QString(),
                {"PICTAVIO_SLOW_MOTION=1"});
         WhenTraced(dir, 1, p, run); // the background's wipe, traced as it starts
-        QThread::msleep(800);
+        // The input comes once the background is coming in on the screen.
+        bool coming = false;
+        for (int shot = 0; !coming && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
+            const QImage screen = GrabScreen(s + QString("coming%1.png").arg(shot));
+            for (int y = 100; y < 680 && !coming; y += 40)
+                for (int x = 120; x < 900 && !coming; x += 40) coming = screen.pixelColor(x, y).red() > 60;
+        }
+        ASSERT_TRUE(coming) << "the background never came in";
         int rc = -1;
         RunProgram("xdotool", c.input, &rc);
         EXPECT_EQ(rc, 0);

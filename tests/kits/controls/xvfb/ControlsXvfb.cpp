@@ -3,6 +3,7 @@
 // clicks and keys (xdotool), its hint, the click that closes it over the
 // button, and its colours as a screenshot shows them (ImageMagick); the
 // data-aware bar and colour button writing a record.
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 #include <QThread>
 
 namespace {
-
-bool HaveTools()
-{
-    return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
-}
 
 void Xdotool(const QStringList &args)
 {
@@ -42,11 +38,11 @@ public:
     ~Probe()
     {
         m_process.kill();
-        m_process.waitForFinished();
+        m_process.waitForFinished(TestEnv::kHangMs);
     }
-    // Waits (at most ms) for a line matching the pattern; returns it, or an
-    // empty text.
-    QString Await(const QString &pattern, int ms = 10000)
+    // Waits for a line matching the pattern; returns it, or an empty text
+    // once the probe ended without it (or a hang).
+    QString Await(const QString &pattern, int ms = TestEnv::kHangMs)
     {
         const QRegularExpression re(pattern);
         QElapsedTimer t;
@@ -58,17 +54,30 @@ public:
                     m_seen = i + 1;
                     return m_lines[i];
                 }
-            if (t.elapsed() > ms) return QString();
+            if (t.elapsed() > ms || m_process.state() == QProcess::NotRunning) return QString();
             m_process.waitForReadyRead(50);
         }
     }
-    // Lets ms pass and returns the lines that came meanwhile.
-    QStringList During(int ms)
+    // Waits until the probe has handled the input the X server had for it by
+    // now (its EchoAfterInput) and returns the lines that came before.
+    QStringList Settled()
     {
-        QThread::msleep(ms);
-        Read();
-        const QStringList fresh = m_lines.mid(m_seen);
-        m_seen = int(m_lines.size());
+        const QString marker = QStringLiteral("settled %1").arg(++m_settled);
+        m_process.write((marker + u'\n').toUtf8());
+        QStringList fresh;
+        const QRegularExpression end(u'^' + QRegularExpression::escape(marker) + u'$');
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < TestEnv::kHangMs && m_process.state() != QProcess::NotRunning) {
+            Read();
+            while (m_seen < m_lines.size()) {
+                const QString line = m_lines[m_seen++];
+                if (end.match(line).hasMatch()) return fresh;
+                fresh << line;
+            }
+            m_process.waitForReadyRead(50);
+        }
+        ADD_FAILURE() << "the probe never took its input in";
         return fresh;
     }
 
@@ -87,14 +96,14 @@ private:
     QByteArray m_buffer;
     QStringList m_lines;
     int m_seen = 0;
+    int m_settled = 0;
 };
 
 // Starts a window probe and waits until its window is on the screen.
 #define START_PROBE(probe, command, ...)                                                    \
-    if (!HaveTools()) GTEST_SKIP() << "xdotool or ImageMagick missing";                    \
-    Probe probe(QStringList{command, "--quit-after", "60000"} + QStringList{__VA_ARGS__});  \
-    ASSERT_FALSE(probe.Await("^window ").isEmpty()) << "the probe's window did not show";  \
-    QThread::msleep(200)
+    PV_NEED_TOOLS("xdotool", "import", "convert");                                          \
+    Probe probe(QStringList{command} + QStringList{__VA_ARGS__});                           \
+    ASSERT_FALSE(probe.Await("^window ").isEmpty()) << "the probe's window did not show"
 #define START_DEMO(probe, ...) START_PROBE(probe, "colour-button-demo", __VA_ARGS__)
 
 void Click(int x, int y)
@@ -103,13 +112,11 @@ void Click(int x, int y)
 }
 
 // Clicks the button at (x, y) and returns the palette line that follows
-// (empty when none came), leaving the palette time to take the input.
+// (empty when none came): the palette is on the screen then.
 QString OpenPalette(Probe &demo, int x = 30, int y = 31)
 {
     Click(x, y);
-    const QString line = demo.Await("^palette ");
-    QThread::msleep(200);
-    return line;
+    return demo.Await("^palette ");
 }
 
 // The screen's pixels in an area, as ImageMagick reads a screenshot.
@@ -120,7 +127,7 @@ public:
         QProcess convert;
         convert.start("convert", {shot, "-crop", QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
                                   "+repage", "-depth", "8", "txt:-"});
-        convert.waitForFinished(30000);
+        convert.waitForFinished(TestEnv::kHangMs);
         const QRegularExpression line(R"(^(\d+),(\d+):.*#([0-9A-Fa-f]{6}))");
         for (const QString &l : QString::fromUtf8(convert.readAllStandardOutput()).split('\n')) {
             const auto m = line.match(l);
@@ -146,9 +153,8 @@ TEST(ColourButtonOnXvfb, AClickOpensThePaletteBelowAndACellChoosesItsColour)
     EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
     // Resting on the second cell of the first column shows its hint.
     Xdotool({"mousemove", "33", "70"});
-    QThread::msleep(50);
     Xdotool({"mousemove", "32", "72"});
-    EXPECT_EQ(demo.Await("^hint ", 5000), "hint RGB = 255 000 000");
+    EXPECT_EQ(demo.Await("^hint "), "hint RGB = 255 000 000");
     Click(32, 72);
     EXPECT_EQ(demo.Await("^color "), "color 255 0 0 index 5");
     EXPECT_EQ(demo.Await("^closed "), "closed mouse");
@@ -159,8 +165,8 @@ TEST(ColourButtonOnXvfb, KeysChooseAndEscapeClosesWithoutAColour)
     START_DEMO(demo);
     ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Xdotool({"key", "Escape"});
+    EXPECT_FALSE(demo.Settled().join('\n').contains("color"));
     EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
-    EXPECT_FALSE(demo.During(300).join('\n').contains("color"));
 
     ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Xdotool({"key", "Right", "Down", "Return"});
@@ -173,8 +179,10 @@ TEST(ColourButtonOnXvfb, AClickOnTheButtonClosesThePaletteWithoutReopeningIt)
     START_DEMO(demo);
     ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Click(30, 31);
-    EXPECT_EQ(demo.Await("^closed "), "closed mouse");
-    EXPECT_FALSE(demo.During(500).join('\n').contains("palette")) << "the closing click opened the palette again";
+    const QString afterClick = demo.Settled().join('\n');
+    EXPECT_TRUE(afterClick.contains("closed mouse")) << afterClick.toStdString();
+    // A palette opened again would be on the screen now.
+    EXPECT_FALSE(demo.Settled().join('\n').contains("palette")) << "the closing click opened the palette again";
     // Only that one click was swallowed.
     EXPECT_EQ(OpenPalette(demo), "palette 20 42 78 121");
 }
@@ -195,8 +203,9 @@ TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
 {
     START_DEMO(demo, "--color", "0,0,0");
     ASSERT_EQ(OpenPalette(demo), "palette 20 42 78 121");
+    // The pointer away from the cells: none is drawn as hovered.
     Xdotool({"mousemove", "300", "300"});
-    QThread::msleep(400);
+    demo.Settled();
     const QString shot = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
     QFile::remove(shot);
     ASSERT_EQ(QProcess::execute("import", {"-window", "root", shot}), 0);
@@ -222,15 +231,15 @@ TEST(DbControlsOnXvfb, APressOnTheBarEntersEditingAndThenAPickedColourIsWrittenA
     // The window lies at (0, 0): the bar at (8, 28) 200 x 24, the button at (8, 60), its palette below it.
     // Browse mode: a colour picked changes only the button.
     Click(18, 71);
-    QThread::msleep(300);
+    ASSERT_FALSE(demo.Await("^palette ").isEmpty());
     Click(8 + 3 + 9, 82 + 3 + 27);
-    EXPECT_FALSE(demo.During(400).join('\n').contains("BkgColor")) << "browse mode wrote the field";
+    EXPECT_FALSE(demo.Settled().join('\n').contains("BkgColor")) << "browse mode wrote the field";
     // A press on the bar right of its handle: edit state, one page up.
     Click(190, 40);
     EXPECT_EQ(demo.Await("^state "), "state edit");
     EXPECT_EQ(demo.Await("^FontTransp="), "FontTransp=60");
     Click(18, 71);
-    QThread::msleep(300);
+    ASSERT_FALSE(demo.Await("^palette ").isEmpty());
     Click(8 + 3 + 9, 82 + 3 + 45); // the third cell of the first column: green
     EXPECT_EQ(demo.Await("^BkgColor="), "BkgColor=65280");
 }
@@ -241,17 +250,17 @@ TEST(ColourButtonOnXvfb, OtherOpensTheColourDialogAndItsAnswerBecomesTheOtherCol
     ASSERT_FALSE(OpenPalette(demo).isEmpty());
     // "&Other" lies at the palette's client (0, 98), 50 x 15.
     Click(20 + 3 + 25, 42 + 3 + 98 + 7);
-    QThread::msleep(1000);
+    ASSERT_FALSE(demo.Await("^dialog [0-9]").isEmpty()) << "no colour dialog";
     // Cancel: the palette comes back as it was and Escape then closes it.
     Xdotool({"key", "Escape"});
-    QThread::msleep(500);
-    EXPECT_FALSE(demo.During(100).join('\n').contains("closed")) << "the palette went with the dialog";
+    ASSERT_FALSE(demo.Await("^dialog closed").isEmpty());
+    EXPECT_FALSE(demo.Settled().join('\n').contains("closed ")) << "the palette went with the dialog";
     Xdotool({"key", "Escape"});
     EXPECT_EQ(demo.Await("^closed "), "closed keyboard");
     // OK takes the dialog's colour: the colour the palette offered as the other one.
     ASSERT_FALSE(OpenPalette(demo).isEmpty());
     Click(20 + 3 + 25, 42 + 3 + 98 + 7);
-    QThread::msleep(1000);
+    ASSERT_FALSE(demo.Await("^dialog [0-9]").isEmpty()) << "no colour dialog";
     Xdotool({"key", "Return"});
     EXPECT_EQ(demo.Await("^color "), "color 1 2 3 index 0");
     EXPECT_EQ(demo.Await("^closed "), "closed mouse");

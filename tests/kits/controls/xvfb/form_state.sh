@@ -2,38 +2,33 @@
 # form_state.sh PVTOOL: on an X screen (DISPLAY set), pvtool form-state-demo
 # is moved and sized by xdotool, closed, and started again: it comes back
 # where it was left.
-. "${0%/*}/../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../support"
+. "$support/screen-test.sh"
+need xdotool
 pvtool=$1
-work=$(mktemp -d)
-demo=
-trap 'stop_jobs "$demo"; rm -rf "$work"' EXIT
-mkdir -p "$work/config"
-fail() { echo "$1"; cat "$work"/out*.txt "$work/err.txt" 2>/dev/null; exit 1; }
-run() { # OUT [ARG...]
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+run() { # NAME [ARG...]: the demo in the background, its lines in NAME.out
   o=$1; shift
-  env XDG_CONFIG_HOME="$work/config" "$pvtool" form-state-demo "$@" > "$work/$o" 2> "$work/err.txt" &
-  demo=$!
+  probe "$o" form-state-demo "$@"
 }
 
-run out1.txt --quit-after 4000
-tries=0
-until grep -q '^restored' "$work/out1.txt"; do
-  tries=$((tries + 1))
-  { [ "$tries" -ge 300 ] || ! own_job "$demo"; } && fail "the demo did not show"
-  sleep 0.1
-done
-grep -qx 'restored [0-9]* [0-9]* 400 300 0' "$work/out1.txt" || fail "the first start is not the design size"
-win=$(xdotool search --sync --onlyvisible --name '^pvtool form-state-demo$' | head -1)
+run first
+waitfor "$work/first.out" '^window ' 1 "$first_pid"
+grep -qx 'restored [0-9]* [0-9]* 400 300 0' "$work/first.out" || fail "the first start is not the design size"
+win=$(xdotool search --onlyvisible --name '^pvtool form-state-demo$' | head -1)
 [ -n "$win" ] || fail "no window"
 xdotool windowmove --sync "$win" 120 80 || xdotool windowmove "$win" 120 80
 xdotool windowsize --sync "$win" 500 350 || xdotool windowsize "$win" 500 350
-wait "$demo"; rc=$?; demo=
-[ "$rc" -eq 0 ] || fail "the first start ended with $rc"
+# Closed once it has taken in its new place.
+settle first
+echo quit > "$work/first.in"
+wait "$first_pid" || fail "the first start ended with $?"
 
-run out2.txt --quit-after 500
-wait "$demo"; rc=$?; demo=
-cat "$work/out1.txt" "$work/out2.txt"
-[ "$rc" -eq 0 ] || fail "the second start ended with $rc"
-grep -qx 'restored 120 80 500 350 0' "$work/out2.txt" || fail "the place did not come back"
+run second
+waitfor "$work/second.out" '^window ' 1 "$second_pid"
+echo quit > "$work/second.in"
+wait "$second_pid" || fail "the second start ended with $?"
+cat "$work/first.out" "$work/second.out"
+grep -qx 'restored 120 80 500 350 0' "$work/second.out" || fail "the place did not come back"
 exit 0

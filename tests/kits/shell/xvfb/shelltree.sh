@@ -9,65 +9,42 @@
 # the drop), a copy onto a taken name answered No, and a paste of a file
 # manager's clipboard (put there by xclip) whose URLs end in ".." and ".".
 # A screenshot of the tree is kept in SHOTDIR.
-. "${0%/*}/../../../support/jobs.sh"
+support="${0%/*}/../../../support"
+. "$support/screen-test.sh"
+need xdotool xclip
 pvtool=$1
 shots=$2
-command -v xdotool >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1 || exit 77
-work=$(mktemp -d)
 T="$work/T"
-pids=""
-cleanup() {
-  stop_jobs $pids
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $1"; cat "$work/demo.out"; find "$T" | sort; exit 1; }
 export HOME="$T/home" XDG_DATA_HOME="$T/data" XDG_CONFIG_HOME="$T/config"
 mkdir -p "$T/home/x/y" "$T/data" "$T/config"
 
-await_line() {
-  i=0
-  until grep -q "$1" "$work/demo.out" 2>/dev/null; do
-    i=$((i + 1))
-    [ "$i" -ge 600 ] && return 1
-    sleep 0.1
-  done
-}
+await_line() { waitfor "$work/demo.out" "$1" 1 "$demo_pid"; }
 
 # demo ARGS...: the probe, once its tree is filled and shown
 demo() {
-  "$pvtool" shell-tree-demo "$@" --quit-after 30000 > "$work/demo.out" 2> "$work/demo.err" &
-  pids="$pids $!"
-  await_line '^fill-complete' || fail "the tree did not fill"
-  i=0
-  until xdotool search --onlyvisible --name '^shell-tree-demo$' >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ "$i" -ge 600 ] && fail "no window"
-    sleep 0.1
-  done
-  sleep 0.5
+  probe demo shell-tree-demo "$@"
+  await_line '^fill-complete'
+  await_line '^window '
   # No window manager: the keyboard follows the pointer.
-  xdotool mousemove 150 400
-  sleep 0.2
+  xdotool mousemove --sync 150 400
+  settle demo
 }
 
 stop() {
-  stop_jobs $pids
-  wait 2>/dev/null
-  pids=""
+  stop_jobs "$demo_pid"
+  wait "$demo_pid" 2>/dev/null
 }
 
 # Follow a path, take a screenshot, rename y to z in place.
 demo --select "$T/home/x/y" --screenshot "$shots/shell-tree-demo.png"
-await_line "^selected $T/home/x/y\$" || fail "selected $T/home/x/y"
-await_line '^screenshot ' || fail "no screenshot"
+await_line "^selected $T/home/x/y\$"
+await_line '^screenshot '
 # The name opens selected: typing replaces it.
 xdotool key F2
-sleep 0.3
+settle demo
 xdotool type z
 xdotool key Return
-await_line "^renamed $T/home/x/y $T/home/x/z\$" || fail "renamed y to z"
+await_line "^renamed $T/home/x/y $T/home/x/z\$"
 [ -d "$T/home/x/z" ] && [ ! -e "$T/home/x/y" ] || fail "y is not z on disk"
 echo "ok: selected, renamed y to z"
 stop
@@ -75,10 +52,10 @@ stop
 # Delete answered no keeps z; answered yes puts it in T's trash.
 for answer in no yes; do
   demo --select "$T/home/x/z" --answer $answer
-  await_line "^selected $T/home/x/z\$" || fail "z not selected"
+  await_line "^selected $T/home/x/z\$"
   xdotool key Delete
-  await_line '^prompt: Are you sure you want to move "z" to the trash?$' || fail "no question"
-  sleep 0.5
+  await_line '^prompt: Are you sure you want to move "z" to the trash?$'
+  settle demo
   stop
 done
 [ -d "$T/data/Trash/files/z" ] && [ ! -e "$T/home/x/z" ] || fail "z is not in the trash"
@@ -110,10 +87,10 @@ echo "ok: a first subfolder made by another program brings its folder's arrow"
 echo star > "$T/home/x/a*.jpg"
 echo b > "$T/home/x/ab.jpg"
 demo --options 1019 --select "$T/home/x/a*.jpg" --answer yes
-await_line "^selected $T/home/x/a\*.jpg\$" || fail "a*.jpg not selected"
+await_line "^selected $T/home/x/a\*.jpg\$"
 xdotool key Delete
-await_line '^prompt: Are you sure you want to move "a\*.jpg" to the trash' || fail "no question for a*.jpg"
-sleep 0.5
+await_line '^prompt: Are you sure you want to move "a\*.jpg" to the trash'
+settle demo
 stop
 [ -f "$T/home/x/ab.jpg" ] && [ ! -e "$T/home/x/a*.jpg" ] && [ -f "$T/data/Trash/files/a*.jpg" ] || fail "a*.jpg"
 echo "ok: a*.jpg went to the trash, ab.jpg stayed"
@@ -123,17 +100,18 @@ mkdir -p "$T/home/a" "$T/home/b"
 echo kept > "$T/home/a/inside.txt"
 row() { echo $((9 + 18 * $1)); }
 drag() { # drag FROM-ROW TO-ROW [KEY] [RIGHT-PRESS]
-  xdotool mousemove 90 "$(row "$1")"
-  sleep 0.2
+  xdotool mousemove --sync 90 "$(row "$1")"
   [ -n "$3" ] && xdotool keydown "$3"
   xdotool mousedown 1
-  for dy in 3 6 10; do xdotool mousemove 95 $(( $(row "$1") + dy )); sleep 0.1; done
-  xdotool mousemove 90 "$(row "$2")"
-  sleep 0.5
-  [ -n "$4" ] && { xdotool mousedown 3; sleep 0.2; xdotool mouseup 3; }
+  for dy in 3 6 10; do xdotool mousemove --sync 95 $(( $(row "$1") + dy )); done
+  settle demo
+  xdotool mousemove --sync 90 "$(row "$2")"
+  settle demo
+  [ -n "$4" ] && { xdotool mousedown 3; settle demo; xdotool mouseup 3; }
   xdotool mouseup 1
+  settle demo
   [ -n "$3" ] && xdotool keyup "$3"
-  sleep 0.8
+  settle demo
 }
 # The right button during the drag cancels it: a stays.
 demo --select "$T/home/a"
@@ -156,16 +134,15 @@ stop
 # A right-button drag asks at the drop (the menu waits for the release of a
 # right click, so the drag can start): Move Here. Rows: Desktop, Home, b, x.
 demo --select "$T/home/x"
-xdotool mousemove 90 "$(row 3)"
-sleep 0.2
-xdotool mousedown 3
-for dy in 3 6 10; do xdotool mousemove 95 $(( $(row 3) - dy )); sleep 0.1; done
-xdotool mousemove 90 "$(row 2)"
-sleep 0.3
+xdotool mousemove --sync 90 "$(row 3)" mousedown 3
+for dy in 3 6 10; do xdotool mousemove --sync 95 $(( $(row 3) - dy )); done
+settle demo
+xdotool mousemove --sync 90 "$(row 2)"
+settle demo
 xdotool mouseup 3
-sleep 0.8
+settle demo
 xdotool key m
-sleep 0.8
+settle demo
 [ ! -e "$T/home/x" ] && [ -d "$T/home/b/x" ] || fail "the right-button drag did not move x into b"
 echo "ok: a right-button drag asks at the drop"
 stop
@@ -177,9 +154,10 @@ echo new > "$T/home/c/same.txt"
 echo old > "$T/home/b/same.txt"
 demo --options 1019 --select "$T/home/c/same.txt" --answer no
 # rows: Desktop, Home, b (closed), c, c/same.txt, x
-grep -q "^selected $T/home/c/same.txt\$" "$work/demo.out" || fail "same.txt not selected"
+await_line "^selected $T/home/c/same.txt\$"
 drag 4 2 ctrl
-await_line '^prompt: This folder already contains an item named "same.txt"' || fail "no question before replacing"
+await_line '^prompt: This folder already contains an item named "same.txt"'
+settle demo
 stop
 [ "$(cat "$T/home/b/same.txt")" = old ] && [ "$(cat "$T/home/c/same.txt")" = new ] || fail "a file changed after No"
 echo "ok: a copy onto a taken name answered No changes nothing"
@@ -194,9 +172,9 @@ echo old > "$T/home/dst/a.txt"
 printf 'copy\nfile://%s/home/src/sub/..\nfile://%s/home/dst/inner/.\nfile://%s/home/dst/inner/..' "$T" "$T" "$T" |
   xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 demo --select "$T/home/dst/inner" --answer yes
-await_line "^selected $T/home/dst/inner\$" || fail "inner not selected"
+await_line "^selected $T/home/dst/inner\$"
 xdotool key ctrl+v
-await_line "^prompt: These items could not be copied" || fail "no box naming the refused items"
+await_line "^prompt: These items could not be copied"
 grep -q "$T/home/dst/inner: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the target itself not refused"
 grep -q "$T/home/dst: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the parent not refused"
 stop

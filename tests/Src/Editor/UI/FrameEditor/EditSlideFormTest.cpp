@@ -185,8 +185,12 @@ TEST_F(EditSlideForm, EditStylesAndEditAsFrameOpenOnTheSameSlide)
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal) return;
             opened << modal->windowTitle();
-            if (auto *styles = qobject_cast<TEditSlideObjStylesPopup *>(modal)) EXPECT_NE(styles->Panel(), nullptr);
-            if (auto *frameForm = qobject_cast<TEditFrameForm *>(modal)) EXPECT_NE(frameForm->Canvas(), nullptr);
+            if (auto *styles = qobject_cast<TEditSlideObjStylesPopup *>(modal)) {
+                EXPECT_NE(styles->Panel(), nullptr);
+            }
+            if (auto *frameForm = qobject_cast<TEditFrameForm *>(modal)) {
+                EXPECT_NE(frameForm->Canvas(), nullptr);
+            }
             static_cast<QDialog *>(modal)->reject();
         });
     };

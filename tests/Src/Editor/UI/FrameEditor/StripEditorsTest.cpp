@@ -30,9 +30,10 @@ template <class Form>
 void WhenOpen(const std::function<void(Form &)> &look, bool *seen)
 {
     QTimer::singleShot(0, [look, seen] {
-        QTest::qWaitFor([] { return qobject_cast<Form *>(QApplication::activeModalWidget()) != nullptr; }, TestEnv::kHangMs);
+        if (!QTest::qWaitFor([] { return qobject_cast<Form *>(QApplication::activeModalWidget()) != nullptr; },
+                             TestEnv::kHangMs))
+            return;
         auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (!form) return;
         *seen = true;
         look(*form);
         form->done(QDialog::Accepted);
@@ -236,7 +237,7 @@ TEST(StripEditors, TheSlideEditorsPreviewShowsFullScreenAboveIt)
             docked = viewer->Docked;
             // Closed, it does not dock behind the editor either.
             GetViewerActions().Action(QStringLiteral("CloseAction"))->trigger();
-            EXPECT_TRUE(QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([viewer] { return !viewer->isVisible(); }, TestEnv::kHangMs));
             EXPECT_EQ(viewer->Mode, 0);
         },
         &seen);

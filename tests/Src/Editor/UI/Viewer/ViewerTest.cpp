@@ -78,7 +78,7 @@ struct Browsing {
     {
         s.form->findChild<QAction *>(QStringLiteral("SortByNameMenuItem"))->trigger();
         s.form->SetFolder(MixedFolder());
-        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, TestEnv::kHangMs));
         view = s.form->FilesView();
         EXPECT_EQ(view->GetTileCount(), 4);
     }
@@ -502,7 +502,7 @@ TEST(Viewer, AFirstDockedViewFillsThePreviewPanel)
     Convert({"-size", "1600x1200", "xc:orange", dir + "/big.png"});
     s.form->findChild<QAction *>(QStringLiteral("SortByNameMenuItem"))->trigger();
     s.form->SetFolder(dir);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainDM()->Scanning; }, TestEnv::kHangMs));
     TFilesView *view = s.form->FilesView();
     ASSERT_EQ(view->GetTileCount(), 1);
     view->FocusItem(0, true, Qt::NoModifier, false);

@@ -15,17 +15,14 @@
 #     picture is made again, and Refresh shows a file made meanwhile;
 #   - the folder chosen last is the start-up folder of the next start.
 # Screenshots stay in OUTDIR (browse_*.png).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool convert
 editor=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics/sub"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
+mkdir -p "$work/program/Demos/About Pictavio" "$work/pics/sub"
 pics="$work/pics"
 convert -size 2000x1500 gradient:yellow-blue "$pics/big.jpg"
 convert -size 100x50 xc:red "$pics/small.png"
@@ -34,37 +31,26 @@ convert -size 400x300 gradient:white-purple "$pics/img10.jpg"
 echo "not a picture" > "$pics/notes.txt"
 convert -size 300x200 xc:orange "$pics/sub/x.bmp"
 cache="$work/program/Thumbnails"
-tab=$(printf '\t')
 # searchtime FILE: the file's last-write time as the search gives it (local
 # time, two-second precision).
 searchtime() { t=$(stat -c %Y "$1"); date -d "@$((t - t % 2))" '+%Y-%m-%d %H:%M:%S'; }
 
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 run() { # NAME: the editor with the script $work/NAME.txt, in the background
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     PICTAVIO_THUMBNAIL_CACHE_MS=0 "$editor" > "$work/$1.out" 2>&1 &
   editor_pid=$!
+  own $editor_pid
 }
 finish() { # NAME
   wait "$editor_pid"; rc=$?; editor_pid=
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }
 # waitlog NAME TEXT: until the script's log has a line starting with TEXT.
-waitlog() {
-  tries=0
-  until grep -q "^$2" "$work/$1.txt.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$2\" in the log"
-    sleep 0.1
-  done
-}
+waitlog() { waitfor "$work/$1.txt.log" "^$2" 1 "$editor_pid"; }
 # tile NAME N CAPTION: "x y flags" of the Nth "tiles" listing's tile CAPTION.
 tile() {
   awk -v n="$2" -v c="$3" -F '\t' '/^tiles /{k++} k==n && $2==c {split($4,r," "); print r[1], r[2], $3; exit}' "$work/$1.txt.log"
 }
-# rgb PNG X Y: "R,G,B" of one pixel.
-rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
 cat > "$work/first.txt" <<SCRIPT
 folder
@@ -72,10 +58,8 @@ folder $pics
 scanned
 tiles Files
 state
-wait 200
 screenshot $out/browse_files.png
 await $work/clicked
-wait 300
 tiles Files
 screenshot $out/browse_selected.png
 await $work/dragged
@@ -96,7 +80,6 @@ await $work/touched
 action RefreshAction
 scanned
 tiles Files
-wait 200
 screenshot $out/browse_refreshed.png
 quit
 SCRIPT
@@ -127,24 +110,17 @@ set -- $(tile first 2 img10)
 [ "$(rgb "$out/browse_files.png" $(($1 + 120)) $(($2 + 112)))" = "255,255,255" ] || fail "the caption line was not white before"
 
 # A real drag of big.jpg's tile onto a link target beside the window.
-"$pvtool" drop-demo --types link --quit-after 60000 > "$work/drop.out" 2>&1 &
+"$pvtool" drop-demo --types link > "$work/drop.out" 2>&1 &
 drop_pid=$!
-tries=0
-until xdotool search --onlyvisible --name '^drop-demo$' >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ "$tries" -ge 300 ] && fail "no drop-demo window"; sleep 0.1
-done
+own $drop_pid
+waitfor "$work/drop.out" '^window ' 1 "$drop_pid"
 set -- $(tile first 2 big)
-xdotool mousemove $(($1 + 30)) $(($2 + 60))
-sleep 0.2
-xdotool mousedown 1
-for step in 20 60 120 200; do xdotool mousemove $(($1 + 30 + step)) $(($2 + 40)); sleep 0.1; done
-xdotool mousemove 550 100
-sleep 0.4
+xdotool mousemove --sync $(($1 + 30)) $(($2 + 60)) mousedown 1
+for step in 20 60 120 200; do xdotool mousemove --sync $(($1 + 30 + step)) $(($2 + 40)); done
+xdotool mousemove --sync 550 100
+xdotool mousemove --sync 551 100
 xdotool mouseup 1
-tries=0
-until grep -q '^drop' "$work/drop.out"; do
-  tries=$((tries + 1)); [ "$tries" -ge 300 ] && fail "nothing dropped on drop-demo"; sleep 0.1
-done
+waitfor "$work/drop.out" '^drop' 1 "$drop_pid"
 stop_jobs "$drop_pid"
 grep -qx "drop 4 $pics/big.jpg" "$work/drop.out" || fail "the drop was not big.jpg linked: $(cat "$work/drop.out")"
 touch "$work/dragged"

@@ -8,17 +8,16 @@
 # "(1) a" and "(2) c", both flagged K (their own settings, the second one's
 # time-out of 17 s kept), and the project it saves holds them (screenshot
 # clipboard_pasted.png kept in OUTDIR).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
 first_pid=
 second_pid=
-trap 'stop_jobs "$first_pid"; stop_jobs "$second_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 convert -size 60x40 xc:red "$work/pics/a.png"
 convert -size 60x40 xc:green "$work/pics/b.png"
 convert -size 60x40 xc:blue "$work/pics/c.png"
@@ -30,48 +29,34 @@ for c in a b c; do
   n=$((n + 1))
 done
 printf 'InheritTimeOutSecs=0\r\nTimeOutSecs=17\r\n' >> "$work/three.QVP"
-fail() { echo "$1"; for f in "$work"/*.log "$work"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
 run() { # NAME: an editor with the script $work/NAME.txt, in the background; its pid in $started
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/$1-boxes.log" \
     PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/$1.out" 2>&1 &
   started=$!
-}
-await_line() { # FILE PATTERN PID
-  tries=0
-  until grep -q "$2" "$1" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$3"; } && fail "no line $2 in $1"
-    sleep 0.1
-  done
+  own $started
 }
 
 cat > "$work/first.txt" <<SCRIPT
-wait 500
 open $work/three.QVP
-wait 500
 select Strip 0,2
-wait 500
 action CopyAction
 clipboard
-await $work/pasted 60000
+await $work/pasted
 close
 SCRIPT
 run first
 first_pid=$started
-await_line "$work/first.txt.log" '^count=' "$first_pid"
+waitfor "$work/first.txt.log" '^count=' 1 "$first_pid"
 
 cat > "$work/second.txt" <<SCRIPT
-wait 500
 action PrjNewAction
-wait 300
 clipboard
 action PasteAction
 quiet
 tiles Strip
 screenshot $out/clipboard_pasted.png
 action PrjSaveAsAction
-wait 500
 close
 SCRIPT
 run second

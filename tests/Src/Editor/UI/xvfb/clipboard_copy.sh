@@ -7,15 +7,14 @@
 # not say "Modified", and closing the editor asks nothing. The saved project
 # is the file written before the copies (screenshot clipboard_copied.png kept
 # in OUTDIR).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 out=$2
-work=$(mktemp -d)
 editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/show"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 convert -size 60x40 xc:navy "$work/show/a_harbour.png"
 convert -size 60x40 xc:teal "$work/show/b_sea.png"
 # A second of silence: a WAV header and 8,000 samples of 8 bits.
@@ -23,25 +22,18 @@ convert -size 60x40 xc:teal "$work/show/b_sea.png"
   printf '\001\000\010\000data\100\037\000\000'
   head -c 8000 /dev/zero | tr '\000' '\200'; } > "$work/show/c_sound.wav"
 saved="$work/show/show.QVP"
-fail() { echo "$1"; for f in "$work"/*.log "$work"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
 
 rm -f "$out/clipboard_copied.png"
 cat > "$work/script.txt" <<SCRIPT
-wait 500
 action PrjNewAction
-wait 300
 folder $work/show
 scanned
 select Files 0,1,2
-wait 300
 action AddThumbnailsAction
 quiet
 select Strip 1
-wait 300
 action TransformThumbnailToComplexAction
-wait 300
 select Strip 2
-wait 300
 action InsertMenuAction
 quiet
 action PrjSaveAsAction
@@ -49,7 +41,7 @@ quiet
 state
 SCRIPT
 for i in 0 1 2 3; do
-  printf 'select Strip %d\nwait 300\naction CopyAction\nclipboard\nstate\n' "$i" >> "$work/script.txt"
+  printf 'select Strip %d\naction CopyAction\nclipboard\nstate\n' "$i" >> "$work/script.txt"
 done
 cat >> "$work/script.txt" <<SCRIPT
 tiles Strip
@@ -60,6 +52,7 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
+own $editor_pid
 wait "$editor_pid"; rc=$?; editor_pid=
 echo "--- script"; cat "$work/script.txt.log"
 echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null

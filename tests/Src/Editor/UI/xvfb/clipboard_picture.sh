@@ -6,19 +6,16 @@
 # "Pasted from clipboard" that holds the picture in memory, no box comes up,
 # and the project saved then keeps the picture beside itself, pixel for pixel
 # the PNG's (screenshot clipboard_picture.png kept in OUTDIR).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xclip >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xclip convert
 editor=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
 editor_pid=
 clip_pid=
-trap 'stop_jobs "$editor_pid"; stop_jobs "$clip_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/saved"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+program_folder
 
 convert -size 60x40 xc:green "$work/pics/a.png"
 printf '[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=6\r\nFilePath="%s"\r\nSignature="a"\r\n' \
@@ -29,9 +26,10 @@ convert -size 48x32 xc:orange -fill blue -draw 'rectangle 4,4 15,11' "$work/clip
 # xclip keeps serving the clipboard until another program takes it over.
 xclip -selection clipboard -t image/png -i "$work/clip.png" -quiet > "$work/xclip.out" 2>&1 &
 clip_pid=$!
+own $clip_pid
 tries=0
 until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx 'image/png'; do
-  tries=$((tries + 1)); [ "$tries" -ge 600 ] && fail "xclip did not take the clipboard"; sleep 0.1
+  tries=$((tries + 1)); [ "$tries" -ge "$hang_tenths" ] && fail "xclip did not take the clipboard"; sleep 0.1
 done
 
 saved="$work/saved/pasted.QVP"
@@ -50,6 +48,7 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/paste.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
+own $editor_pid
 wait "$editor_pid"; rc=$?; editor_pid=
 log="$work/paste.txt.log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"

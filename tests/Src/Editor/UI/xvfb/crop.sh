@@ -8,53 +8,38 @@
 # Files view, which shows and watches that folder, shows the copy by itself:
 # no box asks to press F5. The screenshot (OUTDIR/crop_dialog.png) shows the
 # lighter selection over the picture with the checkerboard beside it.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool convert identify
 editor=$1
 out=$2
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
+mkdir -p "$work/program/Demos/About Pictavio" "$work/pics"
 convert -size 1200x900 xc:'#204080' -quality 85 "$work/pics/photo.jpg"
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
-waitlog() {
-  tries=0
-  until grep -q "^$1" "$work/crop.txt.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" in the log"
-    sleep 0.1
-  done
-}
-rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
+# The dialog zooms out a step a tick of its timer until the picture fits; the
+# script has no state of that timer to wait for, so it gives it time.
 cat > "$work/crop.txt" <<SCRIPT
 focus $work/pics/photo.jpg
-wait 500
 action CropAction
 wait 5000
 where ImgView
 widgets
 screenshot $out/crop_dialog.png
 await $work/dragged
-wait 300
 press CropButton
-wait 300
 press SaveAsButton
-wait 1000
 dismiss
 quiet
 tiles Files
 quit
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/crop.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env PICTAVIO_TEST_SCRIPT="$work/crop.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_SAVE_FILE="$work/pics/copy.jpg" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
+own $editor_pid
 
-waitlog "screenshot "
+waitfor "$work/crop.txt.log" "^screenshot " 1 "$editor_pid"
 set -- $(sed -n 's/^where ImgView\t//p' "$work/crop.txt.log")
 vx=$1; vy=$2; vw=$3; vh=$4
 [ -n "$vh" ] || fail "no view"

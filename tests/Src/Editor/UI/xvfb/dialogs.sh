@@ -16,17 +16,15 @@
 #             and the logo preview's 90 x 90 canvas centred in its panel;
 #             "Preview Transitions..." with "&Close" only, naming the wipe
 #             "&Animate" played.
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 out=$2
 case=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 # The explanation texts lie beside the built program.
 cp "$(dirname "$editor")"/Step2.*.rtf "$work/program/" 2>/dev/null
 log="$work/script.txt.log"
-fail() { echo "$1"; cat "$log" 2>/dev/null; cat "$work/boxes.log" 2>/dev/null; cat "$work/out.txt"; exit 1; }
 # The line of a control in the Nth "widgets" of the log (from 1).
 control() { awk -v n="$1" -v name="$2" '/^dialog=/{k++} k==n && $1==name' FS='\t' "$log"; }
 value() { control "$1" "$2" | cut -f4; }
@@ -35,16 +33,13 @@ case $case in
 defaults)
   rm -f "$out"/defaults_*.png
   cat > "$work/script.txt" <<SCRIPT
-wait 800
 action EditGlobalDefaultsAction
 widgets
 set FrameWidthDBEdit 1024
 set FrameHeightDBEdit 768
-wait 200
 widgets
 screenshot $out/defaults_large.png
 set InheritFrameSizeDBCheckBox 1
-wait 200
 widgets
 screenshot $out/defaults_inherit.png
 press Cancel
@@ -58,17 +53,13 @@ SCRIPT
 wizard)
   rm -f "$out"/wizard_*.png
   cat > "$work/script.txt" <<SCRIPT
-wait 800
 key Ctrl+Alt+W
-wait 300
 widgets
 screenshot $out/wizard_step1.png
 press NextButton
-wait 200
 widgets
 screenshot $out/wizard_step2.png
 set ShowTabsCheckBox 1
-wait 200
 widgets
 screenshot $out/wizard_tabs.png
 press CloseButton
@@ -76,7 +67,7 @@ close
 SCRIPT
   ;;
 preferences)
-  command -v convert >/dev/null 2>&1 || exit 77
+  need convert
   rm -f "$out"/prefs_*.png
   mkdir -p "$work/pics"
   convert -size 400x300 gradient:yellow-blue "$work/pics/a.jpg"
@@ -95,7 +86,6 @@ press BrowseForStartupFolderButton
 widgets
 screenshot $out/prefs_browser.png
 set PageControl 2
-wait 100
 screenshot $out/prefs_previewer.png
 press OK
 scanned
@@ -114,7 +104,7 @@ quit
 SCRIPT
   ;;
 prjsettings)
-  command -v convert >/dev/null 2>&1 || exit 77
+  need convert
   rm -f "$out"/prjsettings_*.png
   convert -size 40x40 xc:red "$work/logo.png"
   pvtool=$(dirname "$editor")/../tools/pvtool/pvtool
@@ -124,26 +114,20 @@ prjsettings)
       printf "LogoTopMargin=10\r\nLogoBottomMargin=10\r\nLogoLeftMargin=10\r\nLogoRightMargin=10\r\n" }' \
     "$work/show.QVP" > "$work/show.tmp" && mv "$work/show.tmp" "$work/show.QVP"
   cat > "$work/script.txt" <<SCRIPT
-wait 800
 open $work/show.QVP
 action EditPrjSettingsAction
-wait 300
 widgets
 screenshot $out/prjsettings_settings.png
 set PageControl 4
-wait 300
 widgets
 where LogoPreviewPanel
 screenshot $out/prjsettings_logo.png
 set PageControl 3
-wait 300
 screenshot $out/prjsettings_caption.png
 press Cancel
 action TransitionSelectAction
-wait 300
 widgets
 press &Animate
-wait 1500
 widgets
 screenshot $out/prjsettings_preview.png
 press &Close
@@ -153,8 +137,7 @@ SCRIPT
 *) echo "unknown case $case"; exit 2 ;;
 esac
 
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/out.txt" 2>&1
 rc=$?
 cat "$log"
@@ -166,8 +149,7 @@ count() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/' n=
 # again: the editor once more with the script again.txt.
 again() {
   rm -f "$work/again.txt.log"
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     "$editor" > "$work/out.txt" 2>&1 || { cat "$work/again.txt.log"; fail "the editor ended with $? when started again"; }
   cat "$work/again.txt.log"
 }

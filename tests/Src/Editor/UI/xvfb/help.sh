@@ -11,7 +11,6 @@
 #   noprogram  the desktop has no program for HTML pages: F1 twice and Help >
 #              Contents say so in one box, which names the folder of the
 #              pages, and in none naming another help file.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
 editor=$1
 case=$2
 work=$(mktemp -d)
@@ -96,7 +95,7 @@ esac
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 cat "$work/script.txt.log"
 [ "$rc" -eq 0 ] || { echo "editor ended with $rc"; cat "$work/boxes.txt" 2>/dev/null; exit 1; }

@@ -10,16 +10,15 @@
 #     (each of the files once cost 1.5 GB);
 #   - the tiles show the pictures, or what stopped them (browse_hostile.png
 #     in OUTDIR).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 corpus=$2
 out=$3
-work=$(mktemp -d)
 editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 pics="$work/pics"
 cp "$corpus"/claims_*.png "$pics/"
 convert -size 100x50 xc:red "$pics/sound.png"
@@ -29,7 +28,6 @@ convert -size 64x48 gradient:green-black -compress LZW "$pics/lzw.tif"
   > "$pics/warned.png"
 files=$(ls "$pics" | wc -l)
 
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
 cat > "$work/scan.txt" <<SCRIPT
 folder $pics
@@ -44,12 +42,8 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/scan.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_THUMBNAIL_CACHE_MS=0 "$editor" > "$work/scan.out" 2>&1 &
 editor_pid=$!
-tries=0
-until grep -q "^screenshot" "$work/scan.txt.log" 2>/dev/null; do
-  tries=$((tries + 1))
-  { [ "$tries" -ge 1200 ] || ! own_job "$editor_pid"; } && fail "the scan did not end"
-  sleep 0.1
-done
+own $editor_pid
+waitfor "$work/scan.txt.log" '^screenshot' 1 "$editor_pid"
 peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$editor_pid/status")
 touch "$work/measured"
 wait "$editor_pid"; rc=$?; editor_pid=

@@ -9,20 +9,17 @@
 #   - the menu slide's dialog shows the picture and the box panels of its
 #     background on its third page.
 # Screenshots stay in OUTDIR (nodesettings_*.png).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool convert
 editor=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
 editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/show"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 rm -f "$out"/nodesettings_*.png
 log="$work/script.txt.log"
-fail() { echo "FAIL: $1"; for f in "$log" "$work/boxes.log" "$work/out.txt"; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
 convert -size 320x240 gradient:orange-purple "$work/show/pic.jpg"
 for name in A B C; do printf 'RIFF' > "$work/show/$name.wav"; done
@@ -67,12 +64,9 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/out.txt" 2>&1 &
 editor_pid=$!
-tries=0
-until grep -q '^tiles Strip' "$log" 2>/dev/null && grep -q "^0	" "$log"; do
-  tries=$((tries + 1))
-  { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no strip listing"
-  sleep 0.1
-done
+own $editor_pid
+# The listing reaches the log whole.
+waitfor "$log" '^tiles Strip' 1 "$editor_pid"
 # The slide's picture clicked, then the key as the user presses it.
 set -- $(awk -F '\t' '$1 == "0" {print $4; exit}' "$log")
 [ $# -eq 4 ] || fail "no place of the slide's tile"

@@ -8,41 +8,33 @@
 # script) to its end; "&Close" closes the dialog. Screenshots of the dialog
 # (its graphics and scaling pages, then before and after the run) and of the
 # show playing stay in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 start=$2
 pvtool=$3
 out=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; exit 1; }
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 cp "$start" "$work/program/Elements/Start" || exit 1
 "$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
 rm -f "$out"/output_*.png
 cat > "$work/editor.txt" <<SCRIPT
-wait 1500
 open $work/demo/AUTOSHOW.QVP
-wait 300
 action OutputPrjAction
-wait 300
 set PurposeComboBox 1
 set DestPathEdit $work/cd
 set BMPRadioBtn 1
 set FewColorRadioBtn 1
-wait 300
 screenshot $out/output_graphics.png
 set TrueColorRadioBtn 1
 set PageControl 4
-wait 300
 screenshot $out/output_scaling.png
 set PageControl 2
-wait 300
 screenshot $out/output_dialog.png
 widgets
 press GoButton
-await $work/cd/AUTORUN.INF 120000
+await $work/cd/AUTORUN.INF
 quiet 1000
 widgets
 screenshot $out/output_done.png
@@ -50,14 +42,12 @@ press RunOutputtedPrjButton
 quiet 500
 widgets
 press Button1
-wait 300
 state
 quit
 SCRIPT
 # The splash goes with a click; each picture slide is looked at and left
 # with Right; the closing screen ends the show by itself.
 {
-  echo "wait 500"
   echo "click"
   for i in 1 2 3 4 5; do
     echo "quiet 500"

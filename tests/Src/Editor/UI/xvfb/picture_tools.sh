@@ -11,33 +11,27 @@
 # to fill the larger panel. Adjust turns a photo that another program then
 # replaces by a link to another photo: OK writes nothing and says why.
 # Screenshots of the dialogs are kept in OUTDIR.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
-command -v exiv2 >/dev/null 2>&1 || exit 77
-command -v gsettings >/dev/null 2>&1 || exit 77
-command -v xdotool >/dev/null 2>&1 || exit 77
-gsettings list-keys org.gnome.desktop.background >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert exiv2 djpeg gsettings xdotool
+# Without GNOME's schemas there is no wallpaper setting to check.
+gsettings list-keys org.gnome.desktop.background >/dev/null 2>&1 || need gsettings-desktop-schemas
 editor=$1
 out=$2
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics" "$work/copies"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
+mkdir -p "$work/program/Demos/About Pictavio" "$work/pics" "$work/copies"
 photo="$work/pics/photo.jpg"
 convert -size 640x480 gradient:navy-orange -fill white -draw 'rectangle 0,0 160,96' -quality 77 "$photo"
 exiv2 -M'set Iptc.Application2.City String Shelbyville' "$photo"
 pixels=$(djpeg -ppm "$photo" | sha256sum)
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
 # One editor run per tool, each on a freshly focused tile.
 run() {
   name=$1
   cat > "$work/$name.txt"
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     PICTAVIO_SAVE_FILE="$work/copies/turned.jpg" GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME \
-    timeout 120 "$editor" > "$work/$name.out" 2>&1
+    "$editor" > "$work/$name.out" 2>&1
   rc=$?
   cat "$work/$name.txt.log"
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($name)"
@@ -45,42 +39,30 @@ run() {
 
 run adjust <<SCRIPT
 focus $photo
-wait 500
 action AdjustAction
-wait 2000
 press Button4
-wait 1000
 widgets
 screenshot $out/adjust_dialog.png
 press Button1
-wait 1500
 press CancelButton
-wait 500
 quit
 SCRIPT
 env XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile gsettings set org.gnome.desktop.background picture-options zoom
 run wallpaper <<SCRIPT
 focus $photo
-wait 500
 action SetWindowsWallpaperAction
-wait 2000
 widgets
 screenshot $out/wallpaper_dialog.png
 press OKButton
-wait 1500
 quit
 SCRIPT
 run exif <<SCRIPT
 focus $photo
-wait 500
 action ExifAction
-wait 1500
 set IPTC_City Springfield
-wait 300
 widgets
 screenshot $out/exif_dialog.png
 press OKButton
-wait 1000
 quit
 SCRIPT
 
@@ -91,36 +73,26 @@ big="$work/pics/big.jpg"
 convert -size 1600x1200 gradient:navy-orange -fill white -draw 'rectangle 0,0 400,240' -quality 85 "$big"
 cat > "$work/resize.txt" <<SCRIPT
 focus $big
-wait 500
 action AdjustAction
-wait 2000
 press Brightness
-wait 500
 where PreviewPanel
 screenshot $out/adjust_small.png
 await $work/resized
-wait 1500
 where PreviewPanel
 widgets
 screenshot $out/adjust_resized.png
 press CancelButton
-wait 500
 quit
 SCRIPT
 # An editor run in the background on the script NAME.txt, and the wait
 # until its script took its first screenshot (the dialog is showing), while
 # the script waits for what the test does from outside.
 start() {
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
-    timeout 120 "$editor" > "$work/$1.out" 2>&1 &
+  editor_env PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    "$editor" > "$work/$1.out" 2>&1 &
   editor_pid=$!
-  tries=0
-  until grep -q "^screenshot " "$work/$1.txt.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "the Adjust dialog did not show ($1)"
-    sleep 0.1
-  done
+  own $editor_pid
+  waitfor "$work/$1.txt.log" "^screenshot " 1 "$editor_pid"
 }
 finish() {
   wait "$editor_pid"; rc=$?; editor_pid=
@@ -162,19 +134,14 @@ convert -size 320x240 xc:teal "$other"
 other_sum=$(sha256sum < "$other")
 cat > "$work/replaced.txt" <<SCRIPT
 focus $turn
-wait 500
 action AdjustAction
-wait 2000
 press Button4
-wait 1000
 screenshot $out/adjust_turned.png
 await $work/relinked
 press OKButton
-wait 1000
 widgets
 screenshot $out/adjust_refused.png
 press CancelButton
-wait 500
 quit
 SCRIPT
 start replaced

@@ -3,68 +3,54 @@
 # projects. Its script opens A and saves it as B; File > Reopen then lists B,
 # then A (the menu is opened with real keys through xdotool and kept in a
 # screenshot in OUTDIR); choosing A opens it, and the next start lists A,
-# then B.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v import >/dev/null 2>&1 || exit 77
+# then B. The projects lie in the test's work folder, however long its path:
+# the menu may shorten them, the script's report names them whole.
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool
 editor=$1
 out=$2
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/p"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
+mkdir -p "$work/p"
 printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/p/A.QVP"
 a="$work/p/A.QVP"
 b="$work/p/B.QVP"
-fail() { echo "$1"; for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done; exit 1; }
 run() { # NAME: the editor with the script $work/NAME.txt, in the background
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     PICTAVIO_SAVE_FILE="$b" "$editor" > "$work/$1.out" 2>&1 &
   editor_pid=$!
+  own $editor_pid
 }
 finish() { # NAME
-  wait "$editor_pid"; rc=$?; editor_pid=
+  wait "$editor_pid"; rc=$?
   echo "--- $1"; cat "$work/$1.txt.log"
-  [ "$rc" -eq 0 ] || { cat "$work/$1.out"; fail "the editor ended with $rc"; }
+  [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }
 
 rm -f "$out/recent_menu.png"
 cat > "$work/first.txt" <<SCRIPT
-wait 1000
 open $a
-wait 300
 action PrjSaveAsAction
-wait 500
 state
-await $work/menu-seen 60000
+await $work/menu-opened
+screenshot $out/recent_menu.png
+await $work/menu-closed
 action MRUItem2
-wait 500
 state
 close
 SCRIPT
 run first
-tries=0
-until grep -q '^recent=' "$work/first.txt.log" 2>/dev/null; do
-  tries=$((tries + 1))
-  { [ "$tries" -ge 300 ] || ! own_job "$editor_pid"; } && fail "the editor's script did not reach its state"
-  sleep 0.1
-done
+waitfor "$work/first.txt.log" '^recent=' 1 "$editor_pid"
 # The File menu by its key, up from Exit past the list's commands to Reopen,
-# and its submenu open.
+# and its submenu open; the script takes the screenshot once the keys have
+# reached the editor and the menus are painted.
 win=$(xdotool search --sync --onlyvisible --name '^Pictavio' | head -1)
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-xdotool key alt+f
-sleep 0.5
-xdotool key Up Up Up Up
-sleep 0.3
-xdotool key Right
-sleep 0.5
-import -window root "$out/recent_menu.png"
+xdotool key alt+f Up Up Up Up Right
+touch "$work/menu-opened"
+waitfor "$work/first.txt.log" "^screenshot $out/recent_menu.png" 1 "$editor_pid"
 xdotool key Escape Escape Escape
-sleep 0.3
-touch "$work/menu-seen"
+touch "$work/menu-closed"
 finish first
 grep -qx "recent=&1 $b|&2 $a" "$work/first.txt.log" || fail "Reopen does not list B, then A"
 grep -qx 'action MRUItem2 enabled' "$work/first.txt.log" || fail "no second recent project to choose"
@@ -73,7 +59,7 @@ grep -qx "recent=&1 $a|&2 $b" "$work/first.txt.log" || fail "A did not come to t
 [ -s "$b" ] || fail "B was not saved"
 [ -s "$out/recent_menu.png" ] || fail "no screenshot of the menu"
 
-printf 'wait 1000\nstate\nclose\n' > "$work/second.txt"
+printf 'state\nclose\n' > "$work/second.txt"
 run second
 finish second
 grep -qx "recent=&1 $a|&2 $b" "$work/second.txt.log" || fail "the next start lists otherwise"

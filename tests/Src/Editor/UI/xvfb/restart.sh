@@ -9,16 +9,14 @@
 #   3. A window place stored off the screen (Left=4000 on a 1024-wide screen,
 #      as after a monitor was removed) opens on the screen, at its size
 #      (restart_offscreen.png).
-command -v convert >/dev/null 2>&1 || exit 77
-command -v compare >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert compare
 editor=$1
 out=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 settings="$work/config/quorix/settings.ini"
-fail() { echo "$1"; for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done; exit 1; }
 run() { # NAME: the editor with the script $work/NAME.txt
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
@@ -35,14 +33,11 @@ crop() { awk -F '\t' '/^dialog=Preferences/{split($2, r, " "); printf "%dx%d+%d+
 rm -f "$out"/restart_*.png
 for n in 1 2; do
   cat > "$work/run$n.txt" <<SCRIPT
-wait 500
 action PreferencesAction
 set PageControl 1
-wait 200
 widgets
 screenshot $work/browser_$n.png
 press OK
-wait 200
 quit
 SCRIPT
   run run$n
@@ -66,7 +61,6 @@ awk '/^\[/{main = /Form state for MainForm\]/} main && /^Left=/{print "Left=dwor
 grep -q '^Left=dword:4000' "$settings" || fail "the stored place was not changed"
 width=$(awk '/^\[/{main = /Form state for MainForm\]/} main && /^Width=/{sub(/\r/, ""); sub(/Width=(dword:)?/, ""); print}' "$settings")
 cat > "$work/run3.txt" <<SCRIPT
-wait 500
 widgets
 screenshot $out/restart_offscreen.png
 quit

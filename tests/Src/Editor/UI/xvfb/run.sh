@@ -9,14 +9,13 @@
 # editor then goes on with its script (hiding its status bar shows in the
 # last screenshot) and closes normally. Screenshots of
 # the editor before and after and of the show playing are kept in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 start=$2
 out=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp" "$work/prj"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 ln -s "$start" "$work/program/Elements/Start"
 convert -size 800x600 gradient:orange-navy "$work/prj/one.png" || exit 1
 convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
@@ -31,14 +30,10 @@ convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
 } > "$work/prj/two.QVP"
 rm -f "$out/run_before.png" "$out/run_show.png" "$out/run_after.png"
 cat > "$work/editor.txt" <<SCRIPT
-wait 1500
 open $work/prj/two.QVP
-wait 300
 screenshot $out/run_before.png
 action RunPrjAction
-wait 300
 action ViewStatusbarAction
-wait 300
 state
 screenshot $out/run_after.png
 close
@@ -54,11 +49,10 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_TRACE_FILE="$work/trace.log" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 echo "--- editor script"; cat "$work/editor.txt.log"
 echo "--- replayer trace"; cat "$work/trace.log"; echo
-fail() { echo "$1"; exit 1; }
 [ "$rc" -eq 0 ] || fail "editor ended with $rc"
 grep -qx 'action RunPrjAction enabled' "$work/editor.txt.log" || fail "Run was not enabled"
 # Both slides were played, in order, by the replayer.

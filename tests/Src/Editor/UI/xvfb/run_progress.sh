@@ -5,14 +5,13 @@
 # Cancel stops the run, nothing is played (there is no replayer to start:
 # a run that went on would fail with a box) and the editor goes on. The
 # screenshot of the window is kept in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 out=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/prj"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 convert -size 800x600 gradient:orange-navy "$work/prj/one.png" || exit 1
 n=150
 {
@@ -42,10 +41,9 @@ SCRIPT
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 echo "--- editor script"; cat "$work/editor.txt.log"
-fail() { echo "$1"; [ -f "$work/boxes.log" ] && cat "$work/boxes.log"; exit 1; }
 [ "$rc" -eq 0 ] || fail "editor ended with $rc"
 grep -qx 'action RunPrjAction enabled' "$work/editor.txt.log" || fail "Run was not enabled"
 grep -q '^dialog=Progress\.\.\.	' "$work/editor.txt.log" || fail "no progress window while the run went on"

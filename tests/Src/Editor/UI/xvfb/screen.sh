@@ -12,23 +12,19 @@
 #   8bit      a start on an emulated 256-colour display without the palette
 #             file: the message names the file, the window comes up with a
 #             256-colour palette, and its disabled tool buttons look so.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
 case_=$4
-work=$(mktemp -d)
 locked=
-cleanup() {
-  [ -n "$locked" ] && unlock "$locked"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A project locked when the test ends is unlocked, so that its folder goes.
+screen_test_cleanup='[ -n "$locked" ] && unlock "$locked"'
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 
-fail() { echo "$1"; exit 1; }
 # Root is not stopped by file modes: the immutable flag stops it.
 lock() { if [ "$(id -u)" -eq 0 ]; then chattr +i "$1"; else chmod 0444 "$1"; fi; }
 unlock() { if [ "$(id -u)" -eq 0 ]; then chattr -i "$1"; else chmod 0644 "$1"; fi; }
@@ -38,7 +34,7 @@ run() {
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
-    xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+    "$editor"
   rc=$?
   echo "--- $name script"; cat "$work/$name.txt.log"
   echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
@@ -105,9 +101,7 @@ damaged)
   before=$(md5sum < "$prj")
   rm -f "$out/screen_damaged.png"
   cat > "$work/open.txt" <<SCRIPT
-wait 1000
 open $prj
-wait 500
 state
 widgets
 screenshot $out/screen_damaged.png
@@ -125,7 +119,7 @@ SCRIPT
   looks open "$shot" RunPrjToolButton disabled
   modified open "$shot" no
   [ "$(md5sum < "$prj")" = "$before" ] || fail "the damaged file was changed"
-  printf 'wait 1000\nstate\nclose\n' > "$work/again.txt"
+  printf 'state\nclose\n' > "$work/again.txt"
   run again || fail "the second start ended with $?"
   logged again 'title=Pictavio' || fail "the next start reopened the damaged project"
   ;;
@@ -140,17 +134,14 @@ readonly)
   locked=$prj
   rm -f "$out/screen_readonly.png"
   cat > "$work/exit.txt" <<SCRIPT
-wait 1000
 open $prj
-wait 500
 state
 answer Yes
 action ExitAction
-wait 500
 state
 widgets
 screenshot $out/screen_readonly.png
-await $work/unlocked 60000
+await $work/unlocked
 answer Yes
 action ExitAction
 SCRIPT
@@ -177,7 +168,6 @@ SCRIPT
 8bit)
   rm -f "$out/screen_8bit.png"
   cat > "$work/start.txt" <<SCRIPT
-wait 1000
 state
 widgets
 screenshot $out/screen_8bit.png

@@ -5,20 +5,18 @@
 # View on; while it is still open, editor B starts, opens B.QVP, picks the
 # second thumbnail style and ends. A ends after B. The settings then hold
 # both preferences, and the next start lists A, B and X as recent projects.
-. "${0%/*}/../../../../support/jobs.sh"
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
-work=$(mktemp -d)
 a_pid=
 b_pid=
-trap 'stop_jobs "$a_pid" "$b_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/p"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 for name in A B X; do printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/p/$name.QVP"; done
 a="$work/p/A.QVP"
 b="$work/p/B.QVP"
 x="$work/p/X.QVP"
 settings="$work/config/quorix/settings.ini"
-fail() { echo "$1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 start() { # NAME: the editor with the script $work/NAME.txt, in the background
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
@@ -29,16 +27,9 @@ finish() { # NAME PID
   echo "--- $1"; cat "$work/$1.txt.log"
   [ "$rc" -eq 0 ] || fail "editor $1 ended with $rc"
 }
-# until_logged NAME PATTERN: waits until the script of NAME logged a line
-# matching PATTERN (60 s at most, and only while its editor runs).
-until_logged() {
-  tries=0
-  until grep -q "$2" "$work/$1.txt.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$3"; } && fail "editor $1 did not get to \"$2\""
-    sleep 0.1
-  done
-}
+# until_logged NAME PATTERN PID: waits until the script of NAME logged a line
+# matching PATTERN (only while its editor runs).
+until_logged() { waitfor "$work/$1.txt.log" "$2" 1 "$3"; }
 # stored SECTION-END NAME: the value NAME of the settings' section whose
 # name ends in SECTION-END.
 stored() {
@@ -47,7 +38,7 @@ stored() {
 }
 
 # X is closed again, so that no later start opens it by itself.
-printf 'open %s\nwait 300\naction PrjCloseAction\nwait 300\nquit\n' "$x" > "$work/first.txt"
+printf 'open %s\naction PrjCloseAction\nquit\n' "$x" > "$work/first.txt"
 start first
 finish first $!
 [ "$(stored DualViewCheckBox Checked)" = 0 ] || fail "Dual View is not stored off to begin with"
@@ -55,25 +46,25 @@ finish first $!
 
 cat > "$work/a.txt" <<SCRIPT
 open $a
-wait 300
 pref DualViewCheckBox 1
 state
-await $work/b-ended 60000
+await $work/b-ended
 quit
 SCRIPT
 start a
 a_pid=$!
+own $a_pid
 until_logged a '^recent=' "$a_pid"
 
 cat > "$work/b.txt" <<SCRIPT
 open $b
-wait 300
 pref ThumbnailStyleComboBox 1
 state
 quit
 SCRIPT
 start b
 b_pid=$!
+own $b_pid
 finish b "$b_pid"
 b_pid=
 [ "$(stored ThumbnailStyleComboBox ItemIndex)" = 1 ] || fail "B did not store its thumbnail style"

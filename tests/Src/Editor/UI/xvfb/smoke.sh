@@ -1,14 +1,13 @@
 #!/bin/sh
-# smoke.sh EDITOR OUTDIR: starts the editor under xvfb-run in a fresh program
+# smoke.sh EDITOR OUTDIR: starts the editor on an X screen (DISPLAY set) in a fresh program
 # folder with the splash on, screenshots the splash and then the main window,
 # and closes it.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 out=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/config" "$work/data"
-printf '[Div]\r\nShowSplash=1\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+SPLASH=1 program_folder
 rm -f "$out/editor_splash.png" "$out/editor_main.png"
 cat > "$work/script.txt" <<SCRIPT
 wait 300
@@ -20,7 +19,7 @@ close
 SCRIPT
 env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
-  xvfb-run -a -s '-screen 0 1024x768x24' "$editor"
+  "$editor"
 rc=$?
 cat "$work/script.txt.log"
 [ "$rc" -eq 0 ] || { echo "editor ended with $rc"; exit 1; }

@@ -9,18 +9,13 @@
 #   - "select" returns with the commands following the selection: Delete
 #     Slide right after it deletes the slide selected.
 # Screenshots stay in OUTDIR (strip_*.png).
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool convert
 editor=$1
 out=$2
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/show" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
-tab=$(printf '\t')
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+program_folder
+mkdir -p "$work/program/Demos/About Pictavio" "$work/show" "$work/pics"
 
 # The show: six pictures and a project naming them.
 set -- a red b lime c blue d yellow e magenta f cyan
@@ -37,21 +32,17 @@ convert -size 100x80 xc:orange "$work/pics/kept.png"
 # Small tiles (80 x 60), so that the six fit on the screen.
 cat > "$work/strip.txt" <<SCRIPT
 action PreferencesAction
-wait 300
 set PageControl 1
 set ThumbnailSizeRadioGroup 0
 press OKButton
-wait 300
 open $prj
-wait 1500
+quiet
 tiles Strip
 screenshot $out/strip_open.png
 await $work/dragged
-wait 500
 tiles Strip
 screenshot $out/strip_dragged.png
 action UndoAction
-wait 300
 tiles Strip
 folder $work/pics
 scanned
@@ -63,26 +54,17 @@ action DelSlideAction
 tiles Strip
 quit
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/strip.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env PICTAVIO_TEST_SCRIPT="$work/strip.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/strip.out" 2>&1 &
 editor_pid=$!
+own $editor_pid
 log="$work/strip.txt.log"
-waitlog() {
-  tries=0
-  until grep -q "^$1" "$log" 2>/dev/null; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" in the log"
-    sleep 0.1
-  done
-}
+waitlog() { waitfor "$log" "^$1" 1 "$editor_pid"; }
 # listing N: the Nth "tiles Strip" listing (tiles and zones).
 listing() { awk -v n="$1" '/^tiles /{k++; next} /^(screenshot|await|action|wait|folder|select|quit|press|set)/{if (k==n) exit} k==n' "$log"; }
 captions() { listing "$1" | awk -F '\t' '$1 ~ /^[0-9]+$/ {print $2}' | tr '\n' '|'; }
-rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
 waitlog "screenshot $out/strip_open.png"
-sleep 0.5
 [ "$(captions 1)" = "(1) a|(2) b|(3) c|(4) d|(5) e|(6) f|" ] || fail "captions: $(captions 1)"
 [ "$(listing 1 | awk -F '\t' '$1=="ARROW" {print $2}' | tr '\n' ' ')" = "0 1 2 3 4 5 6 " ] || fail "zones"
 for pair in "0 255,0,0" "1 0,255,0" "2 0,0,255" "3 255,255,0" "4 255,0,255" "5 0,255,255"; do
@@ -98,14 +80,10 @@ set -- $(listing 1 | awk -F '\t' '$1=="1" {print $4}')
 bx=$(($1 + $3 / 2)); by=$(($2 + $4 / 3))
 set -- $(listing 1 | awk -F '\t' '$1=="ARROW" && $2=="3" {print $3}')
 ax=$(($1 + $3 / 2)); ay=$(($2 + $4 / 2))
-xdotool mousemove $bx $by
-sleep 0.2
-xdotool mousedown 1
-for step in 10 30 60 100; do xdotool mousemove $((bx + step)) $by; sleep 0.1; done
-xdotool mousemove $ax $ay
-sleep 0.4
-xdotool mousemove $((ax + 1)) $ay
-sleep 0.3
+xdotool mousemove --sync $bx $by mousedown 1
+for step in 10 30 60 100; do xdotool mousemove --sync $((bx + step)) $by; done
+xdotool mousemove --sync $ax $ay
+xdotool mousemove --sync $((ax + 1)) $ay
 xdotool mouseup 1
 touch "$work/dragged"
 waitlog "action UndoAction"

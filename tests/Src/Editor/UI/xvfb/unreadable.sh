@@ -8,15 +8,13 @@
 # both slides, "Test &Result" and "&Run" before the show starts: the boxes
 # and the replayer's trace go into one log, in the order they came. A
 # screenshot of the dialog after the run stays in OUTDIR.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
 editor=$1
 start=$2
 out=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; exit 1; }
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp" "$work/prj"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 cp "$start" "$work/program/Elements/Start" || exit 1
 convert -size 320x240 gradient:orange-navy "$work/prj/good.jpg" || exit 1
 convert -size 320x240 gradient:green-white "$work/prj/whole.jpg" || exit 1
@@ -32,23 +30,18 @@ convert -size 320x240 gradient:red-blue -compress LZW "$work/prj/lzw.tif" || exi
 } > "$work/prj/show.QVP"
 rm -f "$out/unreadable_done.png"
 cat > "$work/editor.txt" <<SCRIPT
-wait 1500
 open $work/prj/show.QVP
-wait 300
 action OutputPrjAction
-wait 300
 set DestPathEdit $work/out
 press GoButton
-await $work/out/AUTOSHOW.QVP 120000
+await $work/out/AUTOSHOW.QVP
 quiet 1000
 screenshot $out/unreadable_done.png
 widgets
 press RunOutputtedPrjButton
 quiet 500
 press Button1
-wait 300
 action RunPrjAction
-wait 300
 quiet 500
 state
 quit

@@ -7,20 +7,18 @@
 # the main window's preview panel shows the same picture, red over blue.
 # Then the sample show's complex slide is shown docked, its objects there at
 # once. Screenshots OUTDIR/viewer_{dual,docked,complex}.png.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
-work=$(mktemp -d)
 editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
 mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work/tmp" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
 convert -size 200x100 xc:'#0000FF' "$work/pics/blue.png"
 convert -size 200x100 xc:'#FF0000' "$work/pics/red.png"
 "$pvtool" demo-show "$work/show" >/dev/null || { echo "FAIL: no sample show"; exit 1; }
-fail() { echo "FAIL: $1"; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The n-th "mode=" line of the script's log.
 viewer_line() { grep '^mode=' "$work/viewer.txt.log" | sed -n "$1p"; }
@@ -57,6 +55,7 @@ env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA
   TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/viewer.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
+own $editor_pid
 wait "$editor_pid"; rc=$?; editor_pid=
 cat "$work/viewer.txt.log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"

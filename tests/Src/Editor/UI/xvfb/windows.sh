@@ -21,33 +21,22 @@
 #   looks      the text object dialog's font preview (a white font on black)
 #              and the transitions preview's sample text on a white box; the
 #              project settings' caption preview kept in a screenshot.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need convert
 editor=$1
 pvtool=$2
 out=$3
 case=$4
-work=$(mktemp -d)
-editor_pid=
-trap 'stop_jobs "$editor_pid"; rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp" "$work/pics"
-printf '[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=2\r\n' > "$work/program/Config.dat"
+program_folder
+mkdir -p "$work/pics"
 log="$work/script.txt.log"
-fail() { echo "FAIL: $1"; for f in "$log" "$work/boxes.log" "$work/out.txt"; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
-rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The n-th "mode=" line of the log.
 viewer_line() { grep '^mode=' "$log" | sed -n "$1p"; }
 field() { echo " $1" | sed -n "s/.* $2=\([^ ]*\).*/\1/p"; }
 rect() { echo "$1" | sed -n 's/.*display=\(.*\)$/\1/p'; }
-# Waits until the log holds N lines starting with $1.
-waitlog() {
-  tries=0
-  until [ "$(cat "$log" 2>/dev/null | grep -c "^$1")" -ge "${2:-1}" ]; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 600 ] || ! own_job "$editor_pid"; } && fail "no \"$1\" ($2) in the log"
-    sleep 0.1
-  done
-}
+# waitlog TEXT [N]: until the log holds N lines starting with TEXT.
+waitlog() { waitfor "$log" "^$1" "${2:-1}" "$editor_pid"; }
 # The line of a control in the Nth "widgets" of the log (from 1).
 control() { awk -v n="$1" -v name="$2" '/^dialog=/{k++} k==n && $1==name' FS='\t' "$log"; }
 # The rectangle on the screen of "where NAME".
@@ -55,10 +44,10 @@ where() { awk -F '\t' -v name="$1" '$1 == "where " name {print $2}' "$log" | tai
 # The caption of strip tile I in the Nth "tiles Strip" listing.
 tile() { awk -F '\t' -v n="$1" -v i="$2" '/^tiles /{k++; next} k==n && $1==i {print $2}' "$log"; }
 start() {
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     "$editor" > "$work/out.txt" 2>&1 &
   editor_pid=$!
+  own $editor_pid
 }
 finish() {
   wait "$editor_pid"; rc=$?; editor_pid=
@@ -68,7 +57,7 @@ finish() {
 
 case $case in
 docked)
-  command -v xdotool >/dev/null 2>&1 || exit 77
+  need xdotool
   convert -size 1600x1200 xc:'#FF8000' "$work/pics/big.png"
   cat > "$work/script.txt" <<SCRIPT
 focus $work/pics/big.png
@@ -81,7 +70,6 @@ wait 800
 viewer
 screenshot $out/windows_docked_fullscreen.png
 action CloseAction
-wait 300
 quit
 SCRIPT
   start
@@ -129,11 +117,10 @@ SCRIPT
   done
   ;;
 captions)
-  command -v xdotool >/dev/null 2>&1 || exit 77
+  need xdotool
   "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
-wait 500
 tiles Strip
 select Strip 0
 action EditThumbnailPropertiesAction
@@ -144,24 +131,20 @@ action EditThumbnailPropertiesAction
 set DBEdit1 Dawn
 press OK
 action InsertMenuAction
-wait 300
 select Strip 2
 action EditThumbnailPropertiesAction
 set DBEdit1 Index
 press OK
-wait 300
 tiles Strip
 action DelFileInProjectAction
 screenshot $out/windows_captions.png
 await $work/dblclicked
-wait 800
 widgets
 press Cancel
 quit
 SCRIPT
   start
   waitlog "tiles Strip" 2
-  sleep 0.5
   [ "$(tile 1 0)" = "(1) Music" ] && [ "$(tile 1 1)" = "(2) Sunrise" ] || fail "the sample show's first tiles"
   [ "$(tile 2 0)" = "(1) Tune" ] || fail "the sound's tile kept its caption: $(tile 2 0)"
   [ "$(tile 2 1)" = "(2) Dawn" ] || fail "the slide's tile kept its caption: $(tile 2 1)"
@@ -183,22 +166,17 @@ rundelete)
   } > "$work/new.qvp"
   cat > "$work/script.txt" <<SCRIPT
 open $work/new.qvp
-wait 300
 action InsertComplexAction
-wait 800
 designer
 action RunTestMenuItem
-wait 1500
 viewer
 screenshot $out/windows_run.png
 action DeleteFileAction
 action DeleteSlideInPrjAction
 key Escape
-wait 800
 viewer
 designer
 dismiss
-wait 300
 tiles Strip
 action PrjSaveAction
 quit
@@ -229,24 +207,18 @@ editslide)
   } > "$work/template.qvp"
   cat > "$work/script.txt" <<SCRIPT
 open $work/template.qvp
-wait 300
 select Strip 0
 action EditThumbnailContentsAction
-wait 500
 widgets
 dismiss
-wait 300
 action PrjSaveAction
 select Strip 0
 action EditThumbnailContentsAction
-wait 500
 widgets
 action Test1
-wait 1500
 viewer
 screenshot $out/windows_editslide_run.png
 key Escape
-wait 500
 viewer
 dismiss
 quit
@@ -270,33 +242,26 @@ SCRIPT
   [ "$(field "$(viewer_line 2)" mode)" = 0 ] || fail "Escape did not close the preview"
   ;;
 looks)
+  need xdotool
   "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
-wait 500
 select Strip 4
 action EditThumbnailContentsAction
-wait 1000
 designer
 await $work/selected
 action EditObjectPropertiesAction
-wait 500
 widgets
 where FontLabel
 screenshot $out/windows_font_preview.png
 dismiss
 dismiss
-wait 500
 action EditPrjSettingsAction
-wait 300
 set PageControl 3
-wait 300
 screenshot $out/windows_caption_preview.png
 press Cancel
 action TransitionSelectAction
-wait 300
 set ShowOnSmallObjectsCheckBox 1
-wait 1500
 where ScrollBox
 screenshot $out/windows_transitions_preview.png
 press &Close
@@ -304,7 +269,6 @@ quit
 SCRIPT
   start
   waitlog "state=" 1
-  command -v xdotool >/dev/null 2>&1 || exit 77
   # A click on the headline (object 2) selects it.
   set -- $(awk -F '\t' '$1 == 2 {print $5}' "$log" | head -n 1)
   [ -n "$2" ] || fail "no headline object"

@@ -5,33 +5,20 @@
 # mouse: the selection ends at picture column 300, the screenshot shows the
 # lighter selection beside the plain picture; one click on the zoom gauge's
 # back button zooms out one step.
-. "${0%/*}/../../../../support/jobs.sh"
-command -v xdotool >/dev/null 2>&1 || exit 77
-command -v convert >/dev/null 2>&1 || exit 77
+support="${0%/*}/../../../../support"
+. "$support/screen-test.sh"
+need xdotool convert import
 pvtool=$1
 out=$2
-work=$(mktemp -d)
-demo=
-trap 'stop_jobs "$demo"; rm -rf "$work"' EXIT
-fail() { echo "$1"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null; exit 1; }
-await_line() {
-  tries=0
-  until grep -q "$1" "$work/out.txt"; do
-    tries=$((tries + 1))
-    { [ "$tries" -ge 300 ] || ! own_job "$demo"; } && fail "no line '$1'"
-    sleep 0.1
-  done
-}
+await_line() { waitfor "$work/demo.out" "$1" 1 "$demo_pid"; }
 # The colour of one screen pixel as "R,G,B".
-pixel() {
-  convert "$out/imgview.png" -format '%[fx:int(255*p{'"$1"','"$2"'}.r)],%[fx:int(255*p{'"$1"','"$2"'}.g)],%[fx:int(255*p{'"$1"','"$2"'}.b)]' info:
-}
+pixel() { rgb "$out/imgview.png" "$1" "$2"; }
 
 convert -size 400x300 xc:'#404040' "BMP3:$work/grey.bmp" || fail "no picture"
-"$pvtool" imgview-demo "$work/grey.bmp" --quit-after 12000 > "$work/out.txt" 2> "$work/err.txt" &
-demo=$!
+probe demo imgview-demo "$work/grey.bmp"
+await_line '^window '
 await_line '^shown '
-set -- $(sed -n 's/^shown .* screen \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) .*/\1 \2 \3 \4/p' "$work/out.txt")
+set -- $(sed -n 's/^shown .* screen \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) \([-0-9.]*\) .*/\1 \2 \3 \4/p' "$work/demo.out")
 left=$1; top=$2; right=$3; bottom=$4
 [ "$((right - left))" -eq 400 ] || fail "the picture is not shown at 1:1"
 y=$(( (top + bottom) / 2 ))
@@ -41,7 +28,7 @@ xdotool mousedown 1
 for step in 20 40 60 80 99; do xdotool mousemove --sync "$((x - step))" "$y"; done
 xdotool mouseup 1
 await_line '^band 0 0 300 300 '
-sleep 0.5
+settle demo
 import -window root "$out/imgview.png" || fail "no screenshot"
 inside=$(pixel $((left + 150)) "$y")
 beside=$(pixel $((left + 350)) "$y")
@@ -50,10 +37,11 @@ echo "inside $inside beside $beside"
 r=${inside%%,*}
 [ "$r" -gt 100 ] && [ "$r" -lt 140 ] || fail "the selection is not lighter: $inside"
 
-set -- $(sed -n 's/^gauge //p' "$work/out.txt")
+set -- $(sed -n 's/^gauge //p' "$work/demo.out")
 xdotool mousemove --sync "$(( $1 + 4 ))" "$(( $2 + $4 / 2 ))" click 1
 await_line '^scale 0 0 300 300 .* scale 0.977'
-wait "$demo"; rc=$?; demo=
-cat "$work/out.txt"
+echo quit > "$work/demo.in"
+wait "$demo_pid"; rc=$?
+cat "$work/demo.out"
 [ "$rc" -eq 0 ] || fail "the demo ended with $rc"
 exit 0

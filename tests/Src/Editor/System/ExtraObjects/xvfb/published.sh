@@ -34,8 +34,11 @@ same_slides original published
 # follows the splash.
 cp -a "$work/cd" "$work/copy of the CD" || exit 1
 rm -rf "$work/demo" "$work/cd"
+# The splash is timed: the click comes once it has been up a while, which
+# the script has no state to wait for.
 cat > "$work/autorun.txt" <<SCRIPT
 wait 500
+quiet
 click
 quiet 500
 screenshot $out/autorun_first.png

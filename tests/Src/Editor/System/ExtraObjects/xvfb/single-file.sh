@@ -84,16 +84,12 @@ left=$(ls -A "$work/showtmp" | grep -vx "pictavio-$(id -u)")
 
 # SIGTERM while the show is on the screen: the replayer ends, the package
 # cleans up and reports the signal.
-echo "wait 60000" > "$work/hold.txt"
+echo "await $work/never" > "$work/hold.txt"
 env -u PICTAVIO_PROGRAM_DIR TMPDIR="$work/showtmp" PICTAVIO_TEST_SCRIPT="$work/hold.txt" \
   PICTAVIO_TRACE_FILE="$work/hold.trace" "$work/cd/My_Show.run" 55061ScKyibgi &
 pid=$!
-tries=0
-until grep -q '^Wipe ' "$work/hold.trace" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -le 600 ] || { kill -KILL "$pid"; fail "the held show never appeared"; }
-  sleep 0.1
-done
+own $pid
+waitfor "$work/hold.trace" '^Wipe ' 1 "$pid"
 ls -d "$work/showtmp"/pictavio-show-* >/dev/null 2>&1 || fail "no unpacked show while it plays"
 kill -TERM "$pid"
 wait "$pid"

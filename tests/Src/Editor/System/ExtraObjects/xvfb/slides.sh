@@ -1,9 +1,10 @@
-# Shared by the screen tests of published shows (sourced): a scratch folder
-# $work removed at the end, fail(), and playing and comparing the sample
-# show's slides. The tests set $out, where screenshots stay.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$1"; exit 1; }
+# Shared by the screen tests of published shows (sourced): the screen tests'
+# helper (tests/support/screen-test.sh: $work, fail, ...), and playing and
+# comparing the sample show's slides. The tests set $out, where screenshots
+# stay.
+support="${0%/*}/../../../../../support"
+. "$support/screen-test.sh"
+need compare python3
 
 # play_slides NAME COMMAND...: runs COMMAND (a replayer with its project, or
 # a single-file package) with a script that takes a screenshot of each of the

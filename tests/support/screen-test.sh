@@ -1,0 +1,114 @@
+# Sourced by the screen tests' scripts, which name the folder it is in first:
+#   support="${0%/*}/../../../support"; . "$support/screen-test.sh"
+# What they share:
+#
+#   need TOOL...      the programs the test needs (need.sh): a missing one skips
+#                     the test, or fails it where every tool must be there.
+#   $work             the test's own folder, empty at the start and removed at the
+#                     end. ctest names it (PV_WORK_DIR, inside the build folder),
+#                     so that a test killed at its time-out leaves nothing in the
+#                     temp folder, only its work folder, which its next run empties;
+#                     run by hand, a new folder in the temp folder.
+#   program_folder    $work/program with a Config.dat (no splash, the job log on;
+#                     SPLASH=1 before the call shows the splash), and $work/config,
+#                     $work/data and $work/tmp for the settings, data and temp files.
+#   editor_env CMD... runs CMD in the private folders above; the test hooks'
+#                     variables are the caller's (PICTAVIO_TEST_SCRIPT, ...).
+#   own PID           a background program of the test: stopped when the test ends.
+#   fail TEXT         prints "FAIL: TEXT" and every log and output in $work, exit 1.
+#   waitfor FILE PATTERN [N] [PID]
+#                     waits until FILE holds N lines (1 unless given) matching the
+#                     grep PATTERN; fails once PID (the background program that
+#                     writes FILE) has ended without them, or at the hang bound.
+#   rgb PNG X Y       "R,G,B" of one pixel of a screenshot.
+#   probe NAME ARG... starts a window probe, "$pvtool" ARG..., in the
+#                     background: its output in $work/NAME.out, its pid in
+#                     ${NAME}_pid, its standard input a pipe that settle writes to.
+#   settle NAME       waits until the probe has handled the input the X server
+#                     had for it by now (another program's clicks and keys) and
+#                     its windows show what came of it (pvtool's EchoAfterInput).
+#
+# The one bound of every wait: so long that only a hang reaches it, on a
+# loaded machine too (the test programs' TestEnv::kHangMs).
+. "${support:?}/jobs.sh"
+. "$support/need.sh"
+hang_tenths=1200
+tab=$(printf '\t')
+
+
+screen_test_jobs=
+own() { screen_test_jobs="$screen_test_jobs $*"; }
+
+screen_test_end() {
+  # shellcheck disable=SC2086
+  stop_jobs $screen_test_jobs
+  wait 2>/dev/null
+  [ -n "${screen_test_cleanup:-}" ] && eval "$screen_test_cleanup"
+  rm -rf "$work"
+}
+
+if [ -n "${PV_WORK_DIR:-}" ]; then
+  work=$PV_WORK_DIR
+  rm -rf "$work"
+  mkdir -p "$work" || exit 1
+else
+  work=$(mktemp -d) || exit 1
+fi
+trap screen_test_end EXIT
+# A signal ends the test through its exit, which cleans up.
+trap 'exit 143' TERM INT HUP
+
+program_folder() {
+  mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
+  printf '[Div]\r\nShowSplash=%s\r\n[Settings]\r\nLogLevel=2\r\n' "${SPLASH:-0}" > "$work/program/Config.dat"
+}
+
+editor_env() {
+  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    TMPDIR="$work/tmp" "$@"
+}
+
+fail() {
+  echo "FAIL: $1"
+  for f in "$work"/*.log "$work"/*.out "$work"/*.err "$work"/*.txt; do
+    [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
+  done
+  exit 1
+}
+
+waitfor() {
+  waitfor_tries=0
+  until [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; do
+    waitfor_tries=$((waitfor_tries + 1))
+    if [ -n "${4:-}" ] && ! own_job "$4"; then
+      # The program ended: what it wrote last decides.
+      [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ] && return 0
+      fail "the program ended without \"$2\" (${3:-1}) in $1"
+    fi
+    [ "$waitfor_tries" -ge "$hang_tenths" ] && fail "no \"$2\" (${3:-1}) in $1"
+    sleep 0.1
+  done
+}
+
+rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+
+probe() {
+  probe_name=$1
+  shift
+  rm -f "$work/$probe_name.in"
+  mkfifo "$work/$probe_name.in" || fail "no pipe for $probe_name"
+  # Opened for reading and writing: the probe never reads an end of its input.
+  "${pvtool:?}" "$@" 0<>"$work/$probe_name.in" > "$work/$probe_name.out" 2> "$work/$probe_name.err" &
+  own $!
+  eval "${probe_name}_pid=$!"
+}
+
+settled=0
+settle() {
+  settled=$((settled + 1))
+  settle_pid=$(eval echo "\$${1}_pid")
+  # A pipe without its reader would hold the writer.
+  own_job "$settle_pid" || fail "the probe $1 has ended"
+  echo "settled $settled" > "$work/$1.in"
+  waitfor "$work/$1.out" "^settled $settled\$" 1 "$settle_pid"
+}
