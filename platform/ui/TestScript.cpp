@@ -167,6 +167,13 @@ void TTestScript::Log(const QStringList &lines)
     }
 }
 
+bool TTestScript::Settling()
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kSettlingProperty).toBool()) return true;
+    return false;
+}
+
 bool TTestScript::OnScreen(const QWidget *w)
 {
     const QWindow *window = w ? w->window()->windowHandle() : nullptr;
@@ -235,20 +242,25 @@ void TTestScript::Tick()
 
 bool TTestScript::CallerOfClosedWindowRuns()
 {
-    // A modal window that opened while calls run belongs to the innermost.
+    // A modal window that opened while calls run belongs to the innermost,
+    // unless that call still holds a window of its own open: then a call that
+    // has returned opened it without a loop (a viewer shown full screen), and
+    // no call waits on it.
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && !m_running->isEmpty()) {
         bool known = false;
         for (const auto &call : *m_running) known = known || call->opened.contains(modal);
-        if (!known) m_running->last()->opened << modal;
+        QList<QPointer<QWidget>> &opened = m_running->last()->opened;
+        const bool holding = !opened.isEmpty() && opened.last() && opened.last()->isVisible();
+        if (!known && !holding) opened << modal;
     }
     // A line that closed it (OK, Cancel, the close box) has returned when the
     // window's loop ends, but the call that opened the window goes on after
-    // it (taking the dialog's values, updating the windows): what the next
-    // line looks at is there once that call has returned.
+    // it (taking the dialog's values, updating the windows, or opening the
+    // next window): what the next line looks at is there once that call has
+    // returned or opened its next window.
     for (const auto &call : *m_running)
-        for (const QPointer<QWidget> &w : call->opened)
-            if (!w || !w->isVisible()) return true;
+        if (!call->opened.isEmpty() && (!call->opened.last() || !call->opened.last()->isVisible())) return true;
     return false;
 }
 
@@ -288,7 +300,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
     } else if (command == QLatin1String("quiet")) {
         const int ms = args.isEmpty() ? 500 : args[0].toInt();
         const qint64 mark = ActivityMark();
-        const bool idle = !Busy() && mark == m_mark;
+        const bool idle = !Busy() && !Settling() && mark == m_mark;
         m_mark = mark;
         if (!idle) m_quietSince = -1;
         else if (m_quietSince < 0) m_quietSince = now;

@@ -11,8 +11,8 @@
 //   drag X1 Y1 X2 Y2  the left button pressed at one point, moved and released
 //                     at the other
 //   wait MS           lets time pass
-//   quiet [MS]        waits until the program has nothing pending and stayed
-//                     so for MS (default 500)
+//   quiet [MS]        waits until the program has nothing pending, no window
+//                     is settling, and it stayed so for MS (default 500)
 //   screenshot FILE   the whole screen as a PNG file, once every window
 //                     shown is on the screen with what it has to paint
 //   quit              closes the main window as its close box does
@@ -69,6 +69,10 @@ public:
     // The bound of every wait of a script line: so long that only a hang
     // reaches it, on a loaded machine too (the tests' TestEnv::kHangMs).
     static constexpr int kHangMs = 120000;
+    // A window that goes on changing on its own timer once it is open (a zoom
+    // stepping down until the picture fits) holds this property true until
+    // it is done: "quiet" waits for that too.
+    static constexpr const char *kSettlingProperty = "settling";
 
     // Reads the file's lines; the log is the file's name with ".log" added.
     TTestScript(const QString &file, QWidget &mainWindow);
@@ -99,6 +103,8 @@ protected:
     void Log(const QString &text) { Log(QStringList{text}); }
     // Whether w's window is on the screen (exposed); a report waits for it.
     static bool OnScreen(const QWidget *w);
+    // Whether a shown window says it is still settling (kSettlingProperty).
+    static bool Settling();
     // Logs the line with its reason and ends the program with exit code 3.
     void Fail(const QString &reason);
     // Ends the program at once (a script that failed must not hang).

@@ -30,9 +30,12 @@ trap 'stop_jobs "$server"; rm -rf "$dir"' EXIT
 trap 'exit 143' TERM INT HUP
 server=
 
+# -noreset: the scripts stop one probe before they start the next, and the
+# server would reset each time its last client goes; the screen stays as it is
+# between programs instead.
 start_server() {
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "${PV_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${PV_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   server=$!
   tries=0
   while [ ! -s "$dir/display" ]; do

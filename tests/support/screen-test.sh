@@ -76,13 +76,16 @@ fail() {
   exit 1
 }
 
+# The number of lines of FILE matching the pattern; 0 while there is no file.
+count_lines() { count_lines_n=$(grep -c -- "$2" "$1" 2>/dev/null); echo "${count_lines_n:-0}"; }
+
 waitfor() {
   waitfor_tries=0
-  until [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; do
+  until [ "$(count_lines "$1" "$2")" -ge "${3:-1}" ]; do
     waitfor_tries=$((waitfor_tries + 1))
     if [ -n "${4:-}" ] && ! own_job "$4"; then
       # The program ended: what it wrote last decides.
-      [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ] && return 0
+      [ "$(count_lines "$1" "$2")" -ge "${3:-1}" ] && return 0
       fail "the program ended without \"$2\" (${3:-1}) in $1"
     fi
     [ "$waitfor_tries" -ge "$hang_tenths" ] && fail "no \"$2\" (${3:-1}) in $1"

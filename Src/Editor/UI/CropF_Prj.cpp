@@ -15,6 +15,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/TestScript.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
 #include "platform/ui/AppHelp.h"
 
@@ -483,6 +484,7 @@ void TCropForm::TimerTimer()
     } else {
         // Fitting, or as small as the gauge goes.
         Timer->stop();
+        setProperty(TTestScript::kSettlingProperty, false);
     }
     ImgView->update();
 }
@@ -616,6 +618,7 @@ void TCropForm::showEvent(QShowEvent *event)
     m_shown = true;
     UpdateButtons();
     Timer->start();
+    setProperty(TTestScript::kSettlingProperty, true);
     // Checked and unchecked again: the lens ends hidden, the crop area selected.
     ShowMagnifierCheckBox->setChecked(true);
     ShowMagnifierCheckBoxClick();

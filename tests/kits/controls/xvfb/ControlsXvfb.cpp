@@ -59,7 +59,8 @@ public:
         }
     }
     // Waits until the probe has handled the input the X server had for it by
-    // now (its EchoAfterInput) and returns the lines that came before.
+    // now (its EchoAfterInput) and returns the lines that came since the last
+    // settle; Await still finds them.
     QStringList Settled()
     {
         const QString marker = QStringLiteral("settled %1").arg(++m_settled);
@@ -70,8 +71,8 @@ public:
         t.start();
         while (t.elapsed() < TestEnv::kHangMs && m_process.state() != QProcess::NotRunning) {
             Read();
-            while (m_seen < m_lines.size()) {
-                const QString line = m_lines[m_seen++];
+            while (m_settledUpTo < m_lines.size()) {
+                const QString line = m_lines[m_settledUpTo++];
                 if (end.match(line).hasMatch()) return fresh;
                 fresh << line;
             }
@@ -97,6 +98,7 @@ private:
     QStringList m_lines;
     int m_seen = 0;
     int m_settled = 0;
+    int m_settledUpTo = 0;
 };
 
 // Starts a window probe and waits until its window is on the screen.

@@ -17,12 +17,12 @@ program_folder
 mkdir -p "$work/program/Demos/About Pictavio" "$work/pics"
 convert -size 1200x900 xc:'#204080' -quality 85 "$work/pics/photo.jpg"
 
-# The dialog zooms out a step a tick of its timer until the picture fits; the
-# script has no state of that timer to wait for, so it gives it time.
+# The dialog zooms out a step a tick of its timer until the picture fits:
+# quiet waits for that.
 cat > "$work/crop.txt" <<SCRIPT
 focus $work/pics/photo.jpg
 action CropAction
-wait 5000
+quiet
 where ImgView
 widgets
 screenshot $out/crop_dialog.png

@@ -34,13 +34,10 @@ same_slides original published
 # follows the splash.
 cp -a "$work/cd" "$work/copy of the CD" || exit 1
 rm -rf "$work/demo" "$work/cd"
-# The splash is timed: the click comes once it has been up a while, which
-# the script has no state to wait for.
+# The splash goes by itself: quiet waits until it has and the first slide
+# is up.
 cat > "$work/autorun.txt" <<SCRIPT
-wait 500
 quiet
-click
-quiet 500
 screenshot $out/autorun_first.png
 key Escape
 SCRIPT
