@@ -2,6 +2,7 @@
 
 #include "Src/Editor/System/ExtraObjects/SamplePictures_QV.h"
 #include "kits/controls/VersionInfo.h"
+#include "platform/ui/TestScript.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@ TSplashScreen::TSplashScreen() : QWidget(nullptr, Qt::SplashScreen | Qt::Framele
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It goes by itself: until then the screen is still changing.
+    setProperty(TTestScript::kSettlingProperty, true);
     setFixedSize(320, 320);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

@@ -24,8 +24,11 @@ convert -size 60x40 xc:teal "$work/show/b_sea.png"
 saved="$work/show/show.QVP"
 
 rm -f "$out/clipboard_copied.png"
+# The Files view in name order: the slides' places below follow from it, not
+# from the order the folder lists its files in.
 cat > "$work/script.txt" <<SCRIPT
 action PrjNewAction
+action SortByNameMenuItem
 folder $work/show
 scanned
 select Files 0,1,2

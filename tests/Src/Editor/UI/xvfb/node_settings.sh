@@ -30,29 +30,25 @@ awk '/^Count=0/ && nodes {print "Count=2\r"; nodes = 0; next} /^\[Nodes\]/ {node
   "$work/show/show.QVP" > "$work/show/tmp" && mv "$work/show/tmp" "$work/show/show.QVP"
 
 cat > "$work/script.txt" <<SCRIPT
-wait 800
 open $work/show/show.QVP
-wait 500
+quiet
 tiles Strip
 await $work/keyed
-wait 500
 widgets
 press MoreButton
-wait 300
 widgets
 screenshot $out/nodesettings_more.png
 answer file $work/show/A.wav $work/show/B.wav $work/show/C.wav
 press AddAudioButton
-wait 300
+quiet
 press OK
-wait 800
+quiet
 tiles Strip
 screenshot $out/nodesettings_strip.png
 select Strip 4
 action EditThumbnailPropertiesAction
-wait 500
 set PageControl 2
-wait 500
+quiet
 widgets
 screenshot $out/nodesettings_menu.png
 press Cancel
@@ -71,7 +67,6 @@ waitfor "$log" '^tiles Strip' 1 "$editor_pid"
 set -- $(awk -F '\t' '$1 == "0" {print $4; exit}' "$log")
 [ $# -eq 4 ] || fail "no place of the slide's tile"
 xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
-sleep 0.5
 xdotool key ctrl+e
 touch "$work/keyed"
 wait "$editor_pid"; rc=$?; editor_pid=

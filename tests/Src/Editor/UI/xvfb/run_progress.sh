@@ -25,15 +25,13 @@ n=150
 } > "$work/prj/long.QVP"
 rm -f "$out/run_progress.png"
 cat > "$work/editor.txt" <<SCRIPT
-wait 1500
 open $work/prj/long.QVP
-wait 300
+quiet
 action RunPrjAction
-wait 500
 widgets
 screenshot $out/run_progress.png
 press CloseButton
-wait 500
+quiet
 widgets
 state
 close

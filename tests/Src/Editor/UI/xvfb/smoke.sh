@@ -10,9 +10,8 @@ mkdir -p "$work/program" "$work/config" "$work/data"
 SPLASH=1 program_folder
 rm -f "$out/editor_splash.png" "$out/editor_main.png"
 cat > "$work/script.txt" <<SCRIPT
-wait 300
 screenshot $out/editor_splash.png
-wait 3500
+quiet
 screenshot $out/editor_main.png
 state
 close

@@ -30,23 +30,23 @@ pref DualViewCheckBox 1
 pref EmbedCheckBox 1
 action SortByNameMenuItem
 focus $work/pics/blue.png
-wait 300
+quiet
 action ViewFullscreenAction
-wait 800
+quiet
 viewer
 key Right
-wait 800
+quiet
 viewer
 screenshot $out/viewer_dual.png
 key Escape
-wait 800
+quiet
 viewer
 screenshot $out/viewer_docked.png
 open $work/show/AUTOSHOW.QVP
-wait 1500
+quiet
 select Strip 4
 action ViewThumbnailAction
-wait 300
+quiet
 viewer
 screenshot $out/viewer_complex.png
 quit

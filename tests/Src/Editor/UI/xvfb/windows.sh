@@ -62,11 +62,11 @@ docked)
   cat > "$work/script.txt" <<SCRIPT
 focus $work/pics/big.png
 action ViewThumbnailAction
-wait 500
+quiet
 viewer
 screenshot $out/windows_docked.png
 await $work/clicked
-wait 800
+quiet
 viewer
 screenshot $out/windows_docked_fullscreen.png
 action CloseAction
