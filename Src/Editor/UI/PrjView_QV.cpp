@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -31,6 +32,106 @@ void FreeTile(QWidget *tile)
 {
     tile->setFocusProxy(nullptr);
     delete tile;
+}
+
+// Stacks the strip's widgets as its layout shows them: every other widget
+// on the content (the drop zones) below the tiles, and each tile above the
+// one before it. Only the widgets out of that order move (each move is a
+// walk over all the content's children): the widgets kept are the most that
+// already stand in order, zones first, then tiles in a longest increasing
+// run of their indexes. So a layout after slides were moved or inserted
+// restacks those slides alone, and the strip filled from empty none.
+void StackStrip(QWidget &content, const std::vector<TQVNodeIconView *> &tiles, const std::vector<TArrowControl *> &zones)
+{
+    const QObjectList &children = content.children();
+    // Already in order (after most changes but a move): the tiles on top in
+    // their order, found without a look at any widget itself.
+    if (size_t(children.size()) >= tiles.size() &&
+        std::equal(tiles.begin(), tiles.end(), children.end() - qsizetype(tiles.size())))
+        return;
+    // Kept from one layout to the next: freed each time, the heap handed its
+    // pages back and took them in again.
+    static struct {
+        std::vector<std::pair<quintptr, int>> known;
+        std::vector<QWidget *> widgets;
+        std::vector<int> rank, runFrom, tails, ends, endAt, before;
+        std::vector<bool> kept;
+    } room;
+    // A tile's index, -1 for a zone (or any other widget found below).
+    auto &known = room.known;
+    known.clear();
+    for (size_t i = 0; i < tiles.size(); ++i) known.emplace_back(quintptr(tiles[i]), int(i));
+    for (TArrowControl *zone : zones) known.emplace_back(quintptr(zone), -1);
+    std::sort(known.begin(), known.end());
+    // The widgets bottom to top.
+    auto &widgets = room.widgets;
+    auto &rank = room.rank;
+    widgets.clear();
+    rank.clear();
+    for (QObject *child : children) {
+        const auto at = std::lower_bound(known.begin(), known.end(), std::pair<quintptr, int>(quintptr(child), INT_MIN));
+        if (at != known.end() && at->first == quintptr(child)) rank.push_back(at->second);
+        else if (child->isWidgetType()) rank.push_back(-1);
+        else continue;
+        widgets.push_back(static_cast<QWidget *>(child));
+    }
+    const int n = int(widgets.size());
+    // runFrom[s]: the longest increasing run of tile indexes from place s on
+    // (read backwards, a decreasing one: patience sorting on the negation).
+    auto &runFrom = room.runFrom;
+    auto &tails = room.tails;
+    runFrom.assign(size_t(n) + 1, 0);
+    tails.clear();
+    for (int s = n - 1; s >= 0; --s) {
+        if (rank[size_t(s)] >= 0) {
+            const int key = -rank[size_t(s)];
+            const auto at = std::lower_bound(tails.begin(), tails.end(), key);
+            if (at == tails.end()) tails.push_back(key);
+            else *at = key;
+        }
+        runFrom[size_t(s)] = int(tails.size());
+    }
+    // The split: zones below it stay, tiles above it in the run stay.
+    int split = 0, best = -1, below = 0;
+    for (int s = 0; s <= n; ++s) {
+        if (below + runFrom[size_t(s)] > best) {
+            best = below + runFrom[size_t(s)];
+            split = s;
+        }
+        if (s < n && rank[size_t(s)] < 0) ++below;
+    }
+    if (best == n) return;
+    // The run itself, from the split on.
+    auto &ends = room.ends;
+    auto &endAt = room.endAt;
+    auto &before = room.before;
+    ends.clear();
+    endAt.clear();
+    before.assign(size_t(n), -1);
+    for (int s = split; s < n; ++s) {
+        const int r = rank[size_t(s)];
+        if (r < 0) continue;
+        const auto at = std::lower_bound(ends.begin(), ends.end(), r);
+        const size_t length = size_t(at - ends.begin());
+        if (length > 0) before[size_t(s)] = endAt[length - 1];
+        if (at == ends.end()) {
+            ends.push_back(r);
+            endAt.push_back(s);
+        } else {
+            *at = r;
+            endAt[length] = s;
+        }
+    }
+    auto &kept = room.kept;
+    kept.assign(tiles.size(), false);
+    for (int s = endAt.empty() ? -1 : endAt.back(); s >= 0; s = before[size_t(s)]) kept[size_t(rank[size_t(s)])] = true;
+    for (int s = split; s < n; ++s)
+        if (rank[size_t(s)] < 0) widgets[size_t(s)]->lower();
+    int last = int(tiles.size()) - 1;
+    while (last >= 0 && !kept[size_t(last)]) --last;
+    for (size_t i = size_t(last + 1); i < tiles.size(); ++i) tiles[i]->raise();
+    for (int i = last - 1; i >= 0; --i)
+        if (!kept[size_t(i)]) tiles[size_t(i)]->stackUnder(tiles[size_t(i) + 1]);
 }
 
 bool IsWaveFile(const QString &path)
@@ -229,10 +330,12 @@ void TPrjView::AddTilesForNodes(int index, int count)
     std::vector<std::unique_ptr<TArrowControl>> arrows;
     made.reserve(size_t(count));
     arrows.reserve(size_t(count));
+    // The zones first: the strip filled from empty is then stacked as the
+    // layout wants it, zones below tiles (StackStrip).
+    for (int i = 0; i < count; ++i) arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
     for (int i = index; i < index + count; ++i) {
         made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
         made.back()->setParent(m_listView->Content());
-        arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
     }
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(made.size());
@@ -453,10 +556,10 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
         m_startArrow->setGeometry(m_startArrow->x(), 0, TArrowControl::StartWidth, m_rowHeight);
         int rows = 1, row = 0, x = start, maxRight = 0;
         const int count = TileCount();
+        StackStrip(*m_listView->Content(), m_tiles, m_arrows);
         for (int i = 0; i < count; ++i) {
             TQVNodeIconView *tile = m_tiles[size_t(i)];
             TArrowControl *arrow = m_arrows[size_t(i)];
-            tile->raise();
             const int left = x;
             x += tile->width() + TArrowControl::ArrowWidth;
             arrow->Tag = i + 1;
