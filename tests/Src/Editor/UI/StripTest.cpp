@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSet>
 #include <QWidget>
 
 #include <map>
@@ -58,6 +60,23 @@ struct Strip {
             EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
         }
     }
+    // As laid out, the drop zones lie below the tiles and each tile above
+    // the one before it.
+    void ExpectStackedInOrder() const
+    {
+        QList<QWidget *> tiles, tilesOnTop;
+        bool tileSeen = false;
+        for (QObject *child : view.ListView()->Content()->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (!widget) continue;
+            const bool tile = qobject_cast<TQVNodeIconView *>(widget) != nullptr;
+            EXPECT_TRUE(tile || !tileSeen) << "a zone above a tile";
+            tileSeen = tileSeen || tile;
+            if (tile) tilesOnTop << widget;
+        }
+        for (int i = 0; i < view.TileCount(); ++i) tiles << view.GetTileAt(i);
+        EXPECT_EQ(tilesOnTop, tiles);
+    }
     TPrjView view{nullptr};
 };
 
@@ -88,6 +107,11 @@ TEST(Strip, RandomChangesKeepTheFourListsInStep)
         }
         s.ExpectInStep();
         if (HasFatalFailure()) return;
+        // A few changes at a time, then a layout stacks them.
+        if (step % 3 == 2) {
+            s.view.Relayout(0, 100000);
+            s.ExpectStackedInOrder();
+        }
     }
 }
 
@@ -340,4 +364,33 @@ TEST(Strip, OutlivingItsWindowFreesNothingTwice)
     EXPECT_EQ(view->ListView(), nullptr);
     view->Project().SetModified(false);
     view.reset(); // the sanitizer sees any tile touched after its window took it
+}
+
+TEST(Strip, ItsWidgetsLeaveNoEventWaiting)
+{
+    // Each waiting event of a widget makes every later change of the strip's
+    // widgets search all that wait: a strip of thousands froze. Polished when
+    // shown, they need none.
+    Strip s(0);
+    struct Recorder : QObject {
+        QSet<QObject *> Strip;
+        QList<int> Seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (Strip.contains(watched)) Seen << int(event->type());
+            return false;
+        }
+    } recorder;
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < 20; ++i) nodes.push_back(Slide(s.view.Project(), QString::number(i)));
+    s.view.InsertNodes(0, std::move(nodes));
+    s.view.Relayout(0, 100000);
+    s.view.SetSelectedIndexes({0, 5});
+    s.view.MoveSelectedTo(20);
+    for (int i = 0; i < s.view.TileCount(); ++i) recorder.Strip << s.view.GetTileAt(i) << s.view.GetArrowAt(i);
+    qApp->installEventFilter(&recorder);
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.Seen, QList<int>());
+    s.ExpectStackedInOrder();
 }
