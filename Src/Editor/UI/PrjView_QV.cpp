@@ -20,7 +20,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -57,20 +56,28 @@ void StackStrip(QWidget &content, const std::vector<TQVNodeIconView *> &tiles, c
         std::vector<int> rank, runFrom, tails, ends, endAt, before;
         std::vector<bool> kept;
     } room;
-    // A tile's index, -1 for a zone (or any other widget found below).
+    // A tile's index, -1 for a zone (or any other widget found below): a
+    // table open by address, at most half full.
     auto &known = room.known;
-    known.clear();
-    for (size_t i = 0; i < tiles.size(); ++i) known.emplace_back(quintptr(tiles[i]), int(i));
-    for (TArrowControl *zone : zones) known.emplace_back(quintptr(zone), -1);
-    std::sort(known.begin(), known.end());
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * (tiles.size() + zones.size())) ++bits;
+    const size_t places = size_t(1) << bits;
+    known.assign(places, {0, 0});
+    const auto slotOf = [&known, places, bits](const QObject *object) {
+        size_t at = size_t((quint64(quintptr(object)) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (known[at].first != 0 && known[at].first != quintptr(object)) at = (at + 1) & (places - 1);
+        return at;
+    };
+    for (size_t i = 0; i < tiles.size(); ++i) known[slotOf(tiles[i])] = {quintptr(tiles[i]), int(i)};
+    for (TArrowControl *zone : zones) known[slotOf(zone)] = {quintptr(zone), -1};
     // The widgets bottom to top.
     auto &widgets = room.widgets;
     auto &rank = room.rank;
     widgets.clear();
     rank.clear();
     for (QObject *child : children) {
-        const auto at = std::lower_bound(known.begin(), known.end(), std::pair<quintptr, int>(quintptr(child), INT_MIN));
-        if (at != known.end() && at->first == quintptr(child)) rank.push_back(at->second);
+        const auto &at = known[slotOf(child)];
+        if (at.first != 0) rank.push_back(at.second);
         else if (child->isWidgetType()) rank.push_back(-1);
         else continue;
         widgets.push_back(static_cast<QWidget *>(child));
@@ -577,8 +584,10 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
                     ++row;
                 }
             }
-            tile->show();
-            arrow->show();
+            // Shown once (a tile or zone not hidden was shown by the strip):
+            // a layout touches only what it places.
+            if (tile->isHidden()) tile->show();
+            if (arrow->isHidden()) arrow->show();
         }
         m_rows = rows;
         m_listView->SetContentSize(maxRight, rows * m_rowHeight);
