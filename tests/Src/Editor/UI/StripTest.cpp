@@ -9,14 +9,17 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/PrjViewStacking_QV.h"
 #include "tests/support/RecordingEditorHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -393,4 +396,60 @@ TEST(Strip, ItsWidgetsLeaveNoEventWaiting)
     qApp->removeEventFilter(&recorder);
     EXPECT_EQ(recorder.Seen, QList<int>());
     s.ExpectStackedInOrder();
+}
+
+TEST(Strip, ALayoutRestacksOnlyTheWidgetsOutOfOrder)
+{
+    // Each widget restacked is a walk over all the strip's widgets: a move
+    // of a few slides restacks those few, a strip filled from empty none.
+    struct TCase {
+        const char *Name;
+        // The content's widgets bottom to top: 'z' a zone, a digit the tile
+        // that goes to that place of the strip.
+        const char *Stack;
+        int Moves;
+    };
+    const TCase cases[] = {
+        {"filled from empty", "zzzz0123", 0},
+        {"the first moved to the end", "zzzz1230", 1},
+        {"the last moved to the front", "zzzz3012", 1},
+        {"a block of two moved", "zzzzz23401", 2},
+        {"zones made after the tiles", "zz01zz23", 2},
+        {"tiles made below the zones", "01zzzz23", 2},
+        {"all reversed", "zzzz3210", 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget content;
+        const QString stack = QString::fromLatin1(c.Stack);
+        std::vector<TQVNodeIconView *> tiles(size_t(stack.count(QRegularExpression("[0-9]"))));
+        std::vector<TArrowControl *> zones;
+        for (const QChar kind : stack) {
+            if (kind == u'z') {
+                zones.push_back(new TArrowControl(&content));
+                continue;
+            }
+            auto *tile = new TQVNodeIconView(&content);
+            tiles[size_t(kind.digitValue())] = tile;
+        }
+        struct Counter : QObject {
+            int Moves = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ZOrderChange) ++Moves;
+                return false;
+            }
+        } counter;
+        for (QObject *child : content.children()) child->installEventFilter(&counter);
+        StackStrip(content, tiles, zones);
+        EXPECT_EQ(counter.Moves, c.Moves);
+        QString after;
+        for (QObject *child : content.children()) {
+            const auto it = std::find(tiles.begin(), tiles.end(), child);
+            after += it == tiles.end() ? QStringLiteral("z") : QString::number(it - tiles.begin());
+        }
+        QString wanted = QString(int(zones.size()), u'z');
+        for (size_t i = 0; i < tiles.size(); ++i) wanted += QString::number(i);
+        EXPECT_EQ(after, wanted);
+    }
 }
