@@ -35,6 +35,7 @@
 #include <chrono>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -196,12 +197,17 @@ QString SlideShowFile(int slides)
         pictures << f.fileName();
     }
     TPrjDataSaved project;
+    // Put in at once: each node added on its own renumbers the links of all
+    // before it.
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.reserve(size_t(slides));
     for (int i = 0; i < slides; ++i) {
-        project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
-        auto *frame = static_cast<TFrameNodeData *>(project.GetNode(i));
+        nodes.push_back(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+        auto *frame = static_cast<TFrameNodeData *>(nodes.back().get());
         static_cast<TQVImageObject *>(frame->GetObject(0))->SetNormPictFileName(pictures[i % 10]);
         frame->SetSignature(QStringLiteral("Slide %1").arg(i));
     }
+    project.InsertNodes(0, std::move(nodes));
     file = Path(QStringLiteral("slides %1.qvp").arg(slides));
     project.SaveToFile(file);
     return file;

@@ -10,8 +10,8 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/WidgetBuffer.h"
+#include "platform/ui/PolishOnShow.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QSet>
@@ -124,12 +124,9 @@ TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(nullptr), m_props(std::ma
     // Nothing is painted behind the object: where it draws nothing, what lies
     // behind it shows.
     setAutoFillBackground(false);
-    // Qt posts every new widget a request to polish it, and a widget freed
-    // while its request waits searches every waiting event for its own. A
-    // project loads (and frees) the objects of thousands of slides without
-    // returning to the event loop, so each search was longer than the one
-    // before. The object is polished when it first shows instead.
-    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    // A project loads (and frees) the objects of thousands of slides without
+    // returning to the event loop.
+    PolishOnShow(*this);
 }
 
 TQVObject::~TQVObject() = default;

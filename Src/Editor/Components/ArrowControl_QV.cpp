@@ -1,5 +1,7 @@
 #include "Src/Editor/Components/ArrowControl_QV.h"
 
+#include "platform/ui/PolishOnShow.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -56,7 +58,9 @@ TArrowControl::TArrowControl(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(ArrowWidth, height());
     setToolTip(HintText());
-    lower();
+    // The strip makes a zone for each of thousands of slides at once, and
+    // stacks them below its tiles when it lays them out.
+    PolishOnShow(*this);
 }
 
 QPoint TArrowControl::PictureAt() const

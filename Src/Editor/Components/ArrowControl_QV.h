@@ -3,7 +3,7 @@
 // the insert position of a drop on it, the tile's index + 1) and
 // TStartArrowControl stands before the first tile (Tag 0). Both paint their
 // picture, made by the program, on the window colour; the strip handles the
-// drags over them.
+// drags over them and stacks them below its tiles.
 #include <QImage>
 #include <QWidget>
 

@@ -23,6 +23,7 @@
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/WidgetBuffer.h"
 #include "platform/system/DesktopOpen.h"
+#include "platform/ui/PolishOnShow.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -89,6 +90,8 @@ TQVNodeIconView::TQVNodeIconView(QWidget *owner) : QWidget(owner)
     const QSize size = TileHost().ThumbnailSize();
     resize(size);
     setFocusPolicy(Qt::NoFocus);
+    // The strip and the Files view make thousands of tiles at once.
+    PolishOnShow(*this);
 }
 
 TQVNodeIconView::~TQVNodeIconView()

@@ -9,6 +9,7 @@
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/JobLog_Prj.h"
 #include "Src/Editor/UI/PrjListView_QV.h"
+#include "Src/Editor/UI/PrjViewStacking_QV.h"
 #include "Src/Editor/UI/PrjViewThumbnails_QV.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
@@ -229,10 +230,12 @@ void TPrjView::AddTilesForNodes(int index, int count)
     std::vector<std::unique_ptr<TArrowControl>> arrows;
     made.reserve(size_t(count));
     arrows.reserve(size_t(count));
+    // The zones first: the strip filled from empty is then stacked as the
+    // layout wants it, zones below tiles (StackStrip).
+    for (int i = 0; i < count; ++i) arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
     for (int i = index; i < index + count; ++i) {
         made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
         made.back()->setParent(m_listView->Content());
-        arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
     }
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(made.size());
@@ -453,10 +456,10 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
         m_startArrow->setGeometry(m_startArrow->x(), 0, TArrowControl::StartWidth, m_rowHeight);
         int rows = 1, row = 0, x = start, maxRight = 0;
         const int count = TileCount();
+        StackStrip(*m_listView->Content(), m_tiles, m_arrows);
         for (int i = 0; i < count; ++i) {
             TQVNodeIconView *tile = m_tiles[size_t(i)];
             TArrowControl *arrow = m_arrows[size_t(i)];
-            tile->raise();
             const int left = x;
             x += tile->width() + TArrowControl::ArrowWidth;
             arrow->Tag = i + 1;
@@ -474,8 +477,10 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
                     ++row;
                 }
             }
-            tile->show();
-            arrow->show();
+            // Shown once (a tile or zone not hidden was shown by the strip):
+            // a layout touches only what it places.
+            if (tile->isHidden()) tile->show();
+            if (arrow->isHidden()) arrow->show();
         }
         m_rows = rows;
         m_listView->SetContentSize(maxRight, rows * m_rowHeight);

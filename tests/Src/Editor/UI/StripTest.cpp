@@ -9,12 +9,17 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/PrjViewStacking_QV.h"
 #include "tests/support/RecordingEditorHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -58,6 +63,23 @@ struct Strip {
             EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
         }
     }
+    // As laid out, the drop zones lie below the tiles and each tile above
+    // the one before it.
+    void ExpectStackedInOrder() const
+    {
+        QList<QWidget *> tiles, tilesOnTop;
+        bool tileSeen = false;
+        for (QObject *child : view.ListView()->Content()->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (!widget) continue;
+            const bool tile = qobject_cast<TQVNodeIconView *>(widget) != nullptr;
+            EXPECT_TRUE(tile || !tileSeen) << "a zone above a tile";
+            tileSeen = tileSeen || tile;
+            if (tile) tilesOnTop << widget;
+        }
+        for (int i = 0; i < view.TileCount(); ++i) tiles << view.GetTileAt(i);
+        EXPECT_EQ(tilesOnTop, tiles);
+    }
     TPrjView view{nullptr};
 };
 
@@ -88,6 +110,11 @@ TEST(Strip, RandomChangesKeepTheFourListsInStep)
         }
         s.ExpectInStep();
         if (HasFatalFailure()) return;
+        // A few changes at a time, then a layout stacks them.
+        if (step % 3 == 2) {
+            s.view.Relayout(0, 100000);
+            s.ExpectStackedInOrder();
+        }
     }
 }
 
@@ -340,4 +367,89 @@ TEST(Strip, OutlivingItsWindowFreesNothingTwice)
     EXPECT_EQ(view->ListView(), nullptr);
     view->Project().SetModified(false);
     view.reset(); // the sanitizer sees any tile touched after its window took it
+}
+
+TEST(Strip, ItsWidgetsLeaveNoEventWaiting)
+{
+    // Each waiting event of a widget makes every later change of the strip's
+    // widgets search all that wait: a strip of thousands froze. Polished when
+    // shown, they need none.
+    Strip s(0);
+    struct Recorder : QObject {
+        QSet<QObject *> Strip;
+        QList<int> Seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (Strip.contains(watched)) Seen << int(event->type());
+            return false;
+        }
+    } recorder;
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < 20; ++i) nodes.push_back(Slide(s.view.Project(), QString::number(i)));
+    s.view.InsertNodes(0, std::move(nodes));
+    s.view.Relayout(0, 100000);
+    s.view.SetSelectedIndexes({0, 5});
+    s.view.MoveSelectedTo(20);
+    for (int i = 0; i < s.view.TileCount(); ++i) recorder.Strip << s.view.GetTileAt(i) << s.view.GetArrowAt(i);
+    qApp->installEventFilter(&recorder);
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.Seen, QList<int>());
+    s.ExpectStackedInOrder();
+}
+
+TEST(Strip, ALayoutRestacksOnlyTheWidgetsOutOfOrder)
+{
+    // Each widget restacked is a walk over all the strip's widgets: a move
+    // of a few slides restacks those few, a strip filled from empty none.
+    struct TCase {
+        const char *Name;
+        // The content's widgets bottom to top: 'z' a zone, a digit the tile
+        // that goes to that place of the strip.
+        const char *Stack;
+        int Moves;
+    };
+    const TCase cases[] = {
+        {"filled from empty", "zzzz0123", 0},
+        {"the first moved to the end", "zzzz1230", 1},
+        {"the last moved to the front", "zzzz3012", 1},
+        {"a block of two moved", "zzzzz23401", 2},
+        {"zones made after the tiles", "zz01zz23", 2},
+        {"tiles made below the zones", "01zzzz23", 2},
+        {"all reversed", "zzzz3210", 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget content;
+        const QString stack = QString::fromLatin1(c.Stack);
+        std::vector<TQVNodeIconView *> tiles(size_t(stack.count(QRegularExpression("[0-9]"))));
+        std::vector<TArrowControl *> zones;
+        for (const QChar kind : stack) {
+            if (kind == u'z') {
+                zones.push_back(new TArrowControl(&content));
+                continue;
+            }
+            auto *tile = new TQVNodeIconView(&content);
+            tiles[size_t(kind.digitValue())] = tile;
+        }
+        struct Counter : QObject {
+            int Moves = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ZOrderChange) ++Moves;
+                return false;
+            }
+        } counter;
+        for (QObject *child : content.children()) child->installEventFilter(&counter);
+        StackStrip(content, tiles, zones);
+        EXPECT_EQ(counter.Moves, c.Moves);
+        QString after;
+        for (QObject *child : content.children()) {
+            const auto it = std::find(tiles.begin(), tiles.end(), child);
+            after += it == tiles.end() ? QStringLiteral("z") : QString::number(it - tiles.begin());
+        }
+        QString wanted = QString(int(zones.size()), u'z');
+        for (size_t i = 0; i < tiles.size(); ++i) wanted += QString::number(i);
+        EXPECT_EQ(after, wanted);
+    }
 }
