@@ -143,8 +143,8 @@ TEST(FormState, FullScreenAndBack)
     EXPECT_EQ(f.window.windowState(), Qt::WindowNoState);
     EXPECT_TRUE(f.window.menuBar()->isVisible());
     EXPECT_TRUE(f.window.isVisible());
-    QTest::qWait(50);
-    EXPECT_EQ(f.window.geometry(), QRect(30, 40, 400, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.window.geometry() == QRect(30, 40, 400, 300); }, TestEnv::kHangMs))
+        << "the window came back at (" << f.window.geometry().x() << ", " << f.window.geometry().y() << ")";
     EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
 }
 

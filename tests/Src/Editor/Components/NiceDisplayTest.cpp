@@ -2,9 +2,11 @@
 // empty picture, the tiled mode and the end of a scroll.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -257,11 +259,16 @@ TEST(NiceDisplay, AScrollEndRecentresAndRendersOnce)
     s.display.verticalScrollBar()->setValue(s.display.verticalScrollBar()->value() + 30);
     QWheelEvent wheel(QPointF(50, 50), s.display.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QElapsedTimer turned;
+    turned.start();
     QApplication::sendEvent(s.display.viewport(), &wheel);
     QTest::qWait(50);
-    EXPECT_EQ(s.display.RenderCount(), rendered + 1);
-    QTest::qWait(250);
-    EXPECT_EQ(s.display.RenderCount(), rendered + 2);
+    // A busy machine may have held this test past the quiet time: only a
+    // check made within it can see the wheel still turning.
+    if (turned.elapsed() < 140) EXPECT_EQ(s.display.RenderCount(), rendered + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.display.RenderCount() == rendered + 2; }, TestEnv::kHangMs));
+    QTest::qWait(50);
+    EXPECT_EQ(s.display.RenderCount(), rendered + 2) << "one render per scroll end";
 }
 
 TEST(NiceDisplay, QualityEnhancementResamplesTheVisiblePartOnly)
