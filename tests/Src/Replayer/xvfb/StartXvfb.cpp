@@ -200,19 +200,20 @@ TEST(StartOnXvfb, PrintSetupOpensOverTheShowUnlessTheProjectDisablesPrinting)
 {
     // The setup dialog is chosen from the menu, shown on the screen and
     // cancelled; the show then plays on to its end. With printing disabled
-    // the item is gone and choosing it does nothing.
+    // the item is gone and choosing it does nothing. The sound lasts long
+    // enough for the script's steps on a busy machine: the show must still
+    // be up for the last screenshot.
     for (const bool disabled : {false, true}) {
         const QString dir = TestEnv::MakeTempDir();
-        WriteWav(dir + "/one.wav", 5.0);
+        WriteWav(dir + "/one.wav", 15.0);
         AudioShow(dir, {"one.wav"}, disabled ? "DisablePrint=1\r\n" : "");
         const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
-                                            "wait 300\n"
+                                            "quiet\n"
                                             "screenshot " + dir + "/before.png\n"
                                             "menu PrintSetup1\n"
-                                            "wait 1500\n"
                                             "screenshot " + dir + "/setup.png\n"
                                             + QString(disabled ? "" : "key Escape\n") +
-                                            "wait 300\n"
+                                            "quiet\n"
                                             "screenshot " + dir + "/after.png\n");
         ASSERT_TRUE(r.finished) << "the show did not end by itself";
         EXPECT_EQ(r.exitCode, 0);
