@@ -111,11 +111,13 @@ endfunction()
 # says otherwise). Its work folder lies in the build folder (PV_WORK_DIR,
 # tests/support/screen-test.sh), so that a test killed at its time-out leaves
 # nothing in the temp folder. A missing tool skips it (exit 77), unless
-# PV_REQUIRE_TOOLS is set in the environment, as ./build.sh test sets it.
+# PV_REQUIRE_TOOLS is set in the environment, as ./build.sh test sets it. The
+# time-out (300 s unless given) leaves a script's hang bound (120 s) room to
+# say where it hung on a busy machine.
 function(pv_screen_test name)
   cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT;SCREEN" "ARGS" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 180)
+    set(ARG_TIMEOUT 300)
   endif()
   set(environment "PV_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
   if(ARG_SCREEN)
