@@ -265,7 +265,9 @@ TEST(NiceDisplay, AScrollEndRecentresAndRendersOnce)
     QTest::qWait(50);
     // A busy machine may have held this test past the quiet time: only a
     // check made within it can see the wheel still turning.
-    if (turned.elapsed() < 140) EXPECT_EQ(s.display.RenderCount(), rendered + 1);
+    if (turned.elapsed() < 140) {
+        EXPECT_EQ(s.display.RenderCount(), rendered + 1);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.display.RenderCount() == rendered + 2; }, TestEnv::kHangMs));
     QTest::qWait(50);
     EXPECT_EQ(s.display.RenderCount(), rendered + 2) << "one render per scroll end";
