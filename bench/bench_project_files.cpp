@@ -246,7 +246,7 @@ void SlidesPerThousand(benchmark::State &state)
 {
     const int slides = static_cast<int>(state.range(0));
     const QString file = SlideShowFile(slides);
-    const QString reference = SlideShowFile(1000);
+    const QString reference = SlideShowFile(PvBench::Size(1000, 100));
     LoadAndSave(reference);
     std::vector<double> load, save, loadRatio, saveRatio, held;
     bool referenceFirst = false;
@@ -287,11 +287,11 @@ BENCHMARK(ProjectAgainstQSettings)
 
 BENCHMARK(SlidesPerThousand)
     ->ArgName("slides")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(PvBench::Size(1000, 100))
+    ->Arg(PvBench::Size(10000, 200))
+    ->Arg(PvBench::Size(100000, 400))
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(PvBench::Iterations(3))
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
