@@ -29,7 +29,9 @@ struct TAllocationCount::TBlocks {
 // Every count of the thread sees every block; a block given back that one
 // count did not see taken is not its business.
 struct TCounting {
-    static void Taken(const void *block, size_t size)
+    // The block by its address only (never read): a pointer to const would
+    // tell the compiler the fresh block's bytes are read.
+    static void Taken(void *block, size_t size)
     {
         for (TAllocationCount *c = t_count; c; c = c->m_outer) {
             c->m_blocks->Sizes[block] = size;
