@@ -748,64 +748,78 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
     // Paint roll: 4800 ms, less 22 % for an 800 x 600 object, times three.
     for (const Case &c : {Case{"Right", 44, 0, {"mousemove", "512", "384", "key", "Right"}, 0},
                           Case{"a click on the black border", 41, 2, {"mousemove", "20", "20", "click", "1"}, 11250}}) {
-        SCOPED_TRACE(c.what);
-        const QString dir = TestEnv::MakeTempDir();
-        Plain(dir, "red.bmp", {800, 600}, Qt::red);
-        Plain(dir, "green.bmp", {200, 150}, Qt::green);
-        Plain(dir, "cyan.bmp", {800, 600}, Qt::cyan);
-        const QList<Piece> pieces{{"green.bmp", {20, 20, 200, 150}, 44, 0},
-                                  {"green.bmp", {300, 20, 200, 150}, 44, 0},
-                                  {"green.bmp", {20, 300, 200, 150}, 44, 0}};
-        PictureShow(dir, {{"red.bmp", {800, 600}, c.group, c.entry, -1, {}, pieces}, {"cyan.bmp", {800, 600}}});
-        const QString s = dir + "/";
-        QProcess p;
-        QElapsedTimer run;
-        run.start();
-        Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
-               "quiet\nscreenshot " + s + "stays.png\nkey Right\nquiet\nscreenshot " + s + "next.png\nquit\n", QString(),
-               {"PICTAVIO_SLOW_MOTION=1"});
-        WhenTraced(dir, 1, p, run); // the background's wipe, traced as it starts
-        // The input comes once the background is coming in on the screen.
-        bool coming = false;
-        for (int shot = 0; !coming && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
-            const QImage screen = GrabScreen(s + QString("coming%1.png").arg(shot));
-            for (int y = 100; y < 680 && !coming; y += 40)
-                for (int x = 120; x < 900 && !coming; x += 40) coming = screen.pixelColor(x, y).red() > 60;
-        }
-        ASSERT_TRUE(coming) << "the background never came in";
-        int rc = -1;
-        RunProgram("xdotool", c.input, &rc);
-        EXPECT_EQ(rc, 0);
-        const qint64 input = run.elapsed();
-        const int tracedBefore = int(Wipes(Lines(dir + "/trace.log")).size());
-        const qint64 firstPiece = WhenTraced(dir, 2, p, run);
-        const ReplayerRun r = Collect(p, dir, run);
-        ASSERT_TRUE(r.finished);
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+        // On a busy machine the screen grabs can be so slow that the wipes
+        // the input must cut are over before it goes; such a run shows
+        // nothing and is made again.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(attempt);
+            const QString dir = TestEnv::MakeTempDir();
+            Plain(dir, "red.bmp", {800, 600}, Qt::red);
+            Plain(dir, "green.bmp", {200, 150}, Qt::green);
+            Plain(dir, "cyan.bmp", {800, 600}, Qt::cyan);
+            const QList<Piece> pieces{{"green.bmp", {20, 20, 200, 150}, 44, 0},
+                                      {"green.bmp", {300, 20, 200, 150}, 44, 0},
+                                      {"green.bmp", {20, 300, 200, 150}, 44, 0}};
+            PictureShow(dir, {{"red.bmp", {800, 600}, c.group, c.entry, -1, {}, pieces}, {"cyan.bmp", {800, 600}}});
+            const QString s = dir + "/";
+            QProcess p;
+            QElapsedTimer run;
+            run.start();
+            Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                   "quiet\nscreenshot " + s + "stays.png\nkey Right\nquiet\nscreenshot " + s + "next.png\nquit\n", QString(),
+                   {"PICTAVIO_SLOW_MOTION=1"});
+            WhenTraced(dir, 1, p, run); // the background's wipe, traced as it starts
+            // The input comes once the background is coming in on the screen.
+            bool coming = false;
+            for (int shot = 0; !coming && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
+                const QImage screen = GrabScreen(s + QString("coming%1.png").arg(shot));
+                for (int y = 100; y < 680 && !coming; y += 40)
+                    for (int x = 120; x < 900 && !coming; x += 40) coming = screen.pixelColor(x, y).red() > 60;
+            }
+            ASSERT_TRUE(coming) << "the background never came in";
+            // Counted before the input: once it is handled the next piece is
+            // traced at once, so a count taken after it can hold one more.
+            const int tracedBefore = int(Wipes(Lines(dir + "/trace.log")).size());
+            int rc = -1;
+            RunProgram("xdotool", c.input, &rc);
+            EXPECT_EQ(rc, 0);
+            const qint64 input = run.elapsed();
+            if (tracedBefore > (c.fullMs ? 1 : 2) && attempt < 3) {
+                p.kill();
+                p.waitForFinished(TestEnv::kHangMs);
+                continue;
+            }
+            const qint64 firstPiece = WhenTraced(dir, 2, p, run);
+            const ReplayerRun r = Collect(p, dir, run);
+            ASSERT_TRUE(r.finished);
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
 
-        const QStringList wipes = Wipes(r.trace);
-        ASSERT_EQ(wipes.size(), 5) << "the slide's four, the next slide's after the next Right\n"
-                                   << r.trace.join('\n').toStdString() << "\n"
-                                   << Lines(s + "script.txt.log").join('\n').toStdString();
-        EXPECT_NE(wipes[0], "Wipe 0");
-        // A piece whose wipe line was there when the input had come ran in
-        // full; the one running then may finish; every later one is cut.
-        ASSERT_LE(tracedBefore, 2) << "the input came after the pieces";
-        for (int i = tracedBefore + 1; i < 4; ++i) EXPECT_EQ(wipes[i], "Wipe 0") << "piece " << i;
-        if (c.fullMs) {
-            ASSERT_EQ(tracedBefore, 1) << "the click came during the background's wipe";
-            EXPECT_EQ(wipes.mid(1, 3), QStringList(3, "Wipe 0"));
-            EXPECT_LT(firstPiece - input, c.fullMs / 2) << "the background's wipe ran on after the click";
-        }
+            const QStringList wipes = Wipes(r.trace);
+            ASSERT_EQ(wipes.size(), 5) << "the slide's four, the next slide's after the next Right\n"
+                                       << r.trace.join('\n').toStdString() << "\n"
+                                       << Lines(s + "script.txt.log").join('\n').toStdString();
+            EXPECT_NE(wipes[0], "Wipe 0");
+            // A piece whose wipe line was there when the input had come ran in
+            // full; the one running then may finish; every later one is cut.
+            ASSERT_LE(tracedBefore, 2) << "the input came after the pieces";
+            for (int i = tracedBefore + 1; i < 4; ++i) EXPECT_EQ(wipes[i], "Wipe 0") << "piece " << i;
+            if (c.fullMs) {
+                ASSERT_EQ(tracedBefore, 1) << "the click came during the background's wipe";
+                EXPECT_EQ(wipes.mid(1, 3), QStringList(3, "Wipe 0"));
+                EXPECT_LT(firstPiece - input, c.fullMs / 2) << "the background's wipe ran on after the click";
+            }
 
-        const QImage stays(s + "stays.png"), next(s + "next.png");
-        ASSERT_FALSE(stays.isNull());
-        ASSERT_FALSE(next.isNull());
-        EXPECT_EQ(stays.pixelColor(20, 20), QColor(Qt::black));
-        EXPECT_TRUE(Near(stays.pixelColor(712, 584), Qt::red)) << "the slide stays until the next Right";
-        EXPECT_TRUE(Near(stays.pixelColor(232, 459), Qt::green)) << "with all its pieces";
-        EXPECT_TRUE(Near(next.pixelColor(712, 584), Qt::cyan));
+            const QImage stays(s + "stays.png"), next(s + "next.png");
+            ASSERT_FALSE(stays.isNull());
+            ASSERT_FALSE(next.isNull());
+            EXPECT_EQ(stays.pixelColor(20, 20), QColor(Qt::black));
+            EXPECT_TRUE(Near(stays.pixelColor(712, 584), Qt::red)) << "the slide stays until the next Right";
+            EXPECT_TRUE(Near(stays.pixelColor(232, 459), Qt::green)) << "with all its pieces";
+            EXPECT_TRUE(Near(next.pixelColor(712, 584), Qt::cyan));
+            break;
+        }
     }
 }
 
