@@ -190,10 +190,9 @@ void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
     const bool saveAll = GetPrjConfig().GetSaveAllProps();
     for (int i = 0; i < m_descrs->Count(); ++i)
         if (saveAll || m_descrs->GetDescr(i)->AlwaysSave) GetValueAt(i);
-    // An absent value is unassigned: nothing to write, and nothing to make.
     for (int i = 0; i < Count(); ++i) {
-        TPropValue *v = PresentValueAt(i);
-        if (v && v->IsAssigned() && !v->IsInherited()) v->WriteToIni(ini, nodeIdx, objIdx);
+        TPropValue *v = GetValueAt(i);
+        if (v->IsAssigned() && !v->IsInherited()) v->WriteToIni(ini, nodeIdx, objIdx);
     }
 }
 
