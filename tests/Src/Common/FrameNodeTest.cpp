@@ -203,11 +203,13 @@ TEST_F(FrameNodes, LinksFollowDeletedNodesAndSurviveSaving)
 
 TEST_F(FrameNodes, ReorderingRenumbersTheLinksThereAreAndMakesNoOthers)
 {
-    TFrameNodeData *linking = Linking({2, 3});
-    auto *text = static_cast<TQVMediaObject *>(linking->AddObject(otText, linking->GetObject(1)));
-    text->SetNodeRefIdx(1);
+    // Linked once the slides are there: each node added renumbers the links.
+    TFrameNodeData *linking = Add(10);
     for (int i = 0; i < 3; ++i) Add(10);
     Add<TMenuNodeData>(4);
+    for (int slide : {2, 3})
+        static_cast<TQVMediaObject *>(linking->AddObject(otImage, linking->GetObject(1)))->SetNodeRefIdx(slide);
+    static_cast<TQVMediaObject *>(linking->AddObject(otText, linking->GetObject(1)))->SetNodeRefIdx(1);
     const int linkSlot = TQVMediaObject::MediaDescriptors().IndexOfName("NodeRefIdx");
     const auto unlinkedHaveNoLinkValue = [&](const char *when) {
         for (int n = 0; n < project.GetNodeCount(); ++n) {
