@@ -570,11 +570,19 @@ void TFrameNodeData::CopyFrom(TQVNodeData &source, TCopyValues how)
 
 void TFrameNodeData::RenumberLinks(const std::function<int(int)> &newIndexOf)
 {
+    // Every reorder of a show comes here for every slide: the link's slot is
+    // looked up once (each kind of media object has it where the media
+    // object's list put it), and a link never set is passed over without
+    // making its value; it holds its default, -1, which links nowhere.
+    static const int linkSlot = TQVMediaObject::MediaDescriptors().IndexOfName(QStringLiteral("NodeRefIdx"));
     for (int i = 0; i < m_objects.Count(); ++i) {
         auto *media = dynamic_cast<TQVMediaObject *>(m_objects.GetObject(i));
-        if (!media || media->GetNodeRefIdx() == -1) continue;
-        const int renumbered = newIndexOf(media->GetNodeRefIdx());
-        if (renumbered != media->GetNodeRefIdx()) media->SetNodeRefIdx(renumbered);
+        TPropValue *link = media ? media->Props().PresentValueAt(linkSlot) : nullptr;
+        if (!link) continue;
+        const int old = link->GetInt();
+        if (old == -1) continue;
+        const int renumbered = newIndexOf(old);
+        if (renumbered != old) link->SetInt(renumbered);
     }
 }
 

@@ -8,23 +8,29 @@
 
 namespace {
 constexpr const char *kUnit = "Src\\Common\\QVObjectList_Prj";
+// From this many objects on, look-ups go through the index map.
+constexpr int kIndexedFrom = 16;
 }
 
 TQVObjectList::TQVObjectList() = default;
 
 TQVObjectList::~TQVObjectList() { Clear(); }
 
+// The object holds a pointer back rather than a connection to its destroyed
+// signal: a show holds thousands of objects, and a connection weighs more
+// than the rest of what the list keeps for one.
 void TQVObjectList::Watch(TQVObject *object)
 {
-    QObject::connect(object, &QObject::destroyed, &m_watcher, [this](QObject *gone) { Forget(gone); });
+    // An object sits in one list: a second could not be told when it goes.
+    PV_ASSERT(!object->m_list || object->m_list == this, kUnit, 22);
+    object->m_list = this;
 }
 
-void TQVObjectList::Forget(QObject *object)
+void TQVObjectList::Unwatch(TQVObject *object) { object->m_list = nullptr; }
+
+void TQVObjectList::Forget(TQVObject *object)
 {
-    // Only the address is compared: the object is already past its own
-    // destructors.
-    const auto it = std::find_if(m_items.begin(), m_items.end(),
-                                 [object](TQVObject *item) { return static_cast<QObject *>(item) == object; });
+    const auto it = std::find(m_items.begin(), m_items.end(), object);
     if (it == m_items.end()) return;
     if (it + 1 == m_items.end()) {
         m_indexes.remove(*it);
@@ -66,12 +72,14 @@ TQVObject *TQVObjectList::GetObject(int index) const
 int TQVObjectList::IndexOf(const TQVObject *object) const
 {
     if (!object) return -1;
-    return Indexes().value(object, -1);
+    if (Count() >= kIndexedFrom) return Indexes().value(object, -1);
+    const auto it = std::find(m_items.begin(), m_items.end(), object);
+    return it == m_items.end() ? -1 : int(it - m_items.begin());
 }
 
 void TQVObjectList::DeleteObject(TQVObject *object)
 {
-    // The destroyed signals take the object and the objects inside it out.
+    // Their destructors take the object and the objects inside it out.
     delete object;
 }
 
@@ -80,7 +88,7 @@ void TQVObjectList::Clear()
     while (!m_items.empty()) {
         TQVObject *last = m_items.back();
         // Leaves the list before it goes, so the loop always moves on.
-        QObject::disconnect(last, nullptr, &m_watcher, nullptr);
+        Unwatch(last);
         m_items.pop_back();
         m_indexes.remove(last);
         delete last;
@@ -117,7 +125,7 @@ void TQVObjectList::ReplaceObject(int index, TQVObject *newObject)
             w->setParent(nullptr);
         }
     }
-    QObject::disconnect(old, nullptr, &m_watcher, nullptr);
+    Unwatch(old);
     m_items[index] = nullptr;
     m_indexes.remove(old);
     delete old;

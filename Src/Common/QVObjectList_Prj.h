@@ -6,7 +6,6 @@
 // objects inside it too (they are its child widgets), and those go from the
 // list with it, so the list never holds a freed object.
 #include <QHash>
-#include <QObject>
 #include <vector>
 
 class TQVObject;
@@ -51,17 +50,22 @@ public:
     void HideAll();
 
 private:
+    // An object tells the list it is in when it goes (TQVObject's destructor).
+    friend class TQVObject;
     void Watch(TQVObject *object);
-    void Forget(QObject *object);
+    // Stops watching object, which stays where it is.
+    static void Unwatch(TQVObject *object);
+    void Forget(TQVObject *object);
     // The index map, made again from the items when it was dropped.
     const QHash<const TQVObject *, int> &Indexes() const;
 
     std::vector<TQVObject *> m_items; // null only inside ReplaceObject
     // Each object's index, so that adding, saving and copying a frame of
-    // many objects does not scan the list for every object. Kept up to date
-    // by appending and by the last item going; any other removal drops it.
+    // many objects does not scan the list for every object. Made on the first
+    // look-up in a list of many objects (a show holds thousands of lists of
+    // two or three, where a scan is as quick and the map would weigh more
+    // than the objects' settings). Kept up to date by appending and by the
+    // last item going; any other removal drops it.
     mutable QHash<const TQVObject *, int> m_indexes;
-    mutable bool m_indexesValid = true;
-    // Receives the objects' destroyed signals; it goes with the list.
-    QObject m_watcher;
+    mutable bool m_indexesValid = false;
 };

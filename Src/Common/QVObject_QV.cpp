@@ -129,7 +129,12 @@ TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(nullptr), m_props(std::ma
     PolishOnShow(*this);
 }
 
-TQVObject::~TQVObject() = default;
+TQVObject::~TQVObject()
+{
+    // Before the objects inside it go (the widget's destructor frees them):
+    // each leaves the list in its own destructor.
+    if (m_list) m_list->Forget(this);
+}
 
 std::unique_ptr<TQVObject> TQVObject::CreateObject(bool allowed, TPropValueList *)
 {

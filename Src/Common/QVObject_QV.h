@@ -281,6 +281,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    friend class TQVObjectList;
+
     QPointer<TQVObject> &AnchorRef(TSide side);
     TQVObject *Anchor(TSide side) const;
     void SetAnchor(TSide side, TQVObject *object, bool toOppositeSide, int assertLine);
@@ -297,6 +299,8 @@ private:
     bool m_visible = true;
     // The buffer of the paint under way.
     TWidgetBuffer *m_paintBuffer = nullptr;
+    // The list that holds the object; it leaves it when it goes.
+    TQVObjectList *m_list = nullptr;
 };
 
 class TQVBorderObject : public TQVObject {

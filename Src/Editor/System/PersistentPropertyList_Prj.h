@@ -100,6 +100,8 @@ public:
     TPropDescr *DescrOfValue(const TPropValue *value) const;
     // True when the slot holds a value (present, assigned or not).
     bool IsPresent(int index) const;
+    // The value in slot index when present, else null (nothing is made).
+    TPropValue *PresentValueAt(int index) const { return IsPresent(index) ? m_values[size_t(index)].get() : nullptr; }
 
     // Reads every descriptor's key that the container holds, from the section
     // its descriptor gives for the indexes; missing keys leave their values as

@@ -109,8 +109,8 @@ QString TPropDescr::GetSectionName(int nodeIdx, int objIdx) const
 TPropValue::TPropValue(TPropValueList *owner, int index) : m_owner(owner), m_index(index) {}
 
 TPropValue::TPropValue(const TPropValue &source, TPropValueList *owner)
-    : m_assigned(source.m_assigned), m_strValue(source.m_strValue), m_scalar(source.m_scalar), m_owner(owner),
-      m_index(source.m_index)
+    : m_strValue(source.m_strValue), m_owner(owner), m_scalar(source.m_scalar), m_index(source.m_index),
+      m_assigned(source.m_assigned)
 {
 }
 

@@ -159,9 +159,11 @@ private:
     template <typename T>
     T Resolve(T (TPropValue::*getter)(), const T &own, const T &def);
 
-    bool m_assigned = false;
+    // In this order the value packs into 56 bytes: a show holds tens of
+    // values for each slide.
     QString m_strValue;
-    int32_t m_scalar = 0; // the integer, the colour, or the boolean in its low byte
     TPropValueList *m_owner;
+    int32_t m_scalar = 0; // the integer, the colour, or the boolean in its low byte
     int m_index;
+    bool m_assigned = false;
 };

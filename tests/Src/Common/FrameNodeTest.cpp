@@ -201,6 +201,35 @@ TEST_F(FrameNodes, LinksFollowDeletedNodesAndSurviveSaving)
     for (int i = 1; i < 5; ++i) EXPECT_EQ(reloaded->GetObject(i)->GetParentObject(), reloaded->GetObject(i == 1 ? 0 : 1));
 }
 
+TEST_F(FrameNodes, ReorderingRenumbersTheLinksThereAreAndMakesNoOthers)
+{
+    // Linked once the slides are there: each node added renumbers the links.
+    TFrameNodeData *linking = Add(10);
+    for (int i = 0; i < 3; ++i) Add(10);
+    Add<TMenuNodeData>(4);
+    for (int slide : {2, 3})
+        static_cast<TQVMediaObject *>(linking->AddObject(otImage, linking->GetObject(1)))->SetNodeRefIdx(slide);
+    static_cast<TQVMediaObject *>(linking->AddObject(otText, linking->GetObject(1)))->SetNodeRefIdx(1);
+    const int linkSlot = TQVMediaObject::MediaDescriptors().IndexOfName("NodeRefIdx");
+    const auto unlinkedHaveNoLinkValue = [&](const char *when) {
+        for (int n = 0; n < project.GetNodeCount(); ++n) {
+            auto *frame = static_cast<TFrameNodeData *>(project.GetNode(n));
+            for (int o = 0; o < frame->GetObjectCount(); ++o) {
+                if (frame == linking && o >= 2) continue;
+                EXPECT_FALSE(frame->GetObject(o)->Props().IsPresent(linkSlot)) << when << ": node " << n << " object " << o;
+            }
+        }
+    };
+    unlinkedHaveNoLinkValue("added");
+    project.MoveNode(0, 4);
+    EXPECT_EQ(Links(linking), (std::vector<int>{1, 2, 0}));
+    project.ReorderNodes({4, 3, 2, 1, 0});
+    EXPECT_EQ(Links(linking), (std::vector<int>{3, 2, 4}));
+    project.DeleteNode(3);
+    EXPECT_EQ(Links(linking), (std::vector<int>{-1, 2, 3}));
+    unlinkedHaveNoLinkValue("reordered");
+}
+
 TEST_F(FrameNodes, SelfLinkRendersAMessageInsteadOfRecursing)
 {
     TFrameNodeData *self = Linking({0});

@@ -10,6 +10,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // An object with a slide link, as media objects have.
@@ -113,6 +116,50 @@ TEST(QVObjectList, ObjectsFreedInsideAnotherLeaveTheList)
     root->SetParentControl(view);
     delete view;
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Small lists are scanned, long ones looked up in a map: both give the same
+// indexes as objects come and go, from the end, the middle and inside others.
+TEST(QVObjectList, IndexesHoldInShortAndLongListsAsObjectsComeAndGo)
+{
+    for (const int count : {3, 15, 16, 40}) {
+        TQVObjectList list;
+        std::vector<TQVObject *> expected;
+        for (int i = 0; i < count; ++i) {
+            expected.push_back(NewPlain());
+            EXPECT_EQ(list.Add(expected.back()), i);
+        }
+        const auto check = [&](const char *when) {
+            ASSERT_EQ(list.Count(), int(expected.size())) << count << " " << when;
+            for (int i = 0; i < int(expected.size()); ++i)
+                EXPECT_EQ(list.IndexOf(expected[size_t(i)]), i) << count << " " << when << " " << i;
+        };
+        check("added");
+        const auto drop = [&](TQVObject *object) {
+            expected.erase(std::find(expected.begin(), expected.end(), object));
+        };
+        // The last goes, then one from the middle with the object inside it.
+        TQVObject *last = expected.back();
+        drop(last);
+        list.DeleteObject(last);
+        check("last freed");
+        TQVObject *middle = expected[expected.size() / 2];
+        TQVObject *inside = expected[expected.size() / 2 - 1];
+        inside->SetParentControl(middle);
+        drop(middle);
+        drop(inside);
+        list.DeleteObject(middle);
+        check("middle freed");
+        std::unique_ptr<TQVObject> stranger = TQVObject::CreateObject(true, nullptr);
+        EXPECT_EQ(list.IndexOf(stranger.get()), -1);
+        // One more at the end, and one put in the place of the first.
+        expected.push_back(NewPlain());
+        EXPECT_EQ(list.Add(expected.back()), int(expected.size()) - 1);
+        TQVObject *replacement = NewPlain();
+        list.ReplaceObject(0, replacement);
+        expected[0] = replacement;
+        check("added and replaced");
+    }
 }
 
 TEST(QVObjectList, PutObjectNeedsAnEmptySlotAndANewObject)
