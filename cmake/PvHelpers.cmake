@@ -99,7 +99,10 @@ function(pv_whole_test name)
   endif()
   add_test(NAME whole:${name} COMMAND ${launcher} $<TARGET_FILE:${name}>
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
-  set_tests_properties(whole:${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  # A whole run takes minutes where a case takes a second: it starts first,
+  # even where ctest has no times of an earlier run (a fresh clone), so that it
+  # does not end the run alone.
+  set_tests_properties(whole:${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENVIRONMENT}" COST 100)
   if(ARG_SKIP_RETURN_CODE)
     set_tests_properties(whole:${name} PROPERTIES SKIP_RETURN_CODE ${ARG_SKIP_RETURN_CODE})
   endif()
@@ -125,7 +128,8 @@ function(pv_screen_test name)
   endif()
   add_test(NAME ${name}
     COMMAND sh "${CMAKE_SOURCE_DIR}/tests/support/on-xvfb.sh" sh "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT}" ${ARG_ARGS})
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  # Screen tests take a minute or more: they start early, as whole runs do.
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" COST 50)
 endfunction()
 
 # pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a
