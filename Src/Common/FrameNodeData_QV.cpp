@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Common\\FrameNodeData_QV";
+constexpr const char *kFrameNodeDataQVUnit = "Src\\Common\\FrameNodeData_QV";
 
 std::unique_ptr<TPropDescrList> BuildFrameNodeDescriptors()
 {
@@ -202,7 +202,7 @@ TFrameNodeData::~TFrameNodeData() = default;
 
 TQVObject *TFrameNodeData::GetObject(int index) const
 {
-    PV_ASSERT(index >= 0 && index < m_objects.Count(), kUnit, 339);
+    PV_ASSERT(index >= 0 && index < m_objects.Count(), kFrameNodeDataQVUnit, 339);
     return m_objects.GetObject(index);
 }
 
@@ -226,7 +226,7 @@ void TFrameNodeData::CreateDefaultObjects() { MakeDefaultObjects(); }
 
 void TFrameNodeData::MakeDefaultObjects()
 {
-    PV_ASSERT(m_objects.Count() == 0, kUnit, 205);
+    PV_ASSERT(m_objects.Count() == 0, kFrameNodeDataQVUnit, 205);
     auto *background = static_cast<TQVMediaObject *>(AddObject(otImage, nullptr));
     background->setObjectName(QStringLiteral("BkgImage"));
     background->SetIsBackground(true);
@@ -276,8 +276,8 @@ void TFrameNodeData::ResolveObjectLinks()
     const int n = m_objects.Count();
     std::vector<int> parents;
     for (int i = 0; i < n; ++i) parents.push_back(IntOf(m_objects.GetObject(i), "ParentIdx"));
-    if (n > 0) PV_ASSERT_MSG(parents[0] == -1, QStringLiteral("First object cannot have parent"), kUnit, 369);
-    PV_ASSERT(TreeFault(parents).isEmpty(), kUnit, 352);
+    if (n > 0) PV_ASSERT_MSG(parents[0] == -1, QStringLiteral("First object cannot have parent"), kFrameNodeDataQVUnit, 369);
+    PV_ASSERT(TreeFault(parents).isEmpty(), kFrameNodeDataQVUnit, 352);
     auto at = [&](int index) -> TQVObject * { return index >= 0 && index < n ? m_objects.GetObject(index) : nullptr; };
     for (int i = 0; i < n; ++i) {
         TQVObject *o = m_objects.GetObject(i);
@@ -291,7 +291,7 @@ void TFrameNodeData::ResolveObjectLinks()
 
 void TFrameNodeData::AttachToView(QWidget *view)
 {
-    PV_ASSERT_MSG(m_objects.Count() > 0, QStringLiteral("No objects not allowed"), kUnit, 594);
+    PV_ASSERT_MSG(m_objects.Count() > 0, QStringLiteral("No objects not allowed"), kFrameNodeDataQVUnit, 594);
     m_objects.GetObject(0)->SetParentControl(view);
     TQVObject::SetRootViewControl(view);
 }
@@ -300,7 +300,7 @@ void TFrameNodeData::AttachToView(QWidget *view)
 
 void TFrameNodeData::PrepareRender(TBitmap *bitmap, int level)
 {
-    PV_ASSERT(bitmap != nullptr, kUnit, 606);
+    PV_ASSERT(bitmap != nullptr, kFrameNodeDataQVUnit, 606);
     if (m_renderPrepared) return;
     ReapplyStyles();
     m_objects.HideAll();
@@ -354,7 +354,7 @@ std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObje
         int y = o->GetTop();
         if (i > 0) {
             QWidget *parent = o->parentWidget();
-            PV_ASSERT(parent != nullptr, kUnit, 839);
+            PV_ASSERT(parent != nullptr, kFrameNodeDataQVUnit, 839);
             x += parent->x();
             y += parent->y();
         }
@@ -599,7 +599,7 @@ std::unique_ptr<TFrameNodeData> TFrameNodeData::CreateFromImageNode(TImageNodeDa
     frame->SetMediaFilePath(QString());
     frame->CreateDefaultObjects();
     auto *background = dynamic_cast<TQVImageObject *>(frame->GetObject(0));
-    PV_ASSERT(background != nullptr, kUnit, 762);
+    PV_ASSERT(background != nullptr, kFrameNodeDataQVUnit, 762);
     background->SetNormPictFileName(imageNode.GetMediaFilePath());
     background->SetVertAlign(1);
     background->SetHorzAlign(1);
@@ -635,7 +635,7 @@ std::unique_ptr<TFrameNodeData> TFrameNodeData::CreateFromImageNode(TImageNodeDa
         caption->SetWasAutoText1(true);
         caption->SetText(signature);
         auto *root = dynamic_cast<TQVMediaObject *>(frame->GetObject(0));
-        PV_ASSERT(root && root->GetIsBackground(), kUnit, 693);
+        PV_ASSERT(root && root->GetIsBackground(), kFrameNodeDataQVUnit, 693);
         caption->SetBkgColor(root->GetBkgColor());
         TFont &font = caption->GetFont();
         font.SetName(value("AutoTextFontName")->GetStr());

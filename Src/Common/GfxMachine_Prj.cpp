@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Common\\GfxMachine_Prj";
+constexpr const char *kGfxMachinePrjUnit = "Src\\Common\\GfxMachine_Prj";
 
 TGfxMachine::TStampRoutine &StampRoutine()
 {
@@ -96,7 +96,7 @@ std::unique_ptr<TInBitmap> TGfxMachine::ExtractWorkBitmap()
     return std::move(m_work);
 }
 
-void TGfxMachine::RequireWorkBitmap(int line) const { PV_ASSERT(m_work != nullptr, kUnit, line); }
+void TGfxMachine::RequireWorkBitmap(int line) const { PV_ASSERT(m_work != nullptr, kGfxMachinePrjUnit, line); }
 
 void TGfxMachine::CopyWorkBitmapTo(TBitmap &bitmap) const
 {
@@ -187,7 +187,7 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
 {
     RequireWorkBitmap(330);
     // GIF is never offered for publishing; a caller passing it is a program error.
-    PV_ASSERT(format != gfGif, kUnit, 352);
+    PV_ASSERT(format != gfGif, kGfxMachinePrjUnit, 352);
     if (format != gfBmp && format != gfJpeg) return QString();
     RequireSomethingToSave();
     TBitmap bitmap;
@@ -205,7 +205,7 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
         }
         return fileName;
     }
-    PV_ASSERT(bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32, kUnit, 345);
+    PV_ASSERT(bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32, kGfxMachinePrjUnit, 345);
     TJpegImage jpeg;
     jpeg.Assign(bitmap);
     jpeg.SetCompressionQuality(JpegSaveQuality(qualityLimit));
@@ -229,7 +229,7 @@ QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp
 {
     RequireWorkBitmap(380);
     const QString extension = UpperExtension(fileName);
-    PV_ASSERT(extension != QLatin1String(".GIF"), kUnit, 381);
+    PV_ASSERT(extension != QLatin1String(".GIF"), kGfxMachinePrjUnit, 381);
     RequireSomethingToSave();
     if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
     std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
@@ -252,11 +252,11 @@ QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp
 
 QString TGfxMachine::CopySourceFileTo(const QString &newName)
 {
-    PV_ASSERT(!SourceFileName.isEmpty(), kUnit, 420);
+    PV_ASSERT(!SourceFileName.isEmpty(), kGfxMachinePrjUnit, 420);
     const QString from = QFileInfo(SourceFileName).suffix().toLower();
     const QString to = QFileInfo(newName).suffix().toLower();
-    PV_ASSERT(from == to, kUnit, 421);
-    PV_ASSERT(from == QLatin1String("bmp") || from == QLatin1String("jpg") || from == QLatin1String("jpeg"), kUnit,
+    PV_ASSERT(from == to, kGfxMachinePrjUnit, 421);
+    PV_ASSERT(from == QLatin1String("bmp") || from == QLatin1String("jpg") || from == QLatin1String("jpeg"), kGfxMachinePrjUnit,
               422);
     CopyFileConfirmed(SourceFileName, newName, true, false);
     SourceFileName.clear();

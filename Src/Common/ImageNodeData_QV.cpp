@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Common\\ImageNodeData_QV";
+constexpr const char *kImageNodeDataQVUnit = "Src\\Common\\ImageNodeData_QV";
 
 std::unique_ptr<TPropDescrList> BuildImageNodeDescriptors()
 {
@@ -147,7 +147,7 @@ QString TImageNodeData::InMemoryFolder()
 void TImageNodeData::SetPicture(const TBitmap &bitmap)
 {
     SetInMemory(true);
-    PV_ASSERT(!bitmap.Empty(), kUnit, 307);
+    PV_ASSERT(!bitmap.Empty(), kImageNodeDataQVUnit, 307);
     const QString file = NewInMemoryFileName();
     TMemoryStream bytes;
     bitmap.SaveToStream(bytes);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Common\\MediaObject_QV";
+constexpr const char *kMediaObjectQVUnit = "Src\\Common\\MediaObject_QV";
 
 std::unique_ptr<TPropDescrList> BuildMediaDescriptors()
 {
@@ -188,7 +188,7 @@ bool IsTrueColour(const TBitmap &b) { return b.PixelFormat() == pf24bit || b.Pix
 
 void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
 {
-    PV_ASSERT(bitmap && IsTrueColour(*bitmap), kUnit, 1255);
+    PV_ASSERT(bitmap && IsTrueColour(*bitmap), kMediaObjectQVUnit, 1255);
     m_content = std::move(bitmap);
 }
 
@@ -207,13 +207,13 @@ void TQVMediaObject::ResetContentBitmap()
 void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
 {
     auto copy = std::make_unique<TBitmap>(bitmap);
-    PV_ASSERT(IsTrueColour(*copy), kUnit, 1355);
+    PV_ASSERT(IsTrueColour(*copy), kMediaObjectQVUnit, 1355);
     m_content = std::move(copy);
 }
 
 void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
 {
-    PV_ASSERT(m_content && IsTrueColour(*m_content), kUnit, 1347);
+    PV_ASSERT(m_content && IsTrueColour(*m_content), kMediaObjectQVUnit, 1347);
     m_mask = std::make_unique<TBitmap>(bitmap);
 }
 
@@ -286,7 +286,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::BehindPatch(TBitmap *background, int wi
 
 void TQVMediaObject::PrepareContent(TBitmap *background)
 {
-    PV_ASSERT(background || GetIsBackground(), kUnit, 804);
+    PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
     m_prepared = GetFittedBitmap();
     const QRect content = GetContentRect();
     if (GetTile() && m_content && !m_content->Empty()) {
@@ -355,7 +355,7 @@ void TQVMediaObject::DrawTo(int x, int y, TCanvas &canvas)
     }
     if (!m_prepared || m_prepared->Empty()) return;
     const int bits = m_prepared->BitsPerPixel();
-    PV_ASSERT(bits == 8 || bits == 24 || bits == 32, kUnit, 992);
+    PV_ASSERT(bits == 8 || bits == 24 || bits == 32, kMediaObjectQVUnit, 992);
     const int left = x + ContentOffsetX;
     const int top = y + ContentOffsetY;
     canvas.StretchDraw(TRect(left, top, left + m_prepared->Width(), top + m_prepared->Height()), *m_prepared);
@@ -399,7 +399,7 @@ bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)
 void TQVMediaObject::ShowObject(bool, bool animate)
 {
     if (NoShow) return;
-    PV_ASSERT(m_prepared != nullptr, kUnit, 621);
+    PV_ASSERT(m_prepared != nullptr, kMediaObjectQVUnit, 621);
     try {
         if (!m_transition) CreateTransition(parentWidget(), 0, !animate || SkipTransitions);
         setVisible(true);

@@ -23,7 +23,7 @@ TColor Nudged(TColor c)
                        std::max(0, Colors::GetBValue(c) - 10));
 }
 
-int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
+int TextAlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
 
 std::unique_ptr<TBitmap> Filled(int w, int h, TColor colour)
 {
@@ -188,7 +188,7 @@ void TQVTextObject::RenderFull(TBitmap &content, const TFont &font, TBitmap *bac
     // 4. The box at its opacity.
     const int boxOpacity = GetTVTextEffectOn() ? 100 - std::clamp(GetTVTextBkgTransp(), 0, 100)
                                                : (GetTransparent() ? 0 : 100);
-    gfx.DrawBlendedOnBitmap(composite, *boxed, AlphaOfPercent(boxOpacity), 0, 0);
+    gfx.DrawBlendedOnBitmap(composite, *boxed, TextAlphaOfPercent(boxOpacity), 0, 0);
 
     // 5. The letters at their opacity.
     auto letterCells = Filled(w, h, bkg);
@@ -199,7 +199,7 @@ void TQVTextObject::RenderFull(TBitmap &content, const TFont &font, TBitmap *bac
     // Drawing leaves the alpha bytes of the letters 0; the blend must see
     // the whole picture as opaque.
     withLetters.SetPixelFormat(pf24bit);
-    gfx.DrawBlendedOnBitmap(composite, withLetters, 256 - AlphaOfPercent(GetFontTransp()), 0, 0);
+    gfx.DrawBlendedOnBitmap(composite, withLetters, 256 - TextAlphaOfPercent(GetFontTransp()), 0, 0);
 
     // 6. Outside the widened letter cells the colour key, so that the
     // picture behind shows there when the object is drawn.

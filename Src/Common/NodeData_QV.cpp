@@ -17,7 +17,7 @@
 #include <optional>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\NodeData_QV";
+constexpr const char *kNodeDataQVUnit = "Src\\Common\\NodeData_QV";
 
 std::unique_ptr<TPropDescrList> BuildNodeDescriptors()
 {
@@ -54,7 +54,7 @@ int TQVNodeData::GetKind() const { return KindOfNode(*this); }
 
 void TQVNodeData::SetProject(TPrjData *project)
 {
-    PV_ASSERT(m_properties, kUnit, __LINE__);
+    PV_ASSERT(m_properties, kNodeDataQVUnit, __LINE__);
     m_project = project;
     m_properties->SetNotify(project && project->GetNotifyChanges());
 }
@@ -157,14 +157,14 @@ const TQVNodeClass &TQVNodeData::ClassOfKind(int kind)
 int TQVNodeData::KindOfNode(const TQVNodeData &node)
 {
     const TQVNodeClass *cls = NodeKinds::ByType(typeid(node));
-    PV_ASSERT(cls, kUnit, __LINE__);
+    PV_ASSERT(cls, kNodeDataQVUnit, __LINE__);
     return cls->Kind;
 }
 
 std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
                                                         TPrjData *project)
 {
-    PV_ASSERT(parentProps, kUnit, __LINE__);
+    PV_ASSERT(parentProps, kNodeDataQVUnit, __LINE__);
     std::unique_ptr<TQVNodeData> node = cls.Create(parentProps);
     node->SetProject(project);
     return node;
@@ -172,7 +172,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfClass(const TQVNodeClass &cls,
 
 std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project)
 {
-    PV_ASSERT(parentProps, kUnit, __LINE__);
+    PV_ASSERT(parentProps, kNodeDataQVUnit, __LINE__);
     return CreateOfClass(ClassOfKind(kind), parentProps, project);
 }
 
@@ -180,7 +180,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CloneNode(TQVNodeData &source, TPropVa
                                                     TPrjData *project, TCopyValues how)
 {
     const TQVNodeClass *cls = NodeKinds::ByType(typeid(source));
-    PV_ASSERT(cls, kUnit, __LINE__);
+    PV_ASSERT(cls, kNodeDataQVUnit, __LINE__);
     std::unique_ptr<TQVNodeData> node = CreateOfClass(*cls, parentProps, project);
     node->CopyFrom(source, how);
     return node;
@@ -226,7 +226,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateFromFile(const QString &fileName
 std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, TPropValueList *parentProps,
                                                        TPrjData *project)
 {
-    PV_ASSERT(QFileInfo(fileName).isFile(), kUnit, __LINE__);
+    PV_ASSERT(QFileInfo(fileName).isFile(), kNodeDataQVUnit, __LINE__);
     int kind;
     {
         TFastMemIniFile ini(fileName);

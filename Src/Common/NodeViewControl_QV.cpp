@@ -11,7 +11,7 @@
 #include <QPaintEvent>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\NodeViewControl_QV";
+constexpr const char *kNodeViewControlQVUnit = "Src\\Common\\NodeViewControl_QV";
 }
 
 TNodeViewControl::TNodeViewControl(QWidget *parent) : QWidget(parent), m_checkerboard(MakeCheckerboard())
@@ -97,7 +97,7 @@ void TNodeViewControl::paintEvent(QPaintEvent *event)
 
 void TNodeViewControl::PrepareNode(TBitmap *bitmap)
 {
-    PV_ASSERT(m_node != nullptr, kUnit, 160);
+    PV_ASSERT(m_node != nullptr, kNodeViewControlQVUnit, 160);
     m_node->PrepareRender(bitmap, 2);
     m_node->AttachToView(this);
     m_prepared = true;
@@ -115,8 +115,8 @@ void TNodeViewControl::ShowNode(int, bool immediate)
 {
     m_showing = true;
     const ScopeGuard done([this] { m_showing = false; });
-    PV_ASSERT(isVisible(), kUnit, 184);
-    PV_ASSERT(m_node != nullptr, kUnit, 186);
+    PV_ASSERT(isVisible(), kNodeViewControlQVUnit, 184);
+    PV_ASSERT(m_node != nullptr, kNodeViewControlQVUnit, 186);
     if (!m_prepared) {
         TBitmap picture(width(), height(), pf24bit);
         PrepareNode(&picture);
@@ -125,7 +125,7 @@ void TNodeViewControl::ShowNode(int, bool immediate)
         // rather than wiping over itself.
         m_node->Objects().HideAll();
     }
-    PV_ASSERT(m_prepared, kUnit, 200);
+    PV_ASSERT(m_prepared, kNodeViewControlQVUnit, 200);
     TQVMediaObject::SkipTransitions = false;
     TQVObjectList &objects = m_node->Objects();
     for (int i = 0; i < objects.Count(); ++i) objects.GetObject(i)->ShowObject(false, !immediate);

@@ -21,7 +21,7 @@
 #include <optional>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\PrjData_QV";
+constexpr const char *kPrjDataQVUnit = "Src\\Common\\PrjData_QV";
 
 std::unique_ptr<TPropDescrList> BuildProjectDescriptors()
 {
@@ -300,7 +300,7 @@ void TPrjData::RenumberLinks()
 
 void TPrjData::InsertNode(int index, std::unique_ptr<TQVNodeData> node)
 {
-    PV_ASSERT(node, kUnit, __LINE__);
+    PV_ASSERT(node, kPrjDataQVUnit, __LINE__);
     std::vector<std::unique_ptr<TQVNodeData>> nodes;
     nodes.push_back(std::move(node));
     InsertNodes(index, std::move(nodes));
@@ -310,10 +310,10 @@ void TPrjData::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> 
 {
     // Links are not renumbered while loading: nothing to remember then.
     if (!m_loading) RememberIndexes();
-    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
+    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kPrjDataQVUnit, __LINE__);
     for (const auto &node : nodes) {
-        PV_ASSERT(node, kUnit, __LINE__);
-        PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
+        PV_ASSERT(node, kPrjDataQVUnit, __LINE__);
+        PV_ASSERT(!node->GetProject() || node->GetProject() == this, kPrjDataQVUnit, __LINE__);
         // It was not in the list when the indexes were taken: it matches none.
         node->RememberedIndex = -1;
     }
@@ -351,10 +351,10 @@ void TPrjData::MoveNode(int fromIndex, int toIndex)
 
 void TPrjData::ReorderNodes(const std::vector<int> &order)
 {
-    PV_ASSERT(int(order.size()) == GetNodeCount(), kUnit, __LINE__);
+    PV_ASSERT(int(order.size()) == GetNodeCount(), kPrjDataQVUnit, __LINE__);
     std::vector<bool> taken(order.size(), false);
     for (const int from : order) {
-        PV_ASSERT(from >= 0 && from < GetNodeCount() && !taken[size_t(from)], kUnit, __LINE__);
+        PV_ASSERT(from >= 0 && from < GetNodeCount() && !taken[size_t(from)], kPrjDataQVUnit, __LINE__);
         taken[size_t(from)] = true;
     }
     RememberIndexes();
@@ -368,10 +368,10 @@ void TPrjData::ReorderNodes(const std::vector<int> &order)
 
 void TPrjData::ReplaceNode(int index, std::unique_ptr<TQVNodeData> node)
 {
-    PV_ASSERT(node, kUnit, __LINE__);
-    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kUnit, __LINE__);
+    PV_ASSERT(node, kPrjDataQVUnit, __LINE__);
+    PV_ASSERT(index >= 0 && index <= GetNodeCount(), kPrjDataQVUnit, __LINE__);
     CheckIndex(index);
-    PV_ASSERT(!node->GetProject() || node->GetProject() == this, kUnit, __LINE__);
+    PV_ASSERT(!node->GetProject() || node->GetProject() == this, kPrjDataQVUnit, __LINE__);
     m_nodes[index] = std::move(node);
     m_nodes[index]->SetProject(this);
     SetModified(true);

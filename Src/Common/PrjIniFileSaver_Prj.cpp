@@ -16,7 +16,7 @@
 #include <optional>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\PrjIniFileSaver_Prj";
+constexpr const char *kPrjIniFileSaverPrjUnit = "Src\\Common\\PrjIniFileSaver_Prj";
 
 const QString kNodes = QStringLiteral("Nodes");
 const QString kDiv = QStringLiteral("Div");
@@ -58,7 +58,7 @@ QString TPrjIniFileSaver::GetNodeSectionName(int index) const
 
 TFastMemIniFile &TPrjIniFileSaver::Ini() const
 {
-    PV_ASSERT(m_ini, kUnit, __LINE__);
+    PV_ASSERT(m_ini, kPrjIniFileSaverPrjUnit, __LINE__);
     return *m_ini;
 }
 
@@ -72,7 +72,7 @@ void TPrjIniFileSaver::OpenFile()
 
 void TPrjIniFileSaver::CloseFile()
 {
-    PV_ASSERT(m_ini, kUnit, __LINE__);
+    PV_ASSERT(m_ini, kPrjIniFileSaverPrjUnit, __LINE__);
     const std::unique_ptr<TFastMemIniFile> ini = std::move(m_ini);
     if (!m_failed) ini->UpdateFile();
 }
@@ -86,7 +86,7 @@ void TPrjIniFileSaver::WriteNodeCount(int count) { Ini().WriteInteger(kNodes, QS
 
 void TPrjIniFileSaver::SaveNode(TQVNodeData &node, int index)
 {
-    PV_ASSERT(m_ini, kUnit, __LINE__);
+    PV_ASSERT(m_ini, kPrjIniFileSaverPrjUnit, __LINE__);
     CurrentIndex = index;
     try {
         node.Accept(*this);
@@ -100,7 +100,7 @@ void TPrjIniFileSaver::SaveNode(TQVNodeData &node, int index)
 
 void TPrjIniFileSaver::BeginVisit()
 {
-    PV_ASSERT(SavedProject, kUnit, __LINE__);
+    PV_ASSERT(SavedProject, kPrjIniFileSaverPrjUnit, __LINE__);
     Project = SavedProject;
     SavedProject->SetFileName(FileName);
     OpenFile();
@@ -139,7 +139,7 @@ void TPrjIniFileSaver::WriteNodeProperties(TQVNodeData &node)
 {
     std::optional<MediaPathRestore> restore;
     if (SavedProject) {
-        PV_ASSERT(!SavedProject->FileName().isEmpty(), kUnit, __LINE__);
+        PV_ASSERT(!SavedProject->FileName().isEmpty(), kPrjIniFileSaverPrjUnit, __LINE__);
         const QString path = node.GetMediaFilePath();
         // Only a path of this machine can lie in the project's folder; stored
         // paths of the original platform and bare names stay as they are.
@@ -159,7 +159,7 @@ void TPrjIniFileSaver::WriteNodeProperties(TQVNodeData &node)
 void TPrjIniFileSaver::WriteFrameObjects(TQVNodeData &node)
 {
     auto *host = dynamic_cast<IFrameObjectHost *>(&node);
-    PV_ASSERT(host, kUnit, __LINE__);
+    PV_ASSERT(host, kPrjIniFileSaverPrjUnit, __LINE__);
     TQVObjectList &objects = host->FrameObjects();
     WriteInteger(QStringLiteral("ObjectCount"), CurrentIndex, objects.Count());
     for (int j = 0; j < objects.Count(); ++j) objects.GetObject(j)->SaveToIni(Ini(), CurrentIndex, j);

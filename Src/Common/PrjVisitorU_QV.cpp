@@ -5,7 +5,7 @@
 #include "platform/base/Exceptions.h"
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\PrjVisitorU_QV";
+constexpr const char *kPrjVisitorUQVUnit = "Src\\Common\\PrjVisitorU_QV";
 }
 
 TPrjVisitor::~TPrjVisitor() = default;
@@ -17,13 +17,13 @@ void TPrjVisitor::AfterNode() {}
 
 TQVNodeData *TPrjVisitor::GetCurrentNode() const
 {
-    PV_ASSERT(Project, kUnit, __LINE__);
+    PV_ASSERT(Project, kPrjVisitorUQVUnit, __LINE__);
     return Project->GetNode(CurrentIndex);
 }
 
 int TPrjVisitor::KeepOnlyRange()
 {
-    PV_ASSERT(RangeFirst >= 0 && RangeFirst <= RangeLast && RangeLast < Project->GetNodeCount(), kUnit, __LINE__);
+    PV_ASSERT(RangeFirst >= 0 && RangeFirst <= RangeLast && RangeLast < Project->GetNodeCount(), kPrjVisitorUQVUnit, __LINE__);
     for (int i = 0; i < RangeFirst; ++i) Project->DeleteNode(0);
     const int last = RangeLast - RangeFirst;
     while (Project->GetNodeCount() - 1 > last) Project->DeleteNode(Project->GetNodeCount() - 1);
@@ -35,7 +35,7 @@ bool TPrjVisitor::Execute(bool selectionOnly)
     Completed = false;
     BeginVisit();
     try {
-        PV_ASSERT(Project, kUnit, __LINE__);
+        PV_ASSERT(Project, kPrjVisitorUQVUnit, __LINE__);
         const int last = selectionOnly ? KeepOnlyRange() : Project->GetNodeCount() - 1;
         Stop = false;
         for (int i = 0; i <= last && !Stop; ++i) {

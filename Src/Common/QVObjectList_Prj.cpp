@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\QVObjectList_Prj";
+constexpr const char *kQVObjectListPrjUnit = "Src\\Common\\QVObjectList_Prj";
 // From this many objects on, look-ups go through the index map.
 constexpr int kIndexedFrom = 16;
 }
@@ -22,7 +22,7 @@ TQVObjectList::~TQVObjectList() { Clear(); }
 void TQVObjectList::Watch(TQVObject *object)
 {
     // An object sits in one list: a second could not be told when it goes.
-    PV_ASSERT(!object->m_list || object->m_list == this, kUnit, 22);
+    PV_ASSERT(!object->m_list || object->m_list == this, kQVObjectListPrjUnit, 22);
     object->m_list = this;
 }
 
@@ -56,7 +56,7 @@ const QHash<const TQVObject *, int> &TQVObjectList::Indexes() const
 int TQVObjectList::Add(TQVObject *object)
 {
     // An object listed twice would be freed twice by Clear.
-    PV_ASSERT(object && IndexOf(object) < 0, kUnit, 53);
+    PV_ASSERT(object && IndexOf(object) < 0, kQVObjectListPrjUnit, 53);
     m_items.push_back(object);
     if (m_indexesValid) m_indexes.insert(object, Count() - 1);
     Watch(object);
@@ -98,8 +98,8 @@ void TQVObjectList::Clear()
 void TQVObjectList::PutObject(int index, TQVObject *object)
 {
     if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    PV_ASSERT(!m_items[index], kUnit, 130);
-    PV_ASSERT(object && IndexOf(object) < 0, kUnit, 131);
+    PV_ASSERT(!m_items[index], kQVObjectListPrjUnit, 130);
+    PV_ASSERT(object && IndexOf(object) < 0, kQVObjectListPrjUnit, 131);
     m_items[index] = object;
     if (m_indexesValid) m_indexes.insert(object, index);
     Watch(object);
@@ -110,7 +110,7 @@ void TQVObjectList::ReplaceObject(int index, TQVObject *newObject)
     TQVObject *old = GetObject(index);
     if (old == newObject) return;
     // Checked before anything changes.
-    PV_ASSERT(newObject && IndexOf(newObject) < 0, kUnit, 131);
+    PV_ASSERT(newObject && IndexOf(newObject) < 0, kQVObjectListPrjUnit, 131);
     struct Child {
         QPointer<QWidget> widget;
         bool shown;

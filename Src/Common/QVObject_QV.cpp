@@ -19,7 +19,7 @@
 #include <atomic>
 
 namespace {
-constexpr const char *kUnit = "Src\\Common\\QVObject_QV";
+constexpr const char *kQVObjectQVUnit = "Src\\Common\\QVObject_QV";
 const QString kAnchorAssert = QStringLiteral("must not anchor to opposite site on parent");
 
 // Widget coordinates are kept within this bound, so that sums of a few of
@@ -138,7 +138,7 @@ TQVObject::~TQVObject()
 
 std::unique_ptr<TQVObject> TQVObject::CreateObject(bool allowed, TPropValueList *)
 {
-    PV_ASSERT_MSG(allowed, QStringLiteral("This must not be called directly. Use CreateMediaObjectType"), kUnit, 531);
+    PV_ASSERT_MSG(allowed, QStringLiteral("This must not be called directly. Use CreateMediaObjectType"), kQVObjectQVUnit, 531);
     return std::unique_ptr<TQVObject>(new TQVObject(ObjectDescriptors()));
 }
 
@@ -146,7 +146,7 @@ std::unique_ptr<TQVObject> TQVObject::CreateMediaObjectType(int typeCode, TQVNod
 {
     TPropValueList *parentList = nullptr;
     if (frameNode) {
-        PV_ASSERT(dynamic_cast<IFrameObjectHost *>(frameNode), kUnit, 330);
+        PV_ASSERT(dynamic_cast<IFrameObjectHost *>(frameNode), kQVObjectQVUnit, 330);
         parentList = &frameNode->Properties();
     }
     const TQVObjectClass *cls = QVObjectTypes::ByType(typeCode);
@@ -178,7 +178,7 @@ TQVObject *TQVObject::GetParentObject() const
 {
     if (TPropValue *background = m_props->ValueByName(QStringLiteral("IsBackground"), true);
         background && background->GetBool()) {
-        PV_ASSERT_MSG(IndexOfObject(this) == 0, QStringLiteral("3465546"), kUnit, 933);
+        PV_ASSERT_MSG(IndexOfObject(this) == 0, QStringLiteral("3465546"), kQVObjectQVUnit, 933);
         return nullptr;
     }
     return dynamic_cast<TQVObject *>(parentWidget());
@@ -229,7 +229,7 @@ QString TQVObject::GetDescription() const
 std::unique_ptr<TPropValueList> TQVObject::ReplaceProps(std::unique_ptr<TPropValueList> list)
 {
     // A list of other descriptors would read other properties under the same slots.
-    PV_ASSERT(list && list->Descrs() == m_props->Descrs(), kUnit, __LINE__);
+    PV_ASSERT(list && list->Descrs() == m_props->Descrs(), kQVObjectQVUnit, __LINE__);
     std::swap(m_props, list);
     return list;
 }
@@ -341,7 +341,7 @@ TQVObject *TQVObject::Anchor(TSide side) const { return const_cast<TQVObject *>(
 
 void TQVObject::SetAnchor(TSide side, TQVObject *object, bool toOppositeSide, int assertLine)
 {
-    PV_ASSERT_MSG(!DependsOn(object) && !(object && object == parentWidget() && toOppositeSide), kAnchorAssert, kUnit,
+    PV_ASSERT_MSG(!DependsOn(object) && !(object && object == parentWidget() && toOppositeSide), kAnchorAssert, kQVObjectQVUnit,
                   assertLine);
     AnchorRef(side) = object;
     SetBoolProp(FlagName(side), toOppositeSide);
@@ -408,7 +408,7 @@ void TQVObject::ResolveSide(TSide side)
     const auto *border = dynamic_cast<const TQVBorderObject *>(anchor);
     const bool opposite = BoolProp(FlagName(side));
     static const int kOppositeParentLines[] = {696, 733, 770, 807};
-    PV_ASSERT(!(opposite && isParent), kUnit, kOppositeParentLines[side]);
+    PV_ASSERT(!(opposite && isParent), kQVObjectQVUnit, kOppositeParentLines[side]);
     switch (side) {
     case sdLeft:
         SetLeft(opposite ? anchor->GetRight() : isParent ? (border ? border->GetLeftSize() : 0) : anchor->GetLeft());
@@ -461,13 +461,13 @@ void TQVObject::PrepareContent(TBitmap *) { m_prepareLevel = 2; }
 
 void TQVObject::UnprepareContent()
 {
-    PV_ASSERT(m_prepareLevel == 2, kUnit, 1252);
+    PV_ASSERT(m_prepareLevel == 2, kQVObjectQVUnit, 1252);
     m_prepareLevel = 1;
 }
 
 void TQVObject::UnloadContent()
 {
-    PV_ASSERT(m_prepareLevel == 1, kUnit, 1246);
+    PV_ASSERT(m_prepareLevel == 1, kQVObjectQVUnit, 1246);
     m_prepareLevel = 0;
 }
 
@@ -487,7 +487,7 @@ int TQVObject::ReadObjectType(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
     const QString section = TPropValue::SectionName(nodeIdx, objIdx);
     const int type = ini.ReadInteger(section, QStringLiteral("Type"), -1);
-    PV_ASSERT_MSG(type != -1, QStringLiteral("No type found in section %1").arg(section), kUnit, 956);
+    PV_ASSERT_MSG(type != -1, QStringLiteral("No type found in section %1").arg(section), kQVObjectQVUnit, 956);
     return type;
 }
 
@@ -542,7 +542,7 @@ bool TQVObject::IsModified() const { return m_props->IsModified(); }
 
 void TQVObject::SetModified(bool value)
 {
-    PV_ASSERT(!value, kUnit, 1283);
+    PV_ASSERT(!value, kQVObjectQVUnit, 1283);
     m_props->SetModified(false);
 }
 
@@ -583,7 +583,7 @@ void TQVObject::Paint()
 
 TCanvas &TQVObject::Canvas()
 {
-    PV_ASSERT(m_paintBuffer, kUnit, __LINE__);
+    PV_ASSERT(m_paintBuffer, kQVObjectQVUnit, __LINE__);
     return m_paintBuffer->Canvas();
 }
 
@@ -654,7 +654,7 @@ TQVBorderObject::TQVBorderObject(TPropDescrList &descrs) : TQVObject(descrs) {}
 
 std::unique_ptr<TQVObject> TQVBorderObject::CreateObject(bool allowed, TPropValueList *)
 {
-    PV_ASSERT_MSG(allowed, QStringLiteral("This must not be called directly. Use CreateMediaObjectType"), kUnit, 531);
+    PV_ASSERT_MSG(allowed, QStringLiteral("This must not be called directly. Use CreateMediaObjectType"), kQVObjectQVUnit, 531);
     return std::unique_ptr<TQVObject>(new TQVBorderObject(BorderDescriptors()));
 }
 

@@ -3,7 +3,7 @@
 #include "Src/Common/WipesDefs_Prj.h"
 #include "platform/base/Exceptions.h"
 
-static const char *const kUnit = "Src\\Common\\WipeGroups_Prj";
+static const char *const kWipeGroupsPrjUnit = "Src\\Common\\WipeGroups_Prj";
 
 #include <array>
 
@@ -21,7 +21,7 @@ std::array<int, 45> &NextCursors()
 void CheckGroup(int group)
 {
     PV_ASSERT_MSG(group >= 0 && group < TWipeGroups::Count(), QStringLiteral("Wipe group not found"),
-                  kUnit, __LINE__);
+                  kWipeGroupsPrjUnit, __LINE__);
 }
 } // namespace
 
@@ -61,7 +61,7 @@ bool TWipeGroups::IsValidEntry(int group, int index)
 void TWipeGroups::GetEntry(int group, int index, TWipeGroupEntry &entry)
 {
     // A damaged project can hold any index: nothing outside the group is read.
-    PV_ASSERT_MSG(IsValidEntry(group, index), QStringLiteral("Wipe entry not found"), kUnit, __LINE__);
+    PV_ASSERT_MSG(IsValidEntry(group, index), QStringLiteral("Wipe entry not found"), kWipeGroupsPrjUnit, __LINE__);
     if (group == AllGroup && index >= AllGroupRows) {
         entry = TWipeGroupEntry{0, weFixed, 14, WipeTables::Defs[index - AllGroupRows].id};
         return;

@@ -3,14 +3,14 @@
 #include "platform/base/Exceptions.h"
 
 namespace {
-const char *const kUnit = "Src\\Common\\WipesDefs_Prj";
+const char *const kWipesDefsPrjUnit = "Src\\Common\\WipesDefs_Prj";
 }
 
 int TWipeDefs::Count() { return WipeTables::DefCount; }
 
 void TWipeDefs::GetDef(int index, TWipeDef &def)
 {
-    PV_ASSERT_MSG(index >= 0 && index < Count(), QStringLiteral("99456456"), kUnit, __LINE__);
+    PV_ASSERT_MSG(index >= 0 && index < Count(), QStringLiteral("99456456"), kWipesDefsPrjUnit, __LINE__);
     const TWipeDefRow &r = WipeTables::Defs[index];
     def.Id = r.id;
     def.EffectKind = TWipeEffectKind(r.kind);
@@ -40,6 +40,6 @@ int TWipeDefs::IndexOfId(int32_t id)
     for (int i = 0; i < Count(); ++i)
         if (WipeTables::Defs[i].id == id)
             found = i;
-    PV_ASSERT_MSG(found >= 0, QStringLiteral("Wipe not found"), kUnit, __LINE__);
+    PV_ASSERT_MSG(found >= 0, QStringLiteral("Wipe not found"), kWipesDefsPrjUnit, __LINE__);
     return found;
 }

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\Entities\\Wipes_Prj";
+const char *const kWipesPrjUnit = "Src\\Editor\\Entities\\Wipes_Prj";
 
 // The transition class each effect kind builds.
 const char *const ClassNames[] = {
@@ -48,7 +48,7 @@ void SetProperty(TTransitionEffect &t, const char *name, const QVariant &value)
     PV_ASSERT_MSG(t.setProperty(name, value),
                   QStringLiteral("%1 has no property %2").arg(QString::fromLatin1(t.metaObject()->className()),
                                                               QString::fromLatin1(name)),
-                  kUnit, __LINE__);
+                  kWipesPrjUnit, __LINE__);
 }
 
 int RoundedDiagonal(int w, int h) { return int(std::nearbyint(std::sqrt(double(w) * w + double(h) * h))); }
@@ -101,7 +101,7 @@ int32_t TWipeUtils::SelectWipe(int group, int entry, bool isBackground)
         break;
     }
     LastWipeId = result;
-    PV_ASSERT_MSG(result != -1, QStringLiteral("Wipe group not found"), kUnit, __LINE__);
+    PV_ASSERT_MSG(result != -1, QStringLiteral("Wipe group not found"), kWipesPrjUnit, __LINE__);
     return result;
 }
 
@@ -123,10 +123,10 @@ int32_t TWipeUtils::DurationFor(int index, int width, int height, int screenWidt
 std::unique_ptr<TTransitionEffect> TWipeUtils::CreateTransition(int index, int width, int height)
 {
     const TWipeDef d = TWipeDefs::GetDef(index);
-    PV_ASSERT(d.EffectKind <= wkBlend, kUnit, __LINE__);
+    PV_ASSERT(d.EffectKind <= wkBlend, kWipesPrjUnit, __LINE__);
     const TTransitionClass *cls = FindTransitionClass(QString::fromLatin1(ClassNames[d.EffectKind]));
     PV_ASSERT_MSG(cls, QStringLiteral("Transition class %1 is not registered").arg(QString::fromLatin1(ClassNames[d.EffectKind])),
-                  kUnit, __LINE__);
+                  kWipesPrjUnit, __LINE__);
     std::unique_ptr<TTransitionEffect> t = cls->Create();
     switch (d.EffectKind) {
     case wkCenteredBlinds: case wkPlaitBlinds: case wkSideBlinds:

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\Misc_Prj";
+constexpr const char *kMiscPrjUnit = "Src\\Editor\\Misc_Prj";
 
 // A strip along one side of the border, anchored to it on that side and the
 // two sides next to it.
@@ -40,7 +40,7 @@ void TQVMisc::StampImage(TInBitmap &target, const TInBitmap *picture, const TInB
     if (!picture) return;
     TFrameNodeData frame(&TGlobalPrjProperties::Instance());
     auto *background = dynamic_cast<TQVMediaObject *>(frame.GetObject(0));
-    PV_ASSERT(background != nullptr && background->GetObjectType() == otImage, kUnit, 130);
+    PV_ASSERT(background != nullptr && background->GetObjectType() == otImage, kMiscPrjUnit, 130);
     background->AssignContentBitmap(*TGfxMachine::InBitmapToBitmap(target));
     frame.SetFrameWidth(target.Width());
     frame.SetFrameHeight(target.Height());

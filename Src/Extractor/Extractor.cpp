@@ -42,7 +42,7 @@ void RequireEntry(const Listing &listing, const std::string &name)
     if (!found) throw PackageError("the package holds no \"" + name + "\"");
 }
 
-int Refuse(const std::string &program, const std::string &text)
+int RefuseToRun(const std::string &program, const std::string &text)
 {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
     return 2;
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
             RequireEntry(listing, kReplayer);
             RequireEntry(listing, kShow);
         } catch (const PackageError &e) {
-            return Refuse(program, std::string("this show package is damaged: ") + e.what());
+            return RefuseToRun(program, std::string("this show package is damaged: ") + e.what());
         }
         UnpackedShow show(self, listing, TempParent(), kReplayer, [] {
             if (const int signal = ShowRunner::PendingSignal()) throw Interrupted{signal};
@@ -76,6 +76,6 @@ int main(int argc, char **argv)
     } catch (const Interrupted &i) {
         return 128 + i.signal;
     } catch (const PackageError &e) {
-        return Refuse(program, std::string("cannot play this show: ") + e.what());
+        return RefuseToRun(program, std::string("cannot play this show: ") + e.what());
     }
 }

@@ -79,6 +79,11 @@ bool IsPlainName(std::string_view name)
     return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+void FailWithSystemReason(const std::string &what)
+{
+    throw PackageError(what + ": " + std::strerror(errno));
+}
+
 std::string Printable(std::string_view name)
 {
     static const char digits[] = "0123456789abcdef";

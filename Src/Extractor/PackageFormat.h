@@ -38,6 +38,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raises PackageError with what failed and the system's reason (errno).
+[[noreturn]] void FailWithSystemReason(const std::string &what);
+
 // Bytes read by position: a file or a buffer.
 class ByteSource {
 public:

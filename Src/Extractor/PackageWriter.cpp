@@ -13,11 +13,6 @@ namespace SingleFilePackage {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string &what)
-{
-    throw PackageError(what + ": " + std::strerror(errno));
-}
-
 std::string Quoted(const std::string &name) { return "\"" + Printable(name) + "\""; }
 
 // A file to read: regular only, opened without waiting; a link is followed
@@ -25,13 +20,13 @@ std::string Quoted(const std::string &name) { return "\"" + Printable(name) + "\
 int OpenRegular(const std::string &path, bool followLink, uint64_t &size)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) Fail("cannot open " + Quoted(path));
+    if (fd < 0) FailWithSystemReason("cannot open " + Quoted(path));
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
-        Fail("cannot read " + Quoted(path));
+        FailWithSystemReason("cannot read " + Quoted(path));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -59,7 +54,7 @@ std::string NameOf(const std::string &path)
 std::vector<SourceFile> ListFolder(const std::string &folder)
 {
     DIR *dir = ::opendir(folder.c_str());
-    if (!dir) Fail("cannot list " + Quoted(folder));
+    if (!dir) FailWithSystemReason("cannot list " + Quoted(folder));
     std::vector<SourceFile> files;
     const int dirFd = ::dirfd(dir);
     errno = 0;
@@ -74,7 +69,7 @@ std::vector<SourceFile> ListFolder(const std::string &folder)
     ::closedir(dir);
     if (error != 0) {
         errno = error;
-        Fail("cannot list " + Quoted(folder));
+        FailWithSystemReason("cannot list " + Quoted(folder));
     }
     // std::string compares as unsigned bytes.
     std::sort(files.begin(), files.end(), [](const SourceFile &a, const SourceFile &b) { return a.name < b.name; });
@@ -102,7 +97,7 @@ PackageWriter::PackageWriter(const std::string &target) : m_target(target)
 {
     std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".partial-XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0) Fail("cannot write in the folder of " + Quoted(target));
+    if (m_fd < 0) FailWithSystemReason("cannot write in the folder of " + Quoted(target));
     m_temp = pattern;
 }
 
@@ -119,7 +114,7 @@ void PackageWriter::Write(const void *data, size_t count)
     while (count > 0) {
         const ssize_t put = ::write(m_fd, p, count);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) Fail("cannot write " + Quoted(m_target));
+        if (put < 0) FailWithSystemReason("cannot write " + Quoted(m_target));
         p += put;
         count -= size_t(put);
         m_written += uint64_t(put);
@@ -142,7 +137,7 @@ void PackageWriter::CopyFrom(int fd, uint64_t count, const std::string &path)
         const size_t want = size_t(std::min<uint64_t>(kBuffer, count - offset));
         const ssize_t got = ::pread(fd, buffer.data(), want, off_t(offset));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) Fail("cannot read " + Quoted(path));
+        if (got < 0) FailWithSystemReason("cannot read " + Quoted(path));
         if (got == 0) throw PackageError(Quoted(path) + " became shorter while it was packed");
         Write(buffer.data(), size_t(got));
         offset += uint64_t(got);
@@ -194,11 +189,11 @@ void PackageWriter::Finish()
     if (!m_stubDone) throw PackageError("the stub comes first");
     WriteNumber(m_check);
     WriteNumber(m_stubSize);
-    if (::fchmod(m_fd, 0755) != 0) Fail("cannot make " + Quoted(m_target) + " a program");
+    if (::fchmod(m_fd, 0755) != 0) FailWithSystemReason("cannot make " + Quoted(m_target) + " a program");
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) Fail("cannot write " + Quoted(m_target));
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail("cannot replace " + Quoted(m_target));
+    if (::close(fd) != 0) FailWithSystemReason("cannot write " + Quoted(m_target));
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) FailWithSystemReason("cannot replace " + Quoted(m_target));
     m_temp.clear();
 }
 

@@ -12,15 +12,6 @@
 
 namespace SingleFilePackage {
 
-namespace {
-
-[[noreturn]] void Fail(const std::string &what)
-{
-    throw PackageError(what + ": " + std::strerror(errno));
-}
-
-}
-
 std::string TempParent()
 {
     const char *tmp = std::getenv("TMPDIR");
@@ -29,7 +20,7 @@ std::string TempParent()
         // The replayer runs in the folder, so its path must not depend on
         // where this program was started.
         char *here = ::getcwd(nullptr, 0);
-        if (!here) Fail("cannot find the current folder");
+        if (!here) FailWithSystemReason("cannot find the current folder");
         parent = std::string(here) + "/" + parent;
         std::free(here);
     }
@@ -40,14 +31,14 @@ UnpackedShow::UnpackedShow(ByteSource &package, const Listing &listing, const st
                            const std::string &executable, const std::function<void()> &checkpoint)
 {
     std::string pattern = parent + "/pictavio-show-XXXXXX";
-    if (!::mkdtemp(pattern.data())) Fail("cannot make a folder in \"" + parent + "\"");
+    if (!::mkdtemp(pattern.data())) FailWithSystemReason("cannot make a folder in \"" + parent + "\"");
     m_folder = pattern;
     m_dirFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (m_dirFd < 0) {
         const int error = errno;
         ::rmdir(m_folder.c_str());
         errno = error;
-        Fail("cannot open \"" + m_folder + "\"");
+        FailWithSystemReason("cannot open \"" + m_folder + "\"");
     }
     try {
         for (const Entry &entry : listing.entries)
@@ -65,7 +56,7 @@ void UnpackedShow::WriteEntry(ByteSource &package, const Entry &entry, int mode,
 {
     if (!IsPlainName(entry.name)) throw PackageError("\"" + Printable(entry.name) + "\" is not a plain file name");
     const int fd = ::openat(m_dirFd, entry.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) Fail("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
+    if (fd < 0) FailWithSystemReason("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
     m_written.push_back(entry.name);
     try {
         static constexpr size_t kBuffer = 64 * 1024;
@@ -80,7 +71,7 @@ void UnpackedShow::WriteEntry(ByteSource &package, const Entry &entry, int mode,
             while (left > 0) {
                 const ssize_t put = ::write(fd, p, left);
                 if (put < 0 && errno == EINTR) continue;
-                if (put < 0) Fail("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
+                if (put < 0) FailWithSystemReason("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
                 p += put;
                 left -= size_t(put);
             }
@@ -90,7 +81,7 @@ void UnpackedShow::WriteEntry(ByteSource &package, const Entry &entry, int mode,
         ::close(fd);
         throw;
     }
-    if (::close(fd) != 0) Fail("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
+    if (::close(fd) != 0) FailWithSystemReason("cannot write \"" + Printable(entry.name) + "\" in \"" + m_folder + "\"");
 }
 
 std::string UnpackedShow::Remove()

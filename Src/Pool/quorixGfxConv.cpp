@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Pool\\quorixGfxConv";
+constexpr const char *kQuorixGfxConvUnit = "Src\\Pool\\quorixGfxConv";
 
 bool Given(const TPalette *palette) { return palette && !palette->IsEmpty(); }
 
@@ -32,7 +32,7 @@ std::unique_ptr<TBitmap> PictureTo8BitBitmap(const TPicture &picture, const TPal
 
 std::unique_ptr<TBitmap> BitmapTo8BitBitmap(const TBitmap &bitmap, const TPalette *palette)
 {
-    PV_ASSERT(bitmap.BitsPerPixel() != 8, kUnit, __LINE__);
+    PV_ASSERT(bitmap.BitsPerPixel() != 8, kQuorixGfxConvUnit, __LINE__);
     TPicture picture;
     picture.SetGraphic(&bitmap);
     return PictureTo8BitBitmap(picture, palette);
@@ -46,7 +46,7 @@ std::unique_ptr<TBitmap> CompressTo8BitBitmap(const TBitmap &bitmap, const TPale
     jpeg.Compress();
     if (Given(palette)) {
         jpeg.SetPalette(*palette);
-        PV_ASSERT(!jpeg.Palette().IsEmpty(), kUnit, __LINE__);
+        PV_ASSERT(!jpeg.Palette().IsEmpty(), kQuorixGfxConvUnit, __LINE__);
     }
     return Decode8Bit(jpeg);
 }

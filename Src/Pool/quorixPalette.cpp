@@ -11,7 +11,7 @@ TPalette g_merged;
 // for the screen directly.
 void Realize(const TPalette &colours)
 {
-    TPalette screen = Display::ForegroundRealizedPalette(colours);
+    TPalette screen = DisplayModel::ForegroundRealizedPalette(colours);
     // A true-colour screen keeps no palette of its own; the system palette
     // stands in for it, as it does for bitmaps made for an 8-bit screen.
     if (screen.IsEmpty()) screen = TPalette::System();

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-bool IsSep(QChar c) { return c == u'/' || c == u'\\'; }
+bool IsPathSep(QChar c) { return c == u'/' || c == u'\\'; }
 }
 
 QString ReverseText(const QString &text)
@@ -46,13 +46,13 @@ QString CollapseBackslashes(const QString &text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (!IsSep(text[i]) || i == 0 || !IsSep(text[i - 1])) out += text[i];
+        if (!IsPathSep(text[i]) || i == 0 || !IsPathSep(text[i - 1])) out += text[i];
     return out;
 }
 
 QString RemoveTrailingBackslash(const QString &path)
 {
-    if (path.size() > 1 && IsSep(path.back())) return path.left(path.size() - 1);
+    if (path.size() > 1 && IsPathSep(path.back())) return path.left(path.size() - 1);
     if (path.size() == 1 && path[0] == u'\\') return QString();
     return path;
 }

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <memory>
 
+using Replayer::TMainForm;
+
 int main(int argc, char **argv)
 {
     // The application object takes options such as -style out of argv: the

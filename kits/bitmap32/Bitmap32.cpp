@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 namespace {
-const char *const kUnit = "kits\\bitmap32\\Bitmap32";
+const char *const kBitmap32Unit = "kits\\bitmap32\\Bitmap32";
 // Pixel indices stay within a signed 32-bit count, as in every caller's
 // arithmetic.
 constexpr int64_t kMaxPixels = std::numeric_limits<int32_t>::max();
@@ -72,7 +72,7 @@ void TBitmap32::HandleChanged()
 
 void TBitmap32::RaiseOutside(int x, int y) const
 {
-    RaiseAssertion(QStringLiteral("Pixel (%1, %2) is outside the %3 x %4 bitmap").arg(x).arg(y).arg(m_width).arg(m_height), kUnit,
+    RaiseAssertion(QStringLiteral("Pixel (%1, %2) is outside the %3 x %4 bitmap").arg(x).arg(y).arg(m_width).arg(m_height), kBitmap32Unit,
                    __LINE__);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\Bmp32_Image";
+const char *const kBmp32ImageUnit = "kits\\bitmap32\\Bmp32_Image";
 
 int RoundInt(double v) { return static_cast<int>(Numbers::Round(v)); }
 
@@ -168,7 +168,7 @@ void TCustomImage32::BeginUpdate() { ++m_updateCount; }
 
 void TCustomImage32::EndUpdate()
 {
-    PV_ASSERT_MSG(m_updateCount > 0, QStringLiteral("Unpaired EndUpdate call"), kUnit, __LINE__);
+    PV_ASSERT_MSG(m_updateCount > 0, QStringLiteral("Unpaired EndUpdate call"), kBmp32ImageUnit, __LINE__);
     --m_updateCount;
 }
 

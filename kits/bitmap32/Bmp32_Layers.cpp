@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\Bmp32_Layers";
+const char *const kBmp32LayersUnit = "kits\\bitmap32\\Bmp32_Layers";
 
 uint8_t ButtonBit(Qt::MouseButton button)
 {
@@ -68,7 +68,7 @@ void TLayerCollection::BeginUpdate()
 
 void TLayerCollection::EndUpdate()
 {
-    PV_ASSERT_MSG(m_updateCount > 0, QStringLiteral("Unpaired EndUpdate"), kUnit, __LINE__);
+    PV_ASSERT_MSG(m_updateCount > 0, QStringLiteral("Unpaired EndUpdate"), kBmp32LayersUnit, __LINE__);
     if (--m_updateCount == 0) Changed();
 }
 

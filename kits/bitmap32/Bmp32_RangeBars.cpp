@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\Bmp32_RangeBars";
+const char *const kBmp32RangeBarsUnit = "kits\\bitmap32\\Bmp32_RangeBars";
 
 constexpr int kFirstRepeatMs = 600;
 constexpr int kRepeatMs = 100;
@@ -25,7 +25,7 @@ constexpr int kHotTrackMs = 150;
 // Handles shorter than this are drawn this long so they stay grabbable.
 constexpr int kMinHandle = 17;
 
-int RoundInt(double v) { return static_cast<int>(Numbers::Round(v)); }
+int RoundBarInt(double v) { return static_cast<int>(Numbers::Round(v)); }
 
 QColor ToQColor(TColor c)
 {
@@ -82,7 +82,7 @@ TColor LightenColor(TColor c, int n)
 
 TColor BlendColors(TColor a, TColor b, int w)
 {
-    PV_ASSERT(w >= 0 && w < 256, kUnit, __LINE__);
+    PV_ASSERT(w >= 0 && w < 256, kBmp32RangeBarsUnit, __LINE__);
     const TColor ra = Colors::ColorToRGB(a), rb = Colors::ColorToRGB(b);
     auto mix = [w](int x, int y) { return (x * w + y * (255 - w)) >> 8; };
     return Colors::RGB(mix(Colors::GetRValue(ra), Colors::GetRValue(rb)), mix(Colors::GetGValue(ra), Colors::GetGValue(rb)),
@@ -529,13 +529,13 @@ QRect TCustomRangeBar::HandleRect() const
     const int length = Horizontal() ? track.width() : track.height();
     if (length <= kMinHandle) return {};
     if (m_actualSpan >= m_total) return track;
-    int handle = RoundInt(double(length) * m_actualSpan / m_total);
+    int handle = RoundBarInt(double(length) * m_actualSpan / m_total);
     int start;
     if (handle < kMinHandle) {
         handle = kMinHandle;
-        start = RoundInt(double(length - kMinHandle) * m_position / (m_total - m_actualSpan));
+        start = RoundBarInt(double(length - kMinHandle) * m_position / (m_total - m_actualSpan));
     } else {
-        start = RoundInt(double(length) * m_position / m_total);
+        start = RoundBarInt(double(length) * m_position / m_total);
     }
     return Horizontal() ? QRect(track.left() + start, track.top(), handle, track.height())
                         : QRect(track.left(), track.top() + start, track.width(), handle);
@@ -599,11 +599,11 @@ void TCustomRangeBar::DragHandle(int delta)
     // The length the handle travels; a bar too small to have one moves nothing.
     const int usable = ClientLength() - 2 * GetButtonSize() - (BorderStyle() == bsSingle ? 2 : 0);
     if (usable <= 0 || m_total <= 0) return;
-    if (RoundInt(double(m_actualSpan) * usable / m_total) > 16) {
+    if (RoundBarInt(double(m_actualSpan) * usable / m_total) > 16) {
         SetPosition(float(m_posBeforeDrag + double(m_total) * delta / usable));
     } else {
         if (usable - kMinHandle <= 0) return;
-        SetPosition(m_posBeforeDrag + RoundInt(double(delta) * (m_total - m_actualSpan) / (usable - kMinHandle)));
+        SetPosition(m_posBeforeDrag + RoundBarInt(double(delta) * (m_total - m_actualSpan) / (usable - kMinHandle)));
     }
 }
 
@@ -663,7 +663,7 @@ QRect TCustomGaugeBar::HandleRect() const
     const QRect track = TrackRect();
     const int length = Horizontal() ? track.width() : track.height();
     const int handle = HandleLength(length);
-    const int start = RoundInt(double(length - handle) * (m_position - m_min) / (m_max - m_min));
+    const int start = RoundBarInt(double(length - handle) * (m_position - m_min) / (m_max - m_min));
     return Horizontal() ? QRect(track.left() + start, track.top(), handle, track.height())
                         : QRect(track.left(), track.top() + start, track.width(), handle);
 }
@@ -681,7 +681,7 @@ void TCustomGaugeBar::DragHandle(int delta)
     const int length = Horizontal() ? track.width() : track.height();
     const int travel = length - HandleLength(length);
     if (travel <= 0) return;
-    SetPosition(RoundInt(m_posBeforeDrag + double(m_max - m_min) * delta / travel));
+    SetPosition(RoundBarInt(m_posBeforeDrag + double(m_max - m_min) * delta / travel));
 }
 
 void TCustomGaugeBar::Wheel(int delta) { SetPosition(m_position + m_smallChange * delta / 120); }

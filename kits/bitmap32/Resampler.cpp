@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\Resampler";
+const char *const kResamplerUnit = "kits\\bitmap32\\Resampler";
 
 float Box(float x) { return x > -0.5f && x <= 0.5f ? 1.0f : 0.0f; }
 
@@ -67,7 +67,7 @@ TMappingTable BuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, in
     const int dw = dstHi - dstLo;
     const float scale = float(dw - 1) / float(sw - 1);
     if (scale == 0.0f) {
-        PV_ASSERT(table.size() == 1, kUnit, __LINE__);
+        PV_ASSERT(table.size() == 1, kResamplerUnit, __LINE__);
         table[0] = {{(srcHi + srcLo) / 2, 256}};
         return table;
     }
@@ -102,7 +102,7 @@ void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitma
     IntersectRects(clip, dstClip, dst.GetBoundsRect());
     IntersectRects(clip, clip, dstRect);
     if (RectIsEmpty(clip)) return;
-    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height(), kUnit, __LINE__);
+    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height(), kResamplerUnit, __LINE__);
 
     const TMappingTable colTable = BuildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right, filter);
     const TMappingTable rowTable = BuildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, filter);

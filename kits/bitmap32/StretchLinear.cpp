@@ -6,7 +6,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\StretchLinear";
+const char *const kStretchLinearUnit = "kits\\bitmap32\\StretchLinear";
 
 // One destination column (or row): the two source positions it lies between
 // and the weight of the first, 0..256.
@@ -51,14 +51,14 @@ inline uint32_t Mix256(uint32_t a, uint32_t b, uint32_t w)
 void StretchLinear(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
                    const TPixelCombineEvent &handler)
 {
-    PV_ASSERT(srcRect.Width() < dstRect.Width() && srcRect.Height() < dstRect.Height(), kUnit, __LINE__);
+    PV_ASSERT(srcRect.Width() < dstRect.Width() && srcRect.Height() < dstRect.Height(), kStretchLinearUnit, __LINE__);
     TRect clip;
     IntersectRects(clip, dstClip, dst.GetBoundsRect());
     IntersectRects(clip, clip, dstRect);
     if (RectIsEmpty(clip)) return;
     PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height() &&
                   !RectIsEmpty(srcRect),
-              kUnit, __LINE__);
+              kStretchLinearUnit, __LINE__);
     mode = EffectiveDrawMode(mode, handler);
     const std::vector<TLinearEntry> cols = LinearMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right);
     const std::vector<TLinearEntry> rows = LinearMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char *const kUnit = "kits\\bitmap32\\StretchNearest";
+const char *const kStretchNearestUnit = "kits\\bitmap32\\StretchNearest";
 
 // Source positions for the clip span [clipLo, clipHi) of the destination span
 // [dstLo, dstHi) over the source span [srcLo, srcHi): the ends map onto the
@@ -24,8 +24,8 @@ std::vector<int> NearestMap(int dstLo, int dstHi, int clipLo, int clipHi, int sr
             pos = int(Numbers::Round(float(x - dstLo) * float(sw - 1) / float(dw - 1) + float(srcLo)));
         map[size_t(x - clipLo)] = pos;
     }
-    PV_ASSERT(map.front() >= srcLo, kUnit, __LINE__);
-    PV_ASSERT(map.back() < srcHi, kUnit, __LINE__);
+    PV_ASSERT(map.front() >= srcLo, kStretchNearestUnit, __LINE__);
+    PV_ASSERT(map.back() < srcHi, kStretchNearestUnit, __LINE__);
     return map;
 }
 

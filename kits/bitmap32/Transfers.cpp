@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace {
-const char *const kUnit = "kits\\bitmap32\\Transfers";
+const char *const kTransfersUnit = "kits\\bitmap32\\Transfers";
 }
 
 void CheckBitmaps(const TBitmap32 *dst, const TBitmap32 *src)
@@ -45,7 +45,7 @@ void TransferRows(TBitmap32 &dst, const TRect &dstRect, const TBitmap32 &src, in
     const int w = dstRect.Width(), h = dstRect.Height();
     PV_ASSERT(w > 0 && h > 0 && dstRect.Left >= 0 && dstRect.Top >= 0 && dstRect.Right <= dst.Width() &&
                   dstRect.Bottom <= dst.Height() && srcX >= 0 && srcY >= 0 && srcX + w <= src.Width() && srcY + h <= src.Height(),
-              kUnit, __LINE__);
+              kTransfersUnit, __LINE__);
     mode = EffectiveDrawMode(mode, handler);
     const int m = src.MasterAlpha();
     const bool same = &dst == &src;

@@ -13,8 +13,8 @@ namespace {
 
 bool StartsWith(const JpegSegment &s, QByteArrayView signature) { return s.payload.startsWith(signature); }
 
-bool IsJfif(const JpegSegment &s) { return s.marker == 0xE0 && StartsWith(s, QByteArrayView("JFIF\0", 5)); }
-bool IsExif(const JpegSegment &s) { return s.marker == 0xE1 && StartsWith(s, QByteArrayView("Exif\0\0", 6)); }
+bool IsJfifSegment(const JpegSegment &s) { return s.marker == 0xE0 && StartsWith(s, QByteArrayView("JFIF\0", 5)); }
+bool IsExifSegment(const JpegSegment &s) { return s.marker == 0xE1 && StartsWith(s, QByteArrayView("Exif\0\0", 6)); }
 const QByteArrayView kXmp("http://ns.adobe.com/xap/1.0/\0", 29);
 bool IsXmp(const JpegSegment &s) { return s.marker == 0xE1 && StartsWith(s, kXmp); }
 
@@ -65,14 +65,14 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
         if (!IsApplicationOrComment(s.marker) || DescribesEncoding(s))
             continue;
         QByteArray bytes = original.mid(s.bodyStart, s.start + s.length - s.bodyStart);
-        if (IsJfif(s)) {
+        if (IsJfifSegment(s)) {
             if (header.JfifSection < 0) {
                 header.Sections.append(Section(s.marker, bytes));
                 header.JfifSection = 0;
             }
             continue;
         }
-        if (IsExif(s)) {
+        if (IsExifSegment(s)) {
             // Every EXIF block, wherever it lies: a second one would tell
             // the old size and show the old thumbnail as much as the first.
             exif.append(Section(s.marker, EditedExifSection(bytes, fresh.width, fresh.height, turned)));

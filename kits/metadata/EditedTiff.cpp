@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint16_t kExifDirectory = 34665, kGpsDirectory = 34853, kInteropDirectory = 40965;
 constexpr uint16_t kImageWidth = 256, kImageLength = 257, kPhotometric = 262, kStripOffsets = 273,
-                   kStripByteCounts = 279, kXmp = 700, kIccProfile = 34675, kLayers = 37724;
+                   kStripByteCounts = 279, kXmpTag = 700, kIccProfile = 34675, kLayers = 37724;
 constexpr uint16_t kPixelXDimension = 0xA002, kPixelYDimension = 0xA003;
 // Real files have a few dozen entries a directory and nest two deep.
 constexpr int kMaxEntries = 4096, kMaxDepth = 3;
@@ -326,7 +326,7 @@ void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, cons
             e.Value = Swapped(e.Value, e.Type);
     for (const TEntry &carried : plan.Carried.Entries) {
         TEntry e = carried;
-        if (e.Tag == kXmp)
+        if (e.Tag == kXmpTag)
             e.Value = EditedXmpPacket(e.Value, int(width[0]), int(height[0]), true);
         e.Count = uint32_t(e.Value.size() / TypeSize(e.Type));
         if (e.Tag == kExifDirectory && e.Sub) {

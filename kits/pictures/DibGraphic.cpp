@@ -269,10 +269,10 @@ void TDibGraphic::Draw(TCanvas &canvas, const TRect &rect) const
     const bool trueColor = m_format == ifTrueColor;
     canvas.SetStretchBltMode(trueColor ? COLORONCOLOR : HALFTONE);
     if (!trueColor) canvas.SetBrushOrigin(TPoint(0, 0));
-    const bool paletteDisplay = Display::IsPaletteDisplay();
+    const bool paletteDisplay = DisplayModel::IsPaletteDisplay();
     TPalette previous;
     if (paletteDisplay) {
-        previous = canvas.SelectPalette(Display::ScreenPalette(), false);
+        previous = canvas.SelectPalette(DisplayModel::ScreenPalette(), false);
         canvas.RealizePalette();
     }
     if (!Empty()) {

@@ -126,7 +126,7 @@ void TDibGraphic::LoadFromClipboardFormat(uint16_t format, const QImage &data, c
     TBitmap bitmap;
     bitmap.AssignImage(data);
     if (palette && PixelFormats::IsIndexed(bitmap.StorageFormat())) bitmap.SetPalette(*palette);
-    if (Display::IsPaletteDisplay()) {
+    if (DisplayModel::IsPaletteDisplay()) {
         // On a palette screen the bitmap's colours are what it shows when drawn.
         NewImage(bitmap.Width(), bitmap.Height(), ifTrueColor, nullptr, 0, 0);
         bitmap.Draw(*m_canvas, TRect(0, 0, Width(), Height()));

@@ -26,7 +26,7 @@ THslColor ToHsl(TPicColor colour)
 }
 
 namespace {
-uint32_t Channel(double v) { return static_cast<uint32_t>(Numbers::Trunc(v * 255 + 0.5)) & 0xFF; }
+uint32_t HslChannel(double v) { return static_cast<uint32_t>(Numbers::Trunc(v * 255 + 0.5)) & 0xFF; }
 }
 
 TPicColor FromHsl(const THslColor &hsl, TPicColor keepTop)
@@ -53,5 +53,5 @@ TPicColor FromHsl(const THslColor &hsl, TPicColor keepTop)
         default: r = m2, g = m1, b = falling; break;
         }
     }
-    return TPicColor((static_cast<uint32_t>(keepTop) & 0xFF000000u) | (Channel(r) << 16) | (Channel(g) << 8) | Channel(b));
+    return TPicColor((static_cast<uint32_t>(keepTop) & 0xFF000000u) | (HslChannel(r) << 16) | (HslChannel(g) << 8) | HslChannel(b));
 }

@@ -8,7 +8,7 @@
 namespace {
 // Where the header keeps the horizontal and then the vertical resolution.
 constexpr int64_t kResolutionOffset = 12;
-constexpr char kCodecName[] = "File.pcx";
+constexpr char kPcxCodecName[] = "File.pcx";
 }
 
 const TGraphicClass &TPcxGraphic::StaticClass()
@@ -31,7 +31,7 @@ void TPcxGraphic::LoadImage(TStream &s, int)
     in.SetPosition(kResolutionOffset);
     in.ReadBuffer(dpi, sizeof dpi);
     in.SetPosition(0);
-    GbmLoad(in, *this, kCodecName, "");
+    GbmLoad(in, *this, kPcxCodecName, "");
     SetXDpi(gbm_get16(dpi));
     SetYDpi(gbm_get16(dpi + 2));
 }
@@ -39,7 +39,7 @@ void TPcxGraphic::LoadImage(TStream &s, int)
 void TPcxGraphic::SaveToStream(TStream &s) const
 {
     const int64_t start = s.Position();
-    GbmSave(s, *this, kCodecName);
+    GbmSave(s, *this, kPcxCodecName);
     uint8_t dpi[4];
     gbm_put16(dpi, XDpi());
     gbm_put16(dpi + 2, YDpi());

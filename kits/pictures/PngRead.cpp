@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "kits\\pictures\\PngRead";
+constexpr const char *kPngReadUnit = "kits\\pictures\\PngRead";
 
 // What the caller asks of the reading (plain values: they pass through the
 // functions that libpng may jump out of).
@@ -37,7 +37,7 @@ struct THeader {
     size_t RowBytes;
 };
 
-uint16_t DpiOf(png_uint_32 pixelsPerMetre)
+uint16_t PngDpiOf(png_uint_32 pixelsPerMetre)
 {
     const int64_t dpi = Numbers::Round(pixelsPerMetre * 0.0254);
     return dpi > 65535 ? 0 : static_cast<uint16_t>(dpi);
@@ -141,8 +141,8 @@ bool ReadHeader(png_structp png, png_infop info, const TReadOptions &options, do
     int unit = 0;
     h.XDpi = h.YDpi = 0;
     if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
-        h.XDpi = DpiOf(resX);
-        h.YDpi = DpiOf(resY);
+        h.XDpi = PngDpiOf(resX);
+        h.YDpi = PngDpiOf(resY);
     }
 
     if (h.Interlace != PNG_INTERLACE_NONE && h.Interlace != PNG_INTERLACE_ADAM7)
@@ -221,7 +221,7 @@ void TPngGraphic::LoadImage(TStream &s, int)
             for (int x = 0; x < width; ++x) SetPaletteIndex(x, y, step * Sample2(rows[size_t(y)], x));
         return;
     }
-    PV_ASSERT(h.RowBytes <= static_cast<size_t>(BytesPerRow()), kUnit, __LINE__);
+    PV_ASSERT(h.RowBytes <= static_cast<size_t>(BytesPerRow()), kPngReadUnit, __LINE__);
     for (int y = 0; y < height; ++y) rows[size_t(y)] = ScanLine(y);
     if (!ReadRows(png, rows.data(), h.Height, h.Passes, false)) PngLibrary::RaiseFailure(context);
 }

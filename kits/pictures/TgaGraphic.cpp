@@ -4,7 +4,7 @@
 #include "kits/pictures/GraphicRegistry.h"
 
 namespace {
-constexpr char kCodecName[] = "File.tga";
+constexpr char kTgaCodecName[] = "File.tga";
 }
 
 const TGraphicClass &TTgaGraphic::StaticClass()
@@ -23,7 +23,7 @@ void TTgaGraphic::Register()
 void TTgaGraphic::LoadFromStream(TStream &s)
 {
     TGbmInput input(s);
-    GbmLoad(input.Stream(), *this, kCodecName, "");
+    GbmLoad(input.Stream(), *this, kTgaCodecName, "");
     Changed();
 }
 
@@ -32,5 +32,5 @@ void TTgaGraphic::SaveToStream(TStream &s) const
     const TImageFormat f = ImageFormat();
     if (f != ifGray256 && f != ifColor256 && f != ifTrueColor)
         throw ETgaError(QStringLiteral("TARGA image must be true color or 8 bit with palette"));
-    GbmSave(s, *this, kCodecName);
+    GbmSave(s, *this, kTgaCodecName);
 }

@@ -55,7 +55,7 @@ enum class TRoad { Fax, Strips, Rgba };
 
 // Dots per inch from a resolution and its unit (anything but inches counts
 // as centimetres); 0 (the screen's) for a value no dpi field holds.
-uint16_t DpiOf(float resolution, uint16_t unit)
+uint16_t TiffDpiOf(float resolution, uint16_t unit)
 {
     const double dpi = unit == RESUNIT_INCH ? double(resolution) : double(resolution) * 2.54;
     if (!std::isfinite(dpi) || dpi < 0 || dpi > 70000) return 0;
@@ -314,8 +314,8 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
 
     PictureLimits::Check(width, height);
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
-    picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, DpiOf(xResolution, unit),
-                     DpiOf(yResolution, unit));
+    picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, TiffDpiOf(xResolution, unit),
+                     TiffDpiOf(yResolution, unit));
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
     picture.SetCompression(fileCompression);
     uint32_t rowsPerStrip = 0;

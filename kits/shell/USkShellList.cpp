@@ -31,7 +31,7 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kAddMask = 0x720B0000u;
+constexpr uint32_t kListAddMask = 0x720B0000u;
 const int kFileWidths[] = {200, 60, 100, 120};
 
 // Column widths of the file columns saved earlier in this run.
@@ -361,7 +361,7 @@ void TSkCustomShellList::Fill()
 
 bool TSkCustomShellList::Keep(const TItemIdList &relative, uint32_t &attributes)
 {
-    attributes = kAddMask;
+    attributes = kListAddMask;
     if (FAILED(m_shellFolder->GetAttributesOf({relative}, attributes))) return false;
     if (!Has(ptsloNonFilesystemAncestors) && !(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR))) return false;
     if (Has(ptsloHideFoldersWhenLinkedToTree) && m_tree && (attributes & SFGAO_FOLDER) && (attributes & SFGAO_FILESYSTEM))

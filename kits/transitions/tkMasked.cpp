@@ -10,12 +10,12 @@ namespace MaskWorkers {
 namespace {
 
 // Built once, the first time a worker needs them.
-struct Tables {
+struct MaskTables {
     uint32_t T4[256] = {};
     uint32_t T8[16] = {};
     uint32_t T24[16][3] = {};
 
-    Tables()
+    MaskTables()
     {
         // Pixel j of a 4-bit word (mask bit 7 - j) owns these nibbles.
         constexpr uint32_t nibble[8] = {0x000000F0u, 0x0000000Fu, 0x0000F000u, 0x00000F00u,
@@ -35,9 +35,9 @@ struct Tables {
     }
 };
 
-const Tables &TheTables()
+const MaskTables &TheTables()
 {
-    static const Tables tables;
+    static const MaskTables tables;
     return tables;
 }
 
@@ -51,7 +51,7 @@ uint32_t Table24(uint8_t nibble, int word) { return TheTables().T24[nibble & 15]
 
 void CopyInPlace(const uint32_t *mask, size_t maskWords, const void *newPixels, void *work, TPixelFormat format)
 {
-    const Tables &t = TheTables();
+    const MaskTables &t = TheTables();
     auto *w = static_cast<uint32_t *>(work);
     const auto *n = static_cast<const uint32_t *>(newPixels);
     int wordsPerMaskWord;

@@ -32,7 +32,7 @@ std::optional<TPixelFormat> g_sixteenBitFormat;
 
 }
 
-int DisplayBitsPerPixel() { return Display::BitsPerPixel(); }
+int DisplayBitsPerPixel() { return DisplayModel::BitsPerPixel(); }
 
 bool IsPaletteDisplay() { return DisplayBitsPerPixel() == 8; }
 
@@ -60,7 +60,7 @@ void Realize(QWidget *control, bool &any)
     if (const auto *query = dynamic_cast<const IControlPalette *>(control)) {
         const TPalette palette = query->ControlPalette();
         if (!palette.IsEmpty()) {
-            Display::RealizePalette(palette);
+            DisplayModel::RealizePalette(palette);
             any = true;
         }
     }

@@ -62,7 +62,7 @@ struct Registry {
 };
 
 template <class Form>
-void Add(Registry &r)
+void AddEditor(Registry &r)
 {
     r.Forms.emplace_back(QString::fromLatin1(Form::staticMetaObject.className()),
                          [](QWidget *parent) -> std::unique_ptr<TTransitionEffectEditor> { return std::make_unique<Form>(parent); });
@@ -74,12 +74,12 @@ Registry &Editors()
 {
     static Registry registry = [] {
         Registry r;
-        Add<TTransitionEffectEditor>(r);
-        Add<TMaskedTransitionEditor>(r);
-        Add<TBlockTransitionEditor>(r);
-        Add<TFuseTransitionEditor>(r);
-        Add<TSlideTransitionEditor>(r);
-        Add<TWipeTransitionEditor>(r);
+        AddEditor<TTransitionEffectEditor>(r);
+        AddEditor<TMaskedTransitionEditor>(r);
+        AddEditor<TBlockTransitionEditor>(r);
+        AddEditor<TFuseTransitionEditor>(r);
+        AddEditor<TSlideTransitionEditor>(r);
+        AddEditor<TWipeTransitionEditor>(r);
         return r;
     }();
     return registry;

@@ -180,7 +180,7 @@ TPalette TCanvas::SelectPalette(const TPalette &p, bool)
     return old;
 }
 
-int TCanvas::RealizePalette() { return Display::RealizePalette(m_palette); }
+int TCanvas::RealizePalette() { return DisplayModel::RealizePalette(m_palette); }
 
 TColor TCanvas::GetPixel(int x, int y) const
 {

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Screen.h"
 
-namespace Display {
+namespace DisplayModel {
 
 int BitsPerPixel() { return Screen::BitsPerPixel(); }
 

@@ -7,7 +7,7 @@
 #include "platform/graphics/Palette.h"
 #include "platform/graphics/PixelFormat.h"
 
-namespace Display {
+namespace DisplayModel {
 
 // Bits per pixel of the screen (emulated depth included).
 int BitsPerPixel();

@@ -8,7 +8,7 @@
 
 namespace {
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(QStringLiteral("Icon image is not valid")); }
+[[noreturn]] void InvalidIcon() { throw EInvalidGraphic(QStringLiteral("Icon image is not valid")); }
 
 uint16_t U16(const QByteArray &d, qsizetype p)
 {
@@ -36,17 +36,17 @@ QImage DecodeDib(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
     const size_t size = static_cast<size_t>(data.size());
-    if (size < 16) Invalid();
+    if (size < 16) InvalidIcon();
     // The header counts the colour rows and the mask rows together.
     const int32_t fullHeight = static_cast<int32_t>(U32(data, 8));
-    if (fullHeight <= 0 || fullHeight % 2) Invalid();
+    if (fullHeight <= 0 || fullHeight % 2) InvalidIcon();
     const int rows = fullHeight / 2;
     TBitmap color;
     size_t end = 0;
     try {
         BmpCodec::ReadDib(bytes, size, rows, color, &end);
     } catch (const EInvalidGraphic &) {
-        Invalid();
+        InvalidIcon();
     }
     const int w = color.Width(), h = color.Height();
     QImage img = color.ToImage(color.BitsPerPixel() == 32).convertToFormat(QImage::Format_ARGB32);
@@ -78,9 +78,9 @@ namespace IcoCodec {
 
 QImage Decode(const QByteArray &data, int preferredSize)
 {
-    if (data.size() < 6 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2)) Invalid();
+    if (data.size() < 6 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2)) InvalidIcon();
     const int count = U16(data, 4);
-    if (count == 0 || data.size() < 6 + 16LL * count) Invalid();
+    if (count == 0 || data.size() < 6 + 16LL * count) InvalidIcon();
     int best = -1;
     long long bestScore = 0;
     for (int i = 0; i < count; ++i) {
@@ -96,11 +96,11 @@ QImage Decode(const QByteArray &data, int preferredSize)
     }
     const qsizetype e = 6 + 16 * static_cast<qsizetype>(best);
     const uint32_t bytes = U32(data, e + 8), offset = U32(data, e + 12);
-    if (offset > static_cast<uint64_t>(data.size()) || bytes > static_cast<uint64_t>(data.size()) - offset) Invalid();
+    if (offset > static_cast<uint64_t>(data.size()) || bytes > static_cast<uint64_t>(data.size()) - offset) InvalidIcon();
     const QByteArray image = data.mid(offset, bytes);
     if (image.startsWith("\x89PNG")) {
         QImage png;
-        if (!png.loadFromData(image, "PNG")) Invalid();
+        if (!png.loadFromData(image, "PNG")) InvalidIcon();
         return png.convertToFormat(QImage::Format_ARGB32);
     }
     return DecodeDib(image);

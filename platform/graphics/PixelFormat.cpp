@@ -39,6 +39,6 @@ int RowBytes(int width, TPixelFormat f)
     return static_cast<int>(((static_cast<int64_t>(width) * bits + 31) / 32) * 4);
 }
 
-TPixelFormat Resolve(TPixelFormat f) { return f == pfDevice ? Display::DevicePixelFormat() : f; }
+TPixelFormat Resolve(TPixelFormat f) { return f == pfDevice ? DisplayModel::DevicePixelFormat() : f; }
 
 }

@@ -8,7 +8,7 @@
 //   pf24bit  3 bytes blue, green, red
 //   pf32bit  4 bytes blue, green, red and a fourth byte (alpha for the 32-bit kit;
 //            the canvas writes it as 0)
-//   pfDevice the screen's format (Display::DevicePixelFormat)
+//   pfDevice the screen's format (DisplayModel::DevicePixelFormat)
 //   pfCustom none of the above; never the format of a bitmap
 // Every row is padded to a whole number of 32-bit words.
 #include <cstdint>

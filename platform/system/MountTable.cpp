@@ -11,7 +11,7 @@
 namespace {
 // The table writes a blank, tab, line break and backslash in a field as a
 // backslash and three octal digits.
-QByteArray Unescape(const QByteArray &field)
+QByteArray UnescapeMountField(const QByteArray &field)
 {
     QByteArray out;
     out.reserve(field.size());
@@ -31,7 +31,7 @@ QByteArray Unescape(const QByteArray &field)
     return out;
 }
 
-bool AtOrUnder(const QByteArray &path, const char *folder)
+bool MountAtOrUnder(const QByteArray &path, const char *folder)
 {
     const QByteArray f(folder);
     return path == f || path.startsWith(f + '/');
@@ -39,9 +39,9 @@ bool AtOrUnder(const QByteArray &path, const char *folder)
 
 bool IsSystemPath(const QByteArray &path)
 {
-    if (AtOrUnder(path, "/run/media")) return false;
+    if (MountAtOrUnder(path, "/run/media")) return false;
     for (const char *f : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap"})
-        if (AtOrUnder(path, f)) return true;
+        if (MountAtOrUnder(path, f)) return true;
     return false;
 }
 
@@ -62,7 +62,7 @@ MountTable::TVolumeType TypeOf(const MountTable::TMountEntry &e, bool removableD
         return T::Remote;
     if (t == "tmpfs" || t == "ramfs") return T::RamDisk;
     if (t == "iso9660" || t == "udf") return T::CdRom;
-    if (AtOrUnder(e.MountPath, "/media") || AtOrUnder(e.MountPath, "/run/media") || removableDevice) return T::Removable;
+    if (MountAtOrUnder(e.MountPath, "/media") || MountAtOrUnder(e.MountPath, "/run/media") || removableDevice) return T::Removable;
     return T::Fixed;
 }
 
@@ -118,7 +118,7 @@ std::vector<MountTable::TMountEntry> MountTable::Parse(const QByteArray &text)
     for (const QByteArray &line : text.split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() < 4) continue;
-        TMountEntry e{Unescape(f[0]), Unescape(f[1]), f[2], f[3]};
+        TMountEntry e{UnescapeMountField(f[0]), UnescapeMountField(f[1]), f[2], f[3]};
         if (!e.MountPath.startsWith('/')) continue;
         out.push_back(std::move(e));
     }
@@ -134,7 +134,7 @@ std::vector<MountTable::TVolume> MountTable::Volumes(const std::vector<TMountEnt
         if (IsPseudoType(e.FsType) || IsSystemPath(e.MountPath)) continue;
         const bool inMemory = e.FsType == "tmpfs" || e.FsType == "ramfs";
         const bool tempFolderMount = e.MountPath == tempFolder || e.MountPath == "/tmp";
-        if (inMemory && !tempFolderMount && !AtOrUnder(e.MountPath, "/media") && !AtOrUnder(e.MountPath, "/mnt"))
+        if (inMemory && !tempFolderMount && !MountAtOrUnder(e.MountPath, "/media") && !MountAtOrUnder(e.MountPath, "/mnt"))
             continue;
         // A later mount on the same path hides the earlier one.
         out.erase(std::remove_if(out.begin(), out.end(), [&](const TVolume &v) { return v.MountPath == e.MountPath; }),
@@ -178,7 +178,7 @@ const MountTable::TVolume *MountTable::VolumeOf(const QByteArray &path, const st
 {
     const TVolume *best = nullptr;
     for (const TVolume &v : volumes) {
-        const bool holds = v.MountPath == "/" ? path.startsWith('/') : AtOrUnder(path, v.MountPath.constData());
+        const bool holds = v.MountPath == "/" ? path.startsWith('/') : MountAtOrUnder(path, v.MountPath.constData());
         if (holds && (!best || v.MountPath.size() > best->MountPath.size())) best = &v;
     }
     return best;

@@ -69,7 +69,7 @@ QByteArray VolumeTrash(const QByteArray &top)
     return Prepare(own) ? own : QByteArray();
 }
 
-QByteArray BaseName(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
+QByteArray TrashBaseName(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 constexpr qsizetype kNameMax = 255;
 constexpr qsizetype kInfoSuffix = sizeof(".trashinfo") - 1;
@@ -141,7 +141,7 @@ QByteArray InfoText(const QByteArray &path, const QByteArray &isoDate)
 HRESULT MoveToTrash(const QByteArray &path)
 {
     if (!path.startsWith('/') || path.contains('\0')) return E_INVALIDARG;
-    const QByteArray name = BaseName(path);
+    const QByteArray name = TrashBaseName(path);
     if (name.isEmpty() || name == "." || name == "..") return E_INVALIDARG;
     struct stat entry {};
     if (::lstat(path.constData(), &entry) != 0) return HResultFromErrno(errno);

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Exists(const QString &file)
+bool ClipboardFileExists(const QString &file)
 {
     if (QFileInfo(file).isFile()) return true;
     std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
@@ -33,7 +33,7 @@ struct ProbeHelperFile {
 PV_COMMAND("nodes-clip", "PROJECT I,J,...   the text a copy of those strip slides (from 0) puts on the clipboard")
 {
     if (args.size() != 2) return 2;
-    if (!Exists(args[0])) return 1;
+    if (!ClipboardFileExists(args[0])) return 1;
     ReadOnlyModel model(RunMode::TRunMode::Editor);
     TPrjDataSaved project;
     project.LoadFromIniFile(args[0], true);
@@ -49,7 +49,7 @@ PV_COMMAND("nodes-paste", "PROJECT CLIPFILE POSITION OUT.QVP   pastes CLIPFILE's
                           "OUT.QVP and prints INDEX KIND SHORTCUT FILE per new node")
 {
     if (args.size() != 4) return 2;
-    if (!Exists(args[0]) || !Exists(args[1])) return 1;
+    if (!ClipboardFileExists(args[0]) || !ClipboardFileExists(args[1])) return 1;
     ReadOnlyModel model(RunMode::TRunMode::Editor);
     TPrjDataSaved project;
     project.LoadFromIniFile(args[0], true);

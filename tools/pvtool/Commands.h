@@ -26,8 +26,10 @@ double RealArg(const QString &text);
 // PV_COMMAND(name, "usage") { ... } defines and registers one subcommand.
 #define PV_COMMAND_CAT2(a, b) a##b
 #define PV_COMMAND_CAT(a, b) PV_COMMAND_CAT2(a, b)
-#define PV_COMMAND(name, usage)                                                             \
-    [[maybe_unused]] static int PV_COMMAND_CAT(pvcmd_, __LINE__)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out); \
-    static const PvTool::Registrar PV_COMMAND_CAT(pvreg_, __LINE__)(name, usage,          \
-                                                                    &PV_COMMAND_CAT(pvcmd_, __LINE__)); \
-    static int PV_COMMAND_CAT(pvcmd_, __LINE__)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out)
+// The names are numbered by __COUNTER__, not by line, so that they stay
+// apart when several files of commands are compiled as one unit.
+#define PV_COMMAND(name, usage) PV_COMMAND_NUMBERED(name, usage, __COUNTER__)
+#define PV_COMMAND_NUMBERED(name, usage, n)                                                \
+    [[maybe_unused]] static int PV_COMMAND_CAT(pvcmd_, n)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out); \
+    static const PvTool::Registrar PV_COMMAND_CAT(pvreg_, n)(name, usage, &PV_COMMAND_CAT(pvcmd_, n)); \
+    static int PV_COMMAND_CAT(pvcmd_, n)([[maybe_unused]] const QStringList &args, [[maybe_unused]] QTextStream &out)

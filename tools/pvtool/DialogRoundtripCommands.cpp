@@ -57,7 +57,7 @@ void PrintDifferences(const QString &before, const QString &after, int nodeIndex
     if (!differing) out << "same\n";
 }
 
-bool Exists(const QString &file)
+bool DialogFileExists(const QString &file)
 {
     if (QFileInfo(file).isFile()) return true;
     std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
@@ -70,7 +70,7 @@ PV_COMMAND("node-settings-roundtrip", "PROJECT INDEX OUT.QVP   opens the setting
                                       "with OK, saves OUT.QVP and prints the node's keys that changed, or same")
 {
     if (args.size() != 3) return 2;
-    if (!Exists(args[0])) return 1;
+    if (!DialogFileExists(args[0])) return 1;
     ReadOnlyModel model(RunMode::TRunMode::Editor);
     TPrjDataSaved project;
     project.LoadFromIniFile(args[0], true);
@@ -103,7 +103,7 @@ PV_COMMAND("obj-dialog-roundtrip", "PROJECT NODE OBJECT OUT.QVP   opens the dial
                                    "closes it with OK, saves OUT.QVP and prints the node's keys that changed, or same")
 {
     if (args.size() != 4) return 2;
-    if (!Exists(args[0])) return 1;
+    if (!DialogFileExists(args[0])) return 1;
     ReadOnlyModel model(RunMode::TRunMode::Editor);
     TPrjDataSaved project;
     project.LoadFromIniFile(args[0], true);

@@ -42,7 +42,7 @@ TDragTypes TypesArg(const QString &text)
     return types;
 }
 
-TDemoOptions ParseOptions(const QStringList &args)
+TDemoOptions ParseDemoOptions(const QStringList &args)
 {
     TDemoOptions o;
     for (int i = 0; i < args.size(); ++i) {
@@ -133,7 +133,7 @@ private:
 
 PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cut|copy] [--quit-after MS] FILE...   a 200x100 window at (0,0) that drags the files: \"result N\" per drag, \"effect E\" per feedback; --clipboard puts them on the clipboard (\"clipboard ok\")")
 {
-    const TDemoOptions o = ParseOptions(args);
+    const TDemoOptions o = ParseDemoOptions(args);
     if (o.Files.isEmpty()) return 2;
     TDragDemoWindow window(o, out);
     if (!o.Clipboard.isEmpty()) {
@@ -146,7 +146,7 @@ PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cu
 
 PV_COMMAND("drop-demo", "[--types copy,move,link] [--on-enter] [--lines N] [--paste] [--quit-after MS]   a 300x200 list of N lines (200) at (400,0) that takes dropped files: \"enter E\", \"drop E FILE...\" (mapped names as \"as NAME\"), \"scroll up|down\" per step, \"leave\"; --paste prints \"paste E FILE...\" from the clipboard and ends")
 {
-    const TDemoOptions o = ParseOptions(args);
+    const TDemoOptions o = ParseDemoOptions(args);
     TDropFileTarget target(nullptr);
     if (o.Paste) {
         const uint32_t effect = target.PasteFromClipboard();

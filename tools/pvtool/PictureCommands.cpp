@@ -16,18 +16,18 @@
 namespace PicInfo {
 
 namespace {
-std::vector<Fields> &Table()
+std::vector<Fields> &FieldTable()
 {
     static std::vector<Fields> table;
     return table;
 }
 }
 
-Registrar::Registrar(Fields fields) { Table().push_back(fields); }
+Registrar::Registrar(Fields fields) { FieldTable().push_back(fields); }
 
 void PrintExtraFields(const TDibGraphic &picture, const QString &file, QTextStream &out)
 {
-    for (Fields f : Table()) f(picture, file, out);
+    for (Fields f : FieldTable()) f(picture, file, out);
 }
 
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool ParseSize(const QString &text, int &w, int &h)
+bool ParseWipeSize(const QString &text, int &w, int &h)
 {
     const QStringList parts = text.split('x');
     bool okW = false, okH = false;
@@ -112,8 +112,8 @@ PV_COMMAND("wipe-make", "ID --area WxH --screen WxH [--slow]   the transition bu
     int w = 0, h = 0, sw = 0, sh = 0;
     bool area = false, screen = false;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--area" && i + 1 < args.size()) area = ParseSize(args[++i], w, h);
-        else if (args[i] == "--screen" && i + 1 < args.size()) screen = ParseSize(args[++i], sw, sh);
+        if (args[i] == "--area" && i + 1 < args.size()) area = ParseWipeSize(args[++i], w, h);
+        else if (args[i] == "--screen" && i + 1 < args.size()) screen = ParseWipeSize(args[++i], sw, sh);
         else if (args[i] == "--slow") TWipeUtils::SlowMotion = true;
         else return 2;
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString Rect(int l, int t, int r, int b) { return QStringLiteral("%1,%2,%3,%4").arg(l).arg(t).arg(r).arg(b); }
+QString RectText(int l, int t, int r, int b) { return QStringLiteral("%1,%2,%3,%4").arg(l).arg(t).arg(r).arg(b); }
 
 }
 
@@ -45,8 +45,8 @@ PV_COMMAND("zoom-layout", "IMGW IMGH VIEWW VIEWH [--zoom Z] [--shrink] [--enlarg
     }
     out << QStringLiteral("zoom=%1 dest=%2 src=%3 paint=%4,%5\n")
                .arg(l.Zoom, 0, 'f', 4)
-               .arg(Rect(l.DestLeft, l.DestTop, l.DestRight, l.DestBottom))
-               .arg(Rect(l.SrcLeft, l.SrcTop, l.SrcRight, l.SrcBottom))
+               .arg(RectText(l.DestLeft, l.DestTop, l.DestRight, l.DestBottom))
+               .arg(RectText(l.SrcLeft, l.SrcTop, l.SrcRight, l.SrcBottom))
                .arg(l.PaintWidth)
                .arg(l.PaintHeight);
     return 0;

@@ -17,7 +17,7 @@
 #include <QTimer>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\Components\\NiceDisplayImage_Prj";
+const char *const kNiceDisplayImagePrjUnit = "Src\\Editor\\Components\\NiceDisplayImage_Prj";
 
 // The pixels of a 32-bit bitmap as an opaque picture (the alpha bytes of a
 // drawn or decoded picture mean nothing on the screen).
@@ -91,7 +91,7 @@ void TNiceImageDisplay::SetImage(const TBitmap32 &bitmap, bool centre)
 
 void TNiceImageDisplay::SetImage(std::unique_ptr<TInBitmap> bitmap, bool centre)
 {
-    PV_ASSERT(!m_tile, kUnit, 0);
+    PV_ASSERT(!m_tile, kNiceDisplayImagePrjUnit, 0);
     m_layout.Clear();
     m_tileOriginal.reset();
     m_rendered.reset();

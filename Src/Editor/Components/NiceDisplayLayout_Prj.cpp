@@ -11,7 +11,7 @@ using Numbers::Round;
 using Numbers::Trunc;
 
 namespace {
-const char *const kUnit = "Src\\Editor\\Components\\NiceDisplayImage_Prj";
+const char *const kNiceDisplayLayoutPrjUnit = "Src\\Editor\\Components\\NiceDisplayImage_Prj";
 }
 
 int TNiceDisplayLayout::ZoomedWidth() const { return int(Trunc(ImageWidth * Zoom)); }
@@ -52,7 +52,7 @@ void TNiceDisplayLayout::Pass(bool first)
         FitZoom = false;
     }
     int zw = ZoomedWidth(), zh = ZoomedHeight();
-    PV_ASSERT(zw >= 1 && zh >= 1, kUnit, 0);
+    PV_ASSERT(zw >= 1 && zh >= 1, kNiceDisplayLayoutPrjUnit, 0);
     const int availW = ViewWidth(), availH = ViewHeight();
 
     if (first) {
@@ -63,7 +63,7 @@ void TNiceDisplayLayout::Pass(bool first)
         if (fitted != QSize(zw, zh) && fitted.width() >= 1 && fitted.height() >= 1) {
             const double factor = std::max(double(fitted.width()) / zw, double(fitted.height()) / zh);
             const double zoom = Zoom * factor;
-            PV_ASSERT(zoom > 0, kUnit, 0);
+            PV_ASSERT(zoom > 0, kNiceDisplayLayoutPrjUnit, 0);
             if (ZoomAllowed(zoom)) {
                 Zoom = zoom;
                 FitZoom = true;
@@ -175,7 +175,7 @@ bool TNiceDisplayLayout::ZoomToBand(QPoint a, QPoint b)
     CentreX = (FitsHorizontally() ? middleX - DestLeft : middleX) / Zoom;
     CentreY = (FitsVertically() ? middleY - DestTop : middleY) / Zoom;
     const double factor = std::min(double(BoxWidth - ScrollBarExtent) / width, double(BoxHeight - ScrollBarExtent) / height);
-    PV_ASSERT(factor > 0, kUnit, 0);
+    PV_ASSERT(factor > 0, kNiceDisplayLayoutPrjUnit, 0);
     const double zoom = std::clamp(Zoom * factor, 0.0, MaxZoom);
     if (ZoomAllowed(zoom)) Zoom = zoom;
     FitZoom = false;

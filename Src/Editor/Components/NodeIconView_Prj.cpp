@@ -34,7 +34,7 @@
 
 namespace {
 
-const char *const kUnit = "Src\\Editor\\Components\\NodeIconView_Prj";
+const char *const kNodeIconViewPrjUnit = "Src\\Editor\\Components\\NodeIconView_Prj";
 
 // One back buffer for every tile: tiles paint one after another on the
 // user-interface thread, so none needs a buffer of its own.
@@ -128,8 +128,8 @@ std::unique_ptr<TQVNodeIconView> TQVNodeIconView::CreateTileForNode(std::unique_
 
 void TQVNodeIconView::AttachNode(TQVNodeData *node, int ownsNode)
 {
-    PV_ASSERT(!m_node, kUnit, 238);
-    PV_ASSERT(ownsNode == 0 || ownsNode == 1, kUnit, 240);
+    PV_ASSERT(!m_node, kNodeIconViewPrjUnit, 238);
+    PV_ASSERT(ownsNode == 0 || ownsNode == 1, kNodeIconViewPrjUnit, 240);
     m_node = node;
     m_ownsNode = ownsNode == 1;
 }
@@ -225,14 +225,14 @@ QString TQVNodeIconView::GetKindText() const
     case 8: return QStringLiteral("Sound");
     case 9: return QStringLiteral("Midi");
     case 10: return QStringLiteral("Complex Slide");
-    default: RaiseAssertion(QString(), kUnit, 421);
+    default: RaiseAssertion(QString(), kNodeIconViewPrjUnit, 421);
     }
 }
 
 void TQVNodeIconView::SetThumbnail(std::unique_ptr<TBitmap> bitmap)
 {
     m_thumbnail.reset();
-    if (bitmap && Display::IsPaletteDisplay() && bitmap->PixelFormat() != pf8bit) {
+    if (bitmap && DisplayModel::IsPaletteDisplay() && bitmap->PixelFormat() != pf8bit) {
         try {
             bitmap = CompressTo8BitBitmap(*bitmap, &MergedPalette());
         } catch (const Exception &e) {
@@ -330,7 +330,7 @@ int TQVNodeIconView::KindIconIndex() const
         if (ext == QLatin1String(".midi")) return 0;
         return 6;
     }
-    default: RaiseAssertion(QString(), kUnit, 533);
+    default: RaiseAssertion(QString(), kNodeIconViewPrjUnit, 533);
     }
 }
 
@@ -374,7 +374,7 @@ void TQVNodeIconView::paintEvent(QPaintEvent *event)
 
 void TQVNodeIconView::Paint(TCanvas &canvas)
 {
-    if (Display::IsPaletteDisplay() && !MergedPalette().IsEmpty()) {
+    if (DisplayModel::IsPaletteDisplay() && !MergedPalette().IsEmpty()) {
         canvas.SelectPalette(MergedPalette(), false);
         canvas.RealizePalette();
     }

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\Components\\quorixObjectListView";
+const char *const kQuorixObjectListViewUnit = "Src\\Editor\\Components\\quorixObjectListView";
 }
 
 TQV_ListViewScrollBox::TQV_ListViewScrollBox(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
@@ -36,10 +36,10 @@ TQV_ListViewScrollBox::~TQV_ListViewScrollBox() = default;
 
 TQVNodeIconView *TQV_ListViewScrollBox::GetTile(int) const
 {
-    RaiseAssertion(QStringLiteral("Not allowed"), kUnit, 120);
+    RaiseAssertion(QStringLiteral("Not allowed"), kQuorixObjectListViewUnit, 120);
 }
 
-int TQV_ListViewScrollBox::GetTileCount() const { RaiseAssertion(QStringLiteral("Not allowed"), kUnit, 126); }
+int TQV_ListViewScrollBox::GetTileCount() const { RaiseAssertion(QStringLiteral("Not allowed"), kQuorixObjectListViewUnit, 126); }
 
 void TQV_ListViewScrollBox::ResetSelection()
 {
@@ -83,7 +83,7 @@ void TQV_ListViewScrollBox::FocusItem(int index, bool clear, Qt::KeyboardModifie
         if (clear && !ToggleMode)
             for (int i = 0; i < count; ++i) GetTile(i)->SetSelected(false);
     }
-    PV_ASSERT(FocusedIndex < count, kUnit, 212);
+    PV_ASSERT(FocusedIndex < count, kQuorixObjectListViewUnit, 212);
     if (FocusedIndex >= 0) GetTile(FocusedIndex)->SetFocused(false);
     FocusedIndex = index;
     if (index != -1) {
@@ -172,14 +172,14 @@ int TQV_ListViewScrollBox::FirstSelectedIndex() const
     const int count = GetTileCount();
     for (int i = 0; i < count; ++i)
         if (GetTile(i)->Selected()) return i;
-    RaiseAssertion(QString(), kUnit, 410);
+    RaiseAssertion(QString(), kQuorixObjectListViewUnit, 410);
 }
 
 int TQV_ListViewScrollBox::LastSelectedIndex() const
 {
     for (int i = GetTileCount() - 1; i >= 0; --i)
         if (GetTile(i)->Selected()) return i;
-    RaiseAssertion(QString(), kUnit, 420);
+    RaiseAssertion(QString(), kQuorixObjectListViewUnit, 420);
 }
 
 int TQV_ListViewScrollBox::FindNextOfKinds(int start, uint16_t kinds) const

@@ -5,7 +5,7 @@
 #include "platform/base/ScopeGuard.h"
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\Entities\\IniFilePersistent_QV";
+constexpr const char *kIniFilePersistentQVUnit = "Src\\Editor\\Entities\\IniFilePersistent_QV";
 }
 
 TMemIniFilePersistent::TMemIniFilePersistent(QObject *owner) : QObject(owner) {}
@@ -58,7 +58,7 @@ void TMemIniFilePersistent::SaveToIni(TFastMemIniFile &ini, const QString &prefi
 
 TFastMemIniFile &TMemIniFilePersistent::Container() const
 {
-    PV_ASSERT(m_ini, kUnit, __LINE__);
+    PV_ASSERT(m_ini, kIniFilePersistentQVUnit, __LINE__);
     return *m_ini;
 }
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\Entities\\Styles_QV";
+constexpr const char *kStylesQVUnit = "Src\\Editor\\Entities\\Styles_QV";
 const QString kStyleSection = QStringLiteral(".ElemStyle");
 
 // The numbers k of the sections "<prefix>k" the file holds with 0 <= k <
@@ -116,7 +116,7 @@ TElementStyle *TElementStyles::GetStyle(int kind) const
         asked.insert(list);
         if (TElementStyle *style = list->FindStyle(kind)) return style;
     }
-    RaiseAssertion(QString(), kUnit, 210);
+    RaiseAssertion(QString(), kStylesQVUnit, 210);
 }
 
 void TElementStyles::SetStyle(int kind, TElementStyle *style)

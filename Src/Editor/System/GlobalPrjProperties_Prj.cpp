@@ -10,7 +10,7 @@
 #include <cstdio>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\GlobalPrjProperties_Prj";
+constexpr const char *kGlobalPrjPropertiesPrjUnit = "Src\\Editor\\System\\GlobalPrjProperties_Prj";
 
 struct Holder {
     std::unique_ptr<TGlobalPrjProperties> instance;
@@ -20,7 +20,7 @@ struct Holder {
             std::fprintf(stderr, "%s\n",
                          qPrintable(AssertionText(QStringLiteral("The global defaults were never written "
                                                                  "(TGlobalPrjProperties.ReleaseInstance missing)"),
-                                                  kUnit, __LINE__)));
+                                                  kGlobalPrjPropertiesPrjUnit, __LINE__)));
     }
 };
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Editor\\System\\OutputHTML_Prj";
+constexpr const char *kOutputHTMLPrjUnit = "Src\\Editor\\System\\OutputHTML_Prj";
 
 // The link to a file of ours beside the page.
 QString Link(const QString &fileName) { return fileName.isEmpty() ? QString() : HTMLText::PercentEncode(fileName); }
@@ -167,7 +167,7 @@ QString TPrjVisitorOutputHTML::AlternateText(TQVNodeData &node, const QString &p
 
 void TPrjVisitorOutputHTML::VisitImageNode(TQVNodeData &)
 {
-    PV_ASSERT_MSG(false, QStringLiteral("Image slides are published as complex slides"), kUnit, __LINE__);
+    PV_ASSERT_MSG(false, QStringLiteral("Image slides are published as complex slides"), kOutputHTMLPrjUnit, __LINE__);
 }
 
 void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
@@ -221,7 +221,7 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
         Progress->BeginSubJob(QStringLiteral("Generating Menu as Slide %1").arg(CurrentIndex + 1), listed);
     }
     const int rows = menu.GetRowCount();
-    PV_ASSERT(rows >= 1, kUnit, __LINE__);
+    PV_ASSERT(rows >= 1, kOutputHTMLPrjUnit, __LINE__);
     const int xSpacing = menu.GetXSpacing();
     const int cellSize = (menu.GetMenuWidth() - xSpacing * rows - xSpacing) / rows;
 

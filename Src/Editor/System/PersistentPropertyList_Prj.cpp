@@ -7,11 +7,11 @@
 #include "platform/base/Exceptions.h"
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
+constexpr const char *kPersistentPropertyListPrjUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
 }
 
-#define PROP_ASSERT(cond) PV_ASSERT(cond, kUnit, __LINE__)
-#define PROP_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kUnit, __LINE__)
+#define LIST_ASSERT(cond) PV_ASSERT(cond, kPersistentPropertyListPrjUnit, __LINE__)
+#define LIST_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kPersistentPropertyListPrjUnit, __LINE__)
 
 // ---- TPropDescrList --------------------------------------------------------
 
@@ -85,15 +85,15 @@ int TPropDescrList::IndexOfName(const QString &name) const
 TPropDescr *TPropDescrList::DescrByName(const QString &name) const
 {
     const int i = IndexOfName(name);
-    PROP_ASSERT_MSG(i >= 0, QStringLiteral("PropDescr \"%1\" not found").arg(name));
+    LIST_ASSERT_MSG(i >= 0, QStringLiteral("PropDescr \"%1\" not found").arg(name));
     TPropDescr *d = m_descrs[i].get();
-    PROP_ASSERT(d->Name == name);
+    LIST_ASSERT(d->Name == name);
     return d;
 }
 
 TPropDescr *TPropDescrList::GetDescr(int index) const
 {
-    PROP_ASSERT(index >= 0 && index < Count());
+    LIST_ASSERT(index >= 0 && index < Count());
     return m_descrs[index].get();
 }
 
@@ -123,17 +123,17 @@ std::unique_ptr<TPropValueList> TPropValueList::CreateCopy(const TPropValueList 
 
 TPropValue *TPropValueList::ValueByName(const QString &name, bool allowMissing)
 {
-    PROP_ASSERT(m_descrs);
+    LIST_ASSERT(m_descrs);
     const int i = m_descrs->IndexOfName(name);
     if (i >= 0) return GetValueAt(i);
-    PROP_ASSERT_MSG(allowMissing, QStringLiteral("Property \"%1\" not found").arg(name));
+    LIST_ASSERT_MSG(allowMissing, QStringLiteral("Property \"%1\" not found").arg(name));
     return nullptr;
 }
 
 TPropValue *TPropValueList::GetValueAt(int index)
 {
     // Every slot stands for a descriptor: a slot beyond them would have none.
-    PROP_ASSERT(m_descrs && index >= 0 && index < m_descrs->Count());
+    LIST_ASSERT(m_descrs && index >= 0 && index < m_descrs->Count());
     if (index >= Count()) m_values.resize(index + 1);
     auto &slot = m_values[index];
     if (!slot) slot = std::make_unique<TPropValue>(this, index);
@@ -149,7 +149,7 @@ int TPropValueList::IndexOfValue(const TPropValue *value) const
 
 TPropDescr *TPropValueList::DescrOfValue(const TPropValue *value) const
 {
-    PROP_ASSERT(m_descrs);
+    LIST_ASSERT(m_descrs);
     return m_descrs->GetDescr(IndexOfValue(value));
 }
 
@@ -165,7 +165,7 @@ void TPropValueList::SetModified(bool flag)
 
 void TPropValueList::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
-    PROP_ASSERT(m_descrs);
+    LIST_ASSERT(m_descrs);
     struct LoadingScope {
         bool &flag;
         explicit LoadingScope(bool &f) : flag(f) { flag = true; }
@@ -186,7 +186,7 @@ void TPropValueList::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 
 void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 {
-    PROP_ASSERT(m_descrs);
+    LIST_ASSERT(m_descrs);
     const bool saveAll = GetPrjConfig().GetSaveAllProps();
     for (int i = 0; i < m_descrs->Count(); ++i)
         if (saveAll || m_descrs->GetDescr(i)->AlwaysSave) GetValueAt(i);
@@ -199,7 +199,7 @@ void TPropValueList::SaveToIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)
 void TPropValueList::CopyFrom(TPropValueList &source, TCopyValues how)
 {
     if (&source == this) return;
-    PROP_ASSERT(source.m_descrs);
+    LIST_ASSERT(source.m_descrs);
     for (int i = 0; i < source.Count(); ++i) {
         const TPropDescr *d = source.m_descrs->GetDescr(i);
         TPropValue *target = ValueByName(d->Name, true);

@@ -11,11 +11,11 @@
 #include <limits>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\PersistentProperty_Prj";
+constexpr const char *kPersistentPropertyPrjUnit = "Src\\Editor\\System\\PersistentProperty_Prj";
 }
 
-#define PROP_ASSERT(cond) PV_ASSERT(cond, kUnit, __LINE__)
-#define PROP_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kUnit, __LINE__)
+#define PROP_ASSERT(cond) PV_ASSERT(cond, kPersistentPropertyPrjUnit, __LINE__)
+#define PROP_ASSERT_MSG(cond, msg) PV_ASSERT_MSG(cond, msg, kPersistentPropertyPrjUnit, __LINE__)
 
 // ---- TPropDescr ------------------------------------------------------------
 

@@ -5,7 +5,7 @@ namespace {
 const QChar kQuote = u'"';
 
 // Blanks and control characters, which separate unquoted items.
-bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+bool IsEncodingBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 
 bool NeedsQuotes(const QString &line)
 {
@@ -49,7 +49,7 @@ QStringList Items(const QString &value)
     qsizetype n = value.indexOf(QChar(u'\0'));
     if (n < 0) n = value.size();
     qsizetype i = 0;
-    while (i < n && IsBlank(value[i])) ++i;
+    while (i < n && IsEncodingBlank(value[i])) ++i;
     while (i < n) {
         if (value[i] == kQuote) {
             items.append(QuotedItem(value, n, i));
@@ -58,11 +58,11 @@ QStringList Items(const QString &value)
             while (i < n && value[i].unicode() > 32 && value[i] != u',') ++i;
             items.append(value.mid(start, i - start));
         }
-        while (i < n && IsBlank(value[i])) ++i;
+        while (i < n && IsEncodingBlank(value[i])) ++i;
         if (i < n && value[i] == u',') {
             if (i + 1 == n) items.append(QString()); // a trailing comma ends with an empty item
             do ++i;
-            while (i < n && IsBlank(value[i]));
+            while (i < n && IsEncodingBlank(value[i]));
         }
     }
     return items;

@@ -30,7 +30,7 @@ std::function<QString(const QString &)> TAdjustForm::AskSaveAsHook;
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Editor\\UI\\AdjustF_Prj";
+constexpr const char *kAdjustFPrjUnit = "Src\\Editor\\UI\\AdjustF_Prj";
 
 // The busy cursor for one step, popped also when the step fails.
 struct TBusy {
@@ -213,7 +213,7 @@ void TAdjustForm::ShowOptionBox(TqxFlexGroupBox *box)
     box->setParent(ControlPanel);
     panel->addWidget(box);
     box->show();
-    PV_ASSERT(panel->count() == 1, kUnit, 0);
+    PV_ASSERT(panel->count() == 1, kAdjustFPrjUnit, 0);
 }
 
 void TAdjustForm::LoadFile(const QString &path)

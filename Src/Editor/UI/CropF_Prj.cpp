@@ -38,7 +38,7 @@ enum TMagnifierKind { mkLens = 1, mkTopLeft = 2, mkTopRight = 3, mkBottomLeft = 
 
 constexpr TColor32 kCheckerGrey = TColor32(0xFFB0B0B0u);
 
-QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
+QPushButton *MakeCropButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -98,7 +98,7 @@ void TCropForm::BuildControls()
     OKButton->setGeometry(8, 8, 150, 25);
     disconnect(OKButton, nullptr, this, nullptr);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-    SaveAsButton = Button(QStringLiteral("SaveAsButton"), QStringLiteral("Save as Copy"), ButtonAlignPanel);
+    SaveAsButton = MakeCropButton(QStringLiteral("SaveAsButton"), QStringLiteral("Save as Copy"), ButtonAlignPanel);
     SaveAsButton->setGeometry(163, 8, 85, 25);
     connect(SaveAsButton, &QPushButton::clicked, this, [this] { SaveAsButtonClick(); });
     CancelButton->setGeometry(253, 8, 75, 25);
@@ -129,7 +129,7 @@ void TCropForm::BuildControls()
     auto *zoomRow = new QHBoxLayout;
     GaugeBar4 = Gauge(QStringLiteral("GaugeBar4"), -100, 100, 0, side);
     GaugeBar4->OnChange = [this](TArrowBar &) { GaugeBar4Change(); };
-    OneToOneButton = Button(QStringLiteral("OneToOneButton"), QStringLiteral("1:1"), side);
+    OneToOneButton = MakeCropButton(QStringLiteral("OneToOneButton"), QStringLiteral("1:1"), side);
     OneToOneButton->setFixedWidth(32);
     connect(OneToOneButton, &QPushButton::clicked, this, [this] { OneToOneButtonClick(); });
     zoomRow->addWidget(GaugeBar4, 1);
@@ -147,12 +147,12 @@ void TCropForm::BuildControls()
                                                      "picture (its edges size it)"));
     connect(ShowMagnifierCheckBox, &QCheckBox::clicked, this, [this] { ShowMagnifierCheckBoxClick(); });
     column->addWidget(ShowMagnifierCheckBox);
-    SelectMagnifierButton = Button(QStringLiteral("SelectMagnifierButton"), QStringLiteral("Select Magnifier"), side);
+    SelectMagnifierButton = MakeCropButton(QStringLiteral("SelectMagnifierButton"), QStringLiteral("Select Magnifier"), side);
     connect(SelectMagnifierButton, &QPushButton::clicked, this, [this] {
         SetSelection(m_lens);
         UpdateButtons();
     });
-    SelectRubberButton = Button(QStringLiteral("SelectRubberButton"), QStringLiteral("Select Rubberband"), side);
+    SelectRubberButton = MakeCropButton(QStringLiteral("SelectRubberButton"), QStringLiteral("Select Rubberband"), side);
     connect(SelectRubberButton, &QPushButton::clicked, this, [this] {
         SetSelection(m_cropArea);
         UpdateButtons();
@@ -178,11 +178,11 @@ void TCropForm::BuildControls()
     column->addLayout(corners);
 
     auto *cutRow = new QHBoxLayout;
-    CropButton = Button(QStringLiteral("CropButton"), QStringLiteral("Crop"), side);
+    CropButton = MakeCropButton(QStringLiteral("CropButton"), QStringLiteral("Crop"), side);
     connect(CropButton, &QPushButton::clicked, this, [this] { CropButtonClick(); });
-    UndoButton = Button(QStringLiteral("UndoButton"), QStringLiteral("&Undo"), side);
+    UndoButton = MakeCropButton(QStringLiteral("UndoButton"), QStringLiteral("&Undo"), side);
     connect(UndoButton, &QPushButton::clicked, this, [this] { UndoButtonClick(); });
-    BigViewButton = Button(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
+    BigViewButton = MakeCropButton(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
     BigViewButton->setToolTip(QStringLiteral("Show the result full screen"));
     connect(BigViewButton, &QPushButton::clicked, this, [this] {
         if (ResultDisplay->GetImage()) BitmapViewer::View(*ResultDisplay->GetImage());

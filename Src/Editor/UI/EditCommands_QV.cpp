@@ -32,7 +32,7 @@
 #include <QTabWidget>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\Actions_QV";
+constexpr const char *kEditCommandsQVUnit = "Src\\Editor\\UI\\Actions_QV";
 
 TQV_BrowseViewScrollBox *ActiveBrowserList(TMainForm &form)
 {
@@ -170,7 +170,7 @@ void TActionsDM::InsertNodeOfKind(int kind)
 void TActionsDM::DelFile()
 {
     TQV_BrowseViewScrollBox *list = FolderCommands::FocusedBrowserList(m_form);
-    PV_ASSERT(list, kUnit, __LINE__);
+    PV_ASSERT(list, kEditCommandsQVUnit, __LINE__);
     if (!DeletingFromViewer) FreeViewControllerForm();
     if (m_form.BrowsersPageControl()->currentIndex() == 0) {
         if (Prompts::MessageDlg(QStringLiteral("This will delete all selected thumbnails and move the files to the "
@@ -184,7 +184,7 @@ void TActionsDM::DelFile()
 
 void TActionsDM::DelSlide()
 {
-    PV_ASSERT(GatherState().StripFocused, kUnit, __LINE__);
+    PV_ASSERT(GatherState().StripFocused, kEditCommandsQVUnit, __LINE__);
     TPrjView &view = GetPrjView();
     TUndoHandler::Instance().StoreThumbnailChange(CleanedCaption(QStringLiteral("DelSlideAction")), view.Project(),
                                                   view.CurrentIndex());
@@ -238,7 +238,7 @@ void TActionsDM::SelectAll()
     const TUiState state = GatherState();
     auto *shellList = m_form.findChild<TSkShellList *>();
     if (state.BrowserFocused) {
-        PV_ASSERT_MSG(state.FilesTabActive || state.RepositoryTabActive, QStringLiteral("234234234"), kUnit, __LINE__);
+        PV_ASSERT_MSG(state.FilesTabActive || state.RepositoryTabActive, QStringLiteral("234234234"), kEditCommandsQVUnit, __LINE__);
         if (TQV_BrowseViewScrollBox *list = ActiveBrowserList(m_form)) list->SelectAll();
     } else if (state.StripFocused) {
         GetPrjView().ListView()->SelectAll();

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\EditStyles_QV";
+constexpr const char *kEditStylesQVUnit = "Src\\Editor\\UI\\EditStyles_QV";
 
 template <class W>
 W *Named(QWidget *parent, const char *name)
@@ -96,13 +96,13 @@ void TEditStylesForm::SelectKind(int index)
 
 TElementStyle *TEditStylesForm::CurrentStyle() const
 {
-    PV_ASSERT(m_styles, kUnit, 90);
+    PV_ASSERT(m_styles, kEditStylesQVUnit, 90);
     return m_styles->GetStyle(Kind());
 }
 
 void TEditStylesForm::Refresh()
 {
-    PV_ASSERT(m_styles, kUnit, 97);
+    PV_ASSERT(m_styles, kEditStylesQVUnit, 97);
     const bool inherits = m_styles->FindStyle(Kind()) == nullptr;
     InheritsCheckBox->setChecked(inherits);
     const int wipe = CurrentStyle()->WipeIdx;

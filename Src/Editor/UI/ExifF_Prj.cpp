@@ -30,7 +30,7 @@ using namespace Metadata;
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Editor\\UI\\ExifF_Prj";
+constexpr const char *kExifFPrjUnit = "Src\\Editor\\UI\\ExifF_Prj";
 
 // Keywords and supplemental categories hold one value per item, joined by
 // commas in the edit.
@@ -170,7 +170,7 @@ TExifForm::~TExifForm() = default;
 
 void TExifForm::LoadFile(const QString &path)
 {
-    PV_ASSERT(!m_loaded, kUnit, 0);
+    PV_ASSERT(!m_loaded, kExifFPrjUnit, 0);
     m_loaded = true;
     m_fileName = path;
     m_imgData = std::make_unique<TimgData>(BuildAll);

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\GlobalDefaultsEdit_Prj";
+constexpr const char *kGlobalDefaultsEditPrjUnit = "Src\\Editor\\UI\\GlobalDefaultsEdit_Prj";
 }
 
 TGlobalDefaultsEdit::TGlobalDefaultsEdit()
@@ -76,7 +76,7 @@ void TGlobalDefaultsEdit::SetDefaults(TPropValueList &defaults)
 {
     m_loading = true;
     const ScopeGuard loaded([this] { m_loading = false; });
-    PV_ASSERT(!MemTable.Active(), kUnit, 73);
+    PV_ASSERT(!MemTable.Active(), kGlobalDefaultsEditPrjUnit, 73);
     m_defaults = &defaults;
     MemTable.Open();
     MemTable.Edit();

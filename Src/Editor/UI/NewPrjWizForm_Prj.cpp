@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *WizardButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -61,11 +61,11 @@ TNewPrjWizForm::TNewPrjWizForm()
     ShowTabsCheckBox->setObjectName(QStringLiteral("ShowTabsCheckBox"));
     buttons->addWidget(ShowTabsCheckBox);
     buttons->addStretch();
-    PrevButton = Button(this, "PrevButton", QStringLiteral("<< &Prev"));
-    NextButton = Button(this, "NextButton", QStringLiteral("&Next >>"));
-    FinishButton = Button(this, "FinishButton", QStringLiteral("&Finish"));
+    PrevButton = WizardButton(this, "PrevButton", QStringLiteral("<< &Prev"));
+    NextButton = WizardButton(this, "NextButton", QStringLiteral("&Next >>"));
+    FinishButton = WizardButton(this, "FinishButton", QStringLiteral("&Finish"));
     FinishButton->setDefault(true);
-    CloseButton = Button(this, "CloseButton", QStringLiteral("&Close"));
+    CloseButton = WizardButton(this, "CloseButton", QStringLiteral("&Close"));
     for (QPushButton *b : {PrevButton, NextButton, FinishButton, CloseButton}) buttons->addWidget(b);
 
     connect(PrevButton, &QPushButton::clicked, this, [this] { Step(-1); });

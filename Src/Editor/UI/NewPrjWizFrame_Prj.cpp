@@ -27,7 +27,7 @@ TPanel *MakePanel(QWidget *parent, const char *name)
 }
 
 template <class W>
-W *Named(QWidget *parent, const char *name, const QString &caption = QString())
+W *WizardNamed(QWidget *parent, const char *name, const QString &caption = QString())
 {
     auto *w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -111,16 +111,16 @@ TNewProjectWizardAddGroupsFrame::TNewProjectWizardAddGroupsFrame(QWidget *parent
     setObjectName(QStringLiteral("NewProjectWizardAddGroupsFrame"));
     ExplanationLabel->setText(QStringLiteral("This wizard will help you create and setup a new project"));
     QLayout *l = ContentsPanel->layout();
-    l->addWidget(Named<QRadioButton>(ContentsPanel, "SelectedFilesRadioButton", QStringLiteral("Selected Files")));
-    l->addWidget(Named<QRadioButton>(ContentsPanel, "CurrentListRadioButton", QStringLiteral("Current List")));
-    l->addWidget(Named<QRadioButton>(ContentsPanel, "EmptyRadioButton", QStringLiteral("Empty")));
+    l->addWidget(WizardNamed<QRadioButton>(ContentsPanel, "SelectedFilesRadioButton", QStringLiteral("Selected Files")));
+    l->addWidget(WizardNamed<QRadioButton>(ContentsPanel, "CurrentListRadioButton", QStringLiteral("Current List")));
+    l->addWidget(WizardNamed<QRadioButton>(ContentsPanel, "EmptyRadioButton", QStringLiteral("Empty")));
 }
 
 TNewProjectWizardAddFragmentsFrame::TNewProjectWizardAddFragmentsFrame(QWidget *parent)
     : TNewProjectWizardFrame(QStringLiteral("Step2.2.rtf"), parent)
 {
     setObjectName(QStringLiteral("NewProjectWizardAddFragmentsFrame"));
-    ContentsPanel->layout()->addWidget(Named<QPlainTextEdit>(ContentsPanel, "Memo1"));
+    ContentsPanel->layout()->addWidget(WizardNamed<QPlainTextEdit>(ContentsPanel, "Memo1"));
 }
 
 TNewProjectWizardAddFilesFrame::TNewProjectWizardAddFilesFrame(QWidget *parent)
@@ -135,22 +135,22 @@ TNewProjectWizardFinalStepFrame::TNewProjectWizardFinalStepFrame(QWidget *parent
     setObjectName(QStringLiteral("NewProjectWizardFinalStepFrame"));
     ExplanationLabel->setText(QStringLiteral("Additional Features"));
     QLayout *l = ContentsPanel->layout();
-    l->addWidget(Named<QCheckBox>(ContentsPanel, "AutoAdvanceCheckBox", QStringLiteral("Auto advance to next slide")));
+    l->addWidget(WizardNamed<QCheckBox>(ContentsPanel, "AutoAdvanceCheckBox", QStringLiteral("Auto advance to next slide")));
     auto *seconds = new QHBoxLayout;
     seconds->addWidget(new QLabel(QStringLiteral("Seconds between"), ContentsPanel));
-    seconds->addWidget(Named<QLineEdit>(ContentsPanel, "SecondsEdit"));
+    seconds->addWidget(WizardNamed<QLineEdit>(ContentsPanel, "SecondsEdit"));
     static_cast<QVBoxLayout *>(l)->addLayout(seconds);
-    auto *zooms = Named<QGroupBox>(ContentsPanel, "ZoomsGroupBox");
+    auto *zooms = WizardNamed<QGroupBox>(ContentsPanel, "ZoomsGroupBox");
     zooms->setTitle(QStringLiteral("Zooms"));
     auto *z = new QVBoxLayout(zooms);
-    auto *fit = Named<QRadioButton>(zooms, "FitToScreenRadioButton", QStringLiteral("Fit to screen"));
+    auto *fit = WizardNamed<QRadioButton>(zooms, "FitToScreenRadioButton", QStringLiteral("Fit to screen"));
     fit->setChecked(true);
     z->addWidget(fit);
-    z->addWidget(Named<QRadioButton>(zooms, "PanoramaRadioButton", QStringLiteral("Panorama")));
+    z->addWidget(WizardNamed<QRadioButton>(zooms, "PanoramaRadioButton", QStringLiteral("Panorama")));
     l->addWidget(zooms);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Named<QPushButton>(ContentsPanel, "FrameFinishButton", QStringLiteral("&Finish")));
-    buttons->addWidget(Named<QPushButton>(ContentsPanel, "PublishWizardButton", QStringLiteral("Go to Publish Wizard")));
+    buttons->addWidget(WizardNamed<QPushButton>(ContentsPanel, "FrameFinishButton", QStringLiteral("&Finish")));
+    buttons->addWidget(WizardNamed<QPushButton>(ContentsPanel, "PublishWizardButton", QStringLiteral("Go to Publish Wizard")));
     static_cast<QVBoxLayout *>(l)->addLayout(buttons);
 }
 

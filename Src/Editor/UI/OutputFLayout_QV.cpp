@@ -23,7 +23,7 @@
 namespace {
 
 template <class W>
-W *Named(W *w, const char *name)
+W *OutputNamed(W *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -38,12 +38,12 @@ QLabel *Label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 
 QCheckBox *CheckBox(const char *name, const QString &caption, QWidget *parent)
 {
-    return Named(new QCheckBox(caption, parent), name);
+    return OutputNamed(new QCheckBox(caption, parent), name);
 }
 
 QLineEdit *NumberEdit(const char *name, QWidget *parent)
 {
-    auto *edit = Named(new QLineEdit(parent), name);
+    auto *edit = OutputNamed(new QLineEdit(parent), name);
     edit->setMaximumWidth(80);
     return edit;
 }
@@ -51,7 +51,7 @@ QLineEdit *NumberEdit(const char *name, QWidget *parent)
 // A page of the tab control: its controls from the top, the rest blank.
 QWidget *Page(const char *name)
 {
-    auto *page = Named(new QWidget, name);
+    auto *page = OutputNamed(new QWidget, name);
     new QVBoxLayout(page);
     return page;
 }
@@ -67,20 +67,20 @@ void TOutputForm::BuildControls()
 
     auto *steps = new QGridLayout;
     column->addLayout(steps);
-    PurposeComboBox = Named(new QComboBox(this), "PurposeComboBox");
+    PurposeComboBox = OutputNamed(new QComboBox(this), "PurposeComboBox");
     PurposeComboBox->addItems({QStringLiteral("Normal disk (harddisk/single 1.44 MB disk)"), QStringLiteral("CD-ROM"),
                                QStringLiteral("Internet (as HTML)"),
                                QStringLiteral("Just color reduction/graphic conversion")});
-    steps->addWidget(Named(Label(QStringLiteral("Step &1:"), this, PurposeComboBox), "Step1Label"), 0, 0);
-    steps->addWidget(Named(Label(QStringLiteral("Select the output type you would like."), this), "Step1TextLabel"), 0, 1);
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Step &1:"), this, PurposeComboBox), "Step1Label"), 0, 0);
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Select the output type you would like."), this), "Step1TextLabel"), 0, 1);
     steps->addWidget(PurposeComboBox, 1, 1);
 
-    DestPathEdit = Named(new QLineEdit(this), "DestPathEdit");
-    BrowseDestButton = Named(new QPushButton(QStringLiteral("..."), this), "BrowseDestButton");
+    DestPathEdit = OutputNamed(new QLineEdit(this), "DestPathEdit");
+    BrowseDestButton = OutputNamed(new QPushButton(QStringLiteral("..."), this), "BrowseDestButton");
     BrowseDestButton->setMaximumWidth(32);
-    DestLabel = Named(Label(QStringLiteral("&Destination"), this, DestPathEdit), "DestLabel");
-    steps->addWidget(Named(Label(QStringLiteral("Step &2:"), this, DestPathEdit), "Step2Label"), 2, 0);
-    steps->addWidget(Named(Label(QStringLiteral("Choose the folder the result is written into."), this),
+    DestLabel = OutputNamed(Label(QStringLiteral("&Destination"), this, DestPathEdit), "DestLabel");
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Step &2:"), this, DestPathEdit), "Step2Label"), 2, 0);
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Choose the folder the result is written into."), this),
                            "Step2TextLabel"),
                      2, 1);
     auto *destRow = new QHBoxLayout;
@@ -89,9 +89,9 @@ void TOutputForm::BuildControls()
     destRow->addWidget(BrowseDestButton);
     steps->addLayout(destRow, 3, 1);
 
-    PageControl = Named(new QTabWidget(this), "PageControl");
-    steps->addWidget(Named(Label(QStringLiteral("Step &3:"), this, PageControl), "Step3Label"), 4, 0);
-    steps->addWidget(Named(Label(QStringLiteral("Change specific details if needed."), this), "Step3TextLabel"), 4, 1);
+    PageControl = OutputNamed(new QTabWidget(this), "PageControl");
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Step &3:"), this, PageControl), "Step3Label"), 4, 0);
+    steps->addWidget(OutputNamed(Label(QStringLiteral("Change specific details if needed."), this), "Step3TextLabel"), 4, 1);
     steps->setColumnStretch(1, 1);
     column->addWidget(PageControl, 1);
 
@@ -115,8 +115,8 @@ void TOutputForm::BuildControls()
     Pages[pgScaling] = BuildScalingPage();
     Pages[pgNavigator] = Page("NavigatorTabSheet");
     NavigatorVisibleCheckBox = CheckBox("NavigatorVisibleCheckBox", QStringLiteral("Display"), Pages[pgNavigator]);
-    auto *position = Named(new QGroupBox(QStringLiteral("Position"), Pages[pgNavigator]), "NavigatorPositionGroupBox");
-    NavigatorPositionComboBox = Named(new QComboBox(position), "NavigatorPositionComboBox");
+    auto *position = OutputNamed(new QGroupBox(QStringLiteral("Position"), Pages[pgNavigator]), "NavigatorPositionGroupBox");
+    NavigatorPositionComboBox = OutputNamed(new QComboBox(position), "NavigatorPositionComboBox");
     // The captions as the program always had them.
     NavigatorPositionComboBox->addItems({QStringLiteral("Top-left"), QStringLiteral("Top-center"),
                                          QStringLiteral("Top-rigth"), QStringLiteral("Button-left"),
@@ -139,7 +139,7 @@ void TOutputForm::BuildControls()
     auto *buttons = new QHBoxLayout;
     column->addLayout(buttons);
     const auto button = [&](const char *name, const QString &caption, const QString &hint = QString()) {
-        auto *b = Named(new QPushButton(caption, this), name);
+        auto *b = OutputNamed(new QPushButton(caption, this), name);
         if (!hint.isEmpty()) b->setToolTip(hint);
         return b;
     };
@@ -167,37 +167,37 @@ QWidget *TOutputForm::BuildGraphicsPage()
     QWidget *page = Page("GraphicsTabSheet");
     auto *grid = new QGridLayout;
     static_cast<QVBoxLayout *>(page->layout())->addLayout(grid);
-    OutputFormatGroupBox = Named(new QGroupBox(QStringLiteral("&Output format"), page), "OutputFormatGroupBox");
-    BMPRadioBtn = Named(new QRadioButton(QStringLiteral("BMP"), OutputFormatGroupBox), "BMPRadioBtn");
-    JPEGRadioBtn = Named(new QRadioButton(QStringLiteral("JPEG"), OutputFormatGroupBox), "JPEGRadioBtn");
+    OutputFormatGroupBox = OutputNamed(new QGroupBox(QStringLiteral("&Output format"), page), "OutputFormatGroupBox");
+    BMPRadioBtn = OutputNamed(new QRadioButton(QStringLiteral("BMP"), OutputFormatGroupBox), "BMPRadioBtn");
+    JPEGRadioBtn = OutputNamed(new QRadioButton(QStringLiteral("JPEG"), OutputFormatGroupBox), "JPEGRadioBtn");
     JPEGRadioBtn->setChecked(true);
     auto *formats = new QVBoxLayout(OutputFormatGroupBox);
     formats->addWidget(BMPRadioBtn);
     formats->addWidget(JPEGRadioBtn);
     grid->addWidget(OutputFormatGroupBox, 0, 0);
 
-    MaxColorsGroupBox = Named(new QGroupBox(QStringLiteral("&Max number of colours"), page), "MaxColorsGroupBox");
-    FewColorRadioBtn = Named(new QRadioButton(QStringLiteral("256"), MaxColorsGroupBox), "FewColorRadioBtn");
+    MaxColorsGroupBox = OutputNamed(new QGroupBox(QStringLiteral("&Max number of colours"), page), "MaxColorsGroupBox");
+    FewColorRadioBtn = OutputNamed(new QRadioButton(QStringLiteral("256"), MaxColorsGroupBox), "FewColorRadioBtn");
     TrueColorRadioBtn =
-        Named(new QRadioButton(QStringLiteral("True Colour (16.7 mill.)"), MaxColorsGroupBox), "TrueColorRadioBtn");
+        OutputNamed(new QRadioButton(QStringLiteral("True Colour (16.7 mill.)"), MaxColorsGroupBox), "TrueColorRadioBtn");
     TrueColorRadioBtn->setChecked(true);
     auto *colours = new QVBoxLayout(MaxColorsGroupBox);
     colours->addWidget(FewColorRadioBtn);
     colours->addWidget(TrueColorRadioBtn);
     grid->addWidget(MaxColorsGroupBox, 0, 1);
 
-    ColorReductionRadioGroup = Named(new TRadioGroup(page), "ColorReductionRadioGroup");
+    ColorReductionRadioGroup = OutputNamed(new TRadioGroup(page), "ColorReductionRadioGroup");
     ColorReductionRadioGroup->SetCaption(QStringLiteral("&Color reduction"));
     ColorReductionRadioGroup->SetItems({QStringLiteral("Find individual palette"),
                                         QStringLiteral("Find super palette"),
                                         QStringLiteral("Use user defined palette")});
     ColorReductionRadioGroup->SetItemIndex(0);
     grid->addWidget(ColorReductionRadioGroup, 1, 0, 1, 2);
-    DefineBmpButton = Named(new QPushButton(QStringLiteral("De&fine"), page), "DefineBmpButton");
+    DefineBmpButton = OutputNamed(new QPushButton(QStringLiteral("De&fine"), page), "DefineBmpButton");
     grid->addWidget(DefineBmpButton, 2, 1, Qt::AlignRight);
 
-    JPEGQualityGroupBox = Named(new QGroupBox(QStringLiteral("JPEG quality"), page), "JPEGQualityGroupBox");
-    JPEGQualityComboBox = Named(new QComboBox(JPEGQualityGroupBox), "JPEGQualityComboBox");
+    JPEGQualityGroupBox = OutputNamed(new QGroupBox(QStringLiteral("JPEG quality"), page), "JPEGQualityGroupBox");
+    JPEGQualityComboBox = OutputNamed(new QComboBox(JPEGQualityGroupBox), "JPEGQualityComboBox");
     // "Best quality " with its blank, as the program always had it.
     JPEGQualityComboBox->addItems({QStringLiteral("Awful (3)"), QStringLiteral("Fair (5)"), QStringLiteral("Good (7)"),
                                    QStringLiteral("High quality (9)"), QStringLiteral("Best quality ")});
@@ -217,7 +217,7 @@ QWidget *TOutputForm::BuildScalingPage()
     MaxWidthEdit = NumberEdit("MaxWidthEdit", page);
     MaxHeightEdit = NumberEdit("MaxHeightEdit", page);
     RestoreToDefaultFrameSizeButton =
-        Named(new QPushButton(QStringLiteral("<< Restore to default frame size"), page), "RestoreToDefaultFrameSizeButton");
+        OutputNamed(new QPushButton(QStringLiteral("<< Restore to default frame size"), page), "RestoreToDefaultFrameSizeButton");
     UseMinSizeCheckBox = CheckBox("UseMinSizeCheckBox", QStringLiteral("Min. picture size"), page);
     UseMinSizeCheckBox->setChecked(true);
     MinWidthEdit = NumberEdit("MinWidthEdit", page);
@@ -235,7 +235,7 @@ QWidget *TOutputForm::BuildScalingPage()
     grid->addWidget(Label(QStringLiteral("Heigth"), page, MinHeightEdit), 2, 3);
     grid->addWidget(MinHeightEdit, 2, 4);
     UseBorderColorCheckBox = CheckBox("UseBorderColorCheckBox", QStringLiteral("Use border colour to fill up"), page);
-    BorderColorButton = Named(new TColorButton(page), "BorderColorButton");
+    BorderColorButton = OutputNamed(new TColorButton(page), "BorderColorButton");
     grid->addWidget(UseBorderColorCheckBox, 3, 0, 1, 2);
     grid->addWidget(BorderColorButton, 3, 2);
     ScalePctEdit = NumberEdit("ScalePctEdit", page);
@@ -250,13 +250,13 @@ QWidget *TOutputForm::BuildScalingPage()
 QWidget *TOutputForm::BuildInternetPage()
 {
     QWidget *page = Page("InternetTabSheet");
-    auto *exit = Named(new QGroupBox(QStringLiteral("&Exit to page"), page), "ExitGroupBox");
-    ExitEdit = Named(new QLineEdit(QStringLiteral("../index.html"), exit), "ExitEdit");
+    auto *exit = OutputNamed(new QGroupBox(QStringLiteral("&Exit to page"), page), "ExitGroupBox");
+    ExitEdit = OutputNamed(new QLineEdit(QStringLiteral("../index.html"), exit), "ExitEdit");
     (new QVBoxLayout(exit))->addWidget(ExitEdit);
     page->layout()->addWidget(exit);
     CenterSlidesCheckBox = CheckBox("CenterSlidesCheckBox", QStringLiteral("Center Slides"), page);
     page->layout()->addWidget(CenterSlidesCheckBox);
-    AlternateTextGroup = Named(new TDBRadioGroup(page), "AlternateTextGroup");
+    AlternateTextGroup = OutputNamed(new TDBRadioGroup(page), "AlternateTextGroup");
     AlternateTextGroup->SetItems({QStringLiteral("Use Custom"), QStringLiteral("Use Caption"),
                                   QStringLiteral("Use Description"), QStringLiteral("Use File Name"),
                                   QStringLiteral("Do not use any")});
@@ -265,7 +265,7 @@ QWidget *TOutputForm::BuildInternetPage()
     AlternateTextGroup->SetDataSource(&DataSource);
     AlternateTextGroup->SetDataField(QStringLiteral("AlternateTextType"));
     page->layout()->addWidget(AlternateTextGroup);
-    AlternativeTextDBEdit = Named(new TDBEdit(page), "AlternativeTextDBEdit");
+    AlternativeTextDBEdit = OutputNamed(new TDBEdit(page), "AlternativeTextDBEdit");
     AlternativeTextDBEdit->SetDataSource(&DataSource);
     AlternativeTextDBEdit->SetDataField(QStringLiteral("AlternateTextCustom"));
     page->layout()->addWidget(AlternativeTextDBEdit);
@@ -277,7 +277,7 @@ QWidget *TOutputForm::BuildAdvancedPage()
 {
     QWidget *page = Page("AdvancedTabSheet");
     auto *digits = new QHBoxLayout;
-    DBEdit1 = Named(new TDBEdit(page), "DBEdit1");
+    DBEdit1 = OutputNamed(new TDBEdit(page), "DBEdit1");
     DBEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), DBEdit1));
     DBEdit1->setMaximumWidth(60);
     DBEdit1->SetDataSource(&DataSource);
@@ -289,7 +289,7 @@ QWidget *TOutputForm::BuildAdvancedPage()
     UnAlteredFileNamesCheckBox =
         CheckBox("UnAlteredFileNamesCheckBox", QStringLiteral("&Keep original file names if possible"), page);
     page->layout()->addWidget(UnAlteredFileNamesCheckBox);
-    PreventGfxChangeCheckBox = Named(new TDBCheckBox(page), "PreventGfxChangeCheckBox");
+    PreventGfxChangeCheckBox = OutputNamed(new TDBCheckBox(page), "PreventGfxChangeCheckBox");
     PreventGfxChangeCheckBox->setText(QStringLiteral("Do not alter original jpeg or bmp files."));
     PreventGfxChangeCheckBox->SetDataSource(&DataSource);
     PreventGfxChangeCheckBox->SetDataField(QStringLiteral("PreventGfxChange"));

@@ -10,7 +10,7 @@
 #include <QResizeEvent>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\UI\\PrjListView_QV";
+const char *const kPrjListViewQVUnit = "Src\\Editor\\UI\\PrjListView_QV";
 }
 
 TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent)
@@ -21,7 +21,7 @@ TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent)
 
 TQVNodeIconView *TPrjListView::GetTile(int index) const
 {
-    PV_ASSERT(index >= 0 && index < GetTileCount(), kUnit, 60);
+    PV_ASSERT(index >= 0 && index < GetTileCount(), kPrjListViewQVUnit, 60);
     return m_tiles[size_t(index)];
 }
 
@@ -70,7 +70,7 @@ void TPrjListView::InsertTile(int index, TQVNodeIconView *tile) { InsertTiles(in
 
 void TPrjListView::InsertTiles(int index, const std::vector<TQVNodeIconView *> &tiles)
 {
-    PV_ASSERT(index >= 0 && index <= GetTileCount(), kUnit, 120);
+    PV_ASSERT(index >= 0 && index <= GetTileCount(), kPrjListViewQVUnit, 120);
     m_tiles.insert(m_tiles.begin() + index, tiles.begin(), tiles.end());
     const int count = int(tiles.size());
     if (FocusedIndex >= index) FocusedIndex += count;
@@ -87,7 +87,7 @@ void TPrjListView::ReplaceTile(int index, TQVNodeIconView *tile)
 
 void TPrjListView::MoveTile(int from, int to)
 {
-    PV_ASSERT(from >= 0 && from < GetTileCount() && to >= 0 && to < GetTileCount(), kUnit, 140);
+    PV_ASSERT(from >= 0 && from < GetTileCount() && to >= 0 && to < GetTileCount(), kPrjListViewQVUnit, 140);
     TQVNodeIconView *tile = m_tiles[size_t(from)];
     m_tiles.erase(m_tiles.begin() + from);
     m_tiles.insert(m_tiles.begin() + to, tile);
@@ -95,7 +95,7 @@ void TPrjListView::MoveTile(int from, int to)
 
 void TPrjListView::ReorderTiles(const std::vector<int> &order)
 {
-    PV_ASSERT(int(order.size()) == GetTileCount(), kUnit, 150);
+    PV_ASSERT(int(order.size()) == GetTileCount(), kPrjListViewQVUnit, 150);
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(order.size());
     for (const int from : order) tiles.push_back(GetTile(from));

@@ -28,7 +28,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\PrjSettingsEdit_Prj";
+constexpr const char *kPrjSettingsEditPrjUnit = "Src\\Editor\\UI\\PrjSettingsEdit_Prj";
 
 // Loaded and stored in this order; the caption's font lies between the two
 // runs and goes through the preview label.
@@ -96,7 +96,7 @@ void TEditPrjSettings::LoadFromProps(TPropValueList &props)
             m_guard = false;
             DataSet.EnableControls();
         });
-        PV_ASSERT(!DataSet.Active(), kUnit, 419);
+        PV_ASSERT(!DataSet.Active(), kPrjSettingsEditPrjUnit, 419);
         m_props = &props;
         m_closing = false;
         DataSet.Open();

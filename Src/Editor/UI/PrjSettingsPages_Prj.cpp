@@ -41,7 +41,7 @@ struct TRanged {
 const TRanged kRanged[] = {{"AutoTextFontTransp", 99}, {"AutoTextTVTextBkgTransp", 99}, {"LogoTransp", 99},
                            {"FadeOutPreviousDurationSecs", 60}, {"LowerMainChannelVolumePercent", 100}};
 
-QWidget *Page(QTabWidget *pages, const char *name, const QString &caption)
+QWidget *SettingsPage(QTabWidget *pages, const char *name, const QString &caption)
 {
     auto *page = new QWidget(pages);
     page->setObjectName(QString::fromLatin1(name));
@@ -70,7 +70,7 @@ TqxFlexGroupBox *Group(QWidget *parent, const char *name, const QString &caption
     return box;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *SettingsButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -78,7 +78,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-TqxDBTrackBar *TrackBar(QWidget *parent, const char *name, const char *field, TDataSource *source)
+TqxDBTrackBar *SettingsTrackBar(QWidget *parent, const char *name, const char *field, TDataSource *source)
 {
     auto *bar = new TqxDBTrackBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
@@ -174,7 +174,7 @@ TDBCheckBox *TEditPrjSettings::CheckBox(QWidget *parent, const char *name, const
 
 void TEditPrjSettings::BuildSettingsPage()
 {
-    QWidget *page = Page(PageControl, "SettingsTabSheet", QStringLiteral("Settings"));
+    QWidget *page = SettingsPage(PageControl, "SettingsTabSheet", QStringLiteral("Settings"));
     auto *size = Group(page, "FrameSizeGroupBox", QStringLiteral("Frame Size"));
     auto *rows = new QGridLayout(size);
     FrameWidthDBEdit = IntegerEdit(size, "FrameWidthDBEdit", "FrameWidth");
@@ -213,7 +213,7 @@ void TEditPrjSettings::BuildSettingsPage()
 
 void TEditPrjSettings::BuildReplayerPage()
 {
-    QWidget *page = Page(PageControl, "ReplayerTabSheet", QStringLiteral("Replayer"));
+    QWidget *page = SettingsPage(PageControl, "ReplayerTabSheet", QStringLiteral("Replayer"));
     auto *timeOut = Group(page, "TimeOutGroupBox", QStringLiteral("Auto Advance to Next Slide (Time Out)"));
     auto *t = new QGridLayout(timeOut);
     UseTimeOutDBCheckBox = CheckBox(timeOut, "UseTimeOutDBCheckBox", "UseTimeOut", QStringLiteral("Enabled"));
@@ -256,7 +256,7 @@ void TEditPrjSettings::BuildReplayerPage()
 
 void TEditPrjSettings::BuildSpecialPage()
 {
-    QWidget *page = Page(PageControl, "ReplayerSpecialTabSheet", QStringLiteral("Replayer Special Settings"));
+    QWidget *page = SettingsPage(PageControl, "ReplayerSpecialTabSheet", QStringLiteral("Replayer Special Settings"));
     auto *transition = Group(page, "TransitionGroupBox", QStringLiteral("Default Transition"));
     auto *tr = new QHBoxLayout(transition);
     TransitionSelectFrame = new TTransitionSelectFrame(transition);
@@ -265,7 +265,7 @@ void TEditPrjSettings::BuildSpecialPage()
     // The project's own choice inherits from nothing here.
     TransitionSelectFrame->InheritTransitionDBCheckBox->hide();
     tr->addWidget(TransitionSelectFrame, 1);
-    PreviewTransitionsButton = Button(transition, "PreviewTransitionsButton", QStringLiteral("Preview Transitions"));
+    PreviewTransitionsButton = SettingsButton(transition, "PreviewTransitionsButton", QStringLiteral("Preview Transitions"));
     tr->addWidget(PreviewTransitionsButton, 0, Qt::AlignTop);
     connect(PreviewTransitionsButton, &QPushButton::clicked, this, [this] { PreviewTransitionsClicked(); });
 
@@ -282,7 +282,7 @@ void TEditPrjSettings::BuildSpecialPage()
     random->addWidget(new QLabel(QStringLiteral("Random Sequence Number"), page));
     RandSeedDBEdit = IntegerEdit(page, "RandSeedDBEdit", "RandSeed");
     random->addWidget(RandSeedDBEdit);
-    NewRandSeedButton = Button(page, "NewRandSeedButton", QStringLiteral("New"));
+    NewRandSeedButton = SettingsButton(page, "NewRandSeedButton", QStringLiteral("New"));
     random->addWidget(NewRandSeedButton);
     random->addStretch();
     static_cast<QVBoxLayout *>(page->layout())->addLayout(random);
@@ -307,7 +307,7 @@ void TEditPrjSettings::BuildSpecialPage()
 
 void TEditPrjSettings::BuildAutoTextPage()
 {
-    QWidget *page = Page(PageControl, "AutoTextTabSheet", QStringLiteral("Auto Texting"));
+    QWidget *page = SettingsPage(PageControl, "AutoTextTabSheet", QStringLiteral("Auto Texting"));
     const auto [left, right] = Columns(page);
 
     ShowTextInImageSlidesDBCheckBox =
@@ -343,9 +343,9 @@ void TEditPrjSettings::BuildAutoTextPage()
     FontLabel = new QLabel(QStringLiteral("Font preview."), font);
     FontLabel->setObjectName(QStringLiteral("FontLabel"));
     FontLabel->setAutoFillBackground(true);
-    SetFontButton = Button(font, "SetFontButton", QStringLiteral("Set &Font..."));
+    SetFontButton = SettingsButton(font, "SetFontButton", QStringLiteral("Set &Font..."));
     connect(SetFontButton, &QPushButton::clicked, this, [this] { ChooseFont(); });
-    AutoTextFontTranspDBTrackBar = TrackBar(font, "AutoTextFontTranspDBTrackBar", "AutoTextFontTransp", &DataSource);
+    AutoTextFontTranspDBTrackBar = SettingsTrackBar(font, "AutoTextFontTranspDBTrackBar", "AutoTextFontTransp", &DataSource);
     f->addWidget(FontLabel, 0, 0, 1, 2);
     f->addWidget(SetFontButton, 0, 2);
     f->addWidget(new QLabel(QStringLiteral("Transparency"), font), 1, 0);
@@ -359,7 +359,7 @@ void TEditPrjSettings::BuildAutoTextPage()
     AutoTextTVTextBkgColorDBColor =
         ColourButton(effects, "AutoTextTVTextBkgColorDBColor", "AutoTextTVTextBkgColor", &DataSource);
     AutoTextTVTextBkgTranspDBTrackBar =
-        TrackBar(effects, "AutoTextTVTextBkgTranspDBTrackBar", "AutoTextTVTextBkgTransp", &DataSource);
+        SettingsTrackBar(effects, "AutoTextTVTextBkgTranspDBTrackBar", "AutoTextTVTextBkgTransp", &DataSource);
     AutoTextTVTextExtraWidthDBEdit = IntegerEdit(effects, "AutoTextTVTextExtraWidthDBEdit", "AutoTextTVTextExtraWidth");
     AutoTextTVTextExtraHeightDBEdit =
         IntegerEdit(effects, "AutoTextTVTextExtraHeightDBEdit", "AutoTextTVTextExtraHeight");
@@ -392,7 +392,7 @@ void TEditPrjSettings::BuildAutoTextPage()
     InheritAutoTextAllSettingsDBCheckBox->hide();
 
     CaptionPreviewPanel = PicturePanel(page, "CaptionPreviewPanel", 260, 170);
-    CaptionPreviewViewButton = Button(page, "CaptionPreviewViewButton", QStringLiteral("View"));
+    CaptionPreviewViewButton = SettingsButton(page, "CaptionPreviewViewButton", QStringLiteral("View"));
     right->addWidget(new QLabel(QStringLiteral("Preview"), page));
     right->addWidget(CaptionPreviewPanel);
     right->addWidget(CaptionPreviewViewButton, 0, Qt::AlignLeft);
@@ -418,7 +418,7 @@ void TEditPrjSettings::BuildAutoTextPage()
 
 void TEditPrjSettings::BuildLogoPage()
 {
-    QWidget *page = Page(PageControl, "LogoTabSheet", QStringLiteral("Copyright Logo"));
+    QWidget *page = SettingsPage(PageControl, "LogoTabSheet", QStringLiteral("Copyright Logo"));
     const auto [left, right] = Columns(page);
 
     auto *place = new QGridLayout;
@@ -443,7 +443,7 @@ void TEditPrjSettings::BuildLogoPage()
     auto *transp = new QHBoxLayout;
     left->addLayout(transp);
     transp->addWidget(new QLabel(QStringLiteral("Transparency"), page));
-    LogoTranspDBTrackBar = TrackBar(page, "LogoTranspDBTrackBar", "LogoTransp", &DataSource);
+    LogoTranspDBTrackBar = SettingsTrackBar(page, "LogoTranspDBTrackBar", "LogoTransp", &DataSource);
     transp->addWidget(LogoTranspDBTrackBar);
 
     const auto pictureRow = [&](const char *group, const QString &caption, const char *panelName, const char *view,
@@ -456,9 +456,9 @@ void TEditPrjSettings::BuildLogoPage()
         row->addWidget(panel);
         auto *buttons = new QVBoxLayout;
         row->addLayout(buttons);
-        viewButton = Button(box, view, QStringLiteral("View"));
-        browseButton = Button(box, browse, QStringLiteral("Bro&wse..."));
-        clearButton = Button(box, clear, QStringLiteral("Clear"));
+        viewButton = SettingsButton(box, view, QStringLiteral("View"));
+        browseButton = SettingsButton(box, browse, QStringLiteral("Bro&wse..."));
+        clearButton = SettingsButton(box, clear, QStringLiteral("Clear"));
         for (QPushButton *b : {viewButton, browseButton, clearButton}) buttons->addWidget(b);
         row->addStretch();
     };
@@ -475,7 +475,7 @@ void TEditPrjSettings::BuildLogoPage()
     connect(LogoMaskViewButton, &QPushButton::clicked, this, [this] { ViewPicture(LogoMaskPicture()); });
 
     LogoPreviewPanel = PicturePanel(page, "LogoPreviewPanel", 260, 170);
-    LogoPreviewViewButton = Button(page, "LogoPreviewViewButton", QStringLiteral("View"));
+    LogoPreviewViewButton = SettingsButton(page, "LogoPreviewViewButton", QStringLiteral("View"));
     right->addWidget(new QLabel(QStringLiteral("Preview"), page));
     right->addWidget(LogoPreviewPanel);
     right->addWidget(LogoPreviewViewButton, 0, Qt::AlignLeft);

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char *const kUnit = "Src\\Editor\\UI\\PrjView_QV";
+const char *const kPrjViewQVUnit = "Src\\Editor\\UI\\PrjView_QV";
 
 // A tile goes without taking the strip's keyboard focus with it (through
 // its focus proxy the tile counts as focused).
@@ -164,16 +164,16 @@ void TPrjView::BuildTiles()
 
 TQVNodeIconView *TPrjView::GetTileAt(int index) const
 {
-    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kUnit, 190);
+    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kPrjViewQVUnit, 190);
     PV_ASSERT(m_project->GetNodeCount() == m_listView->GetTileCount() &&
                   m_project->GetNodeCount() == TileCount() && TileCount() == ArrowCount(),
-              kUnit, 191);
+              kPrjViewQVUnit, 191);
     return m_tiles[size_t(index)];
 }
 
 TArrowControl *TPrjView::GetArrowAt(int index) const
 {
-    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kUnit, 200);
+    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kPrjViewQVUnit, 200);
     return m_arrows[size_t(index)];
 }
 

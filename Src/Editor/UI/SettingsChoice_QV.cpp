@@ -5,7 +5,7 @@
 #include "platform/base/Exceptions.h"
 
 namespace {
-const char *const kUnit = "Src\\Editor\\UI\\Actions_QV";
+const char *const kSettingsChoiceQVUnit = "Src\\Editor\\UI\\Actions_QV";
 }
 
 TNodeSettingsChoice TSettingsCommands::NodeSettingsChoice(int kind, const QString &mediaExtension)
@@ -24,7 +24,7 @@ TNodeSettingsChoice TSettingsCommands::NodeSettingsChoice(int kind, const QStrin
                              : ext == QLatin1String(".mid") ? QStringLiteral("Midi Music")
                              : ext == QLatin1String(".mp3") ? QStringLiteral("MP3")
                                                             : QString();
-        if (text.isEmpty()) RaiseAssertion(QStringLiteral("4564563"), kUnit, __LINE__);
+        if (text.isEmpty()) RaiseAssertion(QStringLiteral("4564563"), kSettingsChoiceQVUnit, __LINE__);
         return {audio, text, false, false};
     }
     default: return {};

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char *const kUnit = "Src\\Editor\\UI\\Actions_QV";
+const char *const kSettingsCommandsQVUnit = "Src\\Editor\\UI\\Actions_QV";
 
 // The dialog of a registered class as the interface its command talks to; a
 // registered class without it is a program fault.
@@ -30,7 +30,7 @@ template <class Interface>
 Interface &As(QWidget *form, int line)
 {
     auto *dialog = dynamic_cast<Interface *>(form);
-    PV_ASSERT(dialog && qobject_cast<QDialog *>(form), kUnit, line);
+    PV_ASSERT(dialog && qobject_cast<QDialog *>(form), kSettingsCommandsQVUnit, line);
     return *dialog;
 }
 

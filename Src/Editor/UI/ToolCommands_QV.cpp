@@ -17,7 +17,7 @@
 #include <QUrl>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\Actions_QV";
+constexpr const char *kToolCommandsQVUnit = "Src\\Editor\\UI\\Actions_QV";
 }
 
 void TActionsDM::ShowFormByName(const char *actionName, const QString &formClass)
@@ -62,7 +62,7 @@ void TActionsDM::Exif()
     // The dialog is known by its class name only: it takes its file through
     // its LoadFile slot.
     const bool loaded = QMetaObject::invokeMethod(dialog, "LoadFile", Qt::DirectConnection, Q_ARG(QString, file));
-    PV_ASSERT(loaded, kUnit, __LINE__);
+    PV_ASSERT(loaded, kToolCommandsQVUnit, __LINE__);
     dialog->exec();
 }
 

@@ -34,7 +34,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\TransitionsPreviewF_Prj";
+constexpr const char *kTransitionsPreviewFPrjUnit = "Src\\Editor\\UI\\TransitionsPreviewF_Prj";
 const QString kGroup = QStringLiteral("WipeGroupIdx");
 const QString kEntry = QStringLiteral("WipeIdx");
 const QString kInherit = QStringLiteral("InheritWipeIdx");
@@ -143,10 +143,10 @@ TTransitionsPreviewForm::~TTransitionsPreviewForm()
 
 void TTransitionsPreviewForm::SetMode(int mode, TPropValueList *props, const QString &pictureFile)
 {
-    PV_ASSERT(mode >= pmStandalone && mode <= pmProject, kUnit, 141);
+    PV_ASSERT(mode >= pmStandalone && mode <= pmProject, kTransitionsPreviewFPrjUnit, 141);
     m_mode = mode;
     m_props = mode == pmStandalone ? &TGlobalPrjProperties::Instance() : props;
-    PV_ASSERT(m_props != nullptr, kUnit, 131);
+    PV_ASSERT(m_props != nullptr, kTransitionsPreviewFPrjUnit, 131);
     TransitionSelectFrame->InheritTransitionDBCheckBox->setVisible(mode == pmNode);
     OKButton->setVisible(mode != pmStandalone);
     if (mode == pmStandalone) CancelButton->setText(QStringLiteral("&Close"));
@@ -164,7 +164,7 @@ void TTransitionsPreviewForm::SetMode(int mode, TPropValueList *props, const QSt
 void TTransitionsPreviewForm::BuildSampleSlide(const QString &pictureFile)
 {
     m_node = std::make_unique<TFrameNodeData>(m_props);
-    PV_ASSERT(m_node->GetObjectCount() > 0, kUnit, 133);
+    PV_ASSERT(m_node->GetObjectCount() > 0, kTransitionsPreviewFPrjUnit, 133);
     std::unique_ptr<TBitmap> picture;
     if (m_mode == pmNode) {
         // An unreadable file gives a picture telling why.
@@ -215,7 +215,7 @@ void TTransitionsPreviewForm::LoadRecord()
 {
     m_loading = true;
     const ScopeGuard loaded([this] { m_loading = false; });
-    PV_ASSERT(!DataSet.Active(), kUnit, 231);
+    PV_ASSERT(!DataSet.Active(), kTransitionsPreviewFPrjUnit, 231);
     DataSet.Open();
     DataSet.Append();
     for (const QString &name : {kGroup, kEntry, kInherit}) TQVUtils::PropToField(m_target->Props(), DataSet, name);

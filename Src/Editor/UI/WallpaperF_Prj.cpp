@@ -46,7 +46,7 @@ const QRegularExpression &HistoryName()
 
 qint64 HistoryNumber(const QString &path) { return HistoryName().match(QFileInfo(path).fileName()).captured(1).toLongLong(); }
 
-QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
+QPushButton *WallpaperButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -119,7 +119,7 @@ TWallpaperForm::TWallpaperForm(QWidget *parent) : TqxEditPopup(parent)
     current->addWidget(CurrFileNameLabel);
     Panel1 = DisplayPanel(QStringLiteral("Panel1"), qxFlexGroupBox1);
     current->addWidget(Panel1, 1);
-    BitBtn1 = Button(QStringLiteral("BitBtn1"), ViewCurrentAction->text(), qxFlexGroupBox1);
+    BitBtn1 = WallpaperButton(QStringLiteral("BitBtn1"), ViewCurrentAction->text(), qxFlexGroupBox1);
     BitBtn1->setToolTip(ViewCurrentAction->toolTip());
     connect(BitBtn1, &QPushButton::clicked, ViewCurrentAction, &QAction::trigger);
     current->addWidget(BitBtn1, 0, Qt::AlignRight);
@@ -132,7 +132,7 @@ TWallpaperForm::TWallpaperForm(QWidget *parent) : TqxEditPopup(parent)
                          QStringLiteral("No wallpaper")});
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     grid->addWidget(ComboBox1, 0, 1);
-    BrowseButton = Button(QStringLiteral("BrowseButton"), QStringLiteral("&Browse..."), EditPanel);
+    BrowseButton = WallpaperButton(QStringLiteral("BrowseButton"), QStringLiteral("&Browse..."), EditPanel);
     BrowseButton->setToolTip(QStringLiteral("Browse for an image file to use"));
     connect(BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
     grid->addWidget(BrowseButton, 0, 2);
@@ -149,9 +149,9 @@ TWallpaperForm::TWallpaperForm(QWidget *parent) : TqxEditPopup(parent)
     auto *historyLayout = new QVBoxLayout(history);
     historyLayout->addWidget(new QLabel(QStringLiteral("This will be the wallpaper after you click [OK]."), history));
     auto *steps = new QHBoxLayout;
-    RevertButton = Button(QStringLiteral("RevertButton"), QStringLiteral("<"), history);
+    RevertButton = WallpaperButton(QStringLiteral("RevertButton"), QStringLiteral("<"), history);
     RevertButton->setToolTip(QStringLiteral("Revert"));
-    ForwardButton = Button(QStringLiteral("ForwardButton"), QStringLiteral(">"), history);
+    ForwardButton = WallpaperButton(QStringLiteral("ForwardButton"), QStringLiteral(">"), history);
     ForwardButton->setToolTip(QStringLiteral("Forward"));
     connect(RevertButton, &QPushButton::clicked, this, [this] { GoToPosition(m_position + 1); });
     connect(ForwardButton, &QPushButton::clicked, this, [this] { GoToPosition(m_position - 1); });
@@ -164,7 +164,7 @@ TWallpaperForm::TWallpaperForm(QWidget *parent) : TqxEditPopup(parent)
     auto *preview = new QVBoxLayout(qxFlexGroupBox2);
     Panel2 = DisplayPanel(QStringLiteral("Panel2"), qxFlexGroupBox2);
     preview->addWidget(Panel2, 1);
-    BitBtn2 = Button(QStringLiteral("BitBtn2"), ViewNewAction->text(), qxFlexGroupBox2);
+    BitBtn2 = WallpaperButton(QStringLiteral("BitBtn2"), ViewNewAction->text(), qxFlexGroupBox2);
     BitBtn2->setToolTip(ViewNewAction->toolTip());
     connect(BitBtn2, &QPushButton::clicked, ViewNewAction, &QAction::trigger);
     connect(ViewNewAction, &QAction::changed, BitBtn2, [this] { BitBtn2->setEnabled(ViewNewAction->isEnabled()); });

@@ -10,7 +10,7 @@
 
 namespace {
 template <class W>
-W *Named(QWidget *parent, const char *name)
+W *WipeNamed(QWidget *parent, const char *name)
 {
     auto *w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -26,18 +26,18 @@ TWipesForm::TWipesForm()
     for (const auto &[box, list, caption] :
          {std::tuple{"WipeGroupsGroupBox", "WipeGroupsListBox", "Wipe Groups"},
           std::tuple{"GroupContentsGroupBox", "GroupContentsListBox", "Group Contents"}}) {
-        auto *group = Named<QGroupBox>(this, box);
+        auto *group = WipeNamed<QGroupBox>(this, box);
         group->setTitle(QString::fromLatin1(caption));
-        (new QVBoxLayout(group))->addWidget(Named<QListWidget>(group, list));
+        (new QVBoxLayout(group))->addWidget(WipeNamed<QListWidget>(group, list));
         row->addWidget(group);
     }
-    auto *selected = Named<QGroupBox>(this, "SelectedWipeGroupBox");
+    auto *selected = WipeNamed<QGroupBox>(this, "SelectedWipeGroupBox");
     selected->setTitle(QStringLiteral("Selected/New Wipe"));
     auto *fields = new QFormLayout(selected);
-    fields->addRow(QStringLiteral("Frame Count"), Named<QSpinBox>(selected, "FrameCountSpinEdit"));
-    fields->addRow(QStringLiteral("Frames Per Second"), Named<QSpinBox>(selected, "FramesPerSecondSpinEdit"));
-    fields->addRow(QStringLiteral("Wipe Algorithm"), Named<QComboBox>(selected, "WipeAlgorithmComboBox"));
-    fields->addRow(QStringLiteral("Random Weight"), Named<QSpinBox>(selected, "RandomWeightSpinEdit"));
+    fields->addRow(QStringLiteral("Frame Count"), WipeNamed<QSpinBox>(selected, "FrameCountSpinEdit"));
+    fields->addRow(QStringLiteral("Frames Per Second"), WipeNamed<QSpinBox>(selected, "FramesPerSecondSpinEdit"));
+    fields->addRow(QStringLiteral("Wipe Algorithm"), WipeNamed<QComboBox>(selected, "WipeAlgorithmComboBox"));
+    fields->addRow(QStringLiteral("Random Weight"), WipeNamed<QSpinBox>(selected, "RandomWeightSpinEdit"));
     row->addWidget(selected);
     resize(640, 360);
 }

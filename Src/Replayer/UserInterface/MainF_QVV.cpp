@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QWindow>
 
+using Replayer::TMainForm;
+
 namespace {
 
 // The pictures shown with the window: the built-in splash and the outro.
@@ -51,7 +53,7 @@ QPixmap TitlePicture(const QString &title, const QString &subtitle, QColor from,
     return pm;
 }
 
-QColor ToQColor(TColor c)
+QColor ShowBackgroundColor(TColor c)
 {
     if (c < 0) return Qt::black; // system colours: the window stays black
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -301,7 +303,7 @@ void TMainForm::SaveSlideImageAsMenuItemClick()
 void TMainForm::EnsureDisplay(TColor frameColor)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(frameColor));
+    pal.setColor(QPalette::Window, ShowBackgroundColor(frameColor));
     setPalette(pal);
     m_splash->setPixmap(QPixmap());
     m_splash->hide();

@@ -25,6 +25,10 @@ class TPrintCommands;
 class TTraceForm;
 class TFrameDisplay;
 
+// In a namespace of its own: the editor's main window has the same name, and
+// the developer's probe links both.
+namespace Replayer {
+
 class TMainForm : public QWidget, public IReplayerView, public IMessageHandler {
     Q_OBJECT
 public:
@@ -94,3 +98,5 @@ private:
     bool m_shown = false;
     bool m_cursorOverridden = false;
 };
+
+}

@@ -10,6 +10,8 @@
 #include "Src/Replayer/UserInterface/MainF_QVV.h"
 #include "platform/system/AudioChannel.h"
 
+using Replayer::TMainForm;
+
 TReplayerShow::TReplayerShow() : TReplayerShow(AudioChannels::Create(), AudioChannels::Create()) {}
 
 TReplayerShow::TReplayerShow(std::unique_ptr<IAudioChannel> first, std::unique_ptr<IAudioChannel> second)

@@ -9,7 +9,9 @@
 #include <memory>
 
 class TAudioChannels;
+namespace Replayer {
 class TMainForm;
+}
 
 class TReplayerShow {
 public:
@@ -22,9 +24,9 @@ public:
     IShowAudio *Audio();
     TAudioChannels &Channels() { return *m_channels; }
     // The window whose caption names a sound in a show of sounds only.
-    void SetView(TMainForm *form) { m_form = form; }
+    void SetView(Replayer::TMainForm *form) { m_form = form; }
 
 private:
     std::unique_ptr<TAudioChannels> m_channels;
-    TMainForm *m_form = nullptr;
+    Replayer::TMainForm *m_form = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+using Replayer::TMainForm;
+
 TReplayerScript::TReplayerScript(const QString &file, TMainForm &window) : TTestScript(file, window), m_form(window) {}
 
 std::optional<TTestScript::Step> TReplayerScript::OwnCommand(const QString &command, const QStringList &args,

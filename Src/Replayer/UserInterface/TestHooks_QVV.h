@@ -14,12 +14,14 @@
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/TestScript.h"
 
+namespace Replayer {
 class TMainForm;
+}
 
 class TReplayerScript : public TTestScript {
     Q_OBJECT
 public:
-    TReplayerScript(const QString &file, TMainForm &window);
+    TReplayerScript(const QString &file, Replayer::TMainForm &window);
 
 protected:
     std::optional<Step> OwnCommand(const QString &command, const QStringList &args, const QString &line) override;
@@ -27,5 +29,5 @@ protected:
     qint64 ActivityMark() override;
 
 private:
-    TMainForm &m_form;
+    Replayer::TMainForm &m_form;
 };

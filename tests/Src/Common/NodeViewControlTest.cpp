@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kWhitePixel = 0xFFFFFFFF;
 constexpr QRgb kSilver = 0xFFC0C0C0;
 constexpr TColor kGrey = TColor(0x404040);
 
-TBitmap Filled(int w, int h, TColor c)
+TBitmap FilledBitmap(int w, int h, TColor c)
 {
     TBitmap b(w, h, pf24bit);
     b.Canvas().Brush().SetColor(c);
@@ -36,7 +36,7 @@ TBitmap Filled(int w, int h, TColor c)
     return b;
 }
 
-QRgb Rgb(TColor c) { return qRgb(Colors::GetRValue(c), Colors::GetGValue(c), Colors::GetBValue(c)); }
+QRgb RgbOf(TColor c) { return qRgb(Colors::GetRValue(c), Colors::GetGValue(c), Colors::GetBValue(c)); }
 
 // The entry of "All Transitions" that always gives wipe id.
 int EntryOfWipe(int32_t id)
@@ -105,7 +105,7 @@ protected:
             o->SetTop(50);
             o->SetWidth(60);
             o->SetHeight(40);
-            o->AssignContentBitmap(Filled(60, 40, colour));
+            o->AssignContentBitmap(FilledBitmap(60, 40, colour));
             o->SetWipeGroupIdx(0);
             o->SetWipeIdx(EntryOfWipe(wipe));
             left += 65;
@@ -132,7 +132,7 @@ protected:
                     if (index == 1 && frame == escapeAt) QTest::keyClick(&view, Qt::Key_Escape);
                     if (frame != total / 2 || !raw->RenderWindow()) return;
                     const QImage shown = raw->RenderWindow()->Front()->Image();
-                    seen[index].ShowedBoth = ShowsBoth(shown, Rgb(kGrey), Colours[index - 1]);
+                    seen[index].ShowedBoth = ShowsBoth(shown, RgbOf(kGrey), Colours[index - 1]);
                 };
             }
             return t;
@@ -146,7 +146,7 @@ protected:
         ASSERT_EQ(shown.size(), rendered.size());
         EXPECT_EQ(shown, rendered);
         EXPECT_EQ(shown.pixel(35, 70), Colours[0] | 0xFF000000u);
-        EXPECT_EQ(shown.pixel(2, 2), Rgb(kGrey) | 0xFF000000u);
+        EXPECT_EQ(shown.pixel(2, 2), RgbOf(kGrey) | 0xFF000000u);
     }
 
     const TQVMediaObject::TEntryTransitionFactory Installed = TQVMediaObject::GetEntryTransitionFactory();
@@ -165,12 +165,12 @@ TEST_F(NodeView, TheCheckerboardTilesTheControlWhenAsked)
     EXPECT_EQ(tile.PixelFormat(), pf4bit);
     const QImage t = tile.ToImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(t.size(), QSize(54, 54));
-    for (auto [x, y, colour] : {std::tuple{0, 0, kWhite}, {26, 26, kWhite}, {27, 0, kSilver}, {53, 26, kSilver},
-                                {0, 27, kSilver}, {26, 53, kSilver}, {27, 27, kWhite}, {53, 53, kWhite}})
+    for (auto [x, y, colour] : {std::tuple{0, 0, kWhitePixel}, {26, 26, kWhitePixel}, {27, 0, kSilver}, {53, 26, kSilver},
+                                {0, 27, kSilver}, {26, 53, kSilver}, {27, 27, kWhitePixel}, {53, 53, kWhitePixel}})
         EXPECT_EQ(t.pixel(x, y), colour) << x << "," << y;
 
     view.resize(100, 60);
-    TBitmap painted = Filled(100, 60, TColor(0x123456));
+    TBitmap painted = FilledBitmap(100, 60, TColor(0x123456));
     const QImage untouched = painted.ToImage();
     view.Paint(painted.Canvas());
     EXPECT_EQ(painted.ToImage(), untouched) << "nothing without ShowBackground";
@@ -179,8 +179,8 @@ TEST_F(NodeView, TheCheckerboardTilesTheControlWhenAsked)
     view.Paint(painted.Canvas());
     const QImage p = painted.ToImage().convertToFormat(QImage::Format_RGB32);
     // Tiles at (0,0), (54,0), (0,54) and (54,54), cut at the control's edge.
-    for (auto [x, y, colour] : {std::tuple{0, 0, kWhite}, {30, 5, kSilver}, {54, 0, kWhite}, {85, 10, kSilver},
-                                {99, 30, kWhite}, {5, 54, kWhite}, {30, 59, kSilver}, {60, 59, kWhite},
+    for (auto [x, y, colour] : {std::tuple{0, 0, kWhitePixel}, {30, 5, kSilver}, {54, 0, kWhitePixel}, {85, 10, kSilver},
+                                {99, 30, kWhitePixel}, {5, 54, kWhitePixel}, {30, 59, kSilver}, {60, 59, kWhitePixel},
                                 {90, 59, kSilver}})
         EXPECT_EQ(p.pixel(x, y), colour) << x << "," << y;
     // The widget paints the same.

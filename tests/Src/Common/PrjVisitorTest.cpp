@@ -14,9 +14,9 @@
 namespace {
 
 // A node with slide links that numbers itself, visited as an audio node.
-class TLinkNode : public TQVNodeData {
+class TVisitedLinkNode : public TQVNodeData {
 public:
-    TLinkNode(TPropValueList *parent, int id) : TQVNodeData(parent), Id(id) {}
+    TVisitedLinkNode(TPropValueList *parent, int id) : TQVNodeData(parent), Id(id) {}
     const int Id;
     std::vector<int> Links;
     void RenumberLinks(const std::function<int(int)> &newIndexOf) override
@@ -42,7 +42,7 @@ public:
     void VisitFrameNode(TQVNodeData &) override { Step("Frame"); }
     void VisitAudioNode(TQVNodeData &node) override
     {
-        const auto *link = dynamic_cast<TLinkNode *>(&node);
+        const auto *link = dynamic_cast<TVisitedLinkNode *>(&node);
         Step(QStringLiteral("Node %1 at %2").arg(link ? link->Id : -1).arg(CurrentIndex));
         EXPECT_EQ(GetCurrentNode(), &node);
     }
@@ -62,9 +62,9 @@ protected:
 
     void AddNodes(int count)
     {
-        for (int i = 0; i < count; ++i) project.AddNode(std::make_unique<TLinkNode>(&project.Properties(), i));
+        for (int i = 0; i < count; ++i) project.AddNode(std::make_unique<TVisitedLinkNode>(&project.Properties(), i));
     }
-    TLinkNode *Node(int index) { return static_cast<TLinkNode *>(project.GetNode(index)); }
+    TVisitedLinkNode *Node(int index) { return static_cast<TVisitedLinkNode *>(project.GetNode(index)); }
 };
 
 TEST_F(PrjVisitorTest, ARunVisitsEveryNodeInShowOrderBetweenItsHooks)
@@ -145,7 +145,7 @@ TEST_F(PrjVisitorTest, ASelectionRunCutsTheCopyToTheRange)
 
     // A whole project as the range leaves it as it is.
     TPrjData whole;
-    for (int i = 0; i < 2; ++i) whole.AddNode(std::make_unique<TLinkNode>(&whole.Properties(), i));
+    for (int i = 0; i < 2; ++i) whole.AddNode(std::make_unique<TVisitedLinkNode>(&whole.Properties(), i));
     TRecordingVisitor all;
     all.Project = &whole;
     all.RangeLast = 1;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
+constexpr QRgb kBluePixel = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
 
 // Slides on a 200 x 150 frame with a blue background colour:
 //   0 image slide: a red 40 x 30 picture
@@ -90,17 +90,17 @@ TEST(ShowTool, EveryNodeKindRoundTripsAndRenders)
     // The image slide: its picture centred on the background colour.
     const QImage image = Render(show, 0, dir + "/0.png");
     ASSERT_EQ(image.size(), QSize(200, 150));
-    EXPECT_EQ(image.pixel(0, 0), kBlue);
+    EXPECT_EQ(image.pixel(0, 0), kBluePixel);
     EXPECT_EQ(image.pixel(80, 60), kRed);
     EXPECT_EQ(image.pixel(119, 89), kRed);
-    EXPECT_EQ(image.pixel(120, 90), kBlue);
-    EXPECT_EQ(image.pixel(79, 59), kBlue);
+    EXPECT_EQ(image.pixel(120, 90), kBluePixel);
+    EXPECT_EQ(image.pixel(79, 59), kBluePixel);
 
     const QImage frame = Render(show, 1, dir + "/1.png");
     ASSERT_EQ(frame.size(), QSize(200, 150));
     EXPECT_EQ(frame.pixel(10, 10), kGreen);
     EXPECT_EQ(frame.pixel(49, 39), kGreen);
-    EXPECT_EQ(frame.pixel(50, 40), kBlue);
+    EXPECT_EQ(frame.pixel(50, 40), kBluePixel);
     int lettering = 0;
     for (int y = 100; y < 140; ++y)
         for (int x = 60; x < 190; ++x) lettering += frame.pixel(x, y) == 0xFFFFFFFF;
@@ -110,9 +110,9 @@ TEST(ShowTool, EveryNodeKindRoundTripsAndRenders)
     // 173 x 130 centred in the cell); the frame grows to hold it.
     const QImage menu = Render(show, 2, dir + "/2.png");
     ASSERT_EQ(menu.size(), QSize(223, 223));
-    EXPECT_EQ(menu.pixel(5, 5), kBlue);
+    EXPECT_EQ(menu.pixel(5, 5), kBluePixel);
     EXPECT_EQ(menu.pixel(30 + 86, 30 + 86), kYellow);
-    EXPECT_EQ(menu.pixel(30 + 86, 30 + 10), kBlue) << "above the thumbnail's picture";
+    EXPECT_EQ(menu.pixel(30 + 86, 30 + 10), kBluePixel) << "above the thumbnail's picture";
 
     const QImage slide = Render(show, 4, dir + "/4.png");
     ASSERT_EQ(slide.size(), QSize(200, 150));
@@ -181,9 +181,9 @@ TEST(ShowTool, ATextOnlyTheEditorDrawsLeavesTheSlideInTheShow)
         const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), QSize(200, 150));
         EXPECT_EQ(image.pixel(10, 10), kGreen);
-        EXPECT_EQ(image.pixel(5, 5), kBlue);
+        EXPECT_EQ(image.pixel(5, 5), kBluePixel);
         const int black = inBox(image, [](QRgb c) { return c == 0xFF000000; });
-        const int lettering = inBox(image, [](QRgb c) { return c != kBlue && c != 0xFF000000 && c != 0xFFFFFFFF; });
+        const int lettering = inBox(image, [](QRgb c) { return c != kBluePixel && c != 0xFF000000 && c != 0xFFFFFFFF; });
         if (editor) {
             EXPECT_EQ(black, 0);
             EXPECT_GT(lettering, 50) << "half see-through white letters on blue";

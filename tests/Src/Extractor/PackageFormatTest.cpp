@@ -21,7 +21,7 @@ using PackageBytes::Le;
 
 namespace {
 
-std::string Std(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string StdPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 QByteArray Bytes(int size, char seed)
 {
@@ -33,10 +33,10 @@ QByteArray Bytes(int size, char seed)
 // Packs the folder as the editor does: the listed files behind the stub.
 void Pack(const QString &folder, const QString &stub, const QString &package)
 {
-    const std::vector<SourceFile> files = ListFolder(Std(folder));
+    const std::vector<SourceFile> files = ListFolder(StdPath(folder));
     CheckLimits(uint64_t(QFileInfo(stub).size()), files);
-    PackageWriter writer(Std(package));
-    writer.CopyStub(Std(stub));
+    PackageWriter writer(StdPath(package));
+    writer.CopyStub(StdPath(stub));
     for (const SourceFile &f : files) writer.Append(f.name, f.path);
     writer.Finish();
 }
@@ -79,7 +79,7 @@ TEST(PackageWriter, TheShowFolderBehindTheStubByteForByte)
     // Nothing else beside it.
     EXPECT_EQ(FilesIn(dir + "/out"), QStringList{"My_Show.run"});
 
-    FileSource source(Std(dir + "/out/My_Show.run"));
+    FileSource source(StdPath(dir + "/out/My_Show.run"));
     const Listing listing = Read(source);
     EXPECT_EQ(listing.stubSize, 333u);
     EXPECT_EQ(listing.check, check);
@@ -112,7 +112,7 @@ TEST(PackageWriter, ListsRegularFilesInByteOrderOfTheirNames)
     ASSERT_EQ(symlink("b", QFile::encodeName(dir + "/link").constData()), 0);
     ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
 
-    const std::vector<SourceFile> files = ListFolder(Std(dir));
+    const std::vector<SourceFile> files = ListFolder(StdPath(dir));
     std::vector<std::string> listed;
     for (const SourceFile &f : files) {
         listed.push_back(f.name);
@@ -157,7 +157,7 @@ TEST(PackageWriter, LimitsAreRefusedNamingTheFile)
     const QString dir = TestEnv::MakeTempDir();
     const QString big = TestEnv::WriteFile(dir + "/huge.bin", QByteArray());
     ASSERT_EQ(truncate(QFile::encodeName(big).constData(), off_t(0x80000000ll)), 0);
-    EXPECT_THROW(CheckLimits(10, ListFolder(Std(dir))), PackageError);
+    EXPECT_THROW(CheckLimits(10, ListFolder(StdPath(dir))), PackageError);
 }
 
 TEST(PackageWriter, AFailedBuildKeepsThePreviousPackageAndLeavesNoPartialFile)
@@ -166,26 +166,26 @@ TEST(PackageWriter, AFailedBuildKeepsThePreviousPackageAndLeavesNoPartialFile)
     const QString stub = TestEnv::WriteFile(dir + "/stub", "STUB");
     const QString target = TestEnv::WriteFile(dir + "/out/show.run", "the previous package");
     {
-        PackageWriter writer(Std(target));
-        writer.CopyStub(Std(stub));
+        PackageWriter writer(StdPath(target));
+        writer.CopyStub(StdPath(stub));
         TestEnv::WriteFile(dir + "/a", "aaa");
-        writer.Append("a", Std(dir + "/a"));
-        EXPECT_THROW(writer.Append("gone", Std(dir + "/gone")), PackageError);
+        writer.Append("a", StdPath(dir + "/a"));
+        EXPECT_THROW(writer.Append("gone", StdPath(dir + "/gone")), PackageError);
         // A link is not followed into a file outside.
         ASSERT_EQ(symlink("/etc/passwd", QFile::encodeName(dir + "/link").constData()), 0);
-        EXPECT_THROW(writer.Append("link", Std(dir + "/link")), PackageError);
+        EXPECT_THROW(writer.Append("link", StdPath(dir + "/link")), PackageError);
     }
     EXPECT_EQ(TestEnv::ReadFile(target), QByteArray("the previous package"));
     EXPECT_EQ(FilesIn(dir + "/out"), QStringList{"show.run"});
 
     // A missing stub: nothing written either.
     {
-        PackageWriter writer(Std(target));
-        EXPECT_THROW(writer.CopyStub(Std(dir + "/no-stub")), PackageError);
+        PackageWriter writer(StdPath(target));
+        EXPECT_THROW(writer.CopyStub(StdPath(dir + "/no-stub")), PackageError);
     }
     EXPECT_EQ(FilesIn(dir + "/out"), QStringList{"show.run"});
     // A folder that takes no file: refused at once.
-    EXPECT_THROW(PackageWriter(Std(dir + "/missing/show.run")), PackageError);
+    EXPECT_THROW(PackageWriter(StdPath(dir + "/missing/show.run")), PackageError);
 }
 
 TEST(PackageReader, DamagedAndHostilePackagesAreRefusedWithTheirReason)

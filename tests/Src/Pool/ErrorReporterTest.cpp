@@ -43,7 +43,7 @@ Outcome Capture(const std::function<void()> &f)
     return {};
 }
 
-struct Box {
+struct ShownBox {
     QString text;
     TMsgDlgType type;
     TMsgDlgButtons buttons;
@@ -54,7 +54,7 @@ struct ReportCase {
     std::function<void(TqxError &)> call;
     std::optional<int> answer; // the reply to the one box, if one is expected
     std::optional<int> secondAnswer;
-    std::vector<Box> boxes;
+    std::vector<ShownBox> boxes;
     Raised raised;
     QString raisedText;
     int beforeReports;

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+using Replayer::TMainForm;
+
 namespace {
 
 // ---- the page geometry -----------------------------------------------------------
@@ -149,7 +151,7 @@ QRect Inked(const QImage &page)
     return box;
 }
 
-bool Near(const QRect &a, const QRect &b, int slack)
+bool RectsNear(const QRect &a, const QRect &b, int slack)
 {
     return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack &&
            std::abs(a.right() - b.right()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
@@ -201,7 +203,7 @@ TEST_F(Printing, PrintsTheSlideCentredAtTheChosenSizeOnThePage)
         EXPECT_NEAR(page.width(), 298, 1);
         EXPECT_NEAR(page.height(), 421, 1);
         const QRect inked = Inked(page);
-        EXPECT_TRUE(Near(inked, c.expected, 2)) << c.percent << "%: inked " << inked.x() << "," << inked.y() << " "
+        EXPECT_TRUE(RectsNear(inked, c.expected, 2)) << c.percent << "%: inked " << inked.x() << "," << inked.y() << " "
                                                 << inked.width() << "x" << inked.height();
         const QRgb middle = page.pixel(inked.center());
         EXPECT_NEAR(qRed(middle), 0xC0, 3);

@@ -56,7 +56,7 @@ QAction *Find(QMenu &popup, const QString &name)
     return nullptr;
 }
 
-QStringList Names(QMenu &popup)
+QStringList MenuNames(QMenu &popup)
 {
     QStringList names;
     for (QAction *a : popup.actions()) names << (a->isSeparator() ? QStringLiteral("-") : MenuItemName(a));
@@ -74,7 +74,7 @@ TEST(MenuUtils, CopyingTwiceHoldsEachNamedItemOnce)
     popup.addSeparator();
     CopyMenuItems(&m.menu, &popup);
     CopyMenuItems(m.menu.menuAction(), &popup);
-    EXPECT_EQ(Names(popup), (QStringList{"OwnMenuItem", "-", "ViewThumbnailAction", "DelSlideAction", "-",
+    EXPECT_EQ(MenuNames(popup), (QStringList{"OwnMenuItem", "-", "ViewThumbnailAction", "DelSlideAction", "-",
                                          "OrderMenuItem", "GotoSubFolderAction"}));
 }
 

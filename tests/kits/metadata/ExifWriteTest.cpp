@@ -12,12 +12,12 @@ using namespace Metadata;
 
 namespace {
 
-QString Fixture(const QString &name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + name; }
+QString WriteFixture(const QString &name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + name; }
 
 QString CopyToTemp(const QString &name)
 {
     const QString path = TestEnv::MakeTempDir() + QLatin1Char('/') + name;
-    TestEnv::WriteFile(path, TestEnv::ReadFile(Fixture(name)));
+    TestEnv::WriteFile(path, TestEnv::ReadFile(WriteFixture(name)));
     return path;
 }
 
@@ -29,7 +29,7 @@ QString Exiv2(const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray ScanData(const QByteArray &jpeg) { return jpeg.mid(ScanJpegSegments(jpeg).scanStart); }
+QByteArray ScanBytes(const QByteArray &jpeg) { return jpeg.mid(ScanJpegSegments(jpeg).scanStart); }
 
 } // namespace
 
@@ -54,7 +54,7 @@ TEST(ExifWrite, UserCommentKeepsItsFieldAndEndsWithZero)
         EXPECT_EQ(again.ExifObj->RawBytes(after).left(8), QByteArray("ASCII\0\0\0", 8));
         EXPECT_EQ(again.ExifObj->RawBytes(after).at(31), '\0');
         EXPECT_EQ(again.ExifObj->Comment, QStringLiteral("A new comment that is f"));
-        EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
+        EXPECT_EQ(ScanBytes(TestEnv::ReadFile(path)), ScanBytes(before));
         EXPECT_TRUE(Exiv2({QStringLiteral("-pv"), QStringLiteral("-g"), QStringLiteral("UserComment"), path})
                         .contains(QStringLiteral("A new comment that is f")));
     }
@@ -70,7 +70,7 @@ TEST(ExifWrite, RewritingDropsOnlyTheSegmentsWrittenAgain)
     d.WriteJpeg(before, path, false);
 
     const QByteArray after = TestEnv::ReadFile(path);
-    EXPECT_EQ(ScanData(after), ScanData(before));
+    EXPECT_EQ(ScanBytes(after), ScanBytes(before));
     int exif = 0, xmp = 0, adobe = 0, comments = 0;
     for (const JpegSegment &s : ScanJpegSegments(after).segments) {
         exif += s.marker == 0xE1 && s.payload.startsWith("Exif");
@@ -133,7 +133,7 @@ TEST(ExifWrite, AnotherPictureTakesTheFilesSectionsInPlaceOfItsOwn)
     const QString path = CopyToTemp(QStringLiteral("exif_jfif300.jpg"));
     TimgData d(BuildAll);
     ASSERT_TRUE(d.ReadFile(path));
-    const QByteArray other = TestEnv::ReadFile(Fixture(QStringLiteral("exif_xmp_first.jpg")));
+    const QByteArray other = TestEnv::ReadFile(WriteFixture(QStringLiteral("exif_xmp_first.jpg")));
     const QString out = TestEnv::MakeTempDir() + QStringLiteral("/out.jpg");
     d.WriteJpeg(other, out, false);
     QStringList kinds;
@@ -145,14 +145,14 @@ TEST(ExifWrite, AnotherPictureTakesTheFilesSectionsInPlaceOfItsOwn)
     }
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("JFIF"), QStringLiteral("http://ns.ad"), QStringLiteral("Adobe"),
                                   QStringLiteral("Exif"), QStringLiteral("COM First comment")}));
-    EXPECT_EQ(ScanData(TestEnv::ReadFile(out)), ScanData(other));
+    EXPECT_EQ(ScanBytes(TestEnv::ReadFile(out)), ScanBytes(other));
     EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), out}),
               QStringLiteral("300 300 PixelsPerInch"));
 
     // A picture with no header of its own, for a file that had none either, gets the default one.
     TimgData bare(BuildAll);
-    ASSERT_TRUE(bare.ReadFile(Fixture(QStringLiteral("iptc_only.jpg"))));
-    const QByteArray stripped = TestEnv::ReadFile(Fixture(QStringLiteral("maker_kodak.jpg")));
+    ASSERT_TRUE(bare.ReadFile(WriteFixture(QStringLiteral("iptc_only.jpg"))));
+    const QByteArray stripped = TestEnv::ReadFile(WriteFixture(QStringLiteral("maker_kodak.jpg")));
     QByteArray plain = stripped.left(2) + stripped.mid(ScanJpegSegments(stripped).segments.at(1).start);
     bare.WriteJpeg(plain, out, false);
     EXPECT_EQ(RunProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y %U"), out}),

@@ -11,7 +11,7 @@ using namespace Metadata;
 
 namespace {
 
-QString CopyToTemp(const char *name)
+QString CopyFixtureToTemp(const char *name)
 {
     const QString path = TestEnv::MakeTempDir() + QLatin1Char('/') + QString::fromLatin1(name);
     TestEnv::WriteFile(path, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(name)));
@@ -32,7 +32,7 @@ QByteArray ScanData(const QByteArray &jpeg) { return jpeg.mid(ScanJpegSegments(j
 
 TEST(IptcData, KeywordsCollectIntoOneEntryAndAreWrittenBackAsThree)
 {
-    const QString path = CopyToTemp("iptc_only.jpg");
+    const QString path = CopyFixtureToTemp("iptc_only.jpg");
     const QByteArray before = TestEnv::ReadFile(path);
     TimgData d(BuildAll);
     ASSERT_TRUE(d.ReadFile(path));
@@ -110,7 +110,7 @@ TEST(IptcData, EditingByName)
 
 TEST(IptcData, OtherPhotoshopResourcesSurviveAnEdit)
 {
-    const QString path = CopyToTemp("iptc_resources.jpg");
+    const QString path = CopyFixtureToTemp("iptc_resources.jpg");
     TimgData d(BuildAll);
     ASSERT_TRUE(d.ReadFile(path));
     const QByteArray oldBlock = d.Sections[d.IptcSection].Bytes;
@@ -140,7 +140,7 @@ TEST(IptcData, DatasetLengthsAreClippedToTheBlock)
 
 TEST(IptcData, DatasetsWithoutARowAreKeptInRecordOrder)
 {
-    const QString path = CopyToTemp("iptc_unknown.jpg");
+    const QString path = CopyFixtureToTemp("iptc_unknown.jpg");
     const QString before = Exiv2Iptc(path);
     TimgData d(BuildAll);
     ASSERT_TRUE(d.ReadFile(path));

@@ -8,12 +8,12 @@ using namespace Metadata;
 
 namespace {
 
-QString Fixture(const char *name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(name); }
+QString NotesFixture(const char *name) { return TestEnv::DataDir() + QStringLiteral("/fixtures/") + QString::fromLatin1(name); }
 
 // name -> value of the maker-note entries (table id 1) of a fixture.
 QMap<QString, QString> MakerEntries(const char *name, TimgData &d)
 {
-    EXPECT_TRUE(d.ReadFile(Fixture(name))) << name;
+    EXPECT_TRUE(d.ReadFile(NotesFixture(name))) << name;
     QMap<QString, QString> out;
     if (!d.ExifObj)
         return out;
@@ -116,7 +116,7 @@ TEST(MakerNotes, CanonRoutinesSpellOutTheSettings)
 
 TEST(MakerNotes, DamagedNotesEndTheirWalkOnly)
 {
-    const QByteArray good = TestEnv::ReadFile(Fixture("maker_canon.jpg"));
+    const QByteArray good = TestEnv::ReadFile(NotesFixture("maker_canon.jpg"));
     TimgData whole(BuildAll);
     ASSERT_TRUE(whole.ReadData(good, false));
     // The standard entries (group, tag and value; the note's own entry shows

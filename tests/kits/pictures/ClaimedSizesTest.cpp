@@ -41,7 +41,7 @@ struct TOutcome {
     size_t Peak = 0;
 };
 
-TOutcome Load(const QString &path, bool allImages)
+TOutcome LoadClaimed(const QString &path, bool allImages)
 {
     TOutcome o;
     const QByteArray bytes = TestEnv::ReadFile(path);
@@ -73,7 +73,7 @@ TEST(ClaimedSizes, NoReaderTakesMoreThanTheFileAndItsPixels)
             SCOPED_TRACE(name.toStdString());
             ++files;
             const QString path = corpus.absoluteFilePath(name);
-            const TOutcome o = Load(path, name.endsWith(".dcx"));
+            const TOutcome o = LoadClaimed(path, name.endsWith(".dcx"));
             const size_t pixels = o.Picture ? PixelBytes(*o.Picture) : 0;
             EXPECT_LE(o.Peak, size_t(QFileInfo(path).size()) + pixels + kOwnBytes) << o.Error.toStdString();
             // The count does see what the kit takes.
@@ -95,7 +95,7 @@ TEST(ClaimedSizes, PngChunksClaimingGigabytes)
         SCOPED_TRACE(kind);
         const QString path = corpus.absoluteFilePath(QStringLiteral("claims_%1.png").arg(kind));
         ASSERT_EQ(QFileInfo(path).size(), 48);
-        const TOutcome o = Load(path, false);
+        const TOutcome o = LoadClaimed(path, false);
         EXPECT_FALSE(o.Picture);
         EXPECT_EQ(o.Error, "Read Error");
         EXPECT_LE(o.Peak, kOwnBytes);
@@ -105,7 +105,7 @@ TEST(ClaimedSizes, PngChunksClaimingGigabytes)
 
     // Forty texts of 7 MB, compressed into 300 KB, beside a picture of one
     // pixel: the picture loads, the texts are never expanded.
-    const TOutcome texts = Load(corpus.absoluteFilePath("claims_ztxt_expanding.png"), false);
+    const TOutcome texts = LoadClaimed(corpus.absoluteFilePath("claims_ztxt_expanding.png"), false);
     ASSERT_TRUE(texts.Picture) << texts.Error.toStdString();
     EXPECT_EQ(texts.Picture->Width(), 1);
     EXPECT_EQ(texts.Picture->Pixels(0, 0), MakeRgb(0x10, 0x20, 0x30));

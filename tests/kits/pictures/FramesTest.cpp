@@ -53,7 +53,7 @@ TMemoryStream Strips(std::initializer_list<std::pair<int, int>> images, const QB
     return s;
 }
 
-int Grey(const TDibGraphic &p) { return p.PaletteIndex(0, 0); }
+int GreyIndex(const TDibGraphic &p) { return p.PaletteIndex(0, 0); }
 
 }
 
@@ -64,7 +64,7 @@ TEST(Frames, WithoutLoadAllImagesTheChosenImageIsLoaded)
     TMemoryStream s = Strips({{3, 10}, {4, 20}, {5, 30}});
     p.LoadFromStream(s);
     EXPECT_EQ(p.Width(), 4);
-    EXPECT_EQ(Grey(p), 20);
+    EXPECT_EQ(GreyIndex(p), 20);
     EXPECT_EQ(p.FrameCount(), 0);
 }
 
@@ -75,7 +75,7 @@ TEST(Frames, OneImageStreamLoadsDirectlyAndSwitchesLoadAllOff)
     TMemoryStream s = Strips({{6, 99}}, "xx");
     p.LoadFromStream(s);
     EXPECT_EQ(p.Width(), 6);
-    EXPECT_EQ(Grey(p), 99);
+    EXPECT_EQ(GreyIndex(p), 99);
     EXPECT_EQ(p.FrameCount(), 0);
     EXPECT_FALSE(p.LoadAllImages());
 }
@@ -91,7 +91,7 @@ TEST(Frames, AllImagesBecomeFramesAndTheFirstIsShown)
     ASSERT_EQ(p.FrameCount(), 3);
     EXPECT_EQ(p.CurrentFrame(), 1);
     EXPECT_EQ(p.Width(), 3);
-    EXPECT_EQ(Grey(p), 10);
+    EXPECT_EQ(GreyIndex(p), 10);
     EXPECT_EQ(p.Frames(3).Width(), 5);
     EXPECT_EQ(p.Frames(3).ClassName(), "TStripGraphic");
 
@@ -99,7 +99,7 @@ TEST(Frames, AllImagesBecomeFramesAndTheFirstIsShown)
     p.SetCurrentFrame(1);
     EXPECT_EQ(changes, before);
     p.SetCurrentFrame(3);
-    EXPECT_EQ(Grey(p), 30);
+    EXPECT_EQ(GreyIndex(p), 30);
     EXPECT_EQ(p.CurrentFrame(), 3);
     EXPECT_GT(changes, before);
 
@@ -122,7 +122,7 @@ TEST(Frames, AnimationCyclesThroughTheFrames)
     TMemoryStream s = Strips({{1, 1}, {1, 2}, {1, 3}});
     p.LoadFromStream(s);
     std::vector<int> shown;
-    p.OnChange = [&] { shown.push_back(p.Empty() ? 0 : Grey(p)); };
+    p.OnChange = [&] { shown.push_back(p.Empty() ? 0 : GreyIndex(p)); };
     p.SetAnimate(true);
     QElapsedTimer guard;
     guard.start();

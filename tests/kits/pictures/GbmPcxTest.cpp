@@ -6,7 +6,7 @@
 namespace {
 
 // A 128-byte PCX header.
-QByteArray PcxHeader(int w, int h, int bitsPerPlane, int planes, int bytesPerLine, int version = 5)
+QByteArray PcxHeaderWithLine(int w, int h, int bitsPerPlane, int planes, int bytesPerLine, int version = 5)
 {
     QByteArray hd(128, '\0');
     hd[0] = 10;
@@ -85,12 +85,12 @@ TEST(GbmPcx, VersionsAndHeaderErrors)
     const QByteArray data = Bytes({0xC4, 0x11}) + GreyTrailer();
     for (int version : {0, 1, 2, 3, 5}) {
         TGbmImage image;
-        EXPECT_EQ(ReadBytes(PcxHeader(4, 1, 8, 1, 4, version) + data, "a.pcx", image), GBM_ERR_OK) << version;
+        EXPECT_EQ(ReadBytes(PcxHeaderWithLine(4, 1, 8, 1, 4, version) + data, "a.pcx", image), GBM_ERR_OK) << version;
         EXPECT_EQ(RowBytes(image, 0, 4), std::vector<uint8_t>(4, 0x11));
     }
     for (int version : {4, 6, 255}) {
         TGbmImage image;
-        const gbm_err rc = ReadBytes(PcxHeader(4, 1, 8, 1, 4, version) + data, "a.pcx", image);
+        const gbm_err rc = ReadBytes(PcxHeaderWithLine(4, 1, 8, 1, 4, version) + data, "a.pcx", image);
         EXPECT_EQ(rc, 700) << version;
         EXPECT_STREQ(gbm_error_text(rc), "version number not 4 or 5");
     }
@@ -100,16 +100,16 @@ TEST(GbmPcx, VersionsAndHeaderErrors)
         QByteArray file;
         gbm_err rc;
     } cases[] = {
-        {"manufacturer", [] { auto h = PcxHeader(4, 1, 8, 1, 4); h[0] = 11; return h; }(), GBM_ERR_BAD_MAGIC},
-        {"encoding", [] { auto h = PcxHeader(4, 1, 8, 1, 4); h[2] = 0; return h; }(), 701},
-        {"2 bits", PcxHeader(4, 1, 2, 1, 4), 702},
-        {"8 bits 2 planes", PcxHeader(4, 1, 8, 2, 4), 702},
-        {"1 bit 3 planes", PcxHeader(4, 1, 1, 3, 4), 702},
-        {"4 bits 4 planes", PcxHeader(4, 1, 4, 4, 4), 702},
-        {"24 bits 1 plane", PcxHeader(4, 1, 24, 1, 4), 702},
-        {"x min beyond x max", [] { auto h = PcxHeader(4, 1, 8, 1, 4); h.replace(4, 2, Le16(5)); return h; }(),
+        {"manufacturer", [] { auto h = PcxHeaderWithLine(4, 1, 8, 1, 4); h[0] = 11; return h; }(), GBM_ERR_BAD_MAGIC},
+        {"encoding", [] { auto h = PcxHeaderWithLine(4, 1, 8, 1, 4); h[2] = 0; return h; }(), 701},
+        {"2 bits", PcxHeaderWithLine(4, 1, 2, 1, 4), 702},
+        {"8 bits 2 planes", PcxHeaderWithLine(4, 1, 8, 2, 4), 702},
+        {"1 bit 3 planes", PcxHeaderWithLine(4, 1, 1, 3, 4), 702},
+        {"4 bits 4 planes", PcxHeaderWithLine(4, 1, 4, 4, 4), 702},
+        {"24 bits 1 plane", PcxHeaderWithLine(4, 1, 24, 1, 4), 702},
+        {"x min beyond x max", [] { auto h = PcxHeaderWithLine(4, 1, 8, 1, 4); h.replace(4, 2, Le16(5)); return h; }(),
          GBM_ERR_BAD_SIZE},
-        {"y min beyond y max", [] { auto h = PcxHeader(4, 3, 8, 1, 4); h.replace(6, 2, Le16(3)); return h; }(),
+        {"y min beyond y max", [] { auto h = PcxHeaderWithLine(4, 3, 8, 1, 4); h.replace(6, 2, Le16(3)); return h; }(),
          GBM_ERR_BAD_SIZE},
     };
     for (const auto &c : cases) {
@@ -117,10 +117,10 @@ TEST(GbmPcx, VersionsAndHeaderErrors)
         EXPECT_EQ(ReadBytes(c.file + data, "a.pcx", image), c.rc) << c.what;
     }
     TGbmImage cut;
-    EXPECT_EQ(ReadBytes(PcxHeader(4, 1, 8, 1, 4).left(69), "a.pcx", cut), GBM_ERR_READ);
+    EXPECT_EQ(ReadBytes(PcxHeaderWithLine(4, 1, 8, 1, 4).left(69), "a.pcx", cut), GBM_ERR_READ);
     EXPECT_EQ(ReadBytes(QByteArray(), "a.pcx", cut), GBM_ERR_READ);
     // The window need not start at 0.
-    QByteArray shifted = PcxHeader(4, 1, 8, 1, 4);
+    QByteArray shifted = PcxHeaderWithLine(4, 1, 8, 1, 4);
     shifted.replace(4, 8, Le16(100) + Le16(200) + Le16(102) + Le16(201));
     TGbmImage image;
     ASSERT_EQ(ReadBytes(shifted + Bytes({0xC6, 0x11}) + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
@@ -130,7 +130,7 @@ TEST(GbmPcx, VersionsAndHeaderErrors)
 
 TEST(GbmPcx, The256ColourTrailer)
 {
-    const QByteArray pixels = PcxHeader(4, 1, 8, 1, 4) + Bytes({0xC4, 0x07});
+    const QByteArray pixels = PcxHeaderWithLine(4, 1, 8, 1, 4) + Bytes({0xC4, 0x07});
     TGbmImage image;
     ASSERT_EQ(ReadBytes(pixels + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(image.pal[200], (gbm_colour{200, 200, 200}));
@@ -146,12 +146,12 @@ TEST(GbmPcx, The256ColourTrailer)
 TEST(GbmPcx, PalettesOfTheSmallerDepths)
 {
     TGbmImage image;
-    ASSERT_EQ(ReadBytes(PcxHeader(8, 1, 1, 1, 2) + Bytes({0xC2, 0x0F}), "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(8, 1, 1, 1, 2) + Bytes({0xC2, 0x0F}), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(image.pal[0], (gbm_colour{0, 0, 0}));
     EXPECT_EQ(image.pal[1], (gbm_colour{255, 255, 255}));
     EXPECT_EQ(image.pal[2], (gbm_colour{0, 0, 0}));
 
-    QByteArray h = PcxHeader(2, 1, 4, 1, 2);
+    QByteArray h = PcxHeaderWithLine(2, 1, 4, 1, 2);
     for (int i = 0; i < 16; ++i) h.replace(16 + 3 * i, 3, Bytes({i * 16, 255 - i, i}));
     ASSERT_EQ(ReadBytes(h + Bytes({0xC2, 0x3A}), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(image.bmp.bpp, 4);
@@ -164,7 +164,7 @@ TEST(GbmPcx, PalettesOfTheSmallerDepths)
 TEST(GbmPcx, RunsGoOnIntoTheNextLineUnlessTruncated)
 {
     // Two lines of 4 bytes; the first run holds 8 bytes.
-    const QByteArray file = PcxHeader(4, 2, 8, 1, 4) + Bytes({0xC8, 0x07, 0x05, 0x06, 0x07, 0x08}) + GreyTrailer();
+    const QByteArray file = PcxHeaderWithLine(4, 2, 8, 1, 4) + Bytes({0xC8, 0x07, 0x05, 0x06, 0x07, 0x08}) + GreyTrailer();
     TGbmImage image;
     ASSERT_EQ(ReadBytes(file, "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(RowBytes(image, 0, 4), std::vector<uint8_t>(4, 7));
@@ -185,12 +185,12 @@ TEST(GbmPcx, SizesTheDataCannotHoldAreRefused)
         QByteArray file;
         gbm_err rc;
     } cases[] = {
-        {"148 bytes claiming 26000 x 26000 at 24 bits", PcxHeader(26000, 26000, 8, 3, 26000) + QByteArray(20, 'x'),
+        {"148 bytes claiming 26000 x 26000 at 24 bits", PcxHeaderWithLine(26000, 26000, 8, 3, 26000) + QByteArray(20, 'x'),
          GBM_ERR_BAD_SIZE},
-        {"63 x 2 bytes from two pairs", PcxHeader(63, 2, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_OK},
-        {"63 x 3 bytes from two pairs", PcxHeader(63, 3, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
-        {"four planes", PcxHeader(8 * 63, 2, 1, 4, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
-        {"no data", PcxHeader(1, 1, 1, 1, 2), GBM_ERR_BAD_SIZE},
+        {"63 x 2 bytes from two pairs", PcxHeaderWithLine(63, 2, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_OK},
+        {"63 x 3 bytes from two pairs", PcxHeaderWithLine(63, 3, 8, 1, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
+        {"four planes", PcxHeaderWithLine(8 * 63, 2, 1, 4, 63) + Bytes({0xFF, 1, 0xFF, 2}), GBM_ERR_BAD_SIZE},
+        {"no data", PcxHeaderWithLine(1, 1, 1, 1, 2), GBM_ERR_BAD_SIZE},
     };
     for (const auto &c : cases) {
         TMemoryStream s(c.file);
@@ -203,7 +203,7 @@ TEST(GbmPcx, MissingDataReadsAsFF)
 {
     // Header, one literal byte, nothing more: a 1-bit picture of 16 x 2.
     TGbmImage image;
-    ASSERT_EQ(ReadBytes(PcxHeader(16, 2, 1, 1, 2) + Bytes({0x12}), "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(16, 2, 1, 1, 2) + Bytes({0x12}), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(RowBytes(image, 0, 2), (std::vector<uint8_t>{0x12, 0xFF}));
     EXPECT_EQ(RowBytes(image, 1, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
@@ -216,18 +216,18 @@ TEST(GbmPcx, LinesLongerThanTheRowAreCutNotOverrun)
     data += Bytes({0xD4, 0x01}); // line 1: 20 x 01
     data += Bytes({0x09, 0x08, 0x07, 0xD1, 0x33}); // line 2: 9, 8, 7, then 17 x 33
     TGbmImage image;
-    ASSERT_EQ(ReadBytes(PcxHeader(3, 2, 8, 1, 20) + data + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(3, 2, 8, 1, 20) + data + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(RowBytes(image, 0, 3), (std::vector<uint8_t>{1, 1, 1}));
     EXPECT_EQ(RowBytes(image, 1, 3), (std::vector<uint8_t>{9, 8, 7}));
 
     // The same for every plane layout, with the largest line the header can give.
     for (auto [bits, planes] : {std::pair{1, 1}, {4, 1}, {1, 4}, {8, 3}}) {
-        const QByteArray big = PcxHeader(2, 2, bits, planes, 0xFFFF) + QByteArray(2000, char(0xFF));
+        const QByteArray big = PcxHeaderWithLine(2, 2, bits, planes, 0xFFFF) + QByteArray(2000, char(0xFF));
         EXPECT_EQ(ReadBytes(big, "a.pcx", image), GBM_ERR_OK) << bits << " " << planes;
     }
     // A tall picture of the longest lines whose data runs out in the first
     // line: every line is FF, and none past the data is decoded byte by byte.
-    const QByteArray tall = PcxHeader(1, 0x10000, 8, 1, 0xFFFF) + QByteArray(2100, char(0xFF));
+    const QByteArray tall = PcxHeaderWithLine(1, 0x10000, 8, 1, 0xFFFF) + QByteArray(2100, char(0xFF));
     ASSERT_EQ(ReadBytes(tall, "a.pcx", image, "trunc"), 703);
     {
         TMemoryStream s(tall);
@@ -238,7 +238,7 @@ TEST(GbmPcx, LinesLongerThanTheRowAreCutNotOverrun)
         EXPECT_EQ(std::count(rows.begin(), rows.end(), uint8_t(0xFF)), 4 * 0x10000);
     }
     // Lines shorter than the row leave the rest as it was.
-    ASSERT_EQ(ReadBytes(PcxHeader(6, 1, 8, 1, 2) + Bytes({0x04, 0x05}) + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(6, 1, 8, 1, 2) + Bytes({0x04, 0x05}) + GreyTrailer(), "a.pcx", image), GBM_ERR_OK);
     EXPECT_EQ(RowBytes(image, 0, 6), (std::vector<uint8_t>{4, 5, 0, 0, 0, 0}));
 }
 
@@ -252,7 +252,7 @@ TEST(GbmPcx, FourPlanesMakeTheBitsOfEachPixel)
     data += Bytes({0x00, 0x00}); // plane 2: none
     data += Bytes({0x80, 0x00}); // plane 3: pixel 0
     TGbmImage image;
-    ASSERT_EQ(ReadBytes(PcxHeader(10, 1, 1, 4, 2) + data, "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(10, 1, 1, 4, 2) + data, "a.pcx", image), GBM_ERR_OK);
     ASSERT_EQ(image.bmp.bpp, 4);
     EXPECT_EQ(PixelAt(image, 0, 0), 11u);
     EXPECT_EQ(PixelAt(image, 9, 0), 3u);
@@ -267,7 +267,7 @@ TEST(GbmPcx, ThreePlanesAreRedGreenBlue)
     data += Bytes({10, 11, 12, 99}) + Bytes({20, 21, 22, 99}) + Bytes({30, 31, 32, 99});
     data += Bytes({40, 41, 42, 99}) + Bytes({50, 51, 52, 99}) + Bytes({60, 61, 62, 99});
     TGbmImage image;
-    ASSERT_EQ(ReadBytes(PcxHeader(3, 2, 8, 3, 4) + data, "a.pcx", image), GBM_ERR_OK);
+    ASSERT_EQ(ReadBytes(PcxHeaderWithLine(3, 2, 8, 3, 4) + data, "a.pcx", image), GBM_ERR_OK);
     ASSERT_EQ(image.bmp.bpp, 24);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x0A141Eu);
     EXPECT_EQ(PixelAt(image, 2, 0), 0x0C1620u);

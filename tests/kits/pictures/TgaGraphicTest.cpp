@@ -19,7 +19,7 @@ namespace {
 
 std::unique_ptr<TTgaGraphic> AsTga(const TDibGraphic &src) { return CopyAs<TTgaGraphic>(src); }
 
-std::unique_ptr<TTgaGraphic> Loaded(const QByteArray &file, int64_t position = 0)
+std::unique_ptr<TTgaGraphic> LoadedTga(const QByteArray &file, int64_t position = 0)
 {
     return LoadedFrom<TTgaGraphic>(file, position);
 }
@@ -52,7 +52,7 @@ TEST(TgaGraphic, EightBitAndTrueColourGoOutBottomUpAndComeBack)
             EXPECT_EQ(file.size(), 18 + 768 + 3 * 7);
         }
 
-        const auto back = Loaded(file);
+        const auto back = LoadedTga(file);
         EXPECT_EQ(back->ImageFormat(), c.loaded);
         EXPECT_EQ(PictureTest::Raw(*back), PictureTest::Raw(*p));
         EXPECT_EQ(PictureTest::ColourValues(*back), PictureTest::ColourValues(*p));
@@ -64,7 +64,7 @@ TEST(TgaGraphic, TopDownFilesLoadUprightAndAreSavedBottomUp)
 {
     // 2 x 2, top row red then green, bottom row blue then white.
     const QByteArray rows = Bytes({0, 0, 255, 0, 255, 0}) + Bytes({255, 0, 0, 255, 255, 255});
-    const auto p = Loaded(TrueColourHeader(2, 2, 24, 0x20) + rows);
+    const auto p = LoadedTga(TrueColourHeader(2, 2, 24, 0x20) + rows);
     EXPECT_EQ(p->Pixels(0, 0), MakeRgb(255, 0, 0));
     EXPECT_EQ(p->Pixels(1, 0), MakeRgb(0, 255, 0));
     EXPECT_EQ(p->Pixels(0, 1), MakeRgb(0, 0, 255));
@@ -73,7 +73,7 @@ TEST(TgaGraphic, TopDownFilesLoadUprightAndAreSavedBottomUp)
     EXPECT_EQ(saved, TrueColourHeader(2, 2, 24, 0) + rows.mid(6) + rows.left(6));
 
     // A 16-bit pixel 0x7FFF is (248, 248, 248).
-    const auto sixteen = Loaded(TrueColourHeader(1, 1, 16, 0) + Le16(0x7FFF));
+    const auto sixteen = LoadedTga(TrueColourHeader(1, 1, 16, 0) + Le16(0x7FFF));
     EXPECT_EQ(sixteen->Pixels(0, 0), MakeRgb(248, 248, 248));
 }
 
@@ -91,8 +91,8 @@ TEST(TgaGraphic, OneFilePerStreamWhereverItStarts)
     EXPECT_EQ(back.FrameCount(), 0);
     EXPECT_EQ(PictureTest::Raw(back), PictureTest::Raw(*p));
 
-    ExpectMessage<EGbmError>([&] { Loaded(file.left(30)); }, "gbm_read_header failed.");
-    ExpectMessage<EGbmError>([&] { Loaded(file.left(10)); }, "gbm_read_header failed.");
+    ExpectMessage<EGbmError>([&] { LoadedTga(file.left(30)); }, "gbm_read_header failed.");
+    ExpectMessage<EGbmError>([&] { LoadedTga(file.left(10)); }, "gbm_read_header failed.");
 }
 
 TEST(TgaGraphic, FormatsTargaCannotHoldAreRefusedBeforeWriting)

@@ -22,7 +22,7 @@ using namespace TransitionTest;
 
 namespace {
 
-const TRect kArea(10, 10, 110, 60); // the overlay lies at (30, 40) of the window
+const TRect kAbortArea(10, 10, 110, 60); // the overlay lies at (30, 40) of the window
 
 class KeyRecorder : public QWidget, public IMessageHandler {
 public:
@@ -58,7 +58,7 @@ struct AbortRun : ::testing::Test {
     }
     void Run()
     {
-        ASSERT_TRUE(probe.Prepare(scene.Coded, kArea));
+        ASSERT_TRUE(probe.Prepare(scene.Coded, kAbortArea));
         scene.Coded->SetPhase(kNew);
         probe.Execute();
     }
@@ -103,7 +103,7 @@ TEST_F(AbortRun, AClickElsewhereOrWithoutTheSettingDoesNotAbort)
     plain.DuringFrame = [&](int f) {
         if (f == 2) ClickAt(QPoint(60, 60));
     };
-    ASSERT_TRUE(plain.Prepare(scene.Coded, kArea));
+    ASSERT_TRUE(plain.Prepare(scene.Coded, kAbortArea));
     plain.Execute();
     EXPECT_FALSE(plain.Aborted());
 }
@@ -163,7 +163,7 @@ TEST_F(AbortRun, AnInputTapTakesHoldsOrEndsTheRunAsTheInputComes)
     plain.DuringFrame = [&](int f) {
         if (f == 2) ClickAt(QPoint(60, 60));
     };
-    ASSERT_TRUE(plain.Prepare(scene.Coded, kArea));
+    ASSERT_TRUE(plain.Prepare(scene.Coded, kAbortArea));
     plain.Execute();
     EXPECT_FALSE(plain.Aborted());
     EXPECT_EQ(plain.Drawn.size(), 9u);
@@ -277,7 +277,7 @@ TEST_F(AbortRun, ClicksOnTheOverlayReachNothingBeneath)
                 for (Qt::MouseButton b : c.buttons)
                     QTest::mouseClick(scene.Window->windowHandle(), b, Qt::NoModifier, onOverlay);
         };
-        ASSERT_TRUE(t.Prepare(scene.Coded, kArea));
+        ASSERT_TRUE(t.Prepare(scene.Coded, kAbortArea));
         scene.Coded->SetPhase(kNew);
         t.Execute();
         EXPECT_EQ(t.Aborted(), c.abortOnClick && c.buttons.front() == Qt::LeftButton);

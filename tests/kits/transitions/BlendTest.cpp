@@ -173,7 +173,7 @@ TEST(BlendWorkers, KnownMixesAndUntouchedEqualWords)
     EXPECT_EQ(Blend(0x00204080u, 0x00FF8040u, 0, 64, pf32bit), 0x008F6060u);
 }
 
-QString Filled(int w, int h, QChar c)
+QString FilledText(int w, int h, QChar c)
 {
     QString s;
     for (int y = 0; y < h; ++y) s += QString(w, c) + QLatin1Char('\n');
@@ -191,9 +191,9 @@ TEST(AlphaBlend, FramesFollowTheDisplay)
         const TTEFrameDriver::TRun run = driver.Execute(blend, {1, frames / 2});
         ASSERT_TRUE(run.Prepared);
         EXPECT_EQ(run.Frames, frames) << bits;
-        EXPECT_EQ(run.Symbols(run.End), Filled(16, 8, QLatin1Char('#'))) << bits;
+        EXPECT_EQ(run.Symbols(run.End), FilledText(16, 8, QLatin1Char('#'))) << bits;
         if (bits > 8) {
-            EXPECT_EQ(run.SymbolsAfter(frames / 2), Filled(16, 8, QLatin1Char('?'))) << bits;
+            EXPECT_EQ(run.SymbolsAfter(frames / 2), FilledText(16, 8, QLatin1Char('?'))) << bits;
         }
     }
 }
@@ -207,7 +207,7 @@ TEST(AlphaBlend, PaletteDisplaysDitherInOrder)
     const std::set<int> frames = {1, 2, 5, 33, 63};
     const TTEFrameDriver::TRun run = driver.Execute(blend, frames);
     for (int k : frames) {
-        QString expected = Filled(16, 8, QLatin1Char('.'));
+        QString expected = FilledText(16, 8, QLatin1Char('.'));
         for (int i = 0; i < k; ++i)
             for (int cell = 0; cell < 2; ++cell) {
                 const auto p = BlendWorkers::DitherOrder[i];

@@ -24,7 +24,7 @@ Pixels Columns(std::initializer_list<int> xs, int h)
     return set;
 }
 
-Pixels Rows(std::initializer_list<int> ys, int w)
+Pixels RowPixels(std::initializer_list<int> ys, int w)
 {
     Pixels set;
     for (int y : ys)
@@ -43,7 +43,7 @@ TTEFrameDriver::TRun Play(int w, int h, TTEEffectDirection d, int cell, const st
 }
 
 template <class T>
-class Open : public T {
+class OpenFrames : public T {
 public:
     using T::FinalizeFrames;
     using T::InitializeFrames;
@@ -62,7 +62,7 @@ TEST(Blinds, SideBlindsOpenEveryCellFromOneEdgeToTheAreasEnd)
     EXPECT_EQ(left.RevealedAt(1), Columns({14, 30, 46, 62}, 20));
     EXPECT_EQ(left.RevealedAt(15), Columns({0, 16, 32, 48}, 20));
     const TTEFrameDriver::TRun down = Play<TSideBlindsWipeTransition>(30, 40, tedDown, 16, {1});
-    EXPECT_EQ(down.RevealedAt(1), Rows({0, 16, 32}, 30));
+    EXPECT_EQ(down.RevealedAt(1), RowPixels({0, 16, 32}, 30));
     for (const auto &run : {right, left, down}) EXPECT_EQ(run.End, run.NewPicture);
 }
 
@@ -71,8 +71,8 @@ TEST(Blinds, CentredAndPlaitBlinds)
     // Frame 1 opens the two lines next to each cell's centre line (c - 1 and c).
     const TTEFrameDriver::TRun horizontal = Play<TCenteredBlindsWipeTransition>(50, 64, tedRight, 32, {1, 2});
     EXPECT_EQ(horizontal.Frames, 16);
-    EXPECT_EQ(horizontal.RevealedAt(1), Rows({15, 16, 47, 48}, 50));
-    EXPECT_EQ(horizontal.RevealedAt(2), Rows({14, 17, 46, 49}, 50));
+    EXPECT_EQ(horizontal.RevealedAt(1), RowPixels({15, 16, 47, 48}, 50));
+    EXPECT_EQ(horizontal.RevealedAt(2), RowPixels({14, 17, 46, 49}, 50));
     const TTEFrameDriver::TRun mirrored = Play<TCenteredBlindsWipeTransition>(50, 64, tedLeft, 32, {1, 2});
     EXPECT_EQ(mirrored.After(2), horizontal.After(2));
     const TTEFrameDriver::TRun vertical = Play<TCenteredBlindsWipeTransition>(64, 30, tedDown, 32, {1});
@@ -81,7 +81,7 @@ TEST(Blinds, CentredAndPlaitBlinds)
 
     const TTEFrameDriver::TRun plait = Play<TPlaitBlindsWipeTransition>(40, 24, tedRight, 16, {1, 3});
     EXPECT_EQ(plait.Frames, 8);
-    Pixels expected = Rows({7, 8, 23}, 40);
+    Pixels expected = RowPixels({7, 8, 23}, 40);
     for (const auto &p : Columns({7, 8, 23, 24, 39}, 24)) expected.insert(p);
     EXPECT_EQ(plait.RevealedAt(1), expected);
     for (TTEEffectDirection d : {tedLeft, tedDown, tedUp})
@@ -230,7 +230,7 @@ TEST(Mosaic, EveryFrameShowsExactlyItsCells)
 TEST(Mosaic, FrameRanges)
 {
     // 100 x 60 with cells of 4: 375 cells; frame 1 shows indices 0..6, frame 49 indices 360..366.
-    Open<TRandomMosaicTransition> mosaic;
+    OpenFrames<TRandomMosaicTransition> mosaic;
     TTETransitionData data;
     data.Width = 100;
     data.Height = 60;

@@ -13,8 +13,8 @@ using namespace TransitionTest;
 namespace {
 
 // The coded widget's (dx, dy) at the overlay's (0, 0) for the area used below.
-constexpr int kDx = 10, kDy = 10;
-const TRect kArea(10, 10, 110, 60); // 100 x 50 in the coded widget
+constexpr int kTimedDx = 10, kTimedDy = 10;
+const TRect kTimedArea(10, 10, 110, 60); // 100 x 50 in the coded widget
 
 struct TimedRun : ::testing::Test {
     TFakeClock clock;
@@ -26,7 +26,7 @@ struct TimedRun : ::testing::Test {
 
     void Run()
     {
-        ASSERT_TRUE(probe.Prepare(scene.Coded, kArea));
+        ASSERT_TRUE(probe.Prepare(scene.Coded, kTimedArea));
         scene.Coded->SetPhase(kNew);
         probe.Execute();
     }
@@ -34,7 +34,7 @@ struct TimedRun : ::testing::Test {
     std::vector<std::pair<double, int>> Shown() const
     {
         std::vector<std::pair<double, int>> r;
-        for (const auto &s : probe.Presented) r.push_back({s.AtMs, NewColumns(s.Picture, kDx, kDy)});
+        for (const auto &s : probe.Presented) r.push_back({s.AtMs, NewColumns(s.Picture, kTimedDx, kTimedDy)});
         return r;
     }
 };
@@ -198,7 +198,7 @@ TEST(TimedTransition, RunsWithTheProcessFlagSet)
     probe.Frames = 3;
     std::vector<bool> running;
     probe.DuringFrame = [&](int) { running.push_back(Transition::Running()); };
-    ASSERT_TRUE(probe.Prepare(scene.Coded, kArea));
+    ASSERT_TRUE(probe.Prepare(scene.Coded, kTimedArea));
     EXPECT_FALSE(Transition::Running());
     probe.Execute();
     EXPECT_EQ(running, (std::vector<bool>{true, true}));

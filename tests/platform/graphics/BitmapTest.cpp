@@ -62,20 +62,20 @@ TEST(Bitmap, DeviceFormatFollowsTheScreen)
     EXPECT_EQ(TBitmap(1, 1).StorageFormat(), pf32bit);
     {
         DepthOverride d(16);
-        EXPECT_EQ(Display::DevicePixelFormat(), pf16bit);
+        EXPECT_EQ(DisplayModel::DevicePixelFormat(), pf16bit);
         TBitmap b(1, 1);
         EXPECT_EQ(b.PixelFormat(), pfDevice);
         EXPECT_EQ(b.StorageFormat(), pf16bit);
     }
     {
         DepthOverride d(8);
-        EXPECT_TRUE(Display::IsPaletteDisplay());
+        EXPECT_TRUE(DisplayModel::IsPaletteDisplay());
         TBitmap b(1, 1);
         EXPECT_EQ(b.StorageFormat(), pf8bit);
         EXPECT_EQ(b.Palette(), TPalette::System());
-        EXPECT_EQ(Display::RealizePalette(b.Palette()), 256);
+        EXPECT_EQ(DisplayModel::RealizePalette(b.Palette()), 256);
     }
-    EXPECT_EQ(Display::RealizePalette(TPalette::System()), 0);
+    EXPECT_EQ(DisplayModel::RealizePalette(TPalette::System()), 0);
 }
 
 TEST(Bitmap, ChangingTheFormatConvertsThePixels)

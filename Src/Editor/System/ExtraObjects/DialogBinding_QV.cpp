@@ -13,7 +13,7 @@
 #include <functional>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
+constexpr const char *kDialogBindingQVUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
 
 // Adds one row before the current one; filling from the last row down to the
 // first leaves the rows in ascending order.
@@ -56,7 +56,7 @@ void TQVUtils::PropToField(TPropValueList &list, TDataSet &dataSet, const QStrin
     case ptString: field->SetAsString(value->GetStr()); break;
     case ptInteger: field->SetAsInteger(value->GetInt()); break;
     case ptColor: field->SetAsInteger(static_cast<int>(value->GetColor())); break;
-    default: RaiseAssertion(QString(), kUnit, __LINE__);
+    default: RaiseAssertion(QString(), kDialogBindingQVUnit, __LINE__);
     }
 }
 
@@ -70,7 +70,7 @@ void TQVUtils::FieldToProp(TPropValueList &list, TDataSet &dataSet, const QStrin
     case ptString: value->SetStr(field->AsString()); break;
     case ptInteger: value->SetInt(field->AsInteger()); break;
     case ptColor: value->SetColor(TColor(field->AsInteger())); break;
-    default: RaiseAssertion(QString(), kUnit, __LINE__);
+    default: RaiseAssertion(QString(), kDialogBindingQVUnit, __LINE__);
     }
 }
 
@@ -117,5 +117,5 @@ QString TQVUtils::WipeEntryText(const TWipeGroupEntry &entry)
         break;
     }
     }
-    RaiseAssertion(QString(), kUnit, __LINE__);
+    RaiseAssertion(QString(), kDialogBindingQVUnit, __LINE__);
 }

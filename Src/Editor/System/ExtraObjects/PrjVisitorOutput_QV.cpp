@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Editor\\System\\ExtraObjects\\PrjVisitorOutput_QV";
+constexpr const char *kPrjVisitorOutputQVUnit = "Src\\Editor\\System\\ExtraObjects\\PrjVisitorOutput_QV";
 
 bool IsAudioKind(int kind) { return kind == 13 || kind == 9 || kind == 8; }
 
@@ -63,7 +63,7 @@ void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
 {
     if (setup.Purpose > opPreview)
         GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), QStringLiteral("TPrjVisitorOutput.Setup"));
-    PV_ASSERT(setup.SourceProject != nullptr, kUnit, __LINE__);
+    PV_ASSERT(setup.SourceProject != nullptr, kPrjVisitorOutputQVUnit, __LINE__);
     Settings = setup;
     Settings.Destination = QDir::cleanPath(QDir(setup.Destination).absolutePath());
     m_folder = Settings.Destination;
@@ -72,7 +72,7 @@ void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
 
 bool TPrjVisitorOutput::Run(bool selectionOnly)
 {
-    PV_ASSERT(IsSetUp, kUnit, __LINE__);
+    PV_ASSERT(IsSetUp, kPrjVisitorOutputQVUnit, __LINE__);
     m_selectionOnly = selectionOnly;
     m_unreadable.clear();
     const QString destination = Settings.Destination;
@@ -441,7 +441,7 @@ QString TPrjVisitorOutput::GetOutputName(int nodeIndex, int objectIndex)
     const QString nodeName = GetNodeOutputName(nodeIndex);
     if (objectIndex < 0) return nodeName;
     auto *frame = dynamic_cast<TFrameNodeData *>(Project->GetNode(nodeIndex));
-    PV_ASSERT(frame != nullptr, kUnit, __LINE__);
+    PV_ASSERT(frame != nullptr, kPrjVisitorOutputQVUnit, __LINE__);
     return ObjectOutputName(*frame, objectIndex);
 }
 
@@ -631,7 +631,7 @@ QString TPrjVisitorOutput::SaveSlideBitmap(const TBitmap &bitmap, const QString 
 void TPrjVisitorOutput::VisitImageNode(TQVNodeData &node)
 {
     // Every other purpose made its image slides complex slides first.
-    PV_ASSERT_MSG(Settings.Purpose == opConversion, QStringLiteral("34534"), kUnit, __LINE__);
+    PV_ASSERT_MSG(Settings.Purpose == opConversion, QStringLiteral("34534"), kPrjVisitorOutputQVUnit, __LINE__);
     const QString written = ConvertPictureFile(SourcePath(node.GetMediaFilePath()), GetNodeOutputName(CurrentIndex),
                                                Settings.FileFormat, Settings.ColorDepth, false);
     node.SetMediaFilePath(Paths::FileName(written));

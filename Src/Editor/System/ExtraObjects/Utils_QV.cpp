@@ -10,7 +10,7 @@
 #include <QFileInfo>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
+constexpr const char *kUtilsQVUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
 bool g_modifiedNoticeSending = false;
 // The folder of the media file the user picked last; empty before the first
 // pick, which means the process's current folder.
@@ -33,8 +33,8 @@ bool TQVUtils::ModifiedNoticeSending() { return g_modifiedNoticeSending; }
 
 int TQVUtils::PercentToAlpha(int percent)
 {
-    PV_ASSERT(percent >= 0, kUnit, __LINE__);
-    PV_ASSERT(percent <= 100, kUnit, __LINE__);
+    PV_ASSERT(percent >= 0, kUtilsQVUnit, __LINE__);
+    PV_ASSERT(percent <= 100, kUtilsQVUnit, __LINE__);
     return percent * 256 / 100;
 }
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\EditNodeProperties\\AudioSettingsEditF_Prj";
+constexpr const char *kAudioSettingsEditFPrjUnit = "Src\\Editor\\UI\\EditNodeProperties\\AudioSettingsEditF_Prj";
 const std::initializer_list<const char *> kFields = {"Volume", "SecondChannelSelected", "FadeOutPreviousOn"};
 }
 
@@ -53,7 +53,7 @@ void TAudioEditSettingsForm::SetShowGroupBoxVisible(bool) { ShowGroupBox->hide()
 
 void TAudioEditSettingsForm::LoadSpecific(TPropValueList &list)
 {
-    PV_ASSERT(MemTable.Active(), kUnit, 40);
+    PV_ASSERT(MemTable.Active(), kAudioSettingsEditFPrjUnit, 40);
     RecordFields::SetRange(MemTable, QStringLiteral("Volume"), 0, 100);
     RecordFields::Load(list, MemTable, kFields);
 }

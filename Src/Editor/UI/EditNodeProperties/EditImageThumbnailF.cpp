@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditImageThumbnailF";
+constexpr const char *kEditImageThumbnailFUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditImageThumbnailF";
 }
 
 TEditImageThumbnailForm::TEditImageThumbnailForm()
@@ -47,7 +47,7 @@ TEditImageThumbnailForm::~TEditImageThumbnailForm() = default;
 
 void TEditImageThumbnailForm::LoadSpecific(TPropValueList &list)
 {
-    PV_ASSERT(MemTable.Active(), kUnit, 62);
+    PV_ASSERT(MemTable.Active(), kEditImageThumbnailFUnit, 62);
     m_transition->Load(list);
 }
 

@@ -32,7 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditMenuThumbnailF";
+constexpr const char *kEditMenuThumbnailFUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditMenuThumbnailF";
 const std::initializer_list<const char *> kIntegers = {"RowCount",  "MenuWidth",     "MenuLeft",  "MenuTop",
                                                        "XSpacing",  "YSpacing",      "ImageWidthPct", "BorderSize"};
 const std::initializer_list<const char *> kColours = {"LabelColor", "DescrColor", "InfoColor"};
@@ -162,7 +162,7 @@ QStringList TEditMenuThumbnailForm::LayoutTemplates() const
 
 void TEditMenuThumbnailForm::LoadSpecific(TPropValueList &list)
 {
-    PV_ASSERT(MemTable.Active(), kUnit, 279);
+    PV_ASSERT(MemTable.Active(), kEditMenuThumbnailFUnit, 279);
     RecordFields::Load(list, MemTable, kIntegers);
     RecordFields::Load(list, MemTable, kColours);
     RecordFields::Load(list, MemTable, {"LayoutTemplate"});
@@ -189,9 +189,9 @@ void TEditMenuThumbnailForm::MakeBackgroundPanels()
     // A menu read from a file that lists no objects gets the defaults it
     // would get when it is first drawn, so that its background can be edited.
     if (frame && frame->GetObjectCount() == 0) frame->CreateDefaultObjects();
-    PV_ASSERT_MSG(frame && frame->GetObjectCount() > 0, QStringLiteral("345345"), kUnit, 163);
+    PV_ASSERT_MSG(frame && frame->GetObjectCount() > 0, QStringLiteral("345345"), kEditMenuThumbnailFUnit, 163);
     auto *background = dynamic_cast<TQVImageObject *>(frame->GetObject(0));
-    PV_ASSERT(background && background->GetIsBackground(), kUnit, 172);
+    PV_ASSERT(background && background->GetIsBackground(), kEditMenuThumbnailFUnit, 172);
     ImagePanel = new TEditImageObjForm(this);
     ImagePanel->hide();
     MediaPanel = new TEditMediaObjForm(this);

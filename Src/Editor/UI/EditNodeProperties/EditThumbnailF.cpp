@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditThumbnailF";
+constexpr const char *kEditThumbnailFUnit = "Src\\Editor\\UI\\EditNodeProperties\\EditThumbnailF";
 constexpr int kWidth = 440;
 constexpr int kGap = 4;
 // "Flow" without the auto-advance group: the menu box and a margin.
@@ -176,7 +176,7 @@ void TEditThumbnailForm::LoadFrom(TPropValueList &nodeProperties)
 {
     m_loading = true;
     const ScopeGuard loaded([this] { m_loading = false; });
-    PV_ASSERT(!MemTable.Active(), kUnit, 167);
+    PV_ASSERT(!MemTable.Active(), kEditThumbnailFUnit, 167);
     m_list = &nodeProperties;
     MemTable.Open();
     MemTable.FieldByName(QStringLiteral("UseTimeOut"))->SetDisplayLabel(QStringLiteral("Use 'time out'"));

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char *kUnit = "Src\\Editor\\UI\\FrameEditor\\EditFrameF_QV";
+constexpr const char *kEditFrameFQVUnit = "Src\\Editor\\UI\\FrameEditor\\EditFrameF_QV";
 
 // The tool button's picture: a play triangle.
 QIcon RunIcon()
@@ -172,7 +172,7 @@ void TEditFrameForm::showEvent(QShowEvent *event)
         if (QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         setWindowTitle(CaptionFor(*m_node));
-        PV_ASSERT(m_node->GetObjectCount() > 0, kUnit, 140);
+        PV_ASSERT(m_node->GetObjectCount() > 0, kEditFrameFQVUnit, 140);
         CreateDesigner();
         ReRender(nullptr);
         UpdateMenus();

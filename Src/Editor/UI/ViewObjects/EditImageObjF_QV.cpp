@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\ViewObjects\\EditImageObjF_QV";
+constexpr const char *kEditImageObjFQVUnit = "Src\\Editor\\UI\\ViewObjects\\EditImageObjF_QV";
 const std::initializer_list<const char *> kFields = {"Tile", "ShrinkToFit", "EnlargeToFit", "TransparentColor"};
 const QString kFileName = QStringLiteral("NormPict_FileName");
 
@@ -82,7 +82,7 @@ TEditImageObjForm::TEditImageObjForm(QWidget *owner) : QWidget(owner)
 
 void TEditImageObjForm::Bind(TQVImageObject &object)
 {
-    PV_ASSERT(!MemTable.Active(), kUnit, 85);
+    PV_ASSERT(!MemTable.Active(), kEditImageObjFQVUnit, 85);
     m_object = &object;
     TPropValueList &list = object.Props();
     MemTable.Open();
@@ -106,7 +106,7 @@ void TEditImageObjForm::ApplyRules()
 
 void TEditImageObjForm::ShowPicture()
 {
-    PV_ASSERT(m_object, kUnit, 146);
+    PV_ASSERT(m_object, kEditImageObjFQVUnit, 146);
     ShowFile(m_object->GetNormPictFileName());
 }
 
@@ -132,7 +132,7 @@ void TEditImageObjForm::ShowFile(const QString &fileName)
 
 void TEditImageObjForm::BrowseButtonClick()
 {
-    PV_ASSERT(m_object, kUnit, __LINE__);
+    PV_ASSERT(m_object, kEditImageObjFQVUnit, __LINE__);
     // The chosen file reaches the object with the other values (OK, or
     // Preview): a dialog whose Cancel must leave the object as it was can
     // hold this panel.
@@ -160,6 +160,6 @@ void TEditImageObjForm::SaveTo(TPropValueList &list)
 
 void TEditImageObjForm::Save()
 {
-    PV_ASSERT(m_object, kUnit, __LINE__);
+    PV_ASSERT(m_object, kEditImageObjFQVUnit, __LINE__);
     SaveTo(m_object->Props());
 }

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\ViewObjects\\EditMediaObjF_QV";
+constexpr const char *kEditMediaObjFQVUnit = "Src\\Editor\\UI\\ViewObjects\\EditMediaObjF_QV";
 // The fields shared with the object's list, in the order they are loaded.
 const std::initializer_list<const char *> kAlignAndBox = {"VertAlign", "HorzAlign", "Transparent", "Solid", "BkgColor"};
 const std::initializer_list<const char *> kAutoSize = {"VertAutoSize", "HorzAutoSize"};
@@ -123,7 +123,7 @@ void TEditMediaObjForm::Bind(TQVMediaObject &object)
 {
     m_loading = true;
     const ScopeGuard loaded([this] { m_loading = false; });
-    PV_ASSERT(!MemTable.Active(), kUnit, 158);
+    PV_ASSERT(!MemTable.Active(), kEditMediaObjFQVUnit, 158);
     m_object = &object;
     TPropValueList &list = object.Props();
     MemTable.Open();
@@ -165,6 +165,6 @@ void TEditMediaObjForm::SaveTo(TPropValueList &list)
 
 void TEditMediaObjForm::Save()
 {
-    PV_ASSERT(m_object, kUnit, __LINE__);
+    PV_ASSERT(m_object, kEditMediaObjFQVUnit, __LINE__);
     SaveTo(m_object->Props());
 }

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\ViewObjects\\MediaObjectEditF_Prj";
+constexpr const char *kMediaObjectEditFPrjUnit = "Src\\Editor\\UI\\ViewObjects\\MediaObjectEditF_Prj";
 }
 
 TMediaObjectEditForm::TMediaObjectEditForm(QWidget *parent) : TObjectEditForm(parent)
@@ -50,7 +50,7 @@ TMediaObjectEditForm::~TMediaObjectEditForm() = default;
 TQVMediaObject &TMediaObjectEditForm::MediaObject() const
 {
     auto *object = dynamic_cast<TQVMediaObject *>(m_object);
-    PV_ASSERT(object, kUnit, __LINE__);
+    PV_ASSERT(object, kMediaObjectEditFPrjUnit, __LINE__);
     return *object;
 }
 
@@ -115,7 +115,7 @@ std::unique_ptr<TMediaObjectEditForm> CreateObjectEditor(int objectType, IObject
     switch (objectType) {
     case otImage: dialog = std::make_unique<TImageObjectEditForm>(); break;
     case otText: dialog = std::make_unique<TTextObjectEditForm>(); break;
-    default: RaiseAssertion(QString(), kUnit, 95);
+    default: RaiseAssertion(QString(), kMediaObjectEditFPrjUnit, 95);
     }
     dialog->SetHost(host);
     return dialog;

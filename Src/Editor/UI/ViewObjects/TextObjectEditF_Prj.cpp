@@ -19,7 +19,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr const char *kUnit = "Src\\Editor\\UI\\ViewObjects\\TextObjectEditF_Prj";
+constexpr const char *kTextObjectEditFPrjUnit = "Src\\Editor\\UI\\ViewObjects\\TextObjectEditF_Prj";
 }
 
 TTextObjectEditForm::TTextObjectEditForm(QWidget *parent) : TMediaObjectEditForm(parent)
@@ -62,7 +62,7 @@ TTextObjectEditForm::TTextObjectEditForm(QWidget *parent) : TMediaObjectEditForm
 void TTextObjectEditForm::Load()
 {
     TMediaObjectEditForm::Load();
-    PV_ASSERT(!MemTable.Active(), kUnit, 57);
+    PV_ASSERT(!MemTable.Active(), kTextObjectEditFPrjUnit, 57);
     auto &object = dynamic_cast<TQVTextObject &>(MediaObject());
     TPropValueList &list = object.Props();
     MemTable.Open();

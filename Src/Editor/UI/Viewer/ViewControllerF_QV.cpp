@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\UI\\Viewer\\ViewControllerF_QV";
+const char *const kViewControllerFQVUnit = "Src\\Editor\\UI\\Viewer\\ViewControllerF_QV";
 
 QPointer<TViewControllerForm> &Instance()
 {
@@ -69,7 +69,7 @@ void FreeViewControllerForm()
 
 TViewControllerForm::TViewControllerForm() : TqxViewForm(nullptr)
 {
-    PV_ASSERT(parent() == nullptr, kUnit, 0);
+    PV_ASSERT(parent() == nullptr, kViewControllerFQVUnit, 0);
     setObjectName(QStringLiteral("ViewControllerForm"));
     setWindowTitle(QStringLiteral("Slide Preview"));
     AppHelp::SetHelpContext(this, HelpContexts::Preview);
@@ -208,7 +208,7 @@ void TViewControllerForm::RememberImage(const TBitmap32 &bitmap)
 void TViewControllerForm::CreatePage()
 {
     if (ShowsBitmap) {
-        PV_ASSERT(m_sourceBitmap != nullptr, kUnit, 0);
+        PV_ASSERT(m_sourceBitmap != nullptr, kViewControllerFQVUnit, 0);
         m_page = TViewImageForm::CreateForBitmap(*m_sourceBitmap);
     } else if (auto *frame = dynamic_cast<TFrameNodeData *>(Node)) {
         m_page = TViewFrameForm::Create(frame);
@@ -386,7 +386,7 @@ void TViewControllerForm::ShowView(bool keepPage, bool docked)
         activateWindow();
         layout()->activate();
     }
-    PV_ASSERT(width() > 0 && height() > 0, kUnit, 0);
+    PV_ASSERT(width() > 0 && height() > 0, kViewControllerFQVUnit, 0);
 
     try {
         ApplySettings();

@@ -28,9 +28,9 @@
 #include <QMenuBar>
 
 namespace {
-const char *const kUnit = "Src\\Editor\\UI\\Viewer\\ViewerActions_QV";
+const char *const kViewerActionsQVUnit = "Src\\Editor\\UI\\Viewer\\ViewerActions_QV";
 
-QPointer<TViewerActions> &Instance()
+QPointer<TViewerActions> &ActionsInstance()
 {
     static QPointer<TViewerActions> actions;
     return actions;
@@ -63,18 +63,18 @@ private:
 const uint16_t TViewerActions::ViewableKinds =
     TQV_ListViewScrollBox::KindBit(5) | TQV_ListViewScrollBox::KindBit(6) | TQV_ListViewScrollBox::KindBit(10);
 
-TViewerActions *ViewerActions() { return Instance().data(); }
+TViewerActions *ViewerActions() { return ActionsInstance().data(); }
 
 TViewerActions &GetViewerActions()
 {
-    if (!Instance()) new TViewerActions(qApp);
-    return *Instance();
+    if (!ActionsInstance()) new TViewerActions(qApp);
+    return *ActionsInstance();
 }
 
 TViewerActions::TViewerActions(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ViewerActions"));
-    Instance() = this;
+    ActionsInstance() = this;
     const auto K = [](const char *k) { return QKeySequence(QString::fromLatin1(k)); };
     Make("ViewPrevNodeAction", QStringLiteral("&Previous"), K("Left"), QStringLiteral("View Previous Thumbnail"));
     Make("ViewNextNodeAction", QStringLiteral("&Next"), K("Right"), QStringLiteral("View Next Thumbnail"));
@@ -139,8 +139,8 @@ TViewerActions::~TViewerActions()
 {
     if (OptionsFormExists()) GetOptionsForm().ViewerSetting = nullptr;
     FreeViewControllerForm();
-    if (Instance() == this) {
-        Instance() = nullptr;
+    if (ActionsInstance() == this) {
+        ActionsInstance() = nullptr;
         BitmapViewer::Install(nullptr);
     }
 }
@@ -357,7 +357,7 @@ bool TViewerActions::RunCommand(const char *name)
 
 void TViewerActions::Step(bool forward)
 {
-    PV_ASSERT(CurrentIndex != -1 && BrowsedList, kUnit, 0);
+    PV_ASSERT(CurrentIndex != -1 && BrowsedList, kViewerActionsQVUnit, 0);
     TQV_ListViewScrollBox *list = BrowsedList;
     SetCurrentIndex(forward ? list->FindNextOfKinds(CurrentIndex, ViewableKinds)
                             : list->FindPreviousOfKinds(CurrentIndex, ViewableKinds));
@@ -480,7 +480,7 @@ void TViewerActions::CloseDocked() { RunCommand("ViewPreviewWindowAction"); }
 void TViewerActions::DeleteFile()
 {
     TViewControllerForm *viewer = ViewControllerForm();
-    PV_ASSERT(viewer && !viewer->ShowsBitmap, kUnit, 0);
+    PV_ASSERT(viewer && !viewer->ShowsBitmap, kViewerActionsQVUnit, 0);
     TActionsDM *actions = ActionsDM();
     const char *command = DeleteFileCommand();
     // The windows may have changed since the command was enabled.
@@ -498,7 +498,7 @@ void TViewerActions::DeleteFile()
 void TViewerActions::DeleteSlideInPrj()
 {
     TViewControllerForm *viewer = ViewControllerForm();
-    PV_ASSERT(viewer && !viewer->ShowsBitmap, kUnit, 0);
+    PV_ASSERT(viewer && !viewer->ShowsBitmap, kViewerActionsQVUnit, 0);
     TActionsDM *actions = ActionsDM();
     const int index = StripIndexOfShownSlide();
     if (!actions || index == -1 || HeldSlides::AnyHeld()) return;
@@ -520,7 +520,7 @@ void TViewerActions::DeleteSlideInPrj()
 
 void TViewerActions::AfterDelete()
 {
-    PV_ASSERT(ViewControllerForm() != nullptr, kUnit, 0);
+    PV_ASSERT(ViewControllerForm() != nullptr, kViewerActionsQVUnit, 0);
     UpdateActions();
     int index = BrowsedList ? BrowsedList->FocusedIndex : -1;
     // The tile that took the focus may be a sound or a menu, which have no

@@ -27,7 +27,7 @@ TNiceDisplayLayout Layout(int iw, int ih, int bw, int bh, bool shrink = false, b
     return l;
 }
 
-std::unique_ptr<TInBitmap> Solid(int w, int h, TColor32 c)
+std::unique_ptr<TInBitmap> SolidImage(int w, int h, TColor32 c)
 {
     auto b = std::make_unique<TInBitmap>();
     b->SetSize(w, h);
@@ -163,7 +163,7 @@ TEST(NiceDisplay, ShowsThePictureCentredAndZoomed)
     QPalette black = s.display.palette();
     black.setColor(QPalette::Window, Qt::black);
     s.display.setPalette(black);
-    const auto picture = Solid(40, 20, ComposeColor32(255, 0, 0, 255));
+    const auto picture = SolidImage(40, 20, ComposeColor32(255, 0, 0, 255));
     picture->FillRect(0, 0, 20, 20, ComposeColor32(0, 0, 255, 255));
     s.display.SetImage(*picture, true);
     s.display.Activate();
@@ -185,7 +185,7 @@ TEST(NiceDisplay, ShowsThePictureCentredAndZoomed)
 TEST(NiceDisplay, ABandWithoutAreaKeepsTheZoomAndTheMode)
 {
     Shown s(300, 200);
-    s.display.SetImage(*Solid(100, 80, ComposeColor32(0, 200, 0, 255)), true);
+    s.display.SetImage(*SolidImage(100, 80, ComposeColor32(0, 200, 0, 255)), true);
     s.display.Activate();
     int empty = 0, done = 0;
     s.display.OnZoomRectEmpty = [&] { ++empty; };
@@ -214,7 +214,7 @@ TEST(NiceDisplay, TiledAndCentredOneCopySitsInTheMiddle)
 {
     Shown s(200, 150);
     // A 30 x 20 tile whose top-left pixel alone is green.
-    const auto tile = Solid(30, 20, ComposeColor32(0, 0, 255, 255));
+    const auto tile = SolidImage(30, 20, ComposeColor32(0, 0, 255, 255));
     tile->SetPixel(0, 0, ComposeColor32(0, 255, 0, 255));
     s.display.SetImage(*tile, true);
     s.display.Activate();
@@ -237,7 +237,7 @@ TEST(NiceDisplay, TiledAndCentredOneCopySitsInTheMiddle)
 TEST(NiceDisplay, AScrollEndRecentresAndRendersOnce)
 {
     Shown s(300, 250);
-    const auto picture = Solid(1000, 900, ComposeColor32(10, 20, 30, 255));
+    const auto picture = SolidImage(1000, 900, ComposeColor32(10, 20, 30, 255));
     s.display.SetImage(*picture, true);
     s.display.Activate();
     QScrollBar *h = s.display.horizontalScrollBar();
@@ -311,7 +311,7 @@ TEST(NiceDisplay, FitsFollowTheSizeTheDisplayIsLaidOutIn)
     host.resize(1100, 800);
     TNiceImageDisplay &display = *new TNiceImageDisplay(&host);
     display.SetShrinkToFit(true);
-    display.SetImage(*Solid(1600, 1200, ComposeColor32(1, 2, 3, 255)), true);
+    display.SetImage(*SolidImage(1600, 1200, ComposeColor32(1, 2, 3, 255)), true);
     display.resize(100, 30);
     host.show();
     display.Activate();
@@ -324,7 +324,7 @@ TEST(NiceDisplay, FitsFollowTheSizeTheDisplayIsLaidOutIn)
     // Enlarge to Fit follows a box that grew and gives back a box that shrank.
     display.SetShrinkToFit(false);
     display.SetEnlargeToFit(true);
-    display.SetImage(*Solid(100, 50, ComposeColor32(1, 2, 3, 255)), true);
+    display.SetImage(*SolidImage(100, 50, ComposeColor32(1, 2, 3, 255)), true);
     display.UpdateView(true);
     EXPECT_NEAR(display.Zoom(), 10.24, 0.01);
     display.resize(50, 40);

@@ -46,7 +46,7 @@ QString Quadrants(const QString &file, int w, int h, int quality = 90)
     return file;
 }
 
-QByteArray Hash(const QString &file)
+QByteArray CropFileHash(const QString &file)
 {
     return QCryptographicHash::hash(TestEnv::ReadFile(file), QCryptographicHash::Sha256);
 }
@@ -292,7 +292,7 @@ TEST_F(CropFixture, TheShortcutsReachTheActionsThroughTheView)
 TEST_F(CropFixture, OkWithTheLensSelectedAsksTheCropQuestionFirst)
 {
     const QString file = Quadrants(dir + "/a.jpg", 200, 100);
-    const QByteArray before = Hash(file);
+    const QByteArray before = CropFileHash(file);
     auto form = Open(file);
     form->ShowMagnifierCheckBox->click();
     EXPECT_EQ(form->Selection(), form->Lens());
@@ -309,7 +309,7 @@ TEST_F(CropFixture, OkWithTheLensSelectedAsksTheCropQuestionFirst)
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 3);
     EXPECT_TRUE(TestEnv::Prompts().Texts()[2].startsWith("WARNING! This will override the original file."));
     EXPECT_EQ(form->ResultPicture().Width(), 64);
-    EXPECT_EQ(Hash(file), before);
+    EXPECT_EQ(CropFileHash(file), before);
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -375,7 +375,7 @@ TEST_F(CropFixture, OkWithoutACutLeavesTheFileAsItIs)
     // Cut and undone again: the picture is the file's, which would only be
     // encoded once more.
     const QString file = CameraJpeg::Make(dir + "/cam.jpg", 320, 240);
-    const QByteArray before = Hash(file);
+    const QByteArray before = CropFileHash(file);
     auto form = Open(file);
     form->RubberBand()->SetArea({10, 10, 100, 100});
     form->CropButton->click();
@@ -383,7 +383,7 @@ TEST_F(CropFixture, OkWithoutACutLeavesTheFileAsItIs)
     form->OKButton->click();
     EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty());
     EXPECT_EQ(form->result(), int(mrOk));
-    EXPECT_EQ(Hash(file), before);
+    EXPECT_EQ(CropFileHash(file), before);
 }
 
 TEST_F(CropFixture, UndoThenCropKeepsTheWholeRestoredPicture)
@@ -565,7 +565,7 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         TestEnv::Prompts().Clear();
         const QString file = dir + "/" + c.name;
         c.make(file);
-        const QByteArray before = Hash(file);
+        const QByteArray before = CropFileHash(file);
         auto form = Open(file);
         ASSERT_TRUE(form->OKButton->isEnabled());
         form->RubberBand()->SetArea({0, 0, 32, 24});
@@ -576,7 +576,7 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         const QString text = TestEnv::Prompts().Texts().first();
         EXPECT_TRUE(text.contains(QString("\"%1\" %2 the edited picture cannot keep").arg(c.name, c.loss))) << text.toStdString();
         EXPECT_TRUE(text.endsWith("Save as Copy instead?")) << text.toStdString();
-        EXPECT_EQ(Hash(file), before);
+        EXPECT_EQ(CropFileHash(file), before);
         EXPECT_TRUE(form->isVisible());
 
         // Yes: a copy, and the original as it was.
@@ -586,7 +586,7 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         TestEnv::Prompts().Answer(mrYes);
         form->OKButton->click();
         EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", copy}).trimmed(), "32 24");
-        EXPECT_EQ(Hash(file), before);
+        EXPECT_EQ(CropFileHash(file), before);
         TCropForm::AskSaveAsHook = nullptr;
     }
     // An opaque PNG holds nothing the cut cannot keep: only the warning.
@@ -647,12 +647,12 @@ TEST_F(CropFixture, TheInstructionsCanBeReadWhole)
 TEST_F(CropFixture, AFileThatFailedToLoadCannotReplaceTheOriginal)
 {
     const QString file = TestEnv::WriteFile(dir + "/broken.jpg", "not a picture at all");
-    const QByteArray before = Hash(file);
+    const QByteArray before = CropFileHash(file);
     auto form = Open(file);
     EXPECT_FALSE(form->OKButton->isEnabled());
     form->OKButtonClick();
     EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty());
-    EXPECT_EQ(Hash(file), before);
+    EXPECT_EQ(CropFileHash(file), before);
     // A copy of the message picture can still be written.
     TCropForm::AskSaveAsHook = [&](const QString &) { return dir + "/other/message.bmp"; };
     QDir().mkpath(dir + "/other");

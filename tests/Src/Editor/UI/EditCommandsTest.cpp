@@ -35,7 +35,7 @@
 
 namespace {
 
-QString Picture(const QString &dir, const QString &name, const char *colour = "red")
+QString NamedPicture(const QString &dir, const QString &name, const char *colour = "red")
 {
     const QString file = dir + "/" + name;
     RunProgram("convert", {"-size", "40x30", QStringLiteral("xc:%1").arg(colour), file});
@@ -67,7 +67,7 @@ struct EditSession {
     TQVNodeData &AddSlide(const QString &name, const char *colour = "red")
     {
         std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &project().Properties(), &project());
-        node->SetMediaFilePath(Picture(dir, name, colour));
+        node->SetMediaFilePath(NamedPicture(dir, name, colour));
         node->SetShortCut(true);
         project().AddNode(std::move(node));
         return *project().GetNode(project().GetNodeCount() - 1);
@@ -126,9 +126,9 @@ TEST(EditCommands, PasteRemakesACopyOfFilesAndClonesACopyOfSlides)
 {
     EditSession e;
     const QString folder = TestEnv::MakeTempDir();
-    Picture(folder, "a.png", "red");
-    Picture(folder, "b.png", "green");
-    Picture(folder, "c.png", "blue");
+    NamedPicture(folder, "a.png", "red");
+    NamedPicture(folder, "b.png", "green");
+    NamedPicture(folder, "c.png", "blue");
     auto &kept = static_cast<TImageNodeData &>(e.AddSlide("kept.png"));
     kept.SetTimeOutSecs(17);
     kept.SetSignature("kept");
@@ -396,7 +396,7 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
 {
     EditSession e;
     const QString folder = TestEnv::MakeTempDir();
-    for (const char *name : {"d1.png", "d2.png", "d3.png"}) Picture(folder, name);
+    for (const char *name : {"d1.png", "d2.png", "d3.png"}) NamedPicture(folder, name);
     const QString question = "This will delete all selected thumbnails and move the files to the recycle bin. Continue?";
     for (int answer : {mrNo, mrYes}) {
         TFilesView &files = e.FocusFiles(folder, {1});
@@ -419,7 +419,7 @@ TEST(EditCommands, DeletesTakeExactlyTheChosenFile)
 {
     EditSession e;
     const QString folder = TestEnv::MakeTempDir();
-    const QString picture = Picture(TestEnv::MakeTempDir(), "p.png");
+    const QString picture = NamedPicture(TestEnv::MakeTempDir(), "p.png");
     const auto make = [&](const QString &dir, const QStringList &names) {
         for (const QString &name : names) ASSERT_TRUE(QFile::copy(picture, dir + "/" + name)) << name.toStdString();
     };
@@ -487,7 +487,7 @@ TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithou
 {
     EditSession e;
     TRepository &repository = *e.s.form->Repository();
-    const QString picture = Picture(e.dir, "kept.png");
+    const QString picture = NamedPicture(e.dir, "kept.png");
     TPrjDataSaved &p = e.project();
     std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateFromFile(picture, &p.Properties(), &p);
     static_cast<TImageNodeData &>(*node).SetTimeOutSecs(23);
@@ -522,7 +522,7 @@ TEST(EditCommands, AddAllAddAndInsertMakeSlidesOfTheFilesTiles)
 {
     EditSession e;
     const QString folder = TestEnv::MakeTempDir();
-    for (const char *name : {"f1.png", "f2.png", "f3.png"}) Picture(folder, name);
+    for (const char *name : {"f1.png", "f2.png", "f3.png"}) NamedPicture(folder, name);
     TFilesView &files = e.FocusFiles(folder, {0});
     e.Run("AddAllThumbsAction");
     EXPECT_EQ(e.Signatures(), QStringList({"f1", "f2", "f3"}));
@@ -635,7 +635,7 @@ TEST(EditCommands, SelectAllSelectsInTheFocusedListOrTheShellList)
     EXPECT_EQ(e.s.View()->SelectedIndexes(), QList<int>({0, 1, 2}));
 
     const QString folder = TestEnv::MakeTempDir();
-    for (const char *name : {"f1.png", "f2.png"}) Picture(folder, name);
+    for (const char *name : {"f1.png", "f2.png"}) NamedPicture(folder, name);
     TFilesView &files = e.FocusFiles(folder, {1});
     e.Run("SelectAllAction");
     EXPECT_TRUE(files.GetTile(0)->Selected() && files.GetTile(1)->Selected());
@@ -712,8 +712,8 @@ TEST(EditCommands, AMissingPictureIsFoundBesideTheProjectOrAskedFor)
 {
     EditSession e;
     const QString show = TestEnv::MakeTempDir(), elsewhere = TestEnv::MakeTempDir();
-    Picture(show, "beside.png");
-    const QString picked = Picture(elsewhere, "picked.png");
+    NamedPicture(show, "beside.png");
+    const QString picked = NamedPicture(elsewhere, "picked.png");
     TestEnv::WriteFile(show + "/show.QVP", "[Div]\r\nVersion=3\r\n[Nodes]\r\nCount=3\r\n"
                                            "[Nodes0]\r\nKind=6\r\nFilePath=\"/old/place/beside.png\"\r\n"
                                            "[Nodes1]\r\nKind=6\r\nFilePath=\"/old/place/gone1.png\"\r\n"

@@ -31,10 +31,10 @@ namespace {
 
 QString Fixture(const char *name) { return QStringLiteral(PV_METADATA_FIXTURES "/") + QString::fromLatin1(name); }
 
-QByteArray Hash(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+QByteArray BytesHash(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
 // The decoded pixels, as djpeg writes them.
-QByteArray Pixels(const QString &jpeg) { return Hash(RunProgram("djpeg", {"-ppm", jpeg}).toLatin1()); }
+QByteArray Pixels(const QString &jpeg) { return BytesHash(RunProgram("djpeg", {"-ppm", jpeg}).toLatin1()); }
 
 QStringList IptcKeys(const QString &file)
 {
@@ -300,14 +300,14 @@ TEST_F(ExifFixture, OkWritesTheIptcAndLeavesTheExifBlockAsItWas)
 TEST_F(ExifFixture, ATiffIsShownButNeverWritten)
 {
     const QString file = Copy("exif_le.tif");
-    const QByteArray before = Hash(TestEnv::ReadFile(file));
+    const QByteArray before = BytesHash(TestEnv::ReadFile(file));
     auto form = Open(file);
     EXPECT_FALSE(form->TagsAction->isEnabled());
     EXPECT_NE(form->EXIFMemo->toPlainText(), "No EXIF available.");
     for (QLineEdit *edit : form->FieldEdits()) EXPECT_TRUE(edit->isReadOnly());
     form->OKButton->click();
     EXPECT_EQ(form->result(), int(mrOk));
-    EXPECT_EQ(Hash(TestEnv::ReadFile(file)), before);
+    EXPECT_EQ(BytesHash(TestEnv::ReadFile(file)), before);
 }
 
 TEST_F(ExifFixture, XmlGoesToTheClipboardAndTheCommentNeedsItsField)

@@ -16,7 +16,7 @@
 
 namespace {
 
-void AddSlides(TPrjDataSaved &project, int n)
+void AddFailingSlides(TPrjDataSaved &project, int n)
 {
     for (int i = 0; i < n; ++i) project.AddNode(TQVNodeData::CreateOfKind(13, &project.Properties(), &project));
 }
@@ -26,7 +26,7 @@ QString DamagedProject(const QString &file)
 {
     {
         TPrjDataSaved project;
-        AddSlides(project, 3);
+        AddFailingSlides(project, 3);
         project.SaveToFile(file);
     }
     QByteArray text = TestEnv::ReadFile(file);
@@ -79,7 +79,7 @@ TEST(EditorFailures, ADamagedProjectLeavesTheProjectThatWasOpenAsItWas)
         TestEnv::Prompts().AnswerFile(mine);
         s.dm->DocHandler().Save();
         TPrjView *view = s.View();
-        AddSlides(view->Project(), 2);
+        AddFailingSlides(view->Project(), 2);
         ASSERT_TRUE(view->IsModified());
 
         EXPECT_THROW(s.dm->DocHandler().OpenFile(damaged), Exception);
@@ -113,7 +113,7 @@ TEST(EditorFailures, ASaveThatFailsOnExitKeepsTheWindowTheChangesAndTheSettings)
         s.dm->DocHandler().Save();
         const QByteArray saved = TestEnv::ReadFile(file);
         TestEnv::Prompts().Clear();
-        AddSlides(s.View()->Project(), 1);
+        AddFailingSlides(s.View()->Project(), 1);
         {
             LockedFile lock(file);
             ASSERT_TRUE(lock.RefusesWrites());
@@ -150,7 +150,7 @@ TEST(EditorKeys, TextFieldsKeepTheirEditingKeysAndPassTheCommandKeysOn)
 {
     EditorSession s(EditorSession::FreshProgramDir());
     s.dm->DocHandler().New();
-    AddSlides(s.View()->Project(), 2);
+    AddFailingSlides(s.View()->Project(), 2);
     s.View()->SetCurrentIndex(0);
     s.View()->SetSelectedIndexes({0});
     auto *edit = new QLineEdit("abc", s.form->SlideShowPanel());

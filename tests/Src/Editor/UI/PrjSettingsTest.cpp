@@ -27,7 +27,6 @@
 
 namespace {
 
-QString Value(const QStringList &shot, const char *name) { return DialogScript::Value(shot, name); }
 
 // The global defaults' frame size for one test.
 struct GlobalSize {
@@ -99,24 +98,24 @@ TEST(ProjectSettingsDialog, FrameSizeBoxInheritBoxAndCancel)
     const QList<QStringList> shots = DialogScript::Snapshots(log);
     ASSERT_EQ(shots.size(), 4) << log.join('\n').toStdString();
     EXPECT_EQ(shots[0].value(0).section('\t', 0, 0), "dialog=Edit Project Settings");
-    EXPECT_EQ(Value(shots[0], "FrameSizeComboBox"), "2 Medium (800*600)");
-    EXPECT_EQ(Value(shots[0], "InheritFrameSizeDBCheckBox"), "0");
-    EXPECT_EQ(Value(shots[0], "PageControl"), "0");
+    EXPECT_EQ(DialogScript::Value(shots[0], "FrameSizeComboBox"), "2 Medium (800*600)");
+    EXPECT_EQ(DialogScript::Value(shots[0], "InheritFrameSizeDBCheckBox"), "0");
+    EXPECT_EQ(DialogScript::Value(shots[0], "PageControl"), "0");
     // 801 is no standard size.
-    EXPECT_EQ(Value(shots[1], "FrameSizeComboBox"), "0 ");
-    EXPECT_EQ(Value(shots[1], "InheritFrameSizeDBCheckBox"), "0");
+    EXPECT_EQ(DialogScript::Value(shots[1], "FrameSizeComboBox"), "0 ");
+    EXPECT_EQ(DialogScript::Value(shots[1], "InheritFrameSizeDBCheckBox"), "0");
     // Ticking the box tells what it means and puts the global size in.
     EXPECT_EQ(TestEnv::Prompts().Texts(),
               QStringList{"This will cause the 'frame size' to be inherited from the \"Defaults\" window (\"File\" "
                           "menu). If you later change one of the inherited values in \"global settings for "
                           "projects\", then the project's value will automatically be the same value."});
-    EXPECT_EQ(Value(shots[2], "FrameWidthDBEdit"), "1024");
-    EXPECT_EQ(Value(shots[2], "FrameHeightDBEdit"), "768");
-    EXPECT_EQ(Value(shots[2], "InheritFrameSizeDBCheckBox"), "1");
-    EXPECT_EQ(Value(shots[2], "FrameSizeComboBox"), "3 Large (1024*768)");
+    EXPECT_EQ(DialogScript::Value(shots[2], "FrameWidthDBEdit"), "1024");
+    EXPECT_EQ(DialogScript::Value(shots[2], "FrameHeightDBEdit"), "768");
+    EXPECT_EQ(DialogScript::Value(shots[2], "InheritFrameSizeDBCheckBox"), "1");
+    EXPECT_EQ(DialogScript::Value(shots[2], "FrameSizeComboBox"), "3 Large (1024*768)");
     // A size from the box is an edited size.
-    EXPECT_EQ(Value(shots[3], "FrameWidthDBEdit"), "640");
-    EXPECT_EQ(Value(shots[3], "InheritFrameSizeDBCheckBox"), "0");
+    EXPECT_EQ(DialogScript::Value(shots[3], "FrameWidthDBEdit"), "640");
+    EXPECT_EQ(DialogScript::Value(shots[3], "InheritFrameSizeDBCheckBox"), "0");
 
     // Cancel: the project, its modified state and the undo caption as they were.
     EXPECT_EQ(Prop(project, "FrameWidth").GetInt(), 800);
@@ -128,7 +127,7 @@ TEST(ProjectSettingsDialog, FrameSizeBoxInheritBoxAndCancel)
                                                           "widgets\n"
                                                           "set FrameWidthDBEdit 801\n"
                                                           "press OK\n");
-    EXPECT_EQ(Value(DialogScript::Snapshots(second).value(0), "FrameWidthDBEdit"), "800");
+    EXPECT_EQ(DialogScript::Value(DialogScript::Snapshots(second).value(0), "FrameWidthDBEdit"), "800");
     EXPECT_EQ(Prop(project, "FrameWidth").GetInt(), 801);
     EXPECT_TRUE(project.IsModified());
     EXPECT_EQ(TUndoHandler::Instance().GetUndoCaption(), "'Project -> Edit Settings'");

@@ -40,9 +40,9 @@ private:
     TFakeState &m_state;
 };
 
-QByteArray Hash(const QString &file) { return QCryptographicHash::hash(TestEnv::ReadFile(file), QCryptographicHash::Sha256); }
+QByteArray FileHash(const QString &file) { return QCryptographicHash::hash(TestEnv::ReadFile(file), QCryptographicHash::Sha256); }
 
-QString Picture(const QString &file, const char *colour)
+QString WallpaperPicture(const QString &file, const char *colour)
 {
     RunProgram("convert", {"-size", "32x24", QString("xc:%1").arg(colour), file});
     return file;
@@ -72,7 +72,7 @@ struct WallpaperFixture : ::testing::Test {
     void MakeHistory(int count)
     {
         static const char *const colours[] = {"red", "green", "blue", "yellow", "cyan", "magenta"};
-        for (int i = 0; i < count; ++i) Picture(history + QString("%1.bmp").arg(i, 7, 10, QChar(u'0')), colours[i % 6]);
+        for (int i = 0; i < count; ++i) WallpaperPicture(history + QString("%1.bmp").arg(i, 7, 10, QChar(u'0')), colours[i % 6]);
     }
     std::unique_ptr<TWallpaperForm> Open()
     {
@@ -92,7 +92,7 @@ struct WallpaperFixture : ::testing::Test {
 
 TEST_F(WallpaperFixture, TheFocusedPictureBecomesTheFirstHistoryBitmap)
 {
-    const QString current = Picture(dir + "/desk.png", "gray");
+    const QString current = WallpaperPicture(dir + "/desk.png", "gray");
     state.Current = {current, 2};
     // A logo left in the image service by a publishing run stays out of the
     // desktop's picture.
@@ -128,7 +128,7 @@ TEST_F(WallpaperFixture, AHistoryPictureMovesToTheNewestPlace)
 {
     focusedPicture = false;
     MakeHistory(5);
-    const QByteArray second = Hash(history + "0000002.bmp");
+    const QByteArray second = FileHash(history + "0000002.bmp");
     auto form = Open();
     EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(form->Position(), 0);
@@ -145,7 +145,7 @@ TEST_F(WallpaperFixture, AHistoryPictureMovesToTheNewestPlace)
     EXPECT_EQ(form->NewImageFileNameLabel->text(), history + "0000002.bmp");
     form->OKButton->click();
     EXPECT_EQ(Files(), QStringList({"0000000.bmp", "0000001.bmp", "0000003.bmp", "0000004.bmp", "0000005.bmp"}));
-    EXPECT_EQ(Hash(history + "0000005.bmp"), second);
+    EXPECT_EQ(FileHash(history + "0000005.bmp"), second);
     ASSERT_EQ(state.Sets.size(), 1u);
     EXPECT_EQ(state.Sets[0].first, history + "0000005.bmp");
 }
@@ -211,7 +211,7 @@ TEST_F(WallpaperFixture, AFailedCopyOrSetChangesNothing)
     focusedPicture = false;
     MakeHistory(3);
     // Another file beside the history: not a number, not part of it.
-    Picture(history + "holiday.bmp", "white");
+    WallpaperPicture(history + "holiday.bmp", "white");
     auto form = Open();
     EXPECT_EQ(form->History().size(), 3);
     QDir().mkpath(history + "0000003.bmp");  // the target cannot be written
@@ -256,7 +256,7 @@ TEST_F(WallpaperFixture, ADesktopToolThatChangesNothingIsAFailure)
                                            "fi\n"
                                            "exit 0\n");
     QFile::setPermissions(bin + "/gsettings", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Picture(dir + "/old.png", "gray");
+    WallpaperPicture(dir + "/old.png", "gray");
     const QByteArray path = qgetenv("PATH"), desktop = qgetenv("XDG_CURRENT_DESKTOP");
     qputenv("PATH", bin.toUtf8() + ':' + path);
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
