@@ -14,10 +14,15 @@
 namespace {
 
 // Runs the event loop until something ends it; the loop's own end after
-// limitMs answers 99.
+// limitMs answers 99. The limit goes with the loop: left pending, it would end
+// the event loops of whichever test runs when it fires (a dialog of a later
+// test closing as it opens, when the whole binary runs slowly).
 int RunLoop(int limitMs)
 {
-    QTimer::singleShot(limitMs, [] { QCoreApplication::exit(99); });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limit.start(limitMs);
     return QCoreApplication::exec();
 }
 
