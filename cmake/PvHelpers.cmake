@@ -3,11 +3,22 @@
 set(PV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 
 # One precompiled header of Qt and the standard library, reused by every target
-# so that it is compiled once per build.
+# so that it is compiled once per build; the tests' own code has a second one,
+# unoptimised (a precompiled header serves only units of its optimisation).
 function(pv_setup_pch)
-  add_library(pv_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp")
-  target_link_libraries(pv_pch PUBLIC ${PV_QT_LIBS})
-  target_precompile_headers(pv_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h")
+  pv_make_pch(pv_pch "")
+  if(PICTAVIO_TESTS)
+    pv_make_pch(pv_test_pch "-O0")
+  endif()
+endfunction()
+
+function(pv_make_pch target options)
+  add_library(${target} STATIC "${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp")
+  target_link_libraries(${target} PUBLIC ${PV_QT_LIBS})
+  target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h")
+  if(options)
+    target_compile_options(${target} PRIVATE ${options})
+  endif()
   # ccache hashes a precompiled header's bytes, which hold the build's absolute
   # paths, so two checkouts would never share an object. A checksum of what
   # the header is made of, beside it, lets them share when ccache is told to
@@ -15,8 +26,8 @@ function(pv_setup_pch)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   file(SHA256 "${CMAKE_SOURCE_DIR}/cmake/pv_pch.h" header_sum)
   string(SHA256 pch_sum "${header_sum} ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${Qt6_VERSION} \
-${CMAKE_BUILD_TYPE} ${PICTAVIO_SANITIZE} ${PICTAVIO_LIBFUZZER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
-  file(WRITE "${CMAKE_BINARY_DIR}/CMakeFiles/pv_pch.dir/cmake_pch.hxx.gch.sum" "${pch_sum}\n")
+${CMAKE_BUILD_TYPE} ${PICTAVIO_SANITIZE} ${PICTAVIO_LIBFUZZER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${options}")
+  file(WRITE "${CMAKE_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum" "${pch_sum}\n")
 endfunction()
 
 function(pv_use_pch target)
@@ -73,7 +84,11 @@ function(pv_test name)
   # The data folder when PV_TEST_DATA is not set: the binary run directly.
   target_compile_definitions(${name} PRIVATE PV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
-  pv_use_pch(${name})
+  # The tests' own code is compiled without optimisation, in about a third of
+  # the time -O2 takes with the sanitizers: a test spends its time in the
+  # libraries it checks, which keep theirs.
+  target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM pv_test_pch)
   # One variable only: the discovery passes the properties on as a flat list,
   # where a second "NAME=value" would be taken for a property name.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
