@@ -15,7 +15,7 @@ ROOT=$(pwd)
 
 # Every Debian package the build, the tests and the programs need.
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config file
+  build-essential cmake ninja-build ccache lld pkg-config file
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev libgif-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

@@ -2,14 +2,30 @@
 
 set(PV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 
+# How the tests' own code is compiled: unoptimised, in about a third of the
+# time -O2 takes with the sanitizers, and in a sanitizer build with
+# AddressSanitizer only (UBSan's checks made each unit a quarter slower again).
+# A test spends its time in the libraries it checks, which keep -O2 and every
+# sanitizer.
+set(PV_TEST_CODE_OPTIONS -O0)
+if(PICTAVIO_SANITIZE)
+  list(APPEND PV_TEST_CODE_OPTIONS -fno-sanitize=undefined)
+endif()
+
 # One precompiled header of Qt and the standard library, reused by every target
-# so that it is compiled once per build; the tests' own code has a second one,
-# unoptimised (a precompiled header serves only units of its optimisation).
+# so that it is compiled once per build; the tests' own code has a second one
+# (a precompiled header serves only units compiled with its options).
 function(pv_setup_pch)
   pv_make_pch(pv_pch "")
   if(PICTAVIO_TESTS)
-    pv_make_pch(pv_test_pch "-O0")
+    pv_make_pch(pv_test_pch "${PV_TEST_CODE_OPTIONS}")
   endif()
+endfunction()
+
+# A target of test code: the tests' options and their precompiled header.
+function(pv_test_code target)
+  target_compile_options(${target} PRIVATE ${PV_TEST_CODE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM pv_test_pch)
 endfunction()
 
 function(pv_make_pch target options)
@@ -84,11 +100,7 @@ function(pv_test name)
   # The data folder when PV_TEST_DATA is not set: the binary run directly.
   target_compile_definitions(${name} PRIVATE PV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE pv_test_main ${ARG_LIBS})
-  # The tests' own code is compiled without optimisation, in about a third of
-  # the time -O2 takes with the sanitizers: a test spends its time in the
-  # libraries it checks, which keep theirs.
-  target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} REUSE_FROM pv_test_pch)
+  pv_test_code(${name})
   # One variable only: the discovery passes the properties on as a flat list,
   # where a second "NAME=value" would be taken for a property name.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <optional>
 #include <vector>
 
 namespace CodedPictures {
@@ -77,11 +78,18 @@ QString Classify(const QImage &shown, const QImage &oldPicture, const QImage &ne
     const QImage s = shown.convertToFormat(QImage::Format_RGB32);
     const QImage o = oldPicture.convertToFormat(QImage::Format_RGB32);
     const QImage n = newPicture.convertToFormat(QImage::Format_RGB32);
-    ColourSet oldColours, newColours;
-    for (int y = 0; y < o.height(); ++y)
-        for (int x = 0; x < o.width(); ++x) oldColours.Insert(o.pixel(x, y));
-    for (int y = 0; y < n.height(); ++y)
-        for (int x = 0; x < n.width(); ++x) newColours.Insert(n.pixel(x, y));
+    // The colour sets are 4 MB to clear: most pictures shown during a
+    // transition hold each pixel of the old or new picture at its own place,
+    // and never need them.
+    std::optional<ColourSet> oldColours, newColours;
+    auto colours = [](std::optional<ColourSet> &set, const QImage &picture) -> const ColourSet & {
+        if (!set) {
+            set.emplace();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) set->Insert(picture.pixel(x, y));
+        }
+        return *set;
+    };
     QString text;
     text.reserve((s.width() + 1) * s.height());
     for (int y = 0; y < s.height(); ++y) {
@@ -89,8 +97,8 @@ QString Classify(const QImage &shown, const QImage &oldPicture, const QImage &ne
             const QRgb p = s.pixel(x, y) | 0xFF000000u;
             if (x < o.width() && y < o.height() && p == (o.pixel(x, y) | 0xFF000000u)) text += QLatin1Char('.');
             else if (x < n.width() && y < n.height() && p == (n.pixel(x, y) | 0xFF000000u)) text += QLatin1Char('#');
-            else if (oldColours.Contains(p)) text += QLatin1Char('o');
-            else if (newColours.Contains(p)) text += QLatin1Char('+');
+            else if (colours(oldColours, o).Contains(p)) text += QLatin1Char('o');
+            else if (colours(newColours, n).Contains(p)) text += QLatin1Char('+');
             else text += QLatin1Char('?');
         }
         text += QLatin1Char('\n');

@@ -63,6 +63,7 @@ assert names == sorted(os.listdir(os.fsencode(folder))), 'entries %r' % names
 print('package: stub %d bytes, %d entries, check %d' % (s, len(names), check))
 PY
 
+mkdir -p "$out" || exit 1
 rm -f "$out"/folder_*.png "$out"/single_*.png
 # Both played as a user would start them: the replayer and the package
 # from their own folders.
