@@ -4,9 +4,9 @@ set(PV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 
 # How the tests' own code is compiled: unoptimised, in about a third of the
 # time -O2 takes with the sanitizers, and in a sanitizer build with
-# AddressSanitizer only (UBSan's checks made each unit a quarter slower again).
-# A test spends its time in the libraries it checks, which keep -O2 and every
-# sanitizer.
+# AddressSanitizer only (UBSan's checks made each unit a fifth slower again).
+# A test spends its time in the libraries it checks, which keep -O2 and both
+# sanitizers.
 set(PV_TEST_CODE_OPTIONS -O0)
 if(PICTAVIO_SANITIZE)
   list(APPEND PV_TEST_CODE_OPTIONS -fno-sanitize=undefined)
