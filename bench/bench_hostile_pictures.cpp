@@ -9,29 +9,18 @@
 // picture of one pixel in the same run. PICTAVIO_PVTOOL names the probe when
 // it is not beside this program's build (../tools/pvtool/pvtool).
 #include "bench/BenchShort.h"
+#include "bench/ProbeRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <vector>
-
-extern char **environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMegabytes = 64;
 constexpr double kGoalSeconds = 1;
@@ -41,39 +30,9 @@ QString g_cache;
 
 QString Corpus() { return QStringLiteral(PV_SOURCE_DIR "/fuzz/png_load/corpus"); }
 
-struct TRun {
-    double Megabytes = 0;
-    double Seconds = 0;
-    int Status = -1;
-};
+using TRun = PvBench::TProbeRun;
 
-// One probe process, its output thrown away.
-TRun Run(const QStringList &args)
-{
-    std::vector<QByteArray> bytes{g_pvtool.toLocal8Bit()};
-    for (const QString &a : args) bytes.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes) argv.push_back(b.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    TRun run;
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            run.Megabytes = double(usage.ru_maxrss) / 1024;
-        }
-    }
-    run.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
+TRun Run(const QStringList &args) { return PvBench::RunProbe(g_pvtool, args); }
 
 QStringList ProbeArgs(const QString &probe, const QString &file)
 {
@@ -112,12 +71,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_pvtool = qEnvironmentVariable("PICTAVIO_PVTOOL",
-                                    QCoreApplication::applicationDirPath() + "/../tools/pvtool/pvtool");
-    if (!QFileInfo(g_pvtool).isExecutable()) {
-        std::fprintf(stderr, "no probe at %s: build pvtool or set PICTAVIO_PVTOOL\n", qPrintable(g_pvtool));
-        return 1;
-    }
+    g_pvtool = PvBench::FindPvtool();
+    if (g_pvtool.isEmpty()) return 1;
     QTemporaryDir cache;
     g_cache = cache.path();
     const QStringList files = QDir(Corpus()).entryList({"claims_*.png"}, QDir::Files);

@@ -103,8 +103,10 @@ function(pv_test name)
   pv_test_code(${name})
   # One variable only: the discovery passes the properties on as a flat list,
   # where a second "NAME=value" would be taken for a property name.
+  # A case run alone leaves the leak check to the binary's whole run
+  # (tests/support/TestMain.cpp).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" EXTRA_ARGS --no-leak-check
     PROPERTIES ENVIRONMENT "PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
   pv_whole_test(${name} ENVIRONMENT "PV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
@@ -167,7 +169,13 @@ function(pv_fuzz name)
   add_executable(${name} ${ARG_SOURCE} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-  pv_use_pch(${name})
+  # The sanitizer build only replays the corpus: the target's own code is
+  # compiled as the tests' is, the libraries it feeds keep every check.
+  if(PICTAVIO_SANITIZE AND PICTAVIO_TESTS)
+    pv_test_code(${name})
+  else()
+    pv_use_pch(${name})
+  endif()
   if(PICTAVIO_LIBFUZZER)
     add_executable(${name}_libfuzzer ${ARG_SOURCE})
     target_link_libraries(${name}_libfuzzer PRIVATE ${ARG_LIBS})

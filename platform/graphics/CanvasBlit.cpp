@@ -438,23 +438,37 @@ TRect TCanvas::ScrollDC(int dx, int dy, const TRect &scroll, const TRect &clipRe
     covered.Intersect(ToDevice(clipRect));
     covered.Intersect(visible);
     if (!covered.IsEmpty()) {
-        const SurfaceCopy copy(s);
         Changing();
+        // Moved in place, piece by piece from the far end of the move, so that
+        // every source pixel is read before it is written over: a transition
+        // scrolls the whole screen each frame, and a copy of the surface made
+        // that many times cost as much as the move itself.
+        struct Piece {
+            int Y, Left, Right;
+        };
+        std::vector<Piece> pieces;
+        for (const TRect &r : covered.Rects())
+            for (int y = r.Top; y < r.Bottom; ++y) pieces.push_back({y, r.Left, r.Right});
+        std::sort(pieces.begin(), pieces.end(), [dx, dy](const Piece &a, const Piece &b) {
+            if (a.Y != b.Y) return dy > 0 ? a.Y > b.Y : a.Y < b.Y;
+            return dx > 0 ? a.Left > b.Left : a.Left < b.Left;
+        });
         const int bpp = s.Bpp();
         const uint32_t mask = RawPixels::Mask(bpp);
-        for (const TRect &r : covered.Rects()) {
-            for (int y = r.Top; y < r.Bottom; ++y) {
-                const uint8_t *srow = copy.Surface.Row(y - dy);
-                uint8_t *drow = s.Row(y);
-                if (bpp >= 8) {
-                    const int bytes = bpp / 8;
-                    std::memcpy(drow + static_cast<ptrdiff_t>(r.Left) * bytes,
-                                srow + static_cast<ptrdiff_t>(r.Left - dx) * bytes,
-                                static_cast<size_t>(r.Width()) * static_cast<size_t>(bytes));
-                } else {
-                    for (int x = r.Left; x < r.Right; ++x)
-                        RawPixels::Write(drow, x, bpp, RawPixels::Read(srow, x - dx, bpp) & mask);
-                }
+        for (const Piece &p : pieces) {
+            const uint8_t *srow = s.Row(p.Y - dy);
+            uint8_t *drow = s.Row(p.Y);
+            if (bpp >= 8) {
+                const int bytes = bpp / 8;
+                std::memmove(drow + static_cast<ptrdiff_t>(p.Left) * bytes,
+                             srow + static_cast<ptrdiff_t>(p.Left - dx) * bytes,
+                             static_cast<size_t>(p.Right - p.Left) * static_cast<size_t>(bytes));
+            } else if (dx > 0) {
+                for (int x = p.Right - 1; x >= p.Left; --x)
+                    RawPixels::Write(drow, x, bpp, RawPixels::Read(srow, x - dx, bpp) & mask);
+            } else {
+                for (int x = p.Left; x < p.Right; ++x)
+                    RawPixels::Write(drow, x, bpp, RawPixels::Read(srow, x - dx, bpp) & mask);
             }
         }
         Changed();

@@ -20,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -100,8 +101,32 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
 };
 }
 
+namespace {
+// ctest runs each case alone and then the whole binary, every case in one
+// process: the whole run's leak check at its exit covers what each case
+// allocated, so the cases run alone (given --no-leak-check) skip it. That
+// check touches every page the process mapped, the larger part of the start
+// and end of a short test process.
+bool g_noLeakCheck = false;
+
+void TakeOwnOptions(int &argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-leak-check") == 0) g_noLeakCheck = true;
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+}
+
+// Asked by the leak checker before it checks, at the exit of the process.
+extern "C" int __lsan_is_turned_off() { return g_noLeakCheck ? 1 : 0; }
+
 int main(int argc, char **argv)
 {
+    TakeOwnOptions(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using GraphicsTest::Count;
 using GraphicsTest::Filled;
@@ -394,6 +395,42 @@ TEST(CanvasRules, ScrollDCReportsTheUncoveredStrip)
 
     // Up by two inside a clip rectangle narrower than the area.
     EXPECT_EQ(c.ScrollDC(0, -2, Rect(0, 0, 10, 4), Rect(2, 0, 6, 4)), Rect(2, 2, 6, 4));
+}
+
+// Every pixel of the area lands where it would from a copy taken before the
+// move, whichever way the move goes, across the pieces of a clip region
+// whose parts feed one another, and in formats that share bytes between
+// pixels.
+TEST(CanvasRules, ScrollDCMovesEachPixelAsFromACopyOfTheSurface)
+{
+    const int w = 23, h = 11;
+    TRegion visible(Rect(0, 0, 9, 8));
+    visible.Union(Rect(7, 3, 23, 11));
+    visible.Subtract(Rect(12, 5, 15, 7));
+    unsigned seed = 7;
+    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit})
+        for (int dx : {-5, -1, 0, 2, 9})
+            for (int dy : {-3, 0, 1, 4}) {
+                auto b = Filled(w, h, f, clBlack);
+                const int bpp = b->BitsPerPixel();
+                for (int y = 0; y < h; ++y)
+                    for (int i = 0; i < b->RowBytes(); ++i) b->ScanLine(y)[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+                std::vector<std::vector<uint32_t>> before(static_cast<size_t>(h), std::vector<uint32_t>(static_cast<size_t>(w)));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) before[size_t(y)][size_t(x)] = RawPixels::Read(b->ScanLine(y), x, bpp);
+                TCanvas &c = b->Canvas();
+                c.SelectClipRegion(visible);
+                c.ScrollDC(dx, dy, Rect(0, 0, w, h), Rect(0, 0, w, h));
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const bool moved = visible.Contains(Point(x, y)) && visible.Contains(Point(x - dx, y - dy));
+                        const uint32_t expected =
+                            moved ? before[size_t(y - dy)][size_t(x - dx)] : before[size_t(y)][size_t(x)];
+                        wrong += RawPixels::Read(b->ScanLine(y), x, bpp) != expected;
+                    }
+                EXPECT_EQ(wrong, 0) << "format " << int(f) << " by " << dx << "," << dy;
+            }
 }
 
 TEST(CanvasRules, PalettedSurfacesStoreNearestIndexes)
