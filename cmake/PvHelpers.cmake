@@ -28,6 +28,18 @@ function(pv_test_code target)
   target_precompile_headers(${target} REUSE_FROM pv_test_pch)
 endfunction()
 
+# A bench's or fuzz target's own code: in the sanitizer test build, where a
+# bench only runs once and a fuzz target only replays its corpus, it is
+# compiled as the tests' code is (the libraries it measures or feeds keep
+# every check); elsewhere as the libraries are.
+function(pv_check_only_code target)
+  if(PICTAVIO_SANITIZE AND PICTAVIO_TESTS)
+    pv_test_code(${target})
+  else()
+    pv_use_pch(${target})
+  endif()
+endfunction()
+
 function(pv_make_pch target options)
   add_library(${target} STATIC "${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp")
   target_link_libraries(${target} PUBLIC ${PV_QT_LIBS})
@@ -169,13 +181,7 @@ function(pv_fuzz name)
   add_executable(${name} ${ARG_SOURCE} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-  # The sanitizer build only replays the corpus: the target's own code is
-  # compiled as the tests' is, the libraries it feeds keep every check.
-  if(PICTAVIO_SANITIZE AND PICTAVIO_TESTS)
-    pv_test_code(${name})
-  else()
-    pv_use_pch(${name})
-  endif()
+  pv_check_only_code(${name})
   if(PICTAVIO_LIBFUZZER)
     add_executable(${name}_libfuzzer ${ARG_SOURCE})
     target_link_libraries(${name}_libfuzzer PRIVATE ${ARG_LIBS})
