@@ -222,6 +222,10 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
                                         GetQxError().MakeContext(*this, QStringLiteral("LoadFromIniFile")));
             std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this);
             node->LoadFromIni(ini, i, convertVersion, -1);
+            // Values the load only read on its way (defaults, inherited
+            // ones) read the same when made again: a show of thousands of
+            // nodes does not keep them.
+            node->DropUnassigned();
             InsertNode(i, std::move(node));
         }
         // A media file the user picked anew is saved with the project.

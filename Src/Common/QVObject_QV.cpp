@@ -12,6 +12,7 @@
 #include "platform/graphics/WidgetBuffer.h"
 #include "platform/ui/PolishOnShow.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QSet>
@@ -96,6 +97,25 @@ TColor OutlineColor(int depth)
     }
 }
 
+// Qt gives a widget made without a parent the data of a window (about 400
+// bytes more than a child's, kept for its life) as soon as the widget asks for
+// its screen, which every new widget does. A show holds thousands of objects:
+// each is made inside this hidden widget and taken out of it at once, so that
+// it starts without a parent and without those bytes.
+QWidget *Cradle()
+{
+    static QWidget *cradle = nullptr;
+    if (!cradle) {
+        cradle = new QWidget;
+        PolishOnShow(*cradle);
+        qAddPostRoutine([] {
+            delete cradle;
+            cradle = nullptr;
+        });
+    }
+    return cradle;
+}
+
 // The height of object's subtree of frame objects: 0 without child objects.
 int SubtreeHeight(const QObject *object)
 {
@@ -114,16 +134,17 @@ TPropDescrList &TQVObject::ObjectDescriptors()
     return *descrs;
 }
 
-TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(nullptr), m_props(std::make_unique<TPropValueList>())
+TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(Cradle()), m_props(std::make_unique<TPropValueList>())
 {
+    setParent(nullptr);
     m_props->SetDescrs(&descrs);
     SetLeft(0);
     SetTop(0);
     SetWidth(100);
     SetHeight(70);
     // Nothing is painted behind the object: where it draws nothing, what lies
-    // behind it shows.
-    setAutoFillBackground(false);
+    // behind it shows. A new widget fills nothing, and saying so again would
+    // cost it about 130 bytes of extra data.
     // A project loads (and frees) the objects of thousands of slides without
     // returning to the event loop.
     PolishOnShow(*this);
@@ -321,7 +342,10 @@ void TQVObject::SetBounds(int left, int top, int width, int height)
             break;
         }
     }
-    setGeometry(left, top, width, height);
+    // Placing a widget without a parent gives it a window's data (see Cradle):
+    // an object that keeps its place is only sized.
+    if (parentWidget() || pos() != QPoint(left, top)) setGeometry(left, top, width, height);
+    else resize(width, height);
 }
 
 // ---- anchors -------------------------------------------------------------------

@@ -32,12 +32,12 @@
 // Content cache: level 0 nothing loaded, 1 content loaded, 2 prepared for
 // display; SetPrepareLevel moves one step at a time.
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
+#include "platform/base/LazyFunction.h"
 #include "platform/graphics/WidgetBuffer.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QMouseEvent;
@@ -227,10 +227,10 @@ public:
     void DropUnassigned();
 
     // Mouse handlers (the editor's designer sets them).
-    std::function<void(TQVObject *, QMouseEvent *)> OnMouseDown;
-    std::function<void(TQVObject *, QMouseEvent *)> OnMouseUp;
-    std::function<void(TQVObject *, QMouseEvent *)> OnMouseMove;
-    std::function<void(TQVObject *)> OnClick;
+    TLazyFunction<void(TQVObject *, QMouseEvent *)> OnMouseDown;
+    TLazyFunction<void(TQVObject *, QMouseEvent *)> OnMouseUp;
+    TLazyFunction<void(TQVObject *, QMouseEvent *)> OnMouseMove;
+    TLazyFunction<void(TQVObject *)> OnClick;
 
     // ---- process-wide state ----
     // The node view control objects are placed on (null detaches): the end

@@ -6,6 +6,9 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr const char *kPersistentPropertyListPrjUnit = "Src\\Editor\\System\\PersistentPropertyList_Prj";
 }
@@ -30,6 +33,8 @@ TPropDescrList::~TPropDescrList() = default;
 
 TPropDescr *TPropDescrList::Add(std::unique_ptr<TPropDescr> descr)
 {
+    // A value keeps its descriptor's index in 16 bits.
+    LIST_ASSERT(Count() <= UINT16_MAX);
     descr->m_index = Count();
     const QString folded = descr->Name.toLower();
     if (!m_byName.contains(folded)) m_byName.insert(folded, Count());
@@ -115,9 +120,9 @@ std::unique_ptr<TPropValueList> TPropValueList::CreateCopy(const TPropValueList 
     copy->m_descrs = source.m_descrs;
     copy->m_parent = source.m_parent;
     copy->m_modified = source.m_modified;
-    copy->m_values.resize(source.m_values.size());
-    for (size_t i = 0; i < source.m_values.size(); ++i)
-        if (source.m_values[i]) copy->m_values[i] = std::make_unique<TPropValue>(*source.m_values[i], copy.get());
+    copy->m_count = source.m_count;
+    copy->m_values.reserve(source.m_values.size());
+    for (const auto &value : source.m_values) copy->m_values.push_back(std::make_unique<TPropValue>(*value, copy.get()));
     return copy;
 }
 
@@ -134,17 +139,35 @@ TPropValue *TPropValueList::GetValueAt(int index)
 {
     // Every slot stands for a descriptor: a slot beyond them would have none.
     LIST_ASSERT(m_descrs && index >= 0 && index < m_descrs->Count());
-    if (index >= Count()) m_values.resize(index + 1);
-    auto &slot = m_values[index];
-    if (!slot) slot = std::make_unique<TPropValue>(this, index);
-    return slot.get();
+    m_count = std::max(m_count, index + 1);
+    const auto at = Find(index);
+    if (at != m_values.end() && (*at)->Index() == index) return at->get();
+    return m_values.insert(at, std::make_unique<TPropValue>(this, index))->get();
+}
+
+std::vector<std::unique_ptr<TPropValue>>::const_iterator TPropValueList::Find(int index) const
+{
+    return std::lower_bound(m_values.begin(), m_values.end(), index,
+                            [](const std::unique_ptr<TPropValue> &value, int i) { return value->Index() < i; });
+}
+
+std::vector<std::unique_ptr<TPropValue>>::iterator TPropValueList::Find(int index)
+{
+    const auto at = std::as_const(*this).Find(index);
+    return m_values.begin() + (at - m_values.cbegin());
 }
 
 int TPropValueList::IndexOfValue(const TPropValue *value) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (m_values[i].get() == value) return i;
-    return -1;
+    if (!value) return -1;
+    const auto at = Find(value->Index());
+    return at != m_values.end() && at->get() == value ? value->Index() : -1;
+}
+
+TPropValue *TPropValueList::PresentValueAt(int index) const
+{
+    const auto at = Find(index);
+    return at != m_values.end() && (*at)->Index() == index ? at->get() : nullptr;
 }
 
 TPropDescr *TPropValueList::DescrOfValue(const TPropValue *value) const
@@ -153,7 +176,7 @@ TPropDescr *TPropValueList::DescrOfValue(const TPropValue *value) const
     return m_descrs->GetDescr(IndexOfValue(value));
 }
 
-bool TPropValueList::IsPresent(int index) const { return index >= 0 && index < Count() && m_values[index]; }
+bool TPropValueList::IsPresent(int index) const { return PresentValueAt(index) != nullptr; }
 
 void TPropValueList::SetModified(bool flag)
 {
@@ -204,17 +227,19 @@ void TPropValueList::CopyFrom(TPropValueList &source, TCopyValues how)
         const TPropDescr *d = source.m_descrs->GetDescr(i);
         TPropValue *target = ValueByName(d->Name, true);
         if (!target || d->NotCopied) continue;
-        if (!source.m_values[i]) {
-            m_values[target->Index()].reset();
+        TPropValue *from = source.PresentValueAt(i);
+        if (!from) {
+            m_values.erase(Find(target->Index()));
             continue;
         }
-        if (how == TCopyValues::Stored) target->CopyStored(*source.m_values[i]);
-        else target->CopyValue(*source.m_values[i]);
+        if (how == TCopyValues::Stored) target->CopyStored(*from);
+        else target->CopyValue(*from);
     }
 }
 
 void TPropValueList::DropUnassigned()
 {
-    for (auto &slot : m_values)
-        if (slot && !slot->IsAssigned()) slot.reset();
+    std::erase_if(m_values, [](const std::unique_ptr<TPropValue> &value) { return !value->IsAssigned(); });
+    // A loaded list drops what was only read: it keeps no room for more.
+    m_values.shrink_to_fit();
 }

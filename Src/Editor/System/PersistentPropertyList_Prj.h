@@ -93,15 +93,16 @@ public:
     TPropValue *ValueByName(const QString &name, bool allowMissing = false);
     // The value in slot index, created on first access.
     TPropValue *GetValueAt(int index);
-    // Number of slots; grows as values are created.
-    int Count() const { return static_cast<int>(m_values.size()); }
+    // Number of slots: one past the highest index a value was ever created
+    // at.
+    int Count() const { return m_count; }
     // The slot of value, or -1.
     int IndexOfValue(const TPropValue *value) const;
     TPropDescr *DescrOfValue(const TPropValue *value) const;
     // True when the slot holds a value (present, assigned or not).
     bool IsPresent(int index) const;
     // The value in slot index when present, else null (nothing is made).
-    TPropValue *PresentValueAt(int index) const { return IsPresent(index) ? m_values[size_t(index)].get() : nullptr; }
+    TPropValue *PresentValueAt(int index) const;
 
     // Reads every descriptor's key that the container holds, from the section
     // its descriptor gives for the indexes; missing keys leave their values as
@@ -128,10 +129,16 @@ public:
     void SetNotify(bool flag) { m_notify = flag; }
 
 private:
-    bool m_modified = false;
+    std::vector<std::unique_ptr<TPropValue>>::const_iterator Find(int index) const;
+    std::vector<std::unique_ptr<TPropValue>>::iterator Find(int index);
+
+    // The present values in the order of their indexes: a list holds few of
+    // its descriptors' values, and a slot for each would cost more than they.
     std::vector<std::unique_ptr<TPropValue>> m_values;
     TPropDescrList *m_descrs = nullptr;
     TPropValueList *m_parent = nullptr;
+    int m_count = 0;
+    bool m_modified = false;
     bool m_loading = false;
     bool m_notify = false;
 };

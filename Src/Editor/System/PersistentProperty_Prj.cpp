@@ -106,7 +106,9 @@ QString TPropDescr::GetSectionName(int nodeIdx, int objIdx) const
 
 // ---- TPropValue ------------------------------------------------------------
 
-TPropValue::TPropValue(TPropValueList *owner, int index) : m_owner(owner), m_index(index) {}
+static_assert(sizeof(TPropValue) <= 40, "a value outgrows its 48-byte block");
+
+TPropValue::TPropValue(TPropValueList *owner, int index) : m_owner(owner), m_index(static_cast<uint16_t>(index)) {}
 
 TPropValue::TPropValue(const TPropValue &source, TPropValueList *owner)
     : m_strValue(source.m_strValue), m_owner(owner), m_scalar(source.m_scalar), m_index(source.m_index),

@@ -83,10 +83,11 @@ private:
     int m_index = -1;
 };
 
-// The root of persistent properties; it holds nothing itself.
+// The root of persistent properties; it holds nothing itself. Values are
+// never freed through it: it adds no bytes to them.
 class TSuperPersistentProperty {
-public:
-    virtual ~TSuperPersistentProperty() = default;
+protected:
+    ~TSuperPersistentProperty() = default;
 };
 
 class TPropValue : public TSuperPersistentProperty {
@@ -159,11 +160,12 @@ private:
     template <typename T>
     T Resolve(T (TPropValue::*getter)(), const T &own, const T &def);
 
-    // In this order the value packs into 56 bytes: a show holds tens of
-    // values for each slide.
+    // In this order the value packs into 40 bytes, the most the allocator
+    // hands out in a 48-byte block: a show holds tens of values for each
+    // slide. A descriptor list has fewer than 65,536 descriptors.
     QString m_strValue;
     TPropValueList *m_owner;
     int32_t m_scalar = 0; // the integer, the colour, or the boolean in its low byte
-    int m_index;
+    uint16_t m_index;
     bool m_assigned = false;
 };

@@ -1,4 +1,6 @@
 #include "Src/Common/AudioNode_Prj.h"
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
 #include "Src/Editor/Entities/Styles_QV.h"
@@ -8,6 +10,7 @@
 #include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
 
@@ -163,6 +166,40 @@ TEST_F(PrjDataSavedTest, AProjectOfMoreThanTenThousandNodesSavesAndLoads)
     EXPECT_EQ(loaded.GetNode(10000)->Properties().ValueByName("Volume")->GetInt(), 37);
     EXPECT_EQ(loaded.GetNode(10000)->GetMediaFilePath(), media);
     EXPECT_THROW(loaded.GetNode(10001), EListError);
+}
+
+// A show holds each slide in memory in a small multiple of the bytes its file
+// gives the slide. The slides are complex slides as a published show has
+// them: a picture in the background and a border over it.
+TEST_F(PrjDataSavedTest, ALoadedShowHoldsASmallMultipleOfItsFile)
+{
+    constexpr int kSlides = 2000;
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i) pictures << TestEnv::WriteFile(Path(QStringLiteral("picture %1.jpg").arg(i)), "picture");
+    const QString file = Path("slides.qvp");
+    {
+        TPrjDataSaved project;
+        std::vector<std::unique_ptr<TQVNodeData>> nodes;
+        for (int i = 0; i < kSlides; ++i) {
+            nodes.push_back(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+            auto *frame = static_cast<TFrameNodeData *>(nodes.back().get());
+            static_cast<TQVImageObject *>(frame->GetObject(0))->SetNormPictFileName(pictures[i % 10]);
+            frame->SetSignature(QStringLiteral("Slide %1").arg(i));
+        }
+        project.InsertNodes(0, std::move(nodes));
+        project.SaveToFile(file);
+    }
+
+    TPrjDataSaved loaded;
+    const double before = double(HeapBytesInUse());
+    loaded.LoadFromIniFile(file, false);
+    const double held = double(HeapBytesInUse()) - before;
+    ASSERT_EQ(loaded.GetNodeCount(), kSlides);
+    const double perFileByte = held / double(QFileInfo(file).size());
+    // About 9 (15 to 16 before the values, the lists and the objects were
+    // packed), of which the two widgets of the toolkit each slide's objects
+    // are take about 3.
+    EXPECT_LT(perFileByte, 11.0) << qPrintable(QStringLiteral("%1 bytes held per byte of the file").arg(perFileByte));
 }
 
 TEST_F(PrjDataSavedTest, ASaveThatFailsOnANodeLeavesThePreviousFileAsItWas)
