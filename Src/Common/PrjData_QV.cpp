@@ -227,6 +227,11 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
             // nodes does not keep them.
             node->DropUnassigned();
             InsertNode(i, std::move(node));
+            // Only the node reads its sections: the file's text is given back
+            // as the show is built, and a big show does not hold both at once.
+            ini.ReleaseSection(TPropValue::SectionName(i, -1));
+            for (int j = 0; ini.ReleaseSection(TPropValue::SectionName(i, j)); ++j) {
+            }
         }
         // A media file the user picked anew is saved with the project.
         const MediaFileChecks *checks = MediaFileChecks::Current();

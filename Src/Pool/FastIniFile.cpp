@@ -337,6 +337,14 @@ bool TFastMemIniFile::ValueExists(const QString &section, const QString &key) co
     return s && s->IndexOfKey(key) >= 0;
 }
 
+bool TFastMemIniFile::ReleaseSection(const QString &section)
+{
+    const TDualStrings *s = Find(section);
+    if (!s) return false;
+    const_cast<TDualStrings &>(*s) = TDualStrings();
+    return true;
+}
+
 void TFastMemIniFile::ReadSection(const QString &section, QStringList &strings)
 {
     strings.clear();

@@ -128,6 +128,10 @@ public:
     // three (a NUL would end the file for its reader).
     void WriteString(const QString &section, const QString &key, const QString &value) override;
     bool ValueExists(const QString &section, const QString &key) const;
+    // Empties the first section of that name, if there is one, and tells
+    // whether there was: a reader done with a section gives its memory back
+    // while it reads the rest. The section stays, without entries.
+    bool ReleaseSection(const QString &section);
 
     void ReadSection(const QString &section, QStringList &strings) override;
     void ReadSections(QStringList &strings) override;

@@ -258,6 +258,19 @@ TEST(FastMemIniFile, ListsSectionsKeysAndValues)
     EXPECT_EQ(list, QStringList({"A", "B"}));
 }
 
+TEST(FastMemIniFile, AReleasedSectionStaysWithoutEntriesAndTheOthersKeepTheirs)
+{
+    TFastMemIniFile ini(QString(), "[A]\nx=1\n[B]\ny=2\nz=3\n[b]\nw=4\n");
+    EXPECT_EQ(ini.ReadString("B", "y", "none"), QString("2")); // the section the reader found last
+    EXPECT_TRUE(ini.ReleaseSection("b"));
+    EXPECT_FALSE(ini.ReleaseSection("C"));
+    EXPECT_FALSE(ini.ValueExists("B", "y"));
+    EXPECT_EQ(ini.ReadString("B", "z", "none"), QString("none"));
+    EXPECT_EQ(ini.ReadString("A", "x", "none"), QString("1"));
+    ini.WriteString("B", "v", "5");
+    EXPECT_EQ(ini.Text(), QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nv=5\r\n\r\n[b]\r\nw=4\r\n\r\n"));
+}
+
 TEST(FastMemIniFile, FileLifecycle)
 {
     const QString dir = TestEnv::MakeTempDir();
