@@ -5,6 +5,7 @@
 #include "platform/base/NativeNames.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/system/Trash.h"
+#include "platform/system/TrashReport.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm
     return all;
 }
 
-bool RecycleFile(const QString &path, bool confirm)
+bool RecycleFile(const QString &path, bool confirm, TTrashReport *stayed)
 {
     // A chosen file is that one file: "*", "?" and "[" are letters of a
     // name here, never a mask.
@@ -75,5 +76,5 @@ bool RecycleFile(const QString &path, bool confirm)
     struct stat st {};
     if (::lstat(NativeNames::Encode(absolute).constData(), &st) != 0) return false;
     if (confirm && !Confirmed(path, true)) return false;
-    return MoveToTrash(absolute);
+    return stayed ? SUCCEEDED(stayed->Move(absolute)) : MoveToTrash(absolute);
 }

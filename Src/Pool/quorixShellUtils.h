@@ -3,6 +3,8 @@
 // deleting files, to the trash or for good.
 #include <QString>
 
+class TTrashReport;
+
 // The shell's result numbers: above 32 is success.
 constexpr int SE_ERR_FNF = 2;          // no such file
 constexpr int SE_ERR_ACCESSDENIED = 5; // the program could not be started
@@ -33,5 +35,6 @@ bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm
 // Moves the file (or folder, or link itself) at exactly that path to the
 // freedesktop trash, whatever characters its name holds; asks first when
 // confirm. True on success; false when nothing is there, the user said No, or
-// the entry stayed where it was.
-bool RecycleFile(const QString &path, bool confirm);
+// the entry stayed where it was, and then, with stayed given, it is named
+// there with the reason, for the box that command shows.
+bool RecycleFile(const QString &path, bool confirm, TTrashReport *stayed = nullptr);

@@ -1,11 +1,10 @@
 #include "platform/system/LinuxContextMenu.h"
 
-#include "platform/base/NativeNames.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
 #include "platform/system/FileTransfer.h"
-#include "platform/system/Trash.h"
+#include "platform/system/TrashReport.h"
 #include "platform/ui/Prompts.h"
 
 #include <QAction>
@@ -153,14 +152,9 @@ HRESULT TLinuxContextMenu::Delete()
             ? QStringLiteral("Are you sure you want to move \"%1\" to the trash?").arg(m_paths.first().section(u'/', -1))
             : QStringLiteral("Are you sure you want to move these %1 items to the trash?").arg(m_paths.size());
     if (Prompts::MessageDlg(question, mtConfirmation, mbYesNo, mbYes) != mrYes) return S_FALSE;
-    QStringList stayed;
-    HRESULT first = S_OK;
-    for (const QString &path : m_paths) {
-        const HRESULT hr = Trash::MoveToTrash(NativeNames::Encode(path));
-        if (SUCCEEDED(hr)) continue;
-        if (SUCCEEDED(first)) first = hr;
-        stayed << path + QStringLiteral(": ") + ResultText(hr);
-    }
-    FileTransfer::ReportFailures(QStringLiteral("moved to the trash"), stayed);
-    return first;
+    TTrashReport report;
+    for (const QString &path : m_paths) report.Move(path);
+    const HRESULT result = report.FirstFailure();
+    report.Show();
+    return result;
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,8 +38,32 @@ bool Prepare(const QByteArray &trash)
     return ::lstat(trash.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
+// The path with every link, "." and ".." resolved; empty (errno set) when
+// some part of it cannot be followed.
+QByteArray RealPath(const QByteArray &path)
+{
+    char *real = ::realpath(path.constData(), nullptr);
+    if (!real) return {};
+    const QByteArray result(real);
+    ::free(real);
+    return result;
+}
+
+// The entry's path through its real folder: a linked folder may lead to
+// another place, even another volume, and the trash and its info go by
+// where the entry really lies. The entry itself is not followed (a link
+// goes to the trash as a link). Empty (errno set) when the folder cannot be
+// resolved.
+QByteArray ThroughRealFolder(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = RealPath(slash == 0 ? QByteArray("/") : path.left(slash));
+    if (folder.isEmpty()) return {};
+    return (folder == "/" ? QByteArray() : folder) + path.mid(slash);
+}
+
 // The top folder of the volume holding the path's folder: the last folder,
-// walking up, on the same device.
+// walking up, on the same device. The path's folders are real (no links).
 QByteArray TopOf(const QByteArray &path, dev_t device)
 {
     QByteArray top = path.left(path.lastIndexOf('/'));
@@ -54,9 +79,11 @@ QByteArray TopOf(const QByteArray &path, dev_t device)
 }
 
 // The volume's trash: $top/.Trash/$uid when $top/.Trash is a real sticky
-// folder, else $top/.Trash-$uid.
-QByteArray VolumeTrash(const QByteArray &top)
+// folder, else $top/.Trash-$uid. Empty when there is none to use; error then
+// says why (a volume that refuses the folder says so itself).
+QByteArray VolumeTrash(const QByteArray &top, int &error)
 {
+    error = EXDEV;
     const QByteArray base = top == "/" ? QByteArray() : top;
     const QByteArray uid = QByteArray::number(uint(::getuid()));
     struct stat st {};
@@ -65,7 +92,10 @@ QByteArray VolumeTrash(const QByteArray &top)
         if (Prepare(shared)) return shared;
     }
     const QByteArray own = base + "/.Trash-" + uid;
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) return {};
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
+        error = errno;
+        return {};
+    }
     return Prepare(own) ? own : QByteArray();
 }
 
@@ -138,30 +168,36 @@ QByteArray InfoText(const QByteArray &path, const QByteArray &isoDate)
     return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate=" + isoDate + "\n";
 }
 
-HRESULT MoveToTrash(const QByteArray &path)
+HRESULT MoveToTrash(const QByteArray &named)
 {
-    if (!path.startsWith('/') || path.contains('\0')) return E_INVALIDARG;
-    const QByteArray name = TrashBaseName(path);
+    if (!named.startsWith('/') || named.contains('\0')) return E_INVALIDARG;
+    const QByteArray name = TrashBaseName(named);
     if (name.isEmpty() || name == "." || name == "..") return E_INVALIDARG;
     struct stat entry {};
-    if (::lstat(path.constData(), &entry) != 0) return HResultFromErrno(errno);
+    if (::lstat(named.constData(), &entry) != 0) return HResultFromErrno(errno);
+    const QByteArray path = ThroughRealFolder(named);
+    if (path.isEmpty()) return HResultFromErrno(errno);
 
     // The home trash takes what lies on its volume; the info names the
-    // whole path there, and a path relative to the top elsewhere.
+    // whole real path there, and the real path relative to the top
+    // elsewhere.
     QByteArray trash = HomeTrash();
     QByteArray infoPath = path;
     struct stat home {};
     const bool homeReady = MakeFolders(trash) && ::stat(trash.constData(), &home) == 0;
     if (!homeReady || home.st_dev != entry.st_dev) {
         const QByteArray top = TopOf(path, entry.st_dev);
-        trash = VolumeTrash(top);
-        if (trash.isEmpty()) return HResultFromErrno(EXDEV);
+        int refused = 0;
+        trash = VolumeTrash(top, refused);
+        if (trash.isEmpty()) return HResultFromErrno(refused);
         infoPath = top == "/" ? path.mid(1) : path.mid(top.size() + 1);
     } else if (!Prepare(trash)) {
         return HResultFromErrno(EACCES);
     }
     // The trash itself (or a folder holding it) cannot go into it.
-    if (trash == path || trash.startsWith(path + '/')) return HResultFromErrno(EINVAL);
+    const QByteArray realTrash = RealPath(trash);
+    if (realTrash.isEmpty()) return HResultFromErrno(errno);
+    if (realTrash == path || realTrash.startsWith(path + '/')) return HResultFromErrno(EINVAL);
 
     const QByteArray date = QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toLatin1();
     int error = 0;

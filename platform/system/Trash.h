@@ -7,7 +7,10 @@
 // expanded, a link is moved itself (never what it points to), and an entry
 // that cannot be moved by a rename stays where it is; nothing is ever
 // deleted for good. A name too long for its info file's name is shortened in
-// the trash (the info file keeps the whole path).
+// the trash (the info file keeps the whole path). The entry's folder is
+// taken where it really is (links in it followed), so an entry reached
+// through a linked folder goes to the trash of the volume it lies on, and
+// its info names its real path, as for an entry named directly.
 #include "platform/system/ShellResults.h"
 
 #include <QByteArray>

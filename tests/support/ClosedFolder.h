@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -50,17 +52,23 @@ public:
     ClosedFolder &operator=(const ClosedFolder &) = delete;
 
     // True when a new file cannot be made in the folder.
-    bool RefusesNewFiles() const
+    bool RefusesNewFiles() const { return RefusalCode() != 0; }
+    // What the system says when the folder refuses a change ("Permission
+    // denied" to a normal user, "Operation not permitted" to root).
+    QString Refusal() const { return QString::fromLocal8Bit(std::strerror(RefusalCode())); }
+
+private:
+    // The error of making a new file in the folder; 0 when it could be made.
+    int RefusalCode() const
     {
         const QByteArray probe = m_folder + "/.probe";
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) return true;
+        if (fd < 0) return errno;
         ::close(fd);
         ::unlink(probe.constData());
-        return false;
+        return 0;
     }
 
-private:
     QByteArray m_folder;
 };
 

@@ -187,7 +187,7 @@ bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool delet
     const QString media = node->GetMediaFilePath();
     bool recycled = false;
     if (!node->GetShortCut() && QFileInfo::exists(media)) {
-        if (!RecycleFile(media, false)) return false;
+        if (!RecycleTileFile(media)) return false;
         recycled = true;
     }
     // A node file of its own (a repository node) goes too; the media file

@@ -4,14 +4,18 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Pool/quorixBusy.h"
+#include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/TrashReport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char *const kQuorixObjectListViewUnit = "Src\\Editor\\Components\\quorixObjectListView";
@@ -147,7 +151,27 @@ void TQV_ListViewScrollBox::DeleteAll()
     FocusedIndex = -1;
 }
 
+bool TQV_ListViewScrollBox::RecycleTileFile(const QString &file)
+{
+    if (m_stayedFiles) return RecycleFile(file, false, m_stayedFiles);
+    TTrashReport report;
+    const bool went = RecycleFile(file, false, &report);
+    report.Show();
+    return went;
+}
+
 void TQV_ListViewScrollBox::DeleteSelected(bool deleteFiles)
+{
+    TTrashReport stayed;
+    {
+        TTrashReport *const outer = std::exchange(m_stayedFiles, &stayed);
+        const auto restore = qScopeGuard([this, outer] { m_stayedFiles = outer; });
+        DeleteSelectedTiles(deleteFiles);
+    }
+    stayed.Show();
+}
+
+void TQV_ListViewScrollBox::DeleteSelectedTiles(bool deleteFiles)
 {
     TBusySection busy;
     int newFocus = FocusedIndex + 1;

@@ -16,6 +16,7 @@
 #include <functional>
 
 class TQVNodeIconView;
+class TTrashReport;
 
 class TQV_ListViewScrollBox : public QScrollArea {
     Q_OBJECT
@@ -61,6 +62,9 @@ public:
     void FollowModifiers(Qt::KeyboardModifiers shift);
     void SelectAll();
     void DeleteAll();
+    // Deletes the selected tiles; the files that stay where they were,
+    // though the trash was to take them, are named with their reasons in one
+    // error box at the end.
     void DeleteSelected(bool deleteFiles);
     int FirstSelectedIndex() const;
     int LastSelectedIndex() const;
@@ -83,8 +87,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void RepaintSelected();
+    // Moves a deleted tile's file to the trash without asking; true when it
+    // went. One that stays is named in DeleteSelected's box (outside it, in a
+    // box of its own).
+    bool RecycleTileFile(const QString &file);
 
 private:
+    // DeleteSelected's work, under the busy cursor (the box comes after it).
+    void DeleteSelectedTiles(bool deleteFiles);
+
     QWidget *m_content;
+    TTrashReport *m_stayedFiles = nullptr; // while DeleteSelected runs
     QSize m_wanted;
 };

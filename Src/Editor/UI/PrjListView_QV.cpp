@@ -3,7 +3,6 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
-#include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
 
 #include <QFileInfo>
@@ -36,7 +35,9 @@ bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
     TQVNodeIconView *tile = GetTile(index);
     if (deleteFile) {
         const QString file = TQVNodeData::LocalPath(tile->GetFileName(), tile->Node() ? tile->Node()->GetProject() : nullptr);
-        if (QFileInfo::exists(file)) RecycleFile(file, false);
+        // A file that stays is named in the delete's box; the slide goes
+        // all the same.
+        if (QFileInfo::exists(file)) RecycleTileFile(file);
         else
             GetPrjMsgViewer().ShowError(
                 QStringLiteral("The file associated with the slide could not be found and was not deleted"));

@@ -4,6 +4,7 @@
 #include "platform/base/NativeNames.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/HomeNamespace.h"
 #include "tests/support/TestEnv.h"
 
@@ -98,6 +99,20 @@ TEST_F(ShellVerbsTest, DeleteAsksOnceAndMovesToTheTrash)
     EXPECT_EQ(Read(m_dir + "/data/Trash/files/x/a.jpg"), "a");
     EXPECT_TRUE(QFileInfo::exists(m_dir + "/data/Trash/info/x.trashinfo"));
     EXPECT_EQ(TestEnv::Prompts().Requests().size(), 2u);
+}
+
+TEST_F(ShellVerbsTest, ADeleteTheTrashRefusesNamesTheItemAndWhy)
+{
+    ClosedFolder closed(m_dir + "/home/x");
+    ASSERT_TRUE(closed.RefusesNewFiles());
+    TestEnv::Prompts().Answer(mrYes);
+    TestEnv::Prompts().Answer(mrOk);
+    EXPECT_TRUE(FAILED(Invoke(m_dir + "/home/x/a.jpg", "delete")));
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList({"Are you sure you want to move \"a.jpg\" to the trash?",
+                           "These items could not be moved to the trash and were left where they are:\n\n" + m_dir +
+                               "/home/x/a.jpg: " + closed.Refusal()}));
+    EXPECT_EQ(Read(m_dir + "/home/x/a.jpg"), "a");
 }
 
 TEST_F(ShellVerbsTest, CutPastesOnceCopyAsksBeforeReplacing)

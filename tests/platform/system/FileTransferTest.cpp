@@ -184,6 +184,78 @@ TEST_F(TrashTest, WhatCannotGoStaysAndLeavesNoInfo)
     EXPECT_EQ(Read(m_dir + "/work/g"), "g");
 }
 
+// An entry reached through a linked folder goes where the folder really is:
+// to the trash of the volume it lies on (a volume of the test's own) or to
+// the home trash, with the info naming its real place, so that it comes
+// back by its info as one named directly does. A link itself goes as a link.
+TEST_F(TrashTest, ThroughLinkedFoldersEntriesGoToTheTrashOfTheirRealVolume)
+{
+    ScratchVolume volume(1 << 20);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    const QString vol = QFileInfo(volume.Path()).canonicalFilePath();
+    const QString home = QFileInfo(m_dir).canonicalFilePath();
+    const QString volTrash = vol + "/.Trash-" + QString::number(::getuid());
+    QDir().mkpath(vol + "/pics/deep");
+    QDir().mkpath(home + "/work/real");
+    const auto link = [](const QString &target, const QString &at) {
+        ASSERT_EQ(::symlink(B(target).constData(), B(at).constData()), 0) << at.toStdString();
+    };
+    link(vol + "/pics", home + "/work/Photos");                              // home volume to another
+    link(QDir(home + "/work").relativeFilePath(vol + "/pics"), home + "/work/rel");
+    link("Photos", home + "/work/chain");                                    // a link to a link
+    link("pics/deep", vol + "/alias");                                       // within the other volume
+    link(home + "/work/real", vol + "/back");                                // back to the home volume
+    link("real", home + "/work/inhome");                                     // within the home volume
+
+    struct Case {
+        QString named, real;
+        bool onVolume;
+    };
+    const std::vector<Case> cases = {
+        {home + "/work/Photos", vol + "/pics", true},
+        {m_dir + "/work/rel", vol + "/pics", true},
+        {m_dir + "/work/chain", vol + "/pics", true},
+        {m_dir + "/work/Photos/deep", vol + "/pics/deep", true},
+        {vol + "/alias", vol + "/pics/deep", true},
+        {vol + "/pics", vol + "/pics", true},
+        {vol + "/back", home + "/work/real", false},
+        {m_dir + "/work/inhome", home + "/work/real", false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        const QString name = QStringLiteral("s%1 .jpg").arg(i), bytes = c.named + "/" + name;
+        TestEnv::WriteFile(c.real + "/" + name, bytes.toUtf8());
+        SCOPED_TRACE(bytes.toStdString());
+        ASSERT_EQ(Trash::MoveToTrash(B(c.named + "/" + name)), S_OK);
+        EXPECT_FALSE(Exists(c.real + "/" + name));
+        const QString trash = c.onVolume ? volTrash : Trash();
+        EXPECT_EQ(Read(trash + "/files/" + name), bytes);
+        const QRegularExpressionMatch m =
+            QRegularExpression("\nPath=([^\n]*)\n").match(Read(trash + "/info/" + name + ".trashinfo"));
+        ASSERT_TRUE(m.hasMatch());
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(m.captured(1).toLatin1()));
+        EXPECT_EQ(path, c.onVolume ? (c.real + "/" + name).mid(vol.size() + 1) : c.real + "/" + name);
+        // Back by its info, as a file manager restores it.
+        ASSERT_EQ(::rename(B(trash + "/files/" + name).constData(), B(c.onVolume ? vol + "/" + path : path).constData()), 0);
+        EXPECT_EQ(Read(c.real + "/" + name), bytes);
+    }
+    EXPECT_FALSE(Exists(vol + "/pics/.Trash-" + QString::number(::getuid()))) << "a trash no desktop looks in";
+
+    // Links themselves: each goes to the trash of its own volume, and what
+    // it points to stays.
+    const std::vector<Case> links = {{home + "/work/Photos", "", false}, {vol + "/alias", "", true}};
+    for (const Case &c : links) {
+        SCOPED_TRACE(c.named.toStdString());
+        ASSERT_EQ(Trash::MoveToTrash(B(c.named)), S_OK);
+        const QString name = c.named.section(u'/', -1), trash = c.onVolume ? volTrash : Trash();
+        EXPECT_TRUE(QFileInfo(trash + "/files/" + name).isSymLink());
+        EXPECT_TRUE(Read(trash + "/info/" + name + ".trashinfo")
+                        .contains("\nPath=" + QString::fromLatin1(B(c.onVolume ? name : c.named).toPercentEncoding("/")) + "\n"));
+    }
+    EXPECT_TRUE(Exists(vol + "/pics/s0 .jpg"));
+    EXPECT_TRUE(Exists(vol + "/pics/deep/s3 .jpg"));
+}
+
 class FileTransferTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -19,7 +19,9 @@
 #include "kits/pictures/PictureKit.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/ui/AppHelp.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/RecordingDesktopProgram.h"
+#include "tests/support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,62 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(folder + "/d2.png"));
     EXPECT_TRUE(InTrash("d2.png"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/d1.png"));
+}
+
+// A delete the trash refuses leaves the file and says so: one box names
+// each file that stayed and why. The Files tab keeps the tiles from the
+// refused one on; the strip's Delete File takes the slides, and its box
+// names their files that stayed. Refusals: a read-only volume (no trash to
+// make there) and a folder that takes no change on the home volume.
+TEST(EditCommands, DeletesTheTrashRefusesNameEachFileThatStayed)
+{
+    ScratchVolume volume(4 << 20);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    EditSession e;
+    const QString readOnly = volume.Path() + "/ro", closed = e.dir + "/closed";
+    QDir().mkpath(readOnly);
+    QDir().mkpath(closed);
+    for (const QString &folder : {readOnly, closed})
+        for (const char *name : {"f1.png", "f2.png"}) NamedPicture(folder, name);
+    e.AddSlide("first.png");
+    for (const QString &folder : {readOnly, closed}) {
+        std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &e.project().Properties(), &e.project());
+        node->SetMediaFilePath(NamedPicture(folder, "slide.png"));
+        node->SetShortCut(true);
+        e.project().AddNode(std::move(node));
+    }
+    e.AddSlide("last.png");
+    ASSERT_TRUE(volume.MakeReadOnly());
+    ClosedFolder closing(closed);
+    ASSERT_TRUE(closing.RefusesNewFiles());
+    const QString stayed = "These items could not be moved to the trash and were left where they are:\n\n";
+    const QString readOnlyReason = ": Read-only file system", closedReason = ": " + closing.Refusal();
+
+    const QString question = "This will delete all selected thumbnails and move the files to the recycle bin. Continue?";
+    for (const auto &[folder, reason] : {std::pair(readOnly, readOnlyReason), std::pair(closed, closedReason)}) {
+        SCOPED_TRACE(folder.toStdString());
+        TFilesView &files = e.FocusFiles(folder, {0, 1});
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrYes);
+        TestEnv::Prompts().Answer(mrOk);
+        e.Run("DelFileAction");
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({question, stayed + folder + "/f1.png" + reason}));
+        EXPECT_EQ(TestEnv::Prompts().Requests().back().Type, mtError);
+        EXPECT_EQ(files.GetTileCount(), 3) << "the refused tile and those after it stay";
+        for (const char *name : {"f1.png", "f2.png"}) EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name;
+    }
+
+    e.FocusStrip(0, {0, 1, 2, 3});
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    TestEnv::Prompts().Answer(mrOk);
+    e.Run("DelFileInProjectAction");
+    ASSERT_EQ(TestEnv::Prompts().Texts().size(), 2);
+    EXPECT_EQ(TestEnv::Prompts().Texts()[1],
+              stayed + readOnly + "/slide.png" + readOnlyReason + "\n" + closed + "/slide.png" + closedReason);
+    EXPECT_EQ(e.project().GetNodeCount(), 0);
+    for (const QString &folder : {readOnly, closed}) EXPECT_TRUE(QFileInfo::exists(folder + "/slide.png"));
+    for (const char *name : {"first.png", "last.png"}) EXPECT_TRUE(InTrash(name)) << name;
 }
 
 // A "*", "?" or "[" in a file name is a letter of it: a delete on the Files
