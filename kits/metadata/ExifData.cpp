@@ -604,13 +604,16 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
     auto byte = [&](int64_t i) { return uint8_t(file[qsizetype(i)]); };
     int64_t pos = 2;
     while (Sections.size() < MaxSections) {
-        while (pos < file.size() && byte(pos) == 0xFF)
-            ++pos;
-        if (pos >= file.size())
+        // Stray bytes between segments are skipped as the decoder skips them.
+        const int64_t code = NextJpegMarker(file, pos);
+        if (code < 0)
             break;
-        const uint8_t marker = byte(pos++);
+        const uint8_t marker = byte(code);
+        pos = code + 1;
         if (marker == 0xD9 || marker == 0xDA)
             break;
+        if (IsStandaloneJpegMarker(marker))
+            continue;
         if (pos + 2 > file.size())
             break;
         const int length = byte(pos) << 8 | byte(pos + 1);

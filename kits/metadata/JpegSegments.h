@@ -22,6 +22,16 @@ struct JpegLayout {
 };
 
 // Raises EInvalidGraphic when the stream is not a whole JPEG header.
+// Between segments it skips what a decoder skips (see NextJpegMarker), so a
+// file that opens is never taken for one without metadata.
 JpegLayout ScanJpegSegments(const QByteArray &stream);
+
+// The offset of the next marker's code at or after pos, skipping as the
+// decoder does stray bytes, the fill bytes (0xFF) before the code and a
+// stuffed 0xFF 0x00; -1 when the stream ends first.
+int64_t NextJpegMarker(const QByteArray &stream, int64_t pos);
+
+// Whether the marker stands alone, with no length after it (restarts, TEM).
+inline bool IsStandaloneJpegMarker(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 } // namespace Metadata

@@ -18,6 +18,8 @@ TEST(MultiPicture, TheIndexTellsHowManyPicturesTheFileHolds)
     noCount[index + 4 + 8 + 2 + 12] = char(0xB9);  // the count's tag: the list's length tells
     QByteArray cut = three;
     cut[index + 4 + 4] = char(0x7F);  // the index's directory far beyond the segment
+    // Stray bytes before the index, which the decoder skips.
+    const QByteArray stray = three.left(index - 4) + QByteArray("\x00\x5A", 2) + three.mid(index - 4);
     const QByteArray plain = TestEnv::ReadFile(CameraJpeg::Make(dir + "/cam.jpg", 64, 48));
     const struct {
         const char *what;
@@ -26,6 +28,7 @@ TEST(MultiPicture, TheIndexTellsHowManyPicturesTheFileHolds)
     } cases[] = {
         {"three pictures", three, 3},
         {"the count left out", noCount, 3},
+        {"stray bytes before the index", stray, 3},
         {"an index that points outside itself", cut, 1},
         {"no index", plain, 1},
         {"a header cut before its scan", three.left(index + 20), 1},
