@@ -125,8 +125,10 @@ inline QString WithLateExif(const QString &path)
 
 // A camera's file of several pictures at path: pictures of width x height in
 // the colours given, one after the other, the first with the index of them
-// all (an MPF segment after its JFIF header) that exiv2 reads.
-inline QString MultiPicture(const QString &path, int width, int height, const QStringList &colours)
+// all (an MPF segment after its JFIF header) that exiv2 reads; the segments
+// given (whole, marker and length included) before and after the index.
+inline QString MultiPicture(const QString &path, int width, int height, const QStringList &colours,
+                            const QByteArray &beforeIndex = {}, const QByteArray &afterIndex = {})
 {
     QList<QByteArray> pictures;
     for (const QString &colour : colours) {
@@ -157,15 +159,15 @@ inline QString MultiPicture(const QString &path, int width, int height, const QS
     const QList<QByteArray> leading = LeadingSegments(pictures[0], &end);
     const int jfifEnd = 2 + int(leading.value(0).size());
     const int segmentSize = int(index({}, {}).size());
-    const uint32_t header = uint32_t(jfifEnd + 8);  // where the index's TIFF header lies
-    QList<uint32_t> sizes{uint32_t(pictures[0].size() + segmentSize)}, offsets{0};
+    const uint32_t header = uint32_t(jfifEnd + beforeIndex.size() + 8);  // where the index's TIFF header lies
+    QList<uint32_t> sizes{uint32_t(pictures[0].size() + segmentSize + beforeIndex.size() + afterIndex.size())}, offsets{0};
     uint32_t at = sizes[0];
     for (int i = 1; i < count; ++i) {
         sizes << uint32_t(pictures[i].size());
         offsets << at - header;
         at += uint32_t(pictures[i].size());
     }
-    QByteArray file = pictures[0].left(jfifEnd) + index(sizes, offsets) + pictures[0].mid(jfifEnd);
+    QByteArray file = pictures[0].left(jfifEnd) + beforeIndex + index(sizes, offsets) + afterIndex + pictures[0].mid(jfifEnd);
     for (int i = 1; i < count; ++i) file += pictures[i];
     TestEnv::WriteFile(path, file);
     return path;
