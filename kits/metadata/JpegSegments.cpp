@@ -29,6 +29,28 @@ int64_t NextJpegMarker(const QByteArray &stream, int64_t pos)
     }
 }
 
+int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart)
+{
+    // The compressed data holds no marker but restarts: the next one that
+    // has a length is a segment between scans (a table, the next scan).
+    const int64_t size = stream.size();
+    int64_t pos = scanStart;
+    for (;;) {
+        const int64_t code = NextJpegMarker(stream, pos);
+        if (code < 0)
+            return -1;
+        const uint8_t marker = uint8_t(stream[qsizetype(code)]);
+        pos = code + 1;
+        if (marker == 0xD9)
+            return pos;
+        if (IsStandaloneJpegMarker(marker))
+            continue;
+        if (marker == 0xD8 || pos + 2 > size)
+            return -1;
+        pos += uint8_t(stream[qsizetype(pos)]) << 8 | uint8_t(stream[qsizetype(pos + 1)]);
+    }
+}
+
 JpegLayout ScanJpegSegments(const QByteArray &stream)
 {
     const int64_t size = stream.size();
@@ -66,6 +88,7 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
         if (IsFrameHeader(marker) && seg.payload.size() >= 5) {
             layout.height = uint8_t(seg.payload[1]) << 8 | uint8_t(seg.payload[2]);
             layout.width = uint8_t(seg.payload[3]) << 8 | uint8_t(seg.payload[4]);
+            layout.components = seg.payload.size() >= 6 ? uint8_t(seg.payload[5]) : 0;
         }
         layout.segments.append(seg);
         pos += length;

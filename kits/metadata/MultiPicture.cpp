@@ -83,6 +83,28 @@ bool IsMultiPictureIndex(uint8_t marker, QByteArrayView payload)
     return marker == 0xE2 && payload.startsWith(QByteArrayView("MPF\0", 4));
 }
 
+int64_t JpegPicturesEnd(const QByteArray &file)
+{
+    try {
+        for (const JpegSegment &s : ScanJpegSegments(file).segments) {
+            if (!IsMultiPictureIndex(s.marker, s.payload))
+                continue;
+            tEndInd r;
+            const TPictureList list = OpenPictureList(s.payload, r);
+            const int64_t header = s.bodyStart + 2 + 4;
+            int64_t end = 0;
+            for (int64_t p = 0; p < list.Count; ++p) {
+                const int64_t size = r.Get32(list.At + 16 * p + 4), offset = r.Get32(list.At + 16 * p + 8);
+                end = std::max(end, (offset == 0 ? 0 : header + offset) + size);
+            }
+            return end;
+        }
+    } catch (const Exception &) {
+        // No whole header, or an index that ends before its entries.
+    }
+    return 0;
+}
+
 QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift)
 {
     if (shift == 0)

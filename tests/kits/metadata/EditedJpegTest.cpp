@@ -299,3 +299,54 @@ TEST(EditedJpeg, StrayBytesBetweenSegmentsLoseNothing)
         EXPECT_EQ(Pixels(strayPath), Pixels(photo)) << c.what;
     }
 }
+
+
+TEST(EditedJpeg, WhatTheEditCannotKeepIsNamedAndLeftOut)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
+    const QByteArray plain = TestEnv::ReadFile(dir + "/plain.jpg");
+    RunProgram("convert", {"-size", "64x48", "gradient:", "-colorspace", "Gray", dir + "/grey.jpg"});
+    const QByteArray grey = TestEnv::ReadFile(dir + "/grey.jpg");
+    ASSERT_EQ(ScanJpegSegments(grey).components, 1);
+    const QByteArray video = CameraJpeg::Video();
+    const QByteArray three = TestEnv::ReadFile(CameraJpeg::MultiPicture(dir + "/three.jpg", 64, 48, {"red", "green", "blue"}));
+    const struct {
+        const char *what;
+        QByteArray jpeg;
+        QStringList lost;
+    } cases[] = {
+        {"a photo", plain, {}},
+        {"a photo with a colour profile", CameraJpeg::WithSegment(plain, 0xE2, CameraJpeg::IccPayload()), {}},
+        {"a motion photo's video after the picture", CameraJpeg::MotionPhoto(plain), {"its video"}},
+        {"a video its XMP does not tell of", plain + video, {"its video"}},
+        {"zeros after the picture", plain + QByteArray(500, '\0'), {}},
+        {"other data after the picture", plain + QByteArray("trailer of another program"), {"what follows its picture"}},
+        {"three pictures", three, {}},
+        {"three pictures and a video", three + video, {"its video"}},
+        {"a grey photo with a grey profile", CameraJpeg::WithSegment(grey, 0xE2, CameraJpeg::GreyProfilePayload()), {"its colour profile"}},
+        {"a grey photo", grey, {}},
+        {"no JPEG", QByteArray("GIF89a"), {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WhatEditedJpegCannotKeep(c.jpeg), c.lost) << c.what;
+
+    // A grey profile does not go with a colour picture; it goes with a grey one.
+    const QString original = dir + "/grey-profile.jpg";
+    TestEnv::WriteFile(original, CameraJpeg::WithSegment(grey, 0xE2, CameraJpeg::GreyProfilePayload()));
+    ASSERT_TRUE(RunProgram("identify", {"-verbose", original}).contains("Profile-icc:"));
+    const struct {
+        const char *type;
+        bool kept;
+    } writes[] = {{"TrueColor", false}, {"Grayscale", true}};
+    for (const auto &w : writes) {
+        RunProgram("convert", {original, "-crop", "32x24+0+0", "-strip", "-type", w.type, dir + "/cut.jpg"});
+        const QString out = dir + "/out.jpg";
+        WriteEditedJpeg(TestEnv::ReadFile(original), TestEnv::ReadFile(dir + "/cut.jpg"), out, false);
+        const QString verbose = RunProgram("identify", {"-verbose", out});
+        EXPECT_EQ(verbose.contains("Profile-icc:"), w.kept) << w.type << "\n" << verbose.toStdString();
+        EXPECT_EQ(CameraJpeg::Segments(TestEnv::ReadFile(out)).filter("ICC_PROFILE").size(), w.kept ? 1 : 0) << w.type;
+        int code = -1;
+        RunProgram("djpeg", {"-outfile", dir + "/out.pnm", out}, &code);
+        EXPECT_EQ(code, 0) << w.type;
+    }
+}

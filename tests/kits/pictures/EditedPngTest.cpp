@@ -4,6 +4,7 @@
 #include "kits/pictures/PngChunks.h"
 #include "kits/pictures/PngGraphic.h"
 #include "tests/kits/pictures/PictureFileTestSupport.h"
+#include "tests/support/AnimatedPng.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -65,6 +66,25 @@ TEST(EditedPng, AColourProfileGoesWithTheEditWhileTheSamplesAreItsColours)
         WriteEditedPng(c.png, Png(dir, "rgb", QByteArray()), out, false);
         EXPECT_FALSE(ChunkTypes(TestEnv::ReadFile(out)).contains("iCCP")) << c.what;
     }
+}
+
+TEST(EditedPng, AnAnimationIsNamedBeforeItIsLost)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray plain = Png(dir, "rgb", QByteArray());
+    const QByteArray animated = AnimatedPng::Of(plain);
+    const QString file = dir + "/animated.png";
+    TestEnv::WriteFile(file, animated);
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h\n", file}).split('\n').first(), "64 48");
+    const struct {
+        const char *what;
+        QByteArray png;
+        QStringList lost;
+    } cases[] = {
+        {"two frames", animated, {"its animation"}},
+        {"one picture", plain, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WhatEditedPngCannotKeep(c.png), c.lost) << c.what;
 }
 
 TEST(EditedPng, TextsExifAndXmpComeRightAfterTheHeaderTheXmpUprightWhenTurned)
