@@ -60,11 +60,18 @@ TEST(EditedPng, AColourProfileGoesWithTheEditWhileTheSamplesAreItsColours)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(WhatEditedPngCannotKeep(c.png), c.lost) << c.what;
-        if (c.lost.isEmpty() || c.png.size() < 100) continue;
-        // What cannot go is left out of the new file.
+        if (c.png.size() < 100) continue;
+        // A profile goes with the edit, byte for byte, unless it was named.
         const QString out = dir + "/out.png";
         WriteEditedPng(c.png, Png(dir, "rgb", QByteArray()), out, false);
-        EXPECT_FALSE(ChunkTypes(TestEnv::ReadFile(out)).contains("iCCP")) << c.what;
+        const std::vector<TPngChunk> written = ReadPngChunks(TestEnv::ReadFile(out)), read = ReadPngChunks(c.png);
+        const bool carried = FindPngChunk(read, "iCCP") && c.lost.isEmpty();
+        ASSERT_EQ(FindPngChunk(written, "iCCP") != nullptr, carried) << c.what;
+        if (carried) {
+            EXPECT_EQ(FindPngChunk(written, "iCCP")->Data, FindPngChunk(read, "iCCP")->Data) << c.what;
+        }
+        const QString verbose = RunProgram("identify", {"-verbose", out});
+        EXPECT_EQ(verbose.contains("Profile-icc:"), carried) << c.what;
     }
 }
 
