@@ -29,18 +29,23 @@ bool DescribesEncoding(const JpegSegment &s)
 
 bool IsProfile(const JpegSegment &s) { return s.marker == 0xE2 && StartsWith(s, QByteArrayView("ICC_PROFILE\0", 12)); }
 
-// Whether the file's colour profile (if any) tells the colours of samples
-// of that many components: grey, red-green-blue or CMYK. A profile whose
-// header cannot be read is taken to fit.
+// Whether the file's colour profile (if any) may tell the colours of
+// samples of that many components. One of grey, red-green-blue or CMYK
+// samples fits only samples of as many components; a profile of another
+// kind, or whose header cannot be read, is taken to fit.
 bool ProfileFits(const QList<JpegSegment> &segments, int components)
 {
+    static const QByteArray spaces[] = {"GRAY", "RGB ", "CMYK"};
+    static const int counts[] = {1, 3, 4};
     for (const JpegSegment &s : segments) {
         // Its first part ("ICC_PROFILE", a zero, its number and the count) holds the profile's header.
         if (!IsProfile(s) || s.payload.size() < 14 + 20 || s.payload[12] != 1)
             continue;
         const QByteArray space = s.payload.mid(14 + 16, 4);
-        const char *expected = components == 1 ? "GRAY" : components == 3 ? "RGB " : components == 4 ? "CMYK" : nullptr;
-        return !expected || space == expected;
+        for (int i = 0; i < 3; ++i)
+            if (space == spaces[i])
+                return components == 0 || components == counts[i];
+        return true;
     }
     return true;
 }
