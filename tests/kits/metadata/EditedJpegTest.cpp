@@ -273,7 +273,8 @@ TEST(EditedJpeg, StrayBytesBetweenSegmentsLoseNothing)
         {"a stuffed 0xFF 0x00 after the comment", after("COM"), QByteArray("\xFF\x00\x07", 3)},
         {"a byte before the scan", beforeScan, "\x01"},
     };
-    const QString kCity = "Iptc\\.Application2\\.City";
+    // The IPTC writer adds the record's version.
+    const QString kCity = "Iptc\\.Application2\\.(City|RecordVersion)";
     for (const auto &c : cases) {
         const QByteArray stray = clean.left(c.at) + c.stray + clean.mid(c.at);
         const QString strayPath = dir + "/stray.jpg";
@@ -295,7 +296,8 @@ TEST(EditedJpeg, StrayBytesBetweenSegmentsLoseNothing)
         data.IptcObj->AddTag("City", "Shelbyville");
         data.IptcObj->WriteIptcFile(strayPath, strayPath);
         EXPECT_TRUE(CameraJpeg::Tags(strayPath).contains("Iptc.Application2.City String 11 Shelbyville")) << c.what;
-        EXPECT_EQ(CameraJpeg::TagsBut(strayPath, kCity), CameraJpeg::TagsBut(photo, kCity)) << c.what;
+        EXPECT_EQ(CameraJpeg::TagsBut(strayPath, kCity).join('\n').toStdString(), CameraJpeg::TagsBut(photo, kCity).join('\n').toStdString())
+            << c.what;
         EXPECT_EQ(Pixels(strayPath), Pixels(photo)) << c.what;
     }
 }

@@ -70,8 +70,7 @@ TEST(EditedPng, AColourProfileGoesWithTheEditWhileTheSamplesAreItsColours)
         if (carried) {
             EXPECT_EQ(FindPngChunk(written, "iCCP")->Data, FindPngChunk(read, "iCCP")->Data) << c.what;
         }
-        const QString verbose = RunProgram("identify", {"-verbose", out});
-        EXPECT_EQ(verbose.contains("Profile-icc:"), carried) << c.what;
+        EXPECT_EQ(RunProgram("exiv2", {"-pS", out}).contains("iCCP"), carried) << c.what;
     }
 }
 
