@@ -1,7 +1,6 @@
 // What the working bitmap cannot hold of a picture file.
 #include "Src/Common/GfxMachine_Prj.h"
 
-#include "kits/metadata/ExifData.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/TiffStream.h"
@@ -122,7 +121,8 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
         } else if (magic.startsWith("II") || magic.startsWith("MM")) {
             ReadTiff(fileName, traits);
         } else if (magic.startsWith("\xFF\xD8")) {
-            traits.Pictures = Metadata::JpegPictureCount(file.read(Metadata::TimgData::HeadSize(false)));
+            // The index lies wherever the first picture's header puts it, however long.
+            traits.Pictures = Metadata::JpegPictureCount(file.readAll());
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

@@ -1,17 +1,52 @@
 // What the picture tools read of the file an edited picture replaces, from
-// any bytes: an EXIF block and an XMP packet edited for a new size, the
-// pictures of a multi-picture index, what a TIFF's or a PNG's writer cannot
-// carry. None may crash or hang.
+// any bytes, and what they write of it: an EXIF block and an XMP packet
+// edited for a new size, the pictures of a multi-picture index, what the
+// writers cannot carry, and the writers themselves, with a small new picture
+// and with the bytes as the new picture too; the EXIF dialog's rewrite of a
+// JPEG. None may crash or hang.
+#include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedMetadata.h"
 #include "kits/metadata/EditedTiff.h"
+#include "kits/metadata/ExifData.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/EditedPng.h"
+#include "platform/base/Exceptions.h"
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+
+namespace {
+
+// New pictures of 8 x 8 (JPEG) and 2 x 2 (PNG, TIFF) as encoders write them.
+const QByteArray kJpeg = QByteArray::fromHex(
+    "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123251d283a333d3c393338"
+    "3740485c4e404457453738506d51575f626768673e4d71797064785c656763ffc0000b080008000801011100ffc40014000100000000000000"
+    "000000000000000001ffc40014100100000000000000000000000000000000ffda0008010100003f001fffd9");
+const QByteArray kPng = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a73000000164944415408d763acabab63606060626060606060"
+    "000011e2017eeaabfe0a0000000049454e44ae426082");
+const QByteArray kTiff = QByteArray::fromHex(
+    "49492a000c0000007e7e7e7e0d000001030001000000020000000101030001000000020000000201030001000000080000000301030001000000"
+    "010000000601030001000000010000000a01030001000000010000001101040001000000080000001201030001000000010000001501030001"
+    "000000010000001601030001000000020000001701040001000000040000001c01030001000000010000002901030002000000000001000000"
+    "0000");
+
+// Refusals are fine; anything else is not.
+void Refusable(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const Exception &) {
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const QTemporaryDir dir;
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     // The block as a JPEG's EXIF segment holds it, its two length bytes first.
     const int length = int(std::min<size_t>(size + 8, 0xFFFF));
@@ -22,7 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Metadata::EditedXmpPacket(bytes, 640, 480, upright);
     }
     Metadata::JpegPictureCount(bytes);
+    Metadata::JpegPicturesEnd(bytes);
+    Metadata::MovedMultiPictureIndex(bytes, 0, 20);
     Metadata::WhatEditedTiffCannotKeep(bytes);
+    Metadata::WhatEditedJpegCannotKeep(bytes);
     WhatEditedPngCannotKeep(bytes);
+
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const bool turned : {false, true}) {
+        Refusable([&] { Metadata::WriteEditedJpeg(bytes, kJpeg, out, turned); });
+        Refusable([&] { Metadata::WriteEditedJpeg(bytes, bytes, out, turned); });
+        Refusable([&] { WriteEditedPng(bytes, kPng, out, turned); });
+        Refusable([&] { WriteEditedPng(bytes, bytes, out, turned); });
+    }
+    Refusable([&] { Metadata::WriteEditedTiff(bytes, kTiff, out); });
+    Refusable([&] { Metadata::WriteEditedTiff(bytes, bytes, out); });
+    Refusable([&] { Metadata::WriteEditedTiff(kTiff, bytes, out); });
+    // The EXIF dialog's OK: the file's own sections written back into it.
+    Metadata::TimgData read(Metadata::BuildAll);
+    if (read.ReadData(bytes, false))
+        Refusable([&] { read.WriteJpeg(bytes, out, true); });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "kits/metadata/EditedMetadata.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/JpegSegments.h"
+#include "kits/metadata/MultiPicture.h"
 #include "platform/base/AtomicFile.h"
 
 #include <algorithm>
@@ -26,6 +27,38 @@ bool DescribesEncoding(const JpegSegment &s)
         || (s.marker == 0xE2 && StartsWith(s, QByteArrayView("MPF\0", 4)));
 }
 
+bool IsProfile(const JpegSegment &s) { return s.marker == 0xE2 && StartsWith(s, QByteArrayView("ICC_PROFILE\0", 12)); }
+
+// Whether the file's colour profile (if any) may tell the colours of
+// samples of that many components. One of grey, red-green-blue or CMYK
+// samples fits only samples of as many components; a profile of another
+// kind, or whose header cannot be read, is taken to fit.
+bool ProfileFits(const QList<JpegSegment> &segments, int components)
+{
+    static const QByteArray spaces[] = {"GRAY", "RGB ", "CMYK"};
+    static const int counts[] = {1, 3, 4};
+    for (const JpegSegment &s : segments) {
+        // Its first part ("ICC_PROFILE", a zero, its number and the count) holds the profile's header.
+        if (!IsProfile(s) || s.payload.size() < 14 + 20 || s.payload[12] != 1)
+            continue;
+        const QByteArray space = s.payload.mid(14 + 16, 4);
+        for (int i = 0; i < 3; ++i)
+            if (space == spaces[i])
+                return components == 0 || components == counts[i];
+        return true;
+    }
+    return true;
+}
+
+// Whether the bytes hold more than padding (a run of zeros or of 0xFF).
+bool HoldsData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    const char fill = bytes.front();
+    return (fill != 0 && uint8_t(fill) != 0xFF) || std::any_of(bytes.begin(), bytes.end(), [&](char c) { return c != fill; });
+}
+
 bool IsApplicationOrComment(uint8_t marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE; }
 
 TJpegSection Section(uint8_t marker, const QByteArray &bytes)
@@ -44,6 +77,30 @@ QByteArray WithLength(const QByteArray &payload)
 
 } // namespace
 
+QStringList WhatEditedJpegCannotKeep(const QByteArray &original)
+{
+    JpegLayout layout;
+    try {
+        layout = ScanJpegSegments(original);
+    } catch (const Exception &) {
+        return {};
+    }
+    QStringList lost;
+    // The edited picture is written in colour.
+    if (!ProfileFits(layout.segments, 3))
+        lost << QStringLiteral("its colour profile");
+    const int64_t end = std::max(JpegPictureEnd(original, layout.scanStart), JpegPicturesEnd(original));
+    const QByteArray after = end > 0 ? original.mid(qsizetype(end)) : QByteArray();
+    if (HoldsData(after)) {
+        // A motion photo's XMP tells of the video after its picture.
+        bool video = after.left(16).contains("ftyp");
+        for (const JpegSegment &s : layout.segments)
+            video = video || (IsXmp(s) && (s.payload.contains("MicroVideo") || s.payload.contains("MotionPhoto")));
+        lost << (video ? QStringLiteral("its video") : QStringLiteral("what follows its picture"));
+    }
+    return lost;
+}
+
 void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, const QString &path, bool turned)
 {
     JpegLayout layout;
@@ -56,13 +113,14 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
         return;
     }
     const JpegLayout fresh = ScanJpegSegments(newJpeg);
+    const bool profileFits = ProfileFits(layout.segments, fresh.components);
     // The file's first JFIF header takes the place of the new picture's own;
     // every other segment goes in as carried, the EXIF blocks first (readers
     // look for one right after the JFIF header), else in the file's order.
     TimgData header(BuildList);
     QList<TJpegSection> exif, others;
     for (const JpegSegment &s : layout.segments) {
-        if (!IsApplicationOrComment(s.marker) || DescribesEncoding(s))
+        if (!IsApplicationOrComment(s.marker) || DescribesEncoding(s) || (IsProfile(s) && !profileFits))
             continue;
         QByteArray bytes = original.mid(s.bodyStart, s.start + s.length - s.bodyStart);
         if (IsJfifSegment(s)) {

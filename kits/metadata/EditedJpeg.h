@@ -4,8 +4,14 @@
 // picture, so that replacing a photo with its edit loses none of it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace Metadata {
+
+// What WriteEditedJpeg cannot carry of original into a new colour picture,
+// as texts for the user ("its colour profile", "its video"); empty when it
+// carries all of it or original is no JPEG.
+QStringList WhatEditedJpegCannotKeep(const QByteArray &original);
 
 // Writes newJpeg to path with the metadata of original (the bytes of the
 // JPEG file the picture was read from): every EXIF block, wherever it lies
@@ -14,7 +20,9 @@ namespace Metadata {
 // Orientation 1 (as the picture now stands), first after the JFIF header;
 // the XMP packet with the same size and orientation; its JFIF header, IPTC
 // block, comments and other application segments (ICC profile, ...) as they
-// were, in their order. Segments that describe the old encoding rather than
+// were, in their order; a colour profile of other colours than newJpeg's
+// samples (a grey one for a colour picture) is left out, as is what follows
+// the pictures (a motion photo's video). Segments that describe the old encoding rather than
 // the picture (the Adobe colour transform, a JFIF extension thumbnail, the
 // multi-picture index) are left out. The file is replaced only when written
 // whole; raises when newJpeg is not a JPEG stream or path cannot be written.

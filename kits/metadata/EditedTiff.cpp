@@ -15,7 +15,7 @@ namespace {
 constexpr uint16_t kExifDirectory = 34665, kGpsDirectory = 34853, kInteropDirectory = 40965;
 constexpr uint16_t kImageWidth = 256, kImageLength = 257, kPhotometric = 262, kStripOffsets = 273,
                    kStripByteCounts = 279, kXmpTag = 700, kIccProfile = 34675, kLayers = 37724;
-constexpr uint16_t kPixelXDimension = 0xA002, kPixelYDimension = 0xA003;
+constexpr uint16_t kPixelXDimension = 0xA002, kPixelYDimension = 0xA003, kMakerNote = 0x927C;
 // Real files have a few dozen entries a directory and nest two deep.
 constexpr int kMaxEntries = 4096, kMaxDepth = 3;
 
@@ -56,6 +56,7 @@ struct TEntry {
     uint16_t Tag = 0, Type = 0;
     uint32_t Count = 0;
     QByteArray Value;  // in the byte order of the file it goes to
+    int64_t ReadAt = -1;  // where the value lay in the original, when it lay apart from its entry
     std::shared_ptr<TDirectory> Sub;  // the directory the entry points at
 };
 
@@ -112,6 +113,8 @@ public:
                 continue;
             }
             e.Value = m_r.Bytes(valueAt + 1, size);
+            if (size > 4)
+                e.ReadAt = valueAt;
             if (subTags.contains(e.Tag) && e.Count == 1 && (e.Type == 4 || e.Type == 13)) {
                 try {
                     const QList<uint16_t> inner = e.Tag == kExifDirectory ? QList<uint16_t>{kInteropDirectory} : QList<uint16_t>{};
@@ -252,6 +255,46 @@ void Put(QByteArray &out, int64_t at, uint32_t value, int bytes, bool bigEndian)
     out.replace(qsizetype(at), bytes, Number(value, bytes, bigEndian));
 }
 
+// A maker note that is a directory whose values' offsets count from the
+// file's header (as most cameras write them) points at its values only where
+// it was read; moved from `from` to `to`, each offset moves with it. A note
+// of another kind (its own header, offsets that count from itself) comes
+// back as it was.
+QByteArray MovedMakerNote(QByteArray note, int64_t from, int64_t to, bool bigEndian)
+{
+    tEndInd r;
+    r.Buffer = note;
+    r.BigEndian = bigEndian;
+    const int64_t size = note.size();
+    if (from < 0 || size < 2)
+        return note;
+    const int count = r.Get16(1);
+    if (count == 0 || count > kMaxEntries || 2 + 12 * int64_t(count) > size)
+        return note;
+    bool fitsMoved = true, fitsOwn = true;
+    QList<int64_t> offsetsAt;
+    for (int i = 0; i < count; ++i) {
+        const int64_t at = 2 + 12 * int64_t(i);
+        const int unit = TypeSize(r.Get16(at + 3));
+        if (unit == 0)
+            return note;
+        const int64_t length = int64_t(r.Get32(at + 5)) * unit;
+        if (length <= 4)
+            continue;
+        const int64_t offset = r.Get32(at + 9);
+        const int64_t directoryEnd = 2 + 12 * int64_t(count);
+        fitsMoved = fitsMoved && offset - from >= directoryEnd && offset - from + length <= size;
+        fitsOwn = fitsOwn && offset >= directoryEnd && offset + length <= size;
+        offsetsAt << at + 8;
+    }
+    // Offsets that hold either way are not told apart: the note stays as it was.
+    if (!fitsMoved || fitsOwn || offsetsAt.isEmpty() || to + size > int64_t(0xFFFFFFFF))
+        return note;
+    for (const int64_t at : std::as_const(offsetsAt))
+        note.replace(qsizetype(at), 4, Number(uint32_t(r.Get32(at + 1) - from + to), 4, bigEndian));
+    return note;
+}
+
 // Appends the directory (and first the directories its entries point at),
 // its values after it; returns its offset.
 int64_t WriteDirectory(QByteArray &out, TDirectory directory, bool bigEndian)
@@ -283,7 +326,7 @@ int64_t WriteDirectory(QByteArray &out, TDirectory directory, bool bigEndian)
         if (out.size() % 2)
             out += '\0';
         Put(out, at + 8, uint32_t(out.size()), 4, bigEndian);
-        out += e.Value;
+        out += e.Tag == kMakerNote ? MovedMakerNote(e.Value, e.ReadAt, out.size(), bigEndian) : e.Value;
     }
     return start;
 }
@@ -321,9 +364,11 @@ void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, cons
     // The new page's own entries in the byte order of the file written, the
     // original's over them (its software, dates and resolution are the
     // photo's), with the new size where they tell one.
-    for (TEntry &e : page.Entries)
+    for (TEntry &e : page.Entries) {
+        e.ReadAt = -1;  // what moves with the original's values is its own
         if (fresh.BigEndian() != plan.BigEndian)
             e.Value = Swapped(e.Value, e.Type);
+    }
     for (const TEntry &carried : plan.Carried.Entries) {
         TEntry e = carried;
         if (e.Tag == kXmpTag)

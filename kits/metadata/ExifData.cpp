@@ -4,6 +4,7 @@
 #include "kits/metadata/ExifValueFormat.h"
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/JpegSegments.h"
+#include "kits/metadata/MultiPicture.h"
 #include "kits/metadata/MakerNotes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
@@ -604,13 +605,16 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
     auto byte = [&](int64_t i) { return uint8_t(file[qsizetype(i)]); };
     int64_t pos = 2;
     while (Sections.size() < MaxSections) {
-        while (pos < file.size() && byte(pos) == 0xFF)
-            ++pos;
-        if (pos >= file.size())
+        // Stray bytes between segments are skipped as the decoder skips them.
+        const int64_t code = NextJpegMarker(file, pos);
+        if (code < 0)
             break;
-        const uint8_t marker = byte(pos++);
+        const uint8_t marker = byte(code);
+        pos = code + 1;
         if (marker == 0xD9 || marker == 0xDA)
             break;
+        if (IsStandaloneJpegMarker(marker))
+            continue;
         if (pos + 2 > file.size())
             break;
         const int length = byte(pos) << 8 | byte(pos + 1);
@@ -858,10 +862,18 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     insertAll(true);
     // The others go after the leading JFIF and EXIF segments, where readers look for them.
     int i = 0;
-    auto copy = [&](int index) {
-        const JpegSegment &seg = segments[index];
+    // Where the first picture's index went: its offsets count from its own
+    // header to the pictures after the first one.
+    const JpegSegment *index = nullptr;
+    int64_t indexAt = -1;  // where its payload lies in out
+    auto copy = [&](int at) {
+        const JpegSegment &seg = segments[at];
+        if (!index && IsMultiPictureIndex(seg.marker, seg.payload)) {
+            index = &seg;
+            indexAt = out.size() + (seg.bodyStart + 2 - seg.start);
+        }
         for (const Written &w : written)
-            if (w.replaces == index) {
+            if (w.replaces == at) {
                 out += jpegStream.mid(seg.start, seg.bodyStart - seg.start - 1);  // its fill bytes and 0xFF
                 out += char(w.marker);
                 out += w.bytes;
@@ -874,6 +886,13 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     insertAll(false);
     for (; i < segments.size(); ++i)
         copy(i);
+    if (index) {
+        // Segments after the index grew or shrank: so did the way to the
+        // pictures after this one, which follow its scan data.
+        const int64_t was = layout.scanStart - (index->bodyStart + 2), now = out.size() - indexAt;
+        const QByteArray moved = MovedMultiPictureIndex(index->payload, was - 4, now - was);
+        out.replace(qsizetype(indexAt), moved.size(), moved);
+    }
     out += jpegStream.mid(layout.scanStart);
     AtomicFile::Write(path, out);
 }

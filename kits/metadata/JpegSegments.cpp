@@ -13,6 +13,44 @@ namespace {
 bool IsFrameHeader(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 }
 
+int64_t NextJpegMarker(const QByteArray &stream, int64_t pos)
+{
+    const int64_t size = stream.size();
+    for (;;) {
+        while (pos < size && uint8_t(stream[qsizetype(pos)]) != 0xFF)
+            ++pos;
+        while (pos < size && uint8_t(stream[qsizetype(pos)]) == 0xFF)
+            ++pos;
+        if (pos >= size)
+            return -1;
+        if (stream[qsizetype(pos)] != 0)
+            return pos;
+        ++pos;
+    }
+}
+
+int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart)
+{
+    // The compressed data holds no marker but restarts: the next one that
+    // has a length is a segment between scans (a table, the next scan).
+    const int64_t size = stream.size();
+    int64_t pos = scanStart;
+    for (;;) {
+        const int64_t code = NextJpegMarker(stream, pos);
+        if (code < 0)
+            return -1;
+        const uint8_t marker = uint8_t(stream[qsizetype(code)]);
+        pos = code + 1;
+        if (marker == 0xD9)
+            return pos;
+        if (IsStandaloneJpegMarker(marker))
+            continue;
+        if (marker == 0xD8 || pos + 2 > size)
+            return -1;
+        pos += uint8_t(stream[qsizetype(pos)]) << 8 | uint8_t(stream[qsizetype(pos + 1)]);
+    }
+}
+
 JpegLayout ScanJpegSegments(const QByteArray &stream)
 {
     const int64_t size = stream.size();
@@ -22,18 +60,20 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
     JpegLayout layout;
     int64_t pos = 2;
     for (;;) {
-        if (pos >= size || byte(pos) != 0xFF)
+        const int64_t code = NextJpegMarker(stream, pos);
+        if (code < 0)
             NotJpeg();
-        const int64_t start = pos;
-        while (pos < size && byte(pos) == 0xFF)
-            ++pos;
-        if (pos >= size)
-            NotJpeg();
-        const uint8_t marker = byte(pos++);
+        int64_t start = code - 1;
+        while (start > pos && byte(start - 1) == 0xFF)
+            --start;
+        const uint8_t marker = byte(code);
+        pos = code + 1;
         if (marker == 0xDA) {
             layout.scanStart = start;
             return layout;
         }
+        if (IsStandaloneJpegMarker(marker))
+            continue;
         if (marker == 0xD9 || marker == 0xD8 || pos + 2 > size)
             NotJpeg();
         const int64_t length = byte(pos) << 8 | byte(pos + 1);
@@ -48,6 +88,7 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
         if (IsFrameHeader(marker) && seg.payload.size() >= 5) {
             layout.height = uint8_t(seg.payload[1]) << 8 | uint8_t(seg.payload[2]);
             layout.width = uint8_t(seg.payload[3]) << 8 | uint8_t(seg.payload[4]);
+            layout.components = seg.payload.size() >= 6 ? uint8_t(seg.payload[5]) : 0;
         }
         layout.segments.append(seg);
         pos += length;

@@ -19,9 +19,25 @@ struct JpegLayout {
     QList<JpegSegment> segments;  // between SOI and SOS
     int64_t scanStart = 0;        // offset of the SOS marker: copied from here on
     int width = 0, height = 0;    // from the frame header
+    int components = 0;           // from the frame header: 1 grey, 3 colour, 4 CMYK
 };
 
 // Raises EInvalidGraphic when the stream is not a whole JPEG header.
+// Between segments it skips what a decoder skips (see NextJpegMarker), so a
+// file that opens is never taken for one without metadata.
 JpegLayout ScanJpegSegments(const QByteArray &stream);
+
+// The offset of the next marker's code at or after pos, skipping as the
+// decoder does stray bytes, the fill bytes (0xFF) before the code and a
+// stuffed 0xFF 0x00; -1 when the stream ends first.
+int64_t NextJpegMarker(const QByteArray &stream, int64_t pos);
+
+// The offset just past the EOI marker that ends the picture whose scan data
+// begins at scanStart (the layout's), past every scan of a progressive one;
+// -1 when the stream ends first.
+int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart);
+
+// Whether the marker stands alone, with no length after it (restarts, TEM).
+inline bool IsStandaloneJpegMarker(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 } // namespace Metadata

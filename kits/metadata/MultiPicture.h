@@ -11,4 +11,18 @@ namespace Metadata {
 // read; head must reach the first picture's scan data).
 int JpegPictureCount(const QByteArray &head);
 
+// Where the last picture the file's index lists ends (file: the whole
+// file); 0 when it has no index that can be read.
+int64_t JpegPicturesEnd(const QByteArray &file);
+
+// payload: the first picture's MPF segment, after its length bytes. The
+// index's offsets count from its own header, so a rewrite that changes the
+// bytes between that header and the pictures after the first moves them all:
+// the payload with every picture's offset at or past `from` moved by shift.
+// A payload that cannot be read comes back as it was.
+QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift);
+
+// Whether the segment is a multi-picture index.
+bool IsMultiPictureIndex(uint8_t marker, QByteArrayView payload);
+
 } // namespace Metadata

@@ -98,8 +98,11 @@ QByteArray EditedExifChunk(const QByteArray &data, int width, int height, bool t
 QStringList WhatEditedPngCannotKeep(const QByteArray &original)
 {
     const std::vector<TPngChunk> chunks = ReadPngChunks(original);
-    if (FindPngChunk(chunks, "iCCP") && !ColoursKept(chunks)) return {QStringLiteral("its colour profile")};
-    return {};
+    QStringList lost;
+    if (FindPngChunk(chunks, "iCCP") && !ColoursKept(chunks)) lost << QStringLiteral("its colour profile");
+    // An animated PNG: the edit is of the picture shown without animation.
+    if (FindPngChunk(chunks, "acTL")) lost << QStringLiteral("its animation");
+    return lost;
 }
 
 void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const QString &path, bool turned)

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 // What WriteEditedPng cannot carry of original into a new picture, as texts
-// for the user ("its colour profile"); empty when it carries all of it or
+// for the user ("its colour profile", "its animation"); empty when it carries all of it or
 // original is no PNG.
 QStringList WhatEditedPngCannotKeep(const QByteArray &original);
 

@@ -68,6 +68,31 @@ inline QString Make(const QString &path, int width, int height, int orientation 
     return path;
 }
 
+// A colour profile segment for grey samples: a profile's header.
+inline QByteArray GreyProfilePayload()
+{
+    QByteArray profile(132, '\0');
+    profile[3] = char(132);
+    profile.replace(8, 4, QByteArray("\x02\x10\0\0", 4));
+    profile.replace(12, 12, "mntrGRAYXYZ ");
+    profile.replace(36, 4, "acsp");
+    return QByteArray("ICC_PROFILE\0\x01\x01", 14) + profile;
+}
+
+// A short video as a phone's motion photo holds it after its picture.
+inline QByteArray Video() { return QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + QByteArray(3000, 'v'); }
+
+// The JPEG as a phone's motion photo: its XMP tells of the video after it.
+inline QByteArray MotionPhoto(const QByteArray &jpeg)
+{
+    const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:GCamera=\"http://ns.google.com/photos/1.0/camera/\" "
+        "GCamera:MicroVideo=\"1\" GCamera:MicroVideoOffset=\"" + QByteArray::number(Video().size()) +
+        "\"/></rdf:RDF></x:xmpmeta>";
+    return WithSegment(jpeg, 0xE1, xmp) + Video();
+}
+
 // The segments of a JPEG between its SOI and its first segment that is no
 // application or comment segment, each whole (marker and length included).
 inline QList<QByteArray> LeadingSegments(const QByteArray &jpeg, int *end)
@@ -125,8 +150,10 @@ inline QString WithLateExif(const QString &path)
 
 // A camera's file of several pictures at path: pictures of width x height in
 // the colours given, one after the other, the first with the index of them
-// all (an MPF segment after its JFIF header) that exiv2 reads.
-inline QString MultiPicture(const QString &path, int width, int height, const QStringList &colours)
+// all (an MPF segment after its JFIF header) that exiv2 reads; the segments
+// given (whole, marker and length included) before and after the index.
+inline QString MultiPicture(const QString &path, int width, int height, const QStringList &colours,
+                            const QByteArray &beforeIndex = {}, const QByteArray &afterIndex = {})
 {
     QList<QByteArray> pictures;
     for (const QString &colour : colours) {
@@ -157,15 +184,15 @@ inline QString MultiPicture(const QString &path, int width, int height, const QS
     const QList<QByteArray> leading = LeadingSegments(pictures[0], &end);
     const int jfifEnd = 2 + int(leading.value(0).size());
     const int segmentSize = int(index({}, {}).size());
-    const uint32_t header = uint32_t(jfifEnd + 8);  // where the index's TIFF header lies
-    QList<uint32_t> sizes{uint32_t(pictures[0].size() + segmentSize)}, offsets{0};
+    const uint32_t header = uint32_t(jfifEnd + beforeIndex.size() + 8);  // where the index's TIFF header lies
+    QList<uint32_t> sizes{uint32_t(pictures[0].size() + segmentSize + beforeIndex.size() + afterIndex.size())}, offsets{0};
     uint32_t at = sizes[0];
     for (int i = 1; i < count; ++i) {
         sizes << uint32_t(pictures[i].size());
         offsets << at - header;
         at += uint32_t(pictures[i].size());
     }
-    QByteArray file = pictures[0].left(jfifEnd) + index(sizes, offsets) + pictures[0].mid(jfifEnd);
+    QByteArray file = pictures[0].left(jfifEnd) + beforeIndex + index(sizes, offsets) + afterIndex + pictures[0].mid(jfifEnd);
     for (int i = 1; i < count; ++i) file += pictures[i];
     TestEnv::WriteFile(path, file);
     return path;

@@ -47,6 +47,7 @@ QStringList WhatWritingCannotKeep(const TOriginal &original)
     if (CarrierOfBytes(original.Bytes) != format) return {};
     if (format == TCarrier::Png) return WhatEditedPngCannotKeep(original.Bytes);
     if (format == TCarrier::Tiff) return Metadata::WhatEditedTiffCannotKeep(original.Bytes);
+    if (format == TCarrier::Jpeg) return Metadata::WhatEditedJpegCannotKeep(original.Bytes);
     return {};
 }
 

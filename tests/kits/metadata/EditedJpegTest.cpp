@@ -244,3 +244,111 @@ TEST(EditedJpeg, ATurnedPhotoAgreesWithItsPixelsWhereverItsExifLies)
     EXPECT_EQ(structure.count("APP2"), 4) << structure.toStdString();
     EXPECT_EQ(Pixels(out), Pixels(dir + "/turned.jpg"));
 }
+
+TEST(EditedJpeg, StrayBytesBetweenSegmentsLoseNothing)
+{
+    // The decoder skips anything between a segment's end and the next
+    // marker (with a warning) and shows the picture: its metadata goes with
+    // every edit and every dialog's rewrite as with a clean file.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/cam.jpg", 160, 120);
+    const QByteArray clean = TestEnv::ReadFile(photo);
+    const QList<JpegSegment> segments = ScanJpegSegments(clean).segments;
+    auto after = [&](const char *kind) {
+        for (const JpegSegment &s : segments)
+            if (CameraJpeg::Segments(clean.left(2) + clean.mid(s.start, s.length)).value(0).startsWith(kind)) return s.start + s.length;
+        ADD_FAILURE() << kind;
+        return int64_t(2);
+    };
+    int64_t beforeScan = 0;
+    for (const JpegSegment &s : segments) beforeScan = s.start + s.length;
+    const struct {
+        const char *what;
+        int64_t at;
+        QByteArray stray;
+    } cases[] = {
+        {"a zero after the SOI", 2, QByteArray(1, '\0')},
+        {"a byte after the JFIF header", after("APP0 JFIF"), "\x5A"},
+        {"bytes after the EXIF block", after("APP1 Exif"), "\x12\x34\x56"},
+        {"a stuffed 0xFF 0x00 after the comment", after("COM"), QByteArray("\xFF\x00\x07", 3)},
+        {"a byte before the scan", beforeScan, "\x01"},
+    };
+    // The IPTC writer adds the record's version.
+    const QString kCity = "Iptc\\.Application2\\.(City|RecordVersion)";
+    for (const auto &c : cases) {
+        const QByteArray stray = clean.left(c.at) + c.stray + clean.mid(c.at);
+        const QString strayPath = dir + "/stray.jpg";
+        TestEnv::WriteFile(strayPath, stray);
+        int code = -1;
+        RunProgram("djpeg", {"-ppm", "-outfile", dir + "/stray.ppm", strayPath}, &code);
+        ASSERT_NE(code, 1) << c.what << ": the decoder reads the picture";
+
+        const QString cut = FreshCut(photo, dir + "/cut.jpg", "80x60+0+0");
+        const QString out = dir + "/out.jpg";
+        WriteEditedJpeg(stray, TestEnv::ReadFile(cut), out, false);
+        EXPECT_EQ(CameraJpeg::TagsBut(out, kSizeOrThumbnail), CameraJpeg::TagsBut(photo, kSizeOrThumbnail)) << c.what;
+        EXPECT_EQ(RunProgram("exiv2", {"-pc", out}).trimmed(), "Taken at the harbour") << c.what;
+
+        // The EXIF dialog reads the file and writes its IPTC fields back.
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(strayPath)) << c.what;
+        ASSERT_TRUE(data.HasExif() && data.HasIptc()) << c.what;
+        data.IptcObj->AddTag("City", "Shelbyville");
+        data.IptcObj->WriteIptcFile(strayPath, strayPath);
+        EXPECT_TRUE(CameraJpeg::Tags(strayPath).contains("Iptc.Application2.City String 11 Shelbyville")) << c.what;
+        EXPECT_EQ(CameraJpeg::TagsBut(strayPath, kCity).join('\n').toStdString(), CameraJpeg::TagsBut(photo, kCity).join('\n').toStdString())
+            << c.what;
+        EXPECT_EQ(Pixels(strayPath), Pixels(photo)) << c.what;
+    }
+}
+
+
+TEST(EditedJpeg, WhatTheEditCannotKeepIsNamedAndLeftOut)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
+    const QByteArray plain = TestEnv::ReadFile(dir + "/plain.jpg");
+    RunProgram("convert", {"-size", "64x48", "gradient:", "-colorspace", "Gray", dir + "/grey.jpg"});
+    const QByteArray grey = TestEnv::ReadFile(dir + "/grey.jpg");
+    ASSERT_EQ(ScanJpegSegments(grey).components, 1);
+    const QByteArray video = CameraJpeg::Video();
+    const QByteArray three = TestEnv::ReadFile(CameraJpeg::MultiPicture(dir + "/three.jpg", 64, 48, {"red", "green", "blue"}));
+    const struct {
+        const char *what;
+        QByteArray jpeg;
+        QStringList lost;
+    } cases[] = {
+        {"a photo", plain, {}},
+        {"a photo with a colour profile", CameraJpeg::WithSegment(plain, 0xE2, CameraJpeg::IccPayload()), {}},
+        {"a motion photo's video after the picture", CameraJpeg::MotionPhoto(plain), {"its video"}},
+        {"a video its XMP does not tell of", plain + video, {"its video"}},
+        {"zeros after the picture", plain + QByteArray(500, '\0'), {}},
+        {"other data after the picture", plain + QByteArray("trailer of another program"), {"what follows its picture"}},
+        {"three pictures", three, {}},
+        {"three pictures and a video", three + video, {"its video"}},
+        {"a grey photo with a grey profile", CameraJpeg::WithSegment(grey, 0xE2, CameraJpeg::GreyProfilePayload()), {"its colour profile"}},
+        {"a grey photo", grey, {}},
+        {"no JPEG", QByteArray("GIF89a"), {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WhatEditedJpegCannotKeep(c.jpeg), c.lost) << c.what;
+
+    // A grey profile does not go with a colour picture; it goes with a grey one.
+    const QString original = dir + "/grey-profile.jpg";
+    TestEnv::WriteFile(original, CameraJpeg::WithSegment(grey, 0xE2, CameraJpeg::GreyProfilePayload()));
+    ASSERT_TRUE(RunProgram("identify", {"-verbose", original}).contains("Profile-icc:"));
+    const struct {
+        const char *type;
+        bool kept;
+    } writes[] = {{"TrueColor", false}, {"Grayscale", true}};
+    for (const auto &w : writes) {
+        RunProgram("convert", {original, "-crop", "32x24+0+0", "-strip", "-type", w.type, dir + "/cut.jpg"});
+        const QString out = dir + "/out.jpg";
+        WriteEditedJpeg(TestEnv::ReadFile(original), TestEnv::ReadFile(dir + "/cut.jpg"), out, false);
+        const QString verbose = RunProgram("identify", {"-verbose", out});
+        EXPECT_EQ(verbose.contains("Profile-icc:"), w.kept) << w.type << "\n" << verbose.toStdString();
+        EXPECT_EQ(CameraJpeg::Segments(TestEnv::ReadFile(out)).filter("ICC_PROFILE").size(), w.kept ? 1 : 0) << w.type;
+        int code = -1;
+        RunProgram("djpeg", {"-outfile", dir + "/out.pnm", out}, &code);
+        EXPECT_EQ(code, 0) << w.type;
+    }
+}

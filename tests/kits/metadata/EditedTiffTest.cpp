@@ -6,7 +6,9 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QList>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Metadata;
@@ -113,4 +115,112 @@ TEST(EditedTiff, ThePictureIsTheNewFilesTheTagsTheOriginals)
     // An original that is no TIFF adds nothing.
     WriteEditedTiff(QByteArray("GIF89a"), fresh, dir + "/plain.tif");
     EXPECT_EQ(TestEnv::ReadFile(dir + "/plain.tif"), fresh);
+}
+
+namespace {
+
+QByteArray Num(uint32_t v, int bytes, bool bigEndian)
+{
+    QByteArray out = Le(v, bytes);
+    if (bigEndian) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+TTag Shorts(uint16_t tag, const QList<uint16_t> &values, bool bigEndian)
+{
+    QByteArray bytes;
+    for (uint16_t v : values) bytes += Num(v, 2, bigEndian);
+    return {tag, 3, uint32_t(values.size()), bytes};
+}
+
+// A directory to be placed at offset `at` of the space its offsets count
+// in, its values after it.
+QByteArray Directory(QList<TTag> tags, uint32_t at, bool bigEndian)
+{
+    std::sort(tags.begin(), tags.end(), [](const TTag &a, const TTag &b) { return a.Tag < b.Tag; });
+    QByteArray out = Num(uint32_t(tags.size()), 2, bigEndian), values;
+    const uint32_t valuesAt = at + 2 + 12 * uint32_t(tags.size()) + 4;
+    for (const TTag &t : tags) {
+        out += Num(t.Tag, 2, bigEndian) + Num(t.Type, 2, bigEndian) + Num(t.Count, 4, bigEndian);
+        if (t.Value.size() <= 4) {
+            out += t.Value + QByteArray(4 - t.Value.size(), '\0');
+        } else {
+            out += Num(valuesAt + uint32_t(values.size()), 4, bigEndian);
+            values += t.Value;
+            if (values.size() % 2) values += '\0';
+        }
+    }
+    return out + Num(0, 4, bigEndian) + values;
+}
+
+QList<uint16_t> Settings(int count, int step)
+{
+    QList<uint16_t> values{uint16_t(2 * count)};
+    for (int i = 1; i < count; ++i) values << uint16_t(1 + (i * step) % 5);
+    return values;
+}
+
+// A grey 2 x 2 TIFF by a camera of the make given, in either byte order,
+// whose EXIF directory holds a maker note: a directory whose offsets count
+// from the file's header (its values after it), or one behind its own header
+// whose offsets count from that header.
+QByteArray CameraTiff(bool bigEndian, bool headerRelative)
+{
+    const QByteArray make = headerRelative ? QByteArray("Canon", 6) : QByteArray("NIKON CORPORATION", 18);
+    auto page = [&](uint32_t exifAt) {
+        return Directory({Shorts(256, {2}, bigEndian), Shorts(257, {2}, bigEndian), Shorts(258, {8}, bigEndian),
+                          Shorts(259, {1}, bigEndian), Shorts(262, {1}, bigEndian), {271, 2, uint32_t(make.size()), make},
+                          {273, 4, 1, Num(8, 4, bigEndian)}, Shorts(277, {1}, bigEndian), Shorts(278, {2}, bigEndian),
+                          {279, 4, 1, Num(4, 4, bigEndian)}, {34665, 4, 1, Num(exifAt, 4, bigEndian)}},
+                         12, bigEndian);
+    };
+    auto exif = [&](uint32_t at, uint32_t noteAt, uint32_t noteSize) {
+        return Directory({{0x9000, 7, 4, "0230"}, {0x927C, 7, noteSize, Num(noteAt, 4, bigEndian)}}, at, bigEndian);
+    };
+    auto note = [&](uint32_t at) {
+        if (headerRelative)
+            return Directory({Shorts(0x0001, Settings(46, 3), bigEndian), Shorts(0x0004, Settings(34, 2), bigEndian),
+                              {0x0006, 2, 16, QByteArray("Canon EOS Test\0\0", 16)},
+                              {0x0007, 2, 16, QByteArray("Firmware 1.0.4\0\0", 16)},
+                              {0x0009, 2, 32, QByteArray("Jo Photographer") + QByteArray(17, '\0')}},
+                             at, bigEndian);
+        const QByteArray own = bigEndian ? QByteArray("MM\0*\0\0\0\x08", 8) : QByteArray("II*\0\x08\0\0\0", 8);
+        return QByteArray("Nikon\0\x02\x10\0\0", 10) + own +
+               Directory({{0x0001, 7, 4, "0210"}, Shorts(0x0002, {0, 400}, bigEndian), {0x0004, 2, 8, "FINE   "},
+                          {0x0005, 2, 14, QByteArray("AUTO         ", 14)}, {0x0007, 2, 8, QByteArray("AF-S   ", 8)}},
+                         8, bigEndian);
+    };
+    const uint32_t exifAt = 12 + uint32_t(page(0).size());
+    const uint32_t noteAt = exifAt + uint32_t(exif(0, 0, 0).size());
+    const QByteArray noteBytes = note(noteAt);
+    const QByteArray header = bigEndian ? QByteArray("MM\0*\0\0\0\x0C", 8) : QByteArray("II*\0\x0C\0\0\0", 8);
+    return header + QByteArray(4, '\x80') + page(exifAt) + exif(exifAt, noteAt, uint32_t(noteBytes.size())) + noteBytes;
+}
+
+QStringList MakerNoteTags(const QString &path)
+{
+    QStringList tags;
+    for (const QString &line : RunProgram("exiv2", {"-pv", path}).split(u'\n'))
+        if (line.contains(QRegularExpression("^0x[0-9a-f]+\\s+(Canon|Nikon)\\w*\\s"))) tags << line.simplified();
+    return tags;
+}
+
+} // namespace
+
+TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEdit)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    // The edited picture, larger, so that the original's values move.
+    const QByteArray fresh = Tiff(false, {Ascii(305, "Zizarere Image Library"), Ascii(270, QByteArray(300, 'd'))});
+    for (const bool bigEndian : {false, true})
+        for (const bool headerRelative : {true, false}) {
+            const QString what = QString("%1, offsets from %2").arg(bigEndian ? "MM" : "II", headerRelative ? "the file" : "the note");
+            const QString original = dir + "/original.tif", out = dir + "/out.tif";
+            TestEnv::WriteFile(original, CameraTiff(bigEndian, headerRelative));
+            const QStringList before = MakerNoteTags(original);
+            ASSERT_GE(before.size(), 5) << what.toStdString() << "\n" << RunProgram("exiv2", {"-pv", original}).toStdString();
+            EXPECT_TRUE(WhatEditedTiffCannotKeep(TestEnv::ReadFile(original)).isEmpty()) << what.toStdString();
+            WriteEditedTiff(TestEnv::ReadFile(original), fresh, out);
+            EXPECT_EQ(MakerNoteTags(out), before) << what.toStdString();
+        }
 }

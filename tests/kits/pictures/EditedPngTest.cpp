@@ -4,6 +4,7 @@
 #include "kits/pictures/PngChunks.h"
 #include "kits/pictures/PngGraphic.h"
 #include "tests/kits/pictures/PictureFileTestSupport.h"
+#include "tests/support/AnimatedPng.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -59,12 +60,37 @@ TEST(EditedPng, AColourProfileGoesWithTheEditWhileTheSamplesAreItsColours)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(WhatEditedPngCannotKeep(c.png), c.lost) << c.what;
-        if (c.lost.isEmpty() || c.png.size() < 100) continue;
-        // What cannot go is left out of the new file.
+        if (c.png.size() < 100) continue;
+        // A profile goes with the edit, byte for byte, unless it was named.
         const QString out = dir + "/out.png";
         WriteEditedPng(c.png, Png(dir, "rgb", QByteArray()), out, false);
-        EXPECT_FALSE(ChunkTypes(TestEnv::ReadFile(out)).contains("iCCP")) << c.what;
+        const std::vector<TPngChunk> written = ReadPngChunks(TestEnv::ReadFile(out)), read = ReadPngChunks(c.png);
+        const bool carried = FindPngChunk(read, "iCCP") && c.lost.isEmpty();
+        ASSERT_EQ(FindPngChunk(written, "iCCP") != nullptr, carried) << c.what;
+        if (carried) {
+            EXPECT_EQ(FindPngChunk(written, "iCCP")->Data, FindPngChunk(read, "iCCP")->Data) << c.what;
+        }
+        EXPECT_EQ(RunProgram("exiv2", {"-pS", out}).contains("iCCP"), carried) << c.what;
     }
+}
+
+TEST(EditedPng, AnAnimationIsNamedBeforeItIsLost)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray plain = Png(dir, "rgb", QByteArray());
+    const QByteArray animated = AnimatedPng::Of(plain);
+    const QString file = dir + "/animated.png";
+    TestEnv::WriteFile(file, animated);
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h\n", file}).split('\n').first(), "64 48");
+    const struct {
+        const char *what;
+        QByteArray png;
+        QStringList lost;
+    } cases[] = {
+        {"two frames", animated, {"its animation"}},
+        {"one picture", plain, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WhatEditedPngCannotKeep(c.png), c.lost) << c.what;
 }
 
 TEST(EditedPng, TextsExifAndXmpComeRightAfterTheHeaderTheXmpUprightWhenTurned)

@@ -7,6 +7,7 @@
 #include "kits/bitmap32/Bmp32_Layers.h"
 #include "kits/metadata/JpegSegments.h"
 #include "kits/pictures/PngChunks.h"
+#include "tests/support/AnimatedPng.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/FileChanges.h"
 #include "tests/support/TestEnv.h"
@@ -559,6 +560,32 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         {"deep.tif", convert({"-size", "64x48", "gradient:", "-depth", "16"}), "holds its 16 bits per sample, which"},
         {"three.jpg", [](const QString &file) { CameraJpeg::MultiPicture(file, 64, 48, {"red", "green", "blue"}); },
          "holds its 2 other pictures, which"},
+        {"late-index.jpg",
+         [](const QString &file) {
+             // Large application segments before the index: it lies far into the file.
+             QByteArray segments;
+             for (int i = 0; i < 22; ++i) segments += CameraJpeg::Segment(0xE9, QByteArray(65000, char('a' + i)));
+             CameraJpeg::MultiPicture(file, 64, 48, {"red", "green", "blue"}, segments);
+         },
+         "holds its 2 other pictures, which"},
+        {"animated.png",
+         [&](const QString &file) {
+             RunProgram("convert", {"-size", "64x48", "xc:teal", "-define", "png:color-type=2", file});
+             TestEnv::WriteFile(file, AnimatedPng::Of(TestEnv::ReadFile(file)));
+         },
+         "holds its animation, which"},
+        {"motion.jpg",
+         [&](const QString &file) {
+             RunProgram("convert", {"-size", "64x48", "xc:teal", file});
+             TestEnv::WriteFile(file, CameraJpeg::MotionPhoto(TestEnv::ReadFile(file)));
+         },
+         "holds its video, which"},
+        {"grey.jpg",
+         [&](const QString &file) {
+             RunProgram("convert", {"-size", "64x48", "gradient:", "-colorspace", "Gray", file});
+             TestEnv::WriteFile(file, CameraJpeg::WithSegment(TestEnv::ReadFile(file), 0xE2, CameraJpeg::GreyProfilePayload()));
+         },
+         "holds its colour profile, which"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

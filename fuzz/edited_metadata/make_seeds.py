@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Seeds of the edited-metadata corpus for what the writers must carry or
+name, made from the corpus's own JPEG: stray bytes between segments, a
+multi-picture file whose IPTC block follows its index, a motion photo's
+video after the picture, an animated PNG, and TIFFs whose maker note
+counts its offsets from the file's header (both byte orders).
+Usage: make_seeds.py (writes into corpus/ beside this script)."""
+import os
+import struct
+import zlib
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def segment(marker, payload):
+    return bytes([0xFF, marker]) + struct.pack(">H", len(payload) + 2) + payload
+
+
+def first_segment_end(jpeg):
+    return 4 + struct.unpack(">H", jpeg[4:6])[0]
+
+
+def multi_picture(jpeg):
+    iptc = b"Photoshop 3.0\0" + b"8BIM\x04\x04\0\0" + struct.pack(">I", 12) + b"\x1c\x02\x5a\x00\x07Harbour\0"
+    after = segment(0xED, iptc)
+    list_at = 8 + 2 + 12 * 3 + 4
+
+    def index(sizes, offsets):
+        tiff = b"II*\0" + struct.pack("<IH", 8, 3)
+        tiff += struct.pack("<HHI", 0xB000, 7, 4) + b"0100"
+        tiff += struct.pack("<HHII", 0xB001, 4, 1, 2)
+        tiff += struct.pack("<HHII", 0xB002, 7, 32, list_at) + struct.pack("<I", 0)
+        for i in range(2):
+            tiff += struct.pack("<IIIHH", 0x20030000 if i == 0 else 0, sizes[i], offsets[i], 0, 0)
+        return segment(0xE2, b"MPF\0" + tiff)
+
+    at = first_segment_end(jpeg)
+    size = len(index([0, 0], [0, 0]))
+    first = len(jpeg) + size + len(after)
+    header = at + 8
+    mpf = index([first, len(jpeg)], [0, first - header])
+    return jpeg[:at] + mpf + after + jpeg[at:] + jpeg
+
+
+def apng():
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)
+    data = zlib.compress(b"\0" + b"\x10\x20\x30" * 2 + b"\0" + b"\x40\x50\x60" * 2)
+    frame = lambda n: chunk(b"fcTL", struct.pack(">IIIIIHHBB", n, 2, 2, 0, 0, 1, 10, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"acTL", struct.pack(">II", 2, 0)) + frame(0) +
+            chunk(b"IDAT", data) + frame(1) + chunk(b"fdAT", struct.pack(">I", 2) + data) + chunk(b"IEND", b""))
+
+
+def canon_tiff(big):
+    order = ">" if big else "<"
+
+    def directory(entries, at):
+        entries = sorted(entries)
+        out = struct.pack(order + "H", len(entries))
+        values = b""
+        values_at = at + 2 + 12 * len(entries) + 4
+        for tag, kind, count, value in entries:
+            out += struct.pack(order + "HHI", tag, kind, count)
+            if len(value) <= 4:
+                out += value.ljust(4, b"\0")
+            else:
+                out += struct.pack(order + "I", values_at + len(values))
+                values += value + (b"\0" if len(value) % 2 else b"")
+        return out + struct.pack(order + "I", 0) + values
+
+    short = lambda tag, *v: (tag, 3, len(v), struct.pack(order + "%dH" % len(v), *v))
+    long_ = lambda tag, v: (tag, 4, 1, struct.pack(order + "I", v))
+    page = lambda exif: directory([short(256, 2), short(257, 2), short(258, 8), short(259, 1), short(262, 1),
+                                   (271, 2, 6, b"Canon\0"), long_(273, 8), short(277, 1), short(278, 2),
+                                   long_(279, 4), long_(34665, exif)], 12)
+    exif_at = 12 + len(page(0))
+    exif = lambda at, note_at, size: directory([(0x9000, 7, 4, b"0230"), (0x927C, 7, size, struct.pack(order + "I", note_at))], at)
+    note_at = exif_at + len(exif(0, 0, 0))
+    note = directory([short(1, *range(1, 24)), (6, 2, 16, b"Canon EOS Test\0\0")], note_at)
+    head = (b"MM\0*" + struct.pack(">I", 12)) if big else (b"II*\0" + struct.pack("<I", 12))
+    return head + b"\x80" * 4 + page(exif_at) + exif(exif_at, note_at, len(note)) + note
+
+
+def main():
+    with open(os.path.join(HERE, "exif_le.jpg"), "rb") as f:
+        jpeg = f.read()
+    at = first_segment_end(jpeg)
+    seeds = {
+        "stray_bytes.jpg": jpeg[:at] + b"\0\x5a" + jpeg[at:],
+        "iptc_after_index.jpg": multi_picture(jpeg),
+        "motion_photo.jpg": jpeg + b"\0\0\0\x18ftypmp42\0\0\0\0mp42isom" + b"v" * 64,
+        "animated.png": apng(),
+        "maker_note_le.tif": canon_tiff(False),
+        "maker_note_be.tif": canon_tiff(True),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
