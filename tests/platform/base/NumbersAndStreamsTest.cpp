@@ -9,6 +9,7 @@
 #include "platform/base/RandomSteps.h"
 #include "platform/base/Streams.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ExtendedAttributes.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 TEST(Numbers, RoundIsHalfToEvenTruncIsTowardZero)
 {
@@ -294,23 +294,14 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndExtendedAttributes)
     const QString file = TestEnv::WriteFile(dir + "/photo.jpg", "old");
     const QByteArray native = QFile::encodeName(file);
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
-    const std::pair<const char *, QByteArray> attributes[] = {
-        {"user.xdg.tags", "holiday,sea"}, {"user.xdg.comment", "At the beach"}, {"user.baloo.rating", "8"},
-        {"user.empty", ""}, {"user.large", QByteArray(3000, 'x')}};
-    for (const auto &[name, value] : attributes) {
-        if (::setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0) != 0)
-            GTEST_SKIP() << "the temp folder's file system takes no extended attribute: " << std::strerror(errno);
-    }
+    const ExtendedAttributes::List attributes = ExtendedAttributes::DesktopOnes();
+    if (const std::string refused = ExtendedAttributes::Set(file, attributes); !refused.empty()) GTEST_SKIP() << refused;
     AtomicFile::Write(file, "new");
     EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new"));
     struct stat st {};
     ASSERT_EQ(::stat(native.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    for (const auto &[name, value] : attributes) {
-        QByteArray got(8192, '\0');
-        const ssize_t size = ::getxattr(native.constData(), name, got.data(), size_t(got.size()));
-        EXPECT_EQ(size >= 0 ? got.left(size) : QByteArray("(missing)"), value) << name;
-    }
+    for (const auto &[name, value] : attributes) EXPECT_EQ(ExtendedAttributes::Get(file, name), value) << name;
     // What an outside tool reads, where it is installed.
     if (TestTools::Missing({"getfattr"}).isEmpty()) {
         EXPECT_EQ(RunProgram("getfattr", {"--only-values", "-n", "user.xdg.comment", file}), "At the beach");
