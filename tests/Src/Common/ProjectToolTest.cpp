@@ -91,6 +91,7 @@ TEST(ProjectTool, ASaveThatDoesNotFitLeavesTheProjectAsItWas)
     QString errors;
     TestEnv::RunTool("pvtool", {"prj-roundtrip", file, file}, &rc, &errors);
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(errors.toStdString(), ("error: Cannot write file \"" + file + "\". No space left on device\n").toStdString());
+    // (Qt may say things of its own first.)
+    EXPECT_TRUE(errors.endsWith("error: Cannot write file \"" + file + "\". No space left on device\n")) << errors.toStdString();
     EXPECT_TRUE(TestEnv::ReadFile(file) == before) << "the project changed";
 }

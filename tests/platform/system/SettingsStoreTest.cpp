@@ -171,6 +171,7 @@ TEST(SettingsStore, ASettingThatDoesNotFitLeavesTheSettingsAsTheyWere)
     QString errors;
     TestEnv::RunTool("pvtool", {"settings-set", "K", "m", "a value that needs room"}, &rc, &errors);
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(errors.toStdString(), ("error: Cannot write file \"" + file + "\". No space left on device\n").toStdString());
+    // (Qt may say things of its own first.)
+    EXPECT_TRUE(errors.endsWith("error: Cannot write file \"" + file + "\". No space left on device\n")) << errors.toStdString();
     EXPECT_TRUE(TestEnv::ReadFile(file) == before) << "the settings changed";
 }
