@@ -38,7 +38,7 @@ QString WritableDataDir()
 QString StateDir()
 {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
     if (!base.startsWith(u'/')) base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/Pictavio");
 }
