@@ -1,16 +1,22 @@
 #include "platform/base/AtomicFile.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/KeptCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace AtomicFile {
@@ -36,13 +42,6 @@ bool CanWriteInPlace(const QString &path)
     return info.isFile() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
-namespace {
-[[noreturn]] void RaiseWriteError(const QString &path, const QString &reason)
-{
-    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
-}
-
-// Writes all bytes at the offset; 0 or the errno of the failure.
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset)
 {
     for (qint64 done = 0; done < size;) {
@@ -52,6 +51,29 @@ int WriteAt(int fd, const char *data, qint64 size, qint64 offset)
         done += n;
     }
     return 0;
+}
+
+QByteArray TempNameBeside(const QString &target, QByteArrayView prefix, QByteArrayView suffix)
+{
+    const QFileInfo info(target);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    QByteArray name = QFile::encodeName(info.fileName());
+    const long limit = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    const qsizetype room = (limit > 0 ? limit : NAME_MAX) - prefix.size() - suffix.size();
+    if (name.size() > room) {
+        // Cut between characters, never inside one's bytes.
+        qsizetype keep = std::max<qsizetype>(room, 0);
+        while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) --keep;
+        name.truncate(keep);
+    }
+    QByteArray path = dir + '/';
+    return path.append(prefix).append(name).append(suffix);
+}
+
+namespace {
+[[noreturn]] void RaiseWriteError(const QString &path, const QString &reason)
+{
+    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
 }
 
 // The whole file's bytes, or false when they cannot be read.
@@ -94,39 +116,130 @@ void WriteInPlace(const QString &path, const QByteArray &bytes)
         errno != EOPNOTSUPP && errno != ENOSYS)
         RaiseWriteError(path, SysErrorMessage(errno));
 
+    // Written in place, the old bytes would live only in memory: a crash or
+    // a kill in the middle would leave the file mixed. A copy on disk
+    // outlives both until the new bytes have reached the disk.
+    std::optional<TKeptCopy> kept;
+    if (readable) kept.emplace(path, old);
+
     // Any later failure puts the old bytes back, so the file is never left
     // shorter or mixed.
     const auto restore = [&](int error) {
-        if (readable && WriteAt(fd, old.constData(), oldSize, 0) == 0) {
-            if (::ftruncate(fd, off_t(oldSize)) == 0) ::fsync(fd);
+        const bool restored = readable && WriteAt(fd, old.constData(), oldSize, 0) == 0 &&
+                              ::ftruncate(fd, off_t(oldSize)) == 0 && ::fsync(fd) == 0;
+        if (!kept) RaiseWriteError(path, SysErrorMessage(error));
+        if (restored) {
+            kept->Drop();
+            RaiseWriteError(path, SysErrorMessage(error));
         }
-        RaiseWriteError(path, SysErrorMessage(error));
+        RaiseWriteError(path, QStringLiteral("%1. Its earlier bytes are kept in \"%2\".")
+                                  .arg(SysErrorMessage(error), kept->BytesPath()));
     };
     if (const int error = WriteAt(fd, bytes.constData(), bytes.size(), 0)) restore(error);
     if (bytes.size() < oldSize && ::ftruncate(fd, off_t(bytes.size())) != 0) restore(errno);
-    // Written in place there is no old copy to fall back on: make sure the
-    // bytes reached the disk before reporting success.
     if (::fsync(fd) != 0) restore(errno);
+    if (kept) kept->Drop();
+}
+
+namespace {
+// A new file beside the target, named after it, made with the target's mode
+// (a new target: the mode the user's umask gives). -1 and errno on failure.
+int CreateTemp(const QString &target, const struct stat *existing, QByteArray &name)
+{
+    const mode_t mode = existing ? (existing->st_mode & 0777) : 0666;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray templ = TempNameBeside(target, {}, ".XXXXXX");
+    // As many tries as mkstemp makes before it gives up on taken names.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = templ;
+        for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+            name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Gives the new file the old one's mode, which the user's umask may have
+// narrowed; 0 or the errno of the failure. A file system without modes of its
+// own (one mounted with a fixed mask) gives every file the same mode and may
+// refuse to change it: that is no failure.
+int CopyMode(int fd, mode_t mode)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return errno;
+    if ((now.st_mode & 0777) == mode || ::fchmod(fd, mode) == 0 || errno == EPERM) return 0;
+    return errno;
+}
+
+// Gives the new file the extended attributes of the old one; 0 or the errno
+// of the failure. An attribute this user may not set (another namespace's)
+// stays behind, as it would with any program the user runs.
+int CopyAttributes(const QByteArray &from, int to)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP || errno == EACCES ? 0 : errno;
+        names.resize(size);
+        const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(size));
+        if (got >= 0) {
+            names.truncate(got);
+            break;
+        }
+        if (errno != ERANGE) return errno;
+    }
+    QByteArray value;
+    for (qsizetype at = 0; at < names.size();) {
+        const char *name = names.constData() + at;
+        at += qsizetype(std::strlen(name)) + 1;
+        ssize_t size = ::getxattr(from.constData(), name, nullptr, 0);
+        if (size >= 0) {
+            value.resize(size);
+            size = ::getxattr(from.constData(), name, value.data(), size_t(size));
+        }
+        if (size < 0) {
+            if (errno == ENODATA || errno == EACCES || errno == EPERM) continue;
+            return errno;
+        }
+        if (::fsetxattr(to, name, value.constData(), size_t(size), 0) != 0 && errno != EPERM && errno != ENOTSUP &&
+            errno != EACCES)
+            return errno;
+    }
+    return 0;
+}
 }
 
 void Write(const QString &path, const QByteArray &bytes)
 {
     const QString target = ResolveLinks(path);
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly)) {
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st {};
+    const bool exists = ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    // A file the user may not change is not replaced behind their back.
+    if (exists && ::access(native.constData(), W_OK) != 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(errno)));
+    QByteArray temp;
+    const int fd = CreateTemp(target, exists ? &st : nullptr, temp);
+    if (fd < 0) {
+        const int error = errno;
         // No temp file beside the target: a folder that takes no new files
         // may still hold a file the user may change.
         if (CanWriteInPlace(target)) return WriteInPlace(target, bytes);
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(error)));
     }
-    // The reason is read before the temp file is dropped: cancelling puts
-    // its own text in its place.
-    if (f.write(bytes) != bytes.size()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        RaiseWriteError(path, reason);
+    // Every step is checked before the rename: a temp file the disk could
+    // not take in full must never replace the target.
+    int error = WriteAt(fd, bytes.constData(), bytes.size(), 0);
+    if (!error && exists) error = CopyMode(fd, st.st_mode & 0777);
+    if (!error && exists) error = CopyAttributes(native, fd);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.constData(), native.constData()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.constData());
+        RaiseWriteError(path, SysErrorMessage(error));
     }
-    if (!f.commit()) RaiseWriteError(path, f.errorString());
 }
 
 }

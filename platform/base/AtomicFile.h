@@ -2,11 +2,16 @@
 // Writing a file so that it is never left half-written: the bytes go to a
 // temp file beside the target, which replaces the target only when complete.
 //
+// The temp file takes the target's mode and extended attributes (tags,
+// comments, ratings, access lists) and reaches the disk before it replaces
+// the target.
+//
 // A symbolic link is followed to the file it names, which is then replaced:
 // the link stays a link. When the target's folder takes no new file (a
 // read-only folder holding a writable file) the target is overwritten in
 // place from the complete bytes instead (WriteInPlace). A failure is raised
 // with the system's reason ("No space left on device").
+#include <QByteArrayView>
 #include <QByteArray>
 #include <QString>
 
@@ -29,7 +34,19 @@ bool CanWriteInPlace(const QString &path);
 // inode, owner and mode). The space the new bytes need is taken before the
 // file changes, and any later failure puts the old bytes back, so the file
 // holds the old bytes or the new ones, never fewer or a mix (but where the
-// file can be written and not read: its old bytes cannot be kept). Raises
-// EWriteError "Cannot write file "NAME". REASON" on any failure.
+// file can be written and not read: its old bytes cannot be kept). Until the
+// new bytes are on disk the old ones are also kept in a TKeptCopy, which a
+// crash or kill leaves behind. Raises EWriteError "Cannot write file "NAME".
+// REASON" on any failure (with " Its earlier bytes are kept in "COPY"." when
+// they could not be put back), or the TKeptCopy's error before the file
+// changes.
 void WriteInPlace(const QString &path, const QByteArray &bytes);
+
+// A template for mkstemp-like calls naming a new file beside the target: the
+// prefix, the target's name and the suffix (ending in XXXXXX), the name cut
+// short where the whole would not fit in the folder's longest name.
+QByteArray TempNameBeside(const QString &target, QByteArrayView prefix, QByteArrayView suffix);
+
+// Writes all bytes at the offset; 0 or the errno of the failure.
+int WriteAt(int fd, const char *data, qint64 size, qint64 offset);
 }

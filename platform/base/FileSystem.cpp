@@ -159,8 +159,7 @@ void CopyFile(const QString &source, const QString &destination)
             return;
         }
     }
-    const QString dir = QFileInfo(target).absolutePath();
-    QByteArray temp = Native(dir + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".copy-XXXXXX"));
+    QByteArray temp = AtomicFile::TempNameBeside(target, ".", ".copy-XXXXXX");
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.get() < 0) {
         const int err = errno;

@@ -35,6 +35,14 @@ QString WritableDataDir()
     return dir;
 }
 
+QString StateDir()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+    // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
+    if (!base.startsWith(u'/')) base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/Pictavio");
+}
+
 QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir(), name); }
 
 QString ReadableFile(const QString &name)

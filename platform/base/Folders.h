@@ -25,6 +25,11 @@ QString WritableFile(const QString &name);
 // with it); empty when neither holds it.
 QString ReadableFile(const QString &name);
 
+// The user's own folder for what the system keeps between runs and must
+// outlive a crash: $XDG_STATE_HOME/Pictavio (default ~/.local/state/Pictavio).
+// Not created here.
+QString StateDir();
+
 // The private per-user temp folder: created at first use with mode 0700 and
 // checked to be a real folder owned by this user and closed to others. Every
 // fixed temp name of the system lives inside it.

@@ -58,8 +58,9 @@ public:
     }
 
     // Takes every free byte with a file of its own ("filler" in the top
-    // folder); true when the volume is then full.
-    bool Fill()
+    // folder) but the room asked for (whole pages); true when the volume is
+    // then full up to that room.
+    bool Fill(qint64 room = 0)
     {
         const QByteArray filler = QFile::encodeName(m_path + QStringLiteral("/filler"));
         const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -70,7 +71,10 @@ public:
             while (::write(fd, block, size) == ssize_t(size)) {
             }
         }
-        const bool full = errno == ENOSPC;
+        bool full = errno == ENOSPC;
+        struct stat st {};
+        if (full && room > 0)
+            full = ::fstat(fd, &st) == 0 && st.st_size >= room && ::ftruncate(fd, st.st_size - room) == 0;
         ::close(fd);
         return full;
     }

@@ -130,10 +130,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleMock(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QTemporaryDir programDir, configDir, dataDir, tempDir;
+    QTemporaryDir programDir, configDir, dataDir, stateDir, tempDir;
     qputenv("PICTAVIO_PROGRAM_DIR", programDir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit());
     // The private temp folder holds fixed names (the Run show, the clipboard
     // helper file): test processes running side by side each get their own.
     qputenv("TMPDIR", tempDir.path().toLocal8Bit());

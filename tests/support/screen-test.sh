@@ -9,6 +9,7 @@
 #                     so that a test killed at its time-out leaves nothing in the
 #                     temp folder, only its work folder, which its next run empties;
 #                     run by hand, a new folder in the temp folder.
+#                     XDG_STATE_HOME is $work/state for every program the test runs.
 #   program_folder    $work/program with a Config.dat (no splash, the job log on;
 #                     SPLASH=1 before the call shows the splash), and $work/config,
 #                     $work/data and $work/tmp for the settings, data and temp files.
@@ -55,6 +56,9 @@ else
   work=$(mktemp -d) || exit 1
 fi
 trap screen_test_end EXIT
+# What the programs keep between runs (the earlier bytes of an interrupted
+# write) stays in the test's folder too.
+export XDG_STATE_HOME="$work/state"
 # A signal ends the test through its exit, which cleans up.
 trap 'exit 143' TERM INT HUP
 

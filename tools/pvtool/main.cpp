@@ -1,6 +1,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/KeptCopy.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ int main(int argc, char **argv)
     const Entry e = Table()[args.takeFirst()];
     TStderrPromptService prompts;
     Prompts::SetInstance(&prompts);
+    // Commands write files in place where a folder takes no new file: the
+    // earlier bytes an interrupted one left are named at the next start.
+    if (const QString notice = KeptCopy::LeftOverNotice(); !notice.isEmpty()) err << notice << "\n" << Qt::flush;
     try {
         return e.run(args, out);
     } catch (const Exception &ex) {

@@ -14,6 +14,7 @@
 #include "Src/Editor/UI/TestScript_QV.h"
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/Folders.h"
+#include "platform/base/KeptCopy.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
@@ -63,6 +64,10 @@ int main(int argc, char **argv)
             if (mainForm->InitFailed()) {
                 rc = 1;
             } else {
+                // A write the editor or the probe left half-done when it was
+                // stopped: the user learns where the file's earlier bytes lie.
+                if (const QString notice = KeptCopy::LeftOverNotice(); !notice.isEmpty())
+                    Prompts::MessageDlg(notice, mtWarning, Btn(mbOK));
                 TestScript::StartIfAsked(mainForm.get());
                 rc = QApplication::exec();
             }

@@ -1,3 +1,4 @@
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,23 @@ TEST(ProjectTool, PrjRoundtripLoadsAndSaves)
     TestEnv::RunTool("pvtool", {"prj-new", dir + "/no folder/new.qvp"}, &rc, &errors);
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(errors.contains("error: ")) << errors.toStdString();
+}
+
+// A project saved over its file on a full volume (the routine File > Save
+// calls): the probe fails with the reason and the file keeps every byte.
+TEST(ProjectTool, ASaveThatDoesNotFitLeavesTheProjectAsItWas)
+{
+    ScratchVolume volume(256 * 1024);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    const QString file = volume.Path() + "/show/AUTOSHOW.QVP";
+    const QByteArray before = TestEnv::ReadFile(TestEnv::DataDir() + "/fixtures/audio_show.qvp");
+    TestEnv::WriteFile(file, before);
+    ASSERT_TRUE(volume.Fill());
+    int rc = 0;
+    QString errors;
+    TestEnv::RunTool("pvtool", {"prj-roundtrip", file, file}, &rc, &errors);
+    EXPECT_EQ(rc, 1);
+    // (Qt may say things of its own first.)
+    EXPECT_TRUE(errors.endsWith("error: Cannot write file \"" + file + "\". No space left on device\n")) << errors.toStdString();
+    EXPECT_TRUE(TestEnv::ReadFile(file) == before) << "the project changed";
 }

@@ -5,9 +5,11 @@
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/JpegSegments.h"
 #include "tests/support/CameraJpeg.h"
+#include "tests/support/ExtendedAttributes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -70,6 +72,26 @@ TEST(EditedJpeg, KeepsEveryTagAndSegmentButTheSizeAndTheThumbnail)
     EXPECT_EQ(kinds.filter("COM Taken at the").size(), 1);
     EXPECT_EQ(RunProgram("exiv2", {"-pc", out}).trimmed(), "Taken at the harbour");
     EXPECT_EQ(Pixels(out), Pixels(cut)) << "the new picture's data, copied";
+}
+
+// Replace Original writes the cut over the photo itself: a photo of the
+// longest name a folder takes is replaced all the same, and keeps the tags,
+// comment and rating the desktop holds in its extended attributes.
+TEST(EditedJpeg, TheCutReplacesAPhotoOfTheLongestNameAndKeepsItsExtendedAttributes)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString photo = CameraJpeg::Make(dir + "/" + QString(251, 'p') + ".jpg", 640, 480);
+    ASSERT_EQ(QFile::encodeName(QFileInfo(photo).fileName()).size(), 255);
+    const ExtendedAttributes::List attributes = ExtendedAttributes::DesktopOnes();
+    if (const std::string refused = ExtendedAttributes::Set(photo, attributes); !refused.empty()) GTEST_SKIP() << refused;
+    const QString cut = FreshCut(photo, dir + "/cut.jpg", "400x300+100+50");
+
+    WriteEditedJpeg(TestEnv::ReadFile(photo), TestEnv::ReadFile(cut), photo, false);
+
+    EXPECT_EQ(Pixels(photo), Pixels(cut));
+    EXPECT_TRUE(CameraJpeg::Tags(photo).contains("Exif.Photo.PixelXDimension Long 1 400"));
+    for (const auto &[name, value] : attributes) EXPECT_EQ(ExtendedAttributes::Get(photo, name), value) << name;
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the photo and the cut, nothing left over";
 }
 
 TEST(EditedJpeg, ATurnedPictureStandsUpright)

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 TEST(PvToolExif, ListsTagsAndSetsTheComment)
@@ -146,9 +150,10 @@ TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
               QStringLiteral("300 300 PixelsPerInch"));
 }
 
-// A photo in a folder that takes no new file, on a full volume: the fields
-// can only be written in place, and they do not fit. The photo stays byte
-// for byte as it was and the probe fails with the reason.
+// A photo on a full volume, in a folder that takes new files (the edit goes
+// through a temp file) and in one that takes none (it can only be written in
+// place): the fields do not fit. The photo stays byte for byte as it was and
+// the probe fails with the reason.
 TEST(PvToolExif, AWriteThatDoesNotFitLeavesThePhotoAsItWas)
 {
     ScratchVolume volume(256 * 1024);
@@ -158,17 +163,65 @@ TEST(PvToolExif, AWriteThatDoesNotFitLeavesThePhotoAsItWas)
     bytes.append(QByteArray(4096 - bytes.size() % 4096, '\0'));
     const QString photo = TestEnv::WriteFile(volume.Path() + QStringLiteral("/photos/photo.jpg"), bytes);
     ASSERT_TRUE(volume.Fill());
+    for (const bool closedFolder : {false, true}) {
+        std::optional<ClosedFolder> closed;
+        if (closedFolder) {
+            closed.emplace(volume.Path() + QStringLiteral("/photos"));
+            ASSERT_TRUE(closed->RefusesNewFiles());
+        }
+        int code = 0;
+        const QString out =
+            TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo, QStringLiteral("City=Kiel")}, &code);
+        EXPECT_EQ(code, 1) << closedFolder;
+        EXPECT_EQ(out.toStdString(),
+                  QStringLiteral("not written: Cannot write file \"%1\". No space left on device\n").arg(photo).toStdString());
+        EXPECT_TRUE(TestEnv::ReadFile(photo) == bytes) << "the photo changed, closed folder " << closedFolder;
+    }
     ClosedFolder closed(volume.Path() + QStringLiteral("/photos"));
-    ASSERT_TRUE(closed.RefusesNewFiles());
-    int code = 0;
-    const QString out = TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo, QStringLiteral("City=Kiel")}, &code);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(out.toStdString(),
-              QStringLiteral("not written: Cannot write file \"%1\". No space left on device\n").arg(photo).toStdString());
-    EXPECT_TRUE(TestEnv::ReadFile(photo) == bytes) << "the photo changed";
     // An edit that keeps the length (the user comment's field) fits, and is
     // written.
     EXPECT_EQ(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif-comment"), photo, QStringLiteral("Hello")}),
               QStringLiteral("comment Hello\n"));
     EXPECT_EQ(TestEnv::ReadFile(photo).size(), bytes.size());
+}
+
+// The system stops the probe half-way through writing a photo in place (its
+// file size limit is the photo's size, the edited photo is longer): the photo
+// is left mixed, its earlier bytes are kept on disk, and the next start names
+// both.
+TEST(PvToolExif, AWriteKilledHalfWayLeavesThePhotosEarlierBytesOnDisk)
+{
+    EnvironmentVariable state("XDG_STATE_HOME", QFile::encodeName(TestEnv::MakeTempDir()));
+    const QString dir = TestEnv::MakeTempDir() + QStringLiteral("/photos");
+    // Padded to a whole 64 KiB, as a limit is set in whole bytes.
+    QByteArray bytes = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/iptc_only.jpg"));
+    bytes.append(QByteArray(65536 - bytes.size(), '\0'));
+    const QString photo = TestEnv::WriteFile(dir + QStringLiteral("/photo.jpg"), bytes);
+    {
+        ClosedFolder closed(dir);
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        QProcess probe;
+        probe.setChildProcessModifier([limit = rlim_t(bytes.size())] {
+            const struct rlimit size {limit, limit}, core {0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            ::setrlimit(RLIMIT_CORE, &core);
+        });
+        probe.start(TestEnv::ToolPath(QStringLiteral("pvtool")),
+                    {QStringLiteral("iptc"), photo, QStringLiteral("City=Paris"), QStringLiteral("ImageCaption=") + QString(300, u'c')});
+        ASSERT_TRUE(probe.waitForFinished(TestEnv::kHangMs));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << "the write was not stopped: " << probe.readAll().toStdString();
+    }
+    EXPECT_FALSE(TestEnv::ReadFile(photo) == bytes) << "the write was stopped before it began";
+    const QString kept = QDir(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Pictavio/interrupted-writes"))
+                             .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                             .value(0);
+    ASSERT_FALSE(kept.isEmpty()) << "no copy kept";
+    const QString copy = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Pictavio/interrupted-writes/") + kept + QStringLiteral("/bytes");
+    EXPECT_TRUE(TestEnv::ReadFile(copy) == bytes) << "the kept copy is not the photo as it was";
+    // The next start, whatever it does, names the photo and its copy.
+    QString errors;
+    int code = 0;
+    TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}, &code, &errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("A write of \"%1\" was interrupted").arg(photo))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("are kept in \"%1\"").arg(copy))) << errors.toStdString();
 }

@@ -4,10 +4,13 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/KeptCopy.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/RandomSteps.h"
 #include "platform/base/Streams.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ExtendedAttributes.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
@@ -15,7 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -198,43 +203,124 @@ TEST(AtomicFile, AFolderThatTakesNoNewFileIsWrittenInPlace)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"show.qvp"});
 }
 
-// On a full volume a write that cannot happen leaves the file as it was and
-// says why: through a temp file beside it, and in place in a folder that
-// takes no new file (where the old file must not be cut short first).
+// On a full volume, or one with room for only part of the new bytes, a
+// write that cannot happen leaves the file as it was and says why, whatever
+// the new bytes' size: small ones meet the full disk only when the last of
+// them are flushed, large ones half-way. Through a temp file beside it, and
+// in place in a folder that takes no new file (where the old file must not be
+// cut short first).
 TEST(AtomicFile, OnAFullVolumeTheFileStaysAsItWasAndTheReasonIsTold)
 {
-    ScratchVolume volume(256 * 1024);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
-    const QString dir = volume.Path() + "/photos";
+    constexpr qint64 page = 4096;
     QByteArray old(20000, '\0');
     for (qsizetype i = 0; i < old.size(); ++i) old[i] = char(i * 7 + i / 256);
+    for (const qsizetype size : {qsizetype(10), qsizetype(4 * 1024), qsizetype(20 * 1024), qsizetype(200 * 1024)}) {
+        // No room, and where the new bytes take more than a page, a page
+        // less than they need.
+        const qint64 partRoom = (size + page - 1) / page * page - page;
+        for (const qint64 room : partRoom > 0 ? QList<qint64>{0, partRoom} : QList<qint64>{0}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, room " + std::to_string(room));
+            ScratchVolume volume(512 * 1024);
+            if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+            const QString dir = volume.Path() + "/photos";
+            const QString file = TestEnv::WriteFile(dir + "/photo.jpg", old);
+            ASSERT_TRUE(volume.Fill(room));
+            const QString reason = "Cannot write file \"" + file + "\". No space left on device";
+            const QByteArray bytes(size, 'n');
+            try {
+                AtomicFile::Write(file, bytes);
+                ADD_FAILURE() << "written on a full volume";
+            } catch (const EWriteError &e) {
+                EXPECT_EQ(e.Message().toStdString(), reason.toStdString());
+            }
+            EXPECT_TRUE(TestEnv::ReadFile(file) == old) << "the file changed";
+            EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+        }
+    }
+    ScratchVolume volume(256 * 1024);
+    const QString dir = volume.Path() + "/photos";
     const QString file = TestEnv::WriteFile(dir + "/photo.jpg", old);
     ASSERT_TRUE(volume.Fill());
-    const QByteArray longer = old + QByteArray(64 * 1024, 'n');
-    const QString reason = "Cannot write file \"" + file + "\". No space left on device";
-    for (const bool closed : {false, true}) {
-        std::optional<ClosedFolder> folder;
-        if (closed) {
-            folder.emplace(dir);
-            ASSERT_TRUE(folder->RefusesNewFiles());
-        }
-        try {
-            AtomicFile::Write(file, longer);
-            ADD_FAILURE() << "written on a full volume, closed " << closed;
-        } catch (const EWriteError &e) {
-            EXPECT_EQ(e.Message().toStdString(), reason.toStdString()) << "closed " << closed;
-        }
-        EXPECT_TRUE(TestEnv::ReadFile(file) == old) << "the file changed, closed " << closed;
-        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
-    }
-    // Bytes that fit in the file's own space are written in place, shorter
-    // or as long.
     ClosedFolder folder(dir);
     ASSERT_TRUE(folder.RefusesNewFiles());
+    try {
+        AtomicFile::Write(file, old + QByteArray(64 * 1024, 'n'));
+        ADD_FAILURE() << "written in place on a full volume";
+    } catch (const EWriteError &e) {
+        EXPECT_EQ(e.Message(), "Cannot write file \"" + file + "\". No space left on device");
+    }
+    EXPECT_TRUE(TestEnv::ReadFile(file) == old) << "the file changed";
+    // Bytes that fit in the file's own space are written in place, shorter
+    // or as long.
     for (const QByteArray &bytes : {QByteArray(5000, 's'), old}) {
         AtomicFile::Write(file, bytes);
         EXPECT_TRUE(TestEnv::ReadFile(file) == bytes) << bytes.size();
     }
+    EXPECT_EQ(QDir(KeptCopy::Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+        << "a kept copy outlived its write";
+}
+
+// Any name the file system takes can be replaced through a temp file beside
+// it, the longest too, in bytes of one or of several per character: the temp
+// file's name is cut to fit. A copy over such a file too.
+TEST(AtomicFile, AFileWithTheLongestNameIsReplacedThroughATempFile)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QStringList names;
+    for (int length = 249; length <= 255; ++length) names << QString(length, 'n');
+    names << QString(127, QChar(0xE9)) + "a" << QString(84, QChar(0x20AC)) + "abc"; // 255 bytes in UTF-8
+    for (const QString &name : names) {
+        const QString file = TestEnv::WriteFile(dir + "/" + name, "old");
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        AtomicFile::Write(file, "new");
+        EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new")) << name.size();
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced: " << name.size();
+        FileSystem::CopyFile(TestEnv::WriteFile(dir + "/source", "copied"), file);
+        EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("copied")) << name.size();
+        const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(QSet<QString>(left.begin(), left.end()), (QSet<QString>{name, "source"})) << name.size();
+        QFile::remove(file);
+    }
+}
+
+// The new file is the old one with new bytes: its mode and its extended
+// attributes (tags, comments, ratings the desktop keeps there) stay.
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndExtendedAttributes)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/photo.jpg", "old");
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    const ExtendedAttributes::List attributes = ExtendedAttributes::DesktopOnes();
+    if (const std::string refused = ExtendedAttributes::Set(file, attributes); !refused.empty()) GTEST_SKIP() << refused;
+    AtomicFile::Write(file, "new");
+    EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const auto &[name, value] : attributes) EXPECT_EQ(ExtendedAttributes::Get(file, name), value) << name;
+    // What an outside tool reads, where it is installed.
+    if (TestTools::Missing({"getfattr"}).isEmpty()) {
+        EXPECT_EQ(RunProgram("getfattr", {"--only-values", "-n", "user.xdg.comment", file}), "At the beach");
+    }
+}
+
+// Overwritten in place, the file's earlier bytes lie on disk until the new
+// ones do; a write that ends well, or fails and puts them back, leaves no copy.
+TEST(AtomicFile, AnInPlaceWriteKeepsTheEarlierBytesOnDiskOnlyWhileItRuns)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/show.qvp", "old content");
+    ClosedFolder closed(dir);
+    ASSERT_TRUE(closed.RefusesNewFiles());
+    AtomicFile::Write(file, "new");
+    EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new"));
+    EXPECT_TRUE(KeptCopy::LeftOvers().isEmpty());
+    EXPECT_EQ(QDir(KeptCopy::Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_EQ(KeptCopy::LeftOverNotice(), QString());
 }
 
 TEST(FileSystem, RenameOverReplacesTheTargetAndNamesItOnFailure)

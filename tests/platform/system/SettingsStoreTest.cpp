@@ -1,9 +1,11 @@
 #include "platform/system/SettingsStore.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <memory>
@@ -151,4 +153,25 @@ TEST(SettingsStore, AFolderThatTakesNoNewFileStillTakesTheChange)
     s.Reset();
     EXPECT_EQ(s.ReadInteger(kKey, "Before"), 1);
     EXPECT_EQ(s.ReadInteger(kKey, "After"), 2);
+}
+
+// A setting written on a full volume, small as the settings file is: the
+// probe fails with the reason and the settings keep every byte.
+TEST(SettingsStore, ASettingThatDoesNotFitLeavesTheSettingsAsTheyWere)
+{
+    ScratchVolume volume(256 * 1024);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    const EnvironmentVariable config("XDG_CONFIG_HOME", QFile::encodeName(volume.Path() + "/config"));
+    TestEnv::RunTool("pvtool", {"settings-set", "K", "n", "7", "int"});
+    const QString file = volume.Path() + "/config/quorix/settings.ini";
+    const QByteArray before = TestEnv::ReadFile(file);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(volume.Fill());
+    int rc = 0;
+    QString errors;
+    TestEnv::RunTool("pvtool", {"settings-set", "K", "m", "a value that needs room"}, &rc, &errors);
+    EXPECT_EQ(rc, 1);
+    // (Qt may say things of its own first.)
+    EXPECT_TRUE(errors.endsWith("error: Cannot write file \"" + file + "\". No space left on device\n")) << errors.toStdString();
+    EXPECT_TRUE(TestEnv::ReadFile(file) == before) << "the settings changed";
 }

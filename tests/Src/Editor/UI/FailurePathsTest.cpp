@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,34 @@ TEST(EditorFailures, ASaveThatFailsOnExitKeepsTheWindowTheChangesAndTheSettings)
     ASSERT_NE(s.View(), nullptr);
     EXPECT_EQ(s.View()->Project().GetNodeCount(), 1);
     EXPECT_FALSE(s.View()->IsModified());
+}
+
+// File > Save on a full volume, of a project small enough to be buffered
+// whole: a box names the reason, and the file keeps every byte and the
+// project its changes.
+TEST(EditorFailures, ASaveOnAFullVolumeSaysWhyAndKeepsTheFile)
+{
+    ScratchVolume volume(256 * 1024);
+    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    const QString file = volume.Path() + "/Trip.QVP";
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    TestEnv::Prompts().AnswerFile(file);
+    s.dm->DocHandler().Save();
+    const QByteArray saved = TestEnv::ReadFile(file);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(volume.Fill());
+    TestEnv::Prompts().Clear();
+    AddFailingSlides(s.View()->Project(), 1);
+    TestEnv::Prompts().Answer(mrOk);
+    s.actions->Action("PrjSaveAction")->trigger();
+    EditorSession::Settle();
+    EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"Cannot write file \"" + file + "\". No space left on device"});
+    EXPECT_TRUE(TestEnv::ReadFile(file) == saved) << "the project file changed";
+    ASSERT_NE(s.View(), nullptr);
+    EXPECT_TRUE(s.View()->IsModified());
+    TestEnv::Prompts().Answer(mrNo);
+    EXPECT_TRUE(s.Close());
 }
 
 TEST(EditorKeys, TextFieldsKeepTheirEditingKeysAndPassTheCommandKeysOn)

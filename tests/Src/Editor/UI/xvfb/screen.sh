@@ -12,6 +12,10 @@
 #   8bit      a start on an emulated 256-colour display without the palette
 #             file: the message names the file, the window comes up with a
 #             256-colour palette, and its disabled tool buttons look so.
+#   interrupted  pvtool's IPTC edit of a photo in a folder that takes no new
+#             file, stopped by the system half-way (its file size limit is the
+#             photo's size): the photo's earlier bytes are kept byte for byte,
+#             and the editor's next start names the photo and the kept copy.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
 need convert
@@ -190,6 +194,30 @@ SCRIPT
            EditThumbnailContentsToolButton:disabled EditThumbnailPropertiesToolButton:disabled; do
     looks start "$shot" "${b%%:*}" "${b##*:}"
   done
+  ;;
+interrupted)
+  need prlimit cmp
+  photos="$work/photos"
+  photo="$photos/photo.jpg"
+  mkdir -p "$photos"
+  convert -size 64x64 xc:navy "$photo" || fail "no photo"
+  truncate -s 65536 "$photo" && cp "$photo" "$work/original.jpg" || fail "no photo"
+  if [ "$(id -u)" -eq 0 ]; then chattr +i "$photos"; else chmod 0555 "$photos"; fi
+  prlimit --fsize=65536 --core=0 "$pvtool" iptc "$photo" City=Paris "ImageCaption=A long caption for the photo" \
+    > "$work/pvtool.out" 2>&1
+  rc=$?
+  if [ "$(id -u)" -eq 0 ]; then chattr -i "$photos"; else chmod 0755 "$photos"; fi
+  [ "$rc" -gt 128 ] || fail "the write was not stopped (exit $rc)"
+  cmp -s "$photo" "$work/original.jpg" && fail "the write was stopped before it began"
+  set -- "$work"/state/Pictavio/interrupted-writes/*/bytes
+  kept=$1
+  [ -f "$kept" ] || fail "no copy kept"
+  cmp "$kept" "$work/original.jpg" || fail "the kept copy is not the photo as it was"
+  printf 'state\nclose\n' > "$work/start.txt"
+  run start || fail "the editor ended with $?"
+  grep -qF "message|Pictavio|A write of \"$photo\" was interrupted" "$work/boxes.log" ||
+    fail "the editor's start did not name the photo"
+  grep -qF "are kept in \"$kept\"" "$work/boxes.log" || fail "the editor's start did not name the kept copy"
   ;;
 *) fail "unknown case $case_" ;;
 esac
