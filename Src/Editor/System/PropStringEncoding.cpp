@@ -42,32 +42,60 @@ QString QuotedItem(const QString &value, qsizetype n, qsizetype &i)
     return item;
 }
 
-QStringList Items(const QString &value)
+// The line break a gap between two quoted items stands for.
+QString BreakOfGap(QStringView gap)
 {
-    QStringList items;
+    if (gap == u" ") return QStringLiteral("\n");
+    if (gap == u"\t") return QStringLiteral("\r");
+    return QStringLiteral("\r\n");
+}
+
+// How the writer joins two lines that were parted by brk.
+QChar GapOfBreak(QStringView brk)
+{
+    if (brk == u"\n") return u' ';
+    if (brk == u"\r") return u'\t';
+    return u',';
+}
+
+// The items of a value and, before each item but the first, the line break
+// it stands for. Writers only ever joined items with a comma (CR LF); a lone
+// LF or CR is written as one blank or one tab between two quoted items, which
+// older readers take for a line break too, so that they at worst see CR LF.
+QString Items(const QString &value)
+{
+    QString text;
     // A NUL ends the text, as it ends every INI text.
     qsizetype n = value.indexOf(QChar(u'\0'));
     if (n < 0) n = value.size();
     qsizetype i = 0;
+    bool first = true;
+    bool lastQuoted = false;
+    QStringView gap;
     while (i < n && IsEncodingBlank(value[i])) ++i;
     while (i < n) {
-        if (value[i] == kQuote) {
-            items.append(QuotedItem(value, n, i));
+        const bool quoted = value[i] == kQuote;
+        if (!first) text += quoted && lastQuoted ? BreakOfGap(gap) : QStringLiteral("\r\n");
+        first = false;
+        if (quoted) {
+            text += QuotedItem(value, n, i);
         } else {
             const qsizetype start = i;
             while (i < n && value[i].unicode() > 32 && value[i] != u',') ++i;
-            items.append(value.mid(start, i - start));
+            text += QStringView(value).mid(start, i - start);
         }
+        lastQuoted = quoted;
+        const qsizetype gapStart = i;
         while (i < n && IsEncodingBlank(value[i])) ++i;
         if (i < n && value[i] == u',') {
-            if (i + 1 == n) items.append(QString()); // a trailing comma ends with an empty item
+            if (i + 1 == n) text += QStringLiteral("\r\n"); // a trailing comma ends with an empty item
             do ++i;
             while (i < n && IsEncodingBlank(value[i]));
         }
+        gap = QStringView(value).mid(gapStart, i - gapStart);
     }
-    return items;
+    return text;
 }
-
 }
 
 namespace PropStringEncoding {
@@ -93,16 +121,26 @@ QString Encode(const QString &text)
     // it; it carries nothing a user typed, so it is left out.
     QString clean = text;
     clean.remove(QChar(u'\0'));
-    const QStringList lines = SplitLines(clean);
-    if (lines.isEmpty()) return QString();
-    if (lines.size() == 1) {
-        const QString &line = lines.first();
-        const QString inner = line.isEmpty() ? QStringLiteral("\"\"") : NeedsQuotes(line) ? Quoted(line) : line;
+    if (clean.isEmpty()) return QString();
+    if (!clean.contains(u'\r') && !clean.contains(u'\n')) {
+        const QString inner = NeedsQuotes(clean) ? Quoted(clean) : clean;
         return kQuote + inner + kQuote;
     }
-    QStringList quoted;
-    for (const QString &line : lines) quoted.append(Quoted(line));
-    QString joined = quoted.join(u',');
+    // Every line quoted, each joined to the next by the gap of the line break
+    // that parted them; a final line break is kept as a last, empty line, so
+    // that a file name holding line breaks reads back as it is.
+    QString joined;
+    const qsizetype n = clean.size();
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = start;
+        while (end < n && clean[end] != u'\r' && clean[end] != u'\n') ++end;
+        joined += Quoted(clean.mid(start, end - start));
+        if (end == n) break;
+        const qsizetype breakSize = clean[end] == u'\r' && end + 1 < n && clean[end + 1] == u'\n' ? 2 : 1;
+        joined += GapOfBreak(QStringView(clean).mid(end, breakSize));
+        start = end + breakSize;
+    }
     if (joined.startsWith(QStringLiteral("\"\"")) && joined.endsWith(QStringLiteral("\"\""))) joined += u' ';
     return joined;
 }
@@ -125,7 +163,7 @@ QString Decode(const QString &value)
     if (!s.isEmpty() && !s.startsWith(kQuote)) s = kQuote + s + kQuote;
     if (s.size() > 3 && s.startsWith(QStringLiteral("\"\"")) && s.endsWith(QStringLiteral("\"\"")))
         s = s.mid(1, s.size() - 2);
-    return Items(s).join(QStringLiteral("\r\n"));
+    return Items(s);
 }
 
 }
