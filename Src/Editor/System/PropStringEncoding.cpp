@@ -1,5 +1,7 @@
 #include "Src/Editor/System/PropStringEncoding.h"
 
+#include <algorithm>
+
 namespace {
 
 const QChar kQuote = u'"';
@@ -40,6 +42,60 @@ QString QuotedItem(const QString &value, qsizetype n, qsizetype &i)
         item += value[i++];
     }
     return item;
+}
+
+// A character that stands for a byte of a file name that is no text
+// (NativeNames).
+bool IsNameByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+
+// Such a text is stored with each of those bytes, and each percent sign, as a
+// percent sign and two hexadecimal digits, behind one percent sign before the
+// value: older writers never began a value with it, and an older reader
+// sees an odd name, the rest of the file unharmed.
+const QChar kByteEscape = u'%';
+
+QString EscapedBytes(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == kByteEscape || IsNameByte(c)) {
+            const int byte = c == kByteEscape ? '%' : c.unicode() - 0xDC00;
+            out += kByteEscape;
+            out += QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int HexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+// The bytes escaped back; an escape that stands for no such byte stays as it
+// is.
+QString UnescapedBytes(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int high = i + 2 < text.size() && text[i] == kByteEscape ? HexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        const int byte = high * 16 + low;
+        if (low >= 0 && (byte == '%' || byte >= 0x80)) {
+            out += byte == '%' ? kByteEscape : QChar(char16_t(0xDC00 + byte));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // The line break a gap between two quoted items stands for.
@@ -117,6 +173,7 @@ QStringList SplitLines(const QString &text)
 
 QString Encode(const QString &text)
 {
+    if (std::any_of(text.begin(), text.end(), IsNameByte)) return kByteEscape + Encode(EscapedBytes(text));
     // A NUL would end the whole file for the reader, losing everything after
     // it; it carries nothing a user typed, so it is left out.
     QString clean = text;
@@ -147,6 +204,7 @@ QString Encode(const QString &text)
 
 QString Decode(const QString &value)
 {
+    if (value.size() > 1 && value[0] == kByteEscape && value[1] == kQuote) return UnescapedBytes(Decode(value.mid(1)));
     // Nearly every stored value is one line without inner quotes, bare, in
     // one pair of quotes, or in two when it holds a blank or a comma: it reads
     // as itself (or its inside) at once.

@@ -17,6 +17,12 @@
 // with two double quotes, a blank is added at its end so that the reader does
 // not take them for the outer pair.
 //
+// A file name whose bytes are no text (NativeNames: each such byte a
+// character U+DC80..U+DCFF) is written with those bytes and its percent signs
+// as '%' and two hexadecimal digits, behind one '%' before the value:
+// 'caf' 0xE9 '.jpg' -> '%"caf%E9.jpg"'. Older writers never began a value
+// with '%'; older readers see an odd name.
+//
 // NUL characters are never written (they would end the file for the reader).
 //
 // Reading: a value not starting with a double quote is enclosed in a pair; a

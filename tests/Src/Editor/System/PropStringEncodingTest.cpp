@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// A byte of a file name that is no text, as a name keeps it (NativeNames).
+QString Byte(int byte) { return QString(QChar(char16_t(0xDC00 + byte))); }
+}
+
 TEST(PropStringEncoding, Encodes)
 {
     struct Case {
@@ -33,6 +38,11 @@ TEST(PropStringEncoding, Encodes)
         {"\n", "\"\" \"\" "},
         {"\r\nx\r\n\r\n", "\"\",\"x\",\"\",\"\" "},
         {"\"a\r\nb\"", "\"\"\"a\",\"b\"\"\" "},
+        // A file name whose bytes are no text: those bytes and its percent
+        // signs as escapes, behind one percent sign.
+        {"caf" + Byte(0xE9) + ".jpg", "%\"caf%E9.jpg\""},
+        {"50%" + Byte(0xE9) + " off.png", "%\"\"50%25%E9 off.png\"\""},
+        {Byte(0xFF) + Byte(0x80) + "\nb", "%\"%FF%80\" \"b\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PropStringEncoding::Encode(c.text), c.value) << c.text.toStdString();
@@ -72,6 +82,9 @@ TEST(PropStringEncoding, Decodes)
         {"\"a\" ,\"b\"", "a\r\nb"},
         {"\"a\" b", "a\r\nb"},
         {"\"\" \"\" ", "\n"},
+        {"%\"caf%E9.jpg\"", "caf" + Byte(0xE9) + ".jpg"},
+        {"%\"%41%e9 100%\"", "%41" + Byte(0xE9) + " 100%"}, // an escape of no such byte stays
+        {"%abc", "%abc"},                                   // written by hand
     };
     for (const auto &c : cases)
         EXPECT_EQ(PropStringEncoding::Decode(c.value), c.text) << c.value.toStdString();
@@ -87,6 +100,7 @@ TEST(PropStringEncoding, EveryStringReadsBackExactly)
         "\"\r\n\"", "\"a\"\r\n\"b\"", "caf\u00e9\r\n\u20ac 5", "/pics/new\nline.jpg", "/pics/new\rline.jpg",
         "/pics/new\r\nline.jpg", "/pics/name.jpg\n", "/pics/name.jpg\r\n", "/pics/name.jpg\r", "\n/pics/x.jpg",
         "\r", "\n", "\r\n", "\n\r", "a\t\nb", "a \rb", "a\n \"b\" \n", "\"a\" \"b\"", "\"a\"\t\"b\"",
+        "caf" + Byte(0xE9) + ".jpg", "%E9" + Byte(0x80), "%\"a\"", "%" + Byte(0xFF) + "%25\r\n" + Byte(0xC3) + "\"",
     };
     for (const QString &text : texts) {
         const QString value = PropStringEncoding::Encode(text);

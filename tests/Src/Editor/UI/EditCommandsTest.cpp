@@ -18,6 +18,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "kits/pictures/PictureKit.h"
 #include "kits/shell/USkShellList.h"
+#include "platform/base/NativeNames.h"
 #include "platform/ui/AppHelp.h"
 #include "tests/support/RecordingDesktopProgram.h"
 
@@ -32,6 +33,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -544,6 +547,61 @@ TEST(EditCommands, AddAllAddAndInsertMakeSlidesOfTheFilesTiles)
     e.Run("InsertThumbnailsAction");
     EXPECT_EQ(e.Signatures(), QStringList({"f1", "f3", "f2", "f3", "f2"}));
     EXPECT_EQ(e.s.View()->CurrentIndex(), 1);
+}
+
+// Names whose bytes are no text (an old camera's, a CD's, a zip file's) are
+// files like any other: their tiles show with their thumbnails, and a show of
+// them saves and opens again, beside the pictures or elsewhere, with every
+// picture found and none asked for.
+TEST(EditCommands, PicturesWhoseNamesAreNoTextAreShownAddedSavedAndFound)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    const QByteArray names[] = {"caf\xE9.jpg", "\xFF\xFE.png", "50%\xE9 off.png", "ok.png"};
+    QStringList paths;
+    for (const QByteArray &name : names) {
+        const QString made = NamedPicture(folder, "made." + QFileInfo(QString::fromLatin1(name)).suffix(), "lime");
+        const QByteArray raw = QFile::encodeName(folder) + '/' + name;
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), raw.constData()), 0) << name.toStdString();
+        paths << NativeNames::Decode(raw);
+    }
+    TFilesView &files = e.FocusFiles(folder, {0});
+    ASSERT_EQ(files.GetTileCount(), 4);
+    const auto green = [](const TBitmap *thumbnail) {
+        if (!thumbnail) return false;
+        const QImage image = thumbnail->ToImage();
+        const QRgb c = image.pixel(image.width() / 2, image.height() / 2);
+        return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60;
+    };
+    QStringList shown;
+    for (int i = 0; i < files.GetTileCount(); ++i) {
+        shown << files.GetTile(i)->GetFileName();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return green(files.GetTile(i)->Thumbnail()); }, TestEnv::kHangMs))
+            << shown.last().toStdString();
+    }
+    shown.sort();
+    paths.sort();
+    EXPECT_EQ(shown, paths);
+
+    e.Run("AddAllThumbsAction");
+    ASSERT_EQ(e.project().GetNodeCount(), 4);
+    QStringList added;
+    for (int i = 0; i < 4; ++i) added << e.project().GetNode(i)->GetMediaFilePath();
+    added.sort();
+    EXPECT_EQ(added, paths);
+    for (const QString &show : {folder + "/show.QVP", TestEnv::MakeTempDir() + "/show.QVP"}) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().AnswerFile(show);
+        ASSERT_TRUE(e.s.dm->DocHandler().SaveAs());
+        TestEnv::Prompts().Clear();
+        e.s.dm->DocHandler().OpenFile(show);
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('\n').toStdString();
+        ASSERT_EQ(e.project().GetNodeCount(), 4);
+        QStringList opened;
+        for (int i = 0; i < 4; ++i) opened << e.project().GetNode(i)->GetMediaFilePath();
+        opened.sort();
+        EXPECT_EQ(opened, paths) << show.toStdString();
+    }
 }
 
 TEST(EditCommands, ClearCommandsResetTheSettingsOfEverySlideButSounds)
