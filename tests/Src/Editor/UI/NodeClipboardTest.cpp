@@ -400,7 +400,8 @@ TEST(NodeClipboard, RelativeNamesAreFoundBesideTheProjectCopiedFromThenBesideThe
 }
 
 // Names holding line breaks of every kind, the copied project's folder
-// among them, are pasted as they are and found without asking.
+// among them, are pasted as they are and found without asking; a text of
+// several lines keeps its lines.
 TEST(NodeClipboard, NamesHoldingLineBreaksArePastedAsTheyAre)
 {
     RecordingEditorHooks hooks;
@@ -417,6 +418,8 @@ TEST(NodeClipboard, NamesHoldingLineBreaksArePastedAsTheyAre)
             source.AddNode(TQVNodeData::CreateOfKind(13, &source.Properties(), &source));
             source.GetNode(source.GetNodeCount() - 1)->SetMediaFilePath(media.last());
         }
+    const QString lines = "line one\r\nline two\r\n";
+    source.GetNode(0)->Properties().ValueByName("Description")->SetStr(lines);
     source.SaveToFile(from + "/source.qvp");
     QList<TQVNodeData *> copied;
     for (int i = 0; i < source.GetNodeCount(); ++i) copied << source.GetNode(i);
@@ -428,6 +431,7 @@ TEST(NodeClipboard, NamesHoldingLineBreaksArePastedAsTheyAre)
     ASSERT_EQ(nodes.size(), size_t(media.size()));
     for (int i = 0; i < media.size(); ++i)
         EXPECT_EQ(nodes[size_t(i)]->GetMediaFilePath(), media[i]) << media[i].toStdString();
+    EXPECT_EQ(nodes[0]->GetDescription(), lines);
     EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
 }
 
