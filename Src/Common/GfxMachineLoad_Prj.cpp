@@ -7,6 +7,7 @@
 #include "kits/pictures/JpegGraphic.h"
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -79,12 +80,14 @@ void TGfxMachine::LoadImage(const QString &fileName)
     const QString suffix = QFileInfo(fileName).suffix();
     const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper();
 
-    if (!QFileInfo::exists(fileName)) {
+    // Asked of the file system by the name's own bytes, which need not be text.
+    FileSystem::TEntryStatus status;
+    if (FileSystem::EntryStatus(fileName, status) != 0) {
         SetErrorBitmap(QStringLiteral("File \"%1\" does not exist").arg(QFileInfo(fileName).fileName()));
         return;
     }
     // A device or a pipe named like a picture would be read without end.
-    if (!QFileInfo(fileName).isFile() && !QFileInfo(fileName).isDir()) {
+    if (!status.Regular && !status.Folder) {
         SetErrorBitmap(kReaderFailure + QStringLiteral("\"%1\" is not a file").arg(QFileInfo(fileName).fileName()));
         return;
     }

@@ -1,6 +1,7 @@
 #include "Src/Pool/quorixFileFinder.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,38 +27,50 @@ qint64 MonotonicMs()
     return clock.elapsed();
 }
 
-struct TEntries {
-    QFileInfoList Files;   // regular files (or links to them), not hidden
-    QFileInfoList Folders; // folders that are neither hidden nor links
+struct TEntry {
+    QString Path;
+    QString Name;
 };
 
+struct TEntries {
+    std::vector<TEntry> Files;   // regular files (or links to them), not hidden
+    std::vector<TEntry> Folders; // folders that are neither hidden nor links
+};
+
+// Names are taken as the file system spells them: a name whose bytes are no
+// text (an old camera's, a CD's, a zip file's) is a file like any other.
 TEntries ReadFolder(const QString &folder)
 {
     TEntries e;
-    const QFileInfoList all =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &info : all) {
-        if (info.fileName().startsWith(u'.')) continue;
-        if (info.isDir()) {
-            if (!info.isSymLink()) e.Folders << info;
-        } else if (info.isFile()) {
-            e.Files << info;
+    std::vector<FileSystem::TFolderEntry> all;
+    FileSystem::FolderEntries(folder, all);
+    std::sort(all.begin(), all.end(), [](const FileSystem::TFolderEntry &a, const FileSystem::TFolderEntry &b) {
+        return QString::compare(a.Name, b.Name) < 0;
+    });
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const FileSystem::TFolderEntry &entry : all) {
+        if (entry.Name.startsWith(u'.')) continue;
+        if (entry.Folder) {
+            if (!entry.Link) e.Folders.push_back({base + entry.Name, entry.Name});
+        } else if (entry.Regular) {
+            e.Files.push_back({base + entry.Name, entry.Name});
         }
     }
     return e;
 }
 
-TFoundInfo InfoOf(const QFileInfo &file)
+TFoundInfo InfoOf(const TEntry &file)
 {
     TFoundInfo info;
-    info.Path = file.filePath();
-    const QString name = file.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    info.Extension = dot >= 0 ? name.mid(dot) : QString();
-    info.Size = file.size();
-    info.LastWriteTime = TqxFileFinder::TwoSecondTime(file.lastModified());
-    const QDateTime birth = file.birthTime();
-    info.CreationTime = birth.isValid() ? TqxFileFinder::TwoSecondTime(birth) : info.LastWriteTime;
+    info.Path = file.Path;
+    const qsizetype dot = file.Name.lastIndexOf(u'.');
+    info.Extension = dot >= 0 ? file.Name.mid(dot) : QString();
+    FileSystem::TEntryStatus status;
+    FileSystem::EntryStatus(file.Path, status);
+    info.Size = status.Size;
+    info.LastWriteTime = TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Modified));
+    info.CreationTime =
+        status.Born ? TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Born)) : info.LastWriteTime;
     return info;
 }
 
@@ -166,13 +179,13 @@ void TqxFileFinder::search(int sortKind)
 void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned generation)
 {
     const TEntries entries = ReadFolder(folder);
-    std::vector<bool> taken(size_t(entries.Files.size()), false);
+    std::vector<bool> taken(entries.Files.size(), false);
     for (const QString &mask : Mask.split(u';', Qt::SkipEmptyParts)) {
         const QString m = mask.trimmed();
-        for (qsizetype i = 0; i < entries.Files.size(); ++i) {
+        for (size_t i = 0; i < entries.Files.size(); ++i) {
             if (Aborted(generation)) return;
-            if (taken[size_t(i)] || !MatchesMask(entries.Files[i].fileName(), m)) continue;
-            taken[size_t(i)] = true;
+            if (taken[i] || !MatchesMask(entries.Files[i].Name, m)) continue;
+            taken[i] = true;
             m_found.push_back(InfoOf(entries.Files[i]));
             if (sortKind == 0 && OnFileFound) {
                 const TFoundInfo info = m_found.back();
@@ -187,11 +200,11 @@ void TqxFileFinder::Walk(const QString &folder, int sortKind, unsigned generatio
 {
     const TEntries entries = ReadFolder(folder);
     int counted = 0;
-    for (const QFileInfo &sub : entries.Folders) {
+    for (const TEntry &sub : entries.Folders) {
         if (Aborted(generation)) return;
-        SearchFolder(sub.filePath(), sortKind, generation);
+        SearchFolder(sub.Path, sortKind, generation);
         if (Aborted(generation)) return;
-        Walk(sub.filePath(), sortKind, generation);
+        Walk(sub.Path, sortKind, generation);
         if (++counted % 15 == 0) ProcessMessages();
     }
 }

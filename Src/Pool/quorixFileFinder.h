@@ -11,7 +11,9 @@
 // regular file are left out; subfolders are entered depth-first, hidden ones
 // and links to folders never (a link may loop). Times are local times at
 // two-second precision; the creation time is the birth time where the file
-// system keeps one, else the last-write time.
+// system keeps one, else the last-write time. Names are taken as the file
+// system spells them (NativeNames): a name whose bytes are no text is found
+// and names its file again.
 #include <QDateTime>
 #include <QObject>
 #include <QString>

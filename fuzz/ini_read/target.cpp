@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)ini.ReadInteger(section, key, -1);
             (void)ini.ReadDateTime(section, key, QDateTime());
             const QString decoded = PropStringEncoding::Decode(value);
-            // A decoded string, written again, reads back as its lines.
-            const QString again = PropStringEncoding::Decode(PropStringEncoding::Encode(decoded));
-            if (again != PropStringEncoding::SplitLines(decoded).join(QStringLiteral("\r\n"))) __builtin_trap();
+            // A decoded string, written again, reads back as it is.
+            if (PropStringEncoding::Decode(PropStringEncoding::Encode(decoded)) != decoded) __builtin_trap();
         }
     }
     return 0;

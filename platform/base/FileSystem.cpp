@@ -22,7 +22,9 @@ namespace {
 // The framework's number for a failed disk write.
 constexpr int kDiskWriteError = 101;
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
+// A name the file system gave, whose bytes are no text, names the same file
+// again.
+QByteArray Native(const QString &path) { return NativeNames::Encode(path); }
 
 [[noreturn]] void RaiseCopyError(int code)
 {
@@ -238,11 +240,42 @@ bool RegularFileNames(const QString &folder, QSet<QString> &names)
         errno = 0;
         const dirent *entry = ::readdir(dir);
         if (!entry) break;
-        if (entry->d_type != DT_REG) continue;
-        const QByteArrayView raw(entry->d_name);
-        const QString name = QFile::decodeName(entry->d_name);
-        const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii || Native(name) == raw) names.insert(name);
+        if (entry->d_type == DT_REG) names.insert(NativeNames::Decode(entry->d_name));
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    return complete;
+}
+
+bool FolderEntries(const QString &folder, std::vector<TFolderEntry> &entries)
+{
+    const QByteArray native = Native(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir) return false;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) break;
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..") continue;
+        TFolderEntry e;
+        e.Name = NativeNames::Decode(raw);
+        // Most folders tell the kind themselves; links and folders that do
+        // not are asked.
+        if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+            e.Regular = entry->d_type == DT_REG;
+            e.Folder = entry->d_type == DT_DIR;
+        } else {
+            const QByteArray path = native + '/' + raw;
+            struct stat st {};
+            if (entry->d_type == DT_LNK) e.Link = true;
+            else if (entry->d_type == DT_UNKNOWN && ::lstat(path.constData(), &st) == 0) e.Link = S_ISLNK(st.st_mode);
+            if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && ::stat(path.constData(), &st) == 0) {
+                e.Regular = S_ISREG(st.st_mode);
+                e.Folder = S_ISDIR(st.st_mode);
+            }
+        }
+        entries.push_back(std::move(e));
     }
     const bool complete = errno == 0;
     ::closedir(dir);
@@ -252,20 +285,22 @@ bool RegularFileNames(const QString &folder, QSet<QString> &names)
 int EntryStatus(const QString &path, TEntryStatus &status)
 {
     status = TEntryStatus();
-    struct stat st {};
-    if (::stat(NativeNames::Encode(path).constData(), &st) != 0) return errno;
-    status.Folder = S_ISDIR(st.st_mode);
-    status.Regular = S_ISREG(st.st_mode);
-    status.Size = qint64(st.st_size);
-    status.Modified = qint64(st.st_mtim.tv_sec);
-    status.StatusChanged = qint64(st.st_ctim.tv_sec);
+    struct statx st {};
+    if (::statx(AT_FDCWD, Native(path).constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return errno;
+    status.Folder = S_ISDIR(st.stx_mode);
+    status.Regular = S_ISREG(st.stx_mode);
+    status.Size = qint64(st.stx_size);
+    status.Modified = qint64(st.stx_mtime.tv_sec);
+    status.StatusChanged = qint64(st.stx_ctime.tv_sec);
+    if (st.stx_mask & STATX_BTIME) status.Born = qint64(st.stx_btime.tv_sec);
     return 0;
 }
 
 int ReadLink(const QString &link, QString &target)
 {
     target.clear();
-    const QByteArray path = NativeNames::Encode(link);
+    const QByteArray path = Native(link);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) return errno;
     if (!S_ISLNK(st.st_mode)) return EINVAL;
@@ -283,6 +318,6 @@ int ReadLink(const QString &link, QString &target)
     }
 }
 
-int MakeFolder(const QString &path) { return ::mkdir(NativeNames::Encode(path).constData(), 0777) == 0 ? 0 : errno; }
+int MakeFolder(const QString &path) { return ::mkdir(Native(path).constData(), 0777) == 0 ? 0 : errno; }
 
 }

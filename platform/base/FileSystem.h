@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 class QFile;
 
 namespace FileSystem {
@@ -59,9 +61,21 @@ bool IdentityOf(const QString &path, FileIdentity &identity);
 qint64 SearchableFolderSize(const QString &folder);
 // The names of the entries of a folder that the folder itself lists as
 // regular files: links and entries whose kind the folder does not tell are
-// left out, and so is a name whose bytes are no text (it would not name the
-// same entry again). False when the folder cannot be read to its end.
+// left out. False when the folder cannot be read to its end.
 bool RegularFileNames(const QString &folder, QSet<QString> &names);
+
+// An entry of a folder: its name as the file system spells it (NativeNames,
+// so a name whose bytes are no text still names the same entry), whether it
+// is a symbolic link, and what it is (for a link, what it points to).
+struct TFolderEntry {
+    QString Name;
+    bool Link = false;
+    bool Folder = false;
+    bool Regular = false;
+};
+// The entries of a folder, "." and ".." left out, in the folder's order.
+// False when the folder cannot be read to its end.
+bool FolderEntries(const QString &folder, std::vector<TFolderEntry> &entries);
 
 // What the file system tells of an entry. Paths go by their file-system
 // bytes (NativeNames), so names that are no text work too; failures are
@@ -72,6 +86,7 @@ struct TEntryStatus {
     qint64 Size = 0;
     qint64 Modified = 0;      // seconds since the epoch: the contents' last change
     qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
+    qint64 Born = 0;          // seconds since the epoch: the file's making; 0 where the file system keeps none
 };
 // The status of what the path names (for a link, of its target).
 int EntryStatus(const QString &path, TEntryStatus &status);

@@ -27,11 +27,16 @@ void MakeFolder() { QDir().mkpath(Folder()); }
 
 QString MangledPath(const QString &path)
 {
-    QString s = path;
-    for (QChar &c : s) {
-        if (c == u'/' || c == u'\\') c = u'+';
-        else if (c == u':') c = u'-';
-        else if (c == u'.') c = u'\'';
+    QString s;
+    s.reserve(path.size());
+    for (const QChar c : path) {
+        if (c == u'/' || c == u'\\') s += u'+';
+        else if (c == u':') s += u'-';
+        else if (c == u'.') s += u'\'';
+        // A byte of a name that is no text (NativeNames) keeps its value,
+        // so that two such names do not share an entry.
+        else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) s += u'%' + QString::number(c.unicode() - 0xDC00, 16).toUpper();
+        else s += c;
     }
     return s;
 }

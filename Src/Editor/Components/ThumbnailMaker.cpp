@@ -5,15 +5,18 @@
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
 {
     TThumbnailResult result;
-    const QFileInfo source(job.Path);
-    if (!source.exists()) {
+    // Asked by the name's own bytes, which need not be text.
+    FileSystem::TEntryStatus source;
+    if (FileSystem::EntryStatus(job.Path, source) != 0) {
         result.Bitmap = TGfxMachine::InBitmapToBitmap(
             *TGfxMachine::MakeLoadErrorBitmap(QStringLiteral("The file \"%1\" was not found").arg(job.Path), job.Tile));
         result.Missing = true;
@@ -23,7 +26,7 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
                                   ? QString()
                                   : job.CacheFolder + u'/' + ThumbnailCache::CacheFileName(job.Path, job.Size, job.Time);
     if (!cacheFile.isEmpty() &&
-        ThumbnailCache::Load(cacheFile, source.lastModified(), result.Bitmap) == ThumbnailCache::TLookup::Found) {
+        ThumbnailCache::Load(cacheFile, QDateTime::fromSecsSinceEpoch(source.Modified), result.Bitmap) == ThumbnailCache::TLookup::Found) {
         result.FromCache = true;
         return result;
     }
@@ -31,7 +34,7 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     QElapsedTimer clock;
     clock.start();
     gfx.TileSize = job.Tile;
-    const QString ext = source.suffix().toUpper();
+    const QString ext = QFileInfo(job.Path).suffix().toUpper();
     const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
     gfx.ThumbnailMode = true;
     try {

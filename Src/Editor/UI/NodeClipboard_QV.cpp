@@ -49,36 +49,61 @@ QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
     return QString();
 }
 
-// Why the nodes' text cannot be pasted, or an empty text. The project reader
-// takes a slide or an object that is missing or of a kind it does not know
-// for a fault of the program; on the clipboard they are bad input.
+// Why the node of the section NodesI cannot be made, named subject in the
+// reason, or an empty text. The project reader takes a slide or an object that
+// is missing or of a kind it does not know for a fault of the program, and a
+// complex slide needs an object to be shown and edited; from outside they are
+// bad input.
+QString NodeFault(TFastMemIniFile &ini, int i, const QString &subject)
+{
+    const QString section = TPropValue::SectionName(i, -1);
+    const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
+    if (kind == -1) return subject + QStringLiteral(" has no kind");
+    if (!NodeKinds::ByKind(kind & 0xFF))
+        return subject + QStringLiteral(" is of kind %1, which this program does not know").arg(kind);
+    const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
+    // Complex slides (10) and template slides (5); a menu slide (4) makes its
+    // objects itself.
+    if (objects <= 0 && ((kind & 0xFF) == 10 || (kind & 0xFF) == 5))
+        return subject + QStringLiteral(" is a complex slide without objects");
+    for (int j = 0; j < objects; ++j) {
+        const QString objectSection = TPropValue::SectionName(i, j);
+        const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);
+        if (type == -1)
+            return QStringLiteral("object %1 of the %2 that %3 names is missing").arg(j + 1).arg(objects).arg(subject);
+        if (!QVObjectTypes::ByType(type))
+            return QStringLiteral("object %1 of %2 is of type %3, which this program does not know")
+                .arg(j + 1)
+                .arg(subject)
+                .arg(type);
+    }
+    return QString();
+}
+
+// Why the nodes' text cannot be pasted, or an empty text.
 QString Unreadable(TFastMemIniFile &ini)
 {
     const int count = ini.ReadInteger(kNodes, kCount, 0);
     if (count <= 0) return QStringLiteral("it names no slides");
     for (int i = 0; i < count; ++i) {
-        const QString section = TPropValue::SectionName(i, -1);
         QStringList keys;
-        ini.ReadSection(section, keys);
+        ini.ReadSection(TPropValue::SectionName(i, -1), keys);
         if (keys.isEmpty()) return QStringLiteral("slide %1 of the %2 it names is missing").arg(i + 1).arg(count);
-        const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
-        if (kind == -1) return QStringLiteral("slide %1 has no kind").arg(i + 1);
-        if (!NodeKinds::ByKind(kind & 0xFF))
-            return QStringLiteral("slide %1 is of kind %2, which this program does not know").arg(i + 1).arg(kind);
-        const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
-        for (int j = 0; j < objects; ++j) {
-            const QString objectSection = TPropValue::SectionName(i, j);
-            const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);
-            if (type == -1)
-                return QStringLiteral("object %1 of the %2 that slide %3 names is missing").arg(j + 1).arg(objects).arg(i + 1);
-            if (!QVObjectTypes::ByType(type))
-                return QStringLiteral("object %1 of slide %2 is of type %3, which this program does not know")
-                    .arg(j + 1)
-                    .arg(i + 1)
-                    .arg(type);
-        }
+        if (const QString fault = NodeFault(ini, i, QStringLiteral("slide %1").arg(i + 1)); !fault.isEmpty()) return fault;
     }
     return QString();
+}
+
+// Why the node file a pasted slide is made from cannot make it, or an empty
+// text: the file is read by the rule the clipboard's text is read by.
+QString NodeFileFault(const QString &file)
+{
+    const QString subject = QStringLiteral("the node file \"%1\" of the pasted slides").arg(file);
+    if (!QFileInfo(file).isFile()) return subject + QStringLiteral(" was not found");
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return subject + QStringLiteral(" cannot be read: ") + in.errorString();
+    TFastMemIniFile ini(QString(), in.readAll());
+    return NodeFault(ini, 0, subject);
 }
 
 [[noreturn]] void NoSlides(const QString &reason)
@@ -138,8 +163,9 @@ std::unique_ptr<TQVNodeData> MakePastedNode(TQVNodeData &clipNode, TPrjDataSaved
 {
     // A node file is read to make the node: the clipboard may name anything.
     const QString file = clipNode.GetMediaFilePath();
-    if (!clipNode.GetShortCut() && TQVNodeData::ExtensionOf(file) == QLatin1String(".qvn") && !QFileInfo(file).isFile())
-        throw EReadError(QStringLiteral("The node file \"%1\" of the pasted slides was not found").arg(file));
+    if (!clipNode.GetShortCut() && TQVNodeData::ExtensionOf(file) == QLatin1String(".qvn"))
+        if (const QString fault = NodeFileFault(file); !fault.isEmpty())
+            throw EReadError(fault.front().toUpper() + fault.mid(1));
     std::unique_ptr<TQVNodeData> node =
         clipNode.GetShortCut() ? TQVNodeData::CloneNode(clipNode, &target.Properties(), &target, TCopyValues::Stored)
                                : TQVNodeData::CreateFromFile(file, &target.Properties(), &target);

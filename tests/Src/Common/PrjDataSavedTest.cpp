@@ -151,6 +151,40 @@ TEST_F(PrjDataSavedTest, AProjectSavedAndLoadedSavesToTheSameBytes)
     EXPECT_TRUE(hooks.Calls().isEmpty());
 }
 
+// File names may hold line breaks of every kind: each reads back as it is,
+// beside the project and elsewhere, and is found without asking; a text of
+// several lines keeps the form older files have.
+TEST_F(PrjDataSavedTest, NamesHoldingLineBreaksReadBackExactly)
+{
+    const QString elsewhere = TestEnv::MakeTempDir() + "/other\nfolder";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString names[] = {"new\nline.mp3", "new\rline.mp3", "new\r\nline.mp3", "end.mp3\n",
+                             "end.mp3\r\n", "\nstart.mp3", "two\n\nbreaks\r.mp3"};
+    TPrjDataSaved project;
+    QStringList media;
+    for (const QString &name : names)
+        for (const QString &folder : {dir, elsewhere}) {
+            media << TestEnv::WriteFile(folder + "/" + name, "sound");
+            AddAudio(project, media.last());
+        }
+    const QString text = "line one\r\nline two";
+    project.GetNode(0)->Properties().ValueByName("Description")->SetStr(text);
+    const QString first = Path("show.qvp");
+    project.SaveToFile(first);
+    EXPECT_EQ(TFastMemIniFile(first).ReadString("Nodes0", "Description", ""), "\"line one\",\"line two\"");
+
+    TPrjDataSaved loaded;
+    loaded.LoadFromIniFile(first, true);
+    ASSERT_EQ(loaded.GetNodeCount(), media.size());
+    for (int i = 0; i < media.size(); ++i)
+        EXPECT_EQ(loaded.GetNode(i)->GetMediaFilePath(), media[i]) << media[i].toStdString();
+    EXPECT_EQ(loaded.GetNode(0)->GetDescription(), text);
+    EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+    const QString second = Path("again.qvp");
+    loaded.SaveToFile(second);
+    EXPECT_EQ(TestEnv::ReadFile(second), TestEnv::ReadFile(first));
+}
+
 TEST_F(PrjDataSavedTest, AProjectOfMoreThanTenThousandNodesSavesAndLoads)
 {
     const QString media = TestEnv::WriteFile(Path("a.mp3"), "sound");

@@ -2,6 +2,7 @@
 #include "Src/Pool/quorixFileFinder.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -173,6 +175,42 @@ TEST_F(FileFinder, TimesAtTwoSecondsSizesAndExtensions)
     EXPECT_EQ(info.LastWriteTime, QDateTime::fromSecsSinceEpoch(1700000000));
     EXPECT_TRUE(info.CreationTime.isValid());
     EXPECT_EQ(info.CreationTime.time().second() % 2, 0);
+}
+
+// Names whose bytes are no text are found, in folders of such names too, as
+// the file system spells them: each names its file again.
+TEST(FileFinderNames, NamesThatAreNoTextAreFoundAsTheyAre)
+{
+    const QByteArray dir = QFile::encodeName(TestEnv::MakeTempDir());
+    const struct {
+        QByteArray name;
+        int bytes;
+    } files[] = {{"caf\xE9.jpg", 3}, {"\xFF\xFE.jpg", 4}, {"ok.jpg", 5}, {"sub\xE9/x\x80.jpg", 6}, {"sub\xE9/y.jpg", 7}};
+    ASSERT_EQ(::mkdir((dir + "/sub\xE9").constData(), 0700), 0);
+    QStringList expected;
+    for (const auto &f : files) {
+        FILE *out = std::fopen((dir + '/' + f.name).constData(), "wb");
+        ASSERT_TRUE(out) << f.name.toStdString();
+        std::fwrite("xxxxxxxx", 1, size_t(f.bytes), out);
+        std::fclose(out);
+        expected << NativeNames::Decode(dir + '/' + f.name);
+    }
+    TqxFileFinder finder;
+    finder.Path = NativeNames::Decode(dir);
+    finder.Mask = QStringLiteral("*.jpg");
+    finder.search(1);
+    QStringList found;
+    for (int i = 0; i < finder.GetFoundCount(); ++i) {
+        const TFoundInfo &info = finder.GetFound(i);
+        found << info.Path;
+        struct stat st {};
+        EXPECT_EQ(::stat(NativeNames::Encode(info.Path).constData(), &st), 0) << info.Path.toStdString();
+        EXPECT_EQ(info.Size, qint64(st.st_size)) << info.Path.toStdString();
+        EXPECT_EQ(info.LastWriteTime, TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec)));
+        EXPECT_EQ(info.Extension, QStringLiteral(".jpg"));
+    }
+    expected.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST(FileFinderLarge, FiveThousandFilesInNumberOrder)

@@ -577,12 +577,13 @@ TEST(PropValueList, StringsSurviveASaveAndALoad)
     nulBack.Load(nul.Save());
     EXPECT_EQ(nulBack.V("Caption")->GetStr(), "ab");
     EXPECT_EQ(nulBack.V("InstPath")->GetStr(), "after");
-    // Line feeds alone come back as CR LF: the lines are what is kept.
+    // A line feed alone comes back as it was, in a value that older readers
+    // read as two lines.
     Chain c;
     c.V("Caption")->SetStr("ab\ncd");
     const QByteArray saved = c.Save();
-    EXPECT_EQ(saved, QByteArray("[]\r\nCaption=\"ab\",\"cd\"\r\n\r\n"));
+    EXPECT_EQ(saved, QByteArray("[]\r\nCaption=\"ab\" \"cd\"\r\n\r\n"));
     Chain back;
     back.Load(saved);
-    EXPECT_EQ(back.V("Caption")->GetStr(), "ab\r\ncd");
+    EXPECT_EQ(back.V("Caption")->GetStr(), "ab\ncd");
 }

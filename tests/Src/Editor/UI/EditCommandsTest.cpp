@@ -18,6 +18,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "kits/pictures/PictureKit.h"
 #include "kits/shell/USkShellList.h"
+#include "platform/base/NativeNames.h"
 #include "platform/ui/AppHelp.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RecordingDesktopProgram.h"
@@ -34,6 +35,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -179,24 +183,70 @@ TEST(EditCommands, PastedBytesAfterTheTextAreCutAndBytesOfNoSlidesChangeNothing)
 
     QByteArray random(2000, Qt::Uninitialized);
     for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    // A slide the clipboard names by a node file (a browser tile's) is made
+    // from that file, which is read by the text's own rule.
+    const QString nodes = TestEnv::MakeTempDir();
+    const QString empty = TestEnv::WriteFile(nodes + "/empty.qvn", "");
+    const QString unknown = TestEnv::WriteFile(nodes + "/unknown.qvn", "[Nodes0]\r\nKind=999\r\n");
+    const QString bare = TestEnv::WriteFile(nodes + "/bare.qvn", "[Nodes0]\r\nKind=10\r\nObjectCount=0\r\n");
+    const QString junkBytes = TestEnv::WriteFile(nodes + "/junk.qvn", random);
+    const QString lost = TestEnv::WriteFile(nodes + "/lost.qvn", "[Nodes0]\r\nKind=10\r\nObjectCount=2\r\n"
+                                                                  "[Nodes0 Object0]\r\nType=0\r\n");
+    const QString folder = nodes + "/folder.qvn", missing = nodes + "/missing.qvn";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto named = [](const QString &file) {
+        return "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=6\r\nShortCut=0\r\nFilePath=\"" + file.toUtf8() + "\"\r\n";
+    };
+    const auto ofFile = [](const QString &file, const char *fault) {
+        return QStringLiteral("The node file \"%1\" of the pasted slides %2").arg(file, QLatin1String(fault));
+    };
+    const QString noSlides = QStringLiteral("The clipboard holds no slides that can be pasted: ");
     // Bad input is no fault of the program: one plain box with the reason.
-    const struct {
+    struct Junk {
+        Junk(const QByteArray &t, const QString &b, const QString &a = QString()) : text(t), box(b), asked(a) {}
         QByteArray text;
-        const char *reason;
-    } junk[] = {{random, "it names no slides"},
-                {"[Nodes]\r\nCount=1000000000\r\n[Nodes0]\r\nKind=6\r\nFilePath=a.png\r\n",
-                 "slide 2 of the 1000000000 it names is missing"},
-                {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=999\r\n",
-                 "slide 1 is of kind 999, which this program does not know"}};
+        QString box;
+        QString asked; // the file a project load would ask for first
+    };
+    std::vector<Junk> junk = {
+        {random, noSlides + "it names no slides"},
+        {"[Nodes]\r\nCount=1000000000\r\n[Nodes0]\r\nKind=6\r\nFilePath=a.png\r\n",
+         noSlides + "slide 2 of the 1000000000 it names is missing"},
+        {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=999\r\n", noSlides + "slide 1 is of kind 999, which this program does not know"},
+        // A complex slide (and a template slide) cannot be shown without objects.
+        {"[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nObjectCount=0\r\n", noSlides + "slide 1 is a complex slide without objects"},
+        {"[Nodes]\r\nCount=2\r\n[Nodes0]\r\nKind=6\r\n[Nodes1]\r\nKind=5\r\n", noSlides + "slide 2 is a complex slide without objects"},
+        {named(empty), ofFile(empty, "has no kind")},
+        {named(junkBytes), ofFile(junkBytes, "has no kind")},
+        {named(unknown), ofFile(unknown, "is of kind 999, which this program does not know")},
+        {named(bare), ofFile(bare, "is a complex slide without objects")},
+        {named(lost), QStringLiteral("Object 2 of the 2 that the node file \"%1\" of the pasted slides names is missing").arg(lost)},
+        {named(missing), ofFile(missing, "was not found"), missing},
+        {named(folder), ofFile(folder, "was not found"), folder},
+    };
+    // Modes stop everyone but root.
+    if (::geteuid() != 0) {
+        const QString closed = TestEnv::WriteFile(nodes + "/closed.qvn", "[Nodes0]\r\nKind=6\r\n");
+        ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::WriteOwner));
+        junk.push_back({named(closed), ofFile(closed, "cannot be read: Permission denied")});
+    }
     for (const auto &j : junk) {
+        SCOPED_TRACE(j.box.toStdString());
         QGuiApplication::clipboard()->setMimeData(NodeClipboard::MakeMimeData(j.text).release());
         TestEnv::Prompts().Clear();
+        QStringList boxes{j.box};
+        if (!j.asked.isEmpty()) {
+            TestEnv::Prompts().Answer(mrNo);
+            boxes.prepend(QStringLiteral("The media file \"%1\" associated with Slide number 1 was not found in the "
+                                         "original location nor in the folder where the project file is located. "
+                                         "\n\nDo you want to specify a new location/file name?")
+                              .arg(j.asked));
+        }
         TestEnv::Prompts().Answer(mrOk);
         e.Run("PasteAction");
         EXPECT_EQ(e.Signatures(), QStringList({"a", "a"}));
         EXPECT_EQ(e.UndoText(), undo);
-        EXPECT_EQ(TestEnv::Prompts().Texts(),
-                  QStringList{QStringLiteral("The clipboard holds no slides that can be pasted: ") + j.reason});
+        EXPECT_EQ(TestEnv::Prompts().Texts(), boxes);
     }
 }
 
@@ -602,6 +652,61 @@ TEST(EditCommands, AddAllAddAndInsertMakeSlidesOfTheFilesTiles)
     e.Run("InsertThumbnailsAction");
     EXPECT_EQ(e.Signatures(), QStringList({"f1", "f3", "f2", "f3", "f2"}));
     EXPECT_EQ(e.s.View()->CurrentIndex(), 1);
+}
+
+// Names whose bytes are no text (an old camera's, a CD's, a zip file's) are
+// files like any other: their tiles show with their thumbnails, and a show of
+// them saves and opens again, beside the pictures or elsewhere, with every
+// picture found and none asked for.
+TEST(EditCommands, PicturesWhoseNamesAreNoTextAreShownAddedSavedAndFound)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    const QByteArray names[] = {"caf\xE9.jpg", "\xFF\xFE.png", "50%\xE9 off.png", "ok.png"};
+    QStringList paths;
+    for (const QByteArray &name : names) {
+        const QString made = NamedPicture(folder, "made." + QFileInfo(QString::fromLatin1(name)).suffix(), "lime");
+        const QByteArray raw = QFile::encodeName(folder) + '/' + name;
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), raw.constData()), 0) << name.toStdString();
+        paths << NativeNames::Decode(raw);
+    }
+    TFilesView &files = e.FocusFiles(folder, {0});
+    ASSERT_EQ(files.GetTileCount(), 4);
+    const auto green = [](const TBitmap *thumbnail) {
+        if (!thumbnail) return false;
+        const QImage image = thumbnail->ToImage();
+        const QRgb c = image.pixel(image.width() / 2, image.height() / 2);
+        return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60;
+    };
+    QStringList shown;
+    for (int i = 0; i < files.GetTileCount(); ++i) {
+        shown << files.GetTile(i)->GetFileName();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return green(files.GetTile(i)->Thumbnail()); }, TestEnv::kHangMs))
+            << shown.last().toStdString();
+    }
+    shown.sort();
+    paths.sort();
+    EXPECT_EQ(shown, paths);
+
+    e.Run("AddAllThumbsAction");
+    ASSERT_EQ(e.project().GetNodeCount(), 4);
+    QStringList added;
+    for (int i = 0; i < 4; ++i) added << e.project().GetNode(i)->GetMediaFilePath();
+    added.sort();
+    EXPECT_EQ(added, paths);
+    for (const QString &show : {folder + "/show.QVP", TestEnv::MakeTempDir() + "/show.QVP"}) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().AnswerFile(show);
+        ASSERT_TRUE(e.s.dm->DocHandler().SaveAs());
+        TestEnv::Prompts().Clear();
+        e.s.dm->DocHandler().OpenFile(show);
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('\n').toStdString();
+        ASSERT_EQ(e.project().GetNodeCount(), 4);
+        QStringList opened;
+        for (int i = 0; i < 4; ++i) opened << e.project().GetNode(i)->GetMediaFilePath();
+        opened.sort();
+        EXPECT_EQ(opened, paths) << show.toStdString();
+    }
 }
 
 TEST(EditCommands, ClearCommandsResetTheSettingsOfEverySlideButSounds)

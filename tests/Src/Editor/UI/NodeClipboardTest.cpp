@@ -399,6 +399,42 @@ TEST(NodeClipboard, RelativeNamesAreFoundBesideTheProjectCopiedFromThenBesideThe
     EXPECT_EQ(hooks.Calls().filter("AskForMediaFile").size(), 2) << hooks.Calls().join('\n').toStdString();
 }
 
+// Names holding line breaks of every kind, the copied project's folder
+// among them, are pasted as they are and found without asking; a text of
+// several lines keeps its lines.
+TEST(NodeClipboard, NamesHoldingLineBreaksArePastedAsTheyAre)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString from = TestEnv::MakeTempDir() + "/copied\nfrom\r", to = TestEnv::MakeTempDir();
+    const QString elsewhere = TestEnv::MakeTempDir();
+    ASSERT_TRUE(QDir().mkpath(from));
+    const QString helper = TestEnv::MakeTempDir() + "/Pictavio Clipboard Helper File.qvn";
+    TPrjDataSaved source;
+    QStringList media;
+    for (const char *name : {"new\nline.mp3", "new\rline.mp3", "new\r\nline.mp3", "end.mp3\n", "end.mp3\r\n"})
+        for (const QString &folder : {from, elsewhere}) {
+            media << TestEnv::WriteFile(folder + "/" + name, "sound");
+            source.AddNode(TQVNodeData::CreateOfKind(13, &source.Properties(), &source));
+            source.GetNode(source.GetNodeCount() - 1)->SetMediaFilePath(media.last());
+        }
+    const QString lines = "line one\r\nline two\r\n";
+    source.GetNode(0)->Properties().ValueByName("Description")->SetStr(lines);
+    source.SaveToFile(from + "/source.qvp");
+    QList<TQVNodeData *> copied;
+    for (int i = 0; i < source.GetNodeCount(); ++i) copied << source.GetNode(i);
+    const QByteArray text = NodeClipboard::WriteNodes(copied, helper);
+
+    TPrjDataSaved target;
+    target.SetFileName(to + "/target.qvp");
+    std::vector<std::unique_ptr<TQVNodeData>> nodes = NodeClipboard::PastedNodes(text, helper, target);
+    ASSERT_EQ(nodes.size(), size_t(media.size()));
+    for (int i = 0; i < media.size(); ++i)
+        EXPECT_EQ(nodes[size_t(i)]->GetMediaFilePath(), media[i]) << media[i].toStdString();
+    EXPECT_EQ(nodes[0]->GetDescription(), lines);
+    EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+}
+
 // Writing slides of every kind to the clipboard leaves them as they were: a
 // project opened and saved is still unmodified.
 TEST(NodeClipboard, ACopyChangesNothingOfTheSlidesCopied)
