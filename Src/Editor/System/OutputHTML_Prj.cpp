@@ -284,7 +284,7 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
     gfx.AssignBitmap(rendered ? *rendered : TBitmap());
     gfx.ResizeWorkBitmap(side, side, true);
     const QString baseName = UsedNames.Take(QStringLiteral("%1_Image%2").arg(menu.OutputName).arg(listedIndex));
-    BeforeWriting();
+    BeforeWriting(TGfxMachine::SavedFileName(Settings.FileFormat, Target(baseName)));
     const QString thumbnail = Written(
         gfx.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, Target(baseName), true, Settings.JpegQuality));
     const int width = gfx.WorkBitmap()->Width();
