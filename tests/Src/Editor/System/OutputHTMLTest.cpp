@@ -11,6 +11,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/Folders.h"
+#include "platform/base/ScopeGuard.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -420,12 +421,18 @@ TEST(OutputHTML, TwoRunsAtOnceEachWriteOnlyTheirOwnShow)
         }
         ASSERT_NE(alone[0], alone[1]);
 
-        const ClosedFolder closed(Folders::TempDir());
-        if (!closed.RefusesNewFiles()) GTEST_SKIP() << "the temp folder cannot be closed here";
         std::unique_ptr<QProcess> runs[2];
-        for (int s = 0; s < 2; ++s) runs[s] = StartPublish(shows[s], out + "/together" + names[s], c.options);
+        {
+            // Private again once open, or the next program makes another.
+            const ScopeGuard reopened([] {
+                QFile::setPermissions(Folders::TempDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            });
+            const ClosedFolder closed(Folders::TempDir());
+            if (!closed.RefusesNewFiles()) GTEST_SKIP() << "the temp folder cannot be closed here";
+            for (int s = 0; s < 2; ++s) runs[s] = StartPublish(shows[s], out + "/together" + names[s], c.options);
+            for (int s = 0; s < 2; ++s) ASSERT_TRUE(runs[s]->waitForFinished(TestEnv::kHangMs));
+        }
         for (int s = 0; s < 2; ++s) {
-            ASSERT_TRUE(runs[s]->waitForFinished(TestEnv::kHangMs));
             EXPECT_EQ(QString::fromUtf8(runs[s]->readAllStandardOutput()).section('\n', 0, 0), "result=true")
                 << names[s];
             const QMap<QString, QByteArray> together = Contents(out + "/together" + names[s]);
