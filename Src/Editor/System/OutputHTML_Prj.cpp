@@ -16,8 +16,6 @@
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "Src/Pool/quorixError.h"
 #include "kits/controls/quorixProgress.h"
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Folders.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/base/TextCodec.h"
@@ -286,7 +284,7 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
     gfx.AssignBitmap(rendered ? *rendered : TBitmap());
     gfx.ResizeWorkBitmap(side, side, true);
     const QString baseName = UsedNames.Take(QStringLiteral("%1_Image%2").arg(menu.OutputName).arg(listedIndex));
-    BeforeWriting();
+    BeforeWriting(TGfxMachine::SavedFileName(Settings.FileFormat, Target(baseName)));
     const QString thumbnail = Written(
         gfx.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, Target(baseName), true, Settings.JpegQuality));
     const int width = gfx.WorkBitmap()->Width();
@@ -331,15 +329,9 @@ std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData
         {QStringLiteral("%InfoColor"), HTMLColorText(menu.GetInfoColor())},
         {QStringLiteral("%BorderSize"), QString::number(menu.GetBorderSize())},
     };
-    const QString cellFile = Paths::Join(Folders::TempDir(), QStringLiteral("TempThumb%1.html").arg(listedIndex));
-    AtomicFile::Write(cellFile, TextCodec::Encode(MenuLayoutTemplate::Fill(layout, values)));
-    // Read back at once: a menu of many slides would otherwise hold a file
-    // open per cell until its page is written.
-    QByteArray cellText;
-    {
-        TFileStream file(cellFile, fmOpenRead);
-        cellText = file.ReadBytes();
-    }
+    // Filled in memory: a file of a fixed name in the temp folder would be
+    // shared by every run of the user at the same time.
+    QByteArray cellText = TextCodec::Encode(MenuLayoutTemplate::Fill(layout, values));
     auto stream = std::make_unique<THTMLStream>(new TMemoryStream(std::move(cellText)));
     stream->IncludeFolder = folder;
     return stream;

@@ -2,9 +2,12 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/GfxWorkers_Prj.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -105,7 +108,8 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
         write.File = file;
         m_writes.push_back(std::move(write));
     }
-    m_threads->Submit([this, order, job = std::move(job)](TGfxMachine &gfx) {
+    m_threads->Submit([this, order, file, job = std::move(job)](TGfxMachine &gfx) {
+        bool keep;
         {
             const std::lock_guard<std::mutex> guard(m_lock);
             // After a failed write the run writes nothing more (what comes
@@ -116,9 +120,12 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
                 m_changed.notify_all();
                 return;
             }
+            keep = Unsettled(order);
         }
+        std::optional<QByteArray> previous;
         std::exception_ptr failure;
         try {
+            if (keep) previous = Previous(file);
             job(gfx);
         } catch (...) {
             failure = std::current_exception();
@@ -128,7 +135,9 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
         const std::lock_guard<std::mutex> guard(m_lock);
         m_writes[order].Done = true;
         m_writes[order].Failure = failure;
+        m_writes[order].Previous = std::move(previous);
         if (failure) m_firstFailed = std::min(m_firstFailed, order);
+        Settle();
         m_changed.notify_all();
     });
 }
@@ -154,13 +163,45 @@ void TOutputWorkers::Save(std::unique_ptr<TInBitmap> picture, int format, int de
     });
 }
 
+void TOutputWorkers::Replacing(const QString &file)
+{
+    bool keep;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        keep = Unsettled(m_writes.size());
+    }
+    m_replacing = file;
+    m_replaced = keep ? Previous(file) : std::nullopt;
+}
+
 void TOutputWorkers::Wrote(const QString &file)
 {
     const std::lock_guard<std::mutex> guard(m_lock);
     TWrite done;
     done.File = file;
     done.Done = true;
+    if (file == m_replacing) done.Previous = std::move(m_replaced);
+    m_replacing.clear();
+    m_replaced.reset();
     m_writes.push_back(std::move(done));
+    Settle();
+}
+
+bool TOutputWorkers::Unsettled(size_t order) const { return m_settled < order; }
+
+void TOutputWorkers::Settle()
+{
+    while (m_settled < m_writes.size() && m_writes[m_settled].Done && !m_writes[m_settled].Failure) {
+        m_writes[m_settled].Previous.reset();
+        ++m_settled;
+    }
+}
+
+std::optional<QByteArray> TOutputWorkers::Previous(const QString &file)
+{
+    QFile f(file);
+    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
 }
 
 bool TOutputWorkers::AllWritten() const
@@ -175,8 +216,23 @@ void TOutputWorkers::Check()
     // The writes not started are dropped as they come up: this waits for the
     // running ones only.
     m_changed.wait(lock, [this] { return AllWritten(); });
+    // All taken back first, then what they replaced put back: the folder
+    // then needs no more room than one thread's run left it.
     for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later)
         if (!m_writes[later].Dropped && !m_writes[later].Failure) QFile::remove(m_writes[later].File);
+    for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later) {
+        TWrite &write = m_writes[later];
+        if (write.Dropped || write.Failure) continue;
+        // Taken back once: a later Check leaves what it put back.
+        write.Dropped = true;
+        if (!write.Previous) continue;
+        try {
+            AtomicFile::Write(write.File, *write.Previous);
+        } catch (const Exception &) {
+            // The run's failure is what the user is told.
+        }
+        write.Previous.reset();
+    }
     std::rethrow_exception(m_writes[m_firstFailed].Failure);
 }
 

@@ -18,11 +18,15 @@
 // which the run calls before it hands out more, raises the first failed
 // write in the run's order once the running ones are done, after taking
 // back the files written after it in that order: a failed run leaves what
-// one thread leaves up to the same file. Logo stamps are drawn by the run
+// one thread leaves up to the same file. A file replaced while a write
+// before it in the run's order may still fail is kept in memory until that
+// is settled, and a taken-back write puts it back: the files an earlier
+// publish left in the folder stay where one thread leaves them. Logo stamps are drawn by the run
 // before a picture goes to a thread: the stamp is drawn through a slide's
 // objects, which live on the run's thread.
 #include "platform/graphics/Palette.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -87,6 +91,9 @@ public:
     // Writes the picture as TGfxMachine::SaveWorkBitmap does, unstamped.
     void Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName, int quality);
     void Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName, int quality);
+    // Before the run writes file itself (Check first): keeps what the file
+    // holds while an earlier write may still fail.
+    void Replacing(const QString &file);
     // A file the run wrote itself, the next in its order: taken back with
     // the others when an earlier write fails.
     void Wrote(const QString &file);
@@ -111,10 +118,18 @@ private:
         bool Done = false;
         bool Dropped = false;
         std::exception_ptr Failure;
+        // What the file held before the write, until the write is settled.
+        std::optional<QByteArray> Previous;
     };
     // Hands the planned reads up to the window's end to the threads.
     void ReadAhead(std::unique_lock<std::mutex> &lock);
     bool AllWritten() const;
+    // True while a write before order may still fail.
+    bool Unsettled(size_t order) const;
+    // Lets go of what the writes that can no more be taken back kept.
+    void Settle();
+    // The file's bytes when it is there to be replaced.
+    static std::optional<QByteArray> Previous(const QString &file);
 
     TReader m_reader;
     const size_t m_window;
@@ -132,6 +147,11 @@ private:
     static constexpr size_t kNone = size_t(-1);
     std::vector<TWrite> m_writes;
     size_t m_firstFailed = kNone;
+    // Writes before this one are done, none failed.
+    size_t m_settled = 0;
+    // What the file the run is writing itself held (Replacing).
+    QString m_replacing;
+    std::optional<QByteArray> m_replaced;
     // Last: its threads end before the state they use.
     std::unique_ptr<TGfxWorkers> m_threads;
 };

@@ -107,7 +107,7 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     if (background && Settings.KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
         CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
         const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
-        BeforeWriting();
+        BeforeWriting(target);
         OutputFolder::CopyOwned(source, target);
         image.SetNormPictFileName(Written(target));
         return;

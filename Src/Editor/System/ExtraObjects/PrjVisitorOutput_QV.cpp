@@ -12,6 +12,7 @@
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputLock_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputSafety_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputWorkers_QV.h"
@@ -79,12 +80,14 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
     m_folder = destination;
     try {
         RefuseShowFolder();
+        if (!QDir().mkpath(destination))
+            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
+        // Until the run has written all it writes there.
+        const OutputLock::TFolderLock lock(destination);
         std::unique_ptr<OutputSingleFile::TWorkFolder> work;
         if (MakesSingleFile()) {
             // The show goes into the work folder; the destination gets the
             // package and the auto-run files.
-            if (!QDir().mkpath(destination))
-                throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
             work = std::make_unique<OutputSingleFile::TWorkFolder>();
             m_folder = work->Path();
         } else {
@@ -122,7 +125,9 @@ QString TPrjVisitorOutput::UnreadableNotice() const
     QString text = QStringLiteral("These slides show a notice in place of a picture that could not be read:\r\n");
     for (size_t i = 0; i < std::min(kListed, m_unreadable.size()); ++i) {
         const TUnreadable &u = m_unreadable[i];
-        text += QStringLiteral("\r\nSlide %1: \"%2\" (%3)").arg(u.Slide).arg(QDir::toNativeSeparators(u.File), u.Why);
+        const QString where = u.Slide == kLogo ? QStringLiteral("Every picture, as its copyright logo")
+                                               : QStringLiteral("Slide %1").arg(u.Slide);
+        text += QStringLiteral("\r\n%1: \"%2\" (%3)").arg(where, QDir::toNativeSeparators(u.File), u.Why);
     }
     if (m_unreadable.size() > kListed)
         text += QStringLiteral("\r\nand %1 more").arg(m_unreadable.size() - kListed);
@@ -266,6 +271,8 @@ void TPrjVisitorOutput::SetLogo()
         if (!custom || file.isEmpty()) return nullptr;
         TGfxMachine loader;
         loader.LoadImage(SourcePath(file));
+        // Its notice is stamped on every picture: the run's end names it.
+        if (!loader.LoadFailure.isEmpty()) m_unreadable.push_back({kLogo, SourcePath(file), loader.LoadFailure});
         return loader.ExtractWorkBitmap();
     };
     gfx.LogoBitmap = load("LogoImageFileName");
@@ -513,7 +520,7 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     gfx.LoadImage(source);
     NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();
-    BeforeWriting();
+    BeforeWriting(TGfxMachine::SavedFileName(format, Target(baseName)));
     return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
 }
 
@@ -580,7 +587,7 @@ QString TPrjVisitorOutput::SaveWorkPicture(int format, int depth, const QString 
     // What the service refuses it refuses here, at once; a picture whose
     // file's quality counts is saved here too.
     if (!m_workers || file.isEmpty() || !gfx.WorkBitmap() || gfx.WorkBitmap()->Empty() || gfx.HasJpegQuality) {
-        BeforeWriting();
+        BeforeWriting(file);
         return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
     }
     // The stamp is drawn here: through a slide's objects, on this thread.
@@ -599,9 +606,11 @@ void TPrjVisitorOutput::WriteFile(const QString &file, const QByteArray &bytes)
     m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); });
 }
 
-void TPrjVisitorOutput::BeforeWriting()
+void TPrjVisitorOutput::BeforeWriting(const QString &file)
 {
-    if (m_workers) m_workers->Check();
+    if (!m_workers) return;
+    m_workers->Check();
+    m_workers->Replacing(file);
 }
 
 QString TPrjVisitorOutput::Written(const QString &file)
@@ -621,7 +630,7 @@ QString TPrjVisitorOutput::SaveSlideBitmap(const TBitmap &bitmap, const QString 
 {
     TGfxMachine &gfx = GetGfxMachine();
     gfx.AssignBitmap(bitmap);
-    BeforeWriting();
+    BeforeWriting(TGfxMachine::SavedFileName(Settings.FileFormat, Target(baseName)));
     return Written(
         gfx.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, Target(baseName), !stamp, Settings.JpegQuality));
 }
@@ -665,7 +674,7 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
         throw Exception(QStringLiteral("Audio file \"%1\" not found in slide %2").arg(source).arg(CurrentIndex + 1));
     const QString target =
         Target(GetNodeOutputName(CurrentIndex) + TQVNodeData::ExtensionOf(node.GetMediaFilePath()).toUpper());
-    BeforeWriting();
+    BeforeWriting(target);
     OutputFolder::CopyOwned(source, target);
     node.SetMediaFilePath(Paths::FileName(Written(target)));
 }

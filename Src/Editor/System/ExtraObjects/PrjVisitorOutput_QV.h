@@ -117,8 +117,9 @@ public:
     // its own (OutputSingleFile), removed when the run ends, and, when it
     // succeeded, packs it into the destination as GetExeName(); the
     // auto-run files go beside it. A run that went through and met
-    // pictures it could not read (their message pictures take their place)
-    // ends with one box naming their slides (UnreadableNotice).
+    // pictures it could not read (their message pictures take their place,
+    // a copyright logo's on every picture) ends with one box naming them
+    // and their slides (UnreadableNotice).
     bool Run(bool selectionOnly);
     // The text of that box after the last run; empty when every picture
     // was read.
@@ -204,9 +205,10 @@ protected:
     QString WriteSlidePicture(TFrameNodeData &frame, const QString &baseName, QSize &size);
     // A file of bytes (a page) written by a worker when there are workers.
     void WriteFile(const QString &file, const QByteArray &bytes);
-    // Before the run writes a file itself: stops after a failed write of the
-    // workers; after: the file counts in the run's order.
-    void BeforeWriting();
+    // Before the run writes file itself: stops after a failed write of the
+    // workers, and keeps what the file holds while one may still fail;
+    // after: the file counts in the run's order.
+    void BeforeWriting(const QString &file);
     QString Written(const QString &file);
     // Writes picture (the service's working bitmap) under baseName as
     // TGfxMachine::SaveWorkBitmap does, stamped unless noStamp, by a worker
@@ -281,7 +283,9 @@ private:
     // The index in the source project of each node of the copy (web pages
     // leave the sounds out).
     std::vector<int> m_sourceIndexes;
-    // The pictures the run could not read: slide number (from 1), file, why.
+    // The pictures the run could not read: slide number (from 1; kLogo
+    // for the copyright logo or its mask), file, why.
+    static constexpr int kLogo = 0;
     struct TUnreadable {
         int Slide;
         QString File;

@@ -3,10 +3,8 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "kits/bitmap32/Transfers.h"
 #include "kits/pictures/JpegImage.h"
-#include "platform/base/Folders.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -22,17 +20,6 @@ constexpr int kMaxWidth = 65500;
 constexpr int kRowCells = kMaxWidth / kCellWidth;
 // Three rows: a sample of about twenty million pixels.
 constexpr int kMaxRows = 3;
-
-// Removes the temporary files however the build ends.
-struct TempFiles {
-    QString bmp = Folders::TempDir() + QStringLiteral("/~temp.bmp");
-    QString jpg = Folders::TempDir() + QStringLiteral("/~temp.jpg");
-    ~TempFiles()
-    {
-        QFile::remove(bmp);
-        QFile::remove(jpg);
-    }
-};
 
 }
 
@@ -86,30 +73,35 @@ TPalette Build(const QStringList &pictures, const std::function<void()> &step)
         }
         step();
     }
-    const TempFiles files;
+    // The BMP and the JPEG stay in memory: files of fixed names in the temp
+    // folder would be shared by every run of the user at the same time.
+    TMemoryStream bmp;
     {
         TBitmap written;
         strip->AssignTo(written);
         strip.reset();
         written.SetPixelFormat(pf24bit);
-        written.SaveToFile(files.bmp);
+        written.SaveToStream(bmp);
     }
+    TMemoryStream jpg;
     {
         TJpegImage jpeg;
         {
             TBitmap reread;
-            reread.LoadFromFile(files.bmp);
+            bmp.Seek(0, soBeginning);
+            reread.LoadFromStream(bmp);
             jpeg.Assign(reread);
         }
+        bmp.Clear();
         jpeg.SetCompressionQuality(100);
         jpeg.SetPerformance(jpBestQuality);
         jpeg.Compress();
-        jpeg.SaveToFile(files.jpg);
+        jpeg.SaveToStream(jpg);
     }
-    QFile::remove(files.bmp);
 
     TJpegImage decoded;
-    decoded.LoadFromFile(files.jpg);
+    jpg.Seek(0, soBeginning);
+    decoded.LoadFromStream(jpg);
     decoded.SetPerformance(jpBestQuality);
     decoded.SetPixelFormat(jf8Bit);
     return decoded.Bitmap().Palette();

@@ -1,9 +1,9 @@
 #pragma once
 // The super palette of a 256-colour publishing run: one palette for all of
 // its pictures. A sample of small copies of the pictures (160 x 100 each) is
-// written as "~temp.bmp" in the private temp folder, re-saved as a JPEG of
-// quality 100 ("~temp.jpg"), and the JPEG decoder's quantiser chooses the
-// 256 colours that stand for the sample best.
+// written as a 24-bit BMP, re-saved as a JPEG of quality 100, both in
+// memory, and the JPEG decoder's quantiser chooses the 256 colours that
+// stand for the sample best.
 //
 // The copies stand in one row as long as it fits the widest picture a file
 // can hold (409 copies); more go into rows of equal length, at most three,
@@ -19,8 +19,7 @@ namespace SuperPalette {
 
 // One entry per node of the show: the picture file of a slide that was an
 // image slide, empty for every other node. step runs once per entry. The
-// palette, empty when no entry names a picture. Both temporary files are
-// gone afterwards; a failure to write them raises.
+// palette, empty when no entry names a picture.
 TPalette Build(const QStringList &pictures, const std::function<void()> &step);
 
 // Where the copies go for a number of pictures: Cells of them (the sample),

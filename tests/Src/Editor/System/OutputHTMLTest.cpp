@@ -10,7 +10,10 @@
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/Folders.h"
+#include "platform/base/ScopeGuard.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/TestEnv.h"
 
@@ -366,4 +369,76 @@ TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
     EXPECT_TRUE(menu.contains("<tr><td align=center></td></tr>")) << menu.toStdString();
     EXPECT_TRUE(menu.endsWith("</html>\r\n"));
     EXPECT_FALSE(QFileInfo::exists(out + "/Slide002.html"));
+}
+
+// Two runs of one user at once (two editors, or the editor and the probe):
+// web pages whose menu cells come from a layout template, and 256-colour
+// shows whose palette is drawn from their own pictures. Each run writes
+// exactly what it writes alone. Meanwhile the user's private temp folder
+// takes no new file: a file a run kept there would have a name every run
+// of the user shares.
+TEST(OutputHTML, TwoRunsAtOnceEachWriteOnlyTheirOwnShow)
+{
+    InstallShipped();
+    TestEnv::WriteFile(TemplatesDir() + "/cells.html", "[%Label|%Description|%ImageURL]");
+    const QString base = TestEnv::MakeTempDir();
+    QString shows[2];
+    const char *names[] = {"warm", "cold"};
+    const char *gradients[] = {"gradient:red-yellow", "gradient:navy-cyan"};
+    for (int s = 0; s < 2; ++s) {
+        const QString dir = base + "/" + names[s];
+        QDir().mkpath(dir);
+        Convert({"-size", "48x36", gradients[s], dir + "/p.png"});
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetFrameWidth(160);
+        p.SetFrameHeight(120);
+        p.SetShowTextInImageSlides(false);
+        static_cast<TMenuNodeData *>(Add(p, 4))->SetLayoutTemplate("cells.html");
+        for (int i = 0; i < 40; ++i) {
+            TQVNodeData *slide = Add(p, 6);
+            slide->SetMediaFilePath(dir + "/p.png");
+            slide->SetSignature(QString("%1 %2").arg(names[s]).arg(i));
+            SetDescription(*slide, QString("%1 slide").arg(names[s]));
+        }
+        shows[s] = dir + "/show.QVP";
+        p.SaveToFile(shows[s]);
+    }
+    const struct {
+        const char *what;
+        QStringList options;
+    } cases[] = {
+        {"web pages", {"--purpose", "2"}},
+        {"256 colours of a super palette", {"--format", "bmp256", "--palette", "1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = TestEnv::MakeTempDir();
+        QMap<QString, QByteArray> alone[2];
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(Publish(shows[s], out + "/alone" + names[s], c.options).result, "true");
+            alone[s] = Contents(out + "/alone" + names[s]);
+        }
+        ASSERT_NE(alone[0], alone[1]);
+
+        std::unique_ptr<QProcess> runs[2];
+        {
+            // Private again once open, or the next program makes another.
+            const ScopeGuard reopened([] {
+                QFile::setPermissions(Folders::TempDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            });
+            const ClosedFolder closed(Folders::TempDir());
+            if (!closed.RefusesNewFiles()) GTEST_SKIP() << "the temp folder cannot be closed here";
+            for (int s = 0; s < 2; ++s) runs[s] = StartPublish(shows[s], out + "/together" + names[s], c.options);
+            for (int s = 0; s < 2; ++s) ASSERT_TRUE(runs[s]->waitForFinished(TestEnv::kHangMs));
+        }
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(QString::fromUtf8(runs[s]->readAllStandardOutput()).section('\n', 0, 0), "result=true")
+                << names[s];
+            const QMap<QString, QByteArray> together = Contents(out + "/together" + names[s]);
+            EXPECT_EQ(together.keys(), alone[s].keys()) << names[s];
+            for (auto it = alone[s].cbegin(); it != alone[s].cend(); ++it)
+                EXPECT_TRUE(together.value(it.key()) == it.value()) << names[s] << " " << it.key().toStdString();
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace OutputFixture {
@@ -127,6 +128,26 @@ Published Publish(const QString &project, const QString &destination, const QStr
 QStringList FilesIn(const QString &dir)
 {
     QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return files;
+}
+
+std::unique_ptr<QProcess> StartPublish(const QString &project, const QString &destination,
+                                       const QStringList &options)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(TestEnv::ToolPath("pvtool"), QStringList{"publish", project, destination} + options);
+    EXPECT_TRUE(process->waitForStarted(TestEnv::kHangMs));
+    return process;
+}
+
+QMap<QString, QByteArray> Contents(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path), TestEnv::ReadFile(path));
+    }
     return files;
 }
 

@@ -7,6 +7,9 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +67,12 @@ QString ManySlides(const QString &dir, const QString &picture, int count, int wi
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);
+// pvtool publish PROJECT DESTINATION OPTIONS... as a process of its own,
+// started; the test waits for it.
+std::unique_ptr<QProcess> StartPublish(const QString &project, const QString &destination,
+                                       const QStringList &options = {});
+// Every file under dir by its path inside it, with its bytes.
+QMap<QString, QByteArray> Contents(const QString &dir);
 // A fake replayer in the program folder's "Elements": it notes where it ran
 // and with what.
 QString InstallFakeReplayer();

@@ -48,15 +48,6 @@ QStringList WorkFolders()
                                               QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-// pvtool publish as a process of its own, started.
-std::unique_ptr<QProcess> StartPublish(const QString &project, const QString &destination)
-{
-    auto process = std::make_unique<QProcess>();
-    process->start(TestEnv::ToolPath("pvtool"), {"publish", project, destination, "--single-file"});
-    EXPECT_TRUE(process->waitForStarted(TestEnv::kHangMs));
-    return process;
-}
-
 QString PackageList(const QString &package) { return TestEnv::RunTool("pvtool", {"package-list", package}); }
 
 }
@@ -112,7 +103,7 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
 }
 
 // Two runs at once (two editors, or the editor and the probe): each package
-// holds its own show, exactly as that show published alone, and neither run
+// holds its own show, byte for byte as that show published alone, and neither run
 // leaves a work folder behind.
 TEST(OutputSingleFile, TwoRunsAtOnceEachPackTheirOwnShow)
 {
@@ -121,22 +112,23 @@ TEST(OutputSingleFile, TwoRunsAtOnceEachPackTheirOwnShow)
     const QString base = TestEnv::MakeTempDir();
     const QString shows[] = {ManySlides(base + "/warm", "gradient:red-yellow", 60),
                              ManySlides(base + "/cold", "gradient:navy-cyan", 45)};
-    QString alone[2];
+    QByteArray alone[2];
     for (int i = 0; i < 2; ++i) {
         const QString out = base + QString("/alone%1").arg(i);
         EXPECT_EQ(Publish(shows[i], out, {"--single-file"}).result, "true");
-        alone[i] = PackageList(out + "/many.run");
-        EXPECT_TRUE(alone[i].endsWith("\nok\n")) << alone[i].toStdString();
+        const QString listed = PackageList(out + "/many.run");
+        EXPECT_TRUE(listed.endsWith("\nok\n")) << listed.toStdString();
+        alone[i] = TestEnv::ReadFile(out + "/many.run");
     }
-    EXPECT_NE(alone[0], alone[1]);
+    ASSERT_NE(alone[0], alone[1]);
 
     std::unique_ptr<QProcess> runs[2];
-    for (int i = 0; i < 2; ++i) runs[i] = StartPublish(shows[i], base + QString("/together%1").arg(i));
+    for (int i = 0; i < 2; ++i) runs[i] = StartPublish(shows[i], base + QString("/together%1").arg(i), {"--single-file"});
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(runs[i]->waitForFinished(TestEnv::kHangMs));
         EXPECT_EQ(runs[i]->exitCode(), 0);
         EXPECT_TRUE(runs[i]->readAllStandardOutput().startsWith("result=true\n")) << i;
-        EXPECT_EQ(PackageList(base + QString("/together%1/many.run").arg(i)).toStdString(), alone[i].toStdString()) << i;
+        EXPECT_TRUE(TestEnv::ReadFile(base + QString("/together%1/many.run").arg(i)) == alone[i]) << i;
     }
     EXPECT_EQ(WorkFolders(), QStringList());
 }

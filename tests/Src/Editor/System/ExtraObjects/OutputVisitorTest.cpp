@@ -11,6 +11,7 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
+#include "Src/Editor/System/ExtraObjects/OutputLock_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/System/ExtraObjects/SuperPalette_QV.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace OutputFixture;
 
@@ -292,30 +294,149 @@ TEST(OutputVisitor, SlidesWhosePicturesCannotBeReadAreNamedInOneBox)
     EXPECT_EQ(fine.boxes, QStringList());
 }
 
+// A copyright logo (or its mask) that cannot be read is stamped as its
+// notice on every picture: the box at the run's end names it, in every
+// purpose, with worker threads or without; a logo that reads says nothing.
+TEST(OutputVisitor, ALogoThatCannotBeReadIsNamedInTheBox)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "gradient:green-yellow", dir + "/good.jpg"});
+    Convert({"-size", "16x8", "xc:white", dir + "/logo.png"});
+    TestEnv::WriteFile(dir + "/broken.jpg", TestEnv::ReadFile(dir + "/good.jpg").left(150));
+    const NavigatorPictures navigator;
+    const struct {
+        const char *image;
+        const char *mask;
+        const char *named; // the file the box names, none when empty
+    } cases[] = {
+        {"gone.png", "", "gone.png"},
+        {"broken.jpg", "", "broken.jpg"},
+        {"logo.png", "gone-mask.png", "gone-mask.png"},
+        {"logo.png", "", ""},
+    };
+    for (const auto &c : cases) {
+        const QString project = dir + "/show.QVP";
+        {
+            FreshGlobalDefaults defaults;
+            TPrjDataSaved p;
+            p.SetShowTextInImageSlides(false);
+            p.SetFrameWidth(64);
+            p.SetFrameHeight(48);
+            for (int i = 0; i < 3; ++i) {
+                p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+                p.GetNode(i)->SetMediaFilePath(dir + "/good.jpg");
+            }
+            p.Properties().ValueByName("UseCustomLogo")->SetBool(true);
+            p.Properties().ValueByName("LogoImageFileName")->SetStr(dir + "/" + c.image);
+            p.Properties().ValueByName("LogoMaskFileName")->SetStr(*c.mask ? dir + "/" + c.mask : QString());
+            p.SaveToFile(project);
+        }
+        for (const QStringList &options : {QStringList{}, QStringList{"--workers", "1"}, QStringList{"--purpose", "2"}}) {
+            const std::string what = (QString("%1 %2 ").arg(c.image, c.mask) + options.join(' ')).toStdString();
+            const Published r = Publish(project, TestEnv::MakeTempDir() + "/out", options);
+            EXPECT_EQ(r.result, "true") << what;
+            if (!*c.named) {
+                EXPECT_EQ(r.boxes.filter("could not be read"), QStringList()) << what;
+                continue;
+            }
+            const QStringList told = r.boxes.filter("could not be read");
+            ASSERT_EQ(told.size(), 1) << what << r.boxes.join('\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith("message|Pictavio|These slides show a notice in place of a picture that "
+                                               "could not be read:\\n\\nEvery picture, as its copyright logo: \"" +
+                                               dir + "/" + c.named + "\" ("))
+                << what << told[0].toStdString();
+        }
+    }
+}
+
+// Two runs into one folder at once: while the first writes there the second
+// is refused with the reason and writes nothing; the first leaves exactly
+// its show. A lock file a crashed run left locks nothing, and no run leaves
+// one behind.
+TEST(OutputVisitor, ASecondRunIntoTheFolderWhileOneWritesThereIsRefused)
+{
+    const QString base = TestEnv::MakeTempDir();
+    // Long enough that the second run starts and ends within it.
+    const QString first = ManySlides(base + "/first", "plasma:", 40, 640, 480);
+    const QString second = ManySlides(base + "/second", "gradient:navy-cyan", 20);
+    const QStringList options = {"--workers", "1", "--format", "bmp"};
+    const QString alone = base + "/alone";
+    ASSERT_EQ(Publish(first, alone, options).result, "true");
+    EXPECT_FALSE(QFileInfo::exists(alone + "/" + OutputLock::LockFileName));
+
+    const QString out = base + "/out";
+    const QString lockFile = out + "/" + OutputLock::LockFileName;
+    TestEnv::WriteFile(lockFile, "left by a run that crashed");
+    const std::unique_ptr<QProcess> running = StartPublish(first, out, options);
+    // Once it writes pictures the first run holds the folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out + "/Slide001.BMP"); }, TestEnv::kHangMs));
+    const Published refused = Publish(second, out, options);
+    ASSERT_EQ(running->state(), QProcess::Running) << "the first run ended before the second one did";
+    EXPECT_EQ(refused.result, "false");
+    EXPECT_EQ(refused.boxes.join('\n').toStdString(),
+              ("message|Pictavio|Slide show output failed. \\n\\nAnother slide show is being published into the "
+               "destination folder \"" + out + "\" right now: both shows would be mixed there.\\nWait until that "
+               "run has ended, or choose another destination folder.").toStdString());
+    ASSERT_TRUE(running->waitForFinished(TestEnv::kHangMs));
+    EXPECT_TRUE(running->readAllStandardOutput().startsWith("result=true\n"));
+    // Exactly the first show, byte for byte; no lock file left.
+    const QMap<QString, QByteArray> left = Contents(out), wanted = Contents(alone);
+    EXPECT_EQ(left.keys(), wanted.keys());
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        EXPECT_TRUE(left.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
 // A write that fails ends the run at that file, which the box names: worker
 // threads hand out nothing more and take back what they wrote after it in
-// the run's order, so the run leaves no file one thread does not leave.
+// the run's order, putting back what an earlier publish left there, so the
+// run leaves exactly what one thread leaves, byte for byte: in an empty
+// folder and in one holding the earlier publish of another show.
 TEST(OutputVisitor, AFailedWriteLeavesWhatOneThreadLeaves)
 {
-    const QString project = ManySlides(TestEnv::MakeTempDir() + "/show", "gradient:orange-navy", 30, 160, 120);
+    const QString base = TestEnv::MakeTempDir();
+    const QString project = ManySlides(base + "/show", "gradient:orange-navy", 30, 160, 120);
+    const QString earlier = ManySlides(base + "/earlier", "gradient:lime-purple", 40, 160, 120);
     InstallFakeReplayer();
     const NavigatorPictures navigator;
     for (const QStringList &options : {QStringList{"--replayer"}, QStringList{"--purpose", "2"}}) {
-        QStringList left[2];
-        for (const int workers : {1, 8}) {
-            const std::string what = (options.join(' ') + QString(" --workers %1").arg(workers)).toStdString();
-            // A folder where a picture of the twelfth slide goes.
-            const QString out = TestEnv::MakeTempDir() + "/out";
-            QDir().mkpath(out + "/Slide012.JPG");
-            const Published r = Publish(project, out, options + QStringList{"--workers", QString::number(workers)});
-            EXPECT_EQ(r.result, "false") << what;
-            ASSERT_FALSE(r.boxes.isEmpty()) << what;
-            EXPECT_TRUE(r.boxes.last().startsWith("message|Pictavio|Slide show output failed. ")) << what;
-            EXPECT_TRUE(r.boxes.last().contains("\"" + out + "/Slide012.JPG\"")) << what << r.boxes.last().toStdString();
-            left[workers == 8] = FilesIn(out);
+        for (const bool republish : {false, true}) {
+            QMap<QString, QByteArray> before[2], left[2];
+            for (const int workers : {1, 8}) {
+                const std::string what = (options.join(' ') + QString(" --workers %1").arg(workers) +
+                                          (republish ? " over an earlier publish" : ""))
+                                             .toStdString();
+                const QString out = TestEnv::MakeTempDir() + "/out";
+                if (republish) {
+                    ASSERT_EQ(Publish(earlier, out, options).result, "true") << what;
+                    ASSERT_TRUE(QFile::remove(out + "/Slide012.JPG")) << what;
+                    before[workers == 8] = Contents(out);
+                }
+                // A folder where a picture of the twelfth slide goes.
+                QDir().mkpath(out + "/Slide012.JPG");
+                const Published r =
+                    Publish(project, out, options + QStringList{"--workers", QString::number(workers)});
+                EXPECT_EQ(r.result, "false") << what;
+                ASSERT_FALSE(r.boxes.isEmpty()) << what;
+                EXPECT_TRUE(r.boxes.last().startsWith("message|Pictavio|Slide show output failed. ")) << what;
+                EXPECT_TRUE(r.boxes.last().contains("\"" + out + "/Slide012.JPG\"")) << what << r.boxes.last().toStdString();
+                left[workers == 8] = Contents(out);
+            }
+            EXPECT_TRUE(left[0].contains("Slide011.JPG")) << left[0].keys().join(' ').toStdString();
+            // One thread writes the page of the slide whose picture failed as
+            // far as it was built; the threads learn of the failure after
+            // they took the page, and take it back: it stays as it was.
+            const QString failedPage = "Slide012.html";
+            EXPECT_EQ(left[1].contains(failedPage), before[1].contains(failedPage));
+            EXPECT_TRUE(left[1].value(failedPage) == before[1].value(failedPage));
+            QStringList names = left[0].keys() + left[1].keys();
+            names.removeDuplicates();
+            for (const QString &name : names) {
+                if (name == failedPage) continue;
+                EXPECT_EQ(left[1].contains(name), left[0].contains(name)) << name.toStdString();
+                EXPECT_TRUE(left[1].value(name) == left[0].value(name)) << name.toStdString();
+            }
+            EXPECT_EQ(left[0].contains("Slide040.JPG"), republish);
         }
-        EXPECT_TRUE(left[0].contains("Slide011.JPG")) << left[0].join(' ').toStdString();
-        for (const QString &file : left[1]) EXPECT_TRUE(left[0].contains(file)) << file.toStdString();
     }
 }
 
@@ -325,7 +446,7 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
 {
     const QString project = ManySlides(TestEnv::MakeTempDir() + "/show", "plasma:", 40, 320, 240);
     const NavigatorPictures navigator;
-    QStringList left[2];
+    QMap<QString, QByteArray> left[2];
     for (const int workers : {1, 8}) {
         const QString disk = TestEnv::MakeTempDir() + "/disk";
         QDir().mkpath(disk);
@@ -338,10 +459,17 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
         ASSERT_FALSE(r.boxes.isEmpty()) << workers;
         EXPECT_TRUE(r.boxes.last().startsWith("message|Pictavio|Slide show output failed. ")) << workers;
         EXPECT_TRUE(r.boxes.last().contains("file \"" + disk + "/Slide0")) << workers << r.boxes.last().toStdString();
-        left[workers == 8] = FilesIn(disk);
+        left[workers == 8] = Contents(disk);
     }
-    EXPECT_GT(left[0].size(), 10) << left[0].join(' ').toStdString();
-    for (const QString &file : left[1]) EXPECT_TRUE(left[0].contains(file)) << file.toStdString();
+    EXPECT_GT(left[0].size(), 10) << left[0].keys().join(' ').toStdString();
+    // Every file left is whole: what one thread wrote, byte for byte.
+    for (auto it = left[1].cbegin(); it != left[1].cend(); ++it) {
+        EXPECT_TRUE(left[0].contains(it.key())) << it.key().toStdString();
+        EXPECT_TRUE(left[0].value(it.key()) == it.value()) << it.key().toStdString();
+    }
+    for (const int workers : {1, 8})
+        for (auto it = left[workers == 8].cbegin(); it != left[workers == 8].cend(); ++it)
+            EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString() << " with " << workers << " threads";
 }
 
 TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
