@@ -38,7 +38,7 @@ widgets
 press MoreButton
 widgets
 screenshot $out/nodesettings_more.png
-answer file $work/show/A.wav $work/show/B.wav $work/show/C.wav
+answer file $work/show/A.wav${tab}$work/show/B.wav${tab}$work/show/C.wav
 press AddAudioButton
 quiet
 press OK
