@@ -44,12 +44,12 @@ waitfor "$work/first.txt.log" '^recent=' 1 "$editor_pid"
 # The File menu by its key, up from Exit past the list's commands to Reopen,
 # and its submenu open; the script takes the screenshot once the keys have
 # reached the editor and the menus are painted.
-win=$(xdotool search --sync --onlyvisible --name '^Pictavio' | head -1)
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-xdotool key alt+f Up Up Up Up Right
+find_window '^Pictavio' "$editor_pid"
+timeout "$hang_seconds" xdotool windowfocus --sync "$win" 2>/dev/null || xdo windowfocus "$win"
+xdo key alt+f Up Up Up Up Right
 touch "$work/menu-opened"
 waitfor "$work/first.txt.log" "^screenshot $out/recent_menu.png" 1 "$editor_pid"
-xdotool key Escape Escape Escape
+xdo key Escape Escape Escape
 touch "$work/menu-closed"
 finish first
 grep -qx "recent=&1 $b|&2 $a" "$work/first.txt.log" || fail "Reopen does not list B, then A"

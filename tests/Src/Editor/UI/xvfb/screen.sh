@@ -147,7 +147,7 @@ action ExitAction
 SCRIPT
   # Once the editor showed that it went on, the file is made writable.
   ( i=0
-    while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
+    while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt "$hang_tenths" ]; do sleep 0.1; i=$((i + 1)); done
     unlock "$prj"; touch "$work/unlocked" ) &
   run exit || fail "the editor ended with $? after saving"
   wait
