@@ -71,6 +71,7 @@ program_folder() {
 }
 
 editor_env() {
+  mkdir -p "$work/tmp"
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" "$@"
 }

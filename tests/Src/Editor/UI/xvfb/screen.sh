@@ -31,8 +31,8 @@ unlock() { if [ "$(id -u)" -eq 0 ]; then chattr -i "$1"; else chmod 0644 "$1"; f
 # run NAME [VAR=VALUE...]: the editor with the script $work/NAME.txt.
 run() {
   name=$1; shift
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env \
+    PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
     "$editor"
   rc=$?
