@@ -392,11 +392,10 @@ TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
     DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
                                "set PageControl 4\n"
                                "press LogoImageViewButton\n"
-                               "wait 200\n"
-                               // The preview above the dialog has the input
-                               // until Escape closes it.
+                               // The preview above the dialog, once on the
+                               // screen, has the input until Escape closes it.
+                               "viewer\n"
                                "key Escape\n"
-                               "wait 200\n"
                                "press Cancel\n");
     TViewControllerForm *viewer = ViewControllerForm();
     ASSERT_NE(viewer, nullptr);
