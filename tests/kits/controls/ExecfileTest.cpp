@@ -85,8 +85,10 @@ TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
 {
     // The wait runs inside the application's loop, as the editor's Run does.
     const QString marker = Marker("late");
-    // Far longer than any wait of the test: only the quit can end it.
-    const QString child = Script("long", "sleep 600\necho late > \"$1\"\n");
+    // Far longer than the quit takes, however busy the machine: only the quit
+    // can end the wait. The sleep outlives the killed script, away from the
+    // test's output.
+    const QString child = Script("long", "sleep 30 >/dev/null 2>&1\necho late > \"$1\"\n");
     TExecFile exec;
     exec.CommandLine = child;
     exec.Parameters = {marker};
@@ -111,7 +113,7 @@ TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
     EXPECT_EQ(exec.QuitCode(), 9);
     EXPECT_EQ(exec.ExitCode(), -1);
     EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, TestEnv::kHangMs); // not the program's 600 s
+    EXPECT_LT(waited, 30000); // not the program's 30 s
     EXPECT_FALSE(exec.Waiting());
     // The program was ended and reaped: no such process any more.
     EXPECT_NE(::kill(pid_t(exec.ProcessId()), 0), 0);
