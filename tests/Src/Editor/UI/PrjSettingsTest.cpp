@@ -392,9 +392,9 @@ TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
     DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
                                "set PageControl 4\n"
                                "press LogoImageViewButton\n"
-                               // The preview above the dialog, once on the
-                               // screen, has the input until Escape closes it.
-                               "viewer\n"
+                               // The preview above the dialog, once it has
+                               // settled, has the input until Escape closes it.
+                               "quiet 100\n"
                                "key Escape\n"
                                "press Cancel\n");
     TViewControllerForm *viewer = ViewControllerForm();
