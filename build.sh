@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The project's two commands:
 #   ./build.sh test   install what is needed, build with sanitizers (the benches
-#                     and the stub as it ships too), run every test
+#                     and the stub as it ships too), run every test, and
+#                     compile the release build's programs with warnings as
+#                     errors beside the tests
 #                     (extra arguments go to ctest, e.g. ./build.sh test -R Transition)
 #   ./build.sh run    install what is needed, build a release build, start the editor
 # and two for developers:
@@ -67,6 +69,15 @@ case "${1:-}" in
     install_packages
     # Warnings in the project's code stop the build.
     configure_and_build "$ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTAVIO_SANITIZE=ON -DPICTAVIO_WERROR=ON
+    # The shipped programs as the release build compiles them (optimised,
+    # without sanitizers, which hide some warnings): compiled beside the
+    # test run at the lowest priority, so the tests keep the processors;
+    # a warning there fails the run too.
+    release_check="$ROOT/build/release-check"
+    cmake -S "$ROOT" -B "$release_check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVIO_TESTS=OFF -DPICTAVIO_FUZZ=OFF \
+      -DPICTAVIO_WERROR=ON > "$ROOT/build/release-check.log" 2>&1
+    nice -n 19 cmake --build "$release_check" -j "$(build_jobs)" >> "$ROOT/build/release-check.log" 2>&1 &
+    release_check_pid=$!
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$ROOT/tests/support/asan.supp"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -77,7 +88,14 @@ case "${1:-}" in
     export PV_REQUIRE_TOOLS=1
     cd "$ROOT/build/test"
     shift
-    ctest --output-on-failure -j "$(build_jobs)" --timeout 600 "$@"
+    tests_rc=0
+    ctest --output-on-failure -j "$(build_jobs)" --timeout 600 "$@" || tests_rc=$?
+    if ! wait "$release_check_pid"; then
+      echo "The release build did not compile without warnings ($ROOT/build/release-check.log):" >&2
+      grep -E -B2 -A8 'error|warning' "$ROOT/build/release-check.log" | head -100 >&2
+      exit 1
+    fi
+    exit "$tests_rc"
     ;;
   run)
     install_packages

@@ -94,7 +94,9 @@ bool TLoggingPromptService::Fit(const PromptRequest &r, const QString &answer, P
             reason = QStringLiteral("a file answers no message box");
             return false;
         }
-        a.Files = answer.mid(5).split(u' ', Qt::SkipEmptyParts);
+        // One path is the rest of the answer, blanks and all; several are
+        // separated by tabs.
+        a.Files = answer.mid(5).split(u'\t', Qt::SkipEmptyParts);
         a.FilterIndex = 1;
         a.Result = a.Files.isEmpty() ? mrCancel : mrOk;
         return true;

@@ -23,7 +23,8 @@ public:
 
     // The answer to the next box: a button's caption ("Yes", "No to All";
     // "&" and case ignored), for an input box the text to enter, or
-    // "file PATH..." for a file or folder dialog.
+    // "file PATH" for a file or folder dialog (several paths separated by
+    // tabs; a path may hold blanks).
     void Queue(const QString &answer);
     size_t Queued() const { return m_queued.size(); }
     // Called with the reason when a queued answer does not fit the box it

@@ -307,9 +307,21 @@ TTestScript::Step TTestScript::Run(const QString &line)
         // A program that never settles must not hold the script.
         if (!((m_quietSince >= 0 && now - m_quietSince >= ms) || LineAge() > kHangMs)) return Step::Again;
     } else if (command == QLatin1String("await")) {
-        const int ms = args.size() > 1 ? args[1].toInt() : kHangMs;
+        // The file is the rest of the line, blanks and all; a last word that
+        // is a number is the time-out.
+        QString file = rest;
+        int ms = kHangMs;
+        bool timed = false;
+        const int msFrom = rest.lastIndexOf(u' ');
+        if (msFrom > 0) {
+            const int given = rest.mid(msFrom + 1).toInt(&timed);
+            if (timed) {
+                ms = given;
+                file = rest.left(msFrom).trimmed();
+            }
+        }
         if (!m_roundTrip->Started()) {
-            if (!QFileInfo::exists(args.value(0))) {
+            if (!QFileInfo::exists(file)) {
                 if (LineAge() <= ms) return Step::Again;
                 Fail(QStringLiteral("the file did not come within %1 ms").arg(ms));
                 return Step::Done;
@@ -332,7 +344,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QScreen *screen = QGuiApplication::primaryScreen();
         const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-        if (shot.isNull() || !shot.save(args.value(0), "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
+        if (shot.isNull() || !shot.save(rest, "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
     } else if (command == QLatin1String("key")) {
         std::function<void()> press = Key(args.value(0));
         if (!press) return Step::Done;

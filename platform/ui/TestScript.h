@@ -32,11 +32,13 @@
 //                     posted, as action is
 //   dismiss           closes the active modal window as its close box does
 //   answer TEXT       the answer to the next box (a button's caption, an
-//                     input box's text, or "file PATH..." for the next file or
-//                     folder dialog); needs the box log (PICTAVIO_MSGBOX_LOG)
+//                     input box's text, or "file PATH" for the next file or
+//                     folder dialog, several paths separated by tabs); needs
+//                     the box log (PICTAVIO_MSGBOX_LOG)
 //   where NAME        logs "where NAME<TAB>X Y W H", the control's rectangle
 //                     on the screen
-//   await FILE [MS]   pauses until FILE exists, then until the input the
+//   await FILE [MS]   pauses until FILE (the rest of the line, blanks and all,
+//                     but a last word that is a number) exists, then until the input the
 //                     window system had for the program by then (another
 //                     program's, such as xdotool's) has been delivered
 // The reports (widgets, where and the programs' own) wait until the window
@@ -55,6 +57,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include "platform/ui/HangBound.h"
+
 #include <functional>
 #include <QList>
 #include <memory>
@@ -66,9 +70,8 @@ class TDisplayRoundTrip;
 class TTestScript : public QObject {
     Q_OBJECT
 public:
-    // The bound of every wait of a script line: so long that only a hang
-    // reaches it, on a loaded machine too (the tests' TestEnv::kHangMs).
-    static constexpr int kHangMs = 120000;
+    // The bound of every wait of a script line.
+    static constexpr int kHangMs = kTestHangMs;
     // A window that goes on changing on its own timer once it is open (a zoom
     // stepping down until the picture fits) holds this property true until
     // it is done: "quiet" waits for that too.

@@ -3,6 +3,7 @@
 // fresh program folder (PICTAVIO_PROGRAM_DIR), a configuration folder
 // (XDG_CONFIG_HOME) of its own, empty when the test starts, and the scripted
 // prompt service, installed by the test main. A prompt that no test scripted fails the test.
+#include "platform/ui/HangBound.h"
 #include "platform/ui/Prompts.h"
 
 #include <QString>
@@ -12,9 +13,13 @@
 
 namespace TestEnv {
 // The bound of a wait for a state that must come (an event, a signal, a
-// text): so long that only a hang reaches it, on a loaded machine too. A test
-// waits for the state itself, never for a fixed time.
-inline constexpr int kHangMs = 120000;
+// text). A test waits for the state itself, never for a fixed time.
+inline constexpr int kHangMs = kTestHangMs;
+
+// The platform of the test program's own windows: "offscreen", unless the
+// program defines this function (a test of what a real X screen shows, run
+// on one through tests/support/on-xvfb.sh).
+const char *ScreenPlatform();
 
 // Runs the events posted so far and the zero timers started before: a marker
 // posted behind them is waited for, not a fixed time.

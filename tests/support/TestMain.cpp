@@ -15,15 +15,20 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace TestEnvDetail {
@@ -121,6 +126,27 @@ void TakeOwnOptions(int &argc, char **argv)
 }
 }
 
+namespace {
+// PV_BUILD_DIR/work/gtest/PID, made empty; the folders of processes that no
+// longer run are removed on the way.
+QString TestTempRoot()
+{
+    const QString parent = QStringLiteral(PV_BUILD_DIR "/work/gtest");
+    QDir().mkpath(parent);
+    for (const QString &name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(name.toLong(&number));
+        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) QDir(parent + u'/' + name).removeRecursively();
+    }
+    const QString root = parent + u'/' + QString::number(::getpid());
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    return root;
+}
+}
+
+__attribute__((weak)) const char *TestEnv::ScreenPlatform() { return "offscreen"; }
+
 // Asked by the leak checker before it checks, at the exit of the process.
 extern "C" int __lsan_is_turned_off() { return g_noLeakCheck ? 1 : 0; }
 
@@ -128,8 +154,17 @@ int main(int argc, char **argv)
 {
     TakeOwnOptions(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", TestEnv::ScreenPlatform());
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Every folder a test makes lies in the build's work folder, one folder
+    // a process: a case killed at its time-out leaves nothing in the
+    // machine's temp folder, and the next run removes what it left.
+    const QString tempRoot = TestTempRoot();
+    const struct RemovedAtExit {
+        QString path;
+        ~RemovedAtExit() { QDir(path).removeRecursively(); }
+    } tempRootGoes{tempRoot};
+    qputenv("TMPDIR", QFile::encodeName(tempRoot));
     QTemporaryDir programDir, configDir, dataDir, stateDir, tempDir;
     qputenv("PICTAVIO_PROGRAM_DIR", programDir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());

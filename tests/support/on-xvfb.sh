@@ -11,7 +11,9 @@
 # A screen that ends under the test (the server crashed or was killed by
 # something else on the machine) is no finding about the program: the server's
 # log is shown and the test runs once more on a new screen.
-. "${0%/*}/jobs.sh"
+support=${0%/*}
+. "$support/jobs.sh"
+. "$support/hang.sh"
 if ! command -v Xvfb >/dev/null 2>&1; then
   [ "${2:-}" = "--gtest_list_tests" ] && exec "$@"
   [ -n "${PV_REQUIRE_TOOLS:-}" ] && { echo "on-xvfb: Xvfb is not installed (PV_REQUIRE_TOOLS)" >&2; exit 1; }
@@ -39,7 +41,7 @@ start_server() {
   server=$!
   tries=0
   while [ ! -s "$dir/display" ]; do
-    if ! own_job "$server" || [ "$tries" -ge 1200 ]; then
+    if ! own_job "$server" || [ "$tries" -ge "$hang_tenths" ]; then
       echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2
       exit 1
     fi

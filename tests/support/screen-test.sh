@@ -21,6 +21,15 @@
 #                     waits until FILE holds N lines (1 unless given) matching the
 #                     grep PATTERN; fails once PID (the background program that
 #                     writes FILE) has ended without them, or at the hang bound.
+#   until_true TEXT CMD...
+#                     waits until CMD succeeds; fails at the hang bound, saying
+#                     it waited for TEXT.
+#   find_window PATTERN [PID]
+#                     sets $win to the first visible window whose name matches
+#                     PATTERN (xdotool search); fails at the hang bound, or once
+#                     PID has ended, naming the window it waited for.
+#   xdo ARG...        xdotool ARG..., ended at the hang bound (a --sync waits
+#                     for a change that may never come); fails naming it.
 #   rgb PNG X Y       "R,G,B" of one pixel of a screenshot.
 #   probe NAME ARG... starts a window probe, "$pvtool" ARG..., in the
 #                     background: its output in $work/NAME.out, its pid in
@@ -29,11 +38,9 @@
 #                     had for it by now (another program's clicks and keys) and
 #                     its windows show what came of it (pvtool's EchoAfterInput).
 #
-# The one bound of every wait: so long that only a hang reaches it, on a
-# loaded machine too (the test programs' TestEnv::kHangMs).
 . "${support:?}/jobs.sh"
 . "$support/need.sh"
-hang_tenths=1200
+. "$support/hang.sh"
 tab=$(printf '\t')
 
 
@@ -68,6 +75,7 @@ program_folder() {
 }
 
 editor_env() {
+  mkdir -p "$work/tmp"
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     TMPDIR="$work/tmp" "$@"
 }
@@ -96,6 +104,30 @@ waitfor() {
     sleep 0.1
   done
 }
+
+until_true() {
+  until_true_what=$1; shift
+  until_true_tries=0
+  until "$@"; do
+    until_true_tries=$((until_true_tries + 1))
+    [ "$until_true_tries" -ge "$hang_tenths" ] && fail "waited ${hang_seconds} s for $until_true_what"
+    sleep 0.1
+  done
+}
+
+find_window() {
+  find_window_tries=0
+  while :; do
+    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$win" ] && return 0
+    [ -n "${2:-}" ] && ! own_job "$2" && fail "the program ended before a window \"$1\" showed"
+    find_window_tries=$((find_window_tries + 1))
+    [ "$find_window_tries" -ge "$hang_tenths" ] && fail "waited ${hang_seconds} s for a window \"$1\""
+    sleep 0.1
+  done
+}
+
+xdo() { timeout "$hang_seconds" xdotool "$@" || fail "xdotool $* did not succeed within ${hang_seconds} s"; }
 
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 

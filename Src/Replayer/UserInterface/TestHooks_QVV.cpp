@@ -14,6 +14,16 @@ TReplayerScript::TReplayerScript(const QString &file, TMainForm &window) : TTest
 std::optional<TTestScript::Step> TReplayerScript::OwnCommand(const QString &command, const QStringList &args,
                                                             const QString &line)
 {
+    if (command == QLatin1String("traced")) {
+        const QString text = line.section(u' ', 1).trimmed();
+        if (m_form.TraceForm()->ListBox()->findItems(text, Qt::MatchExactly).isEmpty()) {
+            if (LineAge() <= kHangMs) return Step::Again;
+            Fail(QStringLiteral("the trace never read that"));
+            return Step::Done;
+        }
+        Log(line);
+        return Step::Done;
+    }
     if (command != QLatin1String("menu")) return std::nullopt;
     // Chooses a popup item as a user would: a hidden or disabled item does
     // nothing. Posted, so that a dialog the item opens does not hold the script.

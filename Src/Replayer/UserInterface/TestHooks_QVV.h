@@ -8,6 +8,8 @@
 //   menu NAME    chooses the popup menu's item of that object name, if
 //                visible and enabled (PrintMenuItem, PrintSetup1,
 //                SaveSlideImageAsMenuItem...)
+//   traced TEXT  waits until a line of the trace reads TEXT (what the show
+//                does on its own timers, such as unloading a slide)
 // PICTAVIO_SLOW_MOTION, when set, makes every transition run three times as
 // long (the model's slow-motion switch, read in Start.cpp); the trace as a
 // file (PICTAVIO_TRACE_FILE) is the trace window's.

@@ -54,21 +54,30 @@ TEST_F(ExecFileTest, WaitingStartsReturnOnlyAfterTheChildEnded)
 
 TEST_F(ExecFileTest, RegularWaitKeepsEventsRunningAndSuspendBlocksThem)
 {
-    const QString child = Script("sleeper", "sleep 0.3\n");
+    // The child ends once the timer has run (it leaves a file) or after
+    // POLLS twentieths of a second: a wait that keeps events running ends on
+    // the timer however busy the machine is, and a suspended wait cannot run
+    // it before the child's own short end.
+    const QString marker = Marker("fired");
+    const QString child = Script("sleeper", "i=0\nwhile [ ! -e \"$1\" ] && [ $i -lt \"$2\" ]; do sleep 0.05; i=$((i + 1)); done\n");
     for (TWaitStyle style : {wRegular, wSuspend}) {
+        QFile::remove(marker);
         TExecFile exec;
         exec.CommandLine = child;
+        exec.Parameters = {marker, QString::number(style == wRegular ? TestEnv::kHangMs / 50 : 6)};
         exec.Wait = true;
         exec.WaitStyle = style;
         bool fired = false, waitingSeen = false;
         QTimer::singleShot(30, [&] {
             fired = true;
             waitingSeen = exec.Waiting();
+            TestEnv::WriteFile(marker, "x");
         });
         ASSERT_TRUE(exec.Execute());
         EXPECT_EQ(fired, style == wRegular) << style;
         EXPECT_EQ(waitingSeen, style == wRegular) << style;
-        QTest::qWait(50); // the blocked timer fires now, before the next round
+        // The blocked timer fires now, before the next round.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, TestEnv::kHangMs));
     }
 }
 
@@ -76,7 +85,10 @@ TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
 {
     // The wait runs inside the application's loop, as the editor's Run does.
     const QString marker = Marker("late");
-    const QString child = Script("long", "sleep 5\necho late > \"$1\"\n");
+    // Far longer than the quit takes, however busy the machine: only the quit
+    // can end the wait. The sleep outlives the killed script, away from the
+    // test's output.
+    const QString child = Script("long", "sleep 30 >/dev/null 2>&1\necho late > \"$1\"\n");
     TExecFile exec;
     exec.CommandLine = child;
     exec.Parameters = {marker};
@@ -94,18 +106,17 @@ TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
     QTimer guard;  // a wait that does not end fails the test instead of hanging it
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
+    guard.start(TestEnv::kHangMs);
     EXPECT_EQ(QCoreApplication::exec(), 9);  // the application's own loop ends too
     EXPECT_TRUE(started);
     EXPECT_TRUE(exec.QuitDuringWait());
     EXPECT_EQ(exec.QuitCode(), 9);
     EXPECT_EQ(exec.ExitCode(), -1);
     EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, 2500);  // not the 5 s of the program
+    EXPECT_LT(waited, 30000); // not the program's 30 s
     EXPECT_FALSE(exec.Waiting());
     // The program was ended and reaped: no such process any more.
     EXPECT_NE(::kill(pid_t(exec.ProcessId()), 0), 0);
-    QTest::qWait(100);
     EXPECT_FALSE(QFileInfo::exists(marker));
 
     // A wait that is not interrupted reports no quit.

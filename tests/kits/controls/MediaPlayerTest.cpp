@@ -97,7 +97,8 @@ TEST_F(MediaPlayer, StopCutsThePlayAndKeepsItsPlace)
     auto player = OpenPlayer(WriteWav(dir + "/tone.wav", 1.0));
     Notes notes(*player);
     player->Play();
-    QTest::qWait(300);
+    // Stopped once it has played a little, however slowly it started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPosition() > 100; }, TestEnv::kHangMs));
     player->Stop();
     EXPECT_EQ(player->GetMode(), mpStopped);
     const int64_t at = player->GetPosition();

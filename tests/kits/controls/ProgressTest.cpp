@@ -67,6 +67,7 @@ TEST(Progress, BeginStartsOnceAndFinishClearsTheJobs)
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Cursors.h"
+#include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -269,7 +270,7 @@ TEST(Progress, TheDoneStateWaitsForClose)
         int result = -1;
         QObject::connect(d, &QDialog::finished, d, [&](int r) { result = r; });
         // Should the key not close it, the test goes on and fails.
-        QTimer::singleShot(5000, d, [d] { d->done(QDialog::Rejected); });
+        QTimer::singleShot(TestEnv::kHangMs, d, [d] { d->done(QDialog::Rejected); });
         QObject::connect(d, &TProgressDialog::DoneShown, d, [&] {
             label = d->MainJobLabel->text();
             labelTop = d->MainJobLabel->y();

@@ -2,6 +2,7 @@
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/ZizarereError.h"
 #include "platform/base/Streams.h"
+#include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,7 +127,7 @@ TEST(Frames, AnimationCyclesThroughTheFrames)
     p.SetAnimate(true);
     QElapsedTimer guard;
     guard.start();
-    while (shown.size() < 5 && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (shown.size() < 5 && guard.elapsed() < TestEnv::kHangMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     p.SetAnimate(false);
     ASSERT_GE(shown.size(), 5u);
     EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 5), (std::vector<int>{2, 3, 1, 2, 3}));
@@ -149,7 +150,7 @@ TEST(Frames, LoadingStopsTheAnimationAndStartsItAgain)
     p.OnChange = [&] { ++ticks; };
     QElapsedTimer guard;
     guard.start();
-    while (ticks < 2 && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (ticks < 2 && guard.elapsed() < TestEnv::kHangMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(ticks, 2);
     p.SetAnimate(false);
 

@@ -287,7 +287,7 @@ TEST_F(Box, AnimationCyclesTheImages)
     std::vector<int> shown;
     box->OnRedraw = [&](TDibGraphic &p) { shown.push_back(p.Width()); };
     box->SetAnimate(true);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(TestEnv::kHangMs);
     while (shown.size() < 4 && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     box->SetAnimate(false);
     ASSERT_GE(shown.size(), 4u);

@@ -519,7 +519,7 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
         EXPECT_EQ(list.ChangeTimer().interval(), focused ? 400 : 2000);
         ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, TestEnv::kHangMs));
-        QTest::qWait(300);
+        TestEnv::RunPosted();
         EXPECT_EQ(refreshes, 1);
         EXPECT_EQ(list.RowCount(), before + 3);
 
@@ -527,17 +527,20 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         refreshes = 0;
         ASSERT_TRUE(list.CreateNewFolder(false));
         const int afterOwn = refreshes;
-        QTest::qWait(800);
+        // Once the watcher's notice of the new folder has come and been
+        // swallowed, nothing of it is pending.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IgnoringNextChange(); }, TestEnv::kHangMs));
+        TestEnv::RunPosted();
         EXPECT_FALSE(list.ChangeTimer().isActive());
         EXPECT_EQ(refreshes, afterOwn);
-        EXPECT_FALSE(list.IgnoringNextChange()) << "the change was seen and swallowed";
-        QDir(dir).rmdir("New Folder");
-        QTest::qWait(100);
         if (!focused) continue;
+        // Another program's change: the list refreshes.
+        QDir(dir).rmdir("New Folder");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
+        TestEnv::RunPosted();
 
         // So is the change of the list's own rename.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.ChangeTimer().isActive(); }, TestEnv::kHangMs));
-        QTest::qWait(300);
         int row = -1;
         for (int r = 0; r < list.RowCount(); ++r)
             if (list.RowData(r)->DisplayName() == "seed") row = r;
@@ -549,15 +552,18 @@ TEST(ShellListWatching, ChangesRefreshOnceAfterTheirTimerAndOwnChangesAreSwallow
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Editing(); }, TestEnv::kHangMs));
         EXPECT_TRUE(QFile::exists(dir + "/seed2"));
+        // Until the watcher's notice of the rename has come and been
+        // swallowed, and after.
         bool timerRan = false;
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 800) {
-            timerRan = timerRan || list.ChangeTimer().isActive();
-            QTest::qWait(20);
-        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                timerRan = timerRan || list.ChangeTimer().isActive();
+                return !list.IgnoringNextChange();
+            },
+            TestEnv::kHangMs));
+        TestEnv::RunPosted();
+        timerRan = timerRan || list.ChangeTimer().isActive();
         EXPECT_FALSE(timerRan) << "the rename's own change set the timer";
-        EXPECT_FALSE(list.IgnoringNextChange());
     }
 }
 
@@ -595,16 +601,16 @@ TEST(PvToolShellList, DemoRefreshesOnAChangeAndTheDialogAnswersThroughTheBoxLog)
     const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
     TestEnv::WriteFile(dir + "/a.jpg", "x");
     QProcess demo;
-    demo.start(TestEnv::ToolPath("pvtool"), {"shell-list-demo", dir, "--quit-after", "8000"});
+    demo.start(TestEnv::ToolPath("pvtool"), {"shell-list-demo", dir, "--quit-after", QString::number(TestEnv::kHangMs)});
     ASSERT_TRUE(demo.waitForStarted(TestEnv::kHangMs));
     QByteArray seen;
     // "folder" comes once the fill is done and the folder watched.
     while (!seen.contains("folder ") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
     ASSERT_TRUE(seen.contains("fill 1")) << seen.toStdString();
-    QTest::qWait(300);
     TestEnv::WriteFile(dir + "/b.jpg", "x");
     while (!seen.contains("refresh 2") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
     EXPECT_TRUE(seen.contains("refresh 2")) << seen.toStdString();
+    demo.kill();
     demo.waitForFinished(TestEnv::kHangMs);
 
     QDir(dir).mkpath("chosen");

@@ -328,18 +328,20 @@ TEST_F(ShellTreeTest, QuickKeyboardMovesMakeTheListReadOnlyTheLastFolder)
     m_tree.SetShellList(&m_list);
     m_list.Shown.clear();
     m_list.Clock.start();
+    // The keys come one after the other without the event loop between
+    // them, as quick as a user's can be on any machine: the settle timer
+    // restarted by each never fires before the last.
     QElapsedTimer sinceLast;
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(&m_tree, Qt::Key_Down);
         sinceLast.start();
-        QTest::qWait(60);
     }
     EXPECT_TRUE(m_list.Shown.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.Shown.isEmpty(); }, TestEnv::kHangMs));
     // A coarse timer may fire up to 5 % early; what matters is that the list
     // waited for the keyboard to rest, not the exact millisecond.
     EXPECT_GE(sinceLast.elapsed(), 450);
-    QTest::qWait(600);
+    TestEnv::RunPosted();
     EXPECT_EQ(m_list.Shown, QStringList{"E"}) << "Desktop -> A -> D -> E";
     EXPECT_EQ(Current(), "E");
     // A click is delivered at once.

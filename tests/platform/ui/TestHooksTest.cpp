@@ -13,8 +13,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -313,15 +315,25 @@ TEST(TestScript, QuietAndAwaitWaitForTheProgramAndTheFile)
         bool Busy() override { return ++polls < 5; }
     };
     QWidget window;
-    const QString dir = TestEnv::MakeTempDir();
-    const QString file = TestEnv::WriteFile(dir + "/script.txt", QString("quiet 50\nawait %1/go 20000\n").arg(dir).toUtf8());
+    // The files' folder holds blanks, as a checkout under "My Projects" does:
+    // each hook takes the whole path, and only a last word that is a number
+    // is a time-out.
+    const QString dir = TestEnv::MakeTempDir() + "/My Pictures";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString lines = QString("quiet 50\nawait %1/go 20000\nawait %1/ready now\nscreenshot %1/shot 1.png\n").arg(dir);
+    const QString file = TestEnv::WriteFile(dir + "/script.txt", lines.toUtf8());
     BusyProbe script(file, window);
     script.Start();
-    QTimer::singleShot(300, [&] { TestEnv::WriteFile(dir + "/go", "x"); });
+    QTimer::singleShot(300, [&] {
+        TestEnv::WriteFile(dir + "/go", "x");
+        TestEnv::WriteFile(dir + "/ready now", "x");
+    });
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished(); }, TestEnv::kHangMs));
     EXPECT_GE(script.polls, 5) << "quiet waited until the program was idle";
     EXPECT_EQ(script.exitCode, -1);
-    EXPECT_EQ(TestEnv::ReadFile(file + ".log"), QString("quiet 50\nawait %1/go 20000\n").arg(dir).toUtf8());
+    EXPECT_EQ(TestEnv::ReadFile(file + ".log"), lines.toUtf8());
+    EXPECT_FALSE(QImage(dir + "/shot 1.png").isNull());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), QStringList({"go", "ready now", "script.txt", "script.txt.log", "shot 1.png"}));
 }
 
 TEST(BoxLog, WritesEachBoxOnOneLineAndAnswersItsDefaultOrTheQueuedAnswer)
@@ -356,7 +368,8 @@ TEST(BoxLog, WritesEachBoxOnOneLineAndAnswersItsDefaultOrTheQueuedAnswer)
         {box(PromptKind::Input, mbOKCancel, mbOK), "typed text", mrOk, "typed text", ""},
         {box(PromptKind::Input, mbOKCancel, mbOK), "Cancel", mrCancel, "offered", ""},
         {box(PromptKind::OpenFile, 0, mbOK), nullptr, mrCancel, "", ""},
-        {box(PromptKind::OpenFiles, 0, mbOK), "file /a.jpg /b.jpg", mrOk, "", "/a.jpg|/b.jpg"},
+        {box(PromptKind::OpenFiles, 0, mbOK), "file /a b.jpg\t/c.jpg", mrOk, "", "/a b.jpg|/c.jpg"},
+        {box(PromptKind::OpenFile, 0, mbOK), "file /My Pictures/a b.jpg", mrOk, "", "/My Pictures/a b.jpg"},
         {box(PromptKind::Folder, 0, mbOK), "Cancel", mrCancel, "", ""},
         {box(PromptKind::Color, 0, mbOK), nullptr, mrCancel, "", ""},
     };
@@ -373,7 +386,8 @@ TEST(BoxLog, WritesEachBoxOnOneLineAndAnswersItsDefaultOrTheQueuedAnswer)
     EXPECT_EQ(misfits, QStringList({"the box has no button \"Cancel\"", "a file answers no message box"}));
     const QString line = "Cap|Line one\\nLine two\n";
     EXPECT_EQ(TestEnv::ReadFile(file), QString("message|" + line).repeated(5) + QString("input|" + line).repeated(3) +
-                                           "open|" + line + "open-files|" + line + "folder|" + line + "colour|" + line);
+                                           "open|" + line + "open-files|" + line + "open|" + line + "folder|" + line +
+                                           "colour|" + line);
 }
 
 TEST(BoxLog, AnswersTheFileDialogsWithTheTestsPathsOrCancels)

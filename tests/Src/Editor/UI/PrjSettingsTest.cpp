@@ -392,11 +392,10 @@ TEST(ProjectSettingsDialog, ViewButtonsShowThePictureInThePreviewWindow)
     DialogScript::Run(*s.form, "action EditPrjSettingsAction\n"
                                "set PageControl 4\n"
                                "press LogoImageViewButton\n"
-                               "wait 200\n"
-                               // The preview above the dialog has the input
-                               // until Escape closes it.
+                               // The preview above the dialog, once it has
+                               // settled, has the input until Escape closes it.
+                               "quiet 100\n"
                                "key Escape\n"
-                               "wait 200\n"
                                "press Cancel\n");
     TViewControllerForm *viewer = ViewControllerForm();
     ASSERT_NE(viewer, nullptr);

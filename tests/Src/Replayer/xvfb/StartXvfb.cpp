@@ -157,12 +157,11 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     WriteWav(dir + "/one.wav", 1.0);
     AudioShow(dir, {"one.wav"});
     const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP"},
-                                "wait 400\n"
+                                "quiet 100\n"
                                 "screenshot " + dir + "/splash.png\n"
                                 "key Ctrl+T\n"
-                                "wait 400\n"
-                                "screenshot " + dir + "/trace.png\n"
-                                "where ListBox\n");
+                                "where ListBox\n"
+                                "screenshot " + dir + "/trace.png\n");
     ASSERT_TRUE(r.finished);
     const QImage splash(dir + "/splash.png");
     ASSERT_FALSE(splash.isNull());
@@ -262,17 +261,16 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
     ASSERT_TRUE(QFile::exists(project));
     // The menu's first thumbnail links to the harbour (slide 3).
     const ReplayerRun r = StartReplayer(dir, {project},
-                                        "wait 500\n"
+                                        "quiet 100\n"
                                         "screenshot " + dir + "/splash.png\n"
                                         "click\n"
                                         "quiet 300\n"
                                         "key P\n"
                                         "screenshot " + dir + "/sunrise.png\n"
                                         "menu PrintMenuItem\n"
-                                        "wait 800\n"
+                                        "widgets\n"
                                         "key PageDown\n"
                                         "key Return\n"
-                                        "wait 300\n"
                                         "menu SaveSlideImageAsMenuItem\n"
                                         "key Right\n"
                                         "quiet 300\n"
@@ -291,7 +289,7 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
                                         "key Right\n"
                                         "quiet 300\n"
                                         "key Right\n"
-                                        "wait 500\n"
+                                        "quiet 100\n"
                                         "screenshot " + dir + "/outro.png\n");
     ASSERT_TRUE(r.finished) << "the outro did not end the show";
     EXPECT_EQ(r.exitCode, 0);
@@ -353,10 +351,13 @@ TEST(StartOnXvfb, TimeOutsWaitWhileThePrintDialogIsOpenAndRunOnAfterCancel)
     const ReplayerRun r = StartReplayer(dir, {project, "55061ScKyibgi"},
                                         "quiet 300\n"
                                         "menu PrintMenuItem\n"
+                                        "widgets\n"
+                                        // Time that must pass: the slide's 8 s are over
+                                        // while the dialog holds it.
                                         "wait 9000\n"
                                         "screenshot " + dir + "/held.png\n"
                                         "key Escape\n"
-                                        "wait 2000\n"
+                                        "quiet\n"
                                         "screenshot " + dir + "/moved.png\n"
                                         "quit\n");
     ASSERT_TRUE(r.finished);
@@ -541,7 +542,8 @@ TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
     const QString s = dir + "/";
     const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
                                         "quiet\nscreenshot " + s + "first.png\n"
-                                        "key Right\nquiet\nkey Right\nquiet\nwait 3500\nquiet\n"
+                                        "key Right\nquiet\nkey Right\nquiet\n"
+                                        "traced TQVPlayer.Cleanup: Setting Preloading = False for slide # 0\nquiet\n"
                                         "key Left\nquiet\nkey Left\nquiet\nscreenshot " + s + "again.png\nquit\n");
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
@@ -689,47 +691,63 @@ bool Blended(const QImage &shot)
 
 TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWaitsForTheSlide)
 {
-    const QString dir = TestEnv::MakeTempDir();
-    const QString after = dir + "/after.png";
-    QProcess p;
-    QElapsedTimer run;
-    const bool started = StartSlowBlend(p, dir,
-                                        "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
-                                        "rightclick 512 384\nwait 300\nscreenshot " + dir + "/menu.png\nkey Escape\nwait 100\nquit\n",
-                                        run);
-    ASSERT_TRUE(started) << "the blue slide never came";
+    // The blend lasts 4.5 s from the moment its wipe is traced. On a busy
+    // machine the screen grabs can be so slow that none lands inside it, or
+    // that the clicks go after its end: such a run shows nothing about the
+    // blend and is made again.
+    constexpr qint64 kBlendMs = 4500, kClickMarginMs = 1500;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString dir = TestEnv::MakeTempDir();
+        const QString after = dir + "/after.png";
+        QProcess p;
+        QElapsedTimer run;
+        const bool started = StartSlowBlend(p, dir,
+                                            "quiet\nkey Right\nquiet 100\nscreenshot " + after + "\n"
+                                            "rightclick 512 384\nscreenshot " + dir + "/menu.png\nkey Escape\nquit\n",
+                                            run);
+        ASSERT_TRUE(started) << "the blue slide never came";
+        const qint64 blendFrom = run.elapsed();
 
-    // The screen, taken from outside as often as it can be, until one shot
-    // lands inside the blend or the blue slide is all there: a cut from red
-    // to blue never shows a mixed colour, however the shots fall.
-    bool mixed = false;
-    for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
-        const QImage screen = GrabScreen(dir + QString("/during%1.png").arg(shot));
-        if (screen.isNull()) break;
-        mixed = Blended(screen);
-        if (!mixed && Near(Middle(screen), Qt::blue) && Near(screen.pixelColor(5, 5), Qt::blue)) break;
+        // The screen, taken from outside as often as it can be, until one shot
+        // lands inside the blend or the blue slide is all there: a cut from red
+        // to blue never shows a mixed colour, however the shots fall.
+        bool mixed = false;
+        for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
+            const QImage screen = GrabScreen(dir + QString("/during%1.png").arg(shot));
+            if (screen.isNull()) break;
+            mixed = Blended(screen);
+            if (!mixed && Near(Middle(screen), Qt::blue) && Near(screen.pixelColor(5, 5), Qt::blue)) break;
+        }
+        // While it runs: a right click opens no menu, a left click cuts it
+        // short and does not move on.
+        const bool inTime = mixed && run.elapsed() - blendFrom < kBlendMs - kClickMarginMs;
+        if (!inTime && attempt < 3) {
+            p.kill();
+            p.waitForFinished(TestEnv::kHangMs);
+            continue;
+        }
+        EXPECT_TRUE(mixed) << "no shot showed red and blue mixed";
+        int rc = -1;
+        if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+        WhenWritten(after, p, run);
+        const ReplayerRun r = Collect(p, dir, run);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+
+        const QImage shot(after);
+        ASSERT_FALSE(shot.isNull());
+        int notBlue = 0;
+        for (int y = 0; y < shot.height(); y += 8)
+            for (int x = 0; x < shot.width(); x += 8) notBlue += !Near(shot.pixelColor(x, y), Qt::blue);
+        EXPECT_EQ(notBlue, 0) << "the new slide everywhere once the blend is over, and no menu";
+        const QImage menu(dir + "/menu.png");
+        ASSERT_FALSE(menu.isNull());
+        EXPECT_FALSE(Near(menu.pixelColor(520, 392), Qt::blue)) << "once the slide is there, a right click opens the menu";
+        EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click did not advance the show";
+        break;
     }
-    EXPECT_TRUE(mixed) << "no shot showed red and blue mixed";
-    int rc = -1;
-    // While it runs: a right click opens no menu, a left click cuts it short
-    // and does not move on.
-    if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
-    WhenWritten(after, p, run);
-    const ReplayerRun r = Collect(p, dir, run);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
-
-    const QImage shot(after);
-    ASSERT_FALSE(shot.isNull());
-    int notBlue = 0;
-    for (int y = 0; y < shot.height(); y += 8)
-        for (int x = 0; x < shot.width(); x += 8) notBlue += !Near(shot.pixelColor(x, y), Qt::blue);
-    EXPECT_EQ(notBlue, 0) << "the new slide everywhere once the blend is over, and no menu";
-    const QImage menu(dir + "/menu.png");
-    ASSERT_FALSE(menu.isNull());
-    EXPECT_FALSE(Near(menu.pixelColor(520, 392), Qt::blue)) << "once the slide is there, a right click opens the menu";
-    EXPECT_EQ(Wipes(r.trace).size(), 2) << "the click did not advance the show";
 }
 
 TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)

@@ -16,10 +16,9 @@ run() { # NAME [ARG...]: the demo in the background, its lines in NAME.out
 run first
 waitfor "$work/first.out" '^window ' 1 "$first_pid"
 grep -qx 'restored [0-9]* [0-9]* 400 300 0' "$work/first.out" || fail "the first start is not the design size"
-win=$(xdotool search --onlyvisible --name '^pvtool form-state-demo$' | head -1)
-[ -n "$win" ] || fail "no window"
-xdotool windowmove --sync "$win" 120 80 || xdotool windowmove "$win" 120 80
-xdotool windowsize --sync "$win" 500 350 || xdotool windowsize "$win" 500 350
+find_window '^pvtool form-state-demo$' "$first_pid"
+timeout "$hang_seconds" xdotool windowmove --sync "$win" 120 80 || xdo windowmove "$win" 120 80
+timeout "$hang_seconds" xdotool windowsize --sync "$win" 500 350 || xdo windowsize "$win" 500 350
 # Closed once it has taken in its new place.
 settle first
 echo quit > "$work/first.in"

@@ -27,11 +27,6 @@ url="file://$work/help/Pictavio-help/a.html"
 grep -qx "html $work/help/Pictavio.chm 15 1000" "$work/demo.out" || fail "no HTML help call"
 grep -qx "open $url" "$work/demo.out" || fail "no page opened"
 grep -qx "handled 1" "$work/demo.out" || fail "not handled"
-tries=0
-until [ -f "$work/args.txt" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -ge "$hang_tenths" ] && fail "the program for HTML pages was not started"
-  sleep 0.1
-done
+until_true "the program for HTML pages to start" [ -f "$work/args.txt" ]
 [ "$(cat "$work/args.txt")" = "$url" ] || fail "the program was handed: $(cat "$work/args.txt")"
 exit 0

@@ -15,10 +15,9 @@ out=$2
 await_line() { waitfor "$work/demo.out" "$1" 1 "$demo_pid"; }
 # Gives the progress window the keyboard, then presses the key.
 press() {
-  win=$(xdotool search --sync --onlyvisible --name '^Progress\.\.\.$' | head -1)
-  [ -n "$win" ] || fail "no progress window on the screen"
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  xdotool key "$1"
+  find_window '^Progress\.\.\.$' "$demo_pid"
+  timeout "$hang_seconds" xdotool windowfocus --sync "$win" 2>/dev/null || xdo windowfocus "$win"
+  xdo key "$1"
 }
 start_demo() { probe demo progress-demo "$@"; }
 finish_demo() {

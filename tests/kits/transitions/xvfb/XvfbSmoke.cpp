@@ -6,6 +6,7 @@
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkWipe.h"
 
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,21 @@ protected:
     }
 };
 
-void Xdotool(const QStringList &args) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString(); }
+// xdotool's run, ended at the hang bound (a --sync that never sees its
+// change would wait for ever); true when it ran and succeeded.
+bool RanXdotool(const QStringList &args)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    if (!xdotool.waitForFinished(TestEnv::kHangMs)) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+void Xdotool(const QStringList &args) { ASSERT_TRUE(RanXdotool(args)) << args.join(' ').toStdString(); }
 
 QString Global(int v) { return QString::number(v); }
 
@@ -118,7 +133,7 @@ struct Stage {
         if (!QTest::qWaitForWindowExposed(&Window, TestEnv::kHangMs)) return false;
         // Without a window manager the server's input focus follows only
         // an explicit request.
-        if (QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", QString::number(Window.winId())}) != 0) return false;
+        if (!RanXdotool({"windowfocus", "--sync", QString::number(Window.winId())})) return false;
         Window.activateWindow();
         Edit->setFocus();
         return QTest::qWaitForWindowActive(&Window, TestEnv::kHangMs);
@@ -208,6 +223,7 @@ TEST(XvfbRun, AFullHdRunShowsFramesAndEndsOnTimeOnTheNewPicture)
 // the focused line edit after it.
 TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
 {
+    PV_NEED_TOOLS("xdotool");
     Stage stage(QRect(50, 50, 500, 300), QRect(20, 20, 200, 150));
     ASSERT_TRUE(stage.Ready());
     ButtonCounter counter;
@@ -298,7 +314,7 @@ TEST(XvfbForm, AFormAppearsThroughItsShowTransition)
     Settle(300);
     const QImage finished = grab();
 
-    const QString dir = QDir::currentPath();
+    const QString dir = QStringLiteral(PV_SHOT_DIR);
     empty.save(dir + QStringLiteral("/form_show_empty.png"));
     middle.save(dir + QStringLiteral("/form_show_middle.png"));
     finished.save(dir + QStringLiteral("/form_show_finished.png"));
@@ -315,9 +331,6 @@ TEST(XvfbForm, AFormAppearsThroughItsShowTransition)
     EXPECT_EQ(QColor(empty.pixel(5, 150)), QColor(30, 40, 120));
 }
 
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+// The transitions draw in this program's own windows: they need the X
+// server's screen, not the offscreen one of the other test programs.
+const char *TestEnv::ScreenPlatform() { return "xcb"; }

@@ -126,7 +126,7 @@ TEST(StripEditors, RunShowsTheSlideInTheViewerAndComesBackWithNothingSelected)
                     viewer->close();
                 }
             });
-            rescue.start(15000);
+            rescue.start(TestEnv::kHangMs);
             form.Run();
             EXPECT_TRUE(viewerSeen);
             EXPECT_FALSE(forced) << "the viewer took no key";

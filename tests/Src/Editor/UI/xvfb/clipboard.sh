@@ -30,8 +30,8 @@ for c in a b c; do
 done
 printf 'InheritTimeOutSecs=0\r\nTimeOutSecs=17\r\n' >> "$work/three.QVP"
 run() { # NAME: an editor with the script $work/NAME.txt, in the background; its pid in $started
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/$1-boxes.log" \
+  editor_env \
+    PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/$1-boxes.log" \
     PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/$1.out" 2>&1 &
   started=$!
   own $started

@@ -51,8 +51,8 @@ tiles Strip
 screenshot $out/clipboard_copied.png
 close
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env \
+  PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
 own $editor_pid

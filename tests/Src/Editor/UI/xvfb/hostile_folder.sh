@@ -38,8 +38,8 @@ screenshot $out/browse_hostile.png
 await $work/measured
 quit
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/scan.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env \
+  PICTAVIO_TEST_SCRIPT="$work/scan.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_THUMBNAIL_CACHE_MS=0 "$editor" > "$work/scan.out" 2>&1 &
 editor_pid=$!
 own $editor_pid

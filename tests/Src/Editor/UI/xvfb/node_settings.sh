@@ -38,7 +38,7 @@ widgets
 press MoreButton
 widgets
 screenshot $out/nodesettings_more.png
-answer file $work/show/A.wav $work/show/B.wav $work/show/C.wav
+answer file $work/show/A.wav${tab}$work/show/B.wav${tab}$work/show/C.wav
 press AddAudioButton
 quiet
 press OK
@@ -56,8 +56,8 @@ answer No
 quit
 SCRIPT
 
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env \
+  PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/out.txt" 2>&1 &
 editor_pid=$!
 own $editor_pid

@@ -100,7 +100,8 @@ finish() {
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($1)"
 }
 start resize
-xdotool search --name '^Adjust Picture$' windowsize --sync %@ 1000 740 || fail "no Adjust window to resize"
+find_window '^Adjust Picture$' "$editor_pid"
+xdo windowsize --sync "$win" 1000 740
 touch "$work/resized"
 finish resize
 # The picture's extent along the middle row of the panel: the photo's

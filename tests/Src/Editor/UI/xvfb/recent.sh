@@ -27,7 +27,7 @@ finish() { # NAME
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }
 
-rm -f "$out/recent_menu.png"
+rm -f "$out/recent_menu.png" "$out/recent_closed.png"
 cat > "$work/first.txt" <<SCRIPT
 open $a
 action PrjSaveAsAction
@@ -35,6 +35,7 @@ state
 await $work/menu-opened
 screenshot $out/recent_menu.png
 await $work/menu-closed
+screenshot $out/recent_closed.png
 action MRUItem2
 state
 close
@@ -44,12 +45,12 @@ waitfor "$work/first.txt.log" '^recent=' 1 "$editor_pid"
 # The File menu by its key, up from Exit past the list's commands to Reopen,
 # and its submenu open; the script takes the screenshot once the keys have
 # reached the editor and the menus are painted.
-win=$(xdotool search --sync --onlyvisible --name '^Pictavio' | head -1)
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-xdotool key alt+f Up Up Up Up Right
+find_window '^Pictavio' "$editor_pid"
+timeout "$hang_seconds" xdotool windowfocus --sync "$win" 2>/dev/null || xdo windowfocus "$win"
+xdo key alt+f Up Up Up Up Right
 touch "$work/menu-opened"
 waitfor "$work/first.txt.log" "^screenshot $out/recent_menu.png" 1 "$editor_pid"
-xdotool key Escape Escape Escape
+xdo key Escape Escape Escape
 touch "$work/menu-closed"
 finish first
 grep -qx "recent=&1 $b|&2 $a" "$work/first.txt.log" || fail "Reopen does not list B, then A"
@@ -57,7 +58,17 @@ grep -qx 'action MRUItem2 enabled' "$work/first.txt.log" || fail "no second rece
 grep -qx 'title=Pictavio - "A.QVP"' "$work/first.txt.log" || fail "choosing A did not open it"
 grep -qx "recent=&1 $a|&2 $b" "$work/first.txt.log" || fail "A did not come to the top"
 [ -s "$b" ] || fail "B was not saved"
-[ -s "$out/recent_menu.png" ] || fail "no screenshot of the menu"
+[ -s "$out/recent_menu.png" ] && [ -s "$out/recent_closed.png" ] || fail "no screenshots of the menu"
+# What the open menus cover: from the File menu at the window's left edge
+# over to its Reopen submenu beside it, which is two entries high.
+covered() { # X0 X1: the box (W H X Y) of what differs between the shots in those columns
+  convert "$out/recent_menu.png" "$out/recent_closed.png" -compose difference -composite -colorspace gray \
+    -threshold 0 -crop "$(($2 - $1))x768+$1+0" +repage -format '%@' info: | tr 'x+' '  '
+}
+set -- $(covered 0 1024)
+[ "$3" -lt 20 ] && [ "$1" -gt 300 ] && [ "$2" -gt 150 ] || fail "the File menu and its submenu are not both open ($*)"
+set -- $(covered $(($3 + $1 - 40)) $(($3 + $1)))
+[ "$2" -ge 36 ] && [ "$2" -le 60 ] || fail "the submenu is not two entries high ($*)"
 
 printf 'state\nclose\n' > "$work/second.txt"
 run second

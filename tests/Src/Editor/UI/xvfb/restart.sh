@@ -18,8 +18,8 @@ mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
 program_folder
 settings="$work/config/quorix/settings.ini"
 run() { # NAME: the editor with the script $work/NAME.txt
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env \
+    PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     "$editor" > "$work/$1.out" 2>&1 || { cat "$work/$1.out"; fail "the editor ended with $? in run $1"; }
   echo "--- $1"; cat "$work/$1.txt.log"
 }

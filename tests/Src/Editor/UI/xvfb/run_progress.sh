@@ -36,8 +36,8 @@ widgets
 state
 close
 SCRIPT
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+editor_env \
+  PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
   "$editor"
 rc=$?

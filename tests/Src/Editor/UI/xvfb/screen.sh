@@ -35,8 +35,8 @@ unlock() { if [ "$(id -u)" -eq 0 ]; then chattr -i "$1"; else chmod 0644 "$1"; f
 # run NAME [VAR=VALUE...]: the editor with the script $work/NAME.txt.
 run() {
   name=$1; shift
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env \
+    PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
     "$editor"
   rc=$?
@@ -151,7 +151,7 @@ action ExitAction
 SCRIPT
   # Once the editor showed that it went on, the file is made writable.
   ( i=0
-    while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
+    while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt "$hang_tenths" ]; do sleep 0.1; i=$((i + 1)); done
     unlock "$prj"; touch "$work/unlocked" ) &
   run exit || fail "the editor ended with $? after saving"
   wait

@@ -18,8 +18,8 @@ b="$work/p/B.QVP"
 x="$work/p/X.QVP"
 settings="$work/config/quorix/settings.ini"
 start() { # NAME: the editor with the script $work/NAME.txt, in the background
-  env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  editor_env \
+    PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     "$editor" > "$work/$1.out" 2>&1 &
 }
 finish() { # NAME PID
