@@ -149,6 +149,22 @@ function(pv_whole_test name)
   endif()
 endfunction()
 
+# pv_screen_gtest(TARGET ENVIRONMENT var=value): a GoogleTest binary whose
+# cases each run on a virtual X screen of their own (tests/support/on-xvfb.sh)
+# as "xvfb:CASE", side by side with their own time limits, and whole as
+# "whole:TARGET". A missing Xvfb skips them (exit 77), unless every tool is
+# required (PV_REQUIRE_TOOLS). One variable only, as in pv_test.
+function(pv_screen_gtest name)
+  cmake_parse_arguments(ARG "" "ENVIRONMENT" "" ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/on-xvfb.sh")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "xvfb:" EXTRA_ARGS --no-leak-check
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  pv_whole_test(${name} SKIP_RETURN_CODE 77 ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
 # pv_screen_test(NAME SCRIPT file [ARGS arg...] [TIMEOUT s] [SCREEN WxHxD]): a
 # screen test, the shell script of the calling folder run with its arguments on
 # an X server of its own (tests/support/on-xvfb.sh; 1024x768x24 unless SCREEN
