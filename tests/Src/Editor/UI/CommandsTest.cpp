@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +41,22 @@ QString Picture(const QString &path, const char *format)
     image.fill(Qt::darkCyan);
     EXPECT_TRUE(image.save(path, format)) << path.toStdString();
     return path;
+}
+
+// The show the fake replayer was given: a run folder of its own inside the
+// private temp folder, not used by an earlier run, and gone once the show
+// ended. Empty when the arguments were not the show and the switch.
+QString PlayedShow(const QString &dir, QStringList &earlier)
+{
+    const QStringList args = QString::fromUtf8(TestEnv::ReadFile(dir + "/Elements/args.txt")).split(u'\n');
+    if (args.size() != 3 || args[1] != "55061ScKyibgi" || !args[0].endsWith("/AUTOSHOW.QVP")) return {};
+    const QFileInfo folder(QFileInfo(args[0]).path());
+    EXPECT_EQ(folder.path(), Folders::TempDir());
+    EXPECT_TRUE(folder.fileName().startsWith(TActionsDM::RunFolderName + '-')) << folder.fileName().toStdString();
+    EXPECT_FALSE(earlier.contains(folder.filePath())) << "a run folder used twice";
+    EXPECT_FALSE(folder.exists()) << "the run folder stayed after the show";
+    earlier << folder.filePath();
+    return args[0];
 }
 
 void AddSlides(TPrjDataSaved &project, int n)
@@ -156,13 +173,13 @@ TEST(Commands, RunPlaysACopyOfTheSelectedRunOrTheWholeProject)
         QList<int> selected;
         int slides;
     } cases[] = {{{0, 1}, 2}, {{1, 2}, 2}, {{0, 2}, 3}, {{1}, 3}, {{}, 3}, {{0, 1, 2}, 3}};
+    QStringList folders;
     for (const auto &c : cases) {
         QFile::remove(dir + "/Elements/args.txt");
         s.View()->SetSelectedIndexes(c.selected);
         s.form->UpdateUI();
         s.actions->Action("RunPrjAction")->trigger();
-        const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
-        EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+        EXPECT_NE(PlayedShow(dir, folders), "") << TestEnv::ReadFile(dir + "/Elements/args.txt").toStdString();
         TPrjDataSaved played;
         played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
         EXPECT_EQ(played.GetNodeCount(), c.slides) << c.selected.size();
@@ -304,8 +321,8 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
     EXPECT_TRUE(TestEnv::Prompts().Texts()[0].startsWith(
         "Using the \"Run Folder as a Slide Show\" option will automatically show the files"));
-    const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
-    EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+    QStringList folders;
+    EXPECT_NE(PlayedShow(dir, folders), "") << TestEnv::ReadFile(dir + "/Elements/args.txt").toStdString();
     TPrjDataSaved played;
     played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
     ASSERT_EQ(played.GetNodeCount(), 2);
