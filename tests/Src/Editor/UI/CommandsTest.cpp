@@ -1,23 +1,29 @@
 #include "EditorSession.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/RequireTools.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -300,6 +306,75 @@ TEST(Commands, ViewTogglesShowAndHideTheirPanels)
         a->trigger();
         EXPECT_EQ(w->isVisible(), before) << t.action;
     }
+}
+
+namespace {
+// A program that holds the lock of folder as a live run does, until its
+// input ends or it is killed; true once it holds it.
+bool HoldLock(QProcess &holder, const QString &folder)
+{
+    holder.start("python3", {"-c",
+                             "import fcntl, os, sys\n"
+                             "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                             "fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+                             "print('locked', flush=True)\n"
+                             "sys.stdin.read()\n",
+                             folder});
+    return holder.waitForReadyRead(TestEnv::kHangMs) && holder.readLine() == "locked\n";
+}
+}
+
+TEST(Commands, ARunRemovesTheFoldersRunsThatEndedLeftAndLeavesThoseOfLiveRuns)
+{
+    PV_NEED_TOOLS("python3");
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    s.dm->DocHandler().New();
+    AddSlides(s.View()->Project(), 1);
+    const QString outside = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(outside + "/kept", "x");
+    // Both kinds of run folder: Run's, and single-file publishing's.
+    const struct {
+        QString name;
+        std::function<void()> run;
+    } runs[] = {
+        {TActionsDM::RunFolderName, [&s] { s.actions->Action("RunPrjAction")->trigger(); }},
+        {OutputSingleFile::WorkFolderName, [] { const OutputSingleFile::TWorkFolder work; }},
+    };
+    for (const auto &r : runs) {
+        const QString base = Folders::TempDir() + '/' + r.name + '-';
+        // Left by runs that ended: one killed while it held its lock, one of
+        // a program that never locked; files, a folder inside, links out.
+        const QStringList dead{Folders::MakeUniqueFolder(base), Folders::MakeUniqueFolder(base)};
+        QProcess killed;
+        ASSERT_TRUE(HoldLock(killed, dead[0]));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(TestEnv::kHangMs));
+        TestEnv::WriteFile(dead[0] + "/Slide001.BMP", "x");
+        QDir().mkpath(dead[0] + "/sub/deeper");
+        QFile::link(outside, dead[0] + "/sub/link");
+        QFile::link(outside + "/kept", dead[1] + "/AUTOSHOW.QVP");
+        // A run that lives on in another program, and what is no run's folder.
+        const QString live = Folders::MakeUniqueFolder(base);
+        TestEnv::WriteFile(live + "/Slide001.BMP", "live");
+        QProcess holder;
+        ASSERT_TRUE(HoldLock(holder, live));
+        TestEnv::WriteFile(base + "file", "x");
+        QFile::link(outside, base + "link");
+
+        r.run();
+        for (const QString &d : dead) EXPECT_FALSE(QFileInfo::exists(d)) << d.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(live + "/Slide001.BMP"), "live") << r.name.toStdString();
+        EXPECT_TRUE(QFileInfo(base + "file").isFile()) << r.name.toStdString();
+        EXPECT_TRUE(QFileInfo(base + "link").isSymLink()) << r.name.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(outside + "/kept"), "x");
+        holder.kill();
+        holder.waitForFinished(TestEnv::kHangMs);
+        QDir(live).removeRecursively();
+        QFile::remove(base + "file");
+        QFile::remove(base + "link");
+    }
+    s.View()->Project().SetModified(false);
 }
 
 TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
