@@ -36,17 +36,13 @@ sigset_t CaughtSet()
     return set;
 }
 
-// Why the program could not run, in the words a user can act on.
-std::string StartFailure(const std::string &folder, const std::string &program, int error)
-{
-    std::string text = "cannot start \"" + program + "\": " + std::strerror(error);
-    struct statvfs fs;
-    if (error == EACCES && ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
-        text += " (the folder \"" + folder +
-                "\" lies on a file system mounted without the right to run programs; set TMPDIR to another folder)";
-    return text;
 }
 
+std::string NoProgramsReason(const std::string &folder)
+{
+    struct statvfs fs;
+    if (::statvfs(folder.c_str(), &fs) != 0 || !(fs.f_flag & ST_NOEXEC)) return {};
+    return "the folder \"" + folder + "\" lies on a file system mounted without the right to run programs";
 }
 
 void CatchSignals()
@@ -115,7 +111,7 @@ int Run(const std::string &folder, const std::string &program, const std::vector
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     g_child = 0;
-    if (got == sizeof error) throw PackageError(StartFailure(folder, program, error));
+    if (got == sizeof error) throw PackageError("cannot start \"" + program + "\": " + std::strerror(error));
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }

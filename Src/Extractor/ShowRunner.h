@@ -13,10 +13,14 @@ void CatchSignals();
 // The last signal caught while no replayer ran; 0 when none.
 int PendingSignal();
 
+// Why no program can run from folder (its file system is mounted without the
+// right to run programs); empty when the file system allows it or cannot be
+// asked.
+std::string NoProgramsReason(const std::string &folder);
+
 // Runs program with the arguments (no shell) in folder and waits for it.
 // Returns its exit code, or 128 + the signal that ended it. Raises
-// SingleFilePackage::PackageError saying why it could not start (a temp
-// folder mounted without the right to run programs is named as such).
+// SingleFilePackage::PackageError saying why it could not start.
 int Run(const std::string &folder, const std::string &program, const std::vector<std::string> &arguments);
 
 }
