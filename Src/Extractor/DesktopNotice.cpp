@@ -1,5 +1,7 @@
 #include "Src/Extractor/DesktopNotice.h"
 
+#include "Src/Extractor/ShowRunner.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -37,10 +39,7 @@ std::string FindProgram(const std::string &name)
 // output; true once it runs.
 bool Start(const std::string &program, const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = ShowRunner::ExecArguments(program, arguments);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return false;
     const pid_t pid = ::fork();
@@ -51,22 +50,14 @@ bool Start(const std::string &program, const std::vector<std::string> &arguments
         if (none >= 0)
             for (int fd = 0; fd <= 2; ++fd) ::dup2(none, fd);
         ::execv(program.c_str(), argv.data());
-        const int error = errno;
-        [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
-        ::_exit(127);
+        ShowRunner::FailStart(report[1]);
     }
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);
         return false;
     }
-    int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == 0) return true;
+    if (ShowRunner::StartReport(report[0]) == 0) return true;
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return false;
