@@ -24,7 +24,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   timgm6mb-soundfont fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb1-dev xvfb xauth xdotool xclip
+  libxcb1-dev xvfb xauth xdotool xclip x11-utils
   xdg-utils
   imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3 unrtf
   libglib2.0-bin gsettings-desktop-schemas

@@ -36,17 +36,13 @@ sigset_t CaughtSet()
     return set;
 }
 
-// Why the program could not run, in the words a user can act on.
-std::string StartFailure(const std::string &folder, const std::string &program, int error)
-{
-    std::string text = "cannot start \"" + program + "\": " + std::strerror(error);
-    struct statvfs fs;
-    if (error == EACCES && ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
-        text += " (the folder \"" + folder +
-                "\" lies on a file system mounted without the right to run programs; set TMPDIR to another folder)";
-    return text;
 }
 
+std::string NoProgramsReason(const std::string &folder)
+{
+    struct statvfs fs;
+    if (::statvfs(folder.c_str(), &fs) != 0 || !(fs.f_flag & ST_NOEXEC)) return {};
+    return "the folder \"" + folder + "\" lies on a file system mounted without the right to run programs";
 }
 
 void CatchSignals()
@@ -61,13 +57,37 @@ void CatchSignals()
 
 int PendingSignal() { return g_pending; }
 
-int Run(const std::string &folder, const std::string &program, const std::vector<std::string> &arguments)
+std::vector<char *> ExecArguments(const std::string &program, const std::vector<std::string> &arguments)
 {
-    using SingleFilePackage::PackageError;
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+void FailStart(int fd)
+{
+    const int error = errno;
+    [[maybe_unused]] const ssize_t put = ::write(fd, &error, sizeof error);
+    ::_exit(127);
+}
+
+int StartReport(int fd)
+{
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(fd, &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got == sizeof error ? error : 0;
+}
+
+int Run(const std::string &folder, const std::string &program, const std::vector<std::string> &arguments)
+{
+    using SingleFilePackage::PackageError;
+    std::vector<char *> argv = ExecArguments(program, arguments);
 
     // The child reports a failed start through this pipe; a successful exec
     // closes it.
@@ -87,9 +107,7 @@ int Run(const std::string &folder, const std::string &program, const std::vector
         ::sigprocmask(SIG_SETMASK, &previous, nullptr);
         ::close(report[0]);
         if (::chdir(folder.c_str()) == 0) ::execv(program.c_str(), argv.data());
-        const int error = errno;
-        [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
-        ::_exit(127);
+        FailStart(report[1]);
     }
     const int forkError = errno;
     if (pid > 0) {
@@ -104,18 +122,12 @@ int Run(const std::string &folder, const std::string &program, const std::vector
         throw PackageError(std::string("cannot start the replayer: ") + std::strerror(forkError));
     }
 
-    int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-
+    const int error = StartReport(report[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     g_child = 0;
-    if (got == sizeof error) throw PackageError(StartFailure(folder, program, error));
+    if (error != 0) throw PackageError("cannot start \"" + program + "\": " + std::strerror(error));
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }

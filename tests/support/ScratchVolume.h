@@ -2,7 +2,8 @@
 // A volume of its own for one test: a small RAM disk (tmpfs) mounted on a new
 // temp folder while the object lives, so that a test meets what only a second
 // volume or a full or read-only one gives: a move that cannot be a rename,
-// "No space left on device", "Read-only file system". Read-only here is the
+// "No space left on device", "Read-only file system", a volume that runs no
+// programs. Read-only here is the
 // volume's own refusal, which stops root as well (modes do not).
 //
 // Mounting needs the right to mount (root, as in the test containers); where
@@ -55,6 +56,13 @@ public:
     bool MakeReadOnly()
     {
         return ::mount(nullptr, Native().constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
+
+    // From now on no program on the volume can be started (as a "noexec"
+    // /tmp does).
+    bool MakeNoExec()
+    {
+        return ::mount(nullptr, Native().constData(), nullptr, MS_REMOUNT | MS_NOEXEC | MS_NOSUID | MS_NODEV, nullptr) == 0;
     }
 
     // Takes every free byte with a file of its own ("filler" in the top

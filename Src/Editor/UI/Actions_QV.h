@@ -86,14 +86,15 @@ public:
     // views hold no tiles yet), or none.
     TQVNodeData *FocusedNode() const;
 
-    // The preview folder of the Run commands, made when missing.
-    static QString PreviewFolder();
+    // The Run commands' folders inside the private temp folder are named
+    // after this, with a unique ending; each lives while its show plays.
+    static const QString RunFolderName;
     // Starts the replayer on a published show and waits for it.
     bool StartReplayer(const QString &projectFile);
-    // The Run commands' step: publishes show for the replayer into the
-    // preview folder (pictures in fileFormat, captions of image slides only
-    // unless noText; with a range only those nodes) and plays it when that
-    // succeeded. The progress is titled after the command actionName. A
+    // The Run commands' step: publishes show for the replayer into a run
+    // folder of its own (pictures in fileFormat, captions of image slides
+    // only unless noText; with a range only those nodes) and plays it when
+    // that succeeded. The progress is titled after the command actionName. A
     // failed run has told the user why and ends the command (EAbort).
     void PlayInReplayer(TPrjDataSaved &show, const QString &actionName, int fileFormat, bool noText,
                         std::pair<int, int> range = {-1, -1});

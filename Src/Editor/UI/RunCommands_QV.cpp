@@ -1,6 +1,7 @@
 // Run and Run Folder: the project (or the selected run of slides), or the
-// pictures of the Files view, published into the preview folder and played
-// in the replayer, which the editor waits for.
+// pictures of the Files view, published into a folder of the run's own and
+// played in the replayer, which the editor waits for; the folder goes when
+// the show ends.
 #include "Src/Editor/UI/Actions_QV.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
@@ -15,10 +16,9 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
 #include "kits/controls/quorixProgress.h"
-#include "platform/base/Folders.h"
+#include "platform/base/RunFolder.h"
 #include "platform/ui/Screen.h"
 
-#include <QDir>
 #include <QListWidget>
 #include <algorithm>
 
@@ -27,12 +27,7 @@ namespace {
 const QString kReplayerSwitch = QStringLiteral("55061ScKyibgi");
 }
 
-QString TActionsDM::PreviewFolder()
-{
-    const QString folder = Folders::TempDir() + QStringLiteral("/ZezUda34");
-    QDir().mkpath(folder);
-    return folder;
-}
+const QString TActionsDM::RunFolderName = QStringLiteral("PictavioRunDir");
 
 std::pair<int, int> TActionsDM::RunRange(const QList<int> &selected)
 {
@@ -58,7 +53,9 @@ void TActionsDM::PlayInReplayer(TPrjDataSaved &show, const QString &actionName, 
 {
     // The replayer plays sound of its own: a preview stops first.
     MainDM()->StopMedia();
-    const QString folder = PreviewFolder();
+    // Another editor may play a show of its own at the same time.
+    const TRunFolder run(RunFolderName);
+    const QString &folder = run.Path();
     bool written = false;
     {
         const TBusySection busy;

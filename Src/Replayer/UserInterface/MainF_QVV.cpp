@@ -259,6 +259,9 @@ void TMainForm::LoadProject()
     } catch (const EProgError &e) {
         GetQxError().ShowInfo(e.Message(), QString());
         CloseWindow();
+    } catch (const ENotPublished &e) {
+        Prompts::MessageDlg(e.Message(), mtError, Btn(mbOK));
+        CloseWindow();
     } catch (const EAbort &) {
         CloseWindow();
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "Src/Replayer/Players/RingL_QVV.h"
 #include "Src/Replayer/Players/ShowAudio.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
+#include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/ui/Idle.h"
@@ -67,8 +68,9 @@ bool TReplayerController::BuildRing(std::unique_ptr<TPrjData> project, const Pla
     for (int i = 0; i < m_project->GetNodeCount(); ++i) {
         TQVNodeData *node = m_project->GetNode(i);
         std::unique_ptr<TQVPlayer> player = make(*this, node, i);
-        if (!player)
-            GetQxError().ProgramError(QStringLiteral("Illegal nodetype"), QStringLiteral("TMainForm.BuildRing"));
+        // The editor's image slides become complex slides only when the show
+        // is published.
+        if (!player) throw ENotPublished(ReplayerStartup::NotPublishedMessage(ProjectFileName()));
         if (player->IsFramePlayer()) m_audioOnly = false;
         m_ring->Add(std::move(player));
     }

@@ -13,6 +13,7 @@
 // one.
 #include "Src/Replayer/Players/PlayerHost.h"
 #include "Src/Replayer/UserInterface/ReplayerView.h"
+#include "platform/base/Exceptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,10 @@ class TRingList;
 
 enum TNavAction : int { naNone, naForward, naBack, naShow, naEnd, naJump, naShowJumped, naStart };
 enum TShowPhase : int { phSplash, phShow, phOutro };
+
+// The project holds slides only a published show has in the form the
+// replayer plays; the message says so and how to publish it.
+PV_DECLARE_EXCEPTION(ENotPublished, Exception);
 
 class TReplayerController : public IPlayerHost {
 public:
@@ -43,8 +48,9 @@ public:
     ~TReplayerController() override;
 
     // Takes the project and builds the ring, one player per node through
-    // make; a node make refuses is the program error "Illegal nodetype".
-    // Returns false when the ring is empty.
+    // make. A node make refuses (an image slide, which only the editor's own
+    // projects hold) raises ENotPublished. Returns false when the ring is
+    // empty.
     bool BuildRing(std::unique_ptr<TPrjData> project, const PlayerMaker &make);
     // The end of loading: menu states from the project, the pointer timer,
     // the first slide's preparation, and, without splash, the start.

@@ -31,6 +31,12 @@ QString MissingProjectMessage() { return QStringLiteral("The project file does n
 
 QString NoSlidesMessage() { return QStringLiteral("The slide show has no slides.  Terminating program."); }
 
+QString NotPublishedMessage(const QString &projectFile)
+{
+    return QStringLiteral("\"%1\" is not a published show: publish it from the editor with Output.")
+        .arg(QFileInfo(projectFile).fileName());
+}
+
 namespace {
 
 QString ParentOf(const QString &dir)

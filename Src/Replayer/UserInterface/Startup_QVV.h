@@ -15,6 +15,9 @@ QString ColourMessage();
 QString NoProjectMessage();
 QString MissingProjectMessage();
 QString NoSlidesMessage();
+// A project the editor saved (not published) names kinds of slide the
+// replayer does not play: the refusal names the file.
+QString NotPublishedMessage(const QString &projectFile);
 
 struct ProjectChoice {
     QString File;          // absolute path of the file to play

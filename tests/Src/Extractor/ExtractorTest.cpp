@@ -6,6 +6,7 @@
 #include "Src/Extractor/PackageFormat.h"
 #include "Src/Extractor/UnpackedShow.h"
 #include "tests/Src/Extractor/PackageBytes.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,19 @@ struct Ran {
     QString out, err;
 };
 
-// The package run with TMPDIR set to tmp.
-Ran RunPackage(const QString &package, const QString &tmp, const QStringList &args = {})
+// The package run with TMPDIR set to tmp and the other variables given ("NAME"
+// alone removes one), never on a display.
+Ran RunPackage(const QString &package, const QString &tmp, const QStringList &args = {}, const QStringList &vars = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp);
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    for (const QString &var : vars) {
+        if (var.contains('=')) env.insert(var.section('=', 0, 0), var.section('=', 1));
+        else env.remove(var);
+    }
     p.setProcessEnvironment(env);
     p.start(package, args);
     EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
@@ -229,32 +237,73 @@ TEST(Extractor, AReplayerThatCannotStartIsReportedAndCleanedUp)
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Exec format error")) << r.err.toStdString();
     EXPECT_EQ(Entries(tmp), QStringList());
+}
 
-    // A temp folder on a file system mounted without the right to run
-    // programs (a RAM disk in a mount namespace of its own) is named.
-    const QString noexec = TestEnv::MakeTempDir();
-    const QString script = "mount -t tmpfs -o noexec none \"$1\" || exit 77; TMPDIR=\"$1\" \"$0\"; "
-                           "echo \"rc=$?\"; ls -A \"$1\"";
-    QProcess mounted;
-    mounted.start("unshare", {"-rm", "sh", "-c", script, package, noexec});
-    ASSERT_TRUE(mounted.waitForFinished(TestEnv::kHangMs));
-    if (mounted.exitStatus() == QProcess::NormalExit && mounted.exitCode() == 0) {
-        EXPECT_EQ(QString::fromUtf8(mounted.readAllStandardOutput()), "rc=2\n") << "refused, nothing left";
-        const QString err = QString::fromUtf8(mounted.readAllStandardError());
-        EXPECT_TRUE(err.contains("Permission denied (the folder \"" + noexec + "/pictavio-show-")) << err.toStdString();
-        EXPECT_TRUE(err.contains("mounted without the right to run programs; set TMPDIR to another folder)"))
-            << err.toStdString();
+TEST(Extractor, PlaysFromTheNextTempFolderWhenOneCannotTakeTheShowAndNamesEachWhenNoneCan)
+{
+    // Each way a temp folder refuses: not there, read-only, full, running
+    // no programs (as a "noexec" /tmp does).
+    ScratchVolume readOnly(1 << 20), full(1 << 20), noexec(1 << 20);
+    if (!readOnly.Mounted()) GTEST_SKIP() << readOnly.Reason().toStdString();
+    ASSERT_TRUE(full.Mounted() && noexec.Mounted());
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    ASSERT_TRUE(full.Fill());
+    ASSERT_TRUE(noexec.MakeNoExec());
+    const QString missing = TestEnv::MakeTempDir() + "/missing";
+    const struct {
+        const char *what;
+        QString folder;
+        QString reason;
+    } refusing[] = {
+        {"missing", missing, "cannot make a folder in \"" + missing + "\": No such file or directory"},
+        {"read-only", readOnly.Path(), "cannot make a folder in \"" + readOnly.Path() + "\": Read-only file system"},
+        {"full", full.Path(), "No space left on device"},
+        {"noexec", noexec.Path(),
+         "the folder \"" + noexec.Path() + "\" lies on a file system mounted without the right to run programs"},
+    };
+    const QString package = WritePackage(Make(Stub(), {{"AUTOSHOW.QVP", QByteArray(4096, 'x')}, {"Start", kReportingStart}}));
+    const auto left = [&] {
+        QStringList all;
+        for (const auto &r : refusing) all += Entries(r.folder);
+        return all;
+    };
+    for (const auto &r : refusing) {
+        // The desktop's runtime folder next, then the user's cache folder
+        // (named, or inside HOME).
+        const QString runtime = TestEnv::MakeTempDir();
+        const QString home = TestEnv::MakeTempDir();
+        QDir().mkpath(home + "/.cache");
+        const struct {
+            QStringList vars;
+            QString where;
+        } fallbacks[] = {
+            {{"XDG_RUNTIME_DIR=" + runtime}, runtime},
+            {{"XDG_RUNTIME_DIR=" + r.folder, "XDG_CACHE_HOME", "HOME=" + home}, home + "/.cache"},
+            {{"XDG_RUNTIME_DIR", "XDG_CACHE_HOME=" + runtime}, runtime},
+        };
+        for (const auto &f : fallbacks) {
+            const Ran ran = RunPackage(package, r.folder, {}, f.vars);
+            EXPECT_EQ(ran.code, 7) << r.what << ": " << ran.err.toStdString();
+            EXPECT_EQ(QFileInfo(ran.out.section('\n', 0, 0)).path(), f.where) << r.what << " " << f.vars.join(' ').toStdString();
+            EXPECT_EQ(ran.err, "") << r.what;
+            EXPECT_EQ(Entries(f.where), QStringList()) << r.what << ": left behind";
+        }
     }
+    EXPECT_EQ(left(), QStringList{"filler"}) << "left in the refusing folders";
 
-    // A temp folder that takes no files.
-    const QString closed = TestEnv::MakeTempDir() + "/closed";
-    QDir().mkpath(closed);
-    QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner);
-    r = RunPackage(WritePackage(Make(Stub(), {{"AUTOSHOW.QVP", "x"}, {"Start", "#!/bin/sh\n"}})), closed);
-    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) {
-        EXPECT_EQ(r.code, 2);
-        EXPECT_TRUE(r.err.contains("cannot make a folder in \"" + closed + "\"")) << r.err.toStdString();
+    // No place takes it: one line names each place with its reason.
+    const Ran none = RunPackage(package, missing, {},
+                                {"XDG_RUNTIME_DIR=" + readOnly.Path(), "XDG_CACHE_HOME=" + full.Path()});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_TRUE(none.err.startsWith("show.run: cannot play this show: no temp folder takes it: ")) << none.err.toStdString();
+    EXPECT_EQ(none.err.count('\n'), 1) << none.err.toStdString();
+    for (const auto &r : refusing) {
+        if (r.folder == noexec.Path()) continue;
+        EXPECT_TRUE(none.err.contains(r.reason)) << r.what << ": " << none.err.toStdString();
     }
-    EXPECT_EQ(Entries(closed), QStringList());
+    const Ran noPrograms = RunPackage(package, noexec.Path(), {}, {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"});
+    EXPECT_EQ(noPrograms.code, 2);
+    EXPECT_TRUE(noPrograms.err.contains(refusing[3].reason)) << noPrograms.err.toStdString();
+    EXPECT_EQ(left(), QStringList{"filler"}) << "left in the refusing folders";
 }

@@ -403,16 +403,16 @@ TEST_F(Navigation, ScrollKeys)
     EXPECT_EQ(view.calls.mid(1), (QStringList{"scroll 0 -1", "scroll 0 1", "scroll -7 0", "scroll 7 0"}));
 }
 
-TEST(NavigationRing, ANodeNoPlayerCanPlayIsAProgramErrorAndAnEmptyShowHasNoRing)
+TEST(NavigationRing, ANodeNoPlayerCanPlayRefusesTheProjectAsNotPublishedAndAnEmptyShowHasNoRing)
 {
     FreshGlobalDefaults defaults;
     RunMode::Scope mode{RunMode::TRunMode::Replayer};
     FakeView view;
     TReplayerController nav(view, nullptr, true);
-    const QString text = MessageOf<EProgError>([&] {
+    const QString text = MessageOf<ENotPublished>([&] {
         nav.BuildRing(ProjectOfNodes(2), [](IPlayerHost &, TQVNodeData *, int) { return std::unique_ptr<TQVPlayer>(); });
     });
-    EXPECT_TRUE(text.contains("Illegal nodetype")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("is not a published show: publish it from the editor with Output.")) << text.toStdString();
 
     TReplayerController empty(view, nullptr, true);
     EXPECT_FALSE(empty.BuildRing(ProjectOfNodes(0), [](IPlayerHost &, TQVNodeData *, int) { return std::unique_ptr<TQVPlayer>(); }));

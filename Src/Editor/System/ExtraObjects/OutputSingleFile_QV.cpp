@@ -3,9 +3,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Extractor/PackageWriter.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/Folders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,14 +22,6 @@ std::string Native(const QString &path) { return QFile::encodeName(path).toStdSt
 
 bool BelongsBesideThePackage(const std::string &name) { return name == "AUTORUN.INF" || name == "autorun"; }
 
-}
-
-TWorkFolder::TWorkFolder() : m_path(Folders::MakeUniqueFolder(Folders::TempDir() + u'/' + WorkFolderName + u'-')) {}
-
-TWorkFolder::~TWorkFolder()
-{
-    // Links inside are removed as links: what they point at stays.
-    QDir(m_path).removeRecursively();
 }
 
 TSingleFileExe::TSingleFileExe() = default;

@@ -5,6 +5,8 @@
 // "Extractor" of the "Elements" folder into one program file (the layout is
 // Src/Extractor/PackageFormat.h). Started, the stub unpacks the show and
 // plays it.
+#include "platform/base/RunFolder.h"
+
 #include <QString>
 
 #include <memory>
@@ -19,21 +21,10 @@ namespace OutputSingleFile {
 // The work folders are named after this, with a unique ending.
 inline const QString WorkFolderName = QStringLiteral("PictavioSingleFileWorkDir");
 
-// The work folder of one run: made new and empty (mode 0700) inside the
-// private temp folder, so that runs at the same time (two editors, the
-// editor and the probe) never share one, and removed with all it holds
-// when the object goes, whatever became of the run.
-class TWorkFolder {
+// The work folder of one run (see TRunFolder).
+class TWorkFolder : public TRunFolder {
 public:
-    // Raises EOSError when no folder can be made.
-    TWorkFolder();
-    ~TWorkFolder();
-    TWorkFolder(const TWorkFolder &) = delete;
-    TWorkFolder &operator=(const TWorkFolder &) = delete;
-    const QString &Path() const { return m_path; }
-
-private:
-    QString m_path;
+    TWorkFolder() : TRunFolder(WorkFolderName) {}
 };
 
 // The writing of one package; the stub's size and the check are its running

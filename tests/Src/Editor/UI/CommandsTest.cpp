@@ -1,22 +1,29 @@
 #include "EditorSession.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/System/ExtraObjects/OutputSingleFile_QV.h"
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/RequireTools.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +47,22 @@ QString Picture(const QString &path, const char *format)
     image.fill(Qt::darkCyan);
     EXPECT_TRUE(image.save(path, format)) << path.toStdString();
     return path;
+}
+
+// The show the fake replayer was given: a run folder of its own inside the
+// private temp folder, not used by an earlier run, and gone once the show
+// ended. Empty when the arguments were not the show and the switch.
+QString PlayedShow(const QString &dir, QStringList &earlier)
+{
+    const QStringList args = QString::fromUtf8(TestEnv::ReadFile(dir + "/Elements/args.txt")).split(u'\n');
+    if (args.size() != 3 || args[1] != "55061ScKyibgi" || !args[0].endsWith("/AUTOSHOW.QVP")) return {};
+    const QFileInfo folder(QFileInfo(args[0]).path());
+    EXPECT_EQ(folder.path(), Folders::TempDir());
+    EXPECT_TRUE(folder.fileName().startsWith(TActionsDM::RunFolderName + '-')) << folder.fileName().toStdString();
+    EXPECT_FALSE(earlier.contains(folder.filePath())) << "a run folder used twice";
+    EXPECT_FALSE(folder.exists()) << "the run folder stayed after the show";
+    earlier << folder.filePath();
+    return args[0];
 }
 
 void AddSlides(TPrjDataSaved &project, int n)
@@ -156,13 +179,13 @@ TEST(Commands, RunPlaysACopyOfTheSelectedRunOrTheWholeProject)
         QList<int> selected;
         int slides;
     } cases[] = {{{0, 1}, 2}, {{1, 2}, 2}, {{0, 2}, 3}, {{1}, 3}, {{}, 3}, {{0, 1, 2}, 3}};
+    QStringList folders;
     for (const auto &c : cases) {
         QFile::remove(dir + "/Elements/args.txt");
         s.View()->SetSelectedIndexes(c.selected);
         s.form->UpdateUI();
         s.actions->Action("RunPrjAction")->trigger();
-        const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
-        EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+        EXPECT_NE(PlayedShow(dir, folders), "") << TestEnv::ReadFile(dir + "/Elements/args.txt").toStdString();
         TPrjDataSaved played;
         played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
         EXPECT_EQ(played.GetNodeCount(), c.slides) << c.selected.size();
@@ -285,6 +308,75 @@ TEST(Commands, ViewTogglesShowAndHideTheirPanels)
     }
 }
 
+namespace {
+// A program that holds the lock of folder as a live run does, until its
+// input ends or it is killed; true once it holds it.
+bool HoldLock(QProcess &holder, const QString &folder)
+{
+    holder.start("python3", {"-c",
+                             "import fcntl, os, sys\n"
+                             "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                             "fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+                             "print('locked', flush=True)\n"
+                             "sys.stdin.read()\n",
+                             folder});
+    return holder.waitForReadyRead(TestEnv::kHangMs) && holder.readLine() == "locked\n";
+}
+}
+
+TEST(Commands, ARunRemovesTheFoldersRunsThatEndedLeftAndLeavesThoseOfLiveRuns)
+{
+    PV_NEED_TOOLS("python3");
+    const QString dir = ProgramDirWithFakeReplayer();
+    EditorSession s(dir);
+    s.dm->DocHandler().New();
+    AddSlides(s.View()->Project(), 1);
+    const QString outside = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(outside + "/kept", "x");
+    // Both kinds of run folder: Run's, and single-file publishing's.
+    const struct {
+        QString name;
+        std::function<void()> run;
+    } runs[] = {
+        {TActionsDM::RunFolderName, [&s] { s.actions->Action("RunPrjAction")->trigger(); }},
+        {OutputSingleFile::WorkFolderName, [] { const OutputSingleFile::TWorkFolder work; }},
+    };
+    for (const auto &r : runs) {
+        const QString base = Folders::TempDir() + '/' + r.name + '-';
+        // Left by runs that ended: one killed while it held its lock, one of
+        // a program that never locked; files, a folder inside, links out.
+        const QStringList dead{Folders::MakeUniqueFolder(base), Folders::MakeUniqueFolder(base)};
+        QProcess killed;
+        ASSERT_TRUE(HoldLock(killed, dead[0]));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(TestEnv::kHangMs));
+        TestEnv::WriteFile(dead[0] + "/Slide001.BMP", "x");
+        QDir().mkpath(dead[0] + "/sub/deeper");
+        QFile::link(outside, dead[0] + "/sub/link");
+        QFile::link(outside + "/kept", dead[1] + "/AUTOSHOW.QVP");
+        // A run that lives on in another program, and what is no run's folder.
+        const QString live = Folders::MakeUniqueFolder(base);
+        TestEnv::WriteFile(live + "/Slide001.BMP", "live");
+        QProcess holder;
+        ASSERT_TRUE(HoldLock(holder, live));
+        TestEnv::WriteFile(base + "file", "x");
+        QFile::link(outside, base + "link");
+
+        r.run();
+        for (const QString &d : dead) EXPECT_FALSE(QFileInfo::exists(d)) << d.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(live + "/Slide001.BMP"), "live") << r.name.toStdString();
+        EXPECT_TRUE(QFileInfo(base + "file").isFile()) << r.name.toStdString();
+        EXPECT_TRUE(QFileInfo(base + "link").isSymLink()) << r.name.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(outside + "/kept"), "x");
+        holder.kill();
+        holder.waitForFinished(TestEnv::kHangMs);
+        QDir(live).removeRecursively();
+        QFile::remove(base + "file");
+        QFile::remove(base + "link");
+    }
+    s.View()->Project().SetModified(false);
+}
+
 TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
 {
     const QString dir = ProgramDirWithFakeReplayer();
@@ -304,8 +396,8 @@ TEST(Commands, RunFolderPlaysTheFoundFilesAtScreenSize)
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
     EXPECT_TRUE(TestEnv::Prompts().Texts()[0].startsWith(
         "Using the \"Run Folder as a Slide Show\" option will automatically show the files"));
-    const QString show = Folders::TempDir() + "/ZezUda34/AUTOSHOW.QVP";
-    EXPECT_EQ(TestEnv::ReadFile(dir + "/Elements/args.txt"), (show + "\n55061ScKyibgi\n").toUtf8());
+    QStringList folders;
+    EXPECT_NE(PlayedShow(dir, folders), "") << TestEnv::ReadFile(dir + "/Elements/args.txt").toStdString();
     TPrjDataSaved played;
     played.LoadFromIniFile(dir + "/Elements/show.QVP", true);
     ASSERT_EQ(played.GetNodeCount(), 2);

@@ -122,6 +122,35 @@ TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
     EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The slide show has no slides.  Terminating program."});
 }
 
+TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
+{
+    // The image slides only the editor's own projects hold (a published show
+    // has each as a complex slide): alone, and behind slides the replayer
+    // plays.
+    const QByteArray image = "Kind=6\r\nFilePath=\"a.bmp\"\r\n";
+    const struct {
+        const char *what;
+        QList<QByteArray> nodes;
+    } cases[] = {
+        {"an image slide", {image}},
+        {"image slides behind a complex slide and a sound",
+         {"Kind=10\r\nObjectCount=0\r\n", "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
+    };
+    for (const auto &c : cases) {
+        const QString dir = TestEnv::MakeTempDir();
+        QByteArray text = "[Nodes]\r\nCount=" + QByteArray::number(c.nodes.size()) + "\r\n\r\n";
+        for (qsizetype i = 0; i < c.nodes.size(); ++i)
+            text += "[Nodes" + QByteArray::number(i) + "]\r\n" + c.nodes[i] + "\r\n";
+        TestEnv::WriteFile(dir + "/my show.QVP", text + "[Settings]\r\nVersion=3\r\n");
+        const ReplayerRun r = StartReplayer(dir, {"my show.QVP", "55061ScKyibgi"});
+        ASSERT_TRUE(r.finished) << c.what;
+        EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|\"my show.QVP\" is not a published show: publish it "
+                                       "from the editor with Output."})
+            << c.what;
+        EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << c.what << ": something was played";
+    }
+}
+
 TEST(StartOnXvfb, AShowOfSoundsPlaysEachToItsEndAndFinishesByItself)
 {
     const QString dir = TestEnv::MakeTempDir();

@@ -16,7 +16,13 @@ start=$2
 out=$3
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp" "$work/prj"
 program_folder
-ln -s "$start" "$work/program/Elements/Start"
+# The show's folder goes when the show ends: the replayer's stand-in keeps a
+# copy of it and hands over to the real one.
+cat > "$work/program/Elements/Start" <<SCRIPT
+#!/bin/sh
+cp -R "\${1%/*}" "$work/played" && exec "$start" "\$@"
+SCRIPT
+chmod +x "$work/program/Elements/Start"
 convert -size 800x600 gradient:orange-navy "$work/prj/one.png" || exit 1
 convert -size 800x600 gradient:green-white "$work/prj/two.jpg" || exit 1
 {
@@ -61,9 +67,11 @@ grep -q 'StartPreload #1' "$work/trace.log" || fail "the second slide was not pl
 [ ! -s "$work/boxes.log" ] || { cat "$work/boxes.log"; fail "the replayer showed a box"; }
 # The image slide's caption (a text the replayer cannot draw) came as a picture.
 grep -q 'object' "$work/trace.log" && fail "an object of the show failed in the replayer"
-# The replayer got the copy in the preview folder, not the user's project.
-show=$(ls "$work"/tmp/pictavio-*/ZezUda34/AUTOSHOW.QVP 2>/dev/null | head -1)
-[ -n "$show" ] || fail "no show in the preview folder"
+# The replayer got a copy in a folder of the run's own, not the user's
+# project, and the folder went with the show.
+show="$work/played/AUTOSHOW.QVP"
+[ -f "$show" ] || fail "no show in the run's folder"
+[ -z "$(ls -d "$work"/tmp/pictavio-*/PictavioRunDir-* 2>/dev/null)" ] || fail "the run's folder stayed"
 grep -q 'Signature="two"' "$show" || fail "the show lacks the second slide"
 # The image slide reached the replayer as a complex slide showing its picture
 # written as BMP beside the show.
