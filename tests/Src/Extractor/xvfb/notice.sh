@@ -27,13 +27,9 @@ rc=$?
 [ "$rc" -eq 2 ] || fail "the stub ended with $rc"
 grep -q "^my show.run: cannot play this show: no temp folder takes it: cannot make a folder in \"$none\"" "$work/stub.err" ||
   fail "stderr does not give the reason"
-tries=0
-until window=$(xdotool search --name '^my show\.run$' 2>/dev/null | head -1) && [ -n "$window" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -ge "$hang_tenths" ] && fail "no window told the reason"
-  sleep 0.1
-done
-xdotool windowactivate --sync "$window" 2>/dev/null
+find_window '^my show\.run$'
+window=$win
+timeout "$hang_seconds" xdotool windowactivate --sync "$window" 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Its three reasons, one a line, need a wide window.
 [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -gt 40 ] || fail "the window is ${WIDTH}x$HEIGHT"
