@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -691,16 +692,32 @@ TEST(OutputDialog, RunsAndTestResult)
     EXPECT_EQ(opened, QStringList{"file://" + pages + "/Slide001.html"});
     EXPECT_TRUE(TestEnv::Prompts().Texts().size() == 1) << TestEnv::Prompts().Texts().join('|').toStdString();
     // Nothing to open it with: the desktop's opener starts, finds no
-    // program and says so by its exit code.
+    // program and says so by its exit code, however long that takes (past
+    // the wait for a program that fails at once); the dialog takes its
+    // input meanwhile.
     TOutputForm::OpenPage = nullptr;
     {
         TFakeOpener opener(3);
+        TestEnv::WriteFile(opener.Hold, "");
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrOk);
         TestEnv::Prompts().Answer(mrOk);
         f.RunOutputtedPrjButton->click();
-        EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
         EXPECT_EQ(opener.Recorded(), QStringList{pages + "/Slide001.html"});
+        QElapsedTimer held; // the opener runs from here
+        held.start();
+        const QString exitPage = f.ExitEdit->text();
+        while (held.elapsed() <= Desktop::kOpenerVerdictMs + 1000) {
+            QTest::keyClick(f.ExitEdit, Qt::Key_End);
+            QTest::keyClick(f.ExitEdit, Qt::Key_X);
+            ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << "no verdict while the opener runs";
+            QTest::qWait(50);
+        }
+        EXPECT_TRUE(f.ExitEdit->text().startsWith(exitPage + "xx")) << "the keys reached the dialog";
+        f.ExitEdit->setText(exitPage);
+        QFile::remove(opener.Hold);
+        EXPECT_TRUE(QTest::qWaitFor([] { return TestEnv::Prompts().Texts().size() == 2; }, TestEnv::kHangMs));
+        EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
     }
     // A failure while opening it is reported with its reason.
     TOutputForm::OpenPage = [](const QString &) -> Desktop::OpenResult { throw EInOutError(QStringLiteral("no display")); };
