@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -302,16 +303,23 @@ OpenResult OpenPageWaiting(const QString &url, int waitMs)
 // Runs open on a thread of its own and hands its result to verdict on
 // receiver's thread. The thread holds no Qt object: the program may end
 // while an opener still runs the browser it started.
+std::atomic<int> g_pendingVerdicts{0};
+
 void OpenOffThread(std::function<OpenResult()> open, QObject *receiver, OpenVerdict verdict)
 {
     QPointer<QObject> guard(receiver);
+    ++g_pendingVerdicts;
     std::thread([open = std::move(open), guard = std::move(guard), verdict = std::move(verdict)]() mutable {
         const OpenResult result = open();
         QCoreApplication *app = QCoreApplication::instance();
-        if (!app) return;
+        if (!app) {
+            --g_pendingVerdicts;
+            return;
+        }
         QMetaObject::invokeMethod(
             app,
             [guard = std::move(guard), verdict = std::move(verdict), result] {
+                --g_pendingVerdicts;
                 if (guard && verdict) verdict(result);
             },
             Qt::QueuedConnection);
@@ -362,5 +370,7 @@ void OpenPageThen(const QString &url, QObject *receiver, OpenVerdict verdict)
 {
     OpenOffThread([url] { return OpenPageWaiting(url, -1); }, receiver, std::move(verdict));
 }
+
+int PendingVerdicts() { return g_pendingVerdicts.load(); }
 
 }

@@ -78,5 +78,8 @@ bool MayOpenPages();
 using OpenVerdict = std::function<void(OpenResult)>;
 void OpenDocumentThen(const QString &target, QObject *receiver, OpenVerdict verdict);
 void OpenPageThen(const QString &url, QObject *receiver, OpenVerdict verdict);
+// The verdicts asked for that have not been handed over yet (test scripts
+// wait for them as for any work under way).
+int PendingVerdicts();
 
 }

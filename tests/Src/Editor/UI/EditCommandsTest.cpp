@@ -708,7 +708,11 @@ TEST(EditCommands, MailHelpContentsAndTheWebPages)
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrOk);
         e.Run("MailAction");
+        // The desktop is asked off the window's thread: the box comes with
+        // its verdict.
+        const bool told = QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs);
         qputenv("PATH", path);
+        EXPECT_TRUE(told);
         EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Unable to start your mail program."}));
     }
     {
