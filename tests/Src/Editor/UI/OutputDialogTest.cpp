@@ -6,7 +6,6 @@
 #include "EditorForms.h"
 #include "EditorSession.h"
 #include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
-#include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/UI/OutputDestination_QV.h"
 #include "Src/Editor/UI/OutputF_QV.h"
 #include "Src/Editor/UI/OutputRules_QV.h"
@@ -282,11 +281,11 @@ TEST(OutputDialog, ItsCommandOpensItAndCloseAndCancelDecideWhatIsWritten)
     s.View()->SetModified(false);
 }
 
-// What the dialog keeps where, as the README and the help page say: Close
-// writes the project's output settings into the project; the dialog keeps
-// its own choices for the next opening; the largest size, the digits and
-// "Do not alter ..." start again at each opening.
-TEST(OutputDialog, CloseWritesTheProjectsSettingsAndTheDialogKeepsItsOwn)
+// The dialog's own choices of the Internet and Advanced pages stay in the
+// dialog after Cancel too, as the README and the help page say (the
+// project's settings and the values each opening resets are held by
+// EachOpeningResetsItsValuesAndCloseWritesTheProjectSettings).
+TEST(OutputDialog, ItsOwnChoicesStayInTheDialogAfterCancel)
 {
     EditorSession s(EditorSession::FreshProgramDir());
     EditorForms forms;
@@ -294,52 +293,20 @@ TEST(OutputDialog, CloseWritesTheProjectsSettingsAndTheDialogKeepsItsOwn)
     s.form->UpdateUI();
     const QStringList log = DialogScript::Run(*s.form, "action OutputPrjAction\n"
                                                        "set PurposeComboBox 2\n"
-                                                       "set PageControl 4\n"
-                                                       "set ScalePctEdit 80\n"
-                                                       "set UseMinSizeCheckBox 0\n"
-                                                       "set MinWidthEdit 300\n"
-                                                       "set MinHeightEdit 200\n"
-                                                       "set UseBorderColorCheckBox 1\n"
-                                                       "set MaxWidthEdit 600\n"
-                                                       "set PageControl 5\n"
-                                                       "set NavigatorVisibleCheckBox 0\n"
-                                                       "set NavigatorPositionComboBox 4\n"
                                                        "set PageControl 3\n"
-                                                       "set CenterSlidesCheckBox 0\n"
-                                                       "set AlternateTextGroup 2\n"
                                                        "set ExitEdit ../end.html\n"
                                                        "set PageControl 6\n"
                                                        "set UnAlteredFileNamesCheckBox 1\n"
-                                                       "set DBEdit1 5\n"
-                                                       "set PreventGfxChangeCheckBox 1\n"
-                                                       "press Button1\n"
+                                                       "press CancelButton\n"
                                                        "action OutputPrjAction\n"
                                                        "widgets\n"
                                                        "dismiss\n");
     const QList<QStringList> shots = DialogScript::Snapshots(log);
     ASSERT_EQ(shots.size(), 1) << log.join('\n').toStdString();
-    TPropValueList &p = s.View()->Project().Properties();
-    EXPECT_EQ(p.ValueByName("ScalePct")->GetInt(), 80);
-    EXPECT_FALSE(p.ValueByName("UseMinSize")->GetBool());
-    EXPECT_EQ(p.ValueByName("MinWidth")->GetInt(), 300);
-    EXPECT_EQ(p.ValueByName("MinHeight")->GetInt(), 200);
-    EXPECT_TRUE(p.ValueByName("UseBorderColor")->GetBool());
-    EXPECT_EQ(p.ValueByName("MaxWidth")->GetInt(), 600);
-    EXPECT_FALSE(p.ValueByName("NavigatorVisible")->GetBool());
-    EXPECT_EQ(p.ValueByName("NavigatorPosition")->GetInt(), 4);
-    EXPECT_FALSE(p.ValueByName("CenterSlides")->GetBool());
-    EXPECT_EQ(p.ValueByName("AlternateTextType")->GetInt(), 2);
-    // The dialog's own choices, and those that start again.
     EXPECT_EQ(DialogScript::Value(shots[0], "PurposeComboBox"), "2 Internet (as HTML)");
-    for (const auto &[name, value] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"ExitEdit", "../end.html"},
-             {"UnAlteredFileNamesCheckBox", "1"},
-             {"MaxWidthEdit", "640"},
-             {"DBEdit1", "3"},
-             {"PreventGfxChangeCheckBox", "0"},
-             {"ScalePctEdit", "80"}})
-        EXPECT_EQ(DialogScript::Value(shots[0], name), value) << name;
-    s.View()->SetModified(false);
+    EXPECT_EQ(DialogScript::Value(shots[0], "ExitEdit"), "../end.html");
+    EXPECT_EQ(DialogScript::Value(shots[0], "UnAlteredFileNamesCheckBox"), "1");
+    EXPECT_FALSE(s.View()->IsModified()) << "Cancel wrote nothing into the project";
 }
 
 // The dialog lives as long as the editor: another project opens into it
