@@ -8,6 +8,7 @@
 #include "platform/system/TrashReport.h"
 #include "platform/ui/Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +31,14 @@ bool ShellOpenDocument(const QString &file) { return ShellExecuteFile(file, QStr
 
 void OpenUrlInBrowser(const QString &address)
 {
-    if (ShellOpenDocument(QStringLiteral("http://") + address)) return;
-    GetQxError().ShowInfo(
-        QStringLiteral("Unable to start your internet browser. \nThe address containing the information is \"%1\".").arg(address),
-        QString());
+    Desktop::OpenDocumentThen(QStringLiteral("http://") + address, QCoreApplication::instance(),
+                              [address](Desktop::OpenResult result) {
+                                  if (result == Desktop::OpenResult::Started) return;
+                                  GetQxError().ShowInfo(QStringLiteral("Unable to start your internet browser. \nThe "
+                                                                       "address containing the information is \"%1\".")
+                                                            .arg(address),
+                                                        QString());
+                              });
 }
 
 namespace {

@@ -19,8 +19,9 @@ int ShellExecuteFile(const QString &file, const QString &parameters, const QStri
 // ShellExecuteFile without parameters or folder; true on success.
 bool ShellOpenDocument(const QString &file);
 
-// Opens "http://" + address in the browser; when that fails, an information
-// box names the address.
+// Opens "http://" + address in the browser, asking the desktop off the
+// window's thread; when that fails, an information box names the address
+// once the desktop's verdict is in.
 void OpenUrlInBrowser(const QString &address);
 
 // Deletes the file or folder at the path, or every entry matching the

@@ -4,13 +4,18 @@
 #include "platform/base/FileSystem.h"
 #include "platform/system/Processes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace Desktop {
@@ -260,29 +265,74 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
     return {opener, document};
 }
 
-// Starts an opening command; through xdg-open its exit code counts.
-static OpenResult Start(const QStringList &cmd)
+namespace {
+
+// Starts an opening command; through xdg-open its exit code counts. The
+// opener looks for a program itself and says by its exit code whether it
+// found one: 3 when it found none (its "no method available"), 2 for a
+// missing file. That it started tells nothing. waitMs bounds the wait for
+// that verdict (negative: none); one still running then runs the program it
+// chose, and so does one that fails after kOpenerVerdictMs.
+OpenResult Start(const QStringList &cmd, int waitMs)
 {
     if (QFileInfo(cmd.first()).fileName() != QLatin1String("xdg-open"))
         return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
-    // The opener looks for a program itself and says by its exit code
-    // whether it found one: 3 when it found none (its "no method
-    // available"), 2 for a missing file. That it started tells nothing. It
-    // decides at once; one still running after kOpenerVerdictMs is running
-    // the program it chose.
-    const Processes::WatchedStart opener = Processes::StartWatched(cmd.first(), cmd.mid(1), kOpenerVerdictMs);
+    QElapsedTimer clock;
+    clock.start();
+    const Processes::WatchedStart opener = Processes::StartWatched(cmd.first(), cmd.mid(1), waitMs);
     if (!opener.Started) return OpenResult::NoAssociation;
     if (!opener.Ended || opener.ExitCode == 0) return OpenResult::Started;
     if (opener.ExitCode == 3) return OpenResult::NoAssociation;
     if (opener.ExitCode == 2) return OpenResult::NotFound;
-    return OpenResult::Failed;
+    return clock.elapsed() <= kOpenerVerdictMs ? OpenResult::Failed : OpenResult::Started;
 }
 
-OpenResult OpenDocument(const QString &target)
+OpenResult OpenDocumentWaiting(const QString &target, int waitMs)
 {
     OpenResult failure = OpenResult::Failed;
     const QStringList cmd = AssociatedCommand(target, &failure);
-    return cmd.isEmpty() ? failure : Start(cmd);
+    return cmd.isEmpty() ? failure : Start(cmd, waitMs);
+}
+
+OpenResult OpenPageWaiting(const QString &url, int waitMs)
+{
+    const QStringList cmd = PageCommand(url);
+    return cmd.isEmpty() ? OpenResult::NoAssociation : Start(cmd, waitMs);
+}
+
+// Runs open on a thread of its own and hands its result to verdict on
+// receiver's thread. The thread holds no Qt object: the program may end
+// while an opener still runs the browser it started.
+std::atomic<int> g_pendingVerdicts{0};
+
+void OpenOffThread(std::function<OpenResult()> open, QObject *receiver, OpenVerdict verdict)
+{
+    QPointer<QObject> guard(receiver);
+    ++g_pendingVerdicts;
+    std::thread([open = std::move(open), guard = std::move(guard), verdict = std::move(verdict)]() mutable {
+        const OpenResult result = open();
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            --g_pendingVerdicts;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [guard = std::move(guard), verdict = std::move(verdict), result] {
+                --g_pendingVerdicts;
+                if (guard && verdict) verdict(result);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+}
+
+OpenResult OpenDocument(const QString &target) { return OpenDocumentWaiting(target, kOpenerVerdictMs); }
+
+void OpenDocumentThen(const QString &target, QObject *receiver, OpenVerdict verdict)
+{
+    OpenOffThread([target] { return OpenDocumentWaiting(target, -1); }, receiver, std::move(verdict));
 }
 
 OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)
@@ -308,10 +358,19 @@ QStringList PageCommand(const QString &url)
     return {opener, url};
 }
 
-OpenResult OpenPage(const QString &url)
+OpenResult OpenPage(const QString &url) { return OpenPageWaiting(url, kOpenerVerdictMs); }
+
+bool MayOpenPages()
 {
-    const QStringList cmd = PageCommand(url);
-    return cmd.isEmpty() ? OpenResult::NoAssociation : Start(cmd);
+    return !Processes::FindProgram(QStringLiteral("xdg-mime")).isEmpty() ||
+           !Processes::FindProgram(QStringLiteral("xdg-open")).isEmpty();
 }
+
+void OpenPageThen(const QString &url, QObject *receiver, OpenVerdict verdict)
+{
+    OpenOffThread([url] { return OpenPageWaiting(url, -1); }, receiver, std::move(verdict));
+}
+
+int PendingVerdicts() { return g_pendingVerdicts.load(); }
 
 }

@@ -7,6 +7,9 @@
 // entry xdg-open gets the document instead. No shell is involved anywhere.
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace Desktop {
 
@@ -21,9 +24,9 @@ enum class OpenResult {
 // rather than a path.
 bool IsAddress(const QString &target);
 
-// How long OpenDocument waits for xdg-open's verdict: it ends at once when it
-// finds no program, but runs on while a program it started in the
-// foreground does.
+// How long OpenDocument waits for xdg-open's verdict: it ends when it finds
+// no program, but runs on while a program it started in the foreground does.
+// A failure it reports later is that program's, which did start.
 constexpr int kOpenerVerdictMs = 3000;
 
 // Opens a file or an address with its associated program. Through xdg-open
@@ -60,5 +63,23 @@ QStringList PageCommand(const QString &url);
 // is none (also when xdg-open found none), Failed when it could not be
 // started or failed at once.
 OpenResult OpenPage(const QString &url);
+
+// Whether this desktop may have a program for HTML pages at all: its tools
+// that name one (xdg-mime) or find one (xdg-open) are there. Asks nothing,
+// starts nothing.
+bool MayOpenPages();
+
+// As OpenDocument and OpenPage, without holding up the caller's thread: the
+// desktop is asked, and the opener's verdict awaited, on a thread of their
+// own. The call returns at once; verdict runs on receiver's thread when the
+// verdict is in (not at all when receiver is gone by then). Through xdg-open
+// its finding no program, or no file, counts whenever it comes: on a busy
+// machine that takes it seconds.
+using OpenVerdict = std::function<void(OpenResult)>;
+void OpenDocumentThen(const QString &target, QObject *receiver, OpenVerdict verdict);
+void OpenPageThen(const QString &url, QObject *receiver, OpenVerdict verdict);
+// The verdicts asked for that have not been handed over yet (test scripts
+// wait for them as for any work under way).
+int PendingVerdicts();
 
 }

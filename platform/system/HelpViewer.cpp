@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -39,11 +40,11 @@ QString ContextPage(const QString &folder, const QVariant &data)
 
 }
 
-TDesktopHelpViewer::TDesktopHelpViewer()
-    : OpenPage(Desktop::OpenPage),
-      HasPageProgram([] { return !Desktop::PageCommand(QStringLiteral("file:///index.html")).isEmpty(); })
+TDesktopHelpViewer::TDesktopHelpViewer() : HasPageProgram(Desktop::MayOpenPages), m_verdicts(std::make_unique<QObject>())
 {
 }
+
+TDesktopHelpViewer::~TDesktopHelpViewer() = default;
 
 bool TDesktopHelpViewer::HtmlHelpAvailable() { return HasPageProgram && HasPageProgram(); }
 
@@ -90,11 +91,49 @@ bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned comma
     m_failedPage.clear();
     m_foundNoProgram = false;
     if (url.isEmpty()) return false;
-    const Desktop::OpenResult result = OpenPage ? OpenPage(url) : Desktop::OpenResult::NoAssociation;
+    if (!OpenPage) {
+        Desktop::OpenPageThen(url, m_verdicts.get(), [this, file](Desktop::OpenResult result) {
+            if (result == Desktop::OpenResult::NoAssociation) TellNoProgram(file);
+            else if (result != Desktop::OpenResult::Started) TellNotStarted(file);
+        });
+        return true;
+    }
+    const Desktop::OpenResult result = OpenPage(url);
     if (result == Desktop::OpenResult::Started) return true;
     if (result == Desktop::OpenResult::NoAssociation) m_foundNoProgram = true;
     else m_failedPage = url;
     return false;
+}
+
+namespace {
+// Where the pages of a help file are, for a box that cannot show them.
+QString WhereThePagesAre(const QString &file)
+{
+    const QString folder = TDesktopHelpViewer::PagesFolder(file);
+    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile()
+               ? QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there with a web "
+                                "browser.")
+                     .arg(QDir::toNativeSeparators(folder))
+               : QString();
+}
+}
+
+void TDesktopHelpViewer::TellNoProgram(const QString &file)
+{
+    if (m_toldNoProgram) return;
+    m_toldNoProgram = true;
+    Prompts::MessageDlg(QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "
+                                       "(a web browser).") +
+                            WhereThePagesAre(file),
+                        mtInformation, Btn(mbOK));
+}
+
+void TDesktopHelpViewer::TellNotStarted(const QString &file)
+{
+    Prompts::MessageDlg(QStringLiteral("The help page could not be opened: this desktop's program for HTML "
+                                       "pages (a web browser) did not start.") +
+                            WhereThePagesAre(file),
+                        mtWarning, Btn(mbOK));
 }
 
 bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned command, const QVariant &)
@@ -102,32 +141,18 @@ bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned comman
     if (command == HELP_QUIT) return false;
     // The help is HTML pages here: what keeps them from the user is the
     // missing program, not a file of an old format.
-    const QString folder = PagesFolder(file);
-    const QString where = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile()
-                              ? QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there "
-                                               "with a web browser.")
-                                    .arg(QDir::toNativeSeparators(folder))
-                              : QString();
     const bool noProgram = m_foundNoProgram || !HtmlHelpAvailable();
     m_foundNoProgram = false;
     if (noProgram) {
         m_failedPage.clear();
-        if (m_toldNoProgram) return false;
-        m_toldNoProgram = true;
-        Prompts::MessageDlg(QStringLiteral("The help cannot be shown: this desktop has no program for HTML pages "
-                                           "(a web browser).") +
-                                where,
-                            mtInformation, Btn(mbOK));
+        TellNoProgram(file);
         return false;
     }
     // The page is there and so is a program for it, which did not start:
     // the help file of an old format is not what is missing.
     if (!m_failedPage.isEmpty()) {
         m_failedPage.clear();
-        Prompts::MessageDlg(QStringLiteral("The help page could not be opened: this desktop's program for HTML "
-                                           "pages (a web browser) did not start.") +
-                                where,
-                            mtWarning, Btn(mbOK));
+        TellNotStarted(file);
         return false;
     }
     if (m_toldMissing.contains(file)) return false;

@@ -10,6 +10,12 @@
 // (no such folder, page or number) has no window and so is not handled. The
 // browser is not ours to close: closing all windows does nothing.
 //
+// The desktop is asked for its program, and its opener's verdict awaited,
+// off the window's thread (which stays responsive meanwhile): a call with a
+// page is handled at once, and should the desktop then find no program, or
+// the program not start, the box WinHelp would show comes when the verdict
+// does.
+//
 // WinHelp files have no viewer here. A request for one, which is also where
 // help ends when the desktop has no program for HTML pages, is not handled:
 // without such a program it says once that the help needs one (and where
@@ -24,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 constexpr unsigned HH_DISPLAY_TOC = 1;
@@ -44,14 +51,17 @@ public:
 
 class TDesktopHelpViewer : public IHelpViewer {
 public:
-    // How a page is shown: the desktop's program for HTML pages unless a
-    // caller (a probe) gives its own.
+    // How a page is shown when a caller (a probe) gives its own way, which
+    // answers at once; without one, the desktop's program for HTML pages,
+    // asked off the window's thread.
     std::function<Desktop::OpenResult(const QString &url)> OpenPage;
-    // Whether the desktop has a way to open HTML pages (a default program,
-    // or the opener that may find one), unless a caller (a probe) answers it.
+    // Whether the desktop may have a way to open HTML pages (the tools that
+    // name or find a program are there), unless a caller (a probe) answers
+    // it.
     std::function<bool()> HasPageProgram;
 
     TDesktopHelpViewer();
+    ~TDesktopHelpViewer() override;
     bool HtmlHelpAvailable() override;
     bool HtmlHelp(QWidget *caller, const QString &file, unsigned command, const QVariant &data) override;
     bool WinHelp(QWidget *caller, const QString &file, unsigned command, const QVariant &data) override;
@@ -63,6 +73,11 @@ public:
     static QString PagesFolder(const QString &file);
 
 private:
+    // The boxes for a page the desktop did not open; file is the help file.
+    void TellNoProgram(const QString &file);
+    void TellNotStarted(const QString &file);
+    // Where a verdict that comes later is taken: gone with the viewer.
+    std::unique_ptr<QObject> m_verdicts;
     bool m_toldNoProgram = false;
     // The last HTML help call found that nothing on the desktop opens pages.
     bool m_foundNoProgram = false;

@@ -168,7 +168,9 @@ WatchedStart StartWatched(const QString &program, const QStringList &args, int v
         verdict->ended.notify_all();
     }).detach();
     std::unique_lock<std::mutex> lock(verdict->lock);
-    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), [&] { return verdict->done; })) {
+    const auto ended = [&] { return verdict->done; };
+    if (verdictMs < 0) verdict->ended.wait(lock, ended);
+    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), ended)) {
         result.Ended = true;
         result.ExitCode = verdict->code;
     }

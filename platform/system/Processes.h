@@ -25,10 +25,11 @@ struct WatchedStart {
     int ExitCode = -1;    // when it ended: its exit code, -1 when it crashed
 };
 // Starts a program that may outlive the call, as StartDetached does, and
-// waits up to verdictMs for it to end, so that a program that decides at
-// once whether it can do its job (a desktop's opener looking for a program
-// to hand a document to) can say so by its exit code. One that is still
-// running then goes on alone; it is reaped whenever it ends.
+// waits up to verdictMs for it to end (a negative verdictMs: until it ends),
+// so that a program that decides whether it can do its job (a desktop's
+// opener looking for a program to hand a document to) can say so by its exit
+// code. One that is still running then goes on alone; it is reaped whenever
+// it ends.
 WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs);
 
 // The full path of a program named without a folder, looked for in PATH; a

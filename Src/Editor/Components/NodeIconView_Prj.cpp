@@ -264,14 +264,17 @@ void TQVNodeIconView::DoOpened()
 bool TQVNodeIconView::EditContents()
 {
     const QString file = GetFileName();
-    const Desktop::OpenResult result = Desktop::OpenDocument(file);
-    if (result == Desktop::OpenResult::Started) {
-        DoOpened();
-    } else {
-        GetPrjMsgViewer().ShowError(
-            QStringLiteral("Unable to start associated program for file: \"%1\".\r\n(System error description: %2.)")
-                .arg(file, OpenFailureText(result)));
-    }
+    // The desktop's verdict may take seconds: the window goes on meanwhile,
+    // and the box comes with the verdict (none once the tile is gone).
+    Desktop::OpenDocumentThen(file, this, [this, file](Desktop::OpenResult result) {
+        if (result == Desktop::OpenResult::Started) {
+            DoOpened();
+        } else {
+            GetPrjMsgViewer().ShowError(
+                QStringLiteral("Unable to start associated program for file: \"%1\".\r\n(System error description: %2.)")
+                    .arg(file, OpenFailureText(result)));
+        }
+    });
     return true;
 }
 

@@ -31,6 +31,11 @@ void TMainForm::DockPreview(QWidget *control)
         m_dockedPreview->setParent(nullptr);
         m_dockedPreview = nullptr;
         if (caption) caption->show();
+        // The panel goes with the preview it held: left alone it would only
+        // say that there is none, and its toggle, enabled only while a
+        // preview is docked, could not take it away.
+        m_previewPanel->hide();
+        if (TActionsDM *actions = ActionsDM()) actions->Action(QStringLiteral("ViewPreviewWindowAction"))->setChecked(false);
     }
     UpdateUI();
 }

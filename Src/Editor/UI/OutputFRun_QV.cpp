@@ -241,13 +241,17 @@ void TOutputForm::TestResult()
     // again before it is watched.
     if (!m_unreadableNotice.isEmpty()) GetPrjMsgViewer().ShowMessage(m_unreadableNotice);
     if (m_lastRunPurpose == opHTML) {
-        try {
-            const QString url = TPrjVisitorOutputHTML::StartPageUrl(m_startPage);
-            const Desktop::OpenResult opened =
-                m_startPage.isEmpty() ? Desktop::OpenResult::NotFound
-                                      : (OpenPage ? OpenPage(url) : Desktop::OpenDocument(url));
+        const auto told = [](Desktop::OpenResult opened) {
             if (opened != Desktop::OpenResult::Started)
                 GetPrjMsgViewer().ShowError(QStringLiteral("Unable to start your internet browser"));
+        };
+        try {
+            const QString url = TPrjVisitorOutputHTML::StartPageUrl(m_startPage);
+            // The desktop's verdict may take seconds: the window goes on
+            // meanwhile, and the box comes with the verdict.
+            if (m_startPage.isEmpty()) told(Desktop::OpenResult::NotFound);
+            else if (OpenPage) told(OpenPage(url));
+            else Desktop::OpenDocumentThen(url, this, told);
         } catch (const std::exception &e) {
             GetPrjMsgViewer().ShowSystemError(
                 QStringLiteral("There was a failure while using your current internet browser to display the slide show"),

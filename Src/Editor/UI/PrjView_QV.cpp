@@ -114,6 +114,10 @@ void TPrjView::SetProject(std::unique_ptr<TPrjDataSaved> project)
     m_project->SetNotifyChanges(false);
     m_project = std::move(project);
     m_project->SetNotifyChanges(true);
+    // The project taken in is not what the project's file holds as far as
+    // anyone knows (a save may have come after the copy was made): it is
+    // modified, and the window says so.
+    m_project->SetModified(true);
     BuildTiles();
     Relayout();
     m_listView->ClearFocus();

@@ -22,6 +22,7 @@
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
 #include "kits/controls/MRUFList.h"
+#include "platform/system/DesktopOpen.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
@@ -374,9 +375,10 @@ bool TEditorScript::Busy()
 {
     TMainDM *dm = MainDM();
     if (!dm) return false;
-    // The strip's pictures come from worker threads too.
+    // The strip's pictures come from worker threads too, and so do the
+    // desktop's verdicts on opening a page or a document.
     TPrjView *strip = dm->GetPrjView();
-    return dm->Scanning || (strip && strip->Thumbnails().Pending() > 0);
+    return dm->Scanning || (strip && strip->Thumbnails().Pending() > 0) || Desktop::PendingVerdicts() > 0;
 }
 
 namespace TestScript {

@@ -7,8 +7,8 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/WebAddresses_QV.h"
-#include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/DesktopOpen.h"
 #include "platform/ui/AppHelp.h"
 #include "platform/ui/Prompts.h"
 
@@ -72,5 +72,9 @@ void TActionsDM::MailToMaker()
 {
     const QString address = QStringLiteral("mailto:") + WebAddresses::MakerMail + QStringLiteral("?subject=") +
                             QString::fromLatin1(QUrl::toPercentEncoding(Prompts::ApplicationTitle()));
-    if (!ShellOpenDocument(address)) GetPrjMsgViewer().ShowMessage(QStringLiteral("Unable to start your mail program"));
+    // The desktop's verdict may take seconds: the window goes on meanwhile.
+    Desktop::OpenDocumentThen(address, this, [](Desktop::OpenResult result) {
+        if (result != Desktop::OpenResult::Started)
+            GetPrjMsgViewer().ShowMessage(QStringLiteral("Unable to start your mail program"));
+    });
 }

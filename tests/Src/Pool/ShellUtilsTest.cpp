@@ -144,7 +144,10 @@ TEST(OpenUrlInBrowser, ABrowserThatCannotStartIsReported)
     qputenv("PATH", TestEnv::MakeTempDir().toLocal8Bit());
     TestEnv::Prompts().Answer(mrOk);
     OpenUrlInBrowser("www.example.org/help");
+    // The verdict comes from the thread that asked the desktop.
+    const bool told = QTest::qWaitFor([] { return !TestEnv::Prompts().Requests().empty(); }, TestEnv::kHangMs);
     qputenv("PATH", oldPath);
+    ASSERT_TRUE(told);
     ASSERT_EQ(TestEnv::Prompts().Requests().size(), 1u);
     EXPECT_TRUE(TestEnv::Prompts().Requests()[0].Text.startsWith(
         "Unable to start your internet browser. \nThe address containing the information is \"www.example.org/help\"."));

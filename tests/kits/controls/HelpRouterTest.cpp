@@ -4,6 +4,7 @@
 // pvtool help-route over the desktop's viewers and a help folder.
 #include "kits/controls/HelpRouter.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/RecordingHelpViewer.h"
 #include "tests/support/TestEnv.h"
@@ -11,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -228,4 +235,57 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
     EXPECT_FALSE(browser.Started());
     TestEnv::RunTool("pvtool", {"help-route", "1", "1000", "--file", help, "--open"});
     EXPECT_EQ(browser.Recorded(), QStringList({page + "a.html"}));
+}
+
+// F1 on a busy machine without a browser: the desktop's opener takes seconds
+// to find none (here 5 s, past the wait for a program that fails at once).
+// The window takes its keys all the while, and the box comes with the
+// verdict.
+TEST(HelpRouterF1, ALateVerdictOfNoBrowserShowsTheBoxWhileTheWindowTakesItsKeys)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(dir + "/Show-help/context.txt", "1000 a.html\n");
+    TestEnv::WriteFile(dir + "/Show-help/a.html", "<p>a</p>");
+    TestEnv::WriteFile(dir + "/Show-help/index.html", "<p>index</p>");
+    TFakeOpener opener(3);
+    TestEnv::WriteFile(opener.Hold, "");
+    QLineEdit window;
+    AppHelp::SetHelpFile(dir + "/Show.chm");
+    AppHelp::SetMainWindow(&window);
+    AppHelp::SetHelpContext(&window, 1000);
+    AppHelp::InstallF1();
+    const auto cleanup = qScopeGuard([] {
+        AppHelp::SetMainWindow(nullptr);
+        AppHelp::SetHelpFile(QString());
+    });
+    THTMLhelpRouter router;
+    window.show();
+    const auto type = [&window] {
+        const QString before = window.text();
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        return QTest::qWaitFor([&] { return window.text() != before; }, TestEnv::kHangMs);
+    };
+    // F1 and a key behind it, through the window's queue as the user's keys
+    // come: the key is taken before the opener could have said anything.
+    QElapsedTimer pending;
+    pending.start();
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    ASSERT_TRUE(type());
+    EXPECT_LT(pending.elapsed(), Desktop::kOpenerVerdictMs) << "the key waited for the desktop";
+    const QString page = QUrl::fromLocalFile(dir + "/Show-help/a.html").toString(QUrl::FullyEncoded);
+    EXPECT_EQ(opener.Recorded(), QStringList{page});
+    QElapsedTimer running; // the opener runs from here
+    running.start();
+    while (running.elapsed() < 5000) {
+        ASSERT_TRUE(type());
+        EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList()) << "no verdict while the opener runs";
+        QTest::qWait(100);
+    }
+    TestEnv::Prompts().Answer(mrOk);
+    QFile::remove(opener.Hold);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs));
+    EXPECT_EQ(TestEnv::Prompts().Texts(),
+              QStringList({"The help cannot be shown: this desktop has no program for HTML pages (a web browser).\n"
+                           "The help pages are in the folder \"" + dir + "/Show-help\"; open \"index.html\" there "
+                           "with a web browser."}));
 }

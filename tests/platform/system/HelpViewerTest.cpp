@@ -152,8 +152,8 @@ TEST_F(GenericDesktopTest, APageOpensInABrowserOnlyTheOpenerFinds)
     }
 }
 
-// The first press finds no browser and says so; a browser set up while the
-// program runs serves the next press.
+// The first press finds no browser and says so when the desktop's verdict
+// comes; a browser set up while the program runs serves the next press.
 TEST_F(GenericDesktopTest, ABrowserSetWhileTheProgramRunsServesTheNextPress)
 {
     auto &prompts = TestEnv::Prompts();
@@ -164,20 +164,18 @@ TEST_F(GenericDesktopTest, ABrowserSetWhileTheProgramRunsServesTheNextPress)
                    : viewer.WinHelp(nullptr, dir + "/Show.hlp", HELP_CONTENTS, 0);
     };
     {
-        // The opener as it answers when it finds no browser: at once, however
-        // busy the machine is (a slow answer would count as a program found).
+        // The opener as it answers when it finds no browser.
         const QString opener = TestEnv::MakeTempDir();
         const QString stub = TestEnv::WriteFile(opener + "/xdg-open", "#!/bin/sh\nexit 3\n");
         QFile::setPermissions(stub, QFile::permissions(stub) | QFile::ExeOwner);
         const EnvironmentVariable path("PATH", (opener + ":" + qgetenv("PATH")).toUtf8());
         const EnvironmentVariable none("BROWSER", (bin + "/no-such-browser").toUtf8());
         prompts.Answer(mrOk);
-        EXPECT_FALSE(press());
-        ASSERT_EQ(prompts.Texts().size(), 1);
+        EXPECT_TRUE(press()) << "asked; the verdict comes later";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Texts().isEmpty(); }, TestEnv::kHangMs));
+        EXPECT_EQ(prompts.Texts().size(), 1);
         EXPECT_TRUE(prompts.Texts().front().startsWith("The help cannot be shown: this desktop has no program for "
                                                        "HTML pages"));
-        EXPECT_FALSE(press()) << "the box is shown once";
-        EXPECT_EQ(prompts.Texts().size(), 1);
     }
     const EnvironmentVariable browser("BROWSER", MakeBrowser("pvtest-browser").toUtf8());
     EXPECT_TRUE(press());

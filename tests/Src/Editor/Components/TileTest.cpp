@@ -2,9 +2,14 @@
 #include "TileTestSupport.h"
 
 #include "Src/Editor/Components/TileArtwork.h"
+#include "platform/system/DesktopOpen.h"
+#include "platform/ui/Prompts.h"
+#include "tests/support/FakeOpener.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -175,5 +180,49 @@ TEST(Tile, KindsAndOwnership)
     for (const TKind k : {TKind{"/x/a.wav", 6}, TKind{"/x/a.MID", 0}, TKind{"/x/a.mp3", 7}, TKind{"/x/a.bmp", 2}}) {
         SCOPED_TRACE(k.File);
         EXPECT_EQ(ImageTile(QString::fromLatin1(k.File))->KindIconIndex(), k.Icon);
+    }
+}
+
+// A tile's file opens with the desktop's program, asked off the window's
+// thread: the call returns at once and the desktop's verdict, whenever it
+// comes (its opener may take seconds on a busy machine), decides: the tile
+// is opened, or a box says why not.
+TEST(Tile, OpeningItsFileTakesTheDesktopsVerdictWheneverItComes)
+{
+    TRecordingTileHost host;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/a b.txt", "text");
+    const QString failed = "Unable to start associated program for file: \"" + file + "\".\r\n(System error description: ";
+    const struct {
+        int exitCode;
+        bool late; // the verdict comes after the wait for one that fails at once
+        QStringList boxes;
+    } cases[] = {
+        {0, false, {}},
+        {3, true, {failed + "No application is associated with the specified file for this operation.)"}},
+        {4, false, {failed + "Access is denied.)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        TestEnv::Prompts().Clear();
+        TFakeOpener opener(c.exitCode);
+        if (c.late) TestEnv::WriteFile(opener.Hold, "");
+        std::unique_ptr<TQVNodeIconView> tile = ImageTile(file);
+        int opened = 0;
+        tile->OnOpened = [&](TQVNodeIconView &) { ++opened; };
+        EXPECT_TRUE(tile->EditContents());
+        EXPECT_EQ(opener.Recorded(), QStringList{file});
+        QElapsedTimer clock; // the opener runs from here
+        clock.start();
+        while (c.late && clock.elapsed() <= Desktop::kOpenerVerdictMs + 1000) {
+            EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList()) << "no verdict while the opener runs";
+            QTest::qWait(100);
+        }
+        if (c.late) QFile::remove(opener.Hold);
+        for (int i = 0; i < c.boxes.size(); ++i) TestEnv::Prompts().Answer(mrOk);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened > 0 || !TestEnv::Prompts().Texts().isEmpty(); },
+                                    TestEnv::kHangMs));
+        EXPECT_EQ(TestEnv::Prompts().Texts(), c.boxes);
+        EXPECT_EQ(opened, c.boxes.isEmpty() ? 1 : 0);
     }
 }

@@ -15,8 +15,10 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Editor/UI/Repository_Prj.h"
+#include "Src/Editor/UI/StripDrops_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "kits/pictures/PictureKit.h"
+#include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/NativeNames.h"
 #include "platform/ui/AppHelp.h"
@@ -37,6 +39,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -355,6 +358,45 @@ TEST(EditCommands, PastedBitmapsArePicturesInMemoryNumberedFromZero)
             e.s.End();
             EXPECT_FALSE(QFileInfo::exists(picture));
         }
+    }
+}
+
+// A save between a change and its Undo: the project Undo gives back is not
+// the saved one, and both the status bar and the question on closing say so.
+// Every kind of undo step, one of them taken of an empty project.
+TEST(EditCommands, UndoAfterASaveLeavesTheProjectModifiedAndSaysSo)
+{
+    EditSession e;
+    const QString file = e.dir + "/show.qvp";
+    const QString dropped = NamedPicture(e.dir, "dropped.png");
+    const struct {
+        const char *step;
+        int slides; // the slides the project holds before the step
+        std::function<void()> run;
+    } cases[] = {
+        {"Drag-add to project", 0, [&] { TStripDrops::Install(*e.s.View()).AddFiles({dropped}, 0); }},
+        {"Project -> Insert Index Slide", 1, [&] { e.Run("InsertMenuAction"); }},
+        {"Thumbnail -> Delete Slide", 2, [&] {
+             e.FocusStrip(0, {0});
+             e.Run("DelSlideAction");
+         }},
+    };
+    const auto modifiedPanel = [&] {
+        EditorSession::Settle();
+        return e.s.form->StatusBar()->PanelText(3);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        while (e.project().GetNodeCount() < c.slides) e.AddSlide(QStringLiteral("s%1.png").arg(e.project().GetNodeCount()));
+        ASSERT_EQ(e.project().GetNodeCount(), c.slides);
+        c.run();
+        ASSERT_EQ(e.UndoText(), QStringLiteral("&Undo '%1'").arg(c.step));
+        e.project().SaveToFile(file);
+        ASSERT_EQ(modifiedPanel(), "");
+        e.Run("UndoAction");
+        EXPECT_EQ(e.project().GetNodeCount(), c.slides);
+        EXPECT_TRUE(e.project().IsModified());
+        EXPECT_EQ(modifiedPanel(), "Modified");
     }
 }
 
@@ -828,7 +870,11 @@ TEST(EditCommands, MailHelpContentsAndTheWebPages)
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrOk);
         e.Run("MailAction");
+        // The desktop is asked off the window's thread: the box comes with
+        // its verdict.
+        const bool told = QTest::qWaitFor([] { return !TestEnv::Prompts().Texts().isEmpty(); }, TestEnv::kHangMs);
         qputenv("PATH", path);
+        EXPECT_TRUE(told);
         EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList({"Unable to start your mail program."}));
     }
     {

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -278,6 +279,34 @@ TEST(OutputDialog, ItsCommandOpensItAndCloseAndCancelDecideWhatIsWritten)
     EXPECT_EQ(DialogScript::Value(shots[3], "ScalePctEdit"), "50");
     EXPECT_EQ(s.View()->Project().Properties().ValueByName("ScalePct")->GetInt(), 50);
     s.View()->SetModified(false);
+}
+
+// The dialog's own choices of the Internet and Advanced pages stay in the
+// dialog after Cancel too, as the README and the help page say (the
+// project's settings and the values each opening resets are held by
+// EachOpeningResetsItsValuesAndCloseWritesTheProjectSettings).
+TEST(OutputDialog, ItsOwnChoicesStayInTheDialogAfterCancel)
+{
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    s.dm->DocHandler().OpenFile(WriteProject(TestEnv::MakeTempDir()));
+    s.form->UpdateUI();
+    const QStringList log = DialogScript::Run(*s.form, "action OutputPrjAction\n"
+                                                       "set PurposeComboBox 2\n"
+                                                       "set PageControl 3\n"
+                                                       "set ExitEdit ../end.html\n"
+                                                       "set PageControl 6\n"
+                                                       "set UnAlteredFileNamesCheckBox 1\n"
+                                                       "press CancelButton\n"
+                                                       "action OutputPrjAction\n"
+                                                       "widgets\n"
+                                                       "dismiss\n");
+    const QList<QStringList> shots = DialogScript::Snapshots(log);
+    ASSERT_EQ(shots.size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(DialogScript::Value(shots[0], "PurposeComboBox"), "2 Internet (as HTML)");
+    EXPECT_EQ(DialogScript::Value(shots[0], "ExitEdit"), "../end.html");
+    EXPECT_EQ(DialogScript::Value(shots[0], "UnAlteredFileNamesCheckBox"), "1");
+    EXPECT_FALSE(s.View()->IsModified()) << "Cancel wrote nothing into the project";
 }
 
 // The dialog lives as long as the editor: another project opens into it
@@ -691,16 +720,32 @@ TEST(OutputDialog, RunsAndTestResult)
     EXPECT_EQ(opened, QStringList{"file://" + pages + "/Slide001.html"});
     EXPECT_TRUE(TestEnv::Prompts().Texts().size() == 1) << TestEnv::Prompts().Texts().join('|').toStdString();
     // Nothing to open it with: the desktop's opener starts, finds no
-    // program and says so by its exit code.
+    // program and says so by its exit code, however long that takes (past
+    // the wait for a program that fails at once); the dialog takes its
+    // input meanwhile.
     TOutputForm::OpenPage = nullptr;
     {
         TFakeOpener opener(3);
+        TestEnv::WriteFile(opener.Hold, "");
         TestEnv::Prompts().Clear();
         TestEnv::Prompts().Answer(mrOk);
         TestEnv::Prompts().Answer(mrOk);
         f.RunOutputtedPrjButton->click();
-        EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
         EXPECT_EQ(opener.Recorded(), QStringList{pages + "/Slide001.html"});
+        QElapsedTimer held; // the opener runs from here
+        held.start();
+        const QString exitPage = f.ExitEdit->text();
+        while (held.elapsed() <= Desktop::kOpenerVerdictMs + 1000) {
+            QTest::keyClick(f.ExitEdit, Qt::Key_End);
+            QTest::keyClick(f.ExitEdit, Qt::Key_X);
+            ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << "no verdict while the opener runs";
+            QTest::qWait(50);
+        }
+        EXPECT_TRUE(f.ExitEdit->text().startsWith(exitPage + "xx")) << "the keys reached the dialog";
+        f.ExitEdit->setText(exitPage);
+        QFile::remove(opener.Hold);
+        EXPECT_TRUE(QTest::qWaitFor([] { return TestEnv::Prompts().Texts().size() == 2; }, TestEnv::kHangMs));
+        EXPECT_EQ(TestEnv::Prompts().Texts().value(1), "Unable to start your internet browser.");
     }
     // A failure while opening it is reported with its reason.
     TOutputForm::OpenPage = [](const QString &) -> Desktop::OpenResult { throw EInOutError(QStringLiteral("no display")); };

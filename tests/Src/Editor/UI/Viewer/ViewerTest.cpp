@@ -6,6 +6,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
@@ -27,6 +28,8 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -529,4 +532,68 @@ TEST(Viewer, AFirstDockedViewFillsThePreviewPanel)
     const double fill = std::min(double(area.width()) / 1600, double(area.height()) / 1200);
     EXPECT_NEAR(display->Zoom(), fill, 1.0 / 1200);
     FreeViewControllerForm();
+}
+
+// Whatever closes the docked preview takes its panel with it (an empty
+// panel only says "Preview not available", and its toggle is off once
+// nothing is docked): the panel shows, and its toggle is checked, exactly
+// while a preview is docked, after each command that may close it. View/Play
+// docks it again.
+TEST(Viewer, ThePanelOfTheDockedPreviewGoesWithIt)
+{
+    Browsing b;
+    QWidget *panel = b.s.form->PreviewPanel();
+    QAction *toggle = b.s.actions->Action("ViewPreviewWindowAction");
+    b.s.dm->DocHandler().New();
+    {
+        TPrjDataSaved &project = b.s.View()->Project();
+        project.AddNode(TQVNodeData::CreateFromFile(b.view->GetTile(0)->GetFileName(), &project.Properties(), &project));
+    }
+    const struct {
+        const char *how;
+        bool closes; // always, whatever the machine
+        int boxes;   // here the replayer is missing
+        std::function<void()> run;
+    } commands[] = {
+        {"Run", false, 1, [&] { b.s.actions->Action("RunPrjAction")->trigger(); }},
+        {"Run Folder", false, 2, [&] { b.s.actions->Action("ViewBrowserSlideShowAction")->trigger(); }},
+        {"Undo", true, 0, [&] {
+             TUndoHandler::Instance().StoreProjectChange("Insert Index Slide", b.s.View()->Project(), 0);
+             b.s.actions->UpdateActions();
+             b.s.actions->Action("UndoAction")->trigger();
+         }},
+        {"freed (another project, the editor closing)", true, 0, [] { FreeViewControllerForm(); }},
+        {"full screen, then closed", true, 0, [] {
+             A("FullScreenAction")->trigger();
+             Settle();
+             GetOptionsForm().findChild<QCheckBox *>("EmbedCheckBox")->setChecked(false);
+             A("CloseAction")->trigger();
+         }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.how);
+        GetOptionsForm().findChild<QCheckBox *>("EmbedCheckBox")->setChecked(true);
+        b.Open(0, "ViewThumbnailAction");
+        ASSERT_TRUE(ViewControllerForm() && ViewControllerForm()->Docked);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(toggle->isChecked());
+        TestEnv::Prompts().Clear();
+        for (int i = 0; i < c.boxes; ++i) TestEnv::Prompts().Answer(mrOk);
+        c.run();
+        Settle();
+        EXPECT_EQ(TestEnv::Prompts().Texts().size(), c.boxes);
+        const bool docked = ViewControllerForm() && ViewControllerForm()->Docked;
+        if (c.closes) {
+            EXPECT_FALSE(docked);
+        }
+        EXPECT_EQ(panel->isVisible(), docked);
+        EXPECT_EQ(toggle->isChecked(), docked);
+        FreeViewControllerForm();
+    }
+    b.Open(0, "ViewThumbnailAction");
+    EXPECT_TRUE(ViewControllerForm()->Docked);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    FreeViewControllerForm();
+    b.s.View()->Project().SetModified(false);
 }
