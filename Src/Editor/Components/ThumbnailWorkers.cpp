@@ -1,9 +1,13 @@
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QThread>
 
 #include <algorithm>
@@ -69,9 +73,55 @@ int TThumbnailWorkers::Busy() const
     return m_busy;
 }
 
+int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
+        try {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            const TJpegFileInfo info = ReadJpegFileInfo(stream);
+            const int64_t pixels = int64_t(info.Width) * info.Height;
+            // A progressive file keeps two bytes for every sample of the
+            // whole picture whatever the scale; another decodes at an eighth
+            // on each side for a tile.
+            return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
+        } catch (const Exception &) {
+            return 0;
+        }
+    }
+    const QSize size = QImageReader(path).size();
+    if (!size.isValid()) return 0;
+    // The 32-bit picture, and as much again for the reader's own copy.
+    return int64_t(size.width()) * size.height() * 8;
+}
+
+int64_t TThumbnailWorkers::Reserve(int64_t bytes)
+{
+    bytes = std::clamp<int64_t>(bytes, 0, MemoryBudget);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_budgetFreed.wait(guard, [&] { return m_reserved + bytes <= MemoryBudget; });
+    m_reserved += bytes;
+    return bytes;
+}
+
+void TThumbnailWorkers::Release(int64_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_reserved -= bytes;
+    }
+    m_budgetFreed.notify_all();
+}
+
 void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)
 {
     TThumbnailResult result;
+    const int64_t reserved = Reserve(ClaimedBytes(job.Path));
+    struct TReservation {
+        TThumbnailWorkers *Workers;
+        int64_t Bytes;
+        ~TReservation() { Workers->Release(Bytes); }
+    } reservation{this, reserved};
     try {
         result = MakeTileThumbnail(gfx, job);
     } catch (const Exception &e) {
