@@ -298,13 +298,20 @@ void TQVMediaObject::PrepareContent(TBitmap *background)
         ContentOffsetX = content.left();
         ContentOffsetY = content.top();
         if (GetSolid()) {
-            auto solid = std::make_unique<TBitmap>(std::max(m_prepared->Width(), GetWidth()),
-                                                   std::max(m_prepared->Height(), GetHeight()), pf32bit);
-            FillBitmapColor(*solid, GetBkgColor());
-            solid->Canvas().Draw(ContentOffsetX, ContentOffsetY, *m_prepared);
+            // Only the part of the object the slide shows is filled: an
+            // object far larger than its slide would take gigabytes.
+            QRect shown(0, 0, std::max(m_prepared->Width(), GetWidth()), std::max(m_prepared->Height(), GetHeight()));
+            if (background && !GetIsBackground())
+                shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
+            if (shown.isEmpty()) shown = QRect();
+            auto solid = std::make_unique<TBitmap>(shown.width(), shown.height(), pf32bit);
+            if (!solid->Empty()) {
+                FillBitmapColor(*solid, GetBkgColor());
+                solid->Canvas().Draw(ContentOffsetX - shown.left(), ContentOffsetY - shown.top(), *m_prepared);
+            }
             m_prepared = std::move(solid);
-            ContentOffsetX = 0;
-            ContentOffsetY = 0;
+            ContentOffsetX = shown.left();
+            ContentOffsetY = shown.top();
         }
     }
     m_prepared->SetTransparentMode(tmFixed);
