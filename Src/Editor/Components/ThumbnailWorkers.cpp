@@ -1,13 +1,15 @@
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/JpegFileInfo.h"
+#include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 
 #include <algorithm>
@@ -89,10 +91,28 @@ int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
             return 0;
         }
     }
-    const QSize size = QImageReader(path).size();
-    if (!size.isValid()) return 0;
+    // The picture kit's classes read their header alone; a GIF's screen is
+    // in its first bytes.
+    int64_t pixels = 0;
+    try {
+        if (GetGraphicClass(path)) {
+            std::unique_ptr<TDibGraphic> header = CreateGraphic(path);
+            header->SetHeaderOnly(true);
+            const KitLibraries::TUnseenWarnings unseen;
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            header->LoadFromStream(stream);
+            pixels = int64_t(header->Width()) * header->Height();
+        } else if (suffix == QLatin1String("GIF")) {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            uint8_t head[10] = {};
+            if (stream.Read(head, sizeof head) == sizeof head)
+                pixels = int64_t(head[6] | head[7] << 8) * (head[8] | head[9] << 8);
+        }
+    } catch (const Exception &) {
+        return 0;
+    }
     // The 32-bit picture, and as much again for the reader's own copy.
-    return int64_t(size.width()) * size.height() * 8;
+    return pixels * 8;
 }
 
 int64_t TThumbnailWorkers::Reserve(int64_t bytes)

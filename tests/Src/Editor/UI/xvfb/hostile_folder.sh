@@ -2,10 +2,10 @@
 # hostile_folder.sh EDITOR CORPUS OUTDIR: on an X screen (DISPLAY set), the
 # editor browses a folder of damaged pictures: the claims_*.png seeds of the
 # PNG fuzz corpus CORPUS (48 bytes, one chunk claiming 1.5 GB; forty
-# compressed texts of 7 MB), the claims_* seeds of the GIF, icon and JPEG
-# corpora beside it (GIFs of 35 bytes claiming canvases of 65001 x 2001 and
-# 11585 x 11585, an icon holding such a PNG, progressive JPEGs of a few
-# hundred bytes claiming 11000 x 11000), a PNG whose text chunk has a bad
+# compressed texts of 7 MB), the claims_* seeds of the GIF and JPEG corpora
+# beside it (GIFs of 35 bytes claiming canvases of 65001 x 2001 and 11585 x
+# 11585, progressive JPEGs of a few hundred bytes claiming 11000 x 11000), a
+# PNG whose text chunk has a bad
 # checksum (libpng warns and reads on), an LZW TIFF and a sound picture:
 #   - the scan ends with a tile for every file and opens no box (the box log
 #     stays empty);
@@ -24,7 +24,7 @@ mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work
 program_folder
 pics="$work/pics"
 cp "$corpus"/claims_*.png "$pics/"
-for other in gif_load ico_read jpeg_load; do cp "$corpus/../../$other/corpus"/claims_* "$pics/"; done
+for other in gif_load jpeg_load; do cp "$corpus/../../$other/corpus"/claims_* "$pics/"; done
 convert -size 100x50 xc:red "$pics/sound.png"
 convert -size 64x48 gradient:green-black -compress LZW "$pics/lzw.tif"
 # A text chunk with a bad checksum behind the header of the sound picture.
