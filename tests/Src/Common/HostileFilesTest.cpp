@@ -178,8 +178,9 @@ QString ComplexSlideShow(const QString &dir, const char *name, const std::functi
 }
 
 // Shows whose slide or frame says a size no slide may have (26000 x 26000,
-// a million pixels wide), refused when they are read; a solid image object of
-// 23000 x 23000 on a slide of 800 x 600, drawn as far as the slide shows it.
+// a million pixels wide), refused when they are read; a text object 600000
+// pixels wide of 160 words at 512 points and a solid image object of 23000 x
+// 23000 on a slide of 800 x 600, drawn as far as the slide shows them.
 TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
 {
     RecordingEditorHooks hooks;
@@ -197,6 +198,14 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
         show.SetFrameWidth(26000);
         show.SetFrameHeight(26000);
     });
+    const QString text = ComplexSlideShow(dir, "text.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
+        auto *words = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+        words->SetBounds(0, 0, 600000, 300);
+        words->StoreBounds();
+        words->SetText(QString("word ").repeated(160));
+        words->GetFont().SetSize(512);
+        words->StoreFontProperties();
+    });
     const QString solid = ComplexSlideShow(dir, "solid.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
         auto *image = static_cast<TQVImageObject *>(slide.AddObject(otImage, slide.GetObject(1)));
         image->SetBounds(-100, -50, 23000, 23000);
@@ -213,6 +222,7 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
          "Slide 1 is 1048576 x 600 pixels; a slide is at most 8192 pixels on a side."},
         {"frame of 26000 x 26000", frame, render, first,
          "The show's frame is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
+        {"text of 600000 pixels at 512 points", text, render, {"0", dir + "/text.png"}, "800x600 -> "},
         {"solid object of 23000 x 23000", solid, render, first, "800x600 -> "},
     };
     for (const TClaimCase &c : cases) ExpectBounded(c);
@@ -221,4 +231,48 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
     ASSERT_EQ(drawn.size(), QSize(800, 600));
     for (const QPoint p : {QPoint(0, 0), QPoint(799, 599), QPoint(400, 300)})
         EXPECT_EQ(drawn.pixel(p) & 0xFFFFFF, 0x00FF00u) << p.x() << "," << p.y();
+}
+
+
+// A text the slide's edges cut shows, where the slide shows it, the pixels
+// the same text shows lying wholly on a larger slide: plain and with a box
+// and margins, left-aligned and centred.
+TEST(HostileClaims, TextsCutByTheirSlideShowTheSamePixels)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    for (const bool boxed : {false, true})
+        for (const int align : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (boxed ? "boxed" : "plain") << " align " << align);
+            const auto show = [&](const char *name, int width, int height, QPoint at) {
+                TPrjDataSaved saved;
+                saved.SetFrameWidth(width);
+                saved.SetFrameHeight(height);
+                saved.AddNode(TQVNodeData::CreateOfKind(10, &saved.Properties(), &saved));
+                auto *slide = static_cast<TFrameNodeData *>(saved.GetNode(0));
+                auto *words = static_cast<TQVTextObject *>(slide->AddObject(otText, slide->GetObject(1)));
+                words->SetBounds(at.x(), at.y(), 700, 300);
+                words->StoreBounds();
+                words->SetText("Cut at the edges of the slide, in several lines of words that wrap");
+                words->SetHorzAlign(align);
+                words->GetFont().SetSize(40);
+                words->StoreFontProperties();
+                if (boxed) {
+                    words->SetTVTextEffectOn(true);
+                    words->SetTVTextExtraWidth(12);
+                    words->SetTVTextExtraHeight(6);
+                    words->SetTVTextBkgTransp(40);
+                }
+                const QString file = dir + '/' + name + ".qvp";
+                saved.SaveToFile(file);
+                const QString out = dir + '/' + name + ".png";
+                TestEnv::RunTool("pvtool", {"prj-render", file, "0", out, "--editor"});
+                return QImage(out).convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage cut = show("cut", 400, 150, QPoint(-150, -40));
+            const QImage whole = show("whole", 1000, 500, QPoint(50, 60));
+            ASSERT_EQ(cut.size(), QSize(400, 150));
+            EXPECT_EQ(cut, whole.copy(200, 100, 400, 150));
+        }
 }
