@@ -206,6 +206,12 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
         words->GetFont().SetSize(512);
         words->StoreFontProperties();
     });
+    const QString longText = ComplexSlideShow(dir, "long.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
+        auto *words = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+        words->SetBounds(50, 50, 700, 300);
+        words->StoreBounds();
+        words->SetText(QString("plain words ").repeated(100000 / 12));
+    });
     const QString solid = ComplexSlideShow(dir, "solid.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
         auto *image = static_cast<TQVImageObject *>(slide.AddObject(otImage, slide.GetObject(1)));
         image->SetBounds(-100, -50, 23000, 23000);
@@ -223,6 +229,7 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
         {"frame of 26000 x 26000", frame, render, first,
          "The show's frame is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
         {"text of 600000 pixels at 512 points", text, render, {"0", dir + "/text.png"}, "800x600 -> "},
+        {"text of 100 KB in 700 x 300", longText, render, {"0", dir + "/long.png"}, "800x600 -> "},
         {"solid object of 23000 x 23000", solid, render, first, "800x600 -> "},
     };
     for (const TClaimCase &c : cases) ExpectBounded(c);
