@@ -1,9 +1,13 @@
 // bench-libs: platform_base
 // What a picture file that claims far more than it holds costs the probes
-// that read it as the programs do: `pvtool pic-info` (the kit's reader) and
-// `pvtool thumb` (a Files tile's thumbnail through the image service), each a
-// process of its own, on every claims_*.png seed of the PNG fuzz corpus (48
-// bytes each, one chunk claiming 1.5 GB; and forty compressed texts of 7 MB).
+// that read it as the programs do: `pvtool pic-info` (the kit's reader),
+// `pvtool gfx-load` (the image service, as a slide shows it) and `pvtool
+// thumb` (a Files tile's thumbnail through the image service), each a
+// process of its own, on every claims_* seed of the PNG, GIF, icon and JPEG
+// fuzz corpora (PNGs of 48 bytes, one chunk claiming 1.5 GB, and forty
+// compressed texts of 7 MB; GIFs of 35 bytes claiming a canvas of 65001 x
+// 2001 or 11585 x 11585; an icon of 70 bytes holding such a PNG; progressive
+// JPEGs of a few hundred bytes claiming 11000 x 11000).
 // Each run reports the process's largest resident size and its time, against
 // the goals of 64 MB and 1 s, and as ratios to the same probe on a sound
 // picture of one pixel in the same run. PICTAVIO_PVTOOL names the probe when
@@ -15,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -28,7 +33,10 @@ constexpr double kGoalSeconds = 1;
 QString g_pvtool;
 QString g_cache;
 
-QString Corpus() { return QStringLiteral(PV_SOURCE_DIR "/fuzz/png_load/corpus"); }
+QString Corpus(const char *target = "png_load")
+{
+    return QStringLiteral(PV_SOURCE_DIR "/fuzz/%1/corpus").arg(QLatin1String(target));
+}
 
 using TRun = PvBench::TProbeRun;
 
@@ -75,11 +83,15 @@ int main(int argc, char **argv)
     if (g_pvtool.isEmpty()) return 1;
     QTemporaryDir cache;
     g_cache = cache.path();
-    const QStringList files = QDir(Corpus()).entryList({"claims_*.png"}, QDir::Files);
-    for (const char *probe : {"pic-info", "thumb"})
-        for (const QString &name : files)
-            benchmark::RegisterBenchmark((QString::fromLatin1(probe) + '/' + name).toStdString().c_str(), BM_Probe,
-                                         QString::fromLatin1(probe), Corpus() + '/' + name)
+    QStringList files;
+    for (const char *target : {"png_load", "gif_load", "ico_read", "jpeg_load"}) {
+        const QDir corpus(Corpus(target));
+        for (const QString &name : corpus.entryList({"claims_*"}, QDir::Files)) files << corpus.absoluteFilePath(name);
+    }
+    for (const char *probe : {"pic-info", "gfx-load", "thumb"})
+        for (const QString &file : files)
+            benchmark::RegisterBenchmark((QString::fromLatin1(probe) + '/' + QFileInfo(file).fileName()).toStdString().c_str(),
+                                         BM_Probe, QString::fromLatin1(probe), file)
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Repetitions(PvBench::Iterations(3))

@@ -8,6 +8,11 @@
 //                               60 s and 500 MB);
 //   prj-render/word-2000000     a text object of one word of 2,000,000
 //                               characters (no goal: its time and memory);
+//   prj-render/slide-26000, /slide-1048576x600, /solid-23000
+//                               a complex slide saying 26000 x 26000 or
+//                               1048576 x 600, and a solid image object of
+//                               23000 x 23000 on 800 x 600 (goal: refused or
+//                               drawn within 256 MB and 5 s);
 //   prj-dump/5000, /50000       shows of image slides loaded and listed: the
 //                               time per 1,000 slides, and for the larger the
 //                               ratio to the smaller's time (goal: at most 15;
@@ -115,6 +120,29 @@ QString NestedShow()
     return file;
 }
 
+// A show of one complex slide on an 800 x 600 frame; its slide says
+// width x height, or holds a solid object of that size.
+QString ClaimingShow(const QString &name, int width, int height, bool solidObject)
+{
+    const QString file = Path(name + ".qvp");
+    TPrjDataSaved show;
+    show.SetFrameWidth(800);
+    show.SetFrameHeight(600);
+    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
+    auto *frame = static_cast<TFrameNodeData *>(show.GetNode(0));
+    if (solidObject) {
+        auto *image = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+        image->SetBounds(0, 0, width, height);
+        image->StoreBounds();
+        image->SetSolid(true);
+    } else {
+        frame->SetFrameWidth(width);
+        frame->SetFrameHeight(height);
+    }
+    show.SaveToFile(file);
+    return file;
+}
+
 QString WordShow()
 {
     const QString file = Path("word.qvp");
@@ -151,6 +179,9 @@ QString File(const QString &name)
         if (name == QLatin1String("font-size-2000")) file = FontSizeShow();
         else if (name == QLatin1String("nested")) file = NestedShow();
         else if (name == QLatin1String("word")) file = WordShow();
+        else if (name == QLatin1String("slide-26000")) file = ClaimingShow(name, 26000, 26000, false);
+        else if (name == QLatin1String("slide-1048576x600")) file = ClaimingShow(name, 1048576, 600, false);
+        else if (name == QLatin1String("solid-23000")) file = ClaimingShow(name, 23000, 23000, true);
         else file = ImageSlides(name.toInt());
     }
     return file;
@@ -207,6 +238,14 @@ void BM_Word(benchmark::State &state)
         state.SkipWithError("the slide was not drawn");
 }
 
+void BM_Claiming(benchmark::State &state, const QString &name)
+{
+    PvBench::TProbeRun run;
+    if (!Probe(state, {"prj-render", File(name), "0", Path(name + ".png")}, run)) return;
+    state.counters["refused"] = run.Status != 0 ? 1 : 0;
+    state.counters["within_goals"] = run.Seconds < 5 && run.Megabytes < 256 ? 1 : 0;
+}
+
 // The smaller show's last time, for the larger's ratio.
 double g_smallShowSeconds = 0;
 
@@ -240,6 +279,9 @@ int main(int argc, char **argv)
                                           BM_Nested));
     Register(
         benchmark::RegisterBenchmark(QStringLiteral("prj-render/word-%1").arg(kWord).toStdString().c_str(), BM_Word));
+    for (const char *name : {"slide-26000", "slide-1048576x600", "solid-23000"})
+        Register(benchmark::RegisterBenchmark((QStringLiteral("prj-render/") + name).toStdString().c_str(), BM_Claiming,
+                                              QString::fromLatin1(name)));
     // The smaller show first: the larger's ratio is to its time.
     Register(benchmark::RegisterBenchmark("prj-dump", BM_Dump)->Arg(kSmallShow)->Arg(kLargeShow));
     return RunModelBenchmarks(argc, argv);

@@ -200,6 +200,42 @@ def claimed_length_seeds():
     write("exif_read", "claims_counts.jpg", b"\xff\xd8" + app1 + app13 + b"\xff\xd9")
     write("iptc_parse", "claims_length.jpg", b"\xff\xd8" + app13 + b"\xff\xd9")
 
+    claimed_picture_seeds(signature, ihdr)
+
+
+def claimed_picture_seeds(signature, ihdr):
+    """Files of a few dozen or hundred bytes whose headers claim pictures near
+    the largest the readers take, or far beyond what their data draws."""
+    def gif(screen, place, size, data):
+        return (b"GIF89a" + struct.pack("<HHBBB", *screen, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff"
+                + b"\x2c" + struct.pack("<HHHHB", *place, *size, 0) + data)
+    pixel = b"\x02\x02\x44\x01\x00\x3b"
+    # One pixel placed at (65000, 2000) on a screen of one pixel; an image of
+    # 11585 x 11585 whose data stops after a few bytes; a screen of 11585 x
+    # 11585 around an image of one pixel.
+    write("gif_load", "claims_placed_far.gif", gif((1, 1), (65000, 2000), (1, 1), pixel))
+    write("gif_load", "claims_no_data.gif", gif((11585, 11585), (0, 0), (11585, 11585), b"\x02\xff\x44\x01\x00"))
+    write("gif_load", "claims_screen.gif", gif((11585, 11585), (0, 0), (1, 1), pixel))
+
+    # An icon of 70 bytes holding the 48-byte PNG whose text chunk claims
+    # 1.5 GB.
+    png = (signature + ihdr + struct.pack(">I", 1500000000) + b"tEXtTitle\0x")[:48]
+    entry = struct.pack("<BBBBHHII", 1, 1, 0, 0, 1, 32, len(png), 22)
+    icon = struct.pack("<HHH", 0, 1, 1) + entry + png
+    write("ico_read", "claims_png_text.ico", icon)
+    write("picture_load", "claims_png_text.ico", b"ico\n" + icon)
+
+    # Progressive JPEGs of a few hundred bytes whose frame header says
+    # 11000 x 11000: in colour without subsampling, and in grey.
+    for name, options in (("claims_progressive.jpg", ["-sampling-factor", "1x1"]),
+                          ("claims_progressive_grey.jpg", ["-colorspace", "gray"])):
+        small = subprocess.run(["convert", "-size", "16x16", "gradient:red-blue", *options, "-interlace", "JPEG",
+                                "-strip", "jpg:-"], capture_output=True, check=True).stdout
+        at = small.index(b"\xff\xc2")
+        claim = small[:at + 5] + struct.pack(">HH", 11000, 11000) + small[at + 9:]
+        write("jpeg_load", name, claim)
+        write("picture_load", name, b"jpg\n" + claim)
+
 
 def magick_seeds():
     for name, source, options, form in MAGICK_SEEDS:

@@ -108,6 +108,19 @@ std::unique_ptr<TBitmap> TImageNodeData::CreateBitmap()
     return gfx.GetWorkBitmapCopy();
 }
 
+void TImageNodeData::CheckFrameSides(TPropValueList &props, const QString &what)
+{
+    TPropValue *width = props.ValueByName(QStringLiteral("FrameWidth"));
+    TPropValue *height = props.ValueByName(QStringLiteral("FrameHeight"));
+    const bool own = width->IsAssigned() || height->IsAssigned();
+    if (!own || (width->GetInt() <= kLargestFrameSide && height->GetInt() <= kLargestFrameSide)) return;
+    throw EReadError(QStringLiteral("%1 is %2 x %3 pixels; a slide is at most %4 pixels on a side.")
+                         .arg(what)
+                         .arg(width->GetInt())
+                         .arg(height->GetInt())
+                         .arg(kLargestFrameSide));
+}
+
 void TImageNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx)
 {
     TQVNodeData::LoadFromIni(ini, nodeIdx, convertVersion, objIdx);
@@ -115,6 +128,7 @@ void TImageNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convert
         TPropValue *value = Properties().ValueByName(QString::fromLatin1(side));
         if (value->IsAssigned() && (value->GetInt() == -1 || value->GetInt() == 0)) value->ResetToInherited(false);
     }
+    CheckFrameSides(Properties(), QStringLiteral("Slide %1").arg(nodeIdx + 1));
     if (convertVersion && GetProject() && GetProject()->GetVersion() < TPrjData::FileVersion) ConvertOldWipe();
 }
 

@@ -27,6 +27,16 @@ public:
 
     static TPropDescrList &ImageNodeDescriptors();
 
+    // The largest side of a slide, in pixels, as the frame-size dialogs
+    // offer it: a slide's pictures stay within what a picture of the program
+    // may hold. A file or a paste whose slide or show claims more is refused
+    // (CheckFrameSides), as a frame of a million pixels a side would take
+    // gigabytes to draw.
+    static constexpr int kLargestFrameSide = 8192;
+    // Raises EReadError naming what (e.g. "Slide 3") and its size when a side
+    // of the list's own frame size lies beyond kLargestFrameSide.
+    static void CheckFrameSides(TPropValueList &props, const QString &what);
+
     int GetFrameWidth();
     int GetFrameHeight();
     int GetTimeOutSecs();
@@ -45,7 +55,8 @@ public:
     // The picture file through the image service (an unreadable file gives
     // its message picture); without a file an empty 32 x 32 bitmap.
     std::unique_ptr<TBitmap> CreateBitmap() override;
-    // The node load; a frame side of 0 or -1 reads as inherited; with
+    // The node load; a frame side of 0 or -1 reads as inherited, one beyond
+    // kLargestFrameSide is refused; with
     // convertVersion, the single wipe number of format versions 1 and 2
     // becomes a group and an entry.
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx) override;

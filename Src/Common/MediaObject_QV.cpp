@@ -190,6 +190,13 @@ void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
 {
     PV_ASSERT(bitmap && IsTrueColour(*bitmap), kMediaObjectQVUnit, 1255);
     m_content = std::move(bitmap);
+    SetContentShown(QSize(), QPoint());
+}
+
+void TQVMediaObject::SetContentShown(QSize full, QPoint shown)
+{
+    m_fullContent = full;
+    m_contentShown = shown;
 }
 
 void TQVMediaObject::SubstituteContent(std::unique_ptr<TBitmap> bitmap)
@@ -202,6 +209,7 @@ void TQVMediaObject::ResetContentBitmap()
 {
     m_content = std::make_unique<TBitmap>();
     m_content->SetPixelFormat(pf24bit);
+    SetContentShown(QSize(), QPoint());
 }
 
 void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
@@ -209,6 +217,7 @@ void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
     auto copy = std::make_unique<TBitmap>(bitmap);
     PV_ASSERT(IsTrueColour(*copy), kMediaObjectQVUnit, 1355);
     m_content = std::move(copy);
+    SetContentShown(QSize(), QPoint());
 }
 
 void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
@@ -219,8 +228,19 @@ void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
 
 QSize TQVMediaObject::GetContentSize() const
 {
-    const int cw = m_content ? m_content->Width() : 0;
-    const int ch = m_content ? m_content->Height() : 0;
+    const QSize content(m_content ? m_content->Width() : 0, m_content ? m_content->Height() : 0);
+    if (!m_fullContent.isValid()) return FittedSizeOf(content);
+    // The shown part at the scale of the whole.
+    const QSize whole = FittedSizeOf(m_fullContent);
+    if (whole == m_fullContent) return content;
+    return QSize(int(int64_t(content.width()) * whole.width() / std::max(1, m_fullContent.width())),
+                 int(int64_t(content.height()) * whole.height() / std::max(1, m_fullContent.height())));
+}
+
+QSize TQVMediaObject::FittedSizeOf(QSize content) const
+{
+    const int cw = content.width();
+    const int ch = content.height();
     const int w = GetWidth();
     const int h = GetHeight();
     if (GetShrinkToFit() && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
@@ -230,7 +250,15 @@ QSize TQVMediaObject::GetContentSize() const
 
 QRect TQVMediaObject::GetContentRect() const
 {
-    const QSize size = GetContentSize();
+    if (!m_fullContent.isValid()) return ContentRectFor(GetContentSize());
+    const QSize whole = FittedSizeOf(m_fullContent);
+    const QPoint at(int(int64_t(m_contentShown.x()) * whole.width() / std::max(1, m_fullContent.width())),
+                    int(int64_t(m_contentShown.y()) * whole.height() / std::max(1, m_fullContent.height())));
+    return QRect(ContentRectFor(whole).topLeft() + at, GetContentSize());
+}
+
+QRect TQVMediaObject::ContentRectFor(QSize size) const
+{
     const int w = GetWidth();
     const int h = GetHeight();
     int dx = 0;
@@ -298,13 +326,20 @@ void TQVMediaObject::PrepareContent(TBitmap *background)
         ContentOffsetX = content.left();
         ContentOffsetY = content.top();
         if (GetSolid()) {
-            auto solid = std::make_unique<TBitmap>(std::max(m_prepared->Width(), GetWidth()),
-                                                   std::max(m_prepared->Height(), GetHeight()), pf32bit);
-            FillBitmapColor(*solid, GetBkgColor());
-            solid->Canvas().Draw(ContentOffsetX, ContentOffsetY, *m_prepared);
+            // Only the part of the object the slide shows is filled: an
+            // object far larger than its slide would take gigabytes.
+            QRect shown(0, 0, std::max(m_prepared->Width(), GetWidth()), std::max(m_prepared->Height(), GetHeight()));
+            if (background && !GetIsBackground())
+                shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
+            if (shown.isEmpty()) shown = QRect();
+            auto solid = std::make_unique<TBitmap>(shown.width(), shown.height(), pf32bit);
+            if (!solid->Empty()) {
+                FillBitmapColor(*solid, GetBkgColor());
+                solid->Canvas().Draw(ContentOffsetX - shown.left(), ContentOffsetY - shown.top(), *m_prepared);
+            }
             m_prepared = std::move(solid);
-            ContentOffsetX = 0;
-            ContentOffsetY = 0;
+            ContentOffsetX = shown.left();
+            ContentOffsetY = shown.top();
         }
     }
     m_prepared->SetTransparentMode(tmFixed);
@@ -376,8 +411,9 @@ bool TQVMediaObject::IsHorzAutoSizeActive() const { return GetHorzAutoSize() && 
 void TQVMediaObject::ApplyAutoSize()
 {
     if (!m_content) return;
-    if (IsVertAutoSizeActive()) SetHeight(m_content->Height());
-    if (IsHorzAutoSizeActive()) SetWidth(m_content->Width());
+    const QSize whole = m_fullContent.isValid() ? m_fullContent : QSize(m_content->Width(), m_content->Height());
+    if (IsVertAutoSizeActive()) SetHeight(whole.height());
+    if (IsHorzAutoSizeActive()) SetWidth(whole.width());
 }
 
 bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)

@@ -150,6 +150,15 @@ public:
     // The fitted content's size and its rectangle inside the object.
     QSize GetContentSize() const;
     QRect GetContentRect() const;
+    // Content of the given size fitted to the object (shrunk or enlarged as
+    // the object says), and the rectangle inside the object of a fitted
+    // content of the given size, placed by the object's alignment.
+    QSize FittedSizeOf(QSize content) const;
+    QRect ContentRectFor(QSize size) const;
+    // A content drawn only where its slide shows it: the part at shown of
+    // content of the whole size full, kept until the content is replaced.
+    // The content's rectangle and the automatic size follow the whole.
+    void SetContentShown(QSize full, QPoint shown);
     // A new 32-bit bitmap of the fitted content (empty without content).
     virtual std::unique_ptr<TBitmap> GetFittedBitmap() const;
 
@@ -193,6 +202,8 @@ private:
     std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
 
     std::unique_ptr<TBitmap> m_content;
+    QSize m_fullContent; // invalid: the content is whole
+    QPoint m_contentShown;
     std::unique_ptr<TBitmap> m_mask;
     std::unique_ptr<TBitmap> m_prepared;
     std::unique_ptr<TTransitionEffect> m_transition;

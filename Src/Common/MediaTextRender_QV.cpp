@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -126,9 +127,34 @@ void TQVTextObject::LoadContent(TBitmap *background)
     if (IsHorzAutoSizeActive() && singleLine) SetWidth(contentW);
     if (IsVertAutoSizeActive()) SetHeight(contentH);
 
+    // Only the part of the text its slide shows is drawn: a text far wider or
+    // taller than its slide would make pictures of gigabytes. The layout is
+    // the whole text's all the same.
+    QRect shown(0, 0, contentW, contentH);
+    if (background && !GetTile()) {
+        const QSize fitted = FittedSizeOf(shown.size());
+        const QRect place = ContentRectFor(fitted);
+        const QRect seen = place & QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
+        if (seen.isEmpty() || fitted.isEmpty()) {
+            shown = QRect();
+        } else {
+            // In the content's own pixels; a content the object shrinks or
+            // enlarges keeps two more on each side for the resampling.
+            const double sx = double(contentW) / fitted.width();
+            const double sy = double(contentH) / fitted.height();
+            const int margin = fitted == shown.size() ? 0 : 2;
+            const QPoint from(int(std::floor((seen.left() - place.left()) * sx)) - margin,
+                              int(std::floor((seen.top() - place.top()) * sy)) - margin);
+            const QPoint to(int(std::ceil((seen.right() + 1 - place.left()) * sx)) + margin,
+                            int(std::ceil((seen.bottom() + 1 - place.top()) * sy)) + margin);
+            shown &= QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+        }
+    }
     // The content's size first, so that its place in the object (and with it
     // the picture behind it) is where it will be drawn.
-    content.SetSize(contentW, contentH);
+    content.SetSize(shown.width(), shown.height());
+    if (shown.size() != QSize(contentW, contentH)) SetContentShown(QSize(contentW, contentH), shown.topLeft());
+    const TRect drawn(r.Left - shown.left(), r.Top - shown.top(), r.Right - shown.left(), r.Bottom - shown.top());
     if (GetTile()) {
         ContentOffsetX = 0;
         ContentOffsetY = 0;
@@ -140,8 +166,13 @@ void TQVTextObject::LoadContent(TBitmap *background)
     // The replayer draws simple texts only: a published show has its other
     // texts turned into pictures, so one here is a damaged or hand-made file.
     if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
-    if (IsSimpleText()) RenderSimple(content, font, r, format);
-    else RenderFull(content, font, background, r, format);
+    if (content.Empty()) {
+        // Nothing of it lies on the slide.
+    } else if (IsSimpleText()) {
+        RenderSimple(content, font, drawn, format);
+    } else {
+        RenderFull(content, font, background, drawn, format);
+    }
     ContentLoaded();
 }
 

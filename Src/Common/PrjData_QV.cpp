@@ -1,5 +1,6 @@
 #include "Src/Common/PrjData_QV.h"
 
+#include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/PrjIsDirtyVisitor_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
@@ -211,6 +212,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         ClearNodes();
         TFastMemIniFile &ini = file.emplace(fileName);
         m_properties->LoadFromIni(ini, -1, -1);
+        TImageNodeData::CheckFrameSides(*m_properties, QStringLiteral("The show's frame"));
         const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
         if (MediaFileChecks *checks = MediaFileChecks::Current()) checks->Expect(count);
         // Every node needs its section, so a count beyond the file ends at the

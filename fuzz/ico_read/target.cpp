@@ -1,6 +1,8 @@
 // Any bytes given to the icon reader end in an icon or in EInvalidGraphic
 // (EOutOfResources for sizes no memory holds); an icon read writes out and
-// reads back with the same pixels.
+// reads back with the same pixels. The picture kit is started, as the
+// programs start it, so that PNG images go through its reader.
+#include "kits/pictures/PictureKit.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Icon.h"
@@ -9,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    PictureKit::Start();
     TIcon icon;
     try {
         TMemoryStream s(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));

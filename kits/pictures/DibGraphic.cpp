@@ -119,7 +119,7 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
 
         uint8_t *bitsMemory = nullptr;
         try {
-            bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(size)));
+            if (!m_headerOnly) bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(size)));
         } catch (const EOutOfMemory &) {
             NoDibSection();
         }
@@ -145,6 +145,8 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
         FreeImage();
         throw;
     }
+    // The reader stops here: what it read so far is the header.
+    if (m_headerOnly) throw THeaderRead();
 }
 
 void TDibGraphic::FreeImage()

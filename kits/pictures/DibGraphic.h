@@ -180,6 +180,12 @@ public:
     void SetCurrentFrame(int n);
     bool LoadAllImages() const { return m_loadAllImages; }
     void SetLoadAllImages(bool on) { m_loadAllImages = on; }
+    // Loading stops where the reader makes the picture (NewImage): the size,
+    // format, palette and resolution are the file's, and no pixel is read or
+    // held (the picture stays Empty, with one image and no frames). For
+    // probes that report a file's header.
+    bool HeaderOnly() const { return m_headerOnly; }
+    void SetHeaderOnly(bool on) { m_headerOnly = on; }
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     int FrameDelay() const { return m_frameDelay; }
@@ -193,6 +199,10 @@ public:
     std::function<void(const TDibGraphic &)> OnDraw;
 
 protected:
+    // Raised by NewImage in a header-only load, caught by LoadFromStream
+    // (and by a class that reads its file in a LoadFromStream of its own).
+    struct THeaderRead {};
+
     // Raises EZizarereError "The image does not have a palette" for true colour.
     void RequirePalette() const;
     // LoadFromStream with LoadAllImages: the base counts the images, then
@@ -234,6 +244,7 @@ private:
 
     int m_imageIndex = 1;
     bool m_loadAllImages = false;
+    bool m_headerOnly = false;
     std::vector<std::unique_ptr<TDibGraphic>> m_frames;
     int m_frameDelay = 200;
     bool m_animate = false;

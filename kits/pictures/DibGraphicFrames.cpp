@@ -28,6 +28,13 @@ void TDibGraphic::LoadFromStream(TStream &s)
         ~RestoreAnimation() { Self->SetAnimate(On); }
     } restore{this, wasAnimating};
 
+    if (m_headerOnly) {
+        try {
+            LoadImage(s, m_imageIndex);
+        } catch (const THeaderRead &) {
+        }
+        return;
+    }
     if (!m_loadAllImages) LoadImage(s, m_imageIndex);
     else LoadEveryImage(s);
     Changed();

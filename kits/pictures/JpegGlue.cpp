@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 #include <jerror.h>
@@ -16,6 +17,11 @@ namespace Jpeg {
 namespace {
 
 constexpr size_t kBlockSize = 4096;
+
+// The whole-picture buffers a progressive file needs (two bytes for every
+// sample of every component, whatever the output scale): at most this much,
+// the size of the largest picture at 32 bits per pixel.
+constexpr long kMaxBufferBytes = long(PictureLimits::MaxPixels * 4);
 
 TErrorState &StateOf(j_common_ptr info) { return *reinterpret_cast<TErrorState *>(info->err); }
 
@@ -50,6 +56,7 @@ struct TSource {
     jpeg_source_mgr Pub;
     TStream *Stream;
     JOCTET *Buffer;
+    int64_t Bytes; // what the stream holds from where decoding starts; -1 unknown
     bool StartOfFile;
     bool MadeUpEnd;
 };
@@ -164,6 +171,10 @@ TDecompressor::TDecompressor()
     m_info.err = m_guard.Manager();
     m_guard.Run([this] { jpeg_create_decompress(&m_info); });
     m_created = true;
+    // Past this libjpeg would move its buffers to a backing store, which it
+    // does not have: it stops with "Backing store not supported" before it
+    // takes them.
+    m_info.mem->max_memory_to_use = kMaxBufferBytes;
     std::memset(&m_progress, 0, sizeof m_progress);
     m_progress.progress_monitor = &CountScans;
     m_info.progress = &m_progress;
@@ -177,11 +188,14 @@ TDecompressor::~TDecompressor()
 void TDecompressor::SetSource(TStream &stream)
 {
     TStream *s = &stream;
-    m_guard.Run([this, s] {
+    const int64_t size = stream.Size();
+    const int64_t bytes = size < 0 ? -1 : std::max<int64_t>(0, size - stream.Position());
+    m_guard.Run([this, s, bytes] {
         j_common_ptr common = reinterpret_cast<j_common_ptr>(&m_info);
         auto *src = static_cast<TSource *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(TSource)));
         src->Buffer = static_cast<JOCTET *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, kBlockSize));
         src->Stream = s;
+        src->Bytes = bytes;
         src->StartOfFile = true;
         src->MadeUpEnd = false;
         src->Pub.init_source = &InitSource;
@@ -200,11 +214,34 @@ void TDecompressor::ReadHeader()
     m_guard.Run([this] { jpeg_read_header(&m_info, TRUE); });
 }
 
+void TDecompressor::CheckClaimedSize()
+{
+    PictureLimits::Check(m_info.image_width, m_info.image_height);
+    int64_t blocks = 0;
+    for (int c = 0; c < m_info.num_components; ++c)
+        blocks += int64_t(m_info.comp_info[c].width_in_blocks) * m_info.comp_info[c].height_in_blocks;
+    // Huffman coding spends at least one bit on every 8 x 8 block of every
+    // component (its DC value): fewer bytes than that cannot be the picture
+    // the header claims, only its header. (Arithmetic coding can spend less.)
+    const auto *src = reinterpret_cast<const TSource *>(m_info.src);
+    if (src && src->Bytes >= 0 && !m_info.arith_code && blocks / 8 > src->Bytes)
+        throw Exception(QStringLiteral("JPEG file is too short for its picture (%1 x %2 pixels in %3 bytes)")
+                            .arg(m_info.image_width)
+                            .arg(m_info.image_height)
+                            .arg(src->Bytes));
+    // A progressive file keeps every coefficient of the picture, 64 of two
+    // bytes for each block, whatever the scale it is decoded at.
+    if (m_info.progressive_mode && blocks * 128 > kMaxBufferBytes)
+        throw Exception(QStringLiteral("Progressive JPEG picture too large to decode (%1 x %2 pixels)")
+                            .arg(m_info.image_width)
+                            .arg(m_info.image_height));
+}
+
 void TDecompressor::StartDecompress()
 {
     // libjpeg takes its buffers here, for a progressive file at full size
     // whatever the scale: the size the header claims is checked first.
-    PictureLimits::Check(m_info.image_width, m_info.image_height);
+    CheckClaimedSize();
     m_guard.Run([this] { jpeg_start_decompress(&m_info); });
 }
 

@@ -19,6 +19,14 @@
 // scans, however few bytes a scan takes; real files have about ten. A file
 // of more than kMaxScans scans is refused ("JPEG file has more than 1000
 // scans") so that a small file cannot keep the decoder busy for hours.
+//
+// A header claims a size; the rest of the file must be able to hold it.
+// Before libjpeg takes its buffers, a picture larger than the kit's picture
+// limit, or one whose file has fewer bytes than one bit for each of its
+// 8 x 8 blocks (the least Huffman coding spends on one), is refused, and so
+// is a progressive file whose whole-picture buffer of coefficients would be
+// larger than the largest picture at 32 bits per pixel (libjpeg's
+// max_memory_to_use holds the same bound for every buffer of that kind).
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +85,12 @@ public:
     void SetSource(TStream &stream);
     // Reads the markers up to the first scan.
     void ReadHeader();
+    // Refuses a claimed size the picture limit or the file's bytes do not
+    // hold (Exception "JPEG file is too short for its picture (W x H pixels
+    // in N bytes)"), or a progressive picture too large to decode
+    // ("Progressive JPEG picture too large to decode (W x H pixels)");
+    // StartDecompress checks it first.
+    void CheckClaimedSize();
     void StartDecompress();
     // Reads the rows of the output into rows[0..output_height-1].
     void ReadRows(uint8_t *const *rows);

@@ -33,16 +33,19 @@ void TJpegGraphic::LoadImage(TStream &s, int)
     d.ReadHeader();
     // The decoder writes blue, green, red as the picture stores them.
     info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_EXT_BGR;
-    d.StartDecompress();
-
+    d.Guard().Run([&info] { jpeg_calc_output_dimensions(&info); });
     TImageFormat format;
     switch (info.output_components) {
     case 1: format = ifGray256; break;
     case 3: format = ifTrueColor; break;
     default: throw EJpegError(QStringLiteral("Invalid number of samples, %1").arg(info.output_components));
     }
+    // The picture is made before libjpeg takes its own buffers, and only for
+    // a size the file can hold.
+    d.CheckClaimedSize();
     NewImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format, nullptr,
              DpiOfDensity(info.density_unit, info.X_density), DpiOfDensity(info.density_unit, info.Y_density));
+    d.StartDecompress();
     std::vector<uint8_t *> rows(static_cast<size_t>(Height()));
     for (int y = 0; y < Height(); ++y) rows[static_cast<size_t>(y)] = ScanLine(y);
     d.ReadRows(rows.data());

@@ -31,9 +31,19 @@ void TPcxGraphic::LoadImage(TStream &s, int)
     in.SetPosition(kResolutionOffset);
     in.ReadBuffer(dpi, sizeof dpi);
     in.SetPosition(0);
-    GbmLoad(in, *this, kPcxCodecName, "");
-    SetXDpi(gbm_get16(dpi));
-    SetYDpi(gbm_get16(dpi + 2));
+    const auto takeResolution = [&] {
+        SetXDpi(gbm_get16(dpi));
+        SetYDpi(gbm_get16(dpi + 2));
+    };
+    try {
+        GbmLoad(in, *this, kPcxCodecName, "");
+    } catch (...) {
+        // A load of the header alone ends where the picture is made: the
+        // header holds the resolution too.
+        if (HeaderOnly()) takeResolution();
+        throw;
+    }
+    takeResolution();
 }
 
 void TPcxGraphic::SaveToStream(TStream &s) const

@@ -3,11 +3,13 @@
 #include "kits/pictures/DcxGraphic.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/IconPng.h"
 #include "kits/pictures/JpegFormats.h"
 #include "kits/pictures/PcxGraphic.h"
 #include "kits/pictures/PngGraphic.h"
 #include "kits/pictures/TgaGraphic.h"
 #include "kits/pictures/TiffGraphic.h"
+#include "platform/graphics/IcoCodec.h"
 #include "platform/graphics/Picture.h"
 
 #include <atomic>
@@ -40,6 +42,7 @@ void Start()
     TDcxGraphic::Register();
     TPngGraphic::Register();
     TTgaGraphic::Register();
+    IcoCodec::SetPngReader(&IconPng::Read);
     g_started.store(true, std::memory_order_release);
 }
 

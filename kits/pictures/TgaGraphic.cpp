@@ -23,7 +23,11 @@ void TTgaGraphic::Register()
 void TTgaGraphic::LoadFromStream(TStream &s)
 {
     TGbmInput input(s);
-    GbmLoad(input.Stream(), *this, kTgaCodecName, "");
+    try {
+        GbmLoad(input.Stream(), *this, kTgaCodecName, "");
+    } catch (const THeaderRead &) {
+        return;
+    }
     Changed();
 }
 

@@ -314,13 +314,23 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
 
     PictureLimits::Check(width, height);
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
-    picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr, TiffDpiOf(xResolution, unit),
-                     TiffDpiOf(yResolution, unit));
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
-    picture.SetCompression(fileCompression);
     uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    picture.RowsPerStrip = static_cast<int32_t>(std::min<uint32_t>(rowsPerStrip, INT32_MAX));
+    const auto takeFileLayout = [&] {
+        picture.SetCompression(fileCompression);
+        picture.RowsPerStrip = static_cast<int32_t>(std::min<uint32_t>(rowsPerStrip, INT32_MAX));
+    };
+    try {
+        picture.NewImage(side(width), side(height), format, ownPalette ? &palette : nullptr,
+                         TiffDpiOf(xResolution, unit), TiffDpiOf(yResolution, unit));
+    } catch (...) {
+        // A load of the header alone ends in NewImage: the header holds the
+        // file's compression and strips too.
+        if (picture.HeaderOnly()) takeFileLayout();
+        throw;
+    }
+    takeFileLayout();
 
     switch (road) {
     case TRoad::Fax: ReadFaxRows(picture, tif, lineSize); break;

@@ -4,9 +4,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpCodec.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
+
+std::atomic<IcoCodec::TPngReader> g_pngReader{nullptr};
 
 [[noreturn]] void InvalidIcon() { throw EInvalidGraphic(QStringLiteral("Icon image is not valid")); }
 
@@ -99,12 +102,15 @@ QImage Decode(const QByteArray &data, int preferredSize)
     if (offset > static_cast<uint64_t>(data.size()) || bytes > static_cast<uint64_t>(data.size()) - offset) InvalidIcon();
     const QByteArray image = data.mid(offset, bytes);
     if (image.startsWith("\x89PNG")) {
-        QImage png;
-        if (!png.loadFromData(image, "PNG")) InvalidIcon();
+        const TPngReader reader = g_pngReader.load();
+        const QImage png = reader ? reader(image) : QImage();
+        if (png.isNull()) InvalidIcon();
         return png.convertToFormat(QImage::Format_ARGB32);
     }
     return DecodeDib(image);
 }
+
+void SetPngReader(TPngReader reader) { g_pngReader.store(reader); }
 
 QByteArray Encode(const QImage &input)
 {

@@ -2,7 +2,9 @@
 // Windows icon files: a directory of images, each a DIB (colour rows and a
 // one-bit mask) or a PNG. Reading picks one image; writing stores one 32-bit
 // image with its mask. Malformed data raises EInvalidGraphic "Icon image is
-// not valid".
+// not valid". A PNG image is read by the reader installed with SetPngReader
+// (the picture kit's, whose limits bound what a few bytes can claim); without
+// one it is refused as not valid.
 #include <QByteArray>
 #include <QImage>
 
@@ -12,5 +14,9 @@ namespace IcoCodec {
 // pixel), as ARGB32.
 QImage Decode(const QByteArray &data, int preferredSize);
 QByteArray Encode(const QImage &image);
+
+// Reads a PNG into ARGB32; a null image for one it refuses.
+using TPngReader = QImage (*)(const QByteArray &png);
+void SetPngReader(TPngReader reader);
 
 }

@@ -10,10 +10,20 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// A screen of up to 16 million pixels (64 MB as the service's 32-bit picture)
+// is taken whatever its image; a larger one must be covered by at least a
+// sixteenth by its image.
+constexpr int64_t kFreeScreenPixels = int64_t(1) << 24;
+constexpr int64_t kScreenPerImage = 16;
+// Four codes of at least two bits in a byte, each code at most the longest
+// string of a 4096-entry dictionary.
+constexpr int64_t kPixelsPerByte = 4 * 4096;
 
 struct Source {
     const QByteArray *Bytes;
@@ -90,27 +100,30 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
     const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0) Fail(QStringLiteral("the image has no colour table."));
     if (desc.Width <= 0 || desc.Height <= 0) Fail(QStringLiteral("the image has no pixels."));
-    const int left = std::max(0, desc.Left);
-    const int top = std::max(0, desc.Top);
-    const int screenW = std::max(gif->SWidth, left + desc.Width);
-    const int screenH = std::max(gif->SHeight, top + desc.Height);
-    // A screen size written into a broken file must not make the reader ask
-    // for gigabytes (the screen holds the image: its size bounds both).
+    // The picture is the logical screen; an image placed beyond it is cut
+    // off there. A file that gives its screen no size shows its image alone.
+    const bool screenless = gif->SWidth <= 0 || gif->SHeight <= 0;
+    const int left = screenless ? 0 : std::max(0, desc.Left);
+    const int top = screenless ? 0 : std::max(0, desc.Top);
+    const int screenW = screenless ? desc.Width : gif->SWidth;
+    const int screenH = screenless ? desc.Height : gif->SHeight;
     PictureLimits::Check(screenW, screenH);
-
-    std::vector<GifPixelType> pixels(size_t(desc.Width) * size_t(desc.Height));
-    auto readRow = [&](int row) {
-        if (DGifGetLine(gif.get(), pixels.data() + size_t(row) * size_t(desc.Width), desc.Width) == GIF_ERROR)
-            gif.FailRead();
-    };
-    if (desc.Interlace) {
-        static constexpr int kStart[] = {0, 4, 2, 1};
-        static constexpr int kStep[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int row = kStart[pass]; row < desc.Height; row += kStep[pass]) readRow(row);
-    } else {
-        for (int row = 0; row < desc.Height; ++row) readRow(row);
-    }
+    const int64_t screenPixels = int64_t(screenW) * screenH;
+    const int64_t imagePixels = int64_t(desc.Width) * desc.Height;
+    // The screen around the image holds no data of the file: a header of a
+    // few bytes would otherwise make a canvas of a hundred million pixels.
+    if (screenPixels > kFreeScreenPixels && screenPixels / kScreenPerImage > imagePixels)
+        Fail(QStringLiteral("the logical screen (%1 x %2) is far larger than its image (%3 x %4).")
+                 .arg(screenW)
+                 .arg(screenH)
+                 .arg(desc.Width)
+                 .arg(desc.Height));
+    // Each byte left holds at most four codes, each code at most a full
+    // dictionary string: a file shorter than that cannot hold the image.
+    const auto *source = static_cast<const Source *>(gif->UserData);
+    const int64_t bytesLeft = int64_t(source->Bytes->size()) - source->Offset;
+    if (imagePixels / kPixelsPerByte >= bytesLeft)
+        Fail(QStringLiteral("the file is too short for its image (%1 x %2).").arg(desc.Width).arg(desc.Height));
 
     // The logical screen shows the file's background colour where the image
     // does not cover it (white without a global colour table).
@@ -126,11 +139,15 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
             line[2] = screen.Red;
         }
     }
-    for (int y = 0; y < desc.Height; ++y) {
+    // Each row is drawn as it is decoded, only as far as the screen reaches.
+    const int shownW = std::clamp(screenW - left, 0, desc.Width);
+    std::vector<GifPixelType> row(size_t(desc.Width));
+    auto readRow = [&](int y) {
+        if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR) gif.FailRead();
+        if (shownW == 0 || top + int64_t(y) >= screenH) return;
         uint8_t *line = bitmap->ScanLine(top + y) + size_t(left) * 3;
-        const GifPixelType *src = pixels.data() + size_t(y) * size_t(desc.Width);
-        for (int x = 0; x < desc.Width; ++x, line += 3) {
-            const int index = src[x];
+        for (int x = 0; x < shownW; ++x, line += 3) {
+            const int index = row[size_t(x)];
             if (index == transparent) {
                 line[0] = line[1] = line[2] = 0xFF;
                 continue;
@@ -141,6 +158,14 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
             line[1] = c.Green;
             line[2] = c.Red;
         }
+    };
+    if (desc.Interlace) {
+        static constexpr int kStart[] = {0, 4, 2, 1};
+        static constexpr int kStep[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = kStart[pass]; y < desc.Height; y += kStep[pass]) readRow(y);
+    } else {
+        for (int y = 0; y < desc.Height; ++y) readRow(y);
     }
     return bitmap;
 }

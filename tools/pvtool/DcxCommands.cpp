@@ -17,8 +17,10 @@ PV_PIC_INFO_FIELDS
     const int pages = TDcxGraphic().GetImageCount(s);
     for (int n = 1; n <= pages; ++n) {
         TDcxGraphic page;
+        page.SetHeaderOnly(true);
+        page.SetImageIndex(n);
         s.SetPosition(0);
-        page.LoadImage(s, n);
+        page.LoadFromStream(s);
         out << "page " << n << " " << page.Width() << "x" << page.Height() << " format " << int(page.ImageFormat())
             << "\n";
     }

@@ -45,13 +45,14 @@ void PrintState(const TGfxMachine &gfx, QTextStream &out)
     out << "jpeg-height " << gfx.JpegHeight << "\n";
     out << "jpeg-quality " << (gfx.HasJpegQuality ? QString::number(gfx.JpegQuality) : QStringLiteral("none")) << "\n";
     out << "source " << (gfx.SourceFileName.isEmpty() ? QStringLiteral("(none)") : gfx.SourceFileName) << "\n";
+    if (!gfx.LoadFailure.isEmpty()) out << "failure " << gfx.LoadFailure << "\n";
 }
 
 }
 
 PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the image service (as a thumbnail for a "
-                       "W x H tile); prints the working bitmap's size, the JPEG header size, the quality held and "
-                       "the source file; writes the bitmap to OUT")
+                       "W x H tile); prints the working bitmap's size, the JPEG header size, the quality held, "
+                       "the source file and why the file could not be read; writes the bitmap to OUT")
 {
     if (args.isEmpty()) return 2;
     int tile[2] = {160, 120};

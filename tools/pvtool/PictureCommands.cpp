@@ -40,9 +40,10 @@ struct Loaded {
     int Pages = 1;
 };
 
-// The kit's class for the extension reads the file; without one the
-// framework's picture class reads it and the kit takes a copy.
-Loaded Load(const QString &file)
+// The kit's class for the extension reads the file (only its header when
+// asked); without one the framework's picture class reads it and the kit
+// takes a copy.
+Loaded Load(const QString &file, bool headerOnly = false)
 {
     PictureKit::Start();
     Loaded l;
@@ -53,6 +54,7 @@ Loaded Load(const QString &file)
             TFileStream s(file, fmOpenRead | fmShareDenyNone);
             l.Pages = l.Picture->GetImageCount(s);
         }
+        l.Picture->SetHeaderOnly(headerOnly);
         l.Picture->LoadFromFile(file);
         return l;
     }
@@ -190,7 +192,8 @@ QString Shape(const TDibGraphic &p)
 PV_COMMAND("pic-info", "FILE   the class that reads a picture file, its size, format, bits, dpi, pages and its class's own fields")
 {
     if (args.size() != 1) return 2;
-    const Loaded l = Load(args[0]);
+    // What it reports is in the file's header: no pixel is decoded.
+    const Loaded l = Load(args[0], true);
     const TDibGraphic &p = *l.Picture;
     out << "class " << l.Reader << "\n";
     out << "width " << p.Width() << "\n";

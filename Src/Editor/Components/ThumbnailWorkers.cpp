@@ -1,9 +1,15 @@
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegFileInfo.h"
+#include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -69,9 +75,73 @@ int TThumbnailWorkers::Busy() const
     return m_busy;
 }
 
+int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
+        try {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            const TJpegFileInfo info = ReadJpegFileInfo(stream);
+            const int64_t pixels = int64_t(info.Width) * info.Height;
+            // A progressive file keeps two bytes for every sample of the
+            // whole picture whatever the scale; another decodes at an eighth
+            // on each side for a tile.
+            return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
+        } catch (const Exception &) {
+            return 0;
+        }
+    }
+    // The picture kit's classes read their header alone; a GIF's screen is
+    // in its first bytes.
+    int64_t pixels = 0;
+    try {
+        if (GetGraphicClass(path)) {
+            std::unique_ptr<TDibGraphic> header = CreateGraphic(path);
+            header->SetHeaderOnly(true);
+            const KitLibraries::TUnseenWarnings unseen;
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            header->LoadFromStream(stream);
+            pixels = int64_t(header->Width()) * header->Height();
+        } else if (suffix == QLatin1String("GIF")) {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            uint8_t head[10] = {};
+            if (stream.Read(head, sizeof head) == sizeof head)
+                pixels = int64_t(head[6] | head[7] << 8) * (head[8] | head[9] << 8);
+        }
+    } catch (const Exception &) {
+        return 0;
+    }
+    // The 32-bit picture, and as much again for the reader's own copy.
+    return pixels * 8;
+}
+
+int64_t TThumbnailWorkers::Reserve(int64_t bytes)
+{
+    bytes = std::clamp<int64_t>(bytes, 0, MemoryBudget);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_budgetFreed.wait(guard, [&] { return m_reserved + bytes <= MemoryBudget; });
+    m_reserved += bytes;
+    return bytes;
+}
+
+void TThumbnailWorkers::Release(int64_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_reserved -= bytes;
+    }
+    m_budgetFreed.notify_all();
+}
+
 void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)
 {
     TThumbnailResult result;
+    const int64_t reserved = Reserve(ClaimedBytes(job.Path));
+    struct TReservation {
+        TThumbnailWorkers *Workers;
+        int64_t Bytes;
+        ~TReservation() { Workers->Release(Bytes); }
+    } reservation{this, reserved};
     try {
         result = MakeTileThumbnail(gfx, job);
     } catch (const Exception &e) {

@@ -8,9 +8,16 @@
 // Workers never touch a widget: a finished result waits in the pool until
 // the user-interface thread takes it; OnResult is called (on the worker's
 // thread) so that the owner can wake its idle handling.
+//
+// What the workers hold at once is bounded: before a worker reads a picture
+// it reserves the memory the picture's header says it needs (ClaimedBytes)
+// out of MemoryBudget, and waits while the others hold too much of it; a
+// picture that needs more than the whole budget is read alone.
 #include "Src/Common/GfxWorkers_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -42,6 +49,13 @@ public:
     // Called from a worker thread after it stored a result.
     std::function<void()> OnResult;
 
+    // The memory the workers' pictures may take together.
+    static constexpr int64_t MemoryBudget = int64_t(256) << 20;
+    // What reading the file for a thumbnail may take, as its header claims
+    // (its pixels at 32 bits and the decoder's own buffers); 0 when the
+    // header cannot be read.
+    static int64_t ClaimedBytes(const QString &path);
+
 private:
     struct TDone {
         int Tag;
@@ -49,7 +63,14 @@ private:
     };
     void Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job);
 
+    // Waits until bytes of the budget are free (all of it for more), and
+    // takes them.
+    int64_t Reserve(int64_t bytes);
+    void Release(int64_t bytes);
+
     mutable std::mutex m_lock;
+    std::condition_variable m_budgetFreed;
+    int64_t m_reserved = 0;
     std::deque<TDone> m_done;
     unsigned m_batch = 0;
     int m_busy = 0; // jobs of the current batch queued or being made

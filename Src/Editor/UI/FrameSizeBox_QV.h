@@ -1,6 +1,8 @@
 #pragma once
 // The size box of the frame-size dialogs: an empty item for any other size,
 // then the three standard frame sizes; and the sides a frame may have.
+#include "Src/Common/ImageNodeData_QV.h"
+
 #include <QSize>
 #include <QString>
 
@@ -18,7 +20,7 @@ QSize SizeOf(int index);
 // A frame's width and height, in pixels: none is empty, and the largest
 // frame stays within what a picture of the program may hold.
 constexpr int MinSide = 1;
-constexpr int MaxSide = 8192;
+constexpr int MaxSide = TImageNodeData::kLargestFrameSide;
 // A side as a dialog shows it: held within the range.
 int ClampSide(int side);
 // Refuses a side the record holds that is empty or outside the range: the

@@ -11,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,70 @@ TEST_F(GfxMachineTest, MalformedGifsGiveMessagePicture)
         gfx.LoadImage(TestEnv::WriteFile(dir + "/bad.gif", bytes));
         EXPECT_TRUE(IsMessagePicture(gfx)) << bytes.size();
     }
+}
+
+// GIFs whose first image lies partly or wholly outside their logical screen:
+// the picture is the screen, the image cut off at its edges, as ImageMagick
+// flattens the first frame onto the screen.
+TEST_F(GfxMachineTest, GifImagesAreCutOffAtTheScreenAsImageMagickDoes)
+{
+    PV_NEED_TOOLS("convert");
+    const auto gif = [](int sw, int sh, int left, int top, int w, int h, const QByteArray &lzw) {
+        const auto le = [](int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+        return "GIF89a" + le(sw) + le(sh) + QByteArray("\x81\x00\x00", 3) +
+               QByteArray("\x10\x20\x30\xff\xff\xff\x00\x00\xff\x00\xff\x00", 12) + '\x2c' + le(left) + le(top) +
+               le(w) + le(h) + '\0' + lzw + ';';
+    };
+    // Six pixels 1 2 3 / 3 2 1, none of the background's colour (minimum
+    // code size 2, a clear code before each).
+    const QByteArray six("\x02\x05\x0c\xc5\x71\x14\x53\x00", 8);
+    const QByteArray one("\x02\x02\x44\x01\x00", 5);
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        QSize Size;
+    } cases[] = {
+        {"past the right and bottom", gif(4, 3, 2, 2, 3, 2, six), QSize(4, 3)},
+        {"wholly outside", gif(4, 3, 9, 1, 3, 2, six), QSize(4, 3)},
+        {"far outside a screen of one pixel", gif(1, 1, 65000, 2000, 1, 1, one), QSize(1, 1)},
+        {"inside", gif(5, 4, 1, 1, 3, 2, six), QSize(5, 4)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = TestEnv::WriteFile(dir + "/clip.gif", c.Bytes);
+        gfx.LoadImage(file);
+        ASSERT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+        ASSERT_TRUE(gfx.WorkBitmap());
+        EXPECT_EQ(QSize(gfx.WorkBitmap()->Width(), gfx.WorkBitmap()->Height()), c.Size);
+        const QString ref = dir + "/clip.ppm";
+        RunProgram("convert", {file + "[0]", "-coalesce", "-background", "white", "-flatten", "-alpha", "off",
+                                        "-depth", "8", "ppm:" + ref});
+        EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), ref), 0);
+    }
+}
+
+// GIFs of a few dozen bytes that claim a picture near the largest the
+// readers take: the image's data stops after a few bytes, or a screen of
+// that size holds an image of one pixel. Each is refused before the
+// picture's memory is taken, saying why.
+TEST_F(GfxMachineTest, GifsClaimingMoreThanTheyHoldAreRefused)
+{
+    const QString corpus = TestEnv::DataDir() + "/../../../fuzz/gif_load/corpus/";
+    const struct {
+        const char *Name;
+        const char *Reason;
+    } cases[] = {
+        {"claims_no_data.gif", "GIF picture: the file is too short for its image (11585 x 11585)."},
+        {"claims_screen.gif", "GIF picture: the logical screen (11585 x 11585) is far larger than its image (1 x 1)."},
+    };
+    for (const auto &c : cases)
+        for (bool thumbnail : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (thumbnail ? " thumbnail" : ""));
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(corpus + c.Name);
+            EXPECT_TRUE(IsMessagePicture(gfx));
+            EXPECT_EQ(gfx.LoadFailure, c.Reason);
+        }
 }
 
 namespace {

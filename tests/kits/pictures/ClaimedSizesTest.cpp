@@ -111,3 +111,30 @@ TEST(ClaimedSizes, PngChunksClaimingGigabytes)
     EXPECT_EQ(texts.Picture->Pixels(0, 0), MakeRgb(0x10, 0x20, 0x30));
     EXPECT_LE(texts.Peak, kOwnBytes);
 }
+
+// Progressive JPEGs of a few hundred bytes whose frame header claims
+// 11000 x 11000 (in colour without subsampling, and in grey): libjpeg would
+// take its whole-picture buffers and the kit the picture before the data ran
+// out. The file is refused first, for being too short for what it claims.
+TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
+{
+    TWarningSink warnings;
+    const QDir corpus(Corpus("jpeg_load"));
+    for (const char *name : {"claims_progressive.jpg", "claims_progressive_grey.jpg"}) {
+        SCOPED_TRACE(name);
+        const TOutcome o = LoadClaimed(corpus.absoluteFilePath(name), false);
+        EXPECT_FALSE(o.Picture);
+        EXPECT_TRUE(o.Error.startsWith("JPEG file is too short for its picture (11000 x 11000 pixels in "))
+            << o.Error.toStdString();
+        EXPECT_LE(o.Peak, kOwnBytes);
+    }
+    // The colour one with bytes enough behind it: its coefficients alone
+    // would take 726 MB, more than the largest picture does.
+    const QString padded = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/padded.jpg",
+                                              TestEnv::ReadFile(corpus.absoluteFilePath("claims_progressive.jpg")) +
+                                                  QByteArray(800000, '\0'));
+    const TOutcome o = LoadClaimed(padded, false);
+    EXPECT_FALSE(o.Picture);
+    EXPECT_EQ(o.Error, "Progressive JPEG picture too large to decode (11000 x 11000 pixels)");
+    EXPECT_LE(o.Peak, kOwnBytes);
+}

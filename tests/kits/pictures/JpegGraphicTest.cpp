@@ -29,7 +29,7 @@ TEST(JpegGraphic, GreyFileLoadsAsGreyWithItsResolutionAndPixels)
     EXPECT_EQ(g->XDpi(), 300);
     EXPECT_EQ(g->YDpi(), 300);
     for (int i : {0, 1, 128, 255}) EXPECT_EQ(g->LogPalette().Color(i), MakeRgb(i, i, i));
-    EXPECT_EQ(MaxDifference(ToRgb(*g), FixturePixels("jpeg_grey_300dpi.jpg")), 0);
+    EXPECT_EQ(JpegTest::MaxDifference(ToRgb(*g), FixturePixels("jpeg_grey_300dpi.jpg")), 0);
     // A loaded picture keeps the default writing options.
     EXPECT_EQ(g->Quality, 80);
     EXPECT_FALSE(g->Progressive);
@@ -42,7 +42,7 @@ TEST(JpegGraphic, ColourFilesDecodeAsLibjpegDoes)
         SCOPED_TRACE(name);
         std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes(name));
         EXPECT_EQ(g->ImageFormat(), ifTrueColor);
-        EXPECT_EQ(MaxDifference(ToRgb(*g), FixturePixels(name)), 0);
+        EXPECT_EQ(JpegTest::MaxDifference(ToRgb(*g), FixturePixels(name)), 0);
     }
 }
 
@@ -112,8 +112,8 @@ TEST(JpegGraphic, OptionsReachTheFileAndTheGreyFormatStaysOneComponent)
     TMemoryStream sa(plain), sb(optimised);
     a.LoadFromStream(sa);
     b.LoadFromStream(sb);
-    EXPECT_EQ(MaxDifference(ToRgb(a), ToRgb(b)), 0);
-    EXPECT_LE(MaxDifference(ToRgb(a), ToRgb(*p)), 8);
+    EXPECT_EQ(JpegTest::MaxDifference(ToRgb(a), ToRgb(b)), 0);
+    EXPECT_LE(JpegTest::MaxDifference(ToRgb(a), ToRgb(*p)), 8);
 
     // Out-of-range qualities are libjpeg's nearest.
     EXPECT_EQ(InfoOf(SaveJpeg(*p, 0)).Quality, 1);
@@ -134,7 +134,7 @@ TEST(JpegGraphic, GreyPictureRoundTripsThroughOneComponent)
     s.SetPosition(0);
     back.LoadFromStream(s);
     EXPECT_EQ(back.ImageFormat(), ifGray256);
-    EXPECT_LE(MaxDifference(ToRgb(back), ToRgb(*p)), 2);
+    EXPECT_LE(JpegTest::MaxDifference(ToRgb(back), ToRgb(*p)), 2);
 }
 
 TEST(JpegGraphic, LibraryErrorsComeThroughWithTheLibrarysText)
@@ -168,7 +168,7 @@ TEST(JpegGraphic, TruncatedFileStillLoads)
     EXPECT_EQ(cut->Width(), 96);
     EXPECT_EQ(cut->Height(), 64);
     // What the file still holds, and libjpeg's filling in of the rest.
-    EXPECT_EQ(MaxDifference(ToRgb(*cut), FixturePixels("jpeg_truncated.jpg")), 0);
+    EXPECT_EQ(JpegTest::MaxDifference(ToRgb(*cut), FixturePixels("jpeg_truncated.jpg")), 0);
 }
 
 TEST(JpegGraphic, OnlyGreyAndTrueColourAreWritten)

@@ -47,7 +47,7 @@ TEST(JpegImage, FullSizeDecodingIsTheKitsDecoding)
         EXPECT_FALSE(j->Empty());
         const TBitmap &b = j->Bitmap();
         EXPECT_EQ(b.StorageFormat(), pf24bit);
-        EXPECT_EQ(MaxDifference(ToRgb(b), FixturePixels(name)), 0);
+        EXPECT_EQ(JpegTest::MaxDifference(ToRgb(b), FixturePixels(name)), 0);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(JpegImage, ProgressiveDisplayShowsTheScansThenThePicture)
     };
     const RgbPicture finished = ToRgb(shown->Bitmap());
     EXPECT_GE(steps, 2);
-    EXPECT_EQ(MaxDifference(finished, ToRgb(plain->Bitmap())), 0);
+    EXPECT_EQ(JpegTest::MaxDifference(finished, ToRgb(plain->Bitmap())), 0);
 }
 
 TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
@@ -163,9 +163,9 @@ TEST(JpegImage, AssignedPicturesAreCompressedWithTheEncodingOptions)
     EXPECT_TRUE(info.Progressive);
     EXPECT_EQ(info.Width, 30);
     // The bitmap given stays the picture; decoding options apply to data.
-    EXPECT_LE(MaxDifference(ToRgb(j.Bitmap()), ToRgb(b)), 0);
+    EXPECT_LE(JpegTest::MaxDifference(ToRgb(j.Bitmap()), ToRgb(b)), 0);
     std::unique_ptr<TJpegImage> decoded = LoadedFrom<TJpegImage>(j.Data());
-    EXPECT_LE(MaxDifference(ToRgb(decoded->Bitmap()), ToRgb(b)), 3);
+    EXPECT_LE(JpegTest::MaxDifference(ToRgb(decoded->Bitmap()), ToRgb(b)), 3);
 
     TBitmap out;
     decoded->AssignTo(out);

@@ -90,3 +90,22 @@ TEST(PvToolPicture, TransformsApplyAndSave)
         EXPECT_EQ(code, 2) << bad.join(' ').toStdString();
     }
 }
+
+// pic-info reports what a file's header says and decodes no pixel: a PNG
+// whose image data stops a few bytes in is reported all the same, with its
+// size.
+TEST(PvToolPicture, InfoReadsOnlyTheHeader)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString whole = dir + "/whole.png";
+    PvTool({"pic-transform", GreyBitmap(dir), whole, "resize", "640", "480", "5"});
+    const QByteArray bytes = TestEnv::ReadFile(whole);
+    ASSERT_GT(bytes.size(), 1000);
+    // The header and the first bytes of the pixels.
+    const QString cut = TestEnv::WriteFile(dir + "/cut.png", bytes.left(600));
+    int code = -1;
+    QString errors;
+    const QString info = PvTool({"pic-info", cut}, &code, &errors);
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_TRUE(info.contains("width 640\nheight 480\nformat 5 True color\n")) << info.toStdString();
+}

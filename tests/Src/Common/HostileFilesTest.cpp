@@ -1,0 +1,285 @@
+// Files of a few bytes whose headers claim pictures, slides or texts of
+// enormous size: the probes that read them as the programs do, each a
+// process of its own under a memory and processor-time bound, refuse each
+// with a reason or read it within the bound. A process the bound stops (or
+// the hang bound) fails the case.
+#include "Src/Common/FrameNodeData_QV.h"
+#include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+constexpr long kBoundMegabytes = 256;
+// Processor seconds, generous for a sanitizer build on a busy machine: only
+// a reader that works through the whole claimed size reaches it.
+constexpr int kBoundSeconds = 20;
+
+QString Corpus(const char *target, const char *name)
+{
+    return TestEnv::DataDir() + QStringLiteral("/../../../fuzz/%1/corpus/%2").arg(QLatin1String(target), QLatin1String(name));
+}
+
+struct TBoundedRun {
+    int Status = -1; // the exit code; 128 + the signal that ended it
+    long PeakMegabytes = 0;
+    QString Output; // standard output and error together
+};
+
+// Runs the probe as a child of a fresh Python process, which sets the bounds
+// and reports the probe's own largest resident size: a child forked from
+// this test process would carry this process's peak into its figures.
+constexpr const char *kBoundedRunner = R"(
+import resource, subprocess, sys
+megabytes, seconds, hang, sanitized, report = sys.argv[1:6]
+def bounds():
+    resource.setrlimit(resource.RLIMIT_CPU, (int(seconds), int(seconds)))
+    if sanitized == "0":
+        resource.setrlimit(resource.RLIMIT_DATA, (int(megabytes) << 20, int(megabytes) << 20))
+try:
+    code = subprocess.run(sys.argv[6:], preexec_fn=bounds, timeout=int(hang)).returncode
+except subprocess.TimeoutExpired:
+    code = -9
+with open(report, "w") as f:
+    f.write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
+sys.exit(code if code >= 0 else 128 - code)
+)";
+
+// pvtool ARGS under the bounds. Under AddressSanitizer the process's address
+// space is mostly the sanitizer's reservations, so the sanitizer's own
+// resident-size limit bounds it there; otherwise the data segment's limit.
+TBoundedRun RunBounded(const QStringList &args)
+{
+#ifdef __SANITIZE_ADDRESS__
+    const char *sanitized = "1";
+#else
+    const char *sanitized = "0";
+#endif
+    QByteArray options = qgetenv("ASAN_OPTIONS");
+    if (!options.isEmpty()) options += ':';
+    const EnvironmentVariable asan("ASAN_OPTIONS",
+                                   options + "hard_rss_limit_mb=" + QByteArray::number(qlonglong(kBoundMegabytes)));
+    const QString report = TestEnv::MakeTempDir() + "/peak.txt";
+    const int hangSeconds = TestEnv::kHangMs / 1000;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("python3", QStringList{"-c", kBoundedRunner, QString::number(kBoundMegabytes), QString::number(kBoundSeconds),
+                                   QString::number(hangSeconds), sanitized, report, TestEnv::ToolPath("pvtool")} +
+                           args);
+    TBoundedRun run;
+    if (!p.waitForStarted(TestEnv::kHangMs) || !p.waitForFinished(TestEnv::kHangMs + 10000)) {
+        ADD_FAILURE() << "the bounded run did not end";
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.Status = p.exitCode();
+    run.Output = QString::fromUtf8(p.readAll());
+    run.PeakMegabytes = TestEnv::ReadFile(report).trimmed().toLong() / 1024;
+    return run;
+}
+
+struct TClaimCase {
+    const char *Name;
+    QString File;
+    QStringList Probe; // the probe and its arguments before the file
+    QStringList After; // its arguments after the file
+    // A text the probe's output holds: the reason it refused the file, or
+    // what it read.
+    const char *Expected;
+};
+
+void ExpectBounded(const TClaimCase &c)
+{
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(QFileInfo::exists(c.File)) << c.File.toStdString();
+    const TBoundedRun run = RunBounded(c.Probe + QStringList{c.File} + c.After);
+    EXPECT_LT(run.Status, 128) << "stopped by a signal: " << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QLatin1String(c.Expected))) << run.Output.toStdString();
+    EXPECT_LT(run.PeakMegabytes, kBoundMegabytes) << run.Output.toStdString();
+}
+
+}
+
+// Pictures: GIFs whose image lies far outside a small screen, whose data
+// stops before a near-limit image, or whose near-limit screen holds an image
+// of one pixel; an icon holding a PNG whose text chunk claims 1.5 GB;
+// progressive JPEGs of a few hundred bytes claiming 11000 x 11000, in colour
+// and in grey. Each through the image service (as a slide and as a
+// thumbnail), the Files tile's thumbnail and the kit's reader.
+TEST(HostileClaims, PicturesAreRefusedOrReadWithinBounds)
+{
+    const QString cache = TestEnv::MakeTempDir();
+    const QStringList load{"gfx-load"};
+    const QStringList thumbLoad{"--thumb", "160", "120"};
+    const QStringList thumb{"thumb"};
+    const QStringList tile{"160", "120", "--cache", cache};
+    const QString far = Corpus("gif_load", "claims_placed_far.gif");
+    const QString noData = Corpus("gif_load", "claims_no_data.gif");
+    const QString screen = Corpus("gif_load", "claims_screen.gif");
+    const QString icon = Corpus("ico_read", "claims_png_text.ico");
+    const QString colour = Corpus("jpeg_load", "claims_progressive.jpg");
+    const QString grey = Corpus("jpeg_load", "claims_progressive_grey.jpg");
+    const char *tooShort = "JPEG file is too short for its picture (11000 x 11000 pixels";
+    const TClaimCase cases[] = {
+        // The image is cut off at the screen: one pixel of background.
+        {"gif placed far", far, load, {}, "size 1x1"},
+        {"gif placed far, thumbnail", far, load, thumbLoad, "size 1x1"},
+        {"gif placed far, tile", far, thumb, tile, "result=made"},
+        {"gif without data", noData, load, {}, "failure GIF picture: the file is too short for its image (11585 x 11585)."},
+        {"gif without data, thumbnail", noData, load, thumbLoad, "the file is too short for its image"},
+        {"gif without data, tile", noData, thumb, tile, "result=made"},
+        {"gif screen", screen, load, {}, "failure GIF picture: the logical screen (11585 x 11585) is far larger than its image (1 x 1)."},
+        {"gif screen, thumbnail", screen, load, thumbLoad, "is far larger than its image"},
+        {"gif screen, tile", screen, thumb, tile, "result=made"},
+        {"icon", icon, load, {}, "failure Reader failure. Icon image is not valid"},
+        {"icon, thumbnail", icon, load, thumbLoad, "Icon image is not valid"},
+        {"icon, tile", icon, thumb, tile, "result=made"},
+        {"progressive colour", colour, load, {}, tooShort},
+        {"progressive colour, thumbnail", colour, load, thumbLoad, tooShort},
+        {"progressive colour, tile", colour, thumb, tile, "result=made"},
+        {"progressive colour, kit", colour, {"pic-info"}, {}, tooShort},
+        {"progressive grey", grey, load, {}, tooShort},
+        {"progressive grey, thumbnail", grey, load, thumbLoad, tooShort},
+        {"progressive grey, tile", grey, thumb, tile, "result=made"},
+        {"progressive grey, kit", grey, {"pic-info"}, {}, tooShort},
+    };
+    for (const TClaimCase &c : cases) ExpectBounded(c);
+}
+
+namespace {
+
+// A show of one complex slide on an 800 x 600 frame, changed by the caller
+// before it is saved.
+QString ComplexSlideShow(const QString &dir, const char *name, const std::function<void(TPrjDataSaved &, TFrameNodeData &)> &change)
+{
+    TPrjDataSaved show;
+    show.SetFrameWidth(800);
+    show.SetFrameHeight(600);
+    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
+    change(show, *static_cast<TFrameNodeData *>(show.GetNode(0)));
+    const QString file = dir + '/' + name;
+    show.SaveToFile(file);
+    return file;
+}
+
+}
+
+// Shows whose slide or frame says a size no slide may have (26000 x 26000,
+// a million pixels wide), refused when they are read; a text object 600000
+// pixels wide of 160 words at 512 points and a solid image object of 23000 x
+// 23000 on a slide of 800 x 600, drawn as far as the slide shows them.
+TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    const auto slideSize = [](int w, int h) {
+        return [w, h](TPrjDataSaved &, TFrameNodeData &frame) {
+            frame.SetFrameWidth(w);
+            frame.SetFrameHeight(h);
+        };
+    };
+    const QString square = ComplexSlideShow(dir, "square.qvp", slideSize(26000, 26000));
+    const QString wide = ComplexSlideShow(dir, "wide.qvp", slideSize(1048576, 600));
+    const QString frame = ComplexSlideShow(dir, "frame.qvp", [](TPrjDataSaved &show, TFrameNodeData &) {
+        show.SetFrameWidth(26000);
+        show.SetFrameHeight(26000);
+    });
+    const QString text = ComplexSlideShow(dir, "text.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
+        auto *words = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+        words->SetBounds(0, 0, 600000, 300);
+        words->StoreBounds();
+        words->SetText(QString("word ").repeated(160));
+        words->GetFont().SetSize(512);
+        words->StoreFontProperties();
+    });
+    const QString longText = ComplexSlideShow(dir, "long.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
+        auto *words = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+        words->SetBounds(50, 50, 700, 300);
+        words->StoreBounds();
+        words->SetText(QString("plain words ").repeated(100000 / 12));
+    });
+    const QString solid = ComplexSlideShow(dir, "solid.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
+        auto *image = static_cast<TQVImageObject *>(slide.AddObject(otImage, slide.GetObject(1)));
+        image->SetBounds(-100, -50, 23000, 23000);
+        image->StoreBounds();
+        image->SetSolid(true);
+        image->SetBkgColor(TColor(0x00FF00));
+    });
+    const QStringList render{"prj-render"};
+    const QStringList first{"0", dir + "/out.png"};
+    const TClaimCase cases[] = {
+        {"slide of 26000 x 26000", square, render, first,
+         "Slide 1 is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
+        {"slide of 1048576 x 600", wide, render, first,
+         "Slide 1 is 1048576 x 600 pixels; a slide is at most 8192 pixels on a side."},
+        {"frame of 26000 x 26000", frame, render, first,
+         "The show's frame is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
+        {"text of 600000 pixels at 512 points", text, render, {"0", dir + "/text.png"}, "800x600 -> "},
+        {"text of 100 KB in 700 x 300", longText, render, {"0", dir + "/long.png"}, "800x600 -> "},
+        {"solid object of 23000 x 23000", solid, render, first, "800x600 -> "},
+    };
+    for (const TClaimCase &c : cases) ExpectBounded(c);
+    // The solid object covers the slide: green where the slide shows it.
+    const QImage drawn(dir + "/out.png");
+    ASSERT_EQ(drawn.size(), QSize(800, 600));
+    for (const QPoint p : {QPoint(0, 0), QPoint(799, 599), QPoint(400, 300)})
+        EXPECT_EQ(drawn.pixel(p) & 0xFFFFFF, 0x00FF00u) << p.x() << "," << p.y();
+}
+
+
+// A text the slide's edges cut shows, where the slide shows it, the pixels
+// the same text shows lying wholly on a larger slide: plain and with a box
+// and margins, left-aligned and centred.
+TEST(HostileClaims, TextsCutByTheirSlideShowTheSamePixels)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    for (const bool boxed : {false, true})
+        for (const int align : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (boxed ? "boxed" : "plain") << " align " << align);
+            const auto show = [&](const char *name, int width, int height, QPoint at) {
+                TPrjDataSaved saved;
+                saved.SetFrameWidth(width);
+                saved.SetFrameHeight(height);
+                saved.AddNode(TQVNodeData::CreateOfKind(10, &saved.Properties(), &saved));
+                auto *slide = static_cast<TFrameNodeData *>(saved.GetNode(0));
+                auto *words = static_cast<TQVTextObject *>(slide->AddObject(otText, slide->GetObject(1)));
+                words->SetBounds(at.x(), at.y(), 700, 300);
+                words->StoreBounds();
+                words->SetText("Cut at the edges of the slide, in several lines of words that wrap");
+                words->SetHorzAlign(align);
+                words->GetFont().SetSize(40);
+                words->StoreFontProperties();
+                if (boxed) {
+                    words->SetTVTextEffectOn(true);
+                    words->SetTVTextExtraWidth(12);
+                    words->SetTVTextExtraHeight(6);
+                    words->SetTVTextBkgTransp(40);
+                }
+                const QString file = dir + '/' + name + ".qvp";
+                saved.SaveToFile(file);
+                const QString out = dir + '/' + name + ".png";
+                TestEnv::RunTool("pvtool", {"prj-render", file, "0", out, "--editor"});
+                return QImage(out).convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage cut = show("cut", 400, 150, QPoint(-150, -40));
+            const QImage whole = show("whole", 1000, 500, QPoint(50, 60));
+            ASSERT_EQ(cut.size(), QSize(400, 150));
+            EXPECT_EQ(cut, whole.copy(200, 100, 400, 150));
+        }
+}
