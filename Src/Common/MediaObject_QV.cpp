@@ -190,6 +190,7 @@ void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
 {
     PV_ASSERT(bitmap && IsTrueColour(*bitmap), kMediaObjectQVUnit, 1255);
     m_content = std::move(bitmap);
+    ForgetContentPart();
 }
 
 void TQVMediaObject::SubstituteContent(std::unique_ptr<TBitmap> bitmap)
@@ -202,6 +203,7 @@ void TQVMediaObject::ResetContentBitmap()
 {
     m_content = std::make_unique<TBitmap>();
     m_content->SetPixelFormat(pf24bit);
+    ForgetContentPart();
 }
 
 void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
@@ -209,6 +211,7 @@ void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
     auto copy = std::make_unique<TBitmap>(bitmap);
     PV_ASSERT(IsTrueColour(*copy), kMediaObjectQVUnit, 1355);
     m_content = std::move(copy);
+    ForgetContentPart();
 }
 
 void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
@@ -217,10 +220,26 @@ void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
     m_mask = std::make_unique<TBitmap>(bitmap);
 }
 
-QSize TQVMediaObject::GetContentSize() const
+void TQVMediaObject::HoldContentPart(QSize whole, QRect part)
 {
-    const int cw = m_content ? m_content->Width() : 0;
-    const int ch = m_content ? m_content->Height() : 0;
+    m_contentWhole = whole;
+    m_contentPart = part;
+}
+
+void TQVMediaObject::ForgetContentPart()
+{
+    m_contentWhole = QSize();
+    m_contentPart = QRect();
+}
+
+QSize TQVMediaObject::ContentWholeSize() const
+{
+    if (HoldsContentPart()) return m_contentWhole;
+    return m_content ? QSize(m_content->Width(), m_content->Height()) : QSize(0, 0);
+}
+
+QSize TQVMediaObject::FittedSize(int cw, int ch) const
+{
     const int w = GetWidth();
     const int h = GetHeight();
     if (GetShrinkToFit() && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
@@ -228,9 +247,20 @@ QSize TQVMediaObject::GetContentSize() const
     return QSize(cw, ch);
 }
 
+QSize TQVMediaObject::GetContentSize() const
+{
+    if (HoldsContentPart()) return m_contentWhole;
+    return FittedSize(m_content ? m_content->Width() : 0, m_content ? m_content->Height() : 0);
+}
+
 QRect TQVMediaObject::GetContentRect() const
 {
-    const QSize size = GetContentSize();
+    if (!HoldsContentPart()) return AlignedRect(GetContentSize());
+    return QRect(AlignedRect(m_contentWhole).topLeft() + m_contentPart.topLeft(), m_contentPart.size());
+}
+
+QRect TQVMediaObject::AlignedRect(QSize size) const
+{
     const int w = GetWidth();
     const int h = GetHeight();
     int dx = 0;
@@ -253,7 +283,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
     auto fitted = std::make_unique<TBitmap>();
     fitted->SetPixelFormat(pf32bit);
     if (!m_content || m_content->Empty()) return fitted;
-    const QSize size = GetContentSize();
+    const QSize size = HoldsContentPart() ? QSize(m_content->Width(), m_content->Height()) : GetContentSize();
     const int cw = m_content->Width();
     const int ch = m_content->Height();
     const double ratio = std::min(double(size.width()) / cw, double(size.height()) / ch);
@@ -344,6 +374,7 @@ void TQVMediaObject::UnloadContent()
 {
     TQVObject::UnloadContent();
     m_content.reset();
+    ForgetContentPart();
 }
 
 void TQVMediaObject::DrawTo(int x, int y, TCanvas &canvas)
@@ -376,8 +407,9 @@ bool TQVMediaObject::IsHorzAutoSizeActive() const { return GetHorzAutoSize() && 
 void TQVMediaObject::ApplyAutoSize()
 {
     if (!m_content) return;
-    if (IsVertAutoSizeActive()) SetHeight(m_content->Height());
-    if (IsHorzAutoSizeActive()) SetWidth(m_content->Width());
+    const QSize whole = ContentWholeSize();
+    if (IsVertAutoSizeActive()) SetHeight(whole.height());
+    if (IsHorzAutoSizeActive()) SetWidth(whole.width());
 }
 
 bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)

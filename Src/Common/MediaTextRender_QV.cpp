@@ -128,7 +128,9 @@ void TQVTextObject::LoadContent(TBitmap *background)
 
     // The content's size first, so that its place in the object (and with it
     // the picture behind it) is where it will be drawn.
-    content.SetSize(contentW, contentH);
+    const QRect part = ShownPart(QSize(contentW, contentH), background, ew, eh);
+    content.SetSize(part.width(), part.height());
+    HoldContentPart(QSize(contentW, contentH), part);
     if (GetTile()) {
         ContentOffsetX = 0;
         ContentOffsetY = 0;
@@ -140,9 +142,48 @@ void TQVTextObject::LoadContent(TBitmap *background)
     // The replayer draws simple texts only: a published show has its other
     // texts turned into pictures, so one here is a damaged or hand-made file.
     if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
-    if (IsSimpleText()) RenderSimple(content, font, r, format);
-    else RenderFull(content, font, background, r, format);
+    const TRect at(r.Left - part.left(), r.Top - part.top(), r.Right - part.left(), r.Bottom - part.top());
+    if (content.Empty()) {
+        // Nothing of it can be seen.
+    } else if (IsSimpleText()) {
+        RenderSimple(content, font, at, format);
+    } else {
+        RenderFull(content, font, background, at, format);
+    }
     ContentLoaded();
+}
+
+QRect TQVTextObject::ShownPart(QSize whole, const TBitmap *background, int ew, int eh) const
+{
+    const QRect all(QPoint(), whole);
+    // A tiled text repeats all of itself, and a text shrunk or enlarged to
+    // its box shows all of itself too, as long as it is no larger than a
+    // picture the program handles with ease; a longer one is shown at its
+    // size, as far as it can be seen.
+    constexpr qint64 kLargestFitted = qint64(1) << 22;
+    if (GetTile() || all.isEmpty()) return all;
+    if (FittedSize(whole.width(), whole.height()) != whole && qint64(whole.width()) * whole.height() <= kLargestFitted)
+        return all;
+    // What can be seen, in the object's coordinates: the slide drawn behind
+    // it; without one (a show's objects are loaded before they are drawn),
+    // its box within the boxes of the objects it lies in.
+    QRect seen;
+    if (background) {
+        seen = QRect(-GetFrameLeft(), -GetFrameTop(), background->Width(), background->Height());
+    } else {
+        seen = QRect(0, 0, GetWidth(), GetHeight());
+        QPoint at(GetLeft(), GetTop());
+        for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p;
+             p = dynamic_cast<const TQVObject *>(p->parentWidget())) {
+            seen &= QRect(-at, QSize(p->GetWidth(), p->GetHeight()));
+            at += QPoint(p->GetLeft(), p->GetTop());
+        }
+    }
+    // The margins widen letters next to it into it.
+    seen.translate(-AlignedRect(whole).topLeft());
+    seen.adjust(-std::abs(ew), -std::abs(eh), std::abs(ew), std::abs(eh));
+    const QRect part = all & seen;
+    return part.isEmpty() ? QRect() : part;
 }
 
 void TQVTextObject::RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format)
