@@ -5,6 +5,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "tests/support/BoundedProbe.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -25,47 +24,6 @@ constexpr long kTextBoundMegabytes = 256;
 // Processor seconds, generous for a sanitizer build on a busy machine: only
 // a drawing that works through the whole text's picture reaches it.
 constexpr int kTextBoundSeconds = 60;
-
-struct TTextRun {
-    int Status = -1; // the exit code; 128 + the signal that ended it
-    long PeakMegabytes = 0;
-    QString Output; // standard output and error together
-};
-
-// pvtool ARGS under the bounds, its largest resident size measured by
-// time(1) (a fork of this test would carry this process's peak into the
-// figure). Under AddressSanitizer the address space is mostly the
-// sanitizer's reservations, so its resident-size limit bounds the run there,
-// with the memory it holds back after each release (a quarter of a
-// gigabyte by default) kept small, as no build without it holds any.
-TTextRun RunTextProbe(const QStringList &args)
-{
-    QByteArray options = qgetenv("ASAN_OPTIONS");
-    if (!options.isEmpty()) options += ':';
-    const EnvironmentVariable asan("ASAN_OPTIONS",
-                                   options + "hard_rss_limit_mb=" + QByteArray::number(qlonglong(kTextBoundMegabytes)) +
-                                       ":quarantine_size_mb=16");
-    QStringList limits{"--cpu=" + QString::number(kTextBoundSeconds)};
-#ifndef __SANITIZE_ADDRESS__
-    limits << "--as=" + QString::number(qlonglong(kTextBoundMegabytes) << 21);
-#endif
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("/usr/bin/time", QStringList{"-f", "peak=%M"} + QStringList{"prlimit"} + limits +
-                                 QStringList{TestEnv::ToolPath("pvtool")} + args);
-    TTextRun run;
-    if (!p.waitForStarted(TestEnv::kHangMs) || !p.waitForFinished(TestEnv::kHangMs)) {
-        ADD_FAILURE() << "the bounded run did not end";
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Status = p.exitCode();
-    run.Output = QString::fromUtf8(p.readAll());
-    const QRegularExpressionMatch peak = QRegularExpression("peak=(\\d+)").match(run.Output);
-    run.PeakMegabytes = peak.hasMatch() ? peak.captured(1).toLong() / 1024 : -1;
-    return run;
-}
 
 // Words of every length from 1 to 9 letters, count letters and more.
 QString Words(int count)
@@ -171,7 +129,8 @@ TEST(LongTexts, AreDrawnWithinBoundsAsTheirSeenLinesShow)
                                                o.SetShrinkToFit(false);
                                            });
         const QStringList editor = c.Editor ? QStringList{"--editor"} : QStringList{};
-        const TTextRun run = RunTextProbe(QStringList{"prj-render", longShow, "0", dir + "/long.png"} + editor);
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool(QStringList{"prj-render", longShow, "0", dir + "/long.png"} + editor,
+                                                            kTextBoundMegabytes, kTextBoundSeconds);
         EXPECT_EQ(run.Status, 0) << run.Output.toStdString();
         EXPECT_TRUE(run.Output.contains("800x600 -> ")) << run.Output.toStdString();
         EXPECT_GT(run.PeakMegabytes, 0) << run.Output.toStdString();
