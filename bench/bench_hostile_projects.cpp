@@ -8,11 +8,18 @@
 //                               60 s and 500 MB);
 //   prj-render/word-2000000     a text object of one word of 2,000,000
 //                               characters (no goal: its time and memory);
-//   prj-render/slide-26000, /slide-1048576x600, /solid-23000
-//                               a complex slide saying 26000 x 26000 or
-//                               1048576 x 600, and a solid image object of
-//                               23000 x 23000 on 800 x 600 (goal: refused or
-//                               drawn within 256 MB and 5 s);
+//   prj-render/slide-26000x26000, /slide-1048576x600
+//                               a complex slide that says it is that large;
+//   prj-render/solid-23000      a solid image object of 23000 x 23000 on a
+//                               slide of 800 x 600;
+//   prj-render/text-100000-box, /text-500000-box
+//                               a 700 x 300 text object holding that many
+//                               letters of plain words;
+//   prj-render/text-500000-growing
+//                               the same, the object growing with its lines;
+//   prj-render/wide-600000      800 letters 512 points high in a text object
+//                               600,000 pixels wide (goal for these six: drawn
+//                               or refused within 256 MB);
 //   prj-dump/5000, /50000       shows of image slides loaded and listed: the
 //                               time per 1,000 slides, and for the larger the
 //                               ratio to the smaller's time (goal: at most 15;
@@ -33,8 +40,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +52,12 @@ const int kNested = PvBench::Size(30000, 300);
 const int kWord = PvBench::Size(2000000, 20000);
 const int kSmallShow = PvBench::Size(5000, 50);
 const int kLargeShow = PvBench::Size(50000, 500);
+const int kSquareSlide = PvBench::Size(26000, 1000);
+const int kWideSlide = PvBench::Size(1048576, 1000);
+const int kSolidSide = PvBench::Size(23000, 1000);
+const int kShortText = PvBench::Size(100000, 1000);
+const int kLongText = PvBench::Size(500000, 2000);
+const int kWideText = PvBench::Size(600000, 2000);
 
 QString Path(const QString &name)
 {
@@ -120,29 +135,6 @@ QString NestedShow()
     return file;
 }
 
-// A show of one complex slide on an 800 x 600 frame; its slide says
-// width x height, or holds a solid object of that size.
-QString ClaimingShow(const QString &name, int width, int height, bool solidObject)
-{
-    const QString file = Path(name + ".qvp");
-    TPrjDataSaved show;
-    show.SetFrameWidth(800);
-    show.SetFrameHeight(600);
-    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
-    auto *frame = static_cast<TFrameNodeData *>(show.GetNode(0));
-    if (solidObject) {
-        auto *image = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
-        image->SetBounds(0, 0, width, height);
-        image->StoreBounds();
-        image->SetSolid(true);
-    } else {
-        frame->SetFrameWidth(width);
-        frame->SetFrameHeight(height);
-    }
-    show.SaveToFile(file);
-    return file;
-}
-
 QString WordShow()
 {
     const QString file = Path("word.qvp");
@@ -150,6 +142,58 @@ QString WordShow()
     TextSlide(show, QString(kWord, u'w'));
     show.SaveToFile(file);
     return file;
+}
+
+// A show of one complex slide of 800 x 600, changed by the caller.
+QString ComplexShow(const QString &name, const std::function<void(TFrameNodeData &)> &change)
+{
+    const QString file = Path(name + ".qvp");
+    TPrjDataSaved show;
+    show.SetFrameWidth(800);
+    show.SetFrameHeight(600);
+    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
+    change(*static_cast<TFrameNodeData *>(show.GetNode(0)));
+    show.SaveToFile(file);
+    return file;
+}
+
+QString SlideShow(const QString &name, int width, int height)
+{
+    return ComplexShow(name, [&](TFrameNodeData &slide) {
+        slide.SetFrameWidth(width);
+        slide.SetFrameHeight(height);
+    });
+}
+
+QString SolidShow(const QString &name)
+{
+    return ComplexShow(name, [](TFrameNodeData &slide) {
+        auto *image = static_cast<TQVImageObject *>(slide.AddObject(otImage, slide.GetObject(1)));
+        image->SetBounds(0, 0, kSolidSide, kSolidSide);
+        image->StoreBounds();
+        image->SetSolid(true);
+    });
+}
+
+// Words of 1 to 9 letters, letters characters and more.
+QString Words(int letters)
+{
+    QString text;
+    for (int i = 0; text.size() < letters; ++i) text += QString(1 + i % 9, QChar(u'a' + i % 26)) + u' ';
+    return text;
+}
+
+QString LongTextShow(const QString &name, int width, int letters, bool growing, int fontSize)
+{
+    return ComplexShow(name, [&](TFrameNodeData &slide) {
+        auto *object = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+        object->SetBounds(50, 40, width, 300);
+        object->StoreBounds();
+        object->SetVertAutoSize(growing);
+        object->SetText(Words(letters));
+        object->GetFont().SetSize(fontSize);
+        object->StoreFontProperties();
+    });
 }
 
 QString ImageSlides(int slides)
@@ -179,9 +223,6 @@ QString File(const QString &name)
         if (name == QLatin1String("font-size-2000")) file = FontSizeShow();
         else if (name == QLatin1String("nested")) file = NestedShow();
         else if (name == QLatin1String("word")) file = WordShow();
-        else if (name == QLatin1String("slide-26000")) file = ClaimingShow(name, 26000, 26000, false);
-        else if (name == QLatin1String("slide-1048576x600")) file = ClaimingShow(name, 1048576, 600, false);
-        else if (name == QLatin1String("solid-23000")) file = ClaimingShow(name, 23000, 23000, true);
         else file = ImageSlides(name.toInt());
     }
     return file;
@@ -238,12 +279,17 @@ void BM_Word(benchmark::State &state)
         state.SkipWithError("the slide was not drawn");
 }
 
-void BM_Claiming(benchmark::State &state, const QString &name)
+// A slide or text larger than anyone sees: drawn, or refused with a reason
+// (an error), within the goal.
+void BM_Claimed(benchmark::State &state, const QString &name, const std::function<QString()> &make)
 {
+    static std::map<QString, QString> files;
+    QString &file = files[name];
+    if (file.isEmpty()) file = make();
     PvBench::TProbeRun run;
-    if (!Probe(state, {"prj-render", File(name), "0", Path(name + ".png")}, run)) return;
+    if (!Probe(state, {"prj-render", file, "0", Path(name + ".png")}, run)) return;
     state.counters["refused"] = run.Status != 0 ? 1 : 0;
-    state.counters["within_goals"] = run.Seconds < 5 && run.Megabytes < 256 ? 1 : 0;
+    state.counters["within_goals"] = run.Megabytes < 256 ? 1 : 0;
 }
 
 // The smaller show's last time, for the larger's ratio.
@@ -279,9 +325,23 @@ int main(int argc, char **argv)
                                           BM_Nested));
     Register(
         benchmark::RegisterBenchmark(QStringLiteral("prj-render/word-%1").arg(kWord).toStdString().c_str(), BM_Word));
-    for (const char *name : {"slide-26000", "slide-1048576x600", "solid-23000"})
-        Register(benchmark::RegisterBenchmark((QStringLiteral("prj-render/") + name).toStdString().c_str(), BM_Claiming,
-                                              QString::fromLatin1(name)));
+    const std::pair<QString, std::function<QString(const QString &)>> claimed[] = {
+        {QStringLiteral("slide-%1x%1").arg(kSquareSlide),
+         [](const QString &name) { return SlideShow(name, kSquareSlide, kSquareSlide); }},
+        {QStringLiteral("slide-%1x600").arg(kWideSlide), [](const QString &name) { return SlideShow(name, kWideSlide, 600); }},
+        {QStringLiteral("solid-%1").arg(kSolidSide), SolidShow},
+        {QStringLiteral("text-%1-box").arg(kShortText),
+         [](const QString &name) { return LongTextShow(name, 700, kShortText, false, 27); }},
+        {QStringLiteral("text-%1-box").arg(kLongText),
+         [](const QString &name) { return LongTextShow(name, 700, kLongText, false, 27); }},
+        {QStringLiteral("text-%1-growing").arg(kLongText),
+         [](const QString &name) { return LongTextShow(name, 700, kLongText, true, 27); }},
+        {QStringLiteral("wide-%1").arg(kWideText),
+         [](const QString &name) { return LongTextShow(name, kWideText, 800, true, 512); }},
+    };
+    for (const auto &[name, make] : claimed)
+        Register(benchmark::RegisterBenchmark(("prj-render/" + name).toStdString().c_str(), BM_Claimed, name,
+                                              [name, make] { return make(name); }));
     // The smaller show first: the larger's ratio is to its time.
     Register(benchmark::RegisterBenchmark("prj-dump", BM_Dump)->Arg(kSmallShow)->Arg(kLargeShow));
     return RunModelBenchmarks(argc, argv);

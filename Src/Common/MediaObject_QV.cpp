@@ -190,13 +190,7 @@ void TQVMediaObject::SetContentBitmap(std::unique_ptr<TBitmap> bitmap)
 {
     PV_ASSERT(bitmap && IsTrueColour(*bitmap), kMediaObjectQVUnit, 1255);
     m_content = std::move(bitmap);
-    SetContentShown(QSize(), QPoint());
-}
-
-void TQVMediaObject::SetContentShown(QSize full, QPoint shown)
-{
-    m_fullContent = full;
-    m_contentShown = shown;
+    ForgetContentPart();
 }
 
 void TQVMediaObject::SubstituteContent(std::unique_ptr<TBitmap> bitmap)
@@ -209,7 +203,7 @@ void TQVMediaObject::ResetContentBitmap()
 {
     m_content = std::make_unique<TBitmap>();
     m_content->SetPixelFormat(pf24bit);
-    SetContentShown(QSize(), QPoint());
+    ForgetContentPart();
 }
 
 void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
@@ -217,7 +211,7 @@ void TQVMediaObject::AssignContentBitmap(const TBitmap &bitmap)
     auto copy = std::make_unique<TBitmap>(bitmap);
     PV_ASSERT(IsTrueColour(*copy), kMediaObjectQVUnit, 1355);
     m_content = std::move(copy);
-    SetContentShown(QSize(), QPoint());
+    ForgetContentPart();
 }
 
 void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
@@ -226,21 +220,26 @@ void TQVMediaObject::SetMaskBitmap(const TBitmap &bitmap)
     m_mask = std::make_unique<TBitmap>(bitmap);
 }
 
-QSize TQVMediaObject::GetContentSize() const
+void TQVMediaObject::HoldContentPart(QSize whole, QRect part)
 {
-    const QSize content(m_content ? m_content->Width() : 0, m_content ? m_content->Height() : 0);
-    if (!m_fullContent.isValid()) return FittedSizeOf(content);
-    // The shown part at the scale of the whole.
-    const QSize whole = FittedSizeOf(m_fullContent);
-    if (whole == m_fullContent) return content;
-    return QSize(int(int64_t(content.width()) * whole.width() / std::max(1, m_fullContent.width())),
-                 int(int64_t(content.height()) * whole.height() / std::max(1, m_fullContent.height())));
+    m_contentWhole = whole;
+    m_contentPart = part;
 }
 
-QSize TQVMediaObject::FittedSizeOf(QSize content) const
+void TQVMediaObject::ForgetContentPart()
 {
-    const int cw = content.width();
-    const int ch = content.height();
+    m_contentWhole = QSize();
+    m_contentPart = QRect();
+}
+
+QSize TQVMediaObject::ContentWholeSize() const
+{
+    if (HoldsContentPart()) return m_contentWhole;
+    return m_content ? QSize(m_content->Width(), m_content->Height()) : QSize(0, 0);
+}
+
+QSize TQVMediaObject::FittedSize(int cw, int ch) const
+{
     const int w = GetWidth();
     const int h = GetHeight();
     if (GetShrinkToFit() && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
@@ -248,16 +247,19 @@ QSize TQVMediaObject::FittedSizeOf(QSize content) const
     return QSize(cw, ch);
 }
 
-QRect TQVMediaObject::GetContentRect() const
+QSize TQVMediaObject::GetContentSize() const
 {
-    if (!m_fullContent.isValid()) return ContentRectFor(GetContentSize());
-    const QSize whole = FittedSizeOf(m_fullContent);
-    const QPoint at(int(int64_t(m_contentShown.x()) * whole.width() / std::max(1, m_fullContent.width())),
-                    int(int64_t(m_contentShown.y()) * whole.height() / std::max(1, m_fullContent.height())));
-    return QRect(ContentRectFor(whole).topLeft() + at, GetContentSize());
+    if (HoldsContentPart()) return m_contentWhole;
+    return FittedSize(m_content ? m_content->Width() : 0, m_content ? m_content->Height() : 0);
 }
 
-QRect TQVMediaObject::ContentRectFor(QSize size) const
+QRect TQVMediaObject::GetContentRect() const
+{
+    if (!HoldsContentPart()) return AlignedRect(GetContentSize());
+    return QRect(AlignedRect(m_contentWhole).topLeft() + m_contentPart.topLeft(), m_contentPart.size());
+}
+
+QRect TQVMediaObject::AlignedRect(QSize size) const
 {
     const int w = GetWidth();
     const int h = GetHeight();
@@ -281,7 +283,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
     auto fitted = std::make_unique<TBitmap>();
     fitted->SetPixelFormat(pf32bit);
     if (!m_content || m_content->Empty()) return fitted;
-    const QSize size = GetContentSize();
+    const QSize size = HoldsContentPart() ? QSize(m_content->Width(), m_content->Height()) : GetContentSize();
     const int cw = m_content->Width();
     const int ch = m_content->Height();
     const double ratio = std::min(double(size.width()) / cw, double(size.height()) / ch);
@@ -379,6 +381,7 @@ void TQVMediaObject::UnloadContent()
 {
     TQVObject::UnloadContent();
     m_content.reset();
+    ForgetContentPart();
 }
 
 void TQVMediaObject::DrawTo(int x, int y, TCanvas &canvas)
@@ -411,7 +414,7 @@ bool TQVMediaObject::IsHorzAutoSizeActive() const { return GetHorzAutoSize() && 
 void TQVMediaObject::ApplyAutoSize()
 {
     if (!m_content) return;
-    const QSize whole = m_fullContent.isValid() ? m_fullContent : QSize(m_content->Width(), m_content->Height());
+    const QSize whole = ContentWholeSize();
     if (IsVertAutoSizeActive()) SetHeight(whole.height());
     if (IsHorzAutoSizeActive()) SetWidth(whole.width());
 }

@@ -147,18 +147,19 @@ public:
     int ContentOffsetX = 0;
     int ContentOffsetY = 0;
 
-    // The fitted content's size and its rectangle inside the object.
+    // The content may hold only a part of a larger picture, the rest lying
+    // where no one can see it (a text far longer or wider than its slide):
+    // whole is the size of all of it, part where the held bitmap lies in it.
+    // A part is never fitted. Giving the object a new content forgets it.
+    void HoldContentPart(QSize whole, QRect part);
+    bool HoldsContentPart() const { return !m_contentWhole.isEmpty() && m_contentPart != QRect(QPoint(), m_contentWhole); }
+    QSize ContentWholeSize() const;
+    QRect ContentPart() const { return m_contentPart; }
+
+    // The fitted content's size and its rectangle inside the object (of the
+    // part held, when the content is a part).
     QSize GetContentSize() const;
     QRect GetContentRect() const;
-    // Content of the given size fitted to the object (shrunk or enlarged as
-    // the object says), and the rectangle inside the object of a fitted
-    // content of the given size, placed by the object's alignment.
-    QSize FittedSizeOf(QSize content) const;
-    QRect ContentRectFor(QSize size) const;
-    // A content drawn only where its slide shows it: the part at shown of
-    // content of the whole size full, kept until the content is replaced.
-    // The content's rectangle and the automatic size follow the whole.
-    void SetContentShown(QSize full, QPoint shown);
     // A new 32-bit bitmap of the fitted content (empty without content).
     virtual std::unique_ptr<TBitmap> GetFittedBitmap() const;
 
@@ -200,10 +201,19 @@ protected:
 private:
     // What lies behind the prepared picture, as a 24-bit bitmap of its size.
     std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
+    void ForgetContentPart();
+
+protected:
+    // The size a content of cw x ch is shown at (shrunk or enlarged to fit).
+    QSize FittedSize(int cw, int ch) const;
+    // A rectangle of that size placed by the alignment inside the object.
+    QRect AlignedRect(QSize size) const;
+
+private:
+    QSize m_contentWhole;
+    QRect m_contentPart;
 
     std::unique_ptr<TBitmap> m_content;
-    QSize m_fullContent; // invalid: the content is whole
-    QPoint m_contentShown;
     std::unique_ptr<TBitmap> m_mask;
     std::unique_ptr<TBitmap> m_prepared;
     std::unique_ptr<TTransitionEffect> m_transition;
@@ -309,6 +319,9 @@ private:
     // The text format of the Windows text drawer: alignment, word breaks,
     // tabs, "&" as is.
     unsigned TextFormat() const;
+    // The part of a content of size whole (margins ew, eh) that is drawn:
+    // all of it, or what the slide behind (or the box) lets be seen.
+    QRect ShownPart(QSize whole, const TBitmap *background, int ew, int eh) const;
     void RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format);
     void RenderFull(TBitmap &content, const TFont &font, TBitmap *background, const TRect &r, unsigned format);
 

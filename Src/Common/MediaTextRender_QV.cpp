@@ -12,7 +12,6 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -127,34 +126,11 @@ void TQVTextObject::LoadContent(TBitmap *background)
     if (IsHorzAutoSizeActive() && singleLine) SetWidth(contentW);
     if (IsVertAutoSizeActive()) SetHeight(contentH);
 
-    // Only the part of the text its slide shows is drawn: a text far wider or
-    // taller than its slide would make pictures of gigabytes. The layout is
-    // the whole text's all the same.
-    QRect shown(0, 0, contentW, contentH);
-    if (background && !GetTile()) {
-        const QSize fitted = FittedSizeOf(shown.size());
-        const QRect place = ContentRectFor(fitted);
-        const QRect seen = place & QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
-        if (seen.isEmpty() || fitted.isEmpty()) {
-            shown = QRect();
-        } else {
-            // In the content's own pixels; a content the object shrinks or
-            // enlarges keeps two more on each side for the resampling.
-            const double sx = double(contentW) / fitted.width();
-            const double sy = double(contentH) / fitted.height();
-            const int margin = fitted == shown.size() ? 0 : 2;
-            const QPoint from(int(std::floor((seen.left() - place.left()) * sx)) - margin,
-                              int(std::floor((seen.top() - place.top()) * sy)) - margin);
-            const QPoint to(int(std::ceil((seen.right() + 1 - place.left()) * sx)) + margin,
-                            int(std::ceil((seen.bottom() + 1 - place.top()) * sy)) + margin);
-            shown &= QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
-        }
-    }
     // The content's size first, so that its place in the object (and with it
     // the picture behind it) is where it will be drawn.
-    content.SetSize(shown.width(), shown.height());
-    if (shown.size() != QSize(contentW, contentH)) SetContentShown(QSize(contentW, contentH), shown.topLeft());
-    const TRect drawn(r.Left - shown.left(), r.Top - shown.top(), r.Right - shown.left(), r.Bottom - shown.top());
+    const QRect part = ShownPart(QSize(contentW, contentH), background, ew, eh);
+    content.SetSize(part.width(), part.height());
+    HoldContentPart(QSize(contentW, contentH), part);
     if (GetTile()) {
         ContentOffsetX = 0;
         ContentOffsetY = 0;
@@ -166,14 +142,48 @@ void TQVTextObject::LoadContent(TBitmap *background)
     // The replayer draws simple texts only: a published show has its other
     // texts turned into pictures, so one here is a damaged or hand-made file.
     if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
+    const TRect at(r.Left - part.left(), r.Top - part.top(), r.Right - part.left(), r.Bottom - part.top());
     if (content.Empty()) {
-        // Nothing of it lies on the slide.
+        // Nothing of it can be seen.
     } else if (IsSimpleText()) {
-        RenderSimple(content, font, drawn, format);
+        RenderSimple(content, font, at, format);
     } else {
-        RenderFull(content, font, background, drawn, format);
+        RenderFull(content, font, background, at, format);
     }
     ContentLoaded();
+}
+
+QRect TQVTextObject::ShownPart(QSize whole, const TBitmap *background, int ew, int eh) const
+{
+    const QRect all(QPoint(), whole);
+    // A tiled text repeats all of itself, and a text shrunk or enlarged to
+    // its box shows all of itself too, as long as it is no larger than a
+    // picture the program handles with ease; a longer one is shown at its
+    // size, as far as it can be seen.
+    constexpr qint64 kLargestFitted = qint64(1) << 22;
+    if (GetTile() || all.isEmpty()) return all;
+    if (FittedSize(whole.width(), whole.height()) != whole && qint64(whole.width()) * whole.height() <= kLargestFitted)
+        return all;
+    // What can be seen, in the object's coordinates: the slide drawn behind
+    // it; without one (a show's objects are loaded before they are drawn),
+    // its box within the boxes of the objects it lies in.
+    QRect seen;
+    if (background) {
+        seen = QRect(-GetFrameLeft(), -GetFrameTop(), background->Width(), background->Height());
+    } else {
+        seen = QRect(0, 0, GetWidth(), GetHeight());
+        QPoint at(GetLeft(), GetTop());
+        for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p;
+             p = dynamic_cast<const TQVObject *>(p->parentWidget())) {
+            seen &= QRect(-at, QSize(p->GetWidth(), p->GetHeight()));
+            at += QPoint(p->GetLeft(), p->GetTop());
+        }
+    }
+    // The margins widen letters next to it into it.
+    seen.translate(-AlignedRect(whole).topLeft());
+    seen.adjust(-std::abs(ew), -std::abs(eh), std::abs(ew), std::abs(eh));
+    const QRect part = all & seen;
+    return part.isEmpty() ? QRect() : part;
 }
 
 void TQVTextObject::RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format)

@@ -243,10 +243,20 @@ bool TFramePlayer::Resample(TQVMediaObject &object, QSize size, bool nearest)
                     TRect(0, 0, source.Width(), source.Height()), nearest ? sfNearest : sfLinear, dmOpaque);
     if (m_stop) return false;
     OnMain([&] {
+        // A content that is a part of a larger one (a long text) stays that
+        // part, at the new scale.
+        const bool part = object.HoldsContentPart();
+        const QSize whole = object.ContentWholeSize();
+        const QRect held = object.ContentPart();
         auto bitmap = std::make_unique<TBitmap>();
         target.AssignTo(*bitmap);
         bitmap->SetPixelFormat(pf32bit);
         object.SetContentBitmap(std::move(bitmap));
+        if (!part) return;
+        const auto x = [&](int v) { return int(qint64(v) * size.width() / std::max(1, held.width())); };
+        const auto y = [&](int v) { return int(qint64(v) * size.height() / std::max(1, held.height())); };
+        object.HoldContentPart(QSize(x(whole.width()), y(whole.height())),
+                               QRect(x(held.left()), y(held.top()), size.width(), size.height()));
     });
     return true;
 }

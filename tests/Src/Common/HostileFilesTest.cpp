@@ -6,6 +6,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "tests/support/BoundedProbe.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -32,65 +32,6 @@ QString Corpus(const char *target, const char *name)
     return TestEnv::DataDir() + QStringLiteral("/../../../fuzz/%1/corpus/%2").arg(QLatin1String(target), QLatin1String(name));
 }
 
-struct TBoundedRun {
-    int Status = -1; // the exit code; 128 + the signal that ended it
-    long PeakMegabytes = 0;
-    QString Output; // standard output and error together
-};
-
-// Runs the probe as a child of a fresh Python process, which sets the bounds
-// and reports the probe's own largest resident size: a child forked from
-// this test process would carry this process's peak into its figures.
-constexpr const char *kBoundedRunner = R"(
-import resource, subprocess, sys
-megabytes, seconds, hang, sanitized, report = sys.argv[1:6]
-def bounds():
-    resource.setrlimit(resource.RLIMIT_CPU, (int(seconds), int(seconds)))
-    if sanitized == "0":
-        resource.setrlimit(resource.RLIMIT_DATA, (int(megabytes) << 20, int(megabytes) << 20))
-try:
-    code = subprocess.run(sys.argv[6:], preexec_fn=bounds, timeout=int(hang)).returncode
-except subprocess.TimeoutExpired:
-    code = -9
-with open(report, "w") as f:
-    f.write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
-sys.exit(code if code >= 0 else 128 - code)
-)";
-
-// pvtool ARGS under the bounds. Under AddressSanitizer the process's address
-// space is mostly the sanitizer's reservations, so the sanitizer's own
-// resident-size limit bounds it there; otherwise the data segment's limit.
-TBoundedRun RunBounded(const QStringList &args)
-{
-#ifdef __SANITIZE_ADDRESS__
-    const char *sanitized = "1";
-#else
-    const char *sanitized = "0";
-#endif
-    QByteArray options = qgetenv("ASAN_OPTIONS");
-    if (!options.isEmpty()) options += ':';
-    const EnvironmentVariable asan("ASAN_OPTIONS",
-                                   options + "hard_rss_limit_mb=" + QByteArray::number(qlonglong(kBoundMegabytes)));
-    const QString report = TestEnv::MakeTempDir() + "/peak.txt";
-    const int hangSeconds = TestEnv::kHangMs / 1000;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("python3", QStringList{"-c", kBoundedRunner, QString::number(kBoundMegabytes), QString::number(kBoundSeconds),
-                                   QString::number(hangSeconds), sanitized, report, TestEnv::ToolPath("pvtool")} +
-                           args);
-    TBoundedRun run;
-    if (!p.waitForStarted(TestEnv::kHangMs) || !p.waitForFinished(TestEnv::kHangMs + 10000)) {
-        ADD_FAILURE() << "the bounded run did not end";
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Status = p.exitCode();
-    run.Output = QString::fromUtf8(p.readAll());
-    run.PeakMegabytes = TestEnv::ReadFile(report).trimmed().toLong() / 1024;
-    return run;
-}
-
 struct TClaimCase {
     const char *Name;
     QString File;
@@ -105,7 +46,7 @@ void ExpectBounded(const TClaimCase &c)
 {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(QFileInfo::exists(c.File)) << c.File.toStdString();
-    const TBoundedRun run = RunBounded(c.Probe + QStringList{c.File} + c.After);
+    const BoundedProbe::TRun run = BoundedProbe::Pvtool(c.Probe + QStringList{c.File} + c.After, kBoundMegabytes, kBoundSeconds);
     EXPECT_LT(run.Status, 128) << "stopped by a signal: " << run.Output.toStdString();
     EXPECT_TRUE(run.Output.contains(QLatin1String(c.Expected))) << run.Output.toStdString();
     EXPECT_LT(run.PeakMegabytes, kBoundMegabytes) << run.Output.toStdString();

@@ -263,6 +263,60 @@ TEST_F(MediaObjects, LayingOutTextMeasuresAboutItsLengthOnce)
     }
 }
 
+// A text far longer than its slide holds only what can be seen of it, however
+// it is loaded: over the slide (the editor, the probes), or with no picture
+// behind (a show loads its objects before it draws them), in its box or in
+// the object it lies in. Drawn, it is what its first lines alone draw.
+TEST_F(MediaObjects, LongTextHoldsOnlyWhatCanBeSeen)
+{
+    QString words;
+    for (int i = 0; words.size() < 300000; ++i) words += QString(1 + i % 9, QChar(u'a' + i % 26)) + u' ';
+    struct Case {
+        const char *what;
+        bool behind;     // loaded over the slide
+        bool inside;     // lies in an object of the slide's size
+        bool growing;    // grows with its lines
+        QSize largest;   // the most of it held
+    };
+    const Case cases[] = {
+        {"over the slide, growing", true, false, true, QSize(700, 600)},
+        {"over the slide, in its box", true, false, false, QSize(700, 600)},
+        {"alone, in its box", false, false, false, QSize(700, 300)},
+        {"inside the slide's object, growing", false, true, true, QSize(700, 600)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *parent = c.inside ? Picture(800, 600, Filled(8, 6, kGreen)) : nullptr;
+        TBitmap drawn[2];
+        for (int n = 0; n < 2; ++n) {
+            auto *t = static_cast<TQVTextObject *>(node.Add(otText, parent));
+            t->SetBounds(50, 40, 700, 300);
+            t->SetVertAutoSize(c.growing);
+            t->SetShrinkToFit(false);
+            t->SetText(n == 0 ? words : words.left(3000));
+            t->LoadContent(c.behind ? &frame : nullptr);
+            if (n == 0) {
+                EXPECT_TRUE(t->HoldsContentPart());
+                EXPECT_LE(t->ContentBitmap()->Width(), c.largest.width());
+                EXPECT_LE(t->ContentBitmap()->Height(), c.largest.height());
+                EXPECT_GT(t->ContentBitmap()->Height(), 0);
+                EXPECT_EQ(t->GetContentSize().width(), t->ContentWholeSize().width());
+                EXPECT_GT(t->ContentWholeSize().height(), 20 * c.largest.height()) << "the whole text's size stays known";
+                if (c.growing) {
+                    EXPECT_EQ(t->GetHeight(), t->ContentWholeSize().height());
+                }
+            }
+            t->PrepareContent(&frame);
+            drawn[n] = Filled(800, 600, kBlue);
+            t->DrawTo(t->GetLeft(), t->GetTop(), drawn[n].Canvas());
+        }
+        int differ = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2) differ += At(drawn[0], x, y) != At(drawn[1], x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(MediaObjects, HugeMarginsFromAFileNeitherOverflowNorHang)
 {
     for (int extra : {2147483647, -2147483647 - 1, 2000000000}) {
