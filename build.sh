@@ -78,8 +78,9 @@ case "${1:-}" in
       -DPICTAVIO_WERROR=ON > "$ROOT/build/release-check.log" 2>&1
     nice -n 19 cmake --build "$release_check" -j "$(build_jobs)" >> "$ROOT/build/release-check.log" 2>&1 &
     release_check_pid=$!
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$ROOT/tests/support/asan.supp"
-    export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0"
+    # The sanitizers split their options at blanks too: a path is quoted.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions='$ROOT/tests/support/asan.supp'"
+    export LSAN_OPTIONS="suppressions='$ROOT/tests/support/lsan.supp':print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export PV_BUILD_DIR="$ROOT/build/test"
     export QT_QPA_PLATFORM=offscreen
