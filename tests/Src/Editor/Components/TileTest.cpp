@@ -210,6 +210,9 @@ TEST(Tile, OpeningItsFileTakesTheDesktopsVerdictWheneverItComes)
         std::unique_ptr<TQVNodeIconView> tile = ImageTile(file);
         int opened = 0;
         tile->OnOpened = [&](TQVNodeIconView &) { ++opened; };
+        // Answered before the call: a verdict that fails at once may come
+        // while the test still looks at what was recorded.
+        for (int i = 0; i < c.boxes.size(); ++i) TestEnv::Prompts().Answer(mrOk);
         EXPECT_TRUE(tile->EditContents());
         EXPECT_EQ(opener.Recorded(), QStringList{file});
         QElapsedTimer clock; // the opener runs from here
@@ -219,7 +222,6 @@ TEST(Tile, OpeningItsFileTakesTheDesktopsVerdictWheneverItComes)
             QTest::qWait(100);
         }
         if (c.late) QFile::remove(opener.Hold);
-        for (int i = 0; i < c.boxes.size(); ++i) TestEnv::Prompts().Answer(mrOk);
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened > 0 || !TestEnv::Prompts().Texts().isEmpty(); },
                                     TestEnv::kHangMs));
         EXPECT_EQ(TestEnv::Prompts().Texts(), c.boxes);

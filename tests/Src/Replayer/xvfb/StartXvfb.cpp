@@ -186,11 +186,12 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     WriteWav(dir + "/one.wav", 1.0);
     AudioShow(dir, {"one.wav"});
     const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP"},
-                                "quiet 100\n"
+                                "wait 400\n"
                                 "screenshot " + dir + "/splash.png\n"
                                 "key Ctrl+T\n"
-                                "where ListBox\n"
-                                "screenshot " + dir + "/trace.png\n");
+                                "wait 400\n"
+                                "screenshot " + dir + "/trace.png\n"
+                                "where ListBox\n");
     ASSERT_TRUE(r.finished);
     const QImage splash(dir + "/splash.png");
     ASSERT_FALSE(splash.isNull());
@@ -290,16 +291,17 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
     ASSERT_TRUE(QFile::exists(project));
     // The menu's first thumbnail links to the harbour (slide 3).
     const ReplayerRun r = StartReplayer(dir, {project},
-                                        "quiet 100\n"
+                                        "wait 500\n"
                                         "screenshot " + dir + "/splash.png\n"
                                         "click\n"
                                         "quiet 300\n"
                                         "key P\n"
                                         "screenshot " + dir + "/sunrise.png\n"
                                         "menu PrintMenuItem\n"
-                                        "widgets\n"
+                                        "wait 800\n"
                                         "key PageDown\n"
                                         "key Return\n"
+                                        "wait 300\n"
                                         "menu SaveSlideImageAsMenuItem\n"
                                         "key Right\n"
                                         "quiet 300\n"
@@ -318,7 +320,7 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
                                         "key Right\n"
                                         "quiet 300\n"
                                         "key Right\n"
-                                        "quiet 100\n"
+                                        "wait 500\n"
                                         "screenshot " + dir + "/outro.png\n");
     ASSERT_TRUE(r.finished) << "the outro did not end the show";
     EXPECT_EQ(r.exitCode, 0);
