@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <string>
+
 namespace TestTools {
 // The first of the programs that is not installed, else an empty text.
 inline QString Missing(const QStringList &programs)
@@ -26,4 +28,19 @@ inline QString Missing(const QStringList &programs)
                 FAIL() << pv_missing.toStdString() << " is not installed, and this run needs every tool"; \
             GTEST_SKIP() << pv_missing.toStdString() << " is not installed";                               \
         }                                                                                                   \
+    } while (0)
+
+// What the machine may refuse a test (a volume of its own mounted, an
+// extended attribute set, a folder closed even to its owner): REFUSAL is the
+// reason as a std::string, empty when the machine allowed it. A refused test
+// is skipped on a developer's machine; where every tool must be there
+// (PV_REQUIRE_TOOLS, set by ./build.sh test, which runs as root) it fails.
+#define PV_NEED_MACHINE(refusal)                                                                   \
+    do {                                                                                           \
+        const std::string pv_refusal = (refusal);                                                  \
+        if (!pv_refusal.empty()) {                                                                 \
+            if (qEnvironmentVariableIsSet("PV_REQUIRE_TOOLS"))                                     \
+                FAIL() << pv_refusal << ", and this run needs every test to run";                  \
+            GTEST_SKIP() << pv_refusal;                                                            \
+        }                                                                                          \
     } while (0)

@@ -7,8 +7,9 @@
 // volume's own refusal, which stops root as well (modes do not).
 //
 // Mounting needs the right to mount (root, as in the test containers); where
-// the machine refuses it, Mounted() is false and Reason() says why, and the
-// test skips with that reason.
+// the machine refuses it, Mounted() is false and Reason() says why (empty
+// while mounted), and the test hands it to PV_NEED_MACHINE
+// (tests/support/RequireTools.h).
 #include "tests/support/TestEnv.h"
 
 #include <QByteArray>

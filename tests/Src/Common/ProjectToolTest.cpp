@@ -1,3 +1,4 @@
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
@@ -82,7 +83,7 @@ TEST(ProjectTool, PrjRoundtripLoadsAndSaves)
 TEST(ProjectTool, ASaveThatDoesNotFitLeavesTheProjectAsItWas)
 {
     ScratchVolume volume(256 * 1024);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     const QString file = volume.Path() + "/show/AUTOSHOW.QVP";
     const QByteArray before = TestEnv::ReadFile(TestEnv::DataDir() + "/fixtures/audio_show.qvp");
     TestEnv::WriteFile(file, before);

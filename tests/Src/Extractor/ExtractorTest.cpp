@@ -7,6 +7,7 @@
 #include "Src/Extractor/UnpackedShow.h"
 #include "tests/Src/Extractor/PackageBytes.h"
 #include "tests/support/ScratchVolume.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +245,7 @@ TEST(Extractor, PlaysFromTheNextTempFolderWhenOneCannotTakeTheShowAndNamesEachWh
     // Each way a temp folder refuses: not there, read-only, full, running
     // no programs (as a "noexec" /tmp does).
     ScratchVolume readOnly(1 << 20), full(1 << 20), noexec(1 << 20);
-    if (!readOnly.Mounted()) GTEST_SKIP() << readOnly.Reason().toStdString();
+    PV_NEED_MACHINE(readOnly.Reason().toStdString());
     ASSERT_TRUE(full.Mounted() && noexec.Mounted());
     ASSERT_TRUE(readOnly.MakeReadOnly());
     ASSERT_TRUE(full.Fill());

@@ -6,6 +6,7 @@
 #include "kits/metadata/JpegSegments.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/ExtendedAttributes.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -83,7 +84,7 @@ TEST(EditedJpeg, TheCutReplacesAPhotoOfTheLongestNameAndKeepsItsExtendedAttribut
     const QString photo = CameraJpeg::Make(dir + "/" + QString(251, 'p') + ".jpg", 640, 480);
     ASSERT_EQ(QFile::encodeName(QFileInfo(photo).fileName()).size(), 255);
     const ExtendedAttributes::List attributes = ExtendedAttributes::DesktopOnes();
-    if (const std::string refused = ExtendedAttributes::Set(photo, attributes); !refused.empty()) GTEST_SKIP() << refused;
+    PV_NEED_MACHINE(ExtendedAttributes::Set(photo, attributes));
     const QString cut = FreshCut(photo, dir + "/cut.jpg", "400x300+100+50");
 
     WriteEditedJpeg(TestEnv::ReadFile(photo), TestEnv::ReadFile(cut), photo, false);

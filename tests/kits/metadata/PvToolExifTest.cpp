@@ -1,4 +1,5 @@
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
@@ -157,7 +158,7 @@ TEST(PvToolExif, EditsLeaveWhatOtherToolsReadInPlace)
 TEST(PvToolExif, AWriteThatDoesNotFitLeavesThePhotoAsItWas)
 {
     ScratchVolume volume(256 * 1024);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     // Whole pages: whatever the edit adds needs a page the volume lacks.
     QByteArray bytes = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg"));
     bytes.append(QByteArray(4096 - bytes.size() % 4096, '\0'));

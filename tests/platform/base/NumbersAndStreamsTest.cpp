@@ -221,7 +221,7 @@ TEST(AtomicFile, OnAFullVolumeTheFileStaysAsItWasAndTheReasonIsTold)
         for (const qint64 room : partRoom > 0 ? QList<qint64>{0, partRoom} : QList<qint64>{0}) {
             SCOPED_TRACE(std::to_string(size) + " bytes, room " + std::to_string(room));
             ScratchVolume volume(512 * 1024);
-            if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+            PV_NEED_MACHINE(volume.Reason().toStdString());
             const QString dir = volume.Path() + "/photos";
             const QString file = TestEnv::WriteFile(dir + "/photo.jpg", old);
             ASSERT_TRUE(volume.Fill(room));
@@ -295,7 +295,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndExtendedAttributes)
     const QByteArray native = QFile::encodeName(file);
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
     const ExtendedAttributes::List attributes = ExtendedAttributes::DesktopOnes();
-    if (const std::string refused = ExtendedAttributes::Set(file, attributes); !refused.empty()) GTEST_SKIP() << refused;
+    PV_NEED_MACHINE(ExtendedAttributes::Set(file, attributes));
     AtomicFile::Write(file, "new");
     EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("new"));
     struct stat st {};

@@ -9,6 +9,7 @@
 #include "platform/system/Trash.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ScratchVolume.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ TEST_F(TrashTest, WhatCannotGoStaysAndLeavesNoInfo)
 TEST_F(TrashTest, ThroughLinkedFoldersEntriesGoToTheTrashOfTheirRealVolume)
 {
     ScratchVolume volume(1 << 20);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     const QString vol = QFileInfo(volume.Path()).canonicalFilePath();
     const QString home = QFileInfo(m_dir).canonicalFilePath();
     const QString volTrash = vol + "/.Trash-" + QString::number(::getuid());
@@ -385,7 +386,7 @@ protected:
     {
         FileTransferTest::SetUp();
         m_volume = std::make_unique<ScratchVolume>(8 << 20);
-        if (!m_volume->Mounted()) GTEST_SKIP() << m_volume->Reason().toStdString();
+        PV_NEED_MACHINE(m_volume->Reason().toStdString());
         ASSERT_FALSE(FileTransfer::SameVolume(Vol(), m_dir));
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "platform/system/SettingsStore.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ScratchVolume.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(SettingsStore, AFolderThatTakesNoNewFileStillTakesTheChange)
 TEST(SettingsStore, ASettingThatDoesNotFitLeavesTheSettingsAsTheyWere)
 {
     ScratchVolume volume(256 * 1024);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     const EnvironmentVariable config("XDG_CONFIG_HOME", QFile::encodeName(volume.Path() + "/config"));
     TestEnv::RunTool("pvtool", {"settings-set", "K", "n", "7", "int"});
     const QString file = volume.Path() + "/config/quorix/settings.ini";

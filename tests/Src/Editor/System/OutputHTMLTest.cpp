@@ -15,6 +15,7 @@
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -428,7 +429,7 @@ TEST(OutputHTML, TwoRunsAtOnceEachWriteOnlyTheirOwnShow)
                 QFile::setPermissions(Folders::TempDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             });
             const ClosedFolder closed(Folders::TempDir());
-            if (!closed.RefusesNewFiles()) GTEST_SKIP() << "the temp folder cannot be closed here";
+            PV_NEED_MACHINE(closed.RefusesNewFiles() ? std::string() : std::string("the temp folder cannot be closed here"));
             for (int s = 0; s < 2; ++s) runs[s] = StartPublish(shows[s], out + "/together" + names[s], c.options);
             for (int s = 0; s < 2; ++s) ASSERT_TRUE(runs[s]->waitForFinished(TestEnv::kHangMs));
         }

@@ -24,6 +24,7 @@
 #include "platform/ui/AppHelp.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RecordingDesktopProgram.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
@@ -513,7 +514,7 @@ TEST(EditCommands, DeleteOnTheFilesTabAsksBeforeTheFilesGoToTheTrash)
 TEST(EditCommands, DeletesTheTrashRefusesNameEachFileThatStayed)
 {
     ScratchVolume volume(4 << 20);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     EditSession e;
     const QString readOnly = volume.Path() + "/ro", closed = e.dir + "/closed";
     QDir().mkpath(readOnly);

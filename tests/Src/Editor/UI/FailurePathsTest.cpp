@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST(EditorFailures, ASaveThatFailsOnExitKeepsTheWindowTheChangesAndTheSettings)
 TEST(EditorFailures, ASaveOnAFullVolumeSaysWhyAndKeepsTheFile)
 {
     ScratchVolume volume(256 * 1024);
-    if (!volume.Mounted()) GTEST_SKIP() << volume.Reason().toStdString();
+    PV_NEED_MACHINE(volume.Reason().toStdString());
     const QString file = volume.Path() + "/Trip.QVP";
     EditorSession s(EditorSession::FreshProgramDir());
     s.dm->DocHandler().New();

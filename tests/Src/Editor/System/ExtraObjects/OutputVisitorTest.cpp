@@ -23,6 +23,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -452,7 +453,7 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
         QDir().mkpath(disk);
         int rc = -1;
         const QString mounted = RunProgram("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}, &rc);
-        if (rc != 0) GTEST_SKIP() << "no file system can be mounted here: " << mounted.toStdString();
+        PV_NEED_MACHINE(rc != 0 ? "no file system can be mounted here: " + mounted.toStdString() : std::string());
         const ScopeGuard unmount([&] { RunProgram("umount", {disk}); });
         const Published r = Publish(project, disk, {"--purpose", "2", "--workers", QString::number(workers)});
         EXPECT_EQ(r.result, "false") << workers;
