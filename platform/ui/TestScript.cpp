@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -198,12 +199,19 @@ void TTestScript::Tick()
     // apart from the script.
     if (m_inLine) return;
     while (m_next < m_lines.size()) {
-        if (m_postedRan) {
-            if (!*m_postedRan) {
-                if (LineAge() > kHangMs) Fail(QStringLiteral("its posted work never ran"));
+        if (m_posted) {
+            // A call that runs a modal window's loop does not hold the
+            // script (its lines go on inside the window); one that has
+            // returned holds it until what it posted (a window closing itself
+            // on a message) has been handled, as the user's next input comes
+            // after it.
+            if (!m_posted->started || (m_posted->returned && !m_posted->drained)) {
+                if (LineAge() > kHangMs)
+                    Fail(m_posted->started ? QStringLiteral("what its posted work posted was never handled")
+                                           : QStringLiteral("its posted work never ran"));
                 return;
             }
-            m_postedRan.reset();
+            m_posted.reset();
             ++m_next;
             m_lineStarted = -1;
             continue;
@@ -229,7 +237,7 @@ void TTestScript::Tick()
         }
         m_inLine = false;
         if (step == Step::Again || !m_timer.isActive()) return;
-        if (m_postedRan) return; // the line ends once its posted work has started
+        if (m_posted) return; // the line ends once its posted work has started
         ++m_next;
         m_lineStarted = -1;
         m_waitUntil = -1;
@@ -266,16 +274,21 @@ bool TTestScript::CallerOfClosedWindowRuns()
 
 TTestScript::Step TTestScript::Posted(QObject *context, std::function<void()> call)
 {
-    auto ran = std::make_shared<bool>(false);
-    m_postedRan = ran;
+    auto state = std::make_shared<PostedState>();
+    m_posted = state;
     QMetaObject::invokeMethod(
         context,
-        [ran, running = m_running, call = std::move(call)] {
-            *ran = true;
+        [state, running = m_running, call = std::move(call)] {
+            state->started = true;
             auto me = std::make_shared<PostedCall>();
             running->append(me);
             call();
             running->removeOne(me);
+            state->returned = true;
+            // Posted events arrive in the order they were posted, whatever
+            // their receiver: this one comes after all the call posted.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [state] { state->drained = true; }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return Step::Done;

@@ -45,7 +45,9 @@
 // they describe is on the screen, and each reaches the log whole: the log is
 // written anew beside itself and renamed into place, so a reader never finds
 // part of one. A line after one whose posted work closed a modal window waits
-// until the call that opened the window has finished what it does after it.
+// until the call that opened the window has finished what it does after it;
+// a line after a posted one (key, click, press, action) that has returned
+// waits until what that one posted has been handled.
 // Every wait of a line ends, at the latest, after kHangMs (a line's own MS
 // when given).
 // A line that fails (an unknown command, a control that is not there or not
@@ -154,8 +156,14 @@ private:
     qint64 m_quietSince = -1;
     qint64 m_mark = -1;
     bool m_inLine = false;
-    // A posted call: set when it has started, so the next line runs after it.
-    std::shared_ptr<bool> m_postedRan;
+    // The posted call of the current line: the next line runs once it has
+    // started and, when it has returned, once what it posted was handled.
+    struct PostedState {
+        bool started = false;
+        bool returned = false;
+        bool drained = false;
+    };
+    std::shared_ptr<PostedState> m_posted;
     std::shared_ptr<RunningCalls> m_running = std::make_shared<RunningCalls>();
     qint64 m_callerWaitSince = -1;
     std::unique_ptr<TDisplayRoundTrip> m_roundTrip;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,6 +30,23 @@ std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedState
 namespace TestEnv {
 
 TScriptedPromptService &Prompts() { return g_prompts; }
+
+QByteArray ReadOutputUntil(QProcess &process, const QByteArray &text, QByteArray seen)
+{
+    QElapsedTimer waited;
+    waited.start();
+    seen += process.readAllStandardOutput();
+    while (!seen.contains(text) && waited.elapsed() < kHangMs) {
+        if (process.state() == QProcess::NotRunning) {
+            process.waitForFinished(0);
+            seen += process.readAllStandardOutput();
+            break;
+        }
+        process.waitForReadyRead(50);
+        seen += process.readAllStandardOutput();
+    }
+    return seen;
+}
 
 void WatchProcessState(const char *what, std::function<QStringList()> snapshot)
 {

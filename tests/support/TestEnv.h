@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace TestEnv {
 // The bound of a wait for a state that must come (an event, a signal, a
 // text). A test waits for the state itself, never for a fixed time.
@@ -49,6 +51,11 @@ QString ToolPath(const QString &name);
 // returns what it printed on stdout; a non-zero exit fails the test unless
 // the caller takes the exit code.
 QString RunTool(const QString &name, const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr);
+// Reads what process prints on its standard output, after seen, until the
+// whole holds text, the process has ended, or the hang bound has passed;
+// returns the whole. It polls: on a busy machine one wait for output can end
+// before any came (a signal), and a line can come in pieces.
+QByteArray ReadOutputUntil(QProcess &process, const QByteArray &text, QByteArray seen = {});
 }
 
 // An environment variable set (or, with a null value, removed) for as long as

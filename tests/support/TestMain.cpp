@@ -22,11 +22,17 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -107,6 +113,73 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
 }
 
 namespace {
+// A case that hangs (a modal loop nobody ends, a wait without a bound) ends
+// its process with its name, long before ctest's time-out of the whole
+// binary would end it with none: every wait of a case is bounded by the hang
+// bound, so a case running several times that long waits on nothing.
+class HangWatch : public ::testing::EmptyTestEventListener {
+public:
+    HangWatch() : m_thread([this] { Watch(); }) {}
+    ~HangWatch() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kLimit{4 * TestEnv::kHangMs};
+
+    void OnTestStart(const ::testing::TestInfo &test) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_name = std::string(test.test_suite_name()) + '.' + test.name();
+            m_deadline = std::chrono::steady_clock::now() + kLimit;
+            m_armed = true;
+        }
+        m_changed.notify_all();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_armed = false;
+        }
+        m_changed.notify_all();
+    }
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_quit) {
+            if (!m_armed) {
+                m_changed.wait(lock);
+                continue;
+            }
+            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
+                std::chrono::steady_clock::now() >= m_deadline) {
+                std::fprintf(stderr, "\n%s has run for %lld s, four times the hang bound: it hangs. The test binary ends.\n",
+                             m_name.c_str(), static_cast<long long>(kLimit.count() / 1000));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_name;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+}
+
+namespace {
 // ctest runs each case alone and then the whole binary, every case in one
 // process: the whole run's leak check at its exit covers what each case
 // allocated, so the cases run alone (given --no-leak-check) skip it. That
@@ -183,6 +256,7 @@ int main(int argc, char **argv)
     Prompts::SetInstance(&TestEnv::Prompts());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptCheck);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch);
     const int rc = RUN_ALL_TESTS();
     Prompts::SetInstance(nullptr);
     return rc;

@@ -12,18 +12,23 @@
 
 namespace {
 
-// Reports the progress window when it shows and when it reaches its done
-// state, each as one flushed line.
+// Reports the progress window when it shows (with the steps done by then:
+// a machine's speed cannot tell a window shown at once from one shown after
+// the delay, the steps can) and when it reaches its done state, each as one
+// flushed line.
 class TDialogWatch : public QObject {
 public:
-    TDialogWatch(QTextStream &out, const QElapsedTimer &clock) : m_out(out), m_clock(clock) {}
+    TDialogWatch(QTextStream &out, const QElapsedTimer &clock, const TqxProgress &progress)
+        : m_out(out), m_clock(clock), m_progress(progress)
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *dialog = qobject_cast<TProgressDialog *>(watched);
         if (dialog && event->type() == QEvent::Show && !m_seen.contains(dialog)) {
             m_seen << dialog;
-            m_out << "dialog " << m_clock.elapsed() << "\n";
+            m_out << "dialog " << m_clock.elapsed() << " step " << m_progress.StepCount << "\n";
             m_out.flush();
             PvTool::ReportWhenShown(*dialog, m_out, QStringLiteral("shown"));
             connect(dialog, &TProgressDialog::DoneShown, this, [this, dialog] {
@@ -37,6 +42,7 @@ public:
 private:
     QTextStream &m_out;
     const QElapsedTimer &m_clock;
+    const TqxProgress &m_progress;
     QList<QObject *> m_seen;
 };
 
@@ -44,7 +50,8 @@ private:
 
 PV_COMMAND("progress-demo", "--steps N --ms M [--options N] [--sub K] [--name TEXT]   a main job of N units of M ms "
                             "each (K sub steps each) under the progress model with those options; prints when the "
-                            "dialog shows (ms after the start), the step a cancel was seen at, the done state's label")
+                            "dialog shows (ms after the start, and the steps done by then), the step a cancel was "
+                            "seen at, the done state's label")
 {
     int steps = -1, ms = -1, options = 0, sub = 1;
     QString name = QStringLiteral("Generating Slide Show");
@@ -61,9 +68,9 @@ PV_COMMAND("progress-demo", "--steps N --ms M [--options N] [--sub K] [--name TE
 
     QElapsedTimer clock;
     PvTool::EchoAfterInput(out);
-    TDialogWatch watch(out, clock);
-    qApp->installEventFilter(&watch);
     TqxProgress progress;
+    TDialogWatch watch(out, clock, progress);
+    qApp->installEventFilter(&watch);
     progress.Options = options;
     progress.SeperateSubJobUnits = true;
     clock.start();

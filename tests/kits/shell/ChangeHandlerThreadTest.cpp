@@ -187,11 +187,10 @@ TEST(ChangeHandlerThread, TheProbeWatchesAndLeaksNothing)
     }
     QProcess probe;
     probe.start(TestEnv::ToolPath("pvtool"), args);
-    QString out;
-    while (!out.contains("watching") && probe.waitForReadyRead(TestEnv::kHangMs)) out += QString::fromUtf8(probe.readAllStandardOutput());
+    const QByteArray watching = TestEnv::ReadOutputUntil(probe, "watching");
     Touch(dir + "/new.txt");
     ASSERT_TRUE(probe.waitForFinished(TestEnv::kHangMs));
-    out += QString::fromUtf8(probe.readAllStandardOutput());
+    const QString out = QString::fromUtf8(watching + probe.readAllStandardOutput());
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 64 + 3) << out.toStdString();
     EXPECT_EQ(lines[0], "slot 0 " + dir);

@@ -603,12 +603,11 @@ TEST(PvToolShellList, DemoRefreshesOnAChangeAndTheDialogAnswersThroughTheBoxLog)
     QProcess demo;
     demo.start(TestEnv::ToolPath("pvtool"), {"shell-list-demo", dir, "--quit-after", QString::number(TestEnv::kHangMs)});
     ASSERT_TRUE(demo.waitForStarted(TestEnv::kHangMs));
-    QByteArray seen;
     // "folder" comes once the fill is done and the folder watched.
-    while (!seen.contains("folder ") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
+    QByteArray seen = TestEnv::ReadOutputUntil(demo, "folder ");
     ASSERT_TRUE(seen.contains("fill 1")) << seen.toStdString();
     TestEnv::WriteFile(dir + "/b.jpg", "x");
-    while (!seen.contains("refresh 2") && demo.waitForReadyRead(TestEnv::kHangMs)) seen += demo.readAllStandardOutput();
+    seen = TestEnv::ReadOutputUntil(demo, "refresh 2", seen);
     EXPECT_TRUE(seen.contains("refresh 2")) << seen.toStdString();
     demo.kill();
     demo.waitForFinished(TestEnv::kHangMs);

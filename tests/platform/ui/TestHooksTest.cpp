@@ -3,8 +3,10 @@
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/TestScript.h"
+#include "tests/support/InProcessScript.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -33,10 +35,10 @@ namespace {
 class ScriptProbe : public TTestScript {
 public:
     using TTestScript::TTestScript;
-    int exitCode = -1;
+    int ExitCode = -1;
 
 protected:
-    void EndProgram(int code) override { exitCode = code; }
+    void EndProgram(int code) override { ExitCode = code; }
 };
 
 // Mouse input as a control receives it, in its own co-ordinates.
@@ -66,7 +68,7 @@ struct Form : QWidget {
         setObjectName("Form");
         setWindowTitle("Form");
         auto *l = new QVBoxLayout(this);
-        for (QWidget *w : std::initializer_list<QWidget *>{name, check, combo, group, disabled, open}) l->addWidget(w);
+        for (QWidget *w : std::initializer_list<QWidget *>{name, check, combo, group, disabled, open, later}) l->addWidget(w);
         name->setObjectName("Name");
         name->setText("old");
         check->setObjectName("Check");
@@ -83,6 +85,12 @@ struct Form : QWidget {
         recorder->setGeometry(200, 30, 100, 100);
         connect(combo, &QComboBox::activated, this, [this](int i) { activated << i; });
         connect(group, &TRadioGroup::Clicked, this, [this](int i) { clicked << i; });
+        // Takes its time, then leaves the rest of its work to the event loop,
+        // as a window that closes itself on a posted message does.
+        connect(later, &QPushButton::clicked, this, [this] {
+            QTest::qSleep(30);
+            QMetaObject::invokeMethod(this, [this] { formAction->setEnabled(true); }, Qt::QueuedConnection);
+        });
         connect(open, &QPushButton::clicked, this, [this] {
             QDialog dialog(this);
             dialog.setObjectName("Child");
@@ -115,6 +123,7 @@ struct Form : QWidget {
     TRadioGroup *group = new TRadioGroup(this);
     QLineEdit *disabled = new QLineEdit(this);
     QPushButton *open = new QPushButton("&Open...", this);
+    QPushButton *later = new QPushButton("Later", this);
     QAction *formAction = new QAction(this);
     MouseRecorder *recorder = new MouseRecorder(this);
     QList<int> activated, clicked;
@@ -125,15 +134,7 @@ struct Form : QWidget {
 // Runs a script against the window; returns its log.
 QStringList RunScript(QWidget &window, const QString &script, int *exitCode = nullptr)
 {
-    const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", script.toUtf8());
-    auto *probe = new ScriptProbe(file, window);
-    probe->Start();
-    EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, TestEnv::kHangMs));
-    if (exitCode) *exitCode = probe->exitCode;
-    delete probe;
-    QString log = QString::fromUtf8(TestEnv::ReadFile(file + ".log"));
-    log.chop(1);
-    return log.split('\n');
+    return RunScriptInProcess<ScriptProbe>(window, script, exitCode);
 }
 
 }
@@ -184,6 +185,36 @@ TEST(TestScript, ALineAfterOneThatClosedAWindowWaitsUntilTheWindowsOpenerHasDone
     form.show();
     const QStringList log = RunScript(form, "press Open...\ndismiss\naction FormAction\n");
     EXPECT_EQ(log.value(2), "action FormAction enabled") << "the line ran while the opener was still at work";
+}
+
+// Run in the test's own process, a script that ends inside a modal window's
+// loop (a line failed there, or the last line left the window open) would
+// hold the test for ever.
+TEST(TestScript, RunInProcessAScriptEndingInsideAModalLoopClosesTheWindowAndFails)
+{
+    const struct {
+        const char *script;
+        int exitCode;
+    } cases[] = {{"press Open...\npress Nowhere\n", 3}, {"press Open...\nset Count 5\n", -1}};
+    for (const auto &c : cases) {
+        Form form;
+        form.show();
+        int exitCode = 0;
+        EXPECT_NONFATAL_FAILURE(RunScript(form, c.script, &exitCode), "windows open, their loops waiting: Child");
+        EXPECT_EQ(exitCode, c.exitCode) << c.script;
+        EXPECT_EQ(form.dialogResult, QDialog::Rejected) << c.script;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.script;
+    }
+}
+
+TEST(TestScript, ALineAfterAPostedOneFindsWhatThatOnePostedDone)
+{
+    for (int i = 0; i < 20; ++i) {
+        Form form;
+        form.show();
+        const QStringList log = RunScript(form, "press Later\naction FormAction\n");
+        EXPECT_EQ(log.value(1), "action FormAction enabled") << "run " << i;
+    }
 }
 
 TEST(TestScript, AReportReachesItsLogWhole)
@@ -330,7 +361,7 @@ TEST(TestScript, QuietAndAwaitWaitForTheProgramAndTheFile)
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished(); }, TestEnv::kHangMs));
     EXPECT_GE(script.polls, 5) << "quiet waited until the program was idle";
-    EXPECT_EQ(script.exitCode, -1);
+    EXPECT_EQ(script.ExitCode, -1);
     EXPECT_EQ(TestEnv::ReadFile(file + ".log"), lines.toUtf8());
     EXPECT_FALSE(QImage(dir + "/shot 1.png").isNull());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), QStringList({"go", "ready now", "script.txt", "script.txt.log", "shot 1.png"}));

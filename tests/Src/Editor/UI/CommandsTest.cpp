@@ -320,7 +320,9 @@ bool HoldLock(QProcess &holder, const QString &folder)
                              "print('locked', flush=True)\n"
                              "sys.stdin.read()\n",
                              folder});
-    return holder.waitForReadyRead(TestEnv::kHangMs) && holder.readLine() == "locked\n";
+    const QByteArray out = TestEnv::ReadOutputUntil(holder, "locked\n");
+    EXPECT_EQ(out, "locked\n") << holder.readAllStandardError().toStdString();
+    return out == "locked\n";
 }
 }
 

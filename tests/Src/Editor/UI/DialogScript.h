@@ -4,11 +4,7 @@
 // they do in the real program, and the test reads the script's log. A failing
 // line ends the script (not the test binary) and its exit code is kept.
 #include "Src/Editor/UI/TestScript_QV.h"
-#include "tests/support/TestEnv.h"
-
-#include <gtest/gtest.h>
-
-#include <QTest>
+#include "tests/support/InProcessScript.h"
 
 class DialogScript : public TEditorScript {
 public:
@@ -18,16 +14,7 @@ public:
     // The log of the script run against window (its lines, one per entry).
     static QStringList Run(QWidget &window, const QString &script, int *exitCode = nullptr)
     {
-        const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/script.txt", script.toUtf8());
-        auto *probe = new DialogScript(file, window);
-        probe->Start();
-        EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Finished(); }, TestEnv::kHangMs));
-        EXPECT_EQ(probe->ExitCode, exitCode ? probe->ExitCode : -1) << "a line of the script failed";
-        if (exitCode) *exitCode = probe->ExitCode;
-        delete probe;
-        QString log = QString::fromUtf8(TestEnv::ReadFile(file + ".log"));
-        log.chop(1);
-        return log.split('\n');
+        return RunScriptInProcess<DialogScript>(window, script, exitCode);
     }
 
     // The lines of each "widgets" in a log, one list per call.

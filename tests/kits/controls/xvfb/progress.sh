@@ -33,13 +33,14 @@ start_demo --steps 1 --ms 50 --options 0
 finish_demo short
 grep -q '^dialog' "$work/demo.out" && fail "a 50 ms operation showed the window"
 
-# Cancel and show at once: the window shows at the start, not after the
-# 500 ms delay; Escape cancels. The operation is long (20 s) so that a busy
-# machine cannot end it before the key arrives; the cancel ends it early.
+# Cancel and show at once: the window shows at the start, before the first
+# step, not at a step after the 500 ms delay; Escape cancels. The operation is
+# long (20 s) so that a busy machine cannot end it before the key arrives; the
+# cancel ends it early.
 start_demo --steps 400 --ms 50 --options 5
 await_line '^dialog '
-t=$(sed -n 's/^dialog //p' "$work/demo.out")
-[ "$t" -lt 450 ] || fail "the window showed after $t ms, as if after the delay"
+steps=$(sed -n 's/^dialog [0-9]* step //p' "$work/demo.out")
+[ "$steps" = 0 ] || fail "the window showed after $steps steps, as if after the delay: $(grep '^dialog ' "$work/demo.out")"
 await_line '^shown '
 import -window root "$out/progress_running.png"
 press Escape

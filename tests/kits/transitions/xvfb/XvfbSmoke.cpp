@@ -233,8 +233,10 @@ TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
     Settle(100);
 
     {
+        // As long as the hang bound: a click ends it long before, however
+        // slowly a busy machine starts xdotool.
         ColumnWipe wipe;
-        wipe.SetMilliseconds(3000);
+        wipe.SetMilliseconds(TestEnv::kHangMs);
         wipe.SetAbortOnClick(true);
         wipe.DuringFrame = [&](int f) {
             if (f == 1) Xdotool({"click", "1"});
@@ -245,7 +247,7 @@ TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
         stage.Shown->SetColor(Qt::blue);
         wipe.Execute();
         EXPECT_TRUE(wipe.Aborted());
-        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_LT(t.elapsed(), TestEnv::kHangMs / 2);
     }
     {
         ColumnWipe wipe;
