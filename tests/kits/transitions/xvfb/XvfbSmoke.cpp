@@ -7,6 +7,7 @@
 #include "kits/transitions/tkWipe.h"
 
 #include "tests/support/RequireTools.h"
+#include "platform/ui/DisplayRoundTrip.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -253,12 +255,17 @@ TEST(XvfbInput, ClicksOnTheOverlayAndKeysDuringARun)
         ColumnWipe wipe;
         wipe.SetMilliseconds(800);
         wipe.SetAbortOnClick(true);
-        // Counted by calls: the time xdotool takes makes the pacing skip frames.
-        int call = 0;
+        // Both in the first frame the run draws, which waits until they have
+        // been delivered: the time xdotool takes on a busy machine can make
+        // the pacing skip every frame after it.
+        bool given = false;
         wipe.DuringFrame = [&](int) {
-            ++call;
-            if (call == 1) Xdotool({"click", "3"});
-            if (call == 2) Xdotool({"type", "--delay", "0", "k"});
+            if (std::exchange(given, true)) return;
+            Xdotool({"click", "3"});
+            Xdotool({"type", "--delay", "0", "k"});
+            TDisplayRoundTrip delivered;
+            delivered.Start(stage.Window);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.Done(); }, TestEnv::kHangMs));
         };
         ASSERT_TRUE(wipe.Prepare(stage.Shown, TRect(0, 0, 200, 150)));
         stage.Shown->SetColor(Qt::red);
