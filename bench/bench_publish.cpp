@@ -14,7 +14,8 @@
 //   - the plain loop;
 //   - a folder by the run alone (one thread): goal <= 1.3x the plain loop;
 //   - a folder with the worker pool (one thread per processor, at most 8):
-//     goal >= 4x faster than one thread on 8 cores;
+//     goal >= 4x faster than one thread on 8 cores; beside it the
+//     processors the pool had (a busy machine gives it fewer than 8);
 //   - a single file with the pool: goal, it adds at most the time of copying
 //     the bytes;
 //   - web pages with the pool and alone: goal <= 1.5x the folder.
@@ -51,6 +52,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -67,6 +70,10 @@ using Clock = std::chrono::steady_clock;
 // The seconds of each run of each variant.
 struct Figures {
     std::vector<double> loop, oneThread, pool, singleFile, copy, pages, pagesOneThread;
+    // The processors each run of the pool and of one thread had: the
+    // process's processor time over the run's time. A busy machine gives
+    // the pool fewer than its threads.
+    std::vector<double> poolProcessors, oneThreadProcessors;
     int threads = 0;
     // The folders the last plain loop and the last run alone wrote.
     QString loopFolder, oneThreadFolder;
@@ -78,6 +85,15 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The processor time of every thread of the process so far, in seconds.
+double ProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 QTemporaryDir &Work()
@@ -155,8 +171,9 @@ QString NextFolder(QString &last, const char *name)
     return last;
 }
 
-// One run as the output dialog starts it, into folder; its seconds.
-double Publish(int purpose, int workers, bool singleFile, QString &folder)
+// One run as the output dialog starts it, into folder; its seconds, and in
+// processors the processors it had.
+double Publish(int purpose, int workers, bool singleFile, QString &folder, std::vector<double> *processors = nullptr)
 {
     const QString dest = NextFolder(folder, "out");
     std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(purpose);
@@ -176,9 +193,11 @@ double Publish(int purpose, int workers, bool singleFile, QString &folder)
     setup.Scaling.MaxHeight = FrameH;
     setup.Workers = workers;
     visitor->Setup(setup);
+    const double cpu0 = ProcessorSeconds();
     const auto t0 = Clock::now();
     const bool done = visitor->Run(false);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (processors) processors->push_back((ProcessorSeconds() - cpu0) / seconds);
     if (!done) std::fprintf(stderr, "the run failed\n");
     return seconds;
 }
@@ -273,7 +292,7 @@ void BM_PlainLoop(benchmark::State &state)
 void BM_FolderOneThread(benchmark::State &state)
 {
     for (auto _ : state) {
-        g.oneThread.push_back(Publish(opDisk, 1, false, g.oneThreadFolder));
+        g.oneThread.push_back(Publish(opDisk, 1, false, g.oneThreadFolder, &g.oneThreadProcessors));
         state.SetIterationTime(g.oneThread.back());
     }
     state.counters["ms_per_picture"] = 1000 * g.oneThread.back() / PhotoCount();
@@ -302,7 +321,7 @@ void BM_FolderPool(benchmark::State &state)
     static QString folder;
     g.threads = PoolThreads();
     for (auto _ : state) {
-        g.pool.push_back(Publish(opDisk, g.threads, false, folder));
+        g.pool.push_back(Publish(opDisk, g.threads, false, folder, &g.poolProcessors));
         state.SetIterationTime(g.pool.back());
     }
     state.counters["threads"] = g.threads;
@@ -407,9 +426,12 @@ int main(int argc, char **argv)
     if (!g.loop.empty() && !g.oneThread.empty())
         std::fprintf(stderr, "one thread:  %.1f ms a picture against the plain loop's %.1f ms: %.2fx (goal <= 1.3, %s)\n",
                      1000 * one / n, 1000 * loop / n, one / loop, Verdict(one <= 1.3 * loop));
-    if (!g.oneThread.empty() && !g.pool.empty())
+    if (!g.oneThread.empty() && !g.pool.empty()) {
         std::fprintf(stderr, "pool:        %.2fx faster than one thread with %d threads (goal >= 4 with 8 cores, %s)\n",
                      one / pool, g.threads, g.threads < 8 ? "not judged" : Verdict(one >= 4 * pool));
+        std::fprintf(stderr, "             the pool had %.1f processors (median), one thread %.2f\n",
+                     Median(g.poolProcessors), Median(g.oneThreadProcessors));
+    }
     if (!g.pool.empty() && !g.singleFile.empty())
         std::fprintf(stderr, "single file: adds %.2f s, copying the bytes takes %.2f s (goal: at most the copy, %s)\n",
                      Median(g.singleFile) - pool, Median(g.copy),
