@@ -13,6 +13,7 @@
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/PictureHeap.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -48,7 +49,12 @@ template <class Writer> void WriteWhole(const QString &fileName, Writer write)
 
 }
 
-TGfxMachine::TGfxMachine() = default;
+TGfxMachine::TGfxMachine()
+{
+    // Every picture makes and frees bitmaps of megabytes: their memory is
+    // kept for the next picture instead of mapped afresh each time.
+    PictureHeap::KeepBitmapBlocks();
+}
 TGfxMachine::~TGfxMachine() = default;
 
 TGfxMachine &GetGfxMachine()

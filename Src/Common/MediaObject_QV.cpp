@@ -278,15 +278,20 @@ QRect TQVMediaObject::AlignedRect(QSize size) const
     return QRect(QPoint(dx, dy), size);
 }
 
+double TQVMediaObject::FittedRatio() const
+{
+    const QSize size = HoldsContentPart() ? QSize(m_content->Width(), m_content->Height()) : GetContentSize();
+    return std::min(double(size.width()) / m_content->Width(), double(size.height()) / m_content->Height());
+}
+
 std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
 {
     auto fitted = std::make_unique<TBitmap>();
     fitted->SetPixelFormat(pf32bit);
     if (!m_content || m_content->Empty()) return fitted;
-    const QSize size = HoldsContentPart() ? QSize(m_content->Width(), m_content->Height()) : GetContentSize();
     const int cw = m_content->Width();
     const int ch = m_content->Height();
-    const double ratio = std::min(double(size.width()) / cw, double(size.height()) / ch);
+    const double ratio = FittedRatio();
     if (ratio == 1.0) {
         *fitted = *m_content;
         fitted->SetPixelFormat(pf32bit);
@@ -298,6 +303,15 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
     gfx.AssignBitmap(*m_content);
     gfx.ResizeWorkBitmap(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)), false);
     gfx.CopyWorkBitmapTo(*fitted);
+    return fitted;
+}
+
+std::unique_ptr<TBitmap> TQVMediaObject::TakeFittedBitmap()
+{
+    if (!m_content || m_content->Empty() || FittedRatio() != 1.0) return GetFittedBitmap();
+    std::unique_ptr<TBitmap> fitted = std::move(m_content);
+    ResetContentBitmap();
+    fitted->SetPixelFormat(pf32bit);
     return fitted;
 }
 

@@ -162,6 +162,10 @@ public:
     QRect GetContentRect() const;
     // A new 32-bit bitmap of the fitted content (empty without content).
     virtual std::unique_ptr<TBitmap> GetFittedBitmap() const;
+    // The same picture for one who lets go of the content after: a content
+    // that fits as it is is handed over instead of copied (the object then
+    // holds an empty content).
+    std::unique_ptr<TBitmap> TakeFittedBitmap();
 
     // ---- cache, drawing, sizing, appearing ----
     void PrepareContent(TBitmap *background) override;
@@ -202,6 +206,9 @@ private:
     // What lies behind the prepared picture, as a 24-bit bitmap of its size.
     std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
     void ForgetContentPart();
+    // The scale of the fitted content to the content (1: it fits as it is);
+    // with a content of pixels only.
+    double FittedRatio() const;
 
 protected:
     // The size a content of cw x ch is shown at (shrunk or enlarged to fit).

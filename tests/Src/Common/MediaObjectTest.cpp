@@ -18,6 +18,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 namespace {
 
 constexpr TColor kBlue = TColor(0xFF0000);
@@ -110,6 +112,47 @@ TEST_F(MediaObjects, FitTable)
         } else if (c.cw == c.pw) {
             EXPECT_EQ(At(*p, 0, 0), kRed);
         }
+    }
+}
+
+// Taken by one who lets go of the content, the fitted picture is the one
+// GetFittedBitmap makes, byte for byte; a content that fits as it is is
+// handed over, not copied, and one that does not stays where it is.
+TEST_F(MediaObjects, TheTakenFittedPictureIsTheFittedOne)
+{
+    struct Case {
+        const char *what;
+        int cw, ch, w, h;
+        TPixelFormat format;
+        bool enlarge, handedOver;
+    };
+    const Case cases[] = {
+        {"fits, 24 bits", 100, 50, 400, 300, pf24bit, false, true},
+        {"fits, 32 bits", 100, 50, 400, 300, pf32bit, false, true},
+        {"fits exactly", 400, 300, 400, 300, pf32bit, false, true},
+        {"shrunk", 1600, 1200, 400, 300, pf32bit, false, false},
+        {"enlarged", 100, 50, 400, 300, pf24bit, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap content = Filled(c.cw, c.ch, kWhite, c.format);
+        content.Canvas().SetPixel(0, 0, kRed);
+        content.Canvas().SetPixel(c.cw - 1, c.ch - 1, kGreen);
+        TQVImageObject *o = Picture(c.w, c.h, content);
+        o->SetEnlargeToFit(c.enlarge);
+        const std::unique_ptr<TBitmap> expected = o->GetFittedBitmap();
+        const TBitmap *held = o->ContentBitmap();
+        const std::unique_ptr<TBitmap> taken = o->TakeFittedBitmap();
+        ASSERT_TRUE(taken);
+        ASSERT_EQ(taken->Width(), expected->Width());
+        ASSERT_EQ(taken->Height(), expected->Height());
+        ASSERT_EQ(taken->BitsPerPixel(), 32);
+        ASSERT_EQ(expected->BitsPerPixel(), 32);
+        for (int y = 0; y < taken->Height(); ++y)
+            ASSERT_EQ(std::memcmp(taken->ScanLine(y), expected->ScanLine(y), size_t(taken->Width()) * 4), 0) << y;
+        EXPECT_EQ(taken.get() == held, c.handedOver);
+        ASSERT_TRUE(o->ContentBitmap());
+        EXPECT_EQ(o->ContentBitmap()->Empty(), c.handedOver);
     }
 }
 

@@ -127,10 +127,12 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
             image.SetContentBitmap(gfx.GetWorkBitmapCopy());
         }
     }
+    // Taken, not copied, where it fits as it is: the copy of every picture
+    // on this thread held back the worker threads that write them.
     std::unique_ptr<TBitmap> picture;
     {
         const TNoEnlarging noEnlarging(image);
-        picture = image.GetFittedBitmap();
+        picture = image.TakeFittedBitmap();
     }
     // An object of no size fits nothing: its picture goes as it is.
     if (picture->Empty() && image.ContentBitmap() && !image.ContentBitmap()->Empty())
