@@ -9,6 +9,20 @@
 #include <QStringList>
 #include <QTest>
 
+// A path as one argument of a desktop entry's Exec line: the line splits at
+// blanks (a program in a folder such as "My Projects"), so the path goes in
+// double quotes, " ` $ and \ in it behind a backslash, and then every
+// backslash doubled, as the entry's values escape it.
+inline QByteArray ExecArgument(const QString &path)
+{
+    QByteArray quoted = "\"";
+    for (const char c : path.toUtf8()) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
+        quoted += c == '\\' ? QByteArray("\\\\") : QByteArray(1, c);
+    }
+    return quoted + "\"";
+}
+
 class TRecordingDesktopProgram {
 public:
     // execArgs: the entry's Exec line after the program.
@@ -21,7 +35,7 @@ public:
                                                   "mv \"" + m_record.toUtf8() + ".part\" \"" + m_record.toUtf8() + "\"\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
         TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-recorder.desktop",
-                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script.toUtf8() + " " + execArgs + "\n");
+                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + ExecArgument(script) + " " + execArgs + "\n");
         QByteArray defaults = "[Default Applications]\n";
         for (const QString &type : mimeTypes) defaults += type.toUtf8() + "=pvtest-recorder.desktop\n";
         TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list", defaults);

@@ -15,6 +15,10 @@ printf '%s\n' "\$*" >> "$work/pages.txt"
 : > "$work/opened.\$(wc -l < "$work/pages.txt" | tr -d ' ')"
 SCRIPT
 chmod +x "$work/browser.sh"
-printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser.sh" \
+# The Exec line splits at blanks (a work folder under "My Projects"): the
+# program's path goes in double quotes, " ` $ and \ in it behind a backslash,
+# and every backslash doubled once more, as the entry's values escape it.
+program=$(printf '%s' "$work/browser.sh" | sed 's/[\\"`$]/\\&/g; s/\\/\\\\/g')
+printf '[Desktop Entry]\nType=Application\nName=Browser\nExec="%s" %%u\n' "$program" \
   > "$work/data/applications/pvtest-browser.desktop"
 printf '[Default Applications]\ntext/html=pvtest-browser.desktop\n' > "$work/config/mimeapps.list"

@@ -1,4 +1,5 @@
 #include "kits/controls/Execfile.h"
+#include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,7 @@ TEST_F(ExecFileTest, ADocumentStartsWithItsAssociatedProgramOnlyWhenAsked)
     const QString record = plainDir + "/opened.txt";
     ASSERT_TRUE(QFile::link(viewer, plainViewer));
     TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-viewer.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + plainViewer.toUtf8() + " %f\n");
+                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + ExecArgument(plainViewer) + " %f\n");
     TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
                        "[Default Applications]\ntext/plain=pvtest-viewer.desktop\n");
     const QString document = TestEnv::WriteFile(m_dir + "/read me.txt", "hello\n");
