@@ -4,6 +4,7 @@
 // one box that says the desktop has no program for HTML pages.
 #include "platform/system/HelpViewer.h"
 #include "platform/ui/AppHelp.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/TestEnv.h"
 
@@ -20,7 +21,7 @@ class HelpViewerTest : public ::testing::Test {
 protected:
     QString dir = TestEnv::MakeTempDir();
     QString help = dir + "/Show.chm";
-    QString pages = "file://" + dir + "/Show-help/";
+    QString pages = TestEnv::FileUrl(dir + "/Show-help/");
 
     void SetUp() override
     {
