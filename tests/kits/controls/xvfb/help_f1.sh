@@ -12,6 +12,7 @@ mkdir -p "$work/help/Pictavio-help"
 printf '1000 a.html\n' > "$work/help/Pictavio-help/context.txt"
 printf '<p>a</p>\n' > "$work/help/Pictavio-help/a.html"
 sh "$support/fake-html-program.sh" "$work"
+PATH="$work/bin:$PATH"
 
 env XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/none" \
   XDG_CONFIG_DIRS="$work/none" "$pvtool" help-demo --file "$work/help/Pictavio.chm" --context 1000 \

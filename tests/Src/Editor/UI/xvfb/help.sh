@@ -26,6 +26,7 @@ case $case in
 pages)
   need python3
   sh "$support/fake-html-program.sh" "$work"
+  PATH="$work/bin:$PATH"
   mkdir -p "$work/prj" "$work/pics"
   printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/prj/show.qvp"
   # An 8 x 8 grey 24-bit bitmap for Crop.
