@@ -320,7 +320,10 @@ bool HoldLock(QProcess &holder, const QString &folder)
                              "print('locked', flush=True)\n"
                              "sys.stdin.read()\n",
                              folder});
-    return holder.waitForReadyRead(TestEnv::kHangMs) && holder.readLine() == "locked\n";
+    // The line may come in more than one piece.
+    while (!holder.canReadLine())
+        if (!holder.waitForReadyRead(TestEnv::kHangMs)) return false;
+    return holder.readLine() == "locked\n";
 }
 }
 
