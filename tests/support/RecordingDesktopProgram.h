@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+
 class TRecordingDesktopProgram {
 public:
     // execArgs: the entry's Exec line after the program.
@@ -16,12 +18,19 @@ public:
     {
         dir = TestEnv::MakeTempDir();
         m_record = dir + "/args.txt";
-        const QString script = TestEnv::WriteFile(dir + "/recorder.sh",
+        // The entry names the recorder by its name alone, found on PATH, as
+        // entries name a browser: the desktop's look-up of its default program
+        // (xdg-mime) takes the first word of the Exec line as it stands, and a
+        // path with a blank in it (a temp folder under "My Projects") would
+        // name no program.
+        const QString bin = dir + "/bin";
+        m_path = std::make_unique<EnvironmentVariable>("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
+        const QString script = TestEnv::WriteFile(bin + "/pvtest-recorder",
                                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + m_record.toUtf8() + ".part\"\n"
                                                   "mv \"" + m_record.toUtf8() + ".part\" \"" + m_record.toUtf8() + "\"\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
         TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-recorder.desktop",
-                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script.toUtf8() + " " + execArgs + "\n");
+                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=pvtest-recorder " + execArgs + "\n");
         QByteArray defaults = "[Default Applications]\n";
         for (const QString &type : mimeTypes) defaults += type.toUtf8() + "=pvtest-recorder.desktop\n";
         TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list", defaults);
@@ -51,4 +60,5 @@ public:
 
 private:
     QString m_record;
+    std::unique_ptr<EnvironmentVariable> m_path;
 };

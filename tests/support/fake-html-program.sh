@@ -5,16 +5,20 @@
 # DIR/opened.N for its Nth start, so that a script can wait for each start.
 # The desktop's folders: XDG_DATA_HOME=DIR/data, XDG_CONFIG_HOME=DIR/config
 # (DIR/none for XDG_DATA_DIRS and XDG_CONFIG_DIRS keeps the machine's own
-# defaults out).
+# defaults out). The recorder is DIR/bin/pvtest-browser, which the caller puts
+# on PATH: the desktop entry names it by that name alone, as entries name a
+# browser, since the desktop's look-up of its default program (xdg-mime) takes
+# the first word of the Exec line as it stands, and a path with a blank in it
+# (a work folder under "My Projects") would name no program.
 work=$1
-mkdir -p "$work/data/applications" "$work/config"
-cat > "$work/browser.sh" <<SCRIPT
+mkdir -p "$work/data/applications" "$work/config" "$work/bin"
+cat > "$work/bin/pvtest-browser" <<SCRIPT
 #!/bin/sh
 printf '%s\n' "\$@" > "$work/args.part" && mv "$work/args.part" "$work/args.txt"
 printf '%s\n' "\$*" >> "$work/pages.txt"
 : > "$work/opened.\$(wc -l < "$work/pages.txt" | tr -d ' ')"
 SCRIPT
-chmod +x "$work/browser.sh"
-printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser.sh" \
+chmod +x "$work/bin/pvtest-browser"
+printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=pvtest-browser %%u\n' \
   > "$work/data/applications/pvtest-browser.desktop"
 printf '[Default Applications]\ntext/html=pvtest-browser.desktop\n' > "$work/config/mimeapps.list"

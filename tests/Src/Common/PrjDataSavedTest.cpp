@@ -279,7 +279,9 @@ TEST_F(PrjDataSavedTest, AFileThatCannotBeWrittenKeepsTheProjectModified)
 
 TEST_F(PrjDataSavedTest, NodesAloneAreWrittenAsTheyAre)
 {
-    // The clipboard helper file: the nodes and their count, no project.
+    // The clipboard helper file: the nodes and their count, no project. A
+    // path is stored as every text is (in two pairs of quotes where the temp
+    // folder holds a blank).
     TPrjDataSaved project;
     AddAudio(project, Path("beside.wav"));
     AddAudio(project, "C:\\sounds\\bell.wav")->SetShortCut(false);
@@ -291,7 +293,8 @@ TEST_F(PrjDataSavedTest, NodesAloneAreWrittenAsTheyAre)
     writer.CloseFile();
     EXPECT_EQ(TestEnv::ReadFile(Path("clip.qvn")),
               "[Nodes]\r\nCount=2\r\n\r\n"
-              "[Nodes0]\r\nKind=13\r\nFilePath=\"" + Path("beside.wav").toUtf8() + "\"\r\nSignature=\"beside\"\r\n\r\n"
+              "[Nodes0]\r\nKind=13\r\nFilePath=" + PropStringEncoding::Encode(Path("beside.wav")).toUtf8() +
+                  "\r\nSignature=\"beside\"\r\n\r\n"
               "[Nodes1]\r\nKind=13\r\nShortCut=0\r\nFilePath=\"C:\\sounds\\bell.wav\"\r\nSignature=\"bell\"\r\n\r\n");
     EXPECT_EQ(writer.GetNodeSectionName(-1), QString("Nodes0"));
     EXPECT_EQ(writer.GetNodeSectionName(12), QString("Nodes12"));

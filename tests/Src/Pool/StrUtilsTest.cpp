@@ -1,4 +1,5 @@
 #include "Src/Pool/quorixStrUtils.h"
+#include "tests/support/FileUrl.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(StrUtils, FileNameToUrl)
     EXPECT_EQ(FileNameToUrl("C:\\a.html"), "file:///C|/a.html");
     EXPECT_EQ(FileNameToUrl("D:\\My Docs\\Sub\\index.html"), "file:///D|/My Docs/Sub/index.html");
     EXPECT_EQ(FileNameToUrl("/home/u/a b#1.html"), "file:///home/u/a%20b%231.html");
-    EXPECT_EQ(FileNameToUrl("page.html"), "file://" + QDir::currentPath() + "/page.html");
+    EXPECT_EQ(FileNameToUrl("page.html"), TestEnv::FileUrl(QDir::currentPath() + "/page.html"));
 }
 
 TEST(StrUtils, ScanToDelimiter)

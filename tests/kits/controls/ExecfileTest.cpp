@@ -203,13 +203,17 @@ TEST_F(ExecFileTest, ADocumentStartsWithItsAssociatedProgramOnlyWhenAsked)
     for (const char *v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
         qunsetenv(v);
     const QString viewer = Script("viewer", "sleep 0.2\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened.txt\"\n");
-    // The desktop entry names its program by a plain path (a link to it).
+    // The desktop entry names its program by a name found on PATH (a link
+    // to it), as entries do: the desktop's look-up of its default program
+    // takes the first word of the Exec line as it stands, which a path with
+    // blanks would break.
     const QString plainDir = TestEnv::MakeTempDir();
-    const QString plainViewer = plainDir + "/viewer";
+    const QString plainViewer = plainDir + "/pvtest-viewer";
     const QString record = plainDir + "/opened.txt";
     ASSERT_TRUE(QFile::link(viewer, plainViewer));
+    const EnvironmentVariable path("PATH", plainDir.toUtf8() + ':' + qgetenv("PATH"));
     TestEnv::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/pvtest-viewer.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + plainViewer.toUtf8() + " %f\n");
+                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=pvtest-viewer %f\n");
     TestEnv::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
                        "[Default Applications]\ntext/plain=pvtest-viewer.desktop\n");
     const QString document = TestEnv::WriteFile(m_dir + "/read me.txt", "hello\n");
@@ -224,7 +228,7 @@ TEST_F(ExecFileTest, ADocumentStartsWithItsAssociatedProgramOnlyWhenAsked)
 
     exec.Associate = true;
     ASSERT_TRUE(exec.Execute());
-    EXPECT_EQ(exec.AssociatedProgram(), plainViewer);
+    EXPECT_EQ(exec.AssociatedProgram(), "pvtest-viewer");
     QString text = QString::fromUtf8(TestEnv::ReadFile(record));
     text.chop(1);
     EXPECT_EQ(text.split(u'\n'), QStringList({document, "--page", "2"}));

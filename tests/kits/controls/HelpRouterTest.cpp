@@ -5,6 +5,7 @@
 #include "kits/controls/HelpRouter.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/RecordingHelpViewer.h"
 #include "tests/support/TestEnv.h"
@@ -199,7 +200,7 @@ TEST(HelpRouteProbe, PrintsTheViewerCallsThePageAndWhetherItWasHandled)
     TestEnv::WriteFile(dir + "/outside.html", "<p>outside</p>");
     // The program for HTML pages is started only with --open.
     TRecordingDesktopProgram browser;
-    const QString page = "file://" + dir + "/Pictavio-help/";
+    const QString page = TestEnv::FileUrl(dir + "/Pictavio-help/");
     const QString box = "box The help file \"Pictavio.hlp\" is not available.";
 
     const struct {

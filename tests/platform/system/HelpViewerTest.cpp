@@ -4,6 +4,7 @@
 // one box that says the desktop has no program for HTML pages.
 #include "platform/system/HelpViewer.h"
 #include "platform/ui/AppHelp.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/RecordingDesktopProgram.h"
 #include "tests/support/TestEnv.h"
 
@@ -20,7 +21,7 @@ class HelpViewerTest : public ::testing::Test {
 protected:
     QString dir = TestEnv::MakeTempDir();
     QString help = dir + "/Show.chm";
-    QString pages = "file://" + dir + "/Show-help/";
+    QString pages = TestEnv::FileUrl(dir + "/Show-help/");
 
     void SetUp() override
     {
@@ -103,8 +104,12 @@ protected:
     EnvironmentVariable browserVariable{"BROWSER", QByteArray()};
     QString bin = TestEnv::MakeTempDir();
     QString record = bin + "/args.txt";
+    // The browsers go by their names, found on PATH: $BROWSER names a
+    // command, which the opener splits at blanks (a temp folder under "My
+    // Projects").
+    EnvironmentVariable browsersOnPath{"PATH", bin.toUtf8() + ':' + qgetenv("PATH")};
 
-    // A browser program that notes the address it was started with.
+    // A browser program that notes the address it was started with; its name.
     QString MakeBrowser(const QString &name)
     {
         const QString script = TestEnv::WriteFile(bin + "/" + name, "#!/bin/sh\nprintf '%s' \"$1\" > \"" +
@@ -112,7 +117,7 @@ protected:
                                                                          record.toUtf8() + ".part\" \"" +
                                                                          record.toUtf8() + "\"\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
-        return script;
+        return name;
     }
     QString Opened()
     {
@@ -141,10 +146,7 @@ TEST_F(GenericDesktopTest, APageOpensInABrowserOnlyTheOpenerFinds)
         SCOPED_TRACE(named ? "$BROWSER" : "the opener's own list");
         std::unique_ptr<EnvironmentVariable> how;
         if (named) how = std::make_unique<EnvironmentVariable>("BROWSER", MakeBrowser("pvtest-browser").toUtf8());
-        else {
-            MakeBrowser("www-browser");
-            how = std::make_unique<EnvironmentVariable>("PATH", bin.toUtf8() + ":" + qgetenv("PATH"));
-        }
+        else MakeBrowser("www-browser");
         TDesktopHelpViewer viewer;
         ASSERT_TRUE(viewer.HtmlHelpAvailable());
         EXPECT_TRUE(viewer.HtmlHelp(nullptr, help, HH_HELP_CONTEXT, 1003));
@@ -169,7 +171,7 @@ TEST_F(GenericDesktopTest, ABrowserSetWhileTheProgramRunsServesTheNextPress)
         const QString stub = TestEnv::WriteFile(opener + "/xdg-open", "#!/bin/sh\nexit 3\n");
         QFile::setPermissions(stub, QFile::permissions(stub) | QFile::ExeOwner);
         const EnvironmentVariable path("PATH", (opener + ":" + qgetenv("PATH")).toUtf8());
-        const EnvironmentVariable none("BROWSER", (bin + "/no-such-browser").toUtf8());
+        const EnvironmentVariable none("BROWSER", "pvtest-no-such-browser");
         prompts.Answer(mrOk);
         EXPECT_TRUE(press()) << "asked; the verdict comes later";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Texts().isEmpty(); }, TestEnv::kHangMs));

@@ -14,6 +14,7 @@
 #include "platform/base/ScopeGuard.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
@@ -149,7 +150,7 @@ TEST(OutputHTML, TheFixturesPagesLinkEachOtherAndReadBackAsWritten)
     for (const QString gif : {"Exit.GIF", "Menu.GIF", "Next.GIF", "None.GIF", "Prev.GIF"})
         EXPECT_EQ(TestEnv::ReadFile(out + "/" + gif), TestEnv::ReadFile(TestEnv::ProgramDir() + "/Elements/" + gif));
     EXPECT_EQ(r.startPage, out + "/Slide001.html");
-    EXPECT_EQ(TPrjVisitorOutputHTML::StartPageUrl(r.startPage), "file://" + out + "/Slide001.html");
+    EXPECT_EQ(TPrjVisitorOutputHTML::StartPageUrl(r.startPage), TestEnv::FileUrl(out + "/Slide001.html"));
 
     // Each picture reads as what it is.
     for (const QString &name : QDir(out).entryList({"*.JPG", "*.GIF"}, QDir::Files))

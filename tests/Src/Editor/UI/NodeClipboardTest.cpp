@@ -6,6 +6,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/PropStringEncoding.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
@@ -114,10 +115,11 @@ TEST(NodeClipboard, ACopyOfTheFirstAndThirdSlideNumbersThemZeroAndOne)
     EXPECT_EQ(settings, QStringList({"Version"}));
     EXPECT_EQ(ini.ReadInteger("Settings", "Version", 0), 3);
     EXPECT_EQ(ini.ReadInteger("Nodes", "Count", 0), 2);
-    // The writer quotes its strings.
+    // The writer quotes its strings (a path with a blank in two pairs of
+    // quotes).
     EXPECT_EQ(ini.ReadString("Nodes0", "Signature", ""), "\"red\"");
     EXPECT_EQ(ini.ReadString("Nodes1", "Signature", ""), "\"blue\"");
-    EXPECT_EQ(ini.ReadString("Nodes1", "FilePath", ""), "\"" + three.File("blue") + "\"");
+    EXPECT_EQ(ini.ReadString("Nodes1", "FilePath", ""), PropStringEncoding::Encode(three.File("blue")));
 }
 
 TEST(NodeClipboard, PastedNodesAreClonedOrMadeAnewByTheirShortCut)

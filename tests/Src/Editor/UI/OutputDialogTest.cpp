@@ -17,6 +17,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/RadioGroup.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/FileUrl.h"
 
 #include <gtest/gtest.h>
 
@@ -717,7 +718,7 @@ TEST(OutputDialog, RunsAndTestResult)
     TestEnv::Prompts().Clear();
     TestEnv::Prompts().Answer(mrOk);
     f.RunOutputtedPrjButton->click();
-    EXPECT_EQ(opened, QStringList{"file://" + pages + "/Slide001.html"});
+    EXPECT_EQ(opened, QStringList{TestEnv::FileUrl(pages + "/Slide001.html")});
     EXPECT_TRUE(TestEnv::Prompts().Texts().size() == 1) << TestEnv::Prompts().Texts().join('|').toStdString();
     // Nothing to open it with: the desktop's opener starts, finds no
     // program and says so by its exit code, however long that takes (past

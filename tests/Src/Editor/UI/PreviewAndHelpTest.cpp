@@ -7,6 +7,7 @@
 #include "kits/controls/HelpRouter.h"
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/system/WaveFile.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/RecordingDesktopProgram.h"
 
 #include <gtest/gtest.h>
@@ -98,10 +99,10 @@ TEST(EditorHelp, TheRouterServesTheConfiguredHelpFileAndF1AsksForTheWindowsPage)
         EXPECT_EQ(AppHelp::HelpFile(), help);
         s.form->activateWindow();
         QTest::keyClick(s.form.get(), Qt::Key_F1);
-        EXPECT_EQ(browser.Recorded(), QStringList({"file://" + pages + "/main-window.html"}));
+        EXPECT_EQ(browser.Recorded(), QStringList({TestEnv::FileUrl(pages + "/main-window.html")}));
         // Help > Contents: the contents page.
         s.actions->Action("HelpContentsAction")->trigger();
-        EXPECT_EQ(browser.Recorded(), QStringList({"file://" + pages + "/index.html"}));
+        EXPECT_EQ(browser.Recorded(), QStringList({TestEnv::FileUrl(pages + "/index.html")}));
     }
     // Gone with the data module, which a second start makes again.
     EXPECT_EQ(THTMLhelpRouter::Instance(), nullptr);

@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Wallpaper.h"
 #include "platform/ui/RadioGroup.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/TestEnv.h"
 
 #include <QComboBox>
@@ -250,7 +251,7 @@ TEST_F(WallpaperFixture, ADesktopToolThatChangesNothingIsAFailure)
     TestEnv::WriteFile(bin + "/gsettings", "#!/bin/sh\n"
                                            "if [ \"$1\" = get ]; then\n"
                                            "  case \"$3\" in\n"
-                                           "    picture-uri|picture-uri-dark) echo \"'file://" + dir.toUtf8() + "/old.png'\" ;;\n"
+                                           "    picture-uri|picture-uri-dark) echo \"'" + TestEnv::FileUrl(dir + "/old.png").toUtf8() + "'\" ;;\n"
                                            "    picture-options) echo \"'stretched'\" ;;\n"
                                            "  esac\n"
                                            "fi\n"

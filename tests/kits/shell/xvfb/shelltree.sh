@@ -11,7 +11,8 @@
 # A screenshot of the tree is kept in SHOTDIR.
 support="${0%/*}/../../../support"
 . "$support/screen-test.sh"
-need xdotool xclip
+. "$support/url-encode.sh"
+need xdotool xclip python3
 pvtool=$1
 shots=$2
 T="$work/T"
@@ -59,7 +60,8 @@ for answer in no yes; do
   stop
 done
 [ -d "$T/data/Trash/files/z" ] && [ ! -e "$T/home/x/z" ] || fail "z is not in the trash"
-grep -qx "Path=$T/home/x/z" "$T/data/Trash/info/z.trashinfo" || fail "the trash info of z"
+# The trash keeps the path percent-encoded, as every trash reader expects.
+grep -qxF "Path=$(percent_encode "$T/home/x/z")" "$T/data/Trash/info/z.trashinfo" || fail "the trash info of z"
 echo "ok: delete answered no keeps z, yes moves it to the trash"
 
 # Another program makes the first subfolder of a folder shown beside the
@@ -169,7 +171,8 @@ echo "ok: a copy onto a taken name answered No changes nothing"
 mkdir -p "$T/home/src/sub" "$T/home/dst/inner"
 echo new > "$T/home/src/a.txt"
 echo old > "$T/home/dst/a.txt"
-printf 'copy\nfile://%s/home/src/sub/..\nfile://%s/home/dst/inner/.\nfile://%s/home/dst/inner/..' "$T" "$T" "$T" |
+printf 'copy\n%s\n%s\n%s' "$(file_url "$T/home/src/sub/..")" "$(file_url "$T/home/dst/inner/.")" \
+  "$(file_url "$T/home/dst/inner/..")" |
   xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 demo --select "$T/home/dst/inner" --answer yes
 await_line "^selected $T/home/dst/inner\$"

@@ -11,6 +11,9 @@
 #   noprogram  the desktop has no program for HTML pages: F1 twice and Help >
 #              Contents say so in one box, which names the folder of the
 #              pages, and in none naming another help file.
+support="${0%/*}/../../../../support"
+. "$support/need.sh"
+. "$support/url-encode.sh"
 editor=$1
 case=$2
 work=$(mktemp -d)
@@ -21,7 +24,9 @@ cp -R "$(dirname "$editor")/Pictavio-help" "$work/program/" || { echo "no help p
 help="$work/program/Pictavio-help"
 case $case in
 pages)
-  sh "$(dirname "$0")/../../../../support/fake-html-program.sh" "$work"
+  need python3
+  sh "$support/fake-html-program.sh" "$work"
+  PATH="$work/bin:$PATH"
   mkdir -p "$work/prj" "$work/pics"
   printf '[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\n' > "$work/prj/show.qvp"
   # An 8 x 8 grey 24-bit bitmap for Crop.
@@ -101,9 +106,10 @@ cat "$work/script.txt.log"
 [ "$rc" -eq 0 ] || { echo "editor ended with $rc"; cat "$work/boxes.txt" 2>/dev/null; exit 1; }
 case $case in
 pages)
-  printf 'file://%s/%s\n' "$help" main-window.html "$help" preferences.html "$help" 'settings.html#defaults' \
-    "$help" publishing.html "$help" 'picture-tools.html#crop' "$help" 'picture-tools.html#crop' \
-    "$help" 'complex-slides.html#objects' "$help" 'complex-slides.html#editor' "$help" index.html > "$work/expected.txt"
+  pages=$(file_url "$help")
+  printf '%s/%s\n' "$pages" main-window.html "$pages" preferences.html "$pages" 'settings.html#defaults' \
+    "$pages" publishing.html "$pages" 'picture-tools.html#crop' "$pages" 'picture-tools.html#crop' \
+    "$pages" 'complex-slides.html#objects' "$pages" 'complex-slides.html#editor' "$pages" index.html > "$work/expected.txt"
   diff "$work/expected.txt" "$work/pages.txt" || { echo "the program for HTML pages was handed other pages"; exit 1; }
   [ ! -s "$work/boxes.txt" ] || { echo "unexpected boxes:"; cat "$work/boxes.txt"; exit 1; }
   ;;

@@ -29,7 +29,9 @@ cat > "$work/program/Elements/Start" <<SCRIPT
 #!/bin/sh
 show=\$1
 colour() {
-  picture=\$(tr -d '\\r' < "\$show" | sed -n 's/^NormPictPathName="\\(.*\\)"\$/\\1/p' | head -1)
+  # A text with a blank in it is stored in two pairs of quotes.
+  picture=\$(tr -d '\\r' < "\$show" |
+    sed -n -e 's/^NormPictPathName=""\\(.*\\)""\$/\\1/p' -e t -e 's/^NormPictPathName="\\(.*\\)"\$/\\1/p' | head -1)
   case \$picture in /*) ;; *) picture=\${show%/*}/\$picture ;; esac
   convert "\$picture" -scale 1x1 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null ||
     echo none
