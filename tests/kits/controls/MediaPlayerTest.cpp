@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace SoundFixtures;
 
 namespace {
@@ -31,7 +33,23 @@ struct Notes {
             at << clock.elapsed();
         };
     }
-    bool WaitForCount(int n) { return QTest::qWaitFor([&] { return values.size() >= n; }, TestEnv::kHangMs); }
+    // The lowest and highest position the watched player showed while the
+    // last wait went on: where it played, whatever the machine's speed.
+    int64_t lowest = 0, highest = 0;
+    bool WaitForCount(int n, TqxMediaPlayer *watched = nullptr)
+    {
+        if (watched) lowest = highest = watched->GetPosition();
+        return QTest::qWaitFor(
+            [&] {
+                if (values.size() >= n) return true;
+                if (watched) {
+                    lowest = std::min(lowest, watched->GetPosition());
+                    highest = std::max(highest, watched->GetPosition());
+                }
+                return false;
+            },
+            TestEnv::kHangMs);
+    }
 };
 
 class MediaPlayer : public ::testing::Test {
@@ -87,8 +105,8 @@ TEST_F(MediaPlayer, PlaysToTheEndAndAgainFromTheStart)
     // Without it, a play at the end is done at once.
     player->AutoRewind = false;
     player->Play();
-    ASSERT_TRUE(notes.WaitForCount(3));
-    EXPECT_LT(notes.at[2] - notes.at[1], 300);
+    ASSERT_TRUE(notes.WaitForCount(3, player.get()));
+    EXPECT_EQ(notes.lowest, player->GetLength());
     EXPECT_EQ(player->GetPosition(), player->GetLength());
 }
 
@@ -109,13 +127,14 @@ TEST_F(MediaPlayer, StopCutsThePlayAndKeepsItsPlace)
     QTest::qWait(100);
     EXPECT_EQ(notes.values.size(), 1);
 
-    // The next play goes on from there: the rest of the second.
-    notes.clock.restart();
+    // The next play goes on from there to the end of the second, never back
+    // at the start on its way (a busy machine may play it slower than
+    // real time).
     player->Play();
     EXPECT_NEAR(double(player->GetPosition()), double(at), 60.0);
-    ASSERT_TRUE(notes.WaitForCount(2));
+    ASSERT_TRUE(notes.WaitForCount(2, player.get()));
     EXPECT_EQ(notes.values[1], nvSuccessful);
-    EXPECT_LT(notes.at[1], 1000 - at + 400);
+    EXPECT_GT(notes.lowest, at - 60);
 
     // Rewind and Close end what plays the same way.
     player->Play();
@@ -138,10 +157,10 @@ TEST_F(MediaPlayer, OneShotOptionsApplyToTheNextCommandOnly)
     player->SetTo(600);
     player->Play();
     EXPECT_NEAR(double(player->GetPosition()), 200.0, 60.0);
-    ASSERT_TRUE(notes.WaitForCount(1));
+    ASSERT_TRUE(notes.WaitForCount(1, player.get()));
     EXPECT_EQ(notes.values[0], nvSuccessful);
     EXPECT_GE(notes.at[0], 350);
-    EXPECT_LT(notes.at[0], 1200);
+    EXPECT_LE(notes.highest, 600);
     EXPECT_EQ(player->GetPosition(), 600);
     EXPECT_EQ(player->GetMode(), mpStopped);
 
