@@ -253,7 +253,7 @@ TEST(NewProjectWizard, AMissingExplanationFileKeepsTheDialogClosed)
     }
     // The command reports it as any failed command; no window opens.
     TestEnv::Prompts().Answer(mrOk);
-    const QStringList log = DialogScript::Run(*s.form, "key Ctrl+Alt+W\nwait 200\nwidgets\n");
+    const QStringList log = DialogScript::Run(*s.form, "key Ctrl+Alt+W\nquiet\nwidgets\n");
     ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1);
     EXPECT_TRUE(TestEnv::Prompts().Texts()[0].contains("Step2.3.rtf")) << TestEnv::Prompts().Texts()[0].toStdString();
     EXPECT_TRUE(log.value(2).startsWith("dialog=Pictavio\t")) << "the main window is the one on top";

@@ -72,7 +72,7 @@ TEST(EditorProgram, AnEightBitStartRealisesItsPaletteAndWithoutThePaletteFileSay
         env.insert("PICTAVIO_DISPLAY_BPP", "8");
         env.insert("PICTAVIO_MSGBOX_LOG", boxes);
         int rc = -1;
-        const QStringList log = RunEditor(programDir, "wait 200\nstate\nclose\n", &rc, env);
+        const QStringList log = RunEditor(programDir, "quiet\nstate\nclose\n", &rc, env);
         EXPECT_EQ(rc, 0);
         EXPECT_TRUE(log.contains("title=Pictavio")) << log.join("\n").toStdString();
         EXPECT_TRUE(log.contains("display=8 palette=256")) << log.join("\n").toStdString();
