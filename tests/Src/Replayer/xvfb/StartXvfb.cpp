@@ -186,7 +186,6 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     WriteWav(dir + "/one.wav", 1.0);
     AudioShow(dir, {"one.wav"});
     const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP"},
-                                "wait 400\n"
                                 "screenshot " + dir + "/splash.png\n"
                                 "key Ctrl+T\n"
                                 "wait 400\n"
@@ -291,17 +290,16 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
     ASSERT_TRUE(QFile::exists(project));
     // The menu's first thumbnail links to the harbour (slide 3).
     const ReplayerRun r = StartReplayer(dir, {project},
-                                        "wait 500\n"
                                         "screenshot " + dir + "/splash.png\n"
                                         "click\n"
                                         "quiet 300\n"
                                         "key P\n"
                                         "screenshot " + dir + "/sunrise.png\n"
                                         "menu PrintMenuItem\n"
-                                        "wait 800\n"
+                                        "widgets\n"
                                         "key PageDown\n"
                                         "key Return\n"
-                                        "wait 300\n"
+                                        "quiet 300\n"
                                         "menu SaveSlideImageAsMenuItem\n"
                                         "key Right\n"
                                         "quiet 300\n"
