@@ -188,9 +188,8 @@ TEST(StartOnXvfb, TheSplashShowsAndCtrlTOpensTheTraceWindow)
     const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP"},
                                 "screenshot " + dir + "/splash.png\n"
                                 "key Ctrl+T\n"
-                                "wait 400\n"
-                                "screenshot " + dir + "/trace.png\n"
-                                "where ListBox\n");
+                                "where ListBox\n"
+                                "screenshot " + dir + "/trace.png\n");
     ASSERT_TRUE(r.finished);
     const QImage splash(dir + "/splash.png");
     ASSERT_FALSE(splash.isNull());
@@ -318,7 +317,7 @@ TEST(StartOnXvfb, TheSampleShowFromSplashToOutro)
                                         "key Right\n"
                                         "quiet 300\n"
                                         "key Right\n"
-                                        "wait 500\n"
+                                        "quiet 300\n"
                                         "screenshot " + dir + "/outro.png\n");
     ASSERT_TRUE(r.finished) << "the outro did not end the show";
     EXPECT_EQ(r.exitCode, 0);
