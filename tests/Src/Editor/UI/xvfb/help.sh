@@ -12,14 +12,11 @@
 #              Contents say so in one box, which names the folder of the
 #              pages, and in none naming another help file.
 support="${0%/*}/../../../../support"
-. "$support/need.sh"
+. "$support/screen-test.sh"
 . "$support/url-encode.sh"
 editor=$1
 case=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/data" "$work/config"
-printf '[Div]\r\nShowSplash=0\r\n' > "$work/program/Config.dat"
+program_folder
 cp -R "$(dirname "$editor")/Pictavio-help" "$work/program/" || { echo "no help pages beside the editor"; exit 1; }
 help="$work/program/Pictavio-help"
 case $case in
@@ -97,8 +94,7 @@ SCRIPT
   ;;
 *) echo "no such case: $case"; exit 2 ;;
 esac
-env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
+editor_env XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
   "$editor"
 rc=$?
