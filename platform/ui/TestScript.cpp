@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLayout>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -549,6 +550,11 @@ std::function<void()> TTestScript::Mouse(Qt::MouseButton button, const QList<QPo
 void TTestScript::Widgets()
 {
     QWidget *window = TargetWindow();
+    // A window resized by the window system lays its controls out again on a
+    // later turn of the event loop: the listing shows them as they will be
+    // drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout *layout = window->layout()) layout->activate();
     QStringList report{QStringLiteral("dialog=%1\t%2").arg(OneLine(window->windowTitle()), RectText(window->geometry()))};
     for (QWidget *w : window->findChildren<QWidget *>()) {
         const QString name = w->objectName();
