@@ -18,29 +18,31 @@ inline QString Missing(const QStringList &programs)
         if (QStandardPaths::findExecutable(program).isEmpty()) return program;
     return QString();
 }
+// "PROGRAM is not installed", or empty when nothing is missing.
+inline std::string Refusal(const QString &missing)
+{
+    return missing.isEmpty() ? std::string() : missing.toStdString() + " is not installed";
+}
 }
 
-#define PV_NEED_TOOLS(...)                                                                                  \
-    do {                                                                                                    \
-        const QString pv_missing = TestTools::Missing({__VA_ARGS__});                                       \
-        if (!pv_missing.isEmpty()) {                                                                        \
-            if (qEnvironmentVariableIsSet("PV_REQUIRE_TOOLS"))                                              \
-                FAIL() << pv_missing.toStdString() << " is not installed, and this run needs every tool"; \
-            GTEST_SKIP() << pv_missing.toStdString() << " is not installed";                               \
-        }                                                                                                   \
-    } while (0)
-
-// What the machine may refuse a test (a volume of its own mounted, an
-// extended attribute set, a folder closed even to its owner): REFUSAL is the
-// reason as a std::string, empty when the machine allowed it. A refused test
-// is skipped on a developer's machine; where every tool must be there
-// (PV_REQUIRE_TOOLS, set by ./build.sh test, which runs as root) it fails.
-#define PV_NEED_MACHINE(refusal)                                                                   \
+// The one place a test steps aside for what the machine lacks: REFUSAL (a
+// std::string, empty when nothing is lacking) skips it on a developer's
+// machine and fails it where every test must run (PV_REQUIRE_TOOLS, set by
+// ./build.sh test, which installs every tool and runs as root); NEED says
+// what that run needs.
+#define PV_REFUSED_TEST(refusal, need)                                                             \
     do {                                                                                           \
         const std::string pv_refusal = (refusal);                                                  \
         if (!pv_refusal.empty()) {                                                                 \
-            if (qEnvironmentVariableIsSet("PV_REQUIRE_TOOLS"))                                     \
-                FAIL() << pv_refusal << ", and this run needs every test to run";                  \
+            if (qEnvironmentVariableIsSet("PV_REQUIRE_TOOLS")) FAIL() << pv_refusal << ", and " << (need); \
             GTEST_SKIP() << pv_refusal;                                                            \
         }                                                                                          \
     } while (0)
+
+#define PV_NEED_TOOLS(...)                                                                         \
+    PV_REFUSED_TEST(TestTools::Refusal(TestTools::Missing({__VA_ARGS__})), "this run needs every tool")
+
+// What the machine may refuse a test (a volume of its own mounted, an
+// extended attribute set, a folder closed even to its owner): refusal is the
+// reason, empty when the machine allowed it.
+#define PV_NEED_MACHINE(refusal) PV_REFUSED_TEST((refusal), "this run needs every test to run")

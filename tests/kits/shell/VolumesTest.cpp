@@ -1,6 +1,7 @@
 #include "kits/shell/SkDeviceChangeHandler.h"
 #include "platform/base/Exceptions.h"
 #include "platform/system/MountWatcher.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -113,11 +114,12 @@ TEST(DeviceRelay, DrivesStartWithTheRoot)
 
 TEST(DeviceRelay, AMountAndUnmountReachTheRelay)
 {
+    PV_NEED_TOOLS("unshare");
     const QString unshare = QStandardPaths::findExecutable("unshare");
-    if (unshare.isEmpty()) GTEST_SKIP() << "no unshare";
     QProcess probe;
     probe.start(unshare, {"-rm", "true"});
-    if (!probe.waitForFinished(TestEnv::kHangMs) || probe.exitCode() != 0) GTEST_SKIP() << "unshare -rm is not allowed here";
+    const bool allowed = probe.waitForFinished(TestEnv::kHangMs) && probe.exitCode() == 0;
+    PV_NEED_MACHINE(allowed ? std::string() : std::string("unshare -rm is not allowed here"));
     // In a mount namespace of its own, the probe watches while a RAM disk
     // comes and goes on /mnt.
     const QString script = QStringLiteral("\"$0\" shell-mounts 4000 > \"$1\" & "
