@@ -59,6 +59,9 @@ void RunPosted()
     QTimer::singleShot(0, [reached] { *reached = true; });
     EXPECT_TRUE(QTest::qWaitFor([reached] { return *reached; }, kHangMs)) << "the event loop hangs";
 }
+
+void LetPass(int ms) { QTest::qWait(ms); }
+
 QString ProgramDir() { return QString::fromLocal8Bit(qgetenv("PICTAVIO_PROGRAM_DIR")); }
 QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")); }
 

@@ -27,6 +27,14 @@ const char *ScreenPlatform();
 // posted behind them is waited for, not a fixed time.
 void RunPosted();
 
+// Lets ms pass with the events running, before a check that something does
+// NOT happen (no second note, no late result, no scroll once the drag left).
+// The one fixed wait a test makes: a busy machine can only make such a check
+// miss a fault, never fail a sound program. What must happen is waited for
+// itself, bounded by kHangMs; where a state says that nothing more can come
+// (the workers idle, the events run), a test waits for that instead.
+void LetPass(int ms);
+
 // A part of the process's state that every test leaves as it found it (a
 // registry of the program's own): the test main takes the snapshot before and
 // after each test, and a test after which it differs fails.

@@ -176,7 +176,7 @@ TEST(Extractor, PassesTerminatingSignalsOnAndCleansUp)
         env.insert("TMPDIR", tmp);
         p.setProcessEnvironment(env);
         p.start(package);
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted(TestEnv::kHangMs));
         QElapsedTimer waited;
         waited.start();
         while (!QFileInfo::exists(ready) && waited.elapsed() < TestEnv::kHangMs) QThread::msleep(20);

@@ -280,7 +280,7 @@ TEST(HelpRouterF1, ALateVerdictOfNoBrowserShowsTheBoxWhileTheWindowTakesItsKeys)
     while (running.elapsed() < 5000) {
         ASSERT_TRUE(type());
         EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList()) << "no verdict while the opener runs";
-        QTest::qWait(100);
+        TestEnv::LetPass(100);
     }
     TestEnv::Prompts().Answer(mrOk);
     QFile::remove(opener.Hold);

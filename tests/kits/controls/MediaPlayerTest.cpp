@@ -124,7 +124,7 @@ TEST_F(MediaPlayer, StopCutsThePlayAndKeepsItsPlace)
     EXPECT_LT(at, 900);
     ASSERT_TRUE(notes.WaitForCount(1));
     EXPECT_EQ(notes.values, QList<int>{nvAborted});
-    QTest::qWait(100);
+    TestEnv::LetPass(100);
     EXPECT_EQ(notes.values.size(), 1);
 
     // The next play goes on from there to the end of the second, never back
@@ -171,7 +171,7 @@ TEST_F(MediaPlayer, OneShotOptionsApplyToTheNextCommandOnly)
     EXPECT_NEAR(double(player->GetPosition()), 600.0, 60.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetMode() == mpStopped; }, TestEnv::kHangMs));
     EXPECT_GE(notes.clock.elapsed(), 1200);
-    QTest::qWait(100);
+    TestEnv::LetPass(100);
     EXPECT_EQ(notes.values.size(), 1);
 
     // Notify is back for the next play; a second notifying play supersedes
@@ -258,7 +258,7 @@ TEST(MediaPlayerChannel, ABackendFailureWhilePlayingNotifiesFailureWithItsText)
     // and no notification is promised.
     channel->prepareError = "Resource not found.";
     player.Play();
-    QTest::qWait(50);
+    TestEnv::LetPass(50);
     EXPECT_EQ(values.size(), 1);
     EXPECT_EQ(player.ErrorMessage(), "Resource not found.");
 

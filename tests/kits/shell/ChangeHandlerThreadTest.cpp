@@ -6,10 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -27,25 +25,12 @@ public:
     std::vector<int> Slots;
 };
 
-// Lets the event loop deliver what the watcher posted for a while.
-void Settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
 // Delivers until the owner heard of a change (a loaded machine may be slow),
 // then a little longer, so a second message would be seen too.
 void SettleAfterChange(const TChangeCounter &owner)
 {
-    QElapsedTimer t;
-    t.start();
-    while (owner.Slots.empty() && t.elapsed() < TestEnv::kHangMs) Settle(20);
-    Settle(200);
+    if (!QTest::qWaitFor([&] { return !owner.Slots.empty(); }, TestEnv::kHangMs)) ADD_FAILURE() << "no change was heard of";
+    TestEnv::LetPass(200);
 }
 
 void Touch(const QString &path)
@@ -78,7 +63,7 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
         // A folder watch does not hear of files, only of folders.
         owner.Slots.clear();
         Touch(dir + "/folders/new.txt");
-        Settle(300);
+        TestEnv::LetPass(300);
         EXPECT_TRUE(owner.Slots.empty());
         QDir(dir).mkdir("folders/sub");
         SettleAfterChange(owner);
@@ -93,7 +78,7 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
         EXPECT_EQ(owner.Slots, std::vector<int>{1});
         owner.Slots.clear();
         ASSERT_TRUE(QDir(dir).rmdir("folders"));
-        Settle(300);
+        TestEnv::LetPass(300);
         EXPECT_TRUE(owner.Slots.empty());
         int again = -1;
         ASSERT_TRUE(watcher.AddWatch(dir + "/files", FILE_NOTIFY_CHANGE_FILE_NAME, again));
@@ -101,7 +86,7 @@ TEST(ChangeHandlerThread, ChangesOfTheFilterReachTheOwnerOncePerChange)
 
         watcher.CloseAllWatches();
         Touch(dir + "/files/later.txt");
-        Settle(300);
+        TestEnv::LetPass(300);
         EXPECT_TRUE(owner.Slots.empty());
         watcher.CloseAllWatches(); // with nothing to close: still acknowledged
     }

@@ -385,7 +385,7 @@ TEST(ShellListDrop, ADragNearTheBottomScrollsOneStepPerPace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, TestEnv::kHangMs)) << "the timer keeps scrolling while the drag rests";
     list.DragLeave();
     const int left = bar->value();
-    QTest::qWait(300);
+    TestEnv::LetPass(300);
     EXPECT_EQ(bar->value(), left) << "leaving stops it";
 }
 

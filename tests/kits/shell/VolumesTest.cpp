@@ -121,14 +121,18 @@ TEST(DeviceRelay, AMountAndUnmountReachTheRelay)
     const bool allowed = probe.waitForFinished(TestEnv::kHangMs) && probe.exitCode() == 0;
     PV_NEED_MACHINE(allowed ? std::string() : std::string("unshare -rm is not allowed here"));
     // In a mount namespace of its own, the probe watches while a RAM disk
-    // comes and goes on /mnt.
-    const QString script = QStringLiteral("\"$0\" shell-mounts 4000 > \"$1\" & "
-                                          "for i in $(seq 100); do grep -q watching \"$1\" && break; sleep 0.05; done; "
-                                          "mount -t tmpfs none /mnt && sleep 0.5 && umount /mnt; wait");
+    // comes and goes on /mnt; each step waits for the probe's line before
+    // the next, up to the hang bound ($2 ms), and the probe is ended then.
+    const QString script = QStringLiteral(
+        "\"$0\" shell-mounts \"$2\" > \"$1\" & probe=$!; "
+        "seen() { i=0; until grep -qx \"$1\" \"$log\"; do i=$((i + 1)); [ $i -ge $tenths ] && return 1; sleep 0.1; done; }; "
+        "log=$1; tenths=$(($2 / 100)); "
+        "seen watching && mount -t tmpfs none /mnt && seen 'arrival /mnt' && umount /mnt && seen 'removal /mnt'; "
+        "rc=$?; kill $probe; wait; exit $rc");
     const QString log = TestEnv::MakeTempDir() + "/mounts.txt";
     QProcess run;
-    run.start(unshare, {"-rm", "sh", "-c", script, TestEnv::ToolPath("pvtool"), log});
-    ASSERT_TRUE(run.waitForFinished(TestEnv::kHangMs));
+    run.start(unshare, {"-rm", "sh", "-c", script, TestEnv::ToolPath("pvtool"), log, QString::number(TestEnv::kHangMs)});
+    ASSERT_TRUE(run.waitForFinished(3 * TestEnv::kHangMs + 10000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_EQ(TestEnv::ReadFile(log), "watching\narrival /mnt\nremoval /mnt\n");
 }

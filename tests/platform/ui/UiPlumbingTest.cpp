@@ -54,7 +54,7 @@ TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
     int calls = 0;
     const int id = Idle::Add([&] { return ++calls < 3; }); // asks twice to be called again
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, TestEnv::kHangMs));
-    QTest::qWait(20);
+    TestEnv::LetPass(20);
     EXPECT_EQ(calls, 3); // done: the handler rests
     Idle::Wake();
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 4; }, TestEnv::kHangMs)); // woken once more, done again
@@ -62,13 +62,13 @@ TEST(Idle, HandlersRunUntilDoneAndWaitForTransitions)
     {
         Transition::RunningGuard running;
         Idle::Wake();
-        QTest::qWait(20);
+        TestEnv::LetPass(20);
         EXPECT_EQ(calls, 4); // nothing idle while a transition runs
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 5; }, TestEnv::kHangMs)); // the end of the transition wakes the handlers
     Idle::Remove(id);
     Idle::Wake();
-    QTest::qWait(20);
+    TestEnv::LetPass(20);
     EXPECT_EQ(calls, 5);
 }
 

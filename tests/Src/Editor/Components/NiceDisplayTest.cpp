@@ -43,7 +43,7 @@ struct Shown {
     {
         display.resize(w, h);
         display.show();
-        QTest::qWait(1);
+        TestEnv::RunPosted();
     }
     TNiceImageDisplay display;
 };
@@ -249,8 +249,7 @@ TEST(NiceDisplay, AScrollEndRecentresAndRendersOnce)
     h->triggerAction(QAbstractSlider::SliderPageStepAdd);
     const int moved = h->value();
     EXPECT_EQ(s.display.RenderCount(), rendered) << "nothing renders while the scroll runs";
-    QTest::qWait(20);
-    EXPECT_EQ(s.display.RenderCount(), rendered + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.display.RenderCount() == rendered + 1; }, TestEnv::kHangMs));
     EXPECT_DOUBLE_EQ(s.display.Layout().CentreX, (viewW / 2.0 + moved) / 1.0);
     EXPECT_EQ(h->value(), moved) << "the layout puts the position back";
     EXPECT_EQ(s.display.Layout().SrcLeft, moved);
@@ -262,14 +261,14 @@ TEST(NiceDisplay, AScrollEndRecentresAndRendersOnce)
     QElapsedTimer turned;
     turned.start();
     QApplication::sendEvent(s.display.viewport(), &wheel);
-    QTest::qWait(50);
+    TestEnv::LetPass(50);
     // A busy machine may have held this test past the quiet time: only a
     // check made within it can see the wheel still turning.
     if (turned.elapsed() < 140) {
         EXPECT_EQ(s.display.RenderCount(), rendered + 1);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.display.RenderCount() == rendered + 2; }, TestEnv::kHangMs));
-    QTest::qWait(50);
+    TestEnv::LetPass(50);
     EXPECT_EQ(s.display.RenderCount(), rendered + 2) << "one render per scroll end";
 }
 

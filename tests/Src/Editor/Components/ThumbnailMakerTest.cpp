@@ -234,7 +234,7 @@ TEST(ThumbnailWorkers, EveryJobComesBackAndANewBatchDropsTheOld)
     clock.restart();
     while (!workers.TakeResult(tag, r) && clock.elapsed() < TestEnv::kHangMs) QThread::msleep(2);
     EXPECT_EQ(tag, 7);
-    QThread::msleep(300);
+    TestEnv::LetPass(300);
     EXPECT_FALSE(workers.TakeResult(tag, r));
 }
 

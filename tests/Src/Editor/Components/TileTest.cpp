@@ -219,7 +219,7 @@ TEST(Tile, OpeningItsFileTakesTheDesktopsVerdictWheneverItComes)
         clock.start();
         while (c.late && clock.elapsed() <= Desktop::kOpenerVerdictMs + 1000) {
             EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList()) << "no verdict while the opener runs";
-            QTest::qWait(100);
+            TestEnv::LetPass(100);
         }
         if (c.late) QFile::remove(opener.Hold);
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened > 0 || !TestEnv::Prompts().Texts().isEmpty(); },

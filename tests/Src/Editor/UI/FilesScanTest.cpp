@@ -68,7 +68,7 @@ TEST(FilesScan, ANewFolderDropsTheThumbnailsOfTheOld)
         EXPECT_TRUE(Blue(view.GetTile(i))) << i;
     }
     // Late red results never reach the blue tiles.
-    QTest::qWait(500);
+    TestEnv::LetPass(500);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Blue(view.GetTile(i))) << i;
     EXPECT_EQ(s.form->FileListBox()->count(), 6);
 }
@@ -86,7 +86,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->SetFolder(pictures);
     ASSERT_TRUE(WaitForScan());
-    QTest::qWait(50);
+    TestEnv::LetPass(50);
     const QStringList texts = TestEnv::Prompts().Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Unable to save image thumbnail into the thumbnail cache")));
@@ -97,7 +97,7 @@ TEST(FilesScan, ACacheThatCannotBeWrittenIsReportedOncePerScan)
     TestEnv::Prompts().Answer(mrOk);
     s.form->Scan().Rescan();
     ASSERT_TRUE(WaitForScan());
-    QTest::qWait(50);
+    TestEnv::LetPass(50);
     EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
 }
 
@@ -148,7 +148,7 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
         s.form->FolderTreeChange();
         EditorSession::Settle();
     }
-    QTest::qWait(2 * TFilesScan::kSettleMs);
+    TestEnv::LetPass(2 * TFilesScan::kSettleMs);
     EXPECT_EQ(scan.FinishedScans(), scans);
     EXPECT_FALSE(scan.Scanning());
     EXPECT_EQ(tileOf(QStringLiteral("p2.jpg")), kept);

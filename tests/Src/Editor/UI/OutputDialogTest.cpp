@@ -740,7 +740,7 @@ TEST(OutputDialog, RunsAndTestResult)
             QTest::keyClick(f.ExitEdit, Qt::Key_End);
             QTest::keyClick(f.ExitEdit, Qt::Key_X);
             ASSERT_EQ(TestEnv::Prompts().Texts().size(), 1) << "no verdict while the opener runs";
-            QTest::qWait(50);
+            TestEnv::LetPass(50);
         }
         EXPECT_TRUE(f.ExitEdit->text().startsWith(exitPage + "xx")) << "the keys reached the dialog";
         f.ExitEdit->setText(exitPage);

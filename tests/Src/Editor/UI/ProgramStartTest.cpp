@@ -24,7 +24,7 @@ QStringList RunEditor(const QString &programDir, const QString &script, int *exi
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(PV_PICTAVIO, {});
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     QString log = QString::fromUtf8(TestEnv::ReadFile(scriptFile + ".log"));
     log.chop(1);

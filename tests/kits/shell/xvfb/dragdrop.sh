@@ -123,7 +123,7 @@ while :; do
   [ "$now" -eq "$after" ] && break
   after=$now
   i=$((i + 1))
-  [ "$i" -ge 120 ] && fail "scrolling went on outside the margin"
+  [ "$i" -ge "$hang_seconds" ] && fail "scrolling went on outside the margin"
 done
 xdotool key Escape
 release

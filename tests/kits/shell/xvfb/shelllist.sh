@@ -65,7 +65,7 @@ await_line '^refresh 5$'
 xdotool mousemove --sync 900 700
 grown='^refresh \([6-9]\|[1-9][0-9][0-9]*\)$'
 seen=$(grep -c -- "$grown" "$work/demo.out")
-(i=0; while [ ! -e "$work/stop" ] && [ "$i" -lt 280 ]; do : > "$T/w$i.tmp"; i=$((i + 1)); sleep 0.45; done) &
+(i=0; while [ ! -e "$work/stop" ] && [ "$i" -lt $((hang_tenths / 4 + 10)) ]; do : > "$T/w$i.tmp"; i=$((i + 1)); sleep 0.45; done) &
 writer=$!
 own $writer
 await_line "$grown" $((seen + 1))

@@ -77,7 +77,7 @@ await_line "^selected $T/home/leaf\$" || fail "leaf not selected"
 i=0
 until grep -q "^selected $T/home/leaf/first\$" "$work/demo.out"; do
   i=$((i + 1))
-  [ "$i" -ge 240 ] && fail "leaf never showed an arrow for its first subfolder"
+  [ "$i" -ge $((hang_tenths / 5)) ] && fail "leaf never showed an arrow for its first subfolder"
   xdotool key Right
   sleep 0.5
 done

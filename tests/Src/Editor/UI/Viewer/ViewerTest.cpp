@@ -458,7 +458,7 @@ struct StripOfPictures {
         strip = s.View()->ListView();
         strip->FocusItem(focused, true, Qt::NoModifier, false);
         strip->setFocus();
-        QTest::qWait(1);
+        TestEnv::RunPosted();
     }
     EditorSession s;
     TQV_ListViewScrollBox *strip = nullptr;
@@ -510,7 +510,7 @@ TEST(Viewer, AFirstDockedViewFillsThePreviewPanel)
     ASSERT_EQ(view->GetTileCount(), 1);
     view->FocusItem(0, true, Qt::NoModifier, false);
     view->setFocus();
-    QTest::qWait(1);
+    TestEnv::RunPosted();
     ASSERT_EQ(ViewControllerForm(), nullptr) << "a first View/Play";
     s.actions->UpdateActions();
     s.actions->Action("ViewThumbnailAction")->trigger();
