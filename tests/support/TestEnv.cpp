@@ -132,7 +132,14 @@ QString RunProgram(const QString &program, const QStringList &args, int *exitCod
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return QString();
     }
-    p.waitForFinished(TestEnv::kHangMs);
-    if (exitCode) *exitCode = p.exitCode();
+    if (!p.waitForFinished(TestEnv::kHangMs)) {
+        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
+                      << " did not end within the hang bound";
+        p.kill();
+        p.waitForFinished();
+        if (exitCode) *exitCode = -1;
+        return QString::fromLocal8Bit(p.readAll());
+    }
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromLocal8Bit(p.readAll());
 }

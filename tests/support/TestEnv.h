@@ -82,5 +82,7 @@ private:
 };
 
 // Runs a program of the system (not one of ours) and returns what it printed
-// on stdout and stderr; the test fails when it cannot be started.
+// on stdout and stderr; the test fails when it cannot be started or does not
+// end within the hang bound (it is then killed and the exit code is -1, as
+// for a crash).
 QString RunProgram(const QString &program, const QStringList &args, int *exitCode = nullptr);

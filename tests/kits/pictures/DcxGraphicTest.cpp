@@ -244,7 +244,9 @@ TEST(DcxGraphic, ImageMagickAgreesBothWays)
     const QString a = TestEnv::WriteFile(dir + "/a.pcx", PcxBytes(*pages.p2));
     const QString b = TestEnv::WriteFile(dir + "/b.pcx", PcxBytes(*pages.p1));
     const QString theirs = dir + "/theirs.dcx";
-    ASSERT_EQ(QProcess::execute(QStandardPaths::findExecutable("convert"), {a, b, theirs}), 0);
+    int rc = -1;
+    const QString said = RunProgram(QStandardPaths::findExecutable("convert"), {a, b, theirs}, &rc);
+    ASSERT_EQ(rc, 0) << said.toStdString();
     TMemoryStream s(TestEnv::ReadFile(theirs));
     ASSERT_EQ(TDcxGraphic().GetImageCount(s), 2);
     EXPECT_EQ(ToRgb(*LoadPage(TestEnv::ReadFile(theirs), 1)), ToRgb(*pages.p2));

@@ -811,10 +811,14 @@ TEST_F(ShellTreeWatchTest, AnotherProgramsNewFoldersShowInTheSelectedFolderAndBe
 
     // A folder beside the selected one gains its first subfolder: its arrow
     // comes without a refresh asked for.
-    ASSERT_EQ(QProcess::execute("mkdir", {m_home + "/e00/first"}), 0);
+    int rc = -1;
+    RunProgram("mkdir", {m_home + "/e00/first"}, &rc);
+    ASSERT_EQ(rc, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsArrow(Node("e00")); }, TestEnv::kHangMs)) << "no arrow for the first subfolder";
     // A folder made in the selected folder shows in it; the selection stays.
-    ASSERT_EQ(QProcess::execute("mkdir", {m_home + "/sel/new"}), 0);
+    rc = -1;
+    RunProgram("mkdir", {m_home + "/sel/new"}, &rc);
+    ASSERT_EQ(rc, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Node("sel/new") != nullptr; }, TestEnv::kHangMs)) << "the new folder never showed";
     EXPECT_EQ(m_tree->GetSelectedPath(), m_home + "/sel");
 }

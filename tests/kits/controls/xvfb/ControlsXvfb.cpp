@@ -19,7 +19,9 @@ namespace {
 
 void Xdotool(const QStringList &args)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+    int rc = -1;
+    const QString said = RunProgram(QStringLiteral("xdotool"), args, &rc);
+    ASSERT_EQ(rc, 0) << args.join(' ').toStdString() << ": " << said.toStdString();
 }
 
 // A probe window running on this test's screen; its lines are collected as
@@ -210,7 +212,9 @@ TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
     demo.Settled();
     const QString shot = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
     QFile::remove(shot);
-    ASSERT_EQ(QProcess::execute("import", {"-window", "root", shot}), 0);
+    int rc = -1;
+    RunProgram("import", {"-window", "root", shot}, &rc);
+    ASSERT_EQ(rc, 0);
     const ScreenArea palette(shot, QRect(20, 42, 78, 121));
     ASSERT_FALSE(palette.Empty());
     const int rgb[4][5][3] = {

@@ -29,14 +29,14 @@ stop_probes() {
 # from the start
 drag_to() {
   x=$1 y=$2 keys=$3
-  xdotool mousemove --sync 100 50
+  xdo mousemove --sync 100 50
   [ -n "$keys" ] && xdotool keydown "$keys"
   xdotool mousedown 1
   for step in 110 150 250 350 450; do
-    xdotool mousemove --sync "$step" 60
+    xdo mousemove --sync "$step" 60
   done
   settle drag
-  xdotool mousemove --sync "$x" "$y"
+  xdo mousemove --sync "$x" "$y"
   settle drag
   settle drop
 }
@@ -106,11 +106,11 @@ start drop drop-demo
 start drag drag-demo "$file"
 drag_to 550 196 ""
 await_scrolls down 2
-xdotool mousemove --sync 550 4
+xdo mousemove --sync 550 4
 await_scrolls up 2
 downs=$(scrolls down)
 ups=$(scrolls up)
-xdotool mousemove --sync 550 100
+xdo mousemove --sync 550 100
 settle drag
 settle drop
 # Resting: the count comes to rest, the same over a second.

@@ -27,17 +27,17 @@ dialog 1
 # The grip sits in the bottom right corner.
 gx=$((X + WIDTH - 4))
 gy=$((Y + HEIGHT - 4))
-xdotool mousemove --sync "$gx" "$gy" mousedown 1
-for s in 1 2 3 4 5; do xdotool mousemove --sync $((gx + 20 * s)) $((gy + 10 * s)); done
+xdo mousemove --sync "$gx" "$gy" mousedown 1
+for s in 1 2 3 4 5; do xdo mousemove --sync $((gx + 20 * s)) $((gy + 10 * s)); done
 xdotool mouseup 1
 # No window manager: the keyboard follows the pointer.
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdo mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 settle demo
 xdotool key Escape
 dialog 2
 [ "$WIDTH" -eq 458 ] && [ "$HEIGHT" -eq 363 ] || fail "the second run is ${WIDTH}x$HEIGHT, not 458x363"
 import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$shots/folder-dialog-demo.png" 2>/dev/null
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdo mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 settle demo
 xdotool key Escape
 wait "$demo_pid"

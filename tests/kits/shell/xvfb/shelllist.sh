@@ -33,7 +33,7 @@ demo() {
   await_line '^fill '
   await_line '^window '
   # No window manager: the keyboard follows the pointer.
-  xdotool mousemove --sync 300 350
+  xdo mousemove --sync 300 350
   settle demo
 }
 
@@ -44,7 +44,7 @@ stop() {
 }
 
 click_row() {
-  xdotool mousemove --sync 60 "$(row "$1")" click 1
+  xdo mousemove --sync 60 "$(row "$1")" click 1
   settle demo
 }
 
@@ -62,7 +62,7 @@ await_line '^refresh 5$'
 # list (the pointer off its window) its notices rest 2 s before a refresh,
 # yet a new file shows while the changes go on. The writer runs longer than
 # the wait for it, which only a hang reaches.
-xdotool mousemove --sync 900 700
+xdo mousemove --sync 900 700
 grown='^refresh \([6-9]\|[1-9][0-9][0-9]*\)$'
 seen=$(grep -c -- "$grown" "$work/demo.out")
 (i=0; while [ ! -e "$work/stop" ] && [ "$i" -lt $((hang_tenths / 4 + 10)) ]; do : > "$T/w$i.tmp"; i=$((i + 1)); sleep 0.45; done) &
@@ -75,7 +75,7 @@ wait "$writer"
 rm -f "$T"/w*.tmp
 await_line '^refresh 5$' 2
 echo "ok: a new file shows while another program goes on making files"
-xdotool mousemove --sync 300 350
+xdo mousemove --sync 300 350
 settle demo
 
 # Return on the folder row sub, Backspace back; Return on the link go.
@@ -97,13 +97,13 @@ settle demo
 # drag FROM-ROW TO-Y [KEY]: a left drag from a row to a height; KEY is held
 # once the drag runs.
 drag() {
-  xdotool mousemove --sync 60 "$(row "$1")" mousedown 1
-  for dy in 3 6 10; do xdotool mousemove --sync 65 $(( $(row "$1") - dy )); done
+  xdo mousemove --sync 60 "$(row "$1")" mousedown 1
+  for dy in 3 6 10; do xdo mousemove --sync 65 $(( $(row "$1") - dy )); done
   # The drag runs once the probe has seen the moves: the key comes then.
   settle demo
   [ -n "$3" ] && xdotool keydown "$3"
-  xdotool mousemove --sync 60 $(( $2 + 2 ))
-  xdotool mousemove --sync 60 "$2"
+  xdo mousemove --sync 60 $(( $2 + 2 ))
+  xdo mousemove --sync 60 "$2"
   settle demo
   xdotool mouseup 1
   settle demo
@@ -138,18 +138,18 @@ settle demo
 echo "ok: a deletion answered No keeps the file"
 
 # A right click opens the row's menu as the button comes up: its Delete asks.
-xdotool mousemove --sync 60 "$(row 3)" click 3
+xdo mousemove --sync 60 "$(row 3)" click 3
 settle demo
 xdotool key d
 waitfor "$work/demo.out" '^prompt: ' 2 "$demo_pid"
 echo "ok: a right click opens the menu"
 
 # A right-button drag onto a folder row asks at the drop: Move Here.
-xdotool mousemove --sync 60 "$(row 3)" mousedown 3
-for dy in 3 6 10; do xdotool mousemove --sync 65 $(( $(row 3) - dy )); done
+xdo mousemove --sync 60 "$(row 3)" mousedown 3
+for dy in 3 6 10; do xdo mousemove --sync 65 $(( $(row 3) - dy )); done
 settle demo
-xdotool mousemove --sync 60 $(( $(row 1) + 2 ))
-xdotool mousemove --sync 60 "$(row 1)"
+xdo mousemove --sync 60 $(( $(row 1) + 2 ))
+xdo mousemove --sync 60 "$(row 1)"
 settle demo
 xdotool mouseup 3
 settle demo

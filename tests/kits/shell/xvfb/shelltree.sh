@@ -27,7 +27,7 @@ demo() {
   await_line '^fill-complete'
   await_line '^window '
   # No window manager: the keyboard follows the pointer.
-  xdotool mousemove --sync 150 400
+  xdo mousemove --sync 150 400
   settle demo
 }
 
@@ -102,12 +102,12 @@ mkdir -p "$T/home/a" "$T/home/b"
 echo kept > "$T/home/a/inside.txt"
 row() { echo $((9 + 18 * $1)); }
 drag() { # drag FROM-ROW TO-ROW [KEY] [RIGHT-PRESS]
-  xdotool mousemove --sync 90 "$(row "$1")"
+  xdo mousemove --sync 90 "$(row "$1")"
   [ -n "$3" ] && xdotool keydown "$3"
   xdotool mousedown 1
-  for dy in 3 6 10; do xdotool mousemove --sync 95 $(( $(row "$1") + dy )); done
+  for dy in 3 6 10; do xdo mousemove --sync 95 $(( $(row "$1") + dy )); done
   settle demo
-  xdotool mousemove --sync 90 "$(row "$2")"
+  xdo mousemove --sync 90 "$(row "$2")"
   settle demo
   [ -n "$4" ] && { xdotool mousedown 3; settle demo; xdotool mouseup 3; }
   xdotool mouseup 1
@@ -136,10 +136,10 @@ stop
 # A right-button drag asks at the drop (the menu waits for the release of a
 # right click, so the drag can start): Move Here. Rows: Desktop, Home, b, x.
 demo --select "$T/home/x"
-xdotool mousemove --sync 90 "$(row 3)" mousedown 3
-for dy in 3 6 10; do xdotool mousemove --sync 95 $(( $(row 3) - dy )); done
+xdo mousemove --sync 90 "$(row 3)" mousedown 3
+for dy in 3 6 10; do xdo mousemove --sync 95 $(( $(row 3) - dy )); done
 settle demo
-xdotool mousemove --sync 90 "$(row 2)"
+xdo mousemove --sync 90 "$(row 2)"
 settle demo
 xdotool mouseup 3
 settle demo

@@ -115,10 +115,10 @@ drop_pid=$!
 own $drop_pid
 waitfor "$work/drop.out" '^window ' 1 "$drop_pid"
 set -- $(tile first 2 big)
-xdotool mousemove --sync $(($1 + 30)) $(($2 + 60)) mousedown 1
-for step in 20 60 120 200; do xdotool mousemove --sync $(($1 + 30 + step)) $(($2 + 40)); done
-xdotool mousemove --sync 550 100
-xdotool mousemove --sync 551 100
+xdo mousemove --sync $(($1 + 30)) $(($2 + 60)) mousedown 1
+for step in 20 60 120 200; do xdo mousemove --sync $(($1 + 30 + step)) $(($2 + 40)); done
+xdo mousemove --sync 550 100
+xdo mousemove --sync 551 100
 xdotool mouseup 1
 waitfor "$work/drop.out" '^drop' 1 "$drop_pid"
 stop_jobs "$drop_pid"

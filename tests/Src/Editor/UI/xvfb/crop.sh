@@ -54,9 +54,9 @@ r=${middle%%,*}
 case "$edge" in 176,176,176|255,255,255) ;; *) fail "no checkerboard beside the picture: $edge" ;; esac
 
 x=$((vx + vw / 2 - 40)); y=$((vy + vh / 2 - 40))
-xdotool mousemove --sync "$x" "$y"
+xdo mousemove --sync "$x" "$y"
 xdotool mousedown 1
-for s in 1 2 3 4 5; do xdotool mousemove --sync "$((x + 20 * s))" "$((y + 10 * s))"; done
+for s in 1 2 3 4 5; do xdo mousemove --sync "$((x + 20 * s))" "$((y + 10 * s))"; done
 xdotool mouseup 1
 touch "$work/dragged"
 wait "$editor_pid"; rc=$?; editor_pid=

@@ -62,7 +62,7 @@ bx=$1; by=$2
 [ -n "$by" ] || fail "no border object"
 set -- $(object 1 1 | cut -f4)
 bw=$3
-xdotool mousemove --sync $((bx + 100)) $((by + 100)) click 1
+xdo mousemove --sync $((bx + 100)) $((by + 100)) click 1
 touch "$work/clicked"
 
 report 2
@@ -79,8 +79,8 @@ echo "handle: corner $corner, 4 up and left $outside"
 [ "$corner" = "255,255,255" ] || fail "the handle is not white at the corner: $corner"
 [ "$outside" = "0,0,0" ] || fail "no black outline 4 pixels up and left: $outside"
 
-xdotool mousemove --sync $((tx + 150)) $((ty + 20)) mousedown 1
-for s in 1 2 3 4 5 6; do xdotool mousemove --sync $((tx + 150 + 150 * s)) $((ty + 20)); done
+xdo mousemove --sync $((tx + 150)) $((ty + 20)) mousedown 1
+for s in 1 2 3 4 5 6; do xdo mousemove --sync $((tx + 150 + 150 * s)) $((ty + 20)); done
 xdotool mouseup 1
 touch "$work/dragged"
 report 3
@@ -95,7 +95,7 @@ echo "after Del: $gone"
 [ "$gone" != "0,0,0" ] || fail "the handle's black pixel stayed"
 
 report 5
-xdotool mousemove --sync $((bx + 40)) $((by + 300)) click 1
+xdo mousemove --sync $((bx + 40)) $((by + 300)) click 1
 touch "$work/clicked2"
 report 6
 set -- $(object 6 2 | cut -f4)

@@ -80,10 +80,10 @@ set -- $(listing 1 | awk -F '\t' '$1=="1" {print $4}')
 bx=$(($1 + $3 / 2)); by=$(($2 + $4 / 3))
 set -- $(listing 1 | awk -F '\t' '$1=="ARROW" && $2=="3" {print $3}')
 ax=$(($1 + $3 / 2)); ay=$(($2 + $4 / 2))
-xdotool mousemove --sync $bx $by mousedown 1
-for step in 10 30 60 100; do xdotool mousemove --sync $((bx + step)) $by; done
-xdotool mousemove --sync $ax $ay
-xdotool mousemove --sync $((ax + 1)) $ay
+xdo mousemove --sync $bx $by mousedown 1
+for step in 10 30 60 100; do xdo mousemove --sync $((bx + step)) $by; done
+xdo mousemove --sync $ax $ay
+xdo mousemove --sync $((ax + 1)) $ay
 xdotool mouseup 1
 touch "$work/dragged"
 waitlog "action UndoAction"

@@ -95,7 +95,7 @@ SCRIPT
   else near=$(rgb "$out/windows_docked.png" $((x + w / 2)) $((y + 3))); fi
   [ "$near" = "255,128,0" ] || fail "docked: the picture does not reach the panel's edge: $near"
   # A real double click on the docked picture: full screen.
-  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 30 1
+  xdo mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 30 1
   touch "$work/clicked"
   finish
   full=$(viewer_line 2)
@@ -154,7 +154,7 @@ SCRIPT
   grep -q '^action DelFileInProjectAction disabled' "$log" || fail "\"Delete File\" is offered on the menu slide"
   # A real double click on the menu slide's picture.
   set -- $(awk -F '\t' -v i="$menu" '/^tiles /{k++; next} k==2 && $1==i {print $4}' "$log")
-  xdotool mousemove --sync $(($1 + $3 / 2)) $(($2 + 12)) click --repeat 2 --delay 30 1
+  xdo mousemove --sync $(($1 + $3 / 2)) $(($2 + 12)) click --repeat 2 --delay 30 1
   touch "$work/dblclicked"
   finish
   grep -q '^dialog=Edit Menu Slide Settings	' "$log" || fail "the double click opened no menu settings"
@@ -272,7 +272,7 @@ SCRIPT
   # A click on the headline (object 2) selects it.
   set -- $(awk -F '\t' '$1 == 2 {print $5}' "$log" | head -n 1)
   [ -n "$2" ] || fail "no headline object"
-  xdotool mousemove --sync $(($1 + 20)) $(($2 + 20)) click 1
+  xdo mousemove --sync $(($1 + 20)) $(($2 + 20)) click 1
   touch "$work/selected"
   finish
   grep -q '^dialog=Edit Text Object	' "$log" || fail "no text object dialog"

@@ -23,9 +23,9 @@ left=$1; top=$2; right=$3; bottom=$4
 [ "$((right - left))" -eq 400 ] || fail "the picture is not shown at 1:1"
 y=$(( (top + bottom) / 2 ))
 x=$((right - 1))
-xdotool mousemove --sync "$x" "$y"
+xdo mousemove --sync "$x" "$y"
 xdotool mousedown 1
-for step in 20 40 60 80 99; do xdotool mousemove --sync "$((x - step))" "$y"; done
+for step in 20 40 60 80 99; do xdo mousemove --sync "$((x - step))" "$y"; done
 xdotool mouseup 1
 await_line '^band 0 0 300 300 '
 settle demo
@@ -38,7 +38,7 @@ r=${inside%%,*}
 [ "$r" -gt 100 ] && [ "$r" -lt 140 ] || fail "the selection is not lighter: $inside"
 
 set -- $(sed -n 's/^gauge //p' "$work/demo.out")
-xdotool mousemove --sync "$(( $1 + 4 ))" "$(( $2 + $4 / 2 ))" click 1
+xdo mousemove --sync "$(( $1 + 4 ))" "$(( $2 + $4 / 2 ))" click 1
 await_line '^scale 0 0 300 300 .* scale 0.977'
 echo quit > "$work/demo.in"
 wait "$demo_pid"; rc=$?
