@@ -132,14 +132,13 @@ QString RunProgram(const QString &program, const QStringList &args, int *exitCod
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return QString();
     }
-    if (!p.waitForFinished(TestEnv::kHangMs)) {
+    const bool ended = p.waitForFinished(TestEnv::kHangMs);
+    if (!ended) {
         ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
                       << " did not end within the hang bound";
         p.kill();
         p.waitForFinished();
-        if (exitCode) *exitCode = -1;
-        return QString::fromLocal8Bit(p.readAll());
     }
-    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (exitCode) *exitCode = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromLocal8Bit(p.readAll());
 }

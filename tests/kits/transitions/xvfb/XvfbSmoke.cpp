@@ -6,8 +6,8 @@
 #include "kits/transitions/tkTimed.h"
 #include "kits/transitions/tkWipe.h"
 
-#include "tests/support/RequireTools.h"
 #include "platform/ui/DisplayRoundTrip.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
