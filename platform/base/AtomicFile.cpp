@@ -25,8 +25,7 @@ QString ResolveLinks(const QString &path)
 {
     QByteArray file;
     if (RealPaths::FollowLinks(NativeNames::Encode(path), file) != 0)
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
     return NativeNames::Decode(file);
 }
 
@@ -109,10 +108,9 @@ int LockForWriting(int fd)
 }
 
 // The write in place of the file whose native name is given; errors name
-// shown.
-void WriteInPlaceAt(const QByteArray &native, const QString &shown, const QByteArray &bytes)
+// it as path.
+void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteArray &bytes)
 {
-    const QString &path = shown;
     // Read and write, so that the old bytes can be put back; a file the
     // user may write but not read is written without that net.
     bool readable = true;
