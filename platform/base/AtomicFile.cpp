@@ -2,11 +2,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/KeptCopy.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
+#include "platform/base/WriterTemps.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,24 +23,21 @@ namespace AtomicFile {
 
 QString ResolveLinks(const QString &path)
 {
-    // The system's own limit on links followed in one name.
-    constexpr int maxLinks = 40;
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < maxLinks; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink()) return current;
-        const QString target = QFile::symLinkTarget(current);
-        if (target.isEmpty()) return current;
-        current = QDir::cleanPath(QDir(info.absolutePath()).absoluteFilePath(target));
-    }
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Too many levels of symbolic links").arg(path));
+    QByteArray file;
+    if (RealPaths::FollowLinks(NativeNames::Encode(path), file) != 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
+    return NativeNames::Decode(file);
 }
 
-bool CanWriteInPlace(const QString &path)
+namespace {
+bool CanWriteInPlaceAt(const QByteArray &native)
 {
-    const QFileInfo info(path);
-    return info.isFile() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), W_OK) == 0;
 }
+}
+
+bool CanWriteInPlace(const QString &path) { return CanWriteInPlaceAt(NativeNames::Encode(path)); }
 
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset)
 {
@@ -53,11 +50,12 @@ int WriteAt(int fd, const char *data, qint64 size, qint64 offset)
     return 0;
 }
 
-QByteArray TempNameBeside(const QString &target, QByteArrayView prefix, QByteArrayView suffix)
+QByteArray TempNameBeside(const QByteArray &target, QByteArrayView prefix, QByteArrayView suffix)
 {
-    const QFileInfo info(target);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray path = RealPaths::Absolute(target);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray dir = slash == 0 ? QByteArray("/") : path.left(slash);
+    QByteArray name = path.mid(slash + 1);
     const long limit = ::pathconf(dir.constData(), _PC_NAME_MAX);
     const qsizetype room = (limit > 0 ? limit : NAME_MAX) - prefix.size() - suffix.size();
     if (name.size() > room) {
@@ -66,8 +64,8 @@ QByteArray TempNameBeside(const QString &target, QByteArrayView prefix, QByteArr
         while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) --keep;
         name.truncate(keep);
     }
-    QByteArray path = dir + '/';
-    return path.append(prefix).append(name).append(suffix);
+    QByteArray beside = slash == 0 ? QByteArray("/") : dir + '/';
+    return beside.append(prefix).append(name).append(suffix);
 }
 
 namespace {
@@ -90,9 +88,29 @@ bool ReadAll(int fd, qint64 size, QByteArray &bytes)
 }
 }
 
-void WriteInPlace(const QString &path, const QByteArray &bytes)
+namespace {
+// How long a write in place waits for another one on the same file to end.
+constexpr int kLockWaitMs = 10000;
+
+// Takes the file's lock, waiting for another writer's to go; 0 or the errno
+// of the failure (EWOULDBLOCK: the other writer did not end in time).
+int LockForWriting(int fd)
 {
-    const QByteArray native = QFile::encodeName(path);
+    for (int waited = 0, step = 1;; waited += step, step = std::min(step * 2, 5)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        // A file system without locks has only writers that do not take
+        // them either.
+        if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
+        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) return errno;
+        ::usleep(useconds_t(step) * 1000);
+    }
+}
+
+// The write in place of the file whose native name is given; errors name
+// it as path.
+void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteArray &bytes)
+{
     // Read and write, so that the old bytes can be put back; a file the
     // user may write but not read is written without that net.
     bool readable = true;
@@ -106,6 +124,13 @@ void WriteInPlace(const QString &path, const QByteArray &bytes)
     struct stat st {};
     if (::fstat(fd, &st) != 0) RaiseWriteError(path, SysErrorMessage(errno));
     if (!S_ISREG(st.st_mode)) RaiseWriteError(path, QStringLiteral("Not a regular file"));
+    // Two writers in place at once would mix their bytes, or one would cut
+    // the other's short: the second waits for the first to end, from the
+    // old bytes it reads to the new ones on disk.
+    if (const int error = LockForWriting(fd))
+        RaiseWriteError(path, error == EWOULDBLOCK ? QStringLiteral("Another write of it did not end") :
+                                                     SysErrorMessage(error));
+    if (::fstat(fd, &st) != 0) RaiseWriteError(path, SysErrorMessage(errno));
     const qint64 oldSize = st.st_size;
     QByteArray old;
     if (readable && !ReadAll(fd, oldSize, old)) readable = false;
@@ -120,7 +145,7 @@ void WriteInPlace(const QString &path, const QByteArray &bytes)
     // a kill in the middle would leave the file mixed. A copy on disk
     // outlives both until the new bytes have reached the disk.
     std::optional<TKeptCopy> kept;
-    if (readable) kept.emplace(path, old);
+    if (readable) kept.emplace(NativeNames::Decode(RealPaths::Absolute(native)), old);
 
     // Any later failure puts the old bytes back, so the file is never left
     // shorter or mixed.
@@ -140,26 +165,14 @@ void WriteInPlace(const QString &path, const QByteArray &bytes)
     if (::fsync(fd) != 0) restore(errno);
     if (kept) kept->Drop();
 }
-
-namespace {
-// A new file beside the target, named after it, made with the target's mode
-// (a new target: the mode the user's umask gives). -1 and errno on failure.
-int CreateTemp(const QString &target, const struct stat *existing, QByteArray &name)
-{
-    const mode_t mode = existing ? (existing->st_mode & 0777) : 0666;
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray templ = TempNameBeside(target, {}, ".XXXXXX");
-    // As many tries as mkstemp makes before it gives up on taken names.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = templ;
-        for (qsizetype i = name.size() - 6; i < name.size(); ++i)
-            name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
+void WriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    WriteInPlaceAt(NativeNames::Encode(path), path, bytes);
+}
+
+namespace {
 // Gives the new file the old one's mode, which the user's umask may have
 // narrowed; 0 or the errno of the failure. A file system without modes of its
 // own (one mounted with a fixed mask) gives every file the same mode and may
@@ -212,20 +225,28 @@ int CopyAttributes(const QByteArray &from, int to)
 
 void Write(const QString &path, const QByteArray &bytes)
 {
-    const QString target = ResolveLinks(path);
-    const QByteArray native = QFile::encodeName(target);
+    QByteArray native;
+    if (RealPaths::FollowLinks(NativeNames::Encode(path), native) != 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
     struct stat st {};
-    const bool exists = ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    // A pipe or a device is no file to replace: a regular file in its place
+    // would take the bytes meant for whatever reads it, and the pipe would
+    // be gone.
+    if (exists && !S_ISREG(st.st_mode))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(path, S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) :
+                                                                 QStringLiteral("Not a regular file")));
     // A file the user may not change is not replaced behind their back.
     if (exists && ::access(native.constData(), W_OK) != 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(errno)));
     QByteArray temp;
-    const int fd = CreateTemp(target, exists ? &st : nullptr, temp);
+    const int fd = WriterTemps::Create(native, exists ? (st.st_mode & 0777) : 0666, temp);
     if (fd < 0) {
         const int error = errno;
         // No temp file beside the target: a folder that takes no new files
         // may still hold a file the user may change.
-        if (CanWriteInPlace(target)) return WriteInPlace(target, bytes);
+        if (CanWriteInPlaceAt(native)) return WriteInPlaceAt(native, NativeNames::Decode(native), bytes);
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(error)));
     }
     // Every step is checked before the rename: a temp file the disk could

@@ -7,7 +7,8 @@
 // the target.
 //
 // A symbolic link is followed to the file it names, which is then replaced:
-// the link stays a link. When the target's folder takes no new file (a
+// the link stays a link. Paths go by their file-system bytes (NativeNames),
+// so a name that is no text names the same file. When the target's folder takes no new file (a
 // read-only folder holding a writable file) the target is overwritten in
 // place from the complete bytes instead (WriteInPlace). A failure is raised
 // with the system's reason ("No space left on device").
@@ -16,13 +17,16 @@
 #include <QString>
 
 namespace AtomicFile {
-// Raises EFCreateError when no file can be written at all and EWriteError when
-// writing or replacing fails; a failed replacement leaves the old file
-// untouched.
+// Raises EFCreateError when no file can be written at all (also "Not a
+// regular file" for a pipe, a device or a socket, which is never replaced)
+// and EWriteError when writing or replacing fails; a failed replacement
+// leaves the old file untouched. The temp file of a writer killed half-way
+// is removed by the next write to its folder (WriterTemps).
 void Write(const QString &path, const QByteArray &bytes);
 
 // The file a path stands for: its symbolic links followed to the last one's
-// target, relative targets taken from the link's folder. A link to nothing
+// target, relative targets (and their "..") taken from the link's real
+// folder, as the system takes them (RealPaths::FollowLinks). A link to nothing
 // gives the path it points at; a loop of links raises EFCreateError.
 QString ResolveLinks(const QString &path);
 
@@ -39,13 +43,16 @@ bool CanWriteInPlace(const QString &path);
 // crash or kill leaves behind. Raises EWriteError "Cannot write file "NAME".
 // REASON" on any failure (with " Its earlier bytes are kept in "COPY"." when
 // they could not be put back), or the TKeptCopy's error before the file
-// changes.
+// changes. The file is locked from the reading of its old bytes until the new
+// ones are on disk: a second writer in place waits for the first (10 seconds
+// at most, then raises "Another write of it did not end").
 void WriteInPlace(const QString &path, const QByteArray &bytes);
 
 // A template for mkstemp-like calls naming a new file beside the target: the
 // prefix, the target's name and the suffix (ending in XXXXXX), the name cut
-// short where the whole would not fit in the folder's longest name.
-QByteArray TempNameBeside(const QString &target, QByteArrayView prefix, QByteArrayView suffix);
+// short where the whole would not fit in the folder's longest name. The
+// target is given in native bytes.
+QByteArray TempNameBeside(const QByteArray &target, QByteArrayView prefix, QByteArrayView suffix);
 
 // Writes all bytes at the offset; 0 or the errno of the failure.
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset);

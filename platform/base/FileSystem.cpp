@@ -4,9 +4,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
+#include "platform/base/WriterTemps.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -142,8 +143,8 @@ void CopyFile(const QString &source, const QString &destination)
     if (!S_ISREG(st.st_mode))
         throw EOSError(QStringLiteral("Cannot copy \"%1\": it is not a regular file").arg(source), EINVAL);
     // A link stays a link: the file it names takes the copy.
-    const QString target = AtomicFile::ResolveLinks(QFileInfo(destination).absoluteFilePath());
-    const QByteArray dest = Native(target);
+    QByteArray dest;
+    if (RealPaths::FollowLinks(Native(destination), dest) != 0) RaiseCopyError(ELOOP);
     struct stat destSt;
     if (::stat(dest.constData(), &destSt) == 0) {
         if (S_ISDIR(destSt.st_mode)) RaiseCopyError(EISDIR);
@@ -161,10 +162,11 @@ void CopyFile(const QString &source, const QString &destination)
             return;
         }
     }
-    QByteArray temp = AtomicFile::TempNameBeside(target, ".", ".copy-XXXXXX");
-    Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    QByteArray temp;
+    Fd out(WriterTemps::Create(dest, 0600, temp));
     if (out.get() < 0) {
         const int err = errno;
+        const QString target = NativeNames::Decode(dest);
         // A folder that takes no new file may hold a file the user may
         // change: read the whole source first, then write it over the file.
         if (!AtomicFile::CanWriteInPlace(target)) RaiseCopyError(err);
@@ -299,23 +301,10 @@ int EntryStatus(const QString &path, TEntryStatus &status)
 
 int ReadLink(const QString &link, QString &target)
 {
-    target.clear();
-    const QByteArray path = Native(link);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return errno;
-    if (!S_ISLNK(st.st_mode)) return EINVAL;
-    // The size lstat gives may be 0 (some file systems) or stale: grow until
-    // the whole target fits.
-    QByteArray buffer(std::max<qsizetype>(qsizetype(st.st_size) + 1, 256), '\0');
-    for (;;) {
-        const ssize_t n = ::readlink(path.constData(), buffer.data(), size_t(buffer.size()));
-        if (n < 0) return errno;
-        if (n < buffer.size()) {
-            target = NativeNames::Decode(QByteArrayView(buffer.constData(), n));
-            return 0;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+    QByteArray bytes;
+    const int error = RealPaths::ReadLink(Native(link), bytes);
+    target = NativeNames::Decode(bytes);
+    return error;
 }
 
 int MakeFolder(const QString &path) { return ::mkdir(Native(path).constData(), 0777) == 0 ? 0 : errno; }

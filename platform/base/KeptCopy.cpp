@@ -2,12 +2,14 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +23,7 @@ const QString kPath = QStringLiteral("path");
 // A new file holding the bytes, synced; 0 or the errno of the failure.
 int WriteSynced(const QString &path, const QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(NativeNames::Encode(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     int error = AtomicFile::WriteAt(fd, bytes.constData(), bytes.size(), 0);
     if (!error && ::fsync(fd) != 0) error = errno;
@@ -31,7 +33,7 @@ int WriteSynced(const QString &path, const QByteArray &bytes)
 
 void SyncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(NativeNames::Encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -41,9 +43,9 @@ void SyncFolder(const QString &folder)
 // taken for a complete one.
 void RemoveCopyFolder(const QString &folder)
 {
-    ::unlink(QFile::encodeName(folder + u'/' + kPath).constData());
-    ::unlink(QFile::encodeName(folder + u'/' + kBytes).constData());
-    ::rmdir(QFile::encodeName(folder).constData());
+    ::unlink(NativeNames::Encode(folder + u'/' + kPath).constData());
+    ::unlink(NativeNames::Encode(folder + u'/' + kBytes).constData());
+    ::rmdir(NativeNames::Encode(folder).constData());
 }
 }
 
@@ -58,13 +60,13 @@ TKeptCopy::TKeptCopy(const QString &original, const QByteArray &bytes)
                               .arg(original, where, SysErrorMessage(error)));
     };
     if (!QDir().mkpath(base)) fail(EACCES);
-    QByteArray templ = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
+    QByteArray templ = NativeNames::Encode(base + QStringLiteral("/XXXXXX"));
     if (!::mkdtemp(templ.data())) fail(errno);
-    m_folder = QFile::decodeName(templ);
+    m_folder = NativeNames::Decode(templ);
     m_lock = ::open(templ.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0) fail(errno);
     if (const int error = WriteSynced(m_folder + u'/' + kBytes, bytes)) fail(error);
-    if (const int error = WriteSynced(m_folder + u'/' + kPath, QFile::encodeName(original))) fail(error);
+    if (const int error = WriteSynced(m_folder + u'/' + kPath, NativeNames::Encode(original))) fail(error);
     if (::fsync(m_lock) != 0) fail(errno);
     SyncFolder(base);
 }
@@ -90,18 +92,28 @@ QList<TLeftOver> LeftOvers()
 {
     QList<TLeftOver> found;
     const QString base = Folder();
-    for (const QString &name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        const QString folder = base + u'/' + name;
-        const int lock = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(base, entries);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.Name < b.Name; });
+    for (const FileSystem::TFolderEntry &entry : entries) {
+        if (!entry.Folder || entry.Link) continue;
+        const QString folder = base + u'/' + entry.Name;
+        const int lock = ::open(NativeNames::Encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock < 0) continue;
         // A writer that still runs holds its folder locked.
         if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
             ::close(lock);
             continue;
         }
-        QFile note(folder + u'/' + kPath);
-        const bool complete = QFileInfo::exists(folder + u'/' + kBytes) && note.open(QIODevice::ReadOnly);
-        if (complete) found.append({QFile::decodeName(note.readAll()), folder + u'/' + kBytes});
+        FileSystem::TEntryStatus bytes;
+        QFile note;
+        bool complete = FileSystem::EntryStatus(folder + u'/' + kBytes, bytes) == 0;
+        try {
+            if (complete) FileSystem::OpenForReading(note, folder + u'/' + kPath);
+        } catch (const EFOpenError &) {
+            complete = false;
+        }
+        if (complete) found.append({NativeNames::Decode(note.readAll()), folder + u'/' + kBytes});
         else RemoveCopyFolder(folder);
         ::close(lock);
     }

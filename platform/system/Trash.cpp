@@ -1,5 +1,7 @@
 #include "platform/system/Trash.h"
 
+#include "platform/base/RealPaths.h"
+
 #include <QDateTime>
 #include <QDir>
 
@@ -36,30 +38,6 @@ bool Prepare(const QByteArray &trash)
     if (!MakeFolders(trash + "/files") || !MakeFolders(trash + "/info")) return false;
     struct stat st {};
     return ::lstat(trash.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-}
-
-// The path with every link, "." and ".." resolved; empty (errno set) when
-// some part of it cannot be followed.
-QByteArray RealPath(const QByteArray &path)
-{
-    char *real = ::realpath(path.constData(), nullptr);
-    if (!real) return {};
-    const QByteArray result(real);
-    ::free(real);
-    return result;
-}
-
-// The entry's path through its real folder: a linked folder may lead to
-// another place, even another volume, and the trash and its info go by
-// where the entry really lies. The entry itself is not followed (a link
-// goes to the trash as a link). Empty (errno set) when the folder cannot be
-// resolved.
-QByteArray ThroughRealFolder(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = RealPath(slash == 0 ? QByteArray("/") : path.left(slash));
-    if (folder.isEmpty()) return {};
-    return (folder == "/" ? QByteArray() : folder) + path.mid(slash);
 }
 
 // The top folder of the volume holding the path's folder: the last folder,
@@ -175,7 +153,7 @@ HRESULT MoveToTrash(const QByteArray &named)
     if (name.isEmpty() || name == "." || name == "..") return E_INVALIDARG;
     struct stat entry {};
     if (::lstat(named.constData(), &entry) != 0) return HResultFromErrno(errno);
-    const QByteArray path = ThroughRealFolder(named);
+    const QByteArray path = RealPaths::ThroughRealFolder(named);
     if (path.isEmpty()) return HResultFromErrno(errno);
 
     // The home trash takes what lies on its volume; the info names the
@@ -195,7 +173,7 @@ HRESULT MoveToTrash(const QByteArray &named)
         return HResultFromErrno(EACCES);
     }
     // The trash itself (or a folder holding it) cannot go into it.
-    const QByteArray realTrash = RealPath(trash);
+    const QByteArray realTrash = RealPaths::Real(trash);
     if (realTrash.isEmpty()) return HResultFromErrno(errno);
     if (realTrash == path || realTrash.startsWith(path + '/')) return HResultFromErrno(EINVAL);
 
