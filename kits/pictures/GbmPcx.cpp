@@ -6,6 +6,7 @@
 #include "kits/pictures/GbmOptions.h"
 
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,13 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     // bytes as FF.)
     const int64_t data = std::max<int64_t>(fd->Size() - kHeaderSize, 0);
     const int64_t planeLine = (int64_t(gbm->w) * bits + 7) / 8;
-    if (planeLine * planes * gbm->h > (data + 1) / 2 * 63) return GBM_ERR_BAD_SIZE;
+    PictureLimits::TClaim claim;
+    claim.Width = gbm->w;
+    claim.Height = gbm->h;
+    claim.Coding = PictureLimits::TCoding::PcxRle;
+    claim.Units = 2 * planeLine * planes * gbm->h;
+    claim.DataBytes = data + 1;
+    if (!PictureLimits::Admits(claim)) return GBM_ERR_BAD_SIZE;
     gbm_pcx_state &s = gbm->priv.pcx;
     s.version = h[1];
     s.bits_per_plane = bits;

@@ -6,6 +6,7 @@
 #include "kits/pictures/GbmOptions.h"
 
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <vector>
@@ -85,7 +86,13 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
     const int64_t data = std::max<int64_t>(fd->Size() - DataOffset(s), 0);
     const int64_t pixels = int64_t(gbm->w) * gbm->h, bytes = FileDepth(*gbm, s) / 8;
     if (!IsRunLength(s.type) && pixels > data / bytes) return GBM_ERR_READ;
-    if (IsRunLength(s.type) && pixels > (data + bytes) / (1 + bytes) * 128) return GBM_ERR_BAD_SIZE;
+    PictureLimits::TClaim claim;
+    claim.Width = gbm->w;
+    claim.Height = gbm->h;
+    claim.Coding = PictureLimits::TCoding::TgaRle;
+    claim.Units = pixels * (1 + bytes);
+    claim.DataBytes = data + bytes;
+    if (IsRunLength(s.type) && !PictureLimits::Admits(claim)) return GBM_ERR_BAD_SIZE;
     return GBM_ERR_OK;
 }
 

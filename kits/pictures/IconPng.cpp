@@ -13,10 +13,6 @@
 
 namespace {
 
-// Deflate packs at most 1032 bytes into one: rows that would need more than
-// that of the file's bytes are a claim the file cannot hold.
-constexpr int64_t kDeflateRatio = 1032;
-
 struct TIconPngHeader {
     png_uint_32 Width = 0, Height = 0;
     int64_t PixelBits = 0; // of one pixel as the file stores it
@@ -67,10 +63,14 @@ QImage Read(const QByteArray &bytes)
     TIconPngHeader h;
     if (!ReadIconPngHeader(reader.Png(), reader.Info(), h) || h.Width == 0 || h.Height == 0) return QImage();
     const int64_t width = h.Width, height = h.Height;
-    if (width > PictureLimits::MaxPixels / height) return QImage();
     // A row is its samples and a filter byte in the compressed stream.
-    const int64_t leastRowBytes = (width * h.PixelBits + 7) / 8;
-    if ((leastRowBytes + 1) * height / kDeflateRatio > bytes.size()) return QImage();
+    PictureLimits::TClaim claim;
+    claim.Width = width;
+    claim.Height = height;
+    claim.Coding = PictureLimits::TCoding::Deflate;
+    claim.Units = ((width * h.PixelBits + 7) / 8 + 1) * height;
+    claim.DataBytes = bytes.size();
+    if (!PictureLimits::Admits(claim)) return QImage();
     QImage image(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull()) return QImage();
     std::vector<png_bytep> rows(static_cast<size_t>(height));

@@ -18,11 +18,6 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 
-// The whole-picture buffers a progressive file needs (two bytes for every
-// sample of every component, whatever the output scale): at most this much,
-// the size of the largest picture at 32 bits per pixel.
-constexpr long kMaxBufferBytes = long(PictureLimits::MaxPixels * 4);
-
 TErrorState &StateOf(j_common_ptr info) { return *reinterpret_cast<TErrorState *>(info->err); }
 
 // libjpeg's failure: its message, then back to the guard.
@@ -174,7 +169,7 @@ TDecompressor::TDecompressor()
     // Past this libjpeg would move its buffers to a backing store, which it
     // does not have: it stops with "Backing store not supported" before it
     // takes them.
-    m_info.mem->max_memory_to_use = kMaxBufferBytes;
+    m_info.mem->max_memory_to_use = long(PictureLimits::DecodeBudget);
     std::memset(&m_progress, 0, sizeof m_progress);
     m_progress.progress_monitor = &CountScans;
     m_info.progress = &m_progress;
@@ -216,25 +211,28 @@ void TDecompressor::ReadHeader()
 
 void TDecompressor::CheckClaimedSize()
 {
-    PictureLimits::Check(m_info.image_width, m_info.image_height);
     int64_t blocks = 0;
     for (int c = 0; c < m_info.num_components; ++c)
         blocks += int64_t(m_info.comp_info[c].width_in_blocks) * m_info.comp_info[c].height_in_blocks;
-    // Huffman coding spends at least one bit on every 8 x 8 block of every
-    // component (its DC value): fewer bytes than that cannot be the picture
-    // the header claims, only its header. (Arithmetic coding can spend less.)
+    // Every 8 x 8 block of every component costs its coding something (a
+    // bit of Huffman code for its DC value, a sliver of a bit of arithmetic
+    // code): fewer bytes than that cannot be the picture the header claims,
+    // only its header. A progressive file keeps every coefficient of the
+    // picture, 64 of two bytes for each block, whatever the scale it is
+    // decoded at.
     const auto *src = reinterpret_cast<const TSource *>(m_info.src);
-    if (src && src->Bytes >= 0 && !m_info.arith_code && blocks / 8 > src->Bytes)
-        throw Exception(QStringLiteral("JPEG file is too short for its picture (%1 x %2 pixels in %3 bytes)")
-                            .arg(m_info.image_width)
-                            .arg(m_info.image_height)
-                            .arg(src->Bytes));
-    // A progressive file keeps every coefficient of the picture, 64 of two
-    // bytes for each block, whatever the scale it is decoded at.
-    if (m_info.progressive_mode && blocks * 128 > kMaxBufferBytes)
-        throw Exception(QStringLiteral("Progressive JPEG picture too large to decode (%1 x %2 pixels)")
-                            .arg(m_info.image_width)
-                            .arg(m_info.image_height));
+    PictureLimits::TClaim claim;
+    claim.Width = m_info.image_width;
+    claim.Height = m_info.image_height;
+    claim.ReaderBytes = m_info.progressive_mode ? blocks * 128 : 0;
+    claim.Coding = m_info.arith_code ? PictureLimits::TCoding::Arithmetic : PictureLimits::TCoding::Huffman;
+    claim.Units = blocks;
+    claim.DataBytes = src ? src->Bytes : -1;
+    try {
+        PictureLimits::Admit(claim);
+    } catch (const EInvalidGraphic &e) {
+        throw Exception(QStringLiteral("JPEG file: ") + e.Message());
+    }
 }
 
 void TDecompressor::StartDecompress()

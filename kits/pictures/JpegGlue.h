@@ -85,10 +85,9 @@ public:
     void SetSource(TStream &stream);
     // Reads the markers up to the first scan.
     void ReadHeader();
-    // Refuses a claimed size the picture limit or the file's bytes do not
-    // hold (Exception "JPEG file is too short for its picture (W x H pixels
-    // in N bytes)"), or a progressive picture too large to decode
-    // ("Progressive JPEG picture too large to decode (W x H pixels)");
+    // Refuses, as an Exception "JPEG file: " and PictureLimits' reason, a
+    // claimed size the picture budget or the file's bytes do not hold (for
+    // a progressive file its coefficients count with the picture);
     // StartDecompress checks it first.
     void CheckClaimedSize();
     void StartDecompress();

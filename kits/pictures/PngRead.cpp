@@ -10,6 +10,7 @@
 #include "platform/base/Streams.h"
 #include "platform/graphics/PictureLimits.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -180,6 +181,29 @@ int Sample2(const uint8_t *row, int x) { return (row[x / 4] >> (6 - 2 * (x % 4))
 
 }
 
+namespace {
+
+PictureLimits::TClaim PngClaim(const THeader &h, TStream &s)
+{
+    int samples = 1;
+    switch (h.ColorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: samples = 2; break;
+    case PNG_COLOR_TYPE_RGB: samples = 3; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: samples = 4; break;
+    default: break;
+    }
+    PictureLimits::TClaim claim;
+    claim.Width = h.Width;
+    claim.Height = h.Height;
+    claim.Coding = PictureLimits::TCoding::Deflate;
+    claim.Units = ((int64_t(h.Width) * samples * h.BitDepth + 7) / 8 + 1) * h.Height;
+    const int64_t size = KitLibraries::Size(&s);
+    claim.DataBytes = size < 0 ? -1 : std::max<int64_t>(0, size - s.Position());
+    return claim;
+}
+
+}
+
 void TPngGraphic::LoadImage(TStream &s, int)
 {
     uint8_t signature[8] = {};
@@ -196,8 +220,9 @@ void TPngGraphic::LoadImage(TStream &s, int)
     if (!ReadHeader(png, reader.Info(), TReadOptions{BackgroundColor, IgnoreFileBackground}, Gamma, h))
         PngLibrary::RaiseFailure(context);
     // libpng refuses sizes past a million; any picture past the kit's own
-    // limits fails here.
-    PictureLimits::Check(h.Width, h.Height);
+    // budget, or larger than the data left could inflate to (each row its
+    // samples and a filter byte), fails here.
+    PictureLimits::Admit(PngClaim(h, s));
     Gamma = h.Gamma;
 
     TLogPalette palette;

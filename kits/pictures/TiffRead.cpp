@@ -233,6 +233,52 @@ void Orient(TTiffGraphic &picture, uint16_t orientation)
     }
 }
 
+// The claim a page makes before its picture is made: the bytes its strips
+// or tiles hold (each count no more than the file) against what the page's
+// coding must make of them, and the reader's own buffers beside the picture.
+PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint16_t compression,
+                                uint64_t lineSize, TRoad road)
+{
+    PictureLimits::TClaim claim;
+    claim.Width = width;
+    claim.Height = height;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    uint64_t *counts = nullptr;
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (!TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !counts)
+        counts = nullptr;
+    const int64_t fileBytes = int64_t(std::min<toff_t>(TIFFGetSizeProc(tif)(TIFFClientdata(tif)), toff_t(1) << 40));
+    int64_t held = 0;
+    for (uint32_t i = 0; counts && i < pieces && held < fileBytes; ++i)
+        held += int64_t(std::min<uint64_t>(counts[i], uint64_t(fileBytes)));
+    claim.DataBytes = std::min(held, fileBytes);
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const int64_t planes = planar == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1;
+    // What the decoder makes: every tile whole, or every row of every plane.
+    const int64_t made = tiled ? int64_t(pieces) * std::max<int64_t>(TIFFTileSize64(tif), 0)
+                               : int64_t(std::min<uint64_t>(lineSize, uint64_t(1) << 32)) * height * planes;
+    switch (compression) {
+    case COMPRESSION_NONE: claim.Coding = PictureLimits::TCoding::Raw; claim.Units = made; break;
+    case COMPRESSION_PACKBITS: claim.Coding = PictureLimits::TCoding::PackBits; claim.Units = made; break;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: claim.Coding = PictureLimits::TCoding::Deflate; claim.Units = made; break;
+    case COMPRESSION_JPEG:
+        // At least the blocks of one component.
+        claim.Coding = PictureLimits::TCoding::Huffman;
+        claim.Units = ((int64_t(width) + 7) / 8) * ((int64_t(height) + 7) / 8);
+        break;
+    default: claim.Coding = PictureLimits::TCoding::Fax; claim.Units = int64_t(height) * planes; break;
+    }
+    if (!counts) claim.DataBytes = -1;
+    // libtiff's RGBA reader fills a raster of the whole page at 32 bits; the
+    // strips are read through a buffer of one strip.
+    if (road == TRoad::Rgba) claim.ReaderBytes = int64_t(width) * height * 4;
+    else if (road == TRoad::Strips) claim.ReaderBytes = std::max<int64_t>(TIFFStripSize64(tif), 0);
+    return claim;
+}
+
 // Page index (1-based) of an open file. False, with nothing read, for a
 // tiled page of a file libtiff does not read from memory: libtiff misreads
 // small uncompressed tiles of such a file, so the caller reads it again from
@@ -312,7 +358,7 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     if (bytesPerPixel >= 3 && uint64_t(width) * bytesPerPixel > lineSize) rgba = true;
     const TRoad road = ccitt && !tiled ? TRoad::Fax : rgba ? TRoad::Rgba : TRoad::Strips;
 
-    PictureLimits::Check(width, height);
+    PictureLimits::Admit(PageClaim(tif, width, height, compression, lineSize, road));
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
     uint32_t rowsPerStrip = 0;

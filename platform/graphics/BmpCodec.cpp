@@ -200,6 +200,23 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
     }
 }
 
+// What decoding height rows of the header's picture from bitsPos claims.
+PictureLimits::TClaim ClaimOf(const Reader &r, const Header &h, size_t bitsPos, int height)
+{
+    const int64_t avail = static_cast<int64_t>(r.Size - std::min(bitsPos, r.Size));
+    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) return BmpCodec::RunLengthClaim(h.Width, height, avail);
+    PictureLimits::TClaim claim;
+    claim.Width = h.Width;
+    claim.Height = height;
+    claim.Coding = PictureLimits::TCoding::Raw;
+    // Compared by division: the product of a huge width and height would
+    // not fit in 64 bits.
+    const int64_t srcRow = ((int64_t(h.Width) * h.Bits + 31) / 32) * 4;
+    claim.Units = height > 0 && srcRow > avail / height ? avail + 1 : srcRow * height;
+    claim.DataBytes = avail;
+    return claim;
+}
+
 void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap &out, size_t *bitsEnd)
 {
     const int height = rows > 0 ? rows : h.Height;
@@ -208,15 +225,10 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
     const TPalette palette = ReadPalette(r, h);
     const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
     const long long srcRow = ((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4;
-    if (rle) {
-        const long long avail = static_cast<long long>(r.Size - std::min(bitsPos, r.Size));
-        if (!BmpCodec::RunLengthCanDescribe(h.Width, height, avail)) Invalid();
-    } else {
-        // Compared by division: the product of a huge width and height
-        // would not fit in 64 bits.
-        const size_t avail = r.Size - std::min(bitsPos, r.Size);
-        if (static_cast<unsigned long long>(srcRow) > avail / static_cast<size_t>(height)) Invalid();
-    }
+    // Plain rows must all be there: a file cut short is not valid.
+    if (!rle && static_cast<unsigned long long>(srcRow) > (r.Size - std::min(bitsPos, r.Size)) / static_cast<size_t>(height))
+        Invalid();
+    PictureLimits::Admit(ClaimOf(r, h, bitsPos, height));
 
     TPixelFormat f;
     const Field red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]), alpha(h.Masks[3]);
@@ -238,7 +250,6 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
         break;
     }
 
-    PictureLimits::Check(h.Width, height);
     TBitmap tmp;
     tmp.SetPixelFormat(f);
     if (PixelFormats::IsIndexed(f)) tmp.SetPalette(palette.IsEmpty() ? TPalette::Default(f) : palette);
@@ -304,6 +315,22 @@ void Read(TStream &s, TBitmap &bitmap)
     Decode(r, h, bitsPos, 0, bitmap, nullptr);
 }
 
+PictureLimits::TClaim Claim(const QByteArray &bytes)
+{
+    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
+    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
+    const uint32_t off = r.U32(10);
+    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
+    return ClaimOf(r, h, (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos, h.Height);
+}
+
+PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows)
+{
+    const Reader r{data, size};
+    const Header h = ParseHeader(r, 0, 0);
+    return ClaimOf(r, h, h.BitsPos, rows > 0 ? rows : h.Height);
+}
+
 void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd)
 {
     const Reader r{data, size};
@@ -358,13 +385,20 @@ QByteArray Encode(const TBitmap &b)
 
 void Write(TStream &s, const TBitmap &bitmap) { s.WriteBytes(Encode(bitmap)); }
 
+PictureLimits::TClaim RunLengthClaim(int64_t width, int64_t height, int64_t bytes)
+{
+    PictureLimits::TClaim claim;
+    claim.Width = width;
+    claim.Height = height;
+    claim.Coding = PictureLimits::TCoding::RunLength;
+    claim.DataBytes = std::max<int64_t>(bytes, 0);
+    claim.UncodedPixels = -1;
+    return claim;
+}
+
 bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes)
 {
-    // Both sides stay far inside 64 bits: sizes are 32-bit, and a file of
-    // 2^40 bytes times 16320 is below 2^55.
-    if (width <= 0 || height <= 0) return true;
-    const int64_t most = std::min<int64_t>(std::max<int64_t>(bytes, 0), int64_t(1) << 40) * 255 * 64 + 65536;
-    return width * height <= most;
+    return PictureLimits::Admits(RunLengthClaim(width, height, bytes));
 }
 
 }

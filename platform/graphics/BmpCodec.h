@@ -14,6 +14,8 @@
 // header, bottom-up rows), the colour table of indexed bitmaps, bit fields for
 // pf16bit and plain 16-bit pixels for pf15bit. An empty bitmap writes nothing,
 // and an empty stream reads as an empty bitmap.
+#include "platform/graphics/PictureLimits.h"
+
 #include <QByteArray>
 
 #include <cstddef>
@@ -34,11 +36,18 @@ QByteArray Encode(const TBitmap &bitmap);
 // just after the pixel rows read.
 void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd = nullptr);
 
-// Whether RLE4 or RLE8 data of that many bytes can stand for a picture of
-// width x height pixels at any real ratio. Each code covers at most 255
-// pixels or rows, so a picture far larger than its codes is a broken header,
-// refused before its memory is taken; every reader of run-length bitmaps
-// applies the same bound.
+// What reading a BMP file's bytes, or a DIB of rows rows (0: the header's),
+// claims, from its header; EInvalidGraphic for a header it cannot read.
+PictureLimits::TClaim Claim(const QByteArray &bytes);
+PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows);
+
+// The claim RLE4 or RLE8 data of that many bytes make for a picture of
+// width x height pixels, for PictureLimits::Admit. A pair of bytes codes a
+// run of at most 255 pixels; the escapes that end a row or the picture, or
+// skip ahead, leave pixels uncoded, as many as the budget lets a picture
+// leave to its header. Every reader of run-length bitmaps applies it.
+PictureLimits::TClaim RunLengthClaim(int64_t width, int64_t height, int64_t bytes);
+// Whether PictureLimits admits that claim.
 bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes);
 
 }

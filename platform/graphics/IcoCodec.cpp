@@ -52,9 +52,15 @@ QImage DecodeDib(const QByteArray &data)
         InvalidIcon();
     }
     const int w = color.Width(), h = color.Height();
-    QImage img = color.ToImage(color.BitsPerPixel() == 32).convertToFormat(QImage::Format_ARGB32);
+    const bool own32 = color.BitsPerPixel() == 32;
+    // The decoded bitmap is converted once, through a view of its pixels
+    // where it has one, and let go before the mask is applied.
+    QImage img = own32 || color.StorageFormat() == pf4bit
+                     ? color.ToImage(own32).convertToFormat(QImage::Format_ARGB32)
+                     : color.ImageView().convertToFormat(QImage::Format_ARGB32);
+    color = TBitmap();
     bool alphaUsed = false;
-    if (color.BitsPerPixel() == 32)
+    if (own32)
         for (int y = 0; y < h && !alphaUsed; ++y)
             for (int x = 0; x < w; ++x)
                 if (qAlpha(img.pixel(x, y)) != 0) {
@@ -79,7 +85,11 @@ QImage DecodeDib(const QByteArray &data)
 
 namespace IcoCodec {
 
-QImage Decode(const QByteArray &data, int preferredSize)
+namespace {
+
+// The bytes of the image whose size is nearest to preferredSize (then the
+// most bits per pixel).
+QByteArray ChosenImage(const QByteArray &data, int preferredSize)
 {
     if (data.size() < 6 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2)) InvalidIcon();
     const int count = U16(data, 4);
@@ -100,14 +110,56 @@ QImage Decode(const QByteArray &data, int preferredSize)
     const qsizetype e = 6 + 16 * static_cast<qsizetype>(best);
     const uint32_t bytes = U32(data, e + 8), offset = U32(data, e + 12);
     if (offset > static_cast<uint64_t>(data.size()) || bytes > static_cast<uint64_t>(data.size()) - offset) InvalidIcon();
-    const QByteArray image = data.mid(offset, bytes);
-    if (image.startsWith("\x89PNG")) {
+    return data.mid(offset, bytes);
+}
+
+bool IsPng(const QByteArray &image) { return image.startsWith("\x89PNG"); }
+
+uint32_t BigEndian32(const QByteArray &d, qsizetype p)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(d[p + i]);
+    return v;
+}
+
+}
+
+QImage Decode(const QByteArray &data, int preferredSize)
+{
+    const QByteArray image = ChosenImage(data, preferredSize);
+    if (IsPng(image)) {
         const TPngReader reader = g_pngReader.load();
         const QImage png = reader ? reader(image) : QImage();
         if (png.isNull()) InvalidIcon();
         return png.convertToFormat(QImage::Format_ARGB32);
     }
     return DecodeDib(image);
+}
+
+PictureLimits::TClaim Claim(const QByteArray &data, int preferredSize)
+{
+    const QByteArray image = ChosenImage(data, preferredSize);
+    if (IsPng(image)) {
+        // The header's size; its rows take at least a bit a pixel and a
+        // filter byte a row of the deflated stream.
+        if (image.size() < 8 + 8 + 13) InvalidIcon();
+        PictureLimits::TClaim claim;
+        claim.Width = BigEndian32(image, 16);
+        claim.Height = BigEndian32(image, 20);
+        claim.Coding = PictureLimits::TCoding::Deflate;
+        claim.Units = ((claim.Width + 7) / 8 + 1) * claim.Height;
+        claim.DataBytes = image.size();
+        return claim;
+    }
+    if (image.size() < 16) InvalidIcon();
+    const int32_t fullHeight = static_cast<int32_t>(U32(image, 8));
+    if (fullHeight <= 0 || fullHeight % 2) InvalidIcon();
+    try {
+        return BmpCodec::DibClaim(reinterpret_cast<const uint8_t *>(image.constData()), size_t(image.size()),
+                                  fullHeight / 2);
+    } catch (const EInvalidGraphic &) {
+        InvalidIcon();
+    }
 }
 
 void SetPngReader(TPngReader reader) { g_pngReader.store(reader); }

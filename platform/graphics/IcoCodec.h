@@ -5,6 +5,8 @@
 // not valid". A PNG image is read by the reader installed with SetPngReader
 // (the picture kit's, whose limits bound what a few bytes can claim); without
 // one it is refused as not valid.
+#include "platform/graphics/PictureLimits.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -14,6 +16,10 @@ namespace IcoCodec {
 // pixel), as ARGB32.
 QImage Decode(const QByteArray &data, int preferredSize);
 QByteArray Encode(const QImage &image);
+
+// What Decode would claim for that image, from its header; EInvalidGraphic
+// "Icon image is not valid" when it cannot be read that far.
+PictureLimits::TClaim Claim(const QByteArray &data, int preferredSize);
 
 // Reads a PNG into ARGB32; a null image for one it refuses.
 using TPngReader = QImage (*)(const QByteArray &png);

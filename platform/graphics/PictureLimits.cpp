@@ -2,7 +2,82 @@
 
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
+
 namespace PictureLimits {
+
+namespace {
+
+// Files beyond a terabyte count as one: the products below stay inside 64 bits.
+constexpr int64_t kMostDataBytes = int64_t(1) << 40;
+
+QString Size(const TClaim &c) { return QStringLiteral("%1 x %2 pixels").arg(c.Width).arg(c.Height); }
+
+}
+
+int64_t BestRatio(TCoding c)
+{
+    switch (c) {
+    case TCoding::Raw: return 1;
+    // A code of n bits stands for a string of at most 2^n values (the
+    // dictionary holds no more entries); 4096 values in 12 bits is the best.
+    case TCoding::Lzw: return 4096 * 8 / 12 + 1;
+    case TCoding::RunLength: return (255 + 1) / 2;
+    case TCoding::PcxRle: return 63;
+    case TCoding::TgaRle: return 128;
+    case TCoding::PackBits: return 128 / 2;
+    // zlib's longest match, 258 bytes, in a code of at least two bits, less
+    // the block's own bits: 1032 to 1 at the very best.
+    case TCoding::Deflate: return 1032;
+    case TCoding::Fax: return 8;
+    case TCoding::Huffman: return 8;
+    // The arithmetic coder spends on its most probable symbol at the least
+    // probability of the other (1 in 2^15) a 2^15th of a bit.
+    case TCoding::Arithmetic: return int64_t(8) << 15;
+    }
+    return 1;
+}
+
+int64_t DecodeBytes(const TClaim &c)
+{
+    const int64_t w = std::clamp<int64_t>(c.Width, 0, MaxPixels);
+    const int64_t h = std::clamp<int64_t>(c.Height, 0, MaxPixels);
+    const int64_t pixels = w == 0 || h <= MaxPixels / w ? w * h : MaxPixels + 1;
+    return pixels * 4 + std::clamp<int64_t>(c.ReaderBytes, 0, DecodeBudget + 1);
+}
+
+int64_t Admit(const TClaim &c)
+{
+    Check(c.Width, c.Height);
+    const int64_t bytes = DecodeBytes(c);
+    if (bytes > DecodeBudget)
+        throw EInvalidGraphic(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
+                                  .arg(Size(c))
+                                  .arg((bytes + (1 << 20) - 1) >> 20)
+                                  .arg(DecodeBudget >> 20));
+    const int64_t pixels = std::max<int64_t>(c.Width, 0) * std::max<int64_t>(c.Height, 0);
+    const int64_t most = std::clamp<int64_t>(c.DataBytes, 0, kMostDataBytes) * BestRatio(c.Coding);
+    if (c.DataBytes >= 0 && c.Units > most)
+        throw EInvalidGraphic(
+            QStringLiteral("The file is too short for its picture (%1 in %2 bytes).").arg(Size(c)).arg(c.DataBytes));
+    int64_t uncoded = c.UncodedPixels;
+    if (uncoded < 0) uncoded = c.DataBytes < 0 ? 0 : std::max<int64_t>(0, pixels - most);
+    if (uncoded > UnbackedBytes / 4)
+        throw EInvalidGraphic(QStringLiteral("The picture is far larger than its data (%1, of which %2 are not coded).")
+                                  .arg(Size(c))
+                                  .arg(uncoded));
+    return bytes;
+}
+
+bool Admits(const TClaim &claim)
+{
+    try {
+        Admit(claim);
+        return true;
+    } catch (const EInvalidGraphic &) {
+        return false;
+    }
+}
 
 void Check(int64_t width, int64_t height)
 {

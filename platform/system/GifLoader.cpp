@@ -16,15 +16,6 @@
 
 namespace {
 
-// A screen of up to 16 million pixels (64 MB as the service's 32-bit picture)
-// is taken whatever its image; a larger one must be covered by at least a
-// sixteenth by its image.
-constexpr int64_t kFreeScreenPixels = int64_t(1) << 24;
-constexpr int64_t kScreenPerImage = 16;
-// Four codes of at least two bits in a byte, each code at most the longest
-// string of a 4096-entry dictionary.
-constexpr int64_t kPixelsPerByte = 4 * 4096;
-
 struct Source {
     const QByteArray *Bytes;
     int Offset = 0;
@@ -73,9 +64,11 @@ int TransparentIndex(const GifByteType *ext)
     return -1;
 }
 
-std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
+// Reads up to the first image's descriptor; transparent receives the
+// transparent colour index of its control block, -1 for none.
+void FindFirstImage(GifFile &gif, int &transparent)
 {
-    int transparent = -1;
+    transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) gif.FailRead();
@@ -93,37 +86,65 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
         }
         if (type != IMAGE_DESC_RECORD_TYPE) Fail(QStringLiteral("unknown record in the file."));
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) gif.FailRead();
-        break;
+        return;
     }
+}
 
+// Where the first image lies on the picture made of it.
+struct TPlacement {
+    int Left = 0, Top = 0;
+    int ScreenW = 0, ScreenH = 0;
+    int64_t ShownW = 0, ShownH = 0; // of the image, within the screen
+};
+
+TPlacement PlacementOf(GifFile &gif)
+{
     const GifImageDesc &desc = gif->Image;
-    const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || map->ColorCount <= 0) Fail(QStringLiteral("the image has no colour table."));
     if (desc.Width <= 0 || desc.Height <= 0) Fail(QStringLiteral("the image has no pixels."));
     // The picture is the logical screen; an image placed beyond it is cut
     // off there. A file that gives its screen no size shows its image alone.
+    TPlacement p;
     const bool screenless = gif->SWidth <= 0 || gif->SHeight <= 0;
-    const int left = screenless ? 0 : std::max(0, desc.Left);
-    const int top = screenless ? 0 : std::max(0, desc.Top);
-    const int screenW = screenless ? desc.Width : gif->SWidth;
-    const int screenH = screenless ? desc.Height : gif->SHeight;
-    PictureLimits::Check(screenW, screenH);
-    const int64_t screenPixels = int64_t(screenW) * screenH;
-    const int64_t imagePixels = int64_t(desc.Width) * desc.Height;
-    // The screen around the image holds no data of the file: a header of a
-    // few bytes would otherwise make a canvas of a hundred million pixels.
-    if (screenPixels > kFreeScreenPixels && screenPixels / kScreenPerImage > imagePixels)
-        Fail(QStringLiteral("the logical screen (%1 x %2) is far larger than its image (%3 x %4).")
-                 .arg(screenW)
-                 .arg(screenH)
-                 .arg(desc.Width)
-                 .arg(desc.Height));
-    // Each byte left holds at most four codes, each code at most a full
-    // dictionary string: a file shorter than that cannot hold the image.
+    p.Left = screenless ? 0 : std::max(0, desc.Left);
+    p.Top = screenless ? 0 : std::max(0, desc.Top);
+    p.ScreenW = screenless ? desc.Width : gif->SWidth;
+    p.ScreenH = screenless ? desc.Height : gif->SHeight;
+    p.ShownW = std::clamp<int64_t>(int64_t(p.ScreenW) - p.Left, 0, desc.Width);
+    p.ShownH = std::clamp<int64_t>(int64_t(p.ScreenH) - p.Top, 0, desc.Height);
+    return p;
+}
+
+// The screen is made before any row is decoded: the data left must be able
+// to code the image, and the screen around the image holds no data at all.
+PictureLimits::TClaim ClaimOf(GifFile &gif, const TPlacement &p)
+{
     const auto *source = static_cast<const Source *>(gif->UserData);
-    const int64_t bytesLeft = int64_t(source->Bytes->size()) - source->Offset;
-    if (imagePixels / kPixelsPerByte >= bytesLeft)
-        Fail(QStringLiteral("the file is too short for its image (%1 x %2).").arg(desc.Width).arg(desc.Height));
+    PictureLimits::TClaim claim;
+    claim.Width = p.ScreenW;
+    claim.Height = p.ScreenH;
+    claim.Coding = PictureLimits::TCoding::Lzw;
+    claim.Units = int64_t(gif->Image.Width) * gif->Image.Height;
+    claim.DataBytes = int64_t(source->Bytes->size()) - source->Offset;
+    claim.UncodedPixels = int64_t(p.ScreenW) * p.ScreenH - p.ShownW * p.ShownH;
+    return claim;
+}
+
+std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
+{
+    int transparent = -1;
+    FindFirstImage(gif, transparent);
+    const GifImageDesc &desc = gif->Image;
+    const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map || map->ColorCount <= 0) Fail(QStringLiteral("the image has no colour table."));
+    const TPlacement place = PlacementOf(gif);
+    const int left = place.Left, top = place.Top, screenW = place.ScreenW, screenH = place.ScreenH;
+    const int64_t shownW = place.ShownW;
+    try {
+        PictureLimits::Admit(ClaimOf(gif, place));
+    } catch (const EInvalidGraphic &e) {
+        const QString why = e.Message();
+        Fail(why.left(1).toLower() + why.mid(1));
+    }
 
     // The logical screen shows the file's background colour where the image
     // does not cover it (white without a global colour table).
@@ -140,13 +161,12 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
         }
     }
     // Each row is drawn as it is decoded, only as far as the screen reaches.
-    const int shownW = std::clamp(screenW - left, 0, desc.Width);
     std::vector<GifPixelType> row(size_t(desc.Width));
     auto readRow = [&](int y) {
         if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR) gif.FailRead();
         if (shownW == 0 || top + int64_t(y) >= screenH) return;
         uint8_t *line = bitmap->ScanLine(top + y) + size_t(left) * 3;
-        for (int x = 0; x < shownW; ++x, line += 3) {
+        for (int64_t x = 0; x < shownW; ++x, line += 3) {
             const int index = row[size_t(x)];
             if (index == transparent) {
                 line[0] = line[1] = line[2] = 0xFF;
@@ -194,6 +214,18 @@ std::unique_ptr<TBitmap> LoadFirstFrame(const QByteArray &bytes)
     if (!raw) Fail(LibraryText(error) + QStringLiteral("."));
     GifFile gif(raw);
     return ReadFirstImage(gif);
+}
+
+PictureLimits::TClaim Claim(const QByteArray &bytes)
+{
+    Source source{&bytes};
+    int error = 0;
+    GifFileType *raw = DGifOpen(&source, &ReadFromBytes, &error);
+    if (!raw) Fail(LibraryText(error) + QStringLiteral("."));
+    GifFile gif(raw);
+    int transparent = -1;
+    FindFirstImage(gif, transparent);
+    return ClaimOf(gif, PlacementOf(gif));
 }
 
 }

@@ -8,6 +8,8 @@
 // edges; the image's transparent pixels
 // are white, as the picture would show on a blank page. Later frames of an
 // animation are not read.
+#include "platform/graphics/PictureLimits.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,13 +20,19 @@ namespace GifLoader {
 
 // A 24-bit bitmap of the logical screen's size (the first image's size when
 // the screen has none). A file that cannot be opened, is no GIF, is cut
-// short, holds no image, is too short for the image it describes, has a
-// screen far larger than its image (above 16 million pixels) or is too large
-// to hold in memory raises EInvalidGraphic with a sentence saying which,
-// before the picture's memory is taken.
+// short, holds no image, or whose claim PictureLimits refuses (too short
+// for the image it describes at LZW's best ratio, a screen larger than its
+// image by more than the budget leaves to a header, too large to hold in
+// memory) raises EInvalidGraphic with a sentence saying which, before the
+// picture's memory is taken.
 std::unique_ptr<TBitmap> LoadFirstFrame(const QString &fileName);
 
 // The same for the bytes of a GIF file.
 std::unique_ptr<TBitmap> LoadFirstFrame(const QByteArray &bytes);
+
+// What reading the bytes would claim, from the header and the first image's
+// descriptor; EInvalidGraphic as LoadFirstFrame for a file it cannot read
+// that far.
+PictureLimits::TClaim Claim(const QByteArray &bytes);
 
 }

@@ -8,6 +8,11 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/IcoCodec.h"
+#include "platform/graphics/Icon.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/system/GifLoader.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -91,28 +96,34 @@ int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
             return 0;
         }
     }
-    // The picture kit's classes read their header alone; a GIF's screen is
-    // in its first bytes.
-    int64_t pixels = 0;
+    // Every other reader says what its header claims, as it asks the
+    // picture budget before it takes memory; a claim the budget refuses is
+    // refused before anything is taken.
+    PictureLimits::TClaim claim;
     try {
         if (GetGraphicClass(path)) {
+            // The kit's classes read their header alone; the kit's picture
+            // and the service's 32-bit copy of it.
             std::unique_ptr<TDibGraphic> header = CreateGraphic(path);
             header->SetHeaderOnly(true);
             const KitLibraries::TUnseenWarnings unseen;
             TFileStream stream(path, fmOpenRead | fmShareDenyNone);
             header->LoadFromStream(stream);
-            pixels = int64_t(header->Width()) * header->Height();
-        } else if (suffix == QLatin1String("GIF")) {
+            claim.Width = header->Width();
+            claim.Height = header->Height();
+            claim.ReaderBytes = claim.Width * claim.Height * 4;
+        } else if (suffix == QLatin1String("GIF") || suffix == QLatin1String("BMP") ||
+                   suffix == QLatin1String("ICO")) {
             TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            uint8_t head[10] = {};
-            if (stream.Read(head, sizeof head) == sizeof head)
-                pixels = int64_t(head[6] | head[7] << 8) * (head[8] | head[9] << 8);
+            const QByteArray bytes = stream.ReadBytes(-1);
+            claim = suffix == QLatin1String("GIF")   ? GifLoader::Claim(bytes)
+                    : suffix == QLatin1String("BMP") ? BmpCodec::Claim(bytes)
+                                                     : IcoCodec::Claim(bytes, TIcon::SystemIconSize);
         }
     } catch (const Exception &) {
         return 0;
     }
-    // The 32-bit picture, and as much again for the reader's own copy.
-    return pixels * 8;
+    return PictureLimits::Admits(claim) ? PictureLimits::DecodeBytes(claim) : 0;
 }
 
 int64_t TThumbnailWorkers::Reserve(int64_t bytes)

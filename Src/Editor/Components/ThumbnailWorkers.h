@@ -51,9 +51,10 @@ public:
 
     // The memory the workers' pictures may take together.
     static constexpr int64_t MemoryBudget = int64_t(256) << 20;
-    // What reading the file for a thumbnail may take, as its header claims
-    // (its pixels at 32 bits and the decoder's own buffers); 0 when the
-    // header cannot be read.
+    // What reading the file for a thumbnail may take, as its reader's header
+    // claims to the picture budget (PictureLimits: its pixels at 32 bits and
+    // the reader's own buffers); 0 when the header cannot be read or the
+    // budget refuses the claim (the reader then takes nothing).
     static int64_t ClaimedBytes(const QString &path);
 
 private:

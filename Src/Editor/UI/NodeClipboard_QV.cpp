@@ -94,6 +94,10 @@ QString Unreadable(TFastMemIniFile &ini)
     return QString();
 }
 
+// The most a node file may hold (one slide, its objects and their texts): a
+// larger file is none, and is refused before it is read.
+constexpr int64_t kMostNodeFileBytes = int64_t(64) << 20;
+
 // Why the node file a pasted slide is made from cannot make it, or an empty
 // text: the file is read by the rule the clipboard's text is read by.
 QString NodeFileFault(const QString &file)
@@ -102,7 +106,13 @@ QString NodeFileFault(const QString &file)
     if (!QFileInfo(file).isFile()) return subject + QStringLiteral(" was not found");
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return subject + QStringLiteral(" cannot be read: ") + in.errorString();
-    TFastMemIniFile ini(QString(), in.readAll());
+    // Only what can be a node file is read: the clipboard may name any file.
+    const QString tooLarge = subject + QStringLiteral(" is too large to be one (more than %1 MB)")
+                                           .arg(kMostNodeFileBytes >> 20);
+    if (in.size() > kMostNodeFileBytes) return tooLarge;
+    const QByteArray bytes = in.read(kMostNodeFileBytes + 1);
+    if (bytes.size() > kMostNodeFileBytes) return tooLarge;
+    TFastMemIniFile ini(QString(), bytes);
     return NodeFault(ini, 0, subject);
 }
 

@@ -289,8 +289,9 @@ TEST_F(GfxMachineTest, GifsClaimingMoreThanTheyHoldAreRefused)
         const char *Name;
         const char *Reason;
     } cases[] = {
-        {"claims_no_data.gif", "GIF picture: the file is too short for its image (11585 x 11585)."},
-        {"claims_screen.gif", "GIF picture: the logical screen (11585 x 11585) is far larger than its image (1 x 1)."},
+        {"claims_no_data.gif", "GIF picture: the file is too short for its picture (11585 x 11585 pixels in "},
+        {"claims_screen.gif", "GIF picture: the picture is far larger than its data (11585 x 11585 pixels, of "
+                              "which 134212224 are not coded)."},
     };
     for (const auto &c : cases)
         for (bool thumbnail : {false, true}) {
@@ -298,7 +299,7 @@ TEST_F(GfxMachineTest, GifsClaimingMoreThanTheyHoldAreRefused)
             gfx.ThumbnailMode = thumbnail;
             gfx.LoadImage(corpus + c.Name);
             EXPECT_TRUE(IsMessagePicture(gfx));
-            EXPECT_EQ(gfx.LoadFailure, c.Reason);
+            EXPECT_TRUE(gfx.LoadFailure.startsWith(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
         }
 }
 

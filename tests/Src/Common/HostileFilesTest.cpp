@@ -73,17 +73,17 @@ TEST(HostileClaims, PicturesAreRefusedOrReadWithinBounds)
     const QString icon = Corpus("ico_read", "claims_png_text.ico");
     const QString colour = Corpus("jpeg_load", "claims_progressive.jpg");
     const QString grey = Corpus("jpeg_load", "claims_progressive_grey.jpg");
-    const char *tooShort = "JPEG file is too short for its picture (11000 x 11000 pixels";
+    const char *tooShort = "JPEG file: The file is too short for its picture (11000 x 11000 pixels";
     const TClaimCase cases[] = {
         // The image is cut off at the screen: one pixel of background.
         {"gif placed far", far, load, {}, "size 1x1"},
         {"gif placed far, thumbnail", far, load, thumbLoad, "size 1x1"},
         {"gif placed far, tile", far, thumb, tile, "result=made"},
-        {"gif without data", noData, load, {}, "failure GIF picture: the file is too short for its image (11585 x 11585)."},
-        {"gif without data, thumbnail", noData, load, thumbLoad, "the file is too short for its image"},
+        {"gif without data", noData, load, {}, "failure GIF picture: the file is too short for its picture (11585 x 11585 pixels in "},
+        {"gif without data, thumbnail", noData, load, thumbLoad, "the file is too short for its picture"},
         {"gif without data, tile", noData, thumb, tile, "result=made"},
-        {"gif screen", screen, load, {}, "failure GIF picture: the logical screen (11585 x 11585) is far larger than its image (1 x 1)."},
-        {"gif screen, thumbnail", screen, load, thumbLoad, "is far larger than its image"},
+        {"gif screen", screen, load, {}, "failure GIF picture: the picture is far larger than its data (11585 x 11585 pixels, of which 134212224 are not coded)."},
+        {"gif screen, thumbnail", screen, load, thumbLoad, "is far larger than its data"},
         {"gif screen, tile", screen, thumb, tile, "result=made"},
         {"icon", icon, load, {}, "failure Reader failure. Icon image is not valid"},
         {"icon, thumbnail", icon, load, thumbLoad, "Icon image is not valid"},

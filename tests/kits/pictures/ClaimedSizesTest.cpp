@@ -124,17 +124,18 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
         SCOPED_TRACE(name);
         const TOutcome o = LoadClaimed(corpus.absoluteFilePath(name), false);
         EXPECT_FALSE(o.Picture);
-        EXPECT_TRUE(o.Error.startsWith("JPEG file is too short for its picture (11000 x 11000 pixels in "))
+        EXPECT_TRUE(o.Error.startsWith("JPEG file: The file is too short for its picture (11000 x 11000 pixels in "))
             << o.Error.toStdString();
         EXPECT_LE(o.Peak, kOwnBytes);
     }
     // The colour one with bytes enough behind it: its coefficients alone
-    // would take 726 MB, more than the largest picture does.
+    // would take 726 MB, more than the whole budget of a decode.
     const QString padded = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/padded.jpg",
                                               TestEnv::ReadFile(corpus.absoluteFilePath("claims_progressive.jpg")) +
                                                   QByteArray(800000, '\0'));
     const TOutcome o = LoadClaimed(padded, false);
     EXPECT_FALSE(o.Picture);
-    EXPECT_EQ(o.Error, "Progressive JPEG picture too large to decode (11000 x 11000 pixels)");
+    EXPECT_EQ(o.Error, "JPEG file: The picture is too large to read (11000 x 11000 pixels would take 1154 MB; at "
+                       "most 512 MB).");
     EXPECT_LE(o.Peak, kOwnBytes);
 }

@@ -30,3 +30,87 @@ TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
         }
     }
 }
+
+namespace {
+
+QString Refusal(const PictureLimits::TClaim &claim)
+{
+    try {
+        PictureLimits::Admit(claim);
+        return QString();
+    } catch (const EInvalidGraphic &e) {
+        return e.Message();
+    }
+}
+
+PictureLimits::TClaim Claim(int64_t w, int64_t h, PictureLimits::TCoding coding, int64_t units, int64_t data,
+                            int64_t uncoded = 0, int64_t readerBytes = 0)
+{
+    PictureLimits::TClaim c;
+    c.Width = w;
+    c.Height = h;
+    c.Coding = coding;
+    c.Units = units;
+    c.DataBytes = data;
+    c.UncodedPixels = uncoded;
+    c.ReaderBytes = readerBytes;
+    return c;
+}
+
+}
+
+// Each coding's best ratio, exactly at its edge; the decode budget with the
+// reader's own buffers; the part of a picture its data need not code.
+TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
+{
+    using C = PictureLimits::TCoding;
+    const char *shortText = "The file is too short for its picture";
+    const char *uncodedText = "The picture is far larger than its data";
+    const char *budgetText = "The picture is too large to read";
+    struct Case {
+        const char *Name;
+        PictureLimits::TClaim Claim;
+        const char *Refusal; // nullptr: admitted
+    };
+    const int64_t side = 11585;
+    const Case cases[] = {
+        // A 12-bit LZW code stands for at most 4096 pixels.
+        {"lzw at its best", Claim(2731, 100, C::Lzw, 2731 * 100, 100), nullptr},
+        {"lzw past it", Claim(2732, 100, C::Lzw, 2732 * 100, 100), shortText},
+        {"lzw of the issue", Claim(side, side, C::Lzw, side * side, 8465), shortText},
+        {"rle8 runs", Claim(255, 1000, C::RunLength, 0, 2000, -1), nullptr},
+        // Up to 16 million pixels may be skips whatever the file holds.
+        {"rle8 sparse within the budget", Claim(4096, 4096, C::RunLength, 0, 10, -1), nullptr},
+        {"rle8 sparse beyond it", Claim(4097, 4097, C::RunLength, 0, 10, -1), uncodedText},
+        {"rle8 of the issue", Claim(side, side, C::RunLength, 0, 9378, -1), uncodedText},
+        {"packbits", Claim(side, side, C::PackBits, side * side * 3, 20), shortText},
+        {"deflate at its best", Claim(1032, 1000, C::Deflate, 1032 * 1000, 1000), nullptr},
+        {"deflate past it", Claim(1033, 1000, C::Deflate, 1033 * 1000, 1000), shortText},
+        {"huffman", Claim(side, side, C::Huffman, 1449 * 1449 * 3, 462), shortText},
+        // Arithmetic coding codes a flat picture in a few bytes: the budget
+        // holds it.
+        {"arithmetic sequential", Claim(side, side, C::Arithmetic, 1449 * 1449, 330), nullptr},
+        {"arithmetic progressive", Claim(9400, 9400, C::Arithmetic, 1175 * 1175 * 3, 462, 0, 1175 * 1175 * 3 * 128),
+         budgetText},
+        {"the whole budget", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4), nullptr},
+        {"a byte beyond", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4 + 1),
+         budgetText},
+        {"a screen around its image", Claim(side, side, C::Lzw, 1, 100, side * side - 1), uncodedText},
+        {"a screen of 16 million pixels", Claim(4096, 4096, C::Lzw, 1, 100, 4096 * 4096 - 1), nullptr},
+        {"unknown data", Claim(side, side, C::Deflate, side * side * 3, -1), nullptr},
+        {"past the pixel limit", Claim(side + 1, side, C::Raw, 0, -1), "The picture is too large ("},
+        {"huge sides", Claim(INT64_MAX, INT64_MAX, C::Raw, 0, INT64_MAX), "The picture is too large ("},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString refusal = Refusal(c.Claim);
+        if (!c.Refusal) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            EXPECT_TRUE(PictureLimits::Admits(c.Claim));
+            EXPECT_LE(PictureLimits::DecodeBytes(c.Claim), PictureLimits::DecodeBudget);
+        } else {
+            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.Refusal))) << refusal.toStdString();
+            EXPECT_FALSE(PictureLimits::Admits(c.Claim));
+        }
+    }
+}

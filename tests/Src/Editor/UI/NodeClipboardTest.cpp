@@ -265,6 +265,23 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefusedWithTh
     EXPECT_EQ(MessageOf<Exception>([&] { NodeClipboard::PastedNodes(named, three.helper, target); }),
               QStringLiteral("The node file \"%1\" of the pasted slides was not found").arg(pipe));
     EXPECT_EQ(target.GetNodeCount(), 0);
+    // A node file larger than any slide can make (here a slide's lines, then
+    // holes of a sparse file up to a byte beyond 64 MB and up to 1.5 GB) is
+    // refused without being read whole.
+    for (const qint64 size : {(qint64(64) << 20) + 1, qint64(1536) << 20}) {
+        const QString huge = three.dir + QStringLiteral("/huge%1.qvn").arg(size);
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Nodes0]\r\nKind=6\r\nFilePath=\"" + three.File("red").toUtf8() + "\"\r\n");
+        ASSERT_TRUE(file.resize(size));
+        file.close();
+        const QByteArray pasted =
+            "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=6\r\nShortCut=0\r\nFilePath=\"" + huge.toUtf8() + "\"\r\n";
+        EXPECT_EQ(MessageOf<Exception>([&] { NodeClipboard::PastedNodes(pasted, three.helper, target); }),
+                  QStringLiteral("The node file \"%1\" of the pasted slides is too large to be one (more than 64 MB)")
+                      .arg(huge));
+    }
+    EXPECT_EQ(target.GetNodeCount(), 0);
 }
 
 TEST(NodeClipboard, APastedFontSizeIsHeldToWhatTheFontDialogOffers)

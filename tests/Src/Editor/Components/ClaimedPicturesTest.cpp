@@ -1,0 +1,392 @@
+// Every picture reader against the one picture budget (PictureLimits): for
+// each, the smallest file that claims the largest picture it may make, made
+// here, read through the image service (as the probe's gfx-load, the
+// replayer's slides and the Files tiles read it), through the kit or the
+// framework's own reader where the programs use those, and reserved for by
+// the thumbnail workers. Each is refused with its reason before its picture
+// is made, and the workers reserve nothing for it; a file whose claim the
+// budget admits is reserved for as the budget counts it.
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/LibraryEnvironment.h"
+#include "platform/base/Exceptions.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
+
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The largest square the pixel limit takes.
+constexpr int kSide = 11585;
+static_assert(int64_t(kSide) * kSide <= PictureLimits::MaxPixels);
+
+QByteArray Junk(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    uint32_t x = 12345;
+    for (char &c : b) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return b;
+}
+
+void Le16(QByteArray &b, uint32_t v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8 & 0xFF));
+}
+void Le32(QByteArray &b, uint32_t v)
+{
+    Le16(b, v & 0xFFFF);
+    Le16(b, v >> 16);
+}
+void Be16(QByteArray &b, uint32_t v)
+{
+    b.append(char(v >> 8 & 0xFF));
+    b.append(char(v & 0xFF));
+}
+void Be32(QByteArray &b, uint32_t v)
+{
+    Be16(b, v >> 16);
+    Be16(b, v & 0xFFFF);
+}
+
+// A GIF of a screen (0 x 0: none) and an image of junk LZW data.
+QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
+{
+    QByteArray b("GIF89a");
+    Le16(b, uint32_t(screenW));
+    Le16(b, uint32_t(screenH));
+    b.append("\x80\x00\x00", 3);
+    b.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    b.append(',');
+    Le16(b, 0);
+    Le16(b, 0);
+    Le16(b, uint32_t(imageW));
+    Le16(b, uint32_t(imageH));
+    b.append('\0');
+    b.append('\2');
+    const QByteArray data = Junk(dataBytes);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        b.append(char(block.size()));
+        b.append(block);
+    }
+    b.append('\0');
+    b.append(';');
+    return b;
+}
+
+// A JPEG of frame type sof (0xC0 baseline, 0xC2 progressive, 0xC9 and 0xCA
+// their arithmetic-coded kinds) with one scan of junk.
+QByteArray Jpeg(int sof, int components, int dataBytes)
+{
+    QByteArray b("\xFF\xD8", 2);
+    b.append("\xFF\xDB", 2);
+    Be16(b, 67);
+    b.append('\0');
+    b.append(QByteArray(64, '\1'));
+    b.append('\xFF');
+    b.append(char(sof));
+    Be16(b, uint32_t(8 + 3 * components));
+    b.append('\x08');
+    Be16(b, kSide);
+    Be16(b, kSide);
+    b.append(char(components));
+    for (int c = 0; c < components; ++c) b.append(QByteArray{char(c + 1), '\x11', '\0'});
+    if (sof == 0xC0 || sof == 0xC2) {
+        // One code of one bit for each table: a DC difference or an AC
+        // symbol of 0.
+        for (const char table : {'\x00', '\x10'}) {
+            b.append("\xFF\xC4", 2);
+            Be16(b, 2 + 17 + 1);
+            b.append(table);
+            b.append('\1');
+            b.append(QByteArray(15, '\0'));
+            b.append('\0');
+        }
+    }
+    const bool progressive = sof == 0xC2 || sof == 0xCA;
+    b.append("\xFF\xDA", 2);
+    Be16(b, uint32_t(6 + 2 * components));
+    b.append(char(components));
+    for (int c = 0; c < components; ++c) b.append(QByteArray{char(c + 1), '\0'});
+    b.append('\0');
+    b.append(progressive ? '\0' : '\x3F');
+    b.append('\0');
+    b.append(QByteArray(dataBytes, '\x55'));
+    b.append("\xFF\xD9", 2);
+    return b;
+}
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+void PngChunk(QByteArray &b, const char *type, const QByteArray &data)
+{
+    Be32(b, uint32_t(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    b.append(typed);
+    Be32(b, Crc32(typed));
+}
+
+// An RGB PNG of the largest square with a deflate stream of junk.
+QByteArray Png(int dataBytes)
+{
+    QByteArray b("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    Be32(header, kSide);
+    Be32(header, kSide);
+    header.append("\x08\x02\x00\x00\x00", 5);
+    PngChunk(b, "IHDR", header);
+    PngChunk(b, "IDAT", QByteArray("\x78\x9C", 2) + Junk(dataBytes));
+    PngChunk(b, "IEND", QByteArray());
+    return b;
+}
+
+// A bitmap info header and colour table of a run-length bitmap of the
+// largest square (rows, when not 0, the height the header says), and its data.
+QByteArray Dib(int bits, int rows, int dataBytes)
+{
+    QByteArray b;
+    Le32(b, 40);
+    Le32(b, kSide);
+    Le32(b, uint32_t(rows ? rows : kSide));
+    Le16(b, 1);
+    Le16(b, uint32_t(bits));
+    Le32(b, bits == 8 ? 1 : 2);
+    Le32(b, uint32_t(dataBytes));
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 2);
+    Le32(b, 0);
+    b.append(QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8));
+    // Runs of 255 pixels, as long as the data go.
+    for (int i = 0; i + 2 <= dataBytes; i += 2) b.append("\xFF\x01", 2);
+    return b;
+}
+
+QByteArray Bmp(int bits, int dataBytes)
+{
+    const QByteArray dib = Dib(bits, 0, dataBytes);
+    QByteArray b("BM");
+    Le32(b, uint32_t(14 + dib.size()));
+    Le32(b, 0);
+    Le32(b, 14 + 40 + 8);
+    return b + dib;
+}
+
+// An icon (type 1) or cursor (type 2) directory of one image.
+QByteArray Icon(int type, const QByteArray &image)
+{
+    QByteArray b;
+    Le16(b, 0);
+    Le16(b, uint32_t(type));
+    Le16(b, 1);
+    b.append(QByteArray(4, '\0'));
+    Le16(b, 1);
+    Le16(b, 8);
+    Le32(b, uint32_t(image.size()));
+    Le32(b, 22);
+    return b + image;
+}
+
+// A TIFF of the largest square in one strip or one tile holding dataBytes of
+// junk: RGB, RGB with an alpha sample, or one bit a pixel for fax codes.
+QByteArray Tiff(int compression, int samples, bool tiled, int dataBytes)
+{
+    struct Entry {
+        uint16_t Tag, Type;
+        uint32_t Count, Value;
+    };
+    const bool bilevel = samples == 1;
+    std::vector<Entry> entries = {
+        {256, 4, 1, uint32_t(kSide)},
+        {257, 4, 1, uint32_t(kSide)},
+        {258, 3, uint32_t(samples), 0}, // set below
+        {259, 3, 1, uint32_t(compression)},
+        {262, 3, 1, bilevel ? 0u : 2u},
+        {277, 3, 1, uint32_t(samples)},
+        {284, 3, 1, 1},
+    };
+    if (samples == 4) entries.push_back({338, 3, 1, 2});
+    const uint32_t tile = (kSide + 15) / 16 * 16;
+    if (tiled) {
+        entries.push_back({322, 4, 1, tile});
+        entries.push_back({323, 4, 1, tile});
+        entries.push_back({324, 4, 1, 0});
+        entries.push_back({325, 4, 1, uint32_t(dataBytes)});
+    } else {
+        entries.push_back({273, 4, 1, 0});
+        entries.push_back({278, 4, 1, uint32_t(kSide)});
+        entries.push_back({279, 4, 1, uint32_t(dataBytes)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.Tag < b.Tag; });
+    const uint32_t ifdBytes = 2 + 12 * uint32_t(entries.size()) + 4;
+    const uint32_t bitsAt = 8 + ifdBytes, dataAt = bitsAt + 8;
+    QByteArray b("II*\0", 4);
+    Le32(b, 8);
+    Le16(b, uint32_t(entries.size()));
+    for (Entry e : entries) {
+        if (e.Tag == 258) e.Value = bilevel ? 1 : bitsAt;
+        if (e.Tag == 273 || e.Tag == 324) e.Value = dataAt;
+        Le16(b, e.Tag);
+        Le16(b, e.Type);
+        Le32(b, e.Count);
+        if (e.Type == 3 && e.Count == 1) {
+            Le16(b, e.Value);
+            Le16(b, 0);
+        } else {
+            Le32(b, e.Value);
+        }
+    }
+    Le32(b, 0);
+    for (int i = 0; i < 4; ++i) Le16(b, 8);
+    return b + Junk(dataBytes);
+}
+
+// A 256-colour PCX of the largest square.
+QByteArray Pcx(int dataBytes)
+{
+    QByteArray b(128, '\0');
+    b[0] = '\x0A';
+    b[1] = '\5';
+    b[2] = '\1';
+    b[3] = '\x08';
+    qToLittleEndian<uint16_t>(kSide - 1, b.data() + 8);
+    qToLittleEndian<uint16_t>(kSide - 1, b.data() + 10);
+    b[65] = '\1';
+    qToLittleEndian<uint16_t>(kSide + 1, b.data() + 66);
+    // Runs of 63 bytes.
+    for (int i = 0; i + 2 <= dataBytes; i += 2) b.append("\xFF\x01", 2);
+    return b;
+}
+
+QByteArray Dcx(int dataBytes)
+{
+    QByteArray b;
+    Le32(b, 987654321);
+    Le32(b, 12);
+    Le32(b, 0);
+    return b + Pcx(dataBytes);
+}
+
+// A run-length true-colour Targa of the largest square, in packets of 128.
+QByteArray Tga(int dataBytes)
+{
+    QByteArray b(18, '\0');
+    b[2] = '\x0A';
+    qToLittleEndian<uint16_t>(kSide, b.data() + 12);
+    qToLittleEndian<uint16_t>(kSide, b.data() + 14);
+    b[16] = '\x18';
+    b[17] = '\x20';
+    for (int i = 0; i + 4 <= dataBytes; i += 4) b.append("\xFF\x10\x20\x30", 4);
+    return b;
+}
+
+struct TCase {
+    const char *Name;
+    const char *Suffix;
+    QByteArray Bytes;
+    // What the image service's failure says (after "Reader failure. " for
+    // all but GIFs); empty for a file the budget admits.
+    const char *Reason;
+};
+
+}
+
+TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold)
+{
+    const char *tooShort = "he file is too short for its picture (11585 x 11585 pixels in ";
+    const char *notCoded = "he picture is far larger than its data (11585 x 11585 pixels, of which ";
+    const char *tooLarge = "he picture is too large to read (11585 x 11585 pixels would take ";
+    const TCase cases[] = {
+        {"JPEG baseline", "jpg", Jpeg(0xC0, 3, 300), tooShort},
+        {"JPEG progressive", "jpg", Jpeg(0xC2, 3, 300), tooShort},
+        {"JPEG progressive grey", "jpg", Jpeg(0xC2, 1, 300), tooShort},
+        // Arithmetic coding can code a flat picture of this size in a few
+        // bytes: the budget refuses a progressive one for its coefficients,
+        // and admits a sequential one at the whole budget.
+        {"JPEG arithmetic progressive", "jpg", Jpeg(0xCA, 3, 300), tooLarge},
+        {"JPEG arithmetic progressive grey", "jpg", Jpeg(0xCA, 1, 300), tooLarge},
+        {"JPEG arithmetic sequential", "jpg", Jpeg(0xC9, 1, 300), ""},
+        {"PNG", "png", Png(300), tooShort},
+        {"GIF without a screen", "gif", Gif(0, 0, kSide, kSide, 500), tooShort},
+        {"GIF around a sixteenth", "gif", Gif(kSide, kSide, kSide / 4, kSide / 4, 735), tooShort},
+        {"GIF screen of a coded image", "gif", Gif(kSide, kSide, 1000, 1000, 400), notCoded},
+        {"BMP RLE8", "bmp", Bmp(8, 400), notCoded},
+        {"BMP RLE4", "bmp", Bmp(4, 400), notCoded},
+        {"ICO holding BMP RLE8", "ico", Icon(1, Dib(8, 2 * kSide, 400)), "Icon image is not valid"},
+        {"CUR holding BMP RLE4", "ico", Icon(2, Dib(4, 2 * kSide, 400)), "Icon image is not valid"},
+        {"ICO holding PNG", "ico", Icon(1, Png(300)), "Icon image is not valid"},
+        {"CUR holding PNG", "ico", Icon(2, Png(300)), "Icon image is not valid"},
+        {"TIFF RGB raw", "tif", Tiff(1, 3, false, 200), tooShort},
+        {"TIFF RGB PackBits", "tif", Tiff(32773, 3, false, 20), tooShort},
+        {"TIFF RGB Deflate", "tif", Tiff(8, 3, false, 20), tooShort},
+        {"TIFF RGBA Deflate", "tif", Tiff(8, 4, false, 20), tooLarge},
+        {"TIFF RGB Deflate tile", "tif", Tiff(8, 3, true, 20), tooLarge},
+        {"TIFF fax G4", "tif", Tiff(4, 1, false, 20), tooShort},
+        {"TIFF fax G3", "tif", Tiff(3, 1, false, 20), tooShort},
+        // The bitmap codec module answers with a code, not a sentence.
+        {"PCX", "pcx", Pcx(400), "gbm_read_header failed."},
+        {"DCX", "dcx", Dcx(400), "gbm_read_header failed."},
+        {"TGA RLE", "tga", Tga(400), "gbm_read_header failed."},
+    };
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    int n = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(QLatin1String(c.Suffix)), c.Bytes);
+        EXPECT_LT(c.Bytes.size(), 1000);
+        const bool admitted = !*c.Reason;
+        const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
+        if (admitted) {
+            // Reserved for (a thumbnail decodes it at an eighth), within the
+            // budget; not read here (it is half a gigabyte).
+            EXPECT_GT(reserved, 0);
+            EXPECT_LE(reserved, PictureLimits::DecodeBudget);
+            continue;
+        }
+        EXPECT_EQ(reserved, 0);
+        // The image service, as a slide and as a thumbnail.
+        for (const bool thumbnail : {false, true}) {
+            TGfxMachine gfx;
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(file);
+            EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
+        }
+        // The kit's classes (the probe's pic-info), and the framework's
+        // bitmap reader (the replayer's BMP slides), refuse it too.
+        try {
+            if (GetGraphicClass(file)) {
+                CreateGraphic(file)->LoadFromFile(file);
+                ADD_FAILURE() << "read by the kit";
+            } else if (QLatin1String(c.Suffix) == QLatin1String("bmp")) {
+                TBitmap bitmap;
+                bitmap.LoadFromFile(file);
+                ADD_FAILURE() << "read as a bitmap";
+            }
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
+        }
+    }
+}
