@@ -102,8 +102,8 @@ QString Show(int slides)
 }
 
 // One run of the editor with a script: when each line of its log came (the
-// script writes each line done), its largest resident size when the line
-// `peakAt` came, and how it ended.
+// script writes each line done), its largest resident size when its
+// `peakAt`th `state` came, and how it ended.
 struct TEditorRun {
     std::vector<std::pair<QString, double>> Lines; // line, seconds since the start
     double PeakMbAt = 0;
@@ -196,7 +196,8 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
                 seen.remove(0, end + 1);
-                if (int(run.Lines.size()) == peakAt) run.PeakMbAt = PeakMb(pid);
+                if (run.Lines.back().first.startsWith(QLatin1String("state")) && --peakAt == 0)
+                    run.PeakMbAt = PeakMb(pid);
             }
         }
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -253,7 +254,7 @@ void BM_Open(benchmark::State &state)
            << "answer No"
            << "quit";
     for (auto _ : state) {
-        const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 3);
+        const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
         const double started = run.At("state", 1), opened = run.At("state", 2), scrolled = run.At("state", 3),
                      deleted = run.At("state", 4);
