@@ -337,11 +337,27 @@ void TPrjData::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> 
 
 void TPrjData::AddNode(std::unique_ptr<TQVNodeData> node) { InsertNode(GetNodeCount(), std::move(node)); }
 
-void TPrjData::DeleteNode(int index)
+void TPrjData::DeleteNode(int index) { DeleteNodes({index}); }
+
+void TPrjData::DeleteNodes(const std::vector<int> &indexes)
 {
     RememberIndexes();
-    CheckIndex(index);
-    m_nodes.erase(m_nodes.begin() + index);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        CheckIndex(indexes[i]);
+        PV_ASSERT(i == 0 || indexes[i - 1] < indexes[i], kPrjDataQVUnit, __LINE__);
+    }
+    // The nodes that stay close up in one pass: each node taken out on its
+    // own would shift all after it.
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (next < indexes.size() && indexes[next] == int(i)) {
+            ++next;
+            continue;
+        }
+        if (kept != i) std::swap(m_nodes[kept], m_nodes[i]);
+        ++kept;
+    }
+    m_nodes.resize(kept);
     RenumberLinks();
     SetModified(true);
 }

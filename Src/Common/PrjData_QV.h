@@ -82,6 +82,9 @@ public:
     virtual void AddNode(std::unique_ptr<TQVNodeData> node);
     // Frees the node.
     virtual void DeleteNode(int index);
+    // Frees the nodes at these indexes (ascending, each once) as one change:
+    // links renumbered and the project marked once, whatever their number.
+    void DeleteNodes(const std::vector<int> &indexes);
     void MoveNode(int fromIndex, int toIndex);
     // Puts every node in a new place as one change: order[i] is the index of
     // the node that goes to place i (each index once; anything else is an

@@ -55,6 +55,16 @@ void TQV_ListViewScrollBox::ResetSelection()
 
 bool TQV_ListViewScrollBox::DeleteTile(int, bool, bool) { return false; }
 
+int TQV_ListViewScrollBox::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
+{
+    int gone = 0;
+    for (const int index : indexes) {
+        if (!DeleteTile(index - gone, deleteFiles, false)) break;
+        ++gone;
+    }
+    return gone;
+}
+
 void TQV_ListViewScrollBox::BeginTileDrag(TQVNodeIconView &) {}
 
 void TQV_ListViewScrollBox::ApplyShift(Qt::KeyboardModifiers shift)
@@ -177,15 +187,12 @@ void TQV_ListViewScrollBox::DeleteSelectedTiles(bool deleteFiles)
     int newFocus = FocusedIndex + 1;
     FocusedIndex = -1;
     while (newFocus >= 0 && (newFocus == GetTileCount() || GetTile(newFocus)->Selected())) --newFocus;
-    int i = 0;
-    while (i < GetTileCount()) {
-        if (GetTile(i)->Selected()) {
-            if (i < newFocus) --newFocus;
-            if (!DeleteTile(i, deleteFiles, false)) break;
-        } else {
-            ++i;
-        }
-    }
+    std::vector<int> selected;
+    for (int i = 0; i < GetTileCount(); ++i)
+        if (GetTile(i)->Selected()) selected.push_back(i);
+    // The tile to focus afterwards stays; those that went before it move it.
+    const int gone = DeleteTiles(selected, deleteFiles);
+    newFocus -= int(std::lower_bound(selected.begin(), selected.begin() + gone, newFocus) - selected.begin());
     Relayout();
     if (GetTileCount() > 0) FocusItem(std::max(0, newFocus), true, Qt::NoModifier, true);
     else FocusedIndex = -1;

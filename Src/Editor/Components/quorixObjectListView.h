@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TQVNodeIconView;
 class TTrashReport;
@@ -39,6 +40,10 @@ public:
     virtual int GetTileCount() const;
     virtual void ResetSelection();
     virtual bool DeleteTile(int index, bool deleteFile, bool keepNode);
+    // The tiles at these indexes (ascending) go as DeleteTile each would,
+    // in their order, the nodes with them; the first that stays ends it.
+    // Returns how many went.
+    virtual int DeleteTiles(const std::vector<int> &indexes, bool deleteFiles);
     virtual void Relayout() {}
     // The project strip's list answers true.
     virtual bool IsStrip() const { return false; }

@@ -51,8 +51,8 @@ class TMainEditorHooks : public IEditorHooks {
 public:
     explicit TMainEditorHooks(TMainDM &dm) : m_dm(dm) {}
 
-    void ShowModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 9); }
-    void ShowNotModified() override { Messages::PostMessage(MainFormHandle, WM_USER + 10); }
+    void ShowModified() override { m_dm.PostStateNotice(WM_USER + 9); }
+    void ShowNotModified() override { m_dm.PostStateNotice(WM_USER + 10); }
     QString AskForMediaFile(const QString &path, const QString &description) override
     {
         if (!GetPrjMsgViewer().ConfirmNoToAll(
@@ -208,6 +208,22 @@ void TMainDM::MainDataModuleCreate()
     };
     AppHelp::SetHelpFile(GetPrjConfig().HelpFileName());
     LoadTips();
+}
+
+void TMainDM::PostStateNotice(uint32_t msg)
+{
+    const bool waiting = m_stateNotice != 0;
+    m_stateNotice = msg;
+    if (waiting) return;
+    // Without a window to take it nothing waits: the next notice tries again.
+    if (!Messages::PostMessage(MainFormHandle, msg)) m_stateNotice = 0;
+}
+
+uint32_t TMainDM::TakeStateNotice(uint32_t msg)
+{
+    const uint32_t notice = m_stateNotice != 0 ? m_stateNotice : msg;
+    m_stateNotice = 0;
+    return notice;
 }
 
 TPrjView *TMainDM::GetPrjView() const

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 class TPrjView;
@@ -72,6 +73,15 @@ public:
     int ScanState = 0;
     bool StripAutoScroll = false;
 
+    // The open project's state notices (WM_USER+9 "modified", WM_USER+10
+    // "not modified"): one load or command marks and clears thousands of
+    // slides, each a notice. One posted message stands for all that come
+    // before it is handled, and the last notice's kind is what it shows.
+    void PostStateNotice(uint32_t msg);
+    // The kind of notice a handled message stands for (msg itself when it
+    // was posted by anyone else); the next notice posts again.
+    uint32_t TakeStateNotice(uint32_t msg);
+
 private:
     void MainDataModuleCreate();
     void HandlePrjNew();
@@ -92,6 +102,8 @@ private:
     std::unique_ptr<TqxMediaPlayer> m_mediaPlayer;
     IEditorHooks *m_previousHooks = nullptr;
     int m_idleId = -1;
+    // The notice a posted state message stands for, 0 when none waits.
+    uint32_t m_stateNotice = 0;
 };
 
 // The running data module, or none before it is made and after it went.

@@ -445,9 +445,13 @@ bool TMainForm::HandleMessage(TMessage &message)
         return true;
     // The notice is posted: by the time it arrives the project it speaks of
     // may have gone (a load that failed), so the open project's own state
-    // decides.
-    case WM_USER + 9: ShowModifiedState(); return true;
-    case WM_USER + 10: m_statusBar->SetModified(false); return true;
+    // decides. One message stands for every notice that came before it was
+    // handled, and the last one's kind decides.
+    case WM_USER + 9:
+    case WM_USER + 10:
+        if ((dm ? dm->TakeStateNotice(message.Msg) : message.Msg) == WM_USER + 9) ShowModifiedState();
+        else m_statusBar->SetModified(false);
+        return true;
     default: return false;
     }
 }

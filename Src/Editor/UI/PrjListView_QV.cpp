@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 const char *const kPrjListViewQVUnit = "Src\\Editor\\UI\\PrjListView_QV";
 }
@@ -30,18 +32,43 @@ void TPrjListView::ResetSelection()
     m_tiles.clear();
 }
 
+void TPrjListView::RecycleSlideFile(const TQVNodeIconView &tile)
+{
+    const QString file = TQVNodeData::LocalPath(tile.GetFileName(), tile.Node() ? tile.Node()->GetProject() : nullptr);
+    // A file that stays is named in the delete's box; the slide goes all the
+    // same.
+    if (QFileInfo::exists(file)) RecycleTileFile(file);
+    else
+        GetPrjMsgViewer().ShowError(
+            QStringLiteral("The file associated with the slide could not be found and was not deleted"));
+}
+
+int TPrjListView::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
+{
+    if (!OnDeleteTiles) return TQV_ListViewScrollBox::DeleteTiles(indexes, deleteFiles);
+    if (indexes.empty()) return 0;
+    if (deleteFiles)
+        for (const int index : indexes) RecycleSlideFile(*GetTile(index));
+    // One pass: each tile taken out on its own would shift all after it.
+    const auto gone = [&indexes](int index) { return std::binary_search(indexes.begin(), indexes.end(), index); };
+    const auto before = [&indexes](int index) {
+        return int(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin());
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        if (!gone(int(i))) m_tiles[kept++] = m_tiles[i];
+    m_tiles.resize(kept);
+    // Focus and anchor stay on their tiles.
+    FocusedIndex = FocusedIndex < 0 || gone(FocusedIndex) ? -1 : FocusedIndex - before(FocusedIndex);
+    AnchorIndex = AnchorIndex < 0 || gone(AnchorIndex) ? -1 : AnchorIndex - before(AnchorIndex);
+    OnDeleteTiles(indexes);
+    return int(indexes.size());
+}
+
 bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
 {
     TQVNodeIconView *tile = GetTile(index);
-    if (deleteFile) {
-        const QString file = TQVNodeData::LocalPath(tile->GetFileName(), tile->Node() ? tile->Node()->GetProject() : nullptr);
-        // A file that stays is named in the delete's box; the slide goes
-        // all the same.
-        if (QFileInfo::exists(file)) RecycleTileFile(file);
-        else
-            GetPrjMsgViewer().ShowError(
-                QStringLiteral("The file associated with the slide could not be found and was not deleted"));
-    }
+    if (deleteFile) RecycleSlideFile(*tile);
     m_tiles.erase(m_tiles.begin() + index);
     // Focus and anchor stay on their tiles.
     if (FocusedIndex == index) FocusedIndex = -1;
@@ -60,6 +87,13 @@ void TPrjListView::resizeEvent(QResizeEvent *event)
 {
     TQV_ListViewScrollBox::resizeEvent(event);
     if (event->oldSize().width() != event->size().width()) Relayout();
+    else if (OnViewMoved) OnViewMoved();
+}
+
+void TPrjListView::scrollContentsBy(int dx, int dy)
+{
+    TQV_ListViewScrollBox::scrollContentsBy(dx, dy);
+    if (OnViewMoved) OnViewMoved();
 }
 
 void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)

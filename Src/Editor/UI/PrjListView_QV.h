@@ -21,6 +21,9 @@ public:
     // reported and the slide goes all the same); then the tile leaves the
     // list and OnDeleteTile decides the result.
     bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
+    // As DeleteTile for each, but the tiles leave the list at once and
+    // OnDeleteTiles takes them all in one change.
+    int DeleteTiles(const std::vector<int> &indexes, bool deleteFiles) override;
     void Relayout() override;
     void BeginTileDrag(TQVNodeIconView &tile) override;
 
@@ -38,15 +41,23 @@ public:
     // The strip's node count after every change (a drop on the background
     // appends there).
     int Tag = 0;
+    // The tiles at these indexes (ascending) went: their nodes and arrows go.
+    std::function<void(const std::vector<int> &indexes)> OnDeleteTiles;
     // The document lays the strip out; a list without one does nothing.
     std::function<void()> OnRelayout;
+    // The part of the strip in view moved (a scroll, a resize).
+    std::function<void()> OnViewMoved;
     // A tile of the strip is dragged (the window runs the drag).
     std::function<void(TQVNodeIconView &)> OnBeginTileDrag;
 
 protected:
     // The window's size changed: the rows follow ("Fit to width").
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The tile's file to the trash (a missing file is reported).
+    void RecycleSlideFile(const TQVNodeIconView &tile);
+
     std::vector<TQVNodeIconView *> m_tiles;
 };

@@ -40,6 +40,7 @@ bool TStripThumbnails::ApplyResults(int sliceMs)
         if (it == m_tiles.end()) return;
         QPointer<TQVNodeIconView> tile = it->second;
         m_tiles.erase(it);
-        if (tile) tile->ApplyThumbnail(result);
+        // A tile scrolled out of view while its picture was read shows none.
+        if (tile && !tile->isHidden()) tile->ApplyThumbnail(result);
     });
 }

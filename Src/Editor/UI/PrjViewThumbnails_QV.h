@@ -1,8 +1,9 @@
 #pragma once
 // The thumbnails of the project strip's picture tiles, made by a pool of
 // worker threads (ThumbnailWorkers.h) so that a large project opens at once:
-// a tile shows its kind icon until its thumbnail arrives; results are applied
-// on the user-interface thread in slices of a few milliseconds. Strip tiles
+// a tile shows its kind icon until its thumbnail arrives (the strip asks for
+// those of the tiles it shows, and a tile hidden by then takes none); results
+// are applied on the user-interface thread in slices of a few milliseconds. Strip tiles
 // have no file size and time from a search: their cache names carry 0 and
 // the zero date.
 #include "Src/Editor/Components/ThumbnailWorkers.h"

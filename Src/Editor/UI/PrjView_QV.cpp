@@ -54,6 +54,11 @@ TPrjView::TPrjView(QWidget *stripParent)
         return TileDeleted(index, keepNode);
     };
     m_listView->OnRelayout = [this] { Relayout(); };
+    m_listView->OnViewMoved = [this] { ShowViewedTiles(); };
+    m_listView->OnDeleteTiles = [this](const std::vector<int> &indexes) { TilesDeleted(indexes); };
+    // Named for the test script, which scrolls the strip by them.
+    m_listView->horizontalScrollBar()->setObjectName(QStringLiteral("StripHScrollBar"));
+    m_listView->verticalScrollBar()->setObjectName(QStringLiteral("StripVScrollBar"));
     const int barWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_listView->resize(m_listView->width(), barWidth + m_rowHeight + 14 + 2 * m_listView->frameWidth());
     if (stripParent && stripParent->layout()) stripParent->layout()->addWidget(m_listView);
@@ -144,6 +149,7 @@ void TPrjView::FreeTiles()
     }
     m_listView->ResetSelection();
     const TChange change(*this);
+    m_shown.clear();
     std::vector<TArrowControl *> arrows;
     arrows.swap(m_arrows);
     std::vector<TQVNodeIconView *> tiles;
@@ -255,10 +261,9 @@ void TPrjView::AddTilesForNodes(int index, int count)
 
 void TPrjView::PrepareTile(TQVNodeIconView &tile)
 {
-    // Pictures come from the workers (the kind icon until then); the other
-    // kinds make theirs at once.
-    if (auto *image = qobject_cast<TImageNodeIconView *>(&tile)) m_thumbnails->Request(*image);
-    else {
+    // Pictures come from the workers once their tiles come into view (the
+    // kind icon until then); the other kinds make theirs at once.
+    if (!qobject_cast<TImageNodeIconView *>(&tile)) {
         tile.LoadThumbnail();
         if (tile.HasThumbnail) tile.update();
     }
@@ -280,12 +285,45 @@ bool TPrjView::TileDeleted(int index, bool keepNode)
     TArrowControl *arrow = m_arrows[size_t(index)];
     m_tiles.erase(m_tiles.begin() + index);
     m_arrows.erase(m_arrows.begin() + index);
+    const auto shown = std::find_if(m_shown.begin(), m_shown.end(), [tile](const auto &s) { return s.first == tile; });
+    if (shown != m_shown.end()) m_shown.erase(shown);
     if (!keepNode) m_project->DeleteNode(index);
     FreeTile(tile);
     delete arrow;
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
     return true;
+}
+
+void TPrjView::TilesDeleted(const std::vector<int> &indexes)
+{
+    const TChange change(*this);
+    std::vector<TQVNodeIconView *> tiles;
+    std::vector<TArrowControl *> arrows;
+    tiles.reserve(indexes.size());
+    arrows.reserve(indexes.size());
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        if (next < indexes.size() && indexes[next] == int(i)) {
+            ++next;
+            tiles.push_back(m_tiles[i]);
+            arrows.push_back(m_arrows[i]);
+            continue;
+        }
+        m_tiles[kept] = m_tiles[i];
+        m_arrows[kept] = m_arrows[i];
+        ++kept;
+    }
+    m_tiles.resize(kept);
+    m_arrows.resize(kept);
+    std::vector<TQVNodeIconView *> sorted = tiles;
+    std::sort(sorted.begin(), sorted.end());
+    std::erase_if(m_shown, [&sorted](const auto &s) { return std::binary_search(sorted.begin(), sorted.end(), s.first); });
+    m_project->DeleteNodes(indexes);
+    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
+    for (TArrowControl *arrow : arrows) delete arrow;
+    m_listView->Tag = m_project->GetNodeCount();
+    Retag();
 }
 
 void TPrjView::Reorder(const std::vector<int> &order)
@@ -481,10 +519,6 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
                     ++row;
                 }
             }
-            // Shown once (a tile or zone not hidden was shown by the strip):
-            // a layout touches only what it places.
-            if (tile->isHidden()) tile->show();
-            if (arrow->isHidden()) arrow->show();
         }
         m_rows = rows;
         m_listView->SetContentSize(maxRight, rows * m_rowHeight);
@@ -493,6 +527,82 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
         throw;
     }
     m_inLayout = false;
+    ShowViewedTiles();
+}
+
+void TPrjView::ShowViewedTiles()
+{
+    if (m_inLayout || m_destroying || !m_listView) return;
+    const QWidget &viewport = *m_listView->viewport();
+    const int w = std::max(1, viewport.width()), h = std::max(1, viewport.height());
+    // The view in the content's co-ordinates, and around it a view's size
+    // more on each side: a step or a page of scrolling finds its tiles shown.
+    const QRect view(-m_listView->Content()->pos(), QSize(w, h));
+    const QRect around = view.adjusted(-w, -h, w, h);
+    const int count = TileCount();
+    // In the middle of a change the lists may differ: its layout comes.
+    if (m_listView->GetTileCount() != count || ArrowCount() != count) return;
+    std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> next;
+    if (count > 0 && m_rowHeight > 0) {
+        // A tile and its zone after it are one slot; the slots run along the
+        // rows in strip order, so those of a row around the view are one run.
+        const auto rowOf = [this](int i) { return m_arrows[size_t(i)]->y() / m_rowHeight; };
+        const auto first = [count](int from, const auto &before) {
+            int lo = from, hi = count;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (before(mid)) lo = mid + 1;
+                else hi = mid;
+            }
+            return lo;
+        };
+        const int lastRow = std::min(m_rows - 1, around.bottom() / m_rowHeight);
+        for (int row = std::max(0, around.top() / m_rowHeight); row <= lastRow; ++row) {
+            const int from = first(0, [&](int i) {
+                const int r = rowOf(i);
+                const TArrowControl *zone = m_arrows[size_t(i)];
+                return r < row || (r == row && zone->x() + zone->width() <= around.left());
+            });
+            const int to = first(from, [&](int i) {
+                const int r = rowOf(i);
+                return r < row || (r == row && m_tiles[size_t(i)]->x() <= around.right());
+            });
+            for (int i = from; i < to; ++i) next.emplace_back(m_tiles[size_t(i)], m_arrows[size_t(i)]);
+        }
+    }
+    std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> before;
+    before.swap(m_shown);
+    std::sort(before.begin(), before.end());
+    std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> sorted = next;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto &[tile, zone] : before) {
+        if (std::binary_search(sorted.begin(), sorted.end(), std::make_pair(tile, zone))) continue;
+        // Through its focus proxy a tile counts as focused: hidden, it would
+        // take the strip's keyboard focus away.
+        QWidget *proxy = tile->focusProxy();
+        tile->setFocusProxy(nullptr);
+        tile->hide();
+        tile->setFocusProxy(proxy);
+        zone->hide();
+        // Made again when it comes back: thousands would hold gigabytes.
+        if (qobject_cast<TImageNodeIconView *>(tile) && tile->Thumbnail()) {
+            tile->SetThumbnail(nullptr);
+            tile->HasThumbnail = false;
+        }
+    }
+    // The thumbnails of the tiles in the view itself are asked for first.
+    std::vector<TImageNodeIconView *> wanted;
+    for (const auto &[tile, zone] : next) {
+        if (std::binary_search(before.begin(), before.end(), std::make_pair(tile, zone))) continue;
+        tile->show();
+        zone->show();
+        auto *image = qobject_cast<TImageNodeIconView *>(tile);
+        if (!image || image->Thumbnail()) continue;
+        if (image->geometry().intersects(view)) m_thumbnails->Request(*image);
+        else wanted.push_back(image);
+    }
+    for (TImageNodeIconView *image : wanted) m_thumbnails->Request(*image);
+    m_shown = std::move(next);
 }
 
 // --- selection ---

@@ -8,14 +8,15 @@
 // list's Tag is the node count.
 //
 // It lays the strip out in rows of the preferences' tiles per row (or as
-// many as fit, "Fit to width") and passes the document's modified state to
-// the project.
+// many as fit, "Fit to width"), shows only the tiles in and near the view,
+// and passes the document's modified state to the project.
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Pool/quorixAbstractPrj.h"
 
 #include <QList>
 #include <QPointer>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TPrjDataSaved;
@@ -109,6 +110,13 @@ public:
     void Relayout(int tilesPerRow, int clientWidth);
     // The rows of the last layout and the strip's height.
     int Rows() const { return m_rows; }
+    // Shows the tiles and zones in the strip's view and a view's width and
+    // height around it, and hides the others: a strip of thousands costs a
+    // paint, a scroll and the memory of what it shows (each shown widget is
+    // a rectangle Qt merges on every paint). Picture tiles coming into it
+    // ask for their thumbnails, those leaving it let theirs go. Each layout
+    // and each scroll does it.
+    void ShowViewedTiles();
     // Makes every tile again from the project in memory (after the tile size
     // or style changed); nothing is focused afterwards. The project, its
     // file and its modified state stay as they are.
@@ -140,6 +148,9 @@ private:
     void BuildTiles();
     void FreeTiles();
     bool TileDeleted(int index, bool keepNode);
+    // The list let go of the tiles at these indexes (ascending): they, their
+    // nodes and arrows go as one change.
+    void TilesDeleted(const std::vector<int> &indexes);
     void Retag();
     // Tiles that no longer match the project's nodes (a command changed the
     // project by itself) are made again.
@@ -151,6 +162,8 @@ private:
     TStartArrowControl *m_startArrow = nullptr;
     std::vector<TQVNodeIconView *> m_tiles;
     std::vector<TArrowControl *> m_arrows;
+    // The tiles ShowViewedTiles showed, each with its zone.
+    std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> m_shown;
     TStripThumbnails *m_thumbnails;
     int m_rowHeight = 0;
     int m_rows = 1;

@@ -1,6 +1,8 @@
 #include "EditorSession.h"
+#include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
+#include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,55 @@ TEST(EditorWindow, ADirtyProjectAnsweredCancelKeepsTheProjectAndTheWindow)
 
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(s.Close());
+}
+
+TEST(EditorWindow, ThousandsOfSlideNoticesAreOneMessageAndTheLastOneShows)
+{
+    // A load clears every slide's modified mark, each a notice: handled one
+    // by one, each walked all the slides again (an open of 20,000 slides took
+    // minutes). The notices that come before the window handles one are one
+    // message, and the last of them is the state shown.
+    EditorSession s(EditorSession::FreshProgramDir());
+    const QString file = TestEnv::MakeTempDir() + "/Many.QVP";
+    {
+        TPrjDataSaved project;
+        for (int i = 0; i < 300; ++i)
+            project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+        project.SaveToFile(file);
+    }
+    struct Counter : QObject {
+        int Posted = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == Messages::PostedMessageEventType()) ++Posted;
+            return false;
+        }
+    } counter;
+    s.form->installEventFilter(&counter);
+    s.dm->DocHandler().OpenFile(file);
+    EditorSession::Settle();
+    s.form->removeEventFilter(&counter);
+    ASSERT_EQ(s.View()->Project().GetNodeCount(), 300);
+    EXPECT_LE(counter.Posted, 3) << "the messages the open posted to the window";
+    EXPECT_EQ(s.form->StatusBar()->PanelText(3), "");
+
+    const struct {
+        const char *Notices; // m: modified, n: not modified
+        const char *Shown;
+    } cases[] = {{"m", "Modified"}, {"mn", ""}, {"nm", "Modified"}, {"mnm", "Modified"}, {"nmn", ""}, {"n", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Notices);
+        s.View()->Project().AddNode(TQVNodeData::CreateOfKind(4, &s.View()->Project().Properties(), &s.View()->Project()));
+        EditorSession::Settle();
+        ASSERT_EQ(s.form->StatusBar()->PanelText(3), "Modified");
+        for (const char *n = c.Notices; *n; ++n) {
+            if (*n == 'm') EditorHooks::Instance().ShowModified();
+            else EditorHooks::Instance().ShowNotModified();
+        }
+        EditorSession::Settle();
+        EXPECT_EQ(s.form->StatusBar()->PanelText(3), c.Shown);
+    }
+    s.View()->Project().SetModified(false);
 }
 
 TEST(EditorWindow, CountTextsFollowTheFilesAndTheSlides)

@@ -1,22 +1,29 @@
 // The project strip: the four lists in step through every change, moving
 // selected slides to a drop point, each move or batch one change of the
-// project, the rows, the second channel of a WAV after music, and the strip
-// following a project changed behind it.
+// project, the rows, the second channel of a WAV after music, the strip
+// following a project changed behind it, and only the tiles near its view
+// shown.
 #include "Src/Common/AudioNode_Prj.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/Components/ArrowControl_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/TileHost.h"
-#include "Src/Editor/UI/PrjView_QV.h"
+#include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Editor/UI/PrjViewStacking_QV.h"
+#include "Src/Editor/UI/PrjViewThumbnails_QV.h"
+#include "Src/Editor/UI/PrjView_QV.h"
 #include "tests/support/RecordingEditorHooks.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -200,8 +207,8 @@ TEST(Strip, AnySelectionDroppedOnAnyZoneLandsThereAsOneBlock)
 TEST(Strip, AMoveOrABatchOfAnySizeIsOneChangeOfTheProject)
 {
     // Every change of the open project is a notice the main window handles
-    // at once: slides moved or added together are one change, not one a
-    // slide (nor one a place they pass).
+    // at once: slides moved, added or deleted together are one change, not
+    // one a slide (nor one a place they pass).
     RecordingEditorHooks hooks;
     const int count = 300;
     Strip s(count);
@@ -255,6 +262,22 @@ TEST(Strip, AMoveOrABatchOfAnySizeIsOneChangeOfTheProject)
     EXPECT_EQ(s.view.SelectedIndexes(), added);
     EXPECT_EQ(s.view.CurrentIndex(), 59);
     s.ExpectInStep();
+
+    // Deleted together, however many: the focus goes to the slide before
+    // the focused one that stays, as it did one slide at a time.
+    QStringList left = s.Order();
+    const QString focusAfter = left[69];
+    const QList<int> doomed{3, 70, 71, 150, 298, 399};
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) left.removeAt(*it);
+    s.view.SetSelectedIndexes(doomed);
+    s.view.SetCurrentIndex(70);
+    hooks.ClearCalls();
+    s.view.DeleteSlides(false);
+    EXPECT_EQ(notices(), 1);
+    EXPECT_EQ(s.Order(), left);
+    ASSERT_GE(s.view.CurrentIndex(), 0);
+    EXPECT_EQ(s.Order()[s.view.CurrentIndex()], focusAfter);
+    s.ExpectInStep();
 }
 
 TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
@@ -299,6 +322,61 @@ TEST(Strip, RowsFollowTilesPerRowOrTheWidth)
     const int wide = rowsOf(s.view).size();
     s.view.ListView()->resize(TArrowControl::StartWidth + 2 * (tileW + TArrowControl::ArrowWidth) + 40, 300);
     EXPECT_GT(rowsOf(s.view).size(), wide);
+    SetTileHost(before);
+}
+
+TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
+{
+    // Every shown tile is a rectangle Qt merges into the strip's on each
+    // paint, and every picture tile's thumbnail stays in memory: a strip of
+    // 20,000 slides opened in minutes, one of 100,000 never. The strip shows
+    // what lies in its view and a view's size around it, wherever it is
+    // scrolled to, and only those tiles ask for and keep thumbnails.
+    const QString picture = TestEnv::MakeTempDir() + "/p.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(picture));
+    struct TFitHost : ITileHost {
+        int StripTilesPerRow() override { return 0; }
+    } fit;
+    ITileHost *before = SetTileHost(&fit);
+    Strip s(0);
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < 1500; ++i) {
+        nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
+        nodes.back()->SetMediaFilePath(picture);
+    }
+    s.view.InsertNodes(0, std::move(nodes));
+    TPrjListView &list = *s.view.ListView();
+    list.resize(700, 2 * s.view.RowHeight());
+    list.show();
+    s.view.Relayout();
+    ASSERT_GT(s.view.Rows(), 20);
+    const auto check = [&](const char *where, int scrolledTo) {
+        SCOPED_TRACE(where);
+        list.verticalScrollBar()->setValue(scrolledTo);
+        const QRect view(-list.Content()->pos(), list.viewport()->size());
+        const QRect near = view.adjusted(-view.width(), -view.height(), view.width(), view.height());
+        QList<int> shown;
+        for (int i = 0; i < s.view.TileCount(); ++i) {
+            const TQVNodeIconView *tile = s.view.GetTileAt(i);
+            const TArrowControl *zone = s.view.GetArrowAt(i);
+            ASSERT_EQ(tile->isHidden(), zone->isHidden()) << i;
+            ASSERT_TRUE(tile->isVisible() || !tile->geometry().intersects(view)) << i;
+            if (tile->isHidden()) continue;
+            shown << i;
+            ASSERT_TRUE(tile->geometry().united(zone->geometry()).intersects(near)) << i;
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_LE(s.view.Thumbnails().Pending(), shown.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.Thumbnails().Pending() == 0; }, TestEnv::kHangMs));
+        for (int i = 0; i < s.view.TileCount(); ++i)
+            ASSERT_EQ(s.view.GetTileAt(i)->Thumbnail() != nullptr, shown.contains(i)) << i;
+    };
+    check("at the start", 0);
+    check("at the end", list.verticalScrollBar()->maximum());
+    check("in the middle", list.verticalScrollBar()->maximum() / 2);
+    check("back at the start", 0);
     SetTileHost(before);
 }
 

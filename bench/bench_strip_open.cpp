@@ -1,0 +1,311 @@
+// bench-libs: src_common Qt6::Core Qt6::Gui Qt6::Widgets
+// bench-screen: 1920x1080x24
+// The editor (a process of its own on a real X screen: run it under
+// xvfb-run) opening projects of 5,000, 20,000 and 100,000 image slides (one
+// picture) through its test script, as a user does with the Open command,
+// each beside `pvtool prj-dump` of the same file in the same run. Per size:
+//   open_s            from the editor's first `state` (started, no project)
+//                     until the `state` after `open`: the project read and
+//                     its strip shown
+//   dump_s            pvtool prj-dump of the same file (reading it and listing
+//                     its slides); open_to_dump open_s / dump_s
+//   open_within_goal  1 when open_s is at most 3 x dump_s (start-up is apart
+//                     already), startup_s being the editor's own start
+//   peak_mb           the editor's largest resident size when the open is
+//                     done, beside dump_peak_mb (goal at 100,000: at most
+//                     2 x dump_peak_mb + 200; peak_within_goal)
+//   scroll_s          the strip scrolled from its first row to its last in
+//                     200 steps (`set` on its scroll bar), each step all new
+//                     tiles; scroll_frame_max_ms the longest time between
+//                     two steps, the window thread's frame (goal at 100,000:
+//                     50)
+//   delete_s          Select All and Delete Slide of every slide
+//   ratio_to_smaller  open_s against the size before (goals: 20,000 at most
+//                     4.5 x 5,000, 100,000 at most 5.5 x 20,000;
+//                     ratio_within_goal)
+// PICTAVIO_EDITOR names the editor and PICTAVIO_PVTOOL the probe when they
+// are not beside this program's build.
+#include "Src/Common/NodeData_QV.h"
+#include "Src/Common/PrjDataSaved_QV.h"
+#include "bench/BenchShort.h"
+#include "bench/ModelBenchMain.h"
+#include "bench/ProbeRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kSteps = PvBench::Size(200, 5);
+
+QTemporaryDir &Work()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString Path(const QString &name) { return Work().path() + '/' + name; }
+
+QString Editor()
+{
+    const QString editor = qEnvironmentVariable(
+        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../Src/Editor/UI/Pictavio");
+    if (QFileInfo(editor).isExecutable()) return editor;
+    std::fprintf(stderr, "no editor at %s: build Pictavio or set PICTAVIO_EDITOR\n", qPrintable(editor));
+    return QString();
+}
+
+// The show of `slides` image slides of one picture, made once.
+QString Show(int slides)
+{
+    const QString picture = Path("picture.jpg");
+    if (!QFileInfo::exists(picture)) {
+        QImage image(1024, 768, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QPainter(&image).fillRect(200, 150, 600, 400, Qt::yellow);
+        if (!image.save(picture, "JPEG", 85)) qFatal("cannot write %s", qPrintable(picture));
+    }
+    const QString file = Path(QStringLiteral("slides %1.qvp").arg(slides));
+    if (QFileInfo::exists(file)) return file;
+    TPrjDataSaved show;
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    nodes.reserve(size_t(slides));
+    for (int i = 0; i < slides; ++i) {
+        nodes.push_back(TQVNodeData::CreateOfKind(6, &show.Properties(), &show));
+        nodes.back()->SetMediaFilePath(picture);
+        nodes.back()->SetSignature(QStringLiteral("Slide %1").arg(i));
+    }
+    show.InsertNodes(0, std::move(nodes));
+    show.SaveToFile(file);
+    return file;
+}
+
+// One run of the editor with a script: when each line of its log came (the
+// script writes each line done), its largest resident size when its
+// `peakAt`th `state` came, and how it ended.
+struct TEditorRun {
+    std::vector<std::pair<QString, double>> Lines; // line, seconds since the start
+    double PeakMbAt = 0;
+    bool Ended = false;
+    QString Error;
+    double At(const QString &prefix, int nth = 1) const
+    {
+        for (const auto &[line, at] : Lines)
+            if (line.startsWith(prefix) && --nth == 0) return at;
+        return -1;
+    }
+};
+
+double PeakMb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
+{
+    TEditorRun run;
+    const QString editor = Editor();
+    if (editor.isEmpty()) {
+        run.Error = "no editor";
+        return run;
+    }
+    const QString dir = Path(name);
+    QDir().mkpath(dir + "/program/Demos/About Pictavio");
+    for (const char *sub : {"/config", "/data", "/tmp", "/state"}) QDir().mkpath(dir + sub);
+    QFile config(dir + "/program/Config.dat");
+    if (!config.open(QIODevice::WriteOnly) || config.write("[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=0\r\n") < 0)
+        qFatal("cannot write the configuration");
+    config.close();
+    const QString scriptFile = dir + "/script.txt", log = scriptFile + ".log";
+    QFile(log).remove();
+    QFile file(scriptFile);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the script");
+    file.write((script.join('\n') + '\n').toUtf8());
+    file.close();
+
+    // The editor's environment: this one's, on the real screen, with its
+    // own folders.
+    std::vector<QByteArray> env;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray key = entry.left(entry.indexOf('='));
+        if (key == "QT_QPA_PLATFORM" || key.startsWith("PICTAVIO_") || key.startsWith("XDG_") || key == "TMPDIR")
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("PICTAVIO_PROGRAM_DIR=" + (dir + "/program").toLocal8Bit());
+    env.push_back("XDG_CONFIG_HOME=" + (dir + "/config").toLocal8Bit());
+    env.push_back("XDG_DATA_HOME=" + (dir + "/data").toLocal8Bit());
+    env.push_back("XDG_STATE_HOME=" + (dir + "/state").toLocal8Bit());
+    env.push_back("TMPDIR=" + (dir + "/tmp").toLocal8Bit());
+    env.push_back("PICTAVIO_TEST_SCRIPT=" + scriptFile.toLocal8Bit());
+    env.push_back("PICTAVIO_MSGBOX_LOG=" + (dir + "/boxes.log").toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray program = editor.toLocal8Bit();
+    char *argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/editor.err").toLocal8Bit().constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.Error = "the editor did not start";
+        return run;
+    }
+    // The log read as it grows: each line stamped when it is first seen.
+    QByteArray seen;
+    QFile logFile(log);
+    const auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    int status = 0;
+    for (;;) {
+        if (!logFile.isOpen()) logFile.open(QIODevice::ReadOnly);
+        if (logFile.isOpen()) {
+            seen += logFile.readAll();
+            qsizetype end;
+            while ((end = seen.indexOf('\n')) >= 0) {
+                run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
+                seen.remove(0, end + 1);
+                if (run.Lines.back().first.startsWith(QLatin1String("state")) && --peakAt == 0)
+                    run.PeakMbAt = PeakMb(pid);
+            }
+        }
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        // A run that never ends (the hang bound of the tests, ten minutes).
+        if (seconds() > 600) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.Error = "the editor did not end";
+            return run;
+        }
+        QThread::usleep(500);
+    }
+    run.Ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.Ended) run.Error = "the editor failed";
+    return run;
+}
+
+double g_startup = 0;
+std::map<int, double> g_open;
+
+void BM_Startup(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const TEditorRun run = RunEditor("startup", {"state", "quit"}, 0);
+        if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
+        g_startup = run.At("state");
+        state.SetIterationTime(g_startup);
+    }
+    state.counters["startup_s"] = g_startup;
+}
+
+void BM_Open(benchmark::State &state)
+{
+    const int slides = int(state.range(0));
+    const QString show = Show(slides);
+    const QString pvtool = PvBench::FindPvtool();
+    if (pvtool.isEmpty()) return state.SkipWithError("no pvtool");
+    const PvBench::TProbeRun dump = PvBench::RunProbe(pvtool, {"prj-dump", show});
+    if (dump.Status != 0) return state.SkipWithError("prj-dump failed");
+
+    // The strip's rows at the standard tile size (160 x 120, 150 a row):
+    // the scroll bar's end lies within them, a larger value goes to it.
+    const int rows = (slides + 149) / 150;
+    const int height = rows * (120 + 14);
+    QStringList script{"state", "open " + show, "state"};
+    for (int i = 1; i <= kSteps; ++i)
+        script << QStringLiteral("set StripVScrollBar %1").arg(i == kSteps ? 1 << 30 : qint64(height) * i / kSteps);
+    script << "state"
+           << "select Strip 0"
+           << "action SelectAllAction"
+           << "action DelSlideAction"
+           << "state"
+           << "answer No"
+           << "quit";
+    for (auto _ : state) {
+        const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
+        if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
+        const double started = run.At("state", 1), opened = run.At("state", 2), scrolled = run.At("state", 3),
+                     deleted = run.At("state", 4);
+        if (started < 0 || opened < 0 || scrolled < 0 || deleted < 0) return state.SkipWithError("a state is missing");
+        const double open = opened - started;
+        state.SetIterationTime(open);
+        // The frames: from the open's state to the first step, between the
+        // steps, from the last step to the state after it.
+        double frame = 0, last = opened;
+        for (const auto &[line, at] : run.Lines) {
+            if (at <= opened || at > scrolled) continue;
+            frame = std::max(frame, at - last);
+            last = at;
+        }
+        state.counters["open_s"] = open;
+        state.counters["dump_s"] = dump.Seconds;
+        state.counters["open_to_dump"] = open / dump.Seconds;
+        state.counters["open_within_goal"] = open <= 3 * dump.Seconds ? 1 : 0;
+        state.counters["startup_s"] = g_startup;
+        state.counters["peak_mb"] = run.PeakMbAt;
+        state.counters["dump_peak_mb"] = dump.Megabytes;
+        state.counters["peak_within_goal"] = run.PeakMbAt <= 2 * dump.Megabytes + 200 ? 1 : 0;
+        state.counters["scroll_s"] = scrolled - opened;
+        state.counters["scroll_frame_max_ms"] = frame * 1000;
+        state.counters["delete_s"] = deleted - scrolled;
+        const auto before = g_open.empty() ? g_open.end() : std::prev(g_open.end());
+        if (before != g_open.end() && before->second > 0) {
+            const double ratio = open / before->second;
+            state.counters["ratio_to_smaller"] = ratio;
+            const double goal = double(slides) / before->first >= 5 ? 5.5 : 4.5;
+            state.counters["ratio_within_goal"] = ratio <= goal ? 1 : 0;
+        }
+        g_open[slides] = open;
+    }
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("editor-startup", BM_Startup)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // The smaller shows first: each ratio is to the one before.
+    benchmark::RegisterBenchmark("editor-open", BM_Open)
+        ->Arg(PvBench::Size(5000, 20))
+        ->Arg(PvBench::Size(20000, 80))
+        ->Arg(PvBench::Size(100000, 400))
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    return RunModelBenchmarks(argc, argv);
+}
