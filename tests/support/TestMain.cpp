@@ -9,6 +9,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
+#include "tests/support/HangWatch.h"
 #include "tests/support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -131,7 +132,7 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds kLimit{4 * TestEnv::kHangMs};
+    static constexpr std::chrono::milliseconds kLimit{kTestWatchMs};
 
     void OnTestStart(const ::testing::TestInfo &test) override
     {
@@ -161,8 +162,8 @@ private:
             }
             if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
                 std::chrono::steady_clock::now() >= m_deadline) {
-                std::fprintf(stderr, "\n%s has run for %lld s, four times the hang bound: it hangs. The test binary ends.\n",
-                             m_name.c_str(), static_cast<long long>(kLimit.count() / 1000));
+                std::fprintf(stderr, "\n%s has run for %lld s, %d times the hang bound: it hangs. The test binary ends.\n",
+                             m_name.c_str(), static_cast<long long>(kLimit.count() / 1000), kTestWatchHangs);
                 std::fflush(stderr);
                 std::_Exit(1);
             }
