@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "tests/support/HangWatch.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -202,7 +203,8 @@ void TakeOwnOptions(int &argc, char **argv)
 
 namespace {
 // PV_BUILD_DIR/work/gtest/PID, made empty; the folders of processes that no
-// longer run are removed on the way.
+// longer run are removed on the way, with what a killed case left mounted or
+// closed in them.
 QString TestTempRoot()
 {
     const QString parent = QStringLiteral(PV_BUILD_DIR "/work/gtest");
@@ -210,10 +212,10 @@ QString TestTempRoot()
     for (const QString &name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = static_cast<pid_t>(name.toLong(&number));
-        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) QDir(parent + u'/' + name).removeRecursively();
+        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) Leftovers::Remove(parent + u'/' + name);
     }
     const QString root = parent + u'/' + QString::number(::getpid());
-    QDir(root).removeRecursively();
+    Leftovers::Remove(root);
     QDir().mkpath(root);
     return root;
 }

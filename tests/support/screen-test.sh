@@ -49,6 +49,7 @@
 . "${support:?}/jobs.sh"
 . "$support/need.sh"
 . "$support/hang.sh"
+. "$support/leftovers.sh"
 tab=$(printf '\t')
 
 
@@ -60,12 +61,12 @@ screen_test_end() {
   stop_jobs $screen_test_watch $screen_test_jobs
   wait 2>/dev/null
   [ -n "${screen_test_cleanup:-}" ] && eval "$screen_test_cleanup"
-  rm -rf "$work"
+  clear_folder "$work"
 }
 
 if [ -n "${PV_WORK_DIR:-}" ]; then
   work=$PV_WORK_DIR
-  rm -rf "$work"
+  clear_folder "$work"
   mkdir -p "$work" || exit 1
 else
   work=$(mktemp -d) || exit 1
