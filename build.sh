@@ -29,6 +29,7 @@ PACKAGES=(
   imagemagick libjpeg-turbo-progs exiv2 poppler-utils libxml2-utils python3 unrtf
   libglib2.0-bin gsettings-desktop-schemas
   libtiff-tools checkit-tiff gdk-pixbuf-tests
+  attr e2fsprogs
 )
 
 install_packages() {

@@ -2,6 +2,26 @@
 
 set(PV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 
+# The hang bound of every wait in the tests (platform/ui/HangBound.h) and the
+# watch over a whole case or screen script, that many bounds long
+# (tests/support/HangWatch.h), read from the lines the code compiles: ctest's
+# time-out of a screen case or script lies a margin beyond the watch, so that
+# a hang ends with the name of what hung and the logs, never with ctest's bare
+# "Timeout".
+function(pv_read_constant file name out)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/${file}" line REGEX "^inline constexpr int ${name} = [0-9]+;")
+  string(REGEX REPLACE "^.* = ([0-9]+).*$" "\\1" value "${line}")
+  if(NOT value MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no ${name} in ${file}")
+  endif()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+pv_read_constant(platform/ui/HangBound.h kTestHangMs PV_HANG_MS)
+pv_read_constant(tests/support/HangWatch.h kTestWatchHangs PV_WATCH_HANGS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${CMAKE_SOURCE_DIR}/platform/ui/HangBound.h" "${CMAKE_SOURCE_DIR}/tests/support/HangWatch.h")
+math(EXPR PV_SCREEN_TIMEOUT "${PV_WATCH_HANGS} * ${PV_HANG_MS} / 1000 + 60")
+
 # How the tests' own code is compiled: unoptimised, in about a third of the
 # time -O2 takes with the sanitizers, and in a sanitizer build with
 # AddressSanitizer only (UBSan's checks made each unit a fifth slower again).
@@ -161,24 +181,21 @@ function(pv_screen_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     TEST_PREFIX "xvfb:" EXTRA_ARGS --no-leak-check
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${PV_SCREEN_TIMEOUT} ENVIRONMENT "${ARG_ENVIRONMENT}")
   pv_whole_test(${name} SKIP_RETURN_CODE 77 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 
-# pv_screen_test(NAME SCRIPT file [ARGS arg...] [TIMEOUT s] [SCREEN WxHxD]): a
+# pv_screen_test(NAME SCRIPT file [ARGS arg...] [SCREEN WxHxD]): a
 # screen test, the shell script of the calling folder run with its arguments on
 # an X server of its own (tests/support/on-xvfb.sh; 1024x768x24 unless SCREEN
 # says otherwise). Its work folder lies in the build folder (PV_WORK_DIR,
 # tests/support/screen-test.sh), so that a test killed at its time-out leaves
 # nothing in the temp folder. A missing tool skips it (exit 77), unless
 # PV_REQUIRE_TOOLS is set in the environment, as ./build.sh test sets it. The
-# time-out (300 s unless given) leaves a script's hang bound (120 s) room to
-# say where it hung on a busy machine.
+# time-out lies beyond the script's own watch (PV_SCREEN_TIMEOUT), which says
+# where it hung.
 function(pv_screen_test name)
-  cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT;SCREEN" "ARGS" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
-  endif()
+  cmake_parse_arguments(ARG "" "SCRIPT;SCREEN" "ARGS" ${ARGN})
   set(environment "PV_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
   if(ARG_SCREEN)
     list(APPEND environment "PV_SCREEN=${ARG_SCREEN}")
@@ -186,7 +203,7 @@ function(pv_screen_test name)
   add_test(NAME ${name}
     COMMAND sh "${CMAKE_SOURCE_DIR}/tests/support/on-xvfb.sh" sh "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT}" ${ARG_ARGS})
   # Screen tests take a minute or more: they start early, as whole runs do.
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" COST 50)
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${PV_SCREEN_TIMEOUT} ENVIRONMENT "${environment}" COST 50)
 endfunction()
 
 # pv_fuzz(NAME SOURCE file LIBS lib...): a fuzz target. It always builds as a

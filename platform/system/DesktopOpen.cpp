@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <atomic>
-#include <thread>
 #include <unistd.h>
 
 namespace Desktop {
@@ -300,19 +299,20 @@ OpenResult OpenPageWaiting(const QString &url, int waitMs)
     return cmd.isEmpty() ? OpenResult::NoAssociation : Start(cmd, waitMs);
 }
 
-// Runs open on a thread of its own and hands its result to verdict on
-// receiver's thread. The thread holds no Qt object: the program may end
-// while an opener still runs the browser it started.
+// Runs open on a watch of its own (Processes::StartWatch) and hands its
+// result to verdict on receiver's thread. The thread holds no Qt object: the
+// program may end while an opener still runs the browser it started, and
+// the watch then ends without a verdict.
 std::atomic<int> g_pendingVerdicts{0};
 
 void OpenOffThread(std::function<OpenResult()> open, QObject *receiver, OpenVerdict verdict)
 {
     QPointer<QObject> guard(receiver);
     ++g_pendingVerdicts;
-    std::thread([open = std::move(open), guard = std::move(guard), verdict = std::move(verdict)]() mutable {
+    const bool started = Processes::StartWatch([open = std::move(open), guard = std::move(guard), verdict = std::move(verdict)]() mutable {
         const OpenResult result = open();
         QCoreApplication *app = QCoreApplication::instance();
-        if (!app) {
+        if (!app || Processes::WatchesEnding()) {
             --g_pendingVerdicts;
             return;
         }
@@ -323,7 +323,8 @@ void OpenOffThread(std::function<OpenResult()> open, QObject *receiver, OpenVerd
                 if (guard && verdict) verdict(result);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
+    if (!started) --g_pendingVerdicts;
 }
 
 }

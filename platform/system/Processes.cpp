@@ -9,18 +9,23 @@
 #include "platform/base/NativeNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +125,132 @@ bool StartDetached(const QString &program, const QStringList &args, const QStrin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
+namespace {
+
+// The watches' threads, each joined before the program ends. A pipe made
+// readable by EndWatches wakes a watch that waits for a child.
+class TWatches {
+public:
+    static TWatches &Instance()
+    {
+        static TWatches watches;
+        return watches;
+    }
+    ~TWatches()
+    {
+        End();
+        ::close(m_stop[0]);
+        ::close(m_stop[1]);
+    }
+
+    bool Start(std::function<void()> body)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_ending) return false;
+        JoinFinished();
+        auto *entry = &m_threads.emplace_back();
+        entry->thread = std::thread([this, entry, body = std::move(body)] {
+            body();
+            const std::lock_guard<std::mutex> finishing(m_lock);
+            entry->finished = true;
+        });
+        return true;
+    }
+
+    void End()
+    {
+        std::list<TEntry> running;
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            if (m_ending) return;
+            m_ending = true;
+            running.splice(running.end(), m_threads);
+        }
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t woken = ::write(m_stop[1], &wake, 1);
+        for (TEntry &entry : running) entry.thread.join();
+        char drained[64];
+        while (::read(m_stop[0], drained, sizeof drained) > 0) {
+        }
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_ending = false;
+    }
+
+    bool Ending()
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return m_ending;
+    }
+    int StopFd() const { return m_stop[0]; }
+
+private:
+    struct TEntry {
+        std::thread thread;
+        bool finished = false;
+    };
+
+    TWatches()
+    {
+        if (::pipe2(m_stop, O_CLOEXEC | O_NONBLOCK) != 0) m_stop[0] = m_stop[1] = -1;
+        // Before the application object's teardown, while what a watch hands
+        // its result to is still there.
+        qAddPostRoutine([] { TWatches::Instance().End(); });
+    }
+
+    // Called with the lock held.
+    void JoinFinished()
+    {
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (!it->finished) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_threads.erase(it);
+        }
+    }
+
+    std::mutex m_lock;
+    std::list<TEntry> m_threads;
+    bool m_ending = false;
+    int m_stop[2] = {-1, -1};
+};
+
+// Waits until the child pid ends and returns its wait status, or nothing
+// once the watches end first (the child then stays unreaped).
+std::optional<int> AwaitChild(pid_t pid)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    std::optional<int> status;
+    while (true) {
+        pollfd fds[2] = {{pidfd, POLLIN, 0}, {TWatches::Instance().StopFd(), POLLIN, 0}};
+        // Without a pidfd (an old kernel) the child is looked at ten times a second.
+        const int ready = ::poll(fds, 2, pidfd >= 0 ? -1 : 100);
+        if (ready < 0 && errno != EINTR) break;
+        int st = 0;
+        const pid_t waited = ::waitpid(pid, &st, WNOHANG);
+        if (waited == pid) {
+            status = st;
+            break;
+        }
+        if (waited < 0 && errno != EINTR) {
+            status = -1;
+            break;
+        }
+        if (TWatches::Instance().Ending()) break;
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    return status;
+}
+
+}
+
+bool StartWatch(std::function<void()> body) { return TWatches::Instance().Start(std::move(body)); }
+
+bool WatchesEnding() { return TWatches::Instance().Ending(); }
+
+void EndWatches() { TWatches::Instance().End(); }
+
 WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs)
 {
     WatchedStart result;
@@ -151,26 +282,26 @@ WatchedStart StartWatched(const QString &program, const QStringList &args, int v
     struct Verdict {
         std::mutex lock;
         std::condition_variable ended;
-        bool done = false;
+        bool done = false;   // the watch is over
+        bool exited = false; // the program ended
         int code = -1;
     };
     auto verdict = std::make_shared<Verdict>();
-    // The program is our child: a thread waits for it however long it runs.
-    std::thread([pid, verdict] {
-        int status = 0;
-        pid_t waited;
-        do {
-            waited = ::waitpid(pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
+    // The program is our child: a watch waits for it however long it runs,
+    // until the watches end.
+    const auto watch = [pid, verdict] {
+        const std::optional<int> status = AwaitChild(pid);
         const std::lock_guard<std::mutex> guard(verdict->lock);
         verdict->done = true;
-        verdict->code = waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        verdict->exited = status.has_value();
+        verdict->code = status && *status >= 0 && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
         verdict->ended.notify_all();
-    }).detach();
+    };
+    if (!StartWatch(watch)) return result;
     std::unique_lock<std::mutex> lock(verdict->lock);
     const auto ended = [&] { return verdict->done; };
     if (verdictMs < 0) verdict->ended.wait(lock, ended);
-    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), ended)) {
+    if (verdict->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, verdictMs)), ended) && verdict->exited) {
         result.Ended = true;
         result.ExitCode = verdict->code;
     }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Processes {
 
 // Runs a program and waits until it ends (killing it after timeoutMs), so
@@ -29,8 +31,22 @@ struct WatchedStart {
 // so that a program that decides whether it can do its job (a desktop's
 // opener looking for a program to hand a document to) can say so by its exit
 // code. One that is still running then goes on alone; it is reaped whenever
-// it ends.
+// it ends, or left to the system once the watches end (EndWatches).
 WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs);
+
+// Runs body on a thread of its own, a watch that EndWatches ends and joins
+// (body looks at WatchesEnding). False when the watches are ending: nothing
+// runs.
+bool StartWatch(std::function<void()> body);
+// True while EndWatches is ending the watches: a body returns soon.
+bool WatchesEnding();
+// Ends every watch and waits until its thread is gone: a thread still
+// running at the process's exit races the leak checker's look at every
+// thread and the teardown of what it uses. Called when the application
+// object goes and at exit; a program that started none has nothing to wait
+// for. A child a watch waited for goes on alone and is reaped by the system.
+// Watches started afterwards run as before.
+void EndWatches();
 
 // The full path of a program named without a folder, looked for in PATH; a
 // name with a folder is returned when that file is executable. Empty when

@@ -23,6 +23,18 @@ inline std::string Refusal(const QString &missing)
 {
     return missing.isEmpty() ? std::string() : missing.toStdString() + " is not installed";
 }
+// For a part of a test that needs programs of the system (an outside tool's
+// reading of what the test wrote): true when they are all installed. Without
+// one the part is left out on a developer's machine, and the test fails where
+// every tool must be there (PV_REQUIRE_TOOLS): a check never goes quietly.
+inline bool Installed(const QStringList &programs)
+{
+    const QString missing = Missing(programs);
+    if (missing.isEmpty()) return true;
+    if (qEnvironmentVariableIsSet("PV_REQUIRE_TOOLS"))
+        ADD_FAILURE() << Refusal(missing) << ", and this run needs every tool";
+    return false;
+}
 }
 
 // The one place a test steps aside for what the machine lacks: REFUSAL (a

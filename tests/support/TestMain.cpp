@@ -9,6 +9,8 @@
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
+#include "tests/support/HangWatch.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -131,7 +133,7 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds kLimit{4 * TestEnv::kHangMs};
+    static constexpr std::chrono::milliseconds kLimit{kTestWatchMs};
 
     void OnTestStart(const ::testing::TestInfo &test) override
     {
@@ -161,8 +163,8 @@ private:
             }
             if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
                 std::chrono::steady_clock::now() >= m_deadline) {
-                std::fprintf(stderr, "\n%s has run for %lld s, four times the hang bound: it hangs. The test binary ends.\n",
-                             m_name.c_str(), static_cast<long long>(kLimit.count() / 1000));
+                std::fprintf(stderr, "\n%s has run for %lld s, %d times the hang bound: it hangs. The test binary ends.\n",
+                             m_name.c_str(), static_cast<long long>(kLimit.count() / 1000), kTestWatchHangs);
                 std::fflush(stderr);
                 std::_Exit(1);
             }
@@ -201,7 +203,8 @@ void TakeOwnOptions(int &argc, char **argv)
 
 namespace {
 // PV_BUILD_DIR/work/gtest/PID, made empty; the folders of processes that no
-// longer run are removed on the way.
+// longer run are removed on the way, with what a killed case left mounted or
+// closed in them.
 QString TestTempRoot()
 {
     const QString parent = QStringLiteral(PV_BUILD_DIR "/work/gtest");
@@ -209,10 +212,10 @@ QString TestTempRoot()
     for (const QString &name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = static_cast<pid_t>(name.toLong(&number));
-        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) QDir(parent + u'/' + name).removeRecursively();
+        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) Leftovers::Remove(parent + u'/' + name);
     }
     const QString root = parent + u'/' + QString::number(::getpid());
-    QDir(root).removeRecursively();
+    Leftovers::Remove(root);
     QDir().mkpath(root);
     return root;
 }

@@ -14,6 +14,7 @@
 support=${0%/*}
 . "$support/jobs.sh"
 . "$support/hang.sh"
+. "$support/leftovers.sh"
 if ! command -v Xvfb >/dev/null 2>&1; then
   [ "${2:-}" = "--gtest_list_tests" ] && exec "$@"
   [ -n "${PV_REQUIRE_TOOLS:-}" ] && { echo "on-xvfb: Xvfb is not installed (PV_REQUIRE_TOOLS)" >&2; exit 1; }
@@ -21,14 +22,14 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 if [ -n "${PV_WORK_DIR:-}" ]; then
   dir=$PV_WORK_DIR.xvfb
-  rm -rf "$dir"
+  clear_folder "$dir"
   mkdir -p "$dir/tmp" || exit 1
   # What the test makes in the temp folder goes there too.
   export TMPDIR="$dir/tmp"
 else
   dir=$(mktemp -d) || exit 1
 fi
-trap 'stop_jobs "$server"; rm -rf "$dir"' EXIT
+trap 'stop_jobs "$server"; clear_folder "$dir"' EXIT
 trap 'exit 143' TERM INT HUP
 server=
 

@@ -16,6 +16,9 @@
 #   editor_env CMD... runs CMD in the private folders above; the test hooks'
 #                     variables are the caller's (PICTAVIO_TEST_SCRIPT, ...).
 #   own PID           a background program of the test: stopped when the test ends.
+#   ended PID NAME    waits until the background program PID ends and sets $rc
+#                     to its exit code; one still running at the hang bound is
+#                     stopped and fails the test, named NAME, with the logs.
 #   fail TEXT         prints "FAIL: TEXT" and every log and output in $work, exit 1.
 #   waitfor FILE PATTERN [N] [PID]
 #                     waits until FILE holds N lines (1 unless given) matching the
@@ -38,9 +41,15 @@
 #                     had for it by now (another program's clicks and keys) and
 #                     its windows show what came of it (pvtool's EchoAfterInput).
 #
+# Every wait above ends at the hang bound. A script still running at the
+# watch (hang.sh: a few times the hang bound) waits on something without one:
+# it fails by name with its logs, before ctest's time-out, which lies beyond
+# the watch (cmake/PvHelpers.cmake), would end it with neither.
+#
 . "${support:?}/jobs.sh"
 . "$support/need.sh"
 . "$support/hang.sh"
+. "$support/leftovers.sh"
 tab=$(printf '\t')
 
 
@@ -49,15 +58,15 @@ own() { screen_test_jobs="$screen_test_jobs $*"; }
 
 screen_test_end() {
   # shellcheck disable=SC2086
-  stop_jobs $screen_test_jobs
+  stop_jobs $screen_test_watch $screen_test_jobs
   wait 2>/dev/null
   [ -n "${screen_test_cleanup:-}" ] && eval "$screen_test_cleanup"
-  rm -rf "$work"
+  clear_folder "$work"
 }
 
 if [ -n "${PV_WORK_DIR:-}" ]; then
   work=$PV_WORK_DIR
-  rm -rf "$work"
+  clear_folder "$work"
   mkdir -p "$work" || exit 1
 else
   work=$(mktemp -d) || exit 1
@@ -68,10 +77,45 @@ trap screen_test_end EXIT
 export XDG_STATE_HOME="$work/state"
 # A signal ends the test through its exit, which cleans up.
 trap 'exit 143' TERM INT HUP
+trap 'fail "$0 has run for $watch_seconds s, $watch_hangs times the hang bound: it hangs"' USR1
+# The watch: once it fires, the script's other children are ended, so that a
+# program it waits for in the foreground lets it go to that failure. Its
+# output goes nowhere: a sleep left behind would hold ctest's pipe.
+sh -c '
+  trap "kill \$s 2>/dev/null; exit 0" TERM
+  sleep "$2" &
+  s=$!
+  wait "$s" || exit 0
+  kill -USR1 "$1"
+  for p in /proc/[0-9]*; do
+    read -r st < "$p/stat" 2>/dev/null || continue
+    # The parent follows the state, after the name and its last ") ".
+    st=${st##*) }
+    st=${st#* }
+    p=${p#/proc/}
+    [ "${st%% *}" = "$1" ] && [ "$p" != $$ ] && kill "$p" 2>/dev/null
+  done
+' watch $$ "$watch_seconds" </dev/null >/dev/null 2>&1 &
+screen_test_watch=$!
 
 program_folder() {
   mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
   printf '[Div]\r\nShowSplash=%s\r\n[Settings]\r\nLogLevel=2\r\n' "${SPLASH:-0}" > "$work/program/Config.dat"
+}
+
+ended() {
+  [ -n "$1" ] || return 0
+  ended_tries=0
+  while own_job "$1"; do
+    ended_tries=$((ended_tries + 1))
+    if [ "$ended_tries" -ge "$hang_tenths" ]; then
+      stop_jobs "$1"
+      fail "$2 did not end within $hang_seconds s"
+    fi
+    sleep 0.1
+  done
+  wait "$1"
+  rc=$?
 }
 
 editor_env() {

@@ -302,8 +302,8 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndExtendedAttributes)
     ASSERT_EQ(::stat(native.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     for (const auto &[name, value] : attributes) EXPECT_EQ(ExtendedAttributes::Get(file, name), value) << name;
-    // What an outside tool reads, where it is installed.
-    if (TestTools::Missing({"getfattr"}).isEmpty()) {
+    // What an outside tool reads.
+    if (TestTools::Installed({"getfattr"})) {
         EXPECT_EQ(RunProgram("getfattr", {"--only-values", "-n", "user.xdg.comment", file}), "At the beach");
     }
 }

@@ -22,12 +22,14 @@ timeout "$hang_seconds" xdotool windowsize --sync "$win" 500 350 || xdo windowsi
 # Closed once it has taken in its new place.
 settle first
 echo quit > "$work/first.in"
-wait "$first_pid" || fail "the first start ended with $?"
+ended "$first_pid" "the first start"
+[ "$rc" -eq 0 ] || fail "the first start ended with $rc"
 
 run second
 waitfor "$work/second.out" '^window ' 1 "$second_pid"
 echo quit > "$work/second.in"
-wait "$second_pid" || fail "the second start ended with $?"
+ended "$second_pid" "the second start"
+[ "$rc" -eq 0 ] || fail "the second start ended with $rc"
 cat "$work/first.out" "$work/second.out"
 grep -qx 'restored 120 80 500 350 0' "$work/second.out" || fail "the place did not come back"
 exit 0

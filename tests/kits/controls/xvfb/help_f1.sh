@@ -21,8 +21,7 @@ demo=$!
 own $demo
 waitfor "$work/demo.out" '^ready$' 1 "$demo"
 xdotool key F1
-wait "$demo"
-rc=$?
+ended "$demo" "the help demo"
 cat "$work/demo.out"
 [ "$rc" -eq 0 ] || fail "help-demo ended with $rc"
 url=$(file_url "$work/help/Pictavio-help/a.html")

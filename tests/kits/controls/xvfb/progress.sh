@@ -21,7 +21,7 @@ press() {
 }
 start_demo() { probe demo progress-demo "$@"; }
 finish_demo() {
-  wait "$demo_pid"; rc=$?
+  ended "$demo_pid" "progress-demo $*"
   echo "--- progress-demo $*"; cat "$work/demo.out"
   [ "$rc" -eq 0 ] || fail "progress-demo ended with $rc"
   grep -qx finished "$work/demo.out" || fail "the demo did not finish"

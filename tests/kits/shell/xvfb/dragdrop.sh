@@ -22,7 +22,8 @@ start() {
 
 stop_probes() {
   stop_jobs "$drag_pid" "$drop_pid"
-  wait 2>/dev/null
+  ended "$drag_pid" "the drag probe"
+  ended "$drop_pid" "the drop probe"
 }
 
 # drag_to X Y KEYS: a left drag from the source's middle to (X, Y), keys held

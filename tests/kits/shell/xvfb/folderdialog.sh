@@ -40,7 +40,7 @@ import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$shots/folder-dialog-demo.pn
 xdo mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 settle demo
 xdotool key Escape
-wait "$demo_pid"
+ended "$demo_pid" "the folder dialog demo"
 expected="result cancel $T/a
 size 458 363 0
 result cancel $T/a

@@ -39,7 +39,7 @@ demo() {
 
 stop() {
   stop_jobs "$demo_pid"
-  wait "$demo_pid" 2>/dev/null
+  ended "$demo_pid" "the shell list demo"
   return 0
 }
 
@@ -71,7 +71,7 @@ own $writer
 await_line "$grown" $((seen + 1))
 own_job "$writer" || fail "the new files showed only once the changes stopped"
 touch "$work/stop"
-wait "$writer"
+ended "$writer" "the writer of new files"
 rm -f "$T"/w*.tmp
 await_line '^refresh 5$' 2
 echo "ok: a new file shows while another program goes on making files"

@@ -33,7 +33,7 @@ demo() {
 
 stop() {
   stop_jobs "$demo_pid"
-  wait "$demo_pid" 2>/dev/null
+  ended "$demo_pid" "the shell tree demo"
 }
 
 # Follow a path, take a screenshot, rename y to z in place.

@@ -42,7 +42,7 @@ run() { # NAME: the editor with the script $work/NAME.txt, in the background
   own $editor_pid
 }
 finish() { # NAME
-  wait "$editor_pid"; rc=$?; editor_pid=
+  ended "$editor_pid" "the editor"; editor_pid=
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }
 # waitlog NAME TEXT: until the script's log has a line starting with TEXT.

@@ -61,9 +61,9 @@ close
 SCRIPT
 run second
 second_pid=$started
-wait "$second_pid"; rc=$?; second_pid=
+ended "$second_pid" "the second editor"; second_pid=
 touch "$work/pasted"
-wait "$first_pid"; first_rc=$?; first_pid=
+ended "$first_pid" "the first editor"; first_rc=$rc; first_pid=
 echo "--- first"; cat "$work/first.txt.log"
 echo "--- second"; cat "$work/second.txt.log"
 [ "$rc" -eq 0 ] || fail "the second editor ended with $rc"

@@ -56,7 +56,7 @@ editor_env \
   PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
 own $editor_pid
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 echo "--- script"; cat "$work/script.txt.log"
 echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"

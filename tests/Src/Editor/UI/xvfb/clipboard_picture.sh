@@ -49,7 +49,7 @@ editor_env \
   PICTAVIO_SAVE_FILE="$saved" "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
 own $editor_pid
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 log="$work/paste.txt.log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 grep -q '^formats=.*image/png' "$log" || fail "the editor saw no picture on the clipboard"

@@ -59,7 +59,7 @@ xdotool mousedown 1
 for s in 1 2 3 4 5; do xdo mousemove --sync "$((x + 20 * s))" "$((y + 10 * s))"; done
 xdotool mouseup 1
 touch "$work/dragged"
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 cat "$work/crop.txt.log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 [ -f "$work/pics/copy.jpg" ] || fail "no copy written"

@@ -101,7 +101,7 @@ report 6
 set -- $(object 6 2 | cut -f4)
 [ "$1 $2" = "40 300" ] || fail "the second text object is not at (40, 300): $(object 6 2)"
 
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 cat "$log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 section=$(sed -n '/^\[Nodes0 Object2\]/,/^$/p' "$work/prj/new.qvp" | tr -d '\r')

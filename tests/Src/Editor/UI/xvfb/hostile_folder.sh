@@ -50,7 +50,7 @@ own $editor_pid
 waitfor "$work/scan.txt.log" '^screenshot' 1 "$editor_pid"
 peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$editor_pid/status")
 touch "$work/measured"
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 
 grep -q "^scanned $files tiles" "$work/scan.txt.log" || fail "not $files tiles scanned"

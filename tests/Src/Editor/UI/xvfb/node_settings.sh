@@ -69,7 +69,7 @@ set -- $(awk -F '\t' '$1 == "0" {print $4; exit}' "$log")
 xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
 xdotool key ctrl+e
 touch "$work/keyed"
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 cat "$log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 

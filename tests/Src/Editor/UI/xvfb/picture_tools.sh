@@ -95,7 +95,7 @@ start() {
   waitfor "$work/$1.txt.log" "^screenshot " 1 "$editor_pid"
 }
 finish() {
-  wait "$editor_pid"; rc=$?; editor_pid=
+  ended "$editor_pid" "the editor"; editor_pid=
   cat "$work/$1.txt.log"
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($1)"
 }

@@ -22,7 +22,7 @@ run() { # NAME: the editor with the script $work/NAME.txt, in the background
   own $editor_pid
 }
 finish() { # NAME
-  wait "$editor_pid"; rc=$?
+  ended "$editor_pid" "the editor ($1)"
   echo "--- $1"; cat "$work/$1.txt.log"
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }

@@ -55,7 +55,7 @@ start() { # NAME: the editor with the script $work/NAME.txt, in the background
     "$editor" > "$work/$1.out" 2>&1 &
 }
 finish() { # NAME PID
-  wait "$2"; rc=$?
+  ended "$2" "editor $1"
   echo "--- $1"; cat "$work/$1.txt.log"
   [ "$rc" -eq 0 ] || fail "editor $1 ended with $rc"
 }

@@ -38,8 +38,9 @@ run() {
   editor_env \
     PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$@" \
-    "$editor"
-  rc=$?
+    "$editor" &
+  own $!
+  ended $! "the editor ($name)"
   echo "--- $name script"; cat "$work/$name.txt.log"
   echo "--- boxes"; cat "$work/boxes.log" 2>/dev/null
   return $rc
@@ -153,8 +154,9 @@ SCRIPT
   ( i=0
     while [ ! -s "$out/screen_readonly.png" ] && [ $i -lt "$hang_tenths" ]; do sleep 0.1; i=$((i + 1)); done
     unlock "$prj"; touch "$work/unlocked" ) &
+  unlocker=$!
   run exit || fail "the editor ended with $? after saving"
-  wait
+  ended "$unlocker" "the unlocking of the project"
   locked=
   [ "$(grep -c '^status=.*|Modified$' "$work/exit.txt.log")" -eq 2 ] || fail "the project was not modified twice"
   grep -q '^message|Pictavio|Cannot create file' "$work/boxes.log" || fail "no failed save reported"

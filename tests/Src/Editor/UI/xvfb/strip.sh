@@ -89,7 +89,7 @@ touch "$work/dragged"
 waitlog "action UndoAction"
 [ "$(captions 2)" = "(1) a|(2) c|(3) b|(4) d|(5) e|(6) f|" ] || fail "after the drag: $(captions 2)"
 waitlog "tiles Repository"
-wait "$editor_pid"; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 [ "$(captions 3)" = "(1) a|(2) b|(3) c|(4) d|(5) e|(6) f|" ] || fail "after Undo: $(captions 3)"
 awk -F '\t' '/^tiles Repository/{k=1; next} k && $1=="0" {print $2}' "$log" | grep -qx "kept" || fail "no Repository tile"
 grep -qx 'action DelSlideAction enabled' "$log" || fail "Delete Slide was not enabled right after the strip's select"

@@ -56,7 +56,7 @@ editor_env \
   "$editor" > "$work/editor.out" 2>&1 &
 editor_pid=$!
 own $editor_pid
-wait "$editor_pid"; rc=$?; editor_pid=
+ended "$editor_pid" "the editor"; editor_pid=
 cat "$work/viewer.txt.log"
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 

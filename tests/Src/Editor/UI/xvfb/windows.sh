@@ -50,7 +50,7 @@ start() {
   own $editor_pid
 }
 finish() {
-  wait "$editor_pid"; rc=$?; editor_pid=
+  ended "$editor_pid" "the editor"; editor_pid=
   cat "$log"
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc"
 }

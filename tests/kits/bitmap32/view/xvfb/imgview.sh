@@ -41,7 +41,7 @@ set -- $(sed -n 's/^gauge //p' "$work/demo.out")
 xdo mousemove --sync "$(( $1 + 4 ))" "$(( $2 + $4 / 2 ))" click 1
 await_line '^scale 0 0 300 300 .* scale 0.977'
 echo quit > "$work/demo.in"
-wait "$demo_pid"; rc=$?
+ended "$demo_pid" "the demo"
 cat "$work/demo.out"
 [ "$rc" -eq 0 ] || fail "the demo ended with $rc"
 exit 0

@@ -93,8 +93,7 @@ own $pid
 waitfor "$work/hold.trace" '^Wipe ' 1 "$pid"
 ls -d "$work/showtmp"/pictavio-show-* >/dev/null 2>&1 || fail "no unpacked show while it plays"
 kill -TERM "$pid"
-wait "$pid"
-rc=$?
+ended "$pid" "the stub after SIGTERM"
 echo "after SIGTERM: exit $rc"
 [ "$rc" -eq 143 ] || fail "the package ended with $rc after SIGTERM"
 left=$(ls -A "$work/showtmp" | grep -vx "pictavio-$(id -u)")
