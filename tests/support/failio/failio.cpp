@@ -42,28 +42,30 @@ bool Fails(const char *call, int fd)
 
 template <typename Call> Call Next(const char *name) { return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name)); }
 
+// fsync or fdatasync: the system's own, or EIO.
+int Sync(const char *call, int (*next)(int), int fd)
+{
+    if (Fails(call, fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return next(fd);
+}
+
 }
 
 extern "C" {
 
 int fsync(int fd)
 {
-    if (Fails("fsync", fd)) {
-        errno = EIO;
-        return -1;
-    }
     static const auto next = Next<int (*)(int)>("fsync");
-    return next(fd);
+    return Sync("fsync", next, fd);
 }
 
 int fdatasync(int fd)
 {
-    if (Fails("fdatasync", fd)) {
-        errno = EIO;
-        return -1;
-    }
     static const auto next = Next<int (*)(int)>("fdatasync");
-    return next(fd);
+    return Sync("fdatasync", next, fd);
 }
 
 int close(int fd)
