@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -150,6 +151,8 @@ public:
         JoinFinished();
         auto *entry = &m_threads.emplace_back();
         entry->thread = std::thread([this, entry, body = std::move(body)] {
+            // Named, so that a look at the process's threads tells them.
+            ::pthread_setname_np(::pthread_self(), "pv-watch");
             body();
             const std::lock_guard<std::mutex> finishing(m_lock);
             entry->finished = true;

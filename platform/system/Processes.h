@@ -34,9 +34,9 @@ struct WatchedStart {
 // it ends, or left to the system once the watches end (EndWatches).
 WatchedStart StartWatched(const QString &program, const QStringList &args, int verdictMs);
 
-// Runs body on a thread of its own, a watch that EndWatches ends and joins
-// (body looks at WatchesEnding). False when the watches are ending: nothing
-// runs.
+// Runs body on a thread of its own named "pv-watch", a watch that EndWatches
+// ends and joins (body looks at WatchesEnding). False when the watches are
+// ending: nothing runs.
 bool StartWatch(std::function<void()> body);
 // True while EndWatches is ending the watches: a body returns soon.
 bool WatchesEnding();

@@ -21,6 +21,10 @@ brought=$(dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' $packages 2>/dev/null 
   sed 's/(.*//; s/:any//; s/[[:space:]]//g' | sed '/^$/d')
 failed=0
 missing=0
+# One look-up in the package database for every place of every tool: the
+# package's own place of the program first (a local wrapper or a version
+# manager's shim may come first in PATH), then where PATH finds it.
+places=
 for tool in $tools; do
   path=$(command -v "$tool" 2>/dev/null)
   if [ -z "$path" ]; then
@@ -28,23 +32,34 @@ for tool in $tools; do
     missing=1
     continue
   fi
-  # The package's own place of the program (a local wrapper or a version
-  # manager's shim may come first in PATH).
+  for place in "/usr/bin/$tool" "/bin/$tool" "/usr/sbin/$tool" "/sbin/$tool" "$path"; do
+    [ -e "$place" ] && places="$places
+$place
+$(readlink -f "$place")"
+  done
+done
+owners=$(printf '%s\n' "$places" | sed '/^$/d' | sort -u | tr '\n' '\0' | xargs -0 dpkg -S 2>/dev/null | grep -v '^diversion ')
+base=$(printf '%s\n' "$owners" | cut -d: -f1 | tr ', ' '\n\n' | sed '/^$/d' | sort -u |
+  xargs dpkg-query -W -f='${Package} ${Essential} ${Priority}\n' 2>/dev/null)
+for tool in $tools; do
+  path=$(command -v "$tool" 2>/dev/null) || continue
   package=
   for place in "/usr/bin/$tool" "/bin/$tool" "/usr/sbin/$tool" "/sbin/$tool" "$path"; do
     [ -e "$place" ] || continue
-    package=$(dpkg -S "$place" "$(readlink -f "$place")" 2>/dev/null | grep -v '^diversion ' | head -1 | cut -d: -f1)
+    for owned in "$place" "$(readlink -f "$place")"; do
+      [ -n "$package" ] || package=$(printf '%s\n' "$owners" | awk -F': ' -v p="$owned" '$2 == p { print $1; exit }')
+    done
     [ -n "$package" ] && break
   done
+  package=${package%%,*}
   if [ -z "$package" ]; then
     echo "FAIL: $tool ($path) belongs to no package: build.sh cannot install it"
     failed=1
     continue
   fi
   printf '%s\n' "$packages" "$brought" | grep -qx "$package" && continue
-  base=$(dpkg-query -W -f='${Essential} ${Priority}' "$package" 2>/dev/null)
-  case "$base" in
-    yes\ * | *\ required) continue ;;
+  case "$(printf '%s\n' "$base" | grep "^$package " | head -1)" in
+    *\ yes\ * | *\ required) continue ;;
   esac
   echo "FAIL: $tool comes from the package $package, which build.sh does not install (PACKAGES)"
   failed=1

@@ -304,7 +304,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndExtendedAttributes)
     for (const auto &[name, value] : attributes) EXPECT_EQ(ExtendedAttributes::Get(file, name), value) << name;
     // What an outside tool reads.
     if (TestTools::Installed({"getfattr"})) {
-        EXPECT_EQ(RunProgram("getfattr", {"--only-values", "-n", "user.xdg.comment", file}), "At the beach");
+        EXPECT_EQ(RunProgram("getfattr", {"--absolute-names", "--only-values", "-n", "user.xdg.comment", file}), "At the beach");
     }
 }
 

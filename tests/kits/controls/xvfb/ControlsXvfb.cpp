@@ -41,6 +41,12 @@ public:
     {
         m_process.kill();
         m_process.waitForFinished(TestEnv::kHangMs);
+        // What the probe saw, in its order, says which state a failed check
+        // came too early or too late for.
+        if (::testing::Test::HasFailure()) {
+            Read();
+            ADD_FAILURE() << "the probe's lines:\n" << m_lines.join('\n').toStdString();
+        }
     }
     // Waits for a line matching the pattern; returns it, or an empty text
     // once the probe ended without it (or a hang).
