@@ -104,7 +104,11 @@ QByteArray Jpeg(int sof, int components, int dataBytes)
     Be16(b, kSide);
     Be16(b, kSide);
     b.append(char(components));
-    for (int c = 0; c < components; ++c) b.append(QByteArray{char(c + 1), '\x11', '\0'});
+    for (int c = 0; c < components; ++c) {
+        b.append(char(c + 1));
+        b.append('\x11');
+        b.append('\0');
+    }
     if (sof == 0xC0 || sof == 0xC2) {
         // One code of one bit for each table: a DC difference or an AC
         // symbol of 0.
@@ -121,7 +125,10 @@ QByteArray Jpeg(int sof, int components, int dataBytes)
     b.append("\xFF\xDA", 2);
     Be16(b, uint32_t(6 + 2 * components));
     b.append(char(components));
-    for (int c = 0; c < components; ++c) b.append(QByteArray{char(c + 1), '\0'});
+    for (int c = 0; c < components; ++c) {
+        b.append(char(c + 1));
+        b.append('\0');
+    }
     b.append('\0');
     b.append(progressive ? '\0' : '\x3F');
     b.append('\0');
