@@ -885,9 +885,11 @@ TEST_F(MediaObjects, TheLargestObjectMakesNoPictureLargerThanItsSlide)
     }
     for (const bool tiled : {false, true}) {
         SCOPED_TRACE(tiled ? "tiled text" : "text");
+        // 2,000 letters at 200 points: a text of a hundred megapixels.
         QString words;
-        for (int i = 0; words.size() < 100000; ++i) words += QString(1 + i % 9, QChar(u'a' + i % 26)) + u' ';
+        for (int i = 0; words.size() < 2000; ++i) words += QString(1 + i % 9, QChar(u'a' + i % 26)) + u' ';
         TQVTextObject *t = Text(words, 20000);
+        t->GetFont().SetSize(200);
         t->SetBounds(-300, -200, 20000, 20000);
         t->SetVertAutoSize(false);
         t->SetShrinkToFit(false);

@@ -564,8 +564,8 @@ TEST_F(FramePlayerFixture, ATextTheReplayerCannotDrawShowsWhyAndTheRestOfTheSlid
 
 // A published show whose objects are the largest a project can hold, on a
 // slide of 800 x 600: a picture of 16 x 12 tiled, enlarged to fit or on a
-// solid fill, as the background or on it, and a text of 100 KB, tiled or not,
-// in a box of that size under a background of that size. Each is prepared as
+// solid fill, as the background or on it, and a text of 2,000 letters at 200
+// points, tiled or not, in a box of that size under a background of that size. Each is prepared as
 // far as the slide shows it: no picture of the slide is larger than the
 // slide, nothing failed, and a tiled background shows at the slide's corner
 // the tile its own centred place gives.
@@ -576,14 +576,16 @@ TEST_F(FramePlayerFixture, ObjectsFarLargerThanTheSlideArePreparedAsFarAsItShows
         for (int x = 0; x < 16; ++x) tile.setPixel(x, y, qRgb(x * 16, y * 20, 100));
     ASSERT_TRUE(tile.save(dir + QStringLiteral("/tile.bmp")));
     const int side = QWIDGETSIZE_MAX;
-    const QString words = QString(QStringLiteral("plain words ")).repeated(100000 / 12);
+    // Lines of 200 points: a text of 2,000 letters is a picture of tens of
+    // megapixels.
+    const QString words = QString(QStringLiteral("plain words ")).repeated(2000 / 12);
     const auto object = [side](int index, const QString &lines) {
         return QStringLiteral("[Nodes0 Object%1]\nLeft=%2\nTop=%2\nWidth=%3\nHeight=%3\n").arg(index).arg(index == 0 ? 0 : -100).arg(side) +
                lines;
     };
     const QString background = QStringLiteral("Type=3\nParentIdx=-1\nIsBackground=1\nNormPictPathName=\"tile.bmp\"\n");
     const QString picture = QStringLiteral("Type=3\nParentIdx=0\nNormPictPathName=\"tile.bmp\"\n");
-    const QString text = QStringLiteral("Type=4\nParentIdx=0\nVertAutoSize=0\nShrinkToFit=0\nText=\"%1\"\n").arg(words);
+    const QString text = QStringLiteral("Type=4\nParentIdx=0\nVertAutoSize=0\nShrinkToFit=0\nFont.Size=200\nText=\"%1\"\n").arg(words);
     struct TCase {
         const char *Name;
         QString Objects;
