@@ -6,6 +6,8 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixGfxUtils.h"
+#include "kits/bitmap32/Defs_Prj.h"
+#include "kits/bitmap32/Transfers.h"
 #include "kits/transitions/TransKit.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +55,23 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
         return TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
     };
     return factory;
+}
+
+// The part of src stretched to size, as a bitmap of part's size: the pixels
+// the whole stretched picture has there, without making all of it.
+std::unique_ptr<TBitmap> StretchedPart(const TBitmap &src, QSize size, QRect part)
+{
+    TInBitmap from;
+    from.Assign(src);
+    TInBitmap to;
+    to.SetSize(std::max(0, part.width()), std::max(0, part.height()));
+    if (!to.Empty() && !from.Empty())
+        StretchTransfer(&to, TRect(-part.left(), -part.top(), size.width() - part.left(), size.height() - part.top()),
+                        to.GetBoundsRect(), &from, from.GetBoundsRect(), sfLinear, dmOpaque);
+    auto part32 = std::make_unique<TBitmap>();
+    to.AssignTo(*part32);
+    part32->SetPixelFormat(pf32bit);
+    return part32;
 }
 
 // Percentages of files written by older versions can lie outside 0..100.
@@ -306,6 +326,46 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
     return fitted;
 }
 
+std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
+{
+    const QSize fitted = GetContentRect().size();
+    if (part == QRect(QPoint(), fitted) || !m_content || m_content->Empty()) return GetFittedBitmap();
+    if (FittedRatio() != 1.0) {
+        const double ratio = FittedRatio();
+        const QSize size(int(std::trunc(m_content->Width() * ratio)), int(std::trunc(m_content->Height() * ratio)));
+        return StretchedPart(*m_content, size, part);
+    }
+    // The content's own bytes, as the whole fitted picture has them.
+    auto copy = std::make_unique<TBitmap>(part.width(), part.height(), m_content->PixelFormat());
+    const QRect inside = part & QRect(0, 0, m_content->Width(), m_content->Height());
+    const int bytes = m_content->BitsPerPixel() / 8;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(copy->ScanLine(y - part.top()) + size_t(inside.left() - part.left()) * bytes,
+                    m_content->ScanLine(y) + size_t(inside.left()) * bytes, size_t(inside.width()) * bytes);
+    copy->SetPixelFormat(pf32bit);
+    return copy;
+}
+
+std::unique_ptr<TBitmap> TQVMediaObject::TiledPart(QRect tile, QRect shown) const
+{
+    if (Pixels(tile.size()) <= kLargestWholePicture) {
+        std::unique_ptr<TBitmap> tiled = GetFittedBitmap();
+        TileBitmap(tiled, tile.left() - shown.left(), tile.top() - shown.top(), tile.width(), tile.height(),
+                   shown.width(), shown.height());
+        return tiled;
+    }
+    // Copies too large to make whole: each is drawn as far as it is shown.
+    auto tiled = std::make_unique<TBitmap>(shown.width(), shown.height(), pf24bit);
+    if (tiled->Empty() || tile.isEmpty()) return tiled;
+    for (int y = CopyAtOrBefore(tile.top(), tile.height(), shown.top()); y <= shown.bottom(); y += tile.height())
+        for (int x = CopyAtOrBefore(tile.left(), tile.width(), shown.left()); x <= shown.right(); x += tile.width()) {
+            const QRect piece = QRect(QPoint(x, y), tile.size()) & shown;
+            tiled->Canvas().Draw(piece.left() - shown.left(), piece.top() - shown.top(),
+                                 *FittedPart(piece.translated(-x, -y)));
+        }
+    return tiled;
+}
+
 std::unique_ptr<TBitmap> TQVMediaObject::TakeFittedBitmap()
 {
     if (!m_content || m_content->Empty() || FittedRatio() != 1.0) return GetFittedBitmap();
@@ -331,33 +391,47 @@ std::unique_ptr<TBitmap> TQVMediaObject::BehindPatch(TBitmap *background, int wi
 void TQVMediaObject::PrepareContent(TBitmap *background)
 {
     PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
-    m_prepared = GetFittedBitmap();
     const QRect content = GetContentRect();
-    if (GetTile() && m_content && !m_content->Empty()) {
-        TileBitmap(m_prepared, content.left(), content.top(), content.width(), content.height(), GetWidth(),
-                   GetHeight());
-        ContentOffsetX = 0;
-        ContentOffsetY = 0;
-    } else {
-        ContentOffsetX = content.left();
-        ContentOffsetY = content.top();
-        if (GetSolid()) {
-            // Only the part of the object the slide shows is filled: an
-            // object far larger than its slide would take gigabytes.
-            QRect shown(0, 0, std::max(m_prepared->Width(), GetWidth()), std::max(m_prepared->Height(), GetHeight()));
-            if (background && !GetIsBackground())
-                shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
-            if (shown.isEmpty()) shown = QRect();
-            auto solid = std::make_unique<TBitmap>(shown.width(), shown.height(), pf32bit);
-            if (!solid->Empty()) {
-                FillBitmapColor(*solid, GetBkgColor());
-                solid->Canvas().Draw(ContentOffsetX - shown.left(), ContentOffsetY - shown.top(), *m_prepared);
-            }
-            m_prepared = std::move(solid);
-            ContentOffsetX = shown.left();
-            ContentOffsetY = shown.top();
+    // A content part already is what its slide shows of it, tiled or not.
+    const bool tiled = GetTile() && m_content && !m_content->Empty() && !HoldsContentPart();
+    const QRect drawn = tiled          ? QRect(0, 0, GetWidth(), GetHeight())
+                        : GetSolid() ? QRect(0, 0, std::max(content.width(), GetWidth()), std::max(content.height(), GetHeight()))
+                                     : content;
+    // Only the part of the object the slide shows is drawn when its picture
+    // would be large: an object far larger than its slide would take
+    // gigabytes. A solid fill is always cut to the slide.
+    QRect shown = drawn;
+    if (background && ((GetSolid() && !GetIsBackground()) || Pixels(drawn.size()) > kLargestWholePicture))
+        shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
+    if (shown.isEmpty()) shown = QRect(drawn.topLeft(), QSize(0, 0));
+    if (tiled) {
+        if (shown == drawn) {
+            m_prepared = GetFittedBitmap();
+            TileBitmap(m_prepared, content.left(), content.top(), content.width(), content.height(), GetWidth(),
+                       GetHeight());
+        } else {
+            m_prepared = TiledPart(content, shown);
         }
+        ContentOffsetX = shown.left();
+        ContentOffsetY = shown.top();
+    } else if (GetSolid()) {
+        auto solid = std::make_unique<TBitmap>(shown.width(), shown.height(), pf32bit);
+        if (!solid->Empty()) {
+            FillBitmapColor(*solid, GetBkgColor());
+            const QRect seen = content & shown;
+            if (!seen.isEmpty())
+                solid->Canvas().Draw(seen.left() - shown.left(), seen.top() - shown.top(),
+                                     *FittedPart(seen.translated(-content.topLeft())));
+        }
+        m_prepared = std::move(solid);
+        ContentOffsetX = shown.left();
+        ContentOffsetY = shown.top();
+    } else {
+        m_prepared = shown == drawn ? GetFittedBitmap() : FittedPart(shown.translated(-content.topLeft()));
+        ContentOffsetX = shown.left();
+        ContentOffsetY = shown.top();
     }
+    const bool cut = shown != drawn;
     m_prepared->SetTransparentMode(tmFixed);
     m_prepared->SetTransparentColor(GetTransparentColor());
     m_prepared->SetTransparent(GetTransparent());
@@ -371,7 +445,10 @@ void TQVMediaObject::PrepareContent(TBitmap *background)
     }
     if (m_mask && !m_prepared->Empty()) {
         const std::unique_ptr<TBitmap> patch = BehindPatch(background, w, h);
-        m_prepared = GetGfxMachine().DrawMaskedImage(*patch, 0, 0, *m_prepared, *m_mask);
+        // The mask covers all the object draws: of a cut picture, the part it shows.
+        const std::unique_ptr<TBitmap> mask =
+            cut ? StretchedPart(*m_mask, drawn.size(), shown.translated(-drawn.topLeft())) : nullptr;
+        m_prepared = GetGfxMachine().DrawMaskedImage(*patch, 0, 0, *m_prepared, mask ? *mask : *m_mask);
     }
     if (GetTransparency() != 0 && !m_prepared->Empty()) {
         const std::unique_ptr<TInBitmap> patch = TGfxMachine::ToInBitmap(*BehindPatch(background, w, h));

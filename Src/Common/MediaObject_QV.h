@@ -35,6 +35,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -162,6 +163,11 @@ public:
     QRect GetContentRect() const;
     // A new 32-bit bitmap of the fitted content (empty without content).
     virtual std::unique_ptr<TBitmap> GetFittedBitmap() const;
+    // The picture of an object is made whole up to this many pixels; a
+    // larger one (an object or a text far larger than its slide) only as far
+    // as its slide shows it.
+    static constexpr qint64 kLargestWholePicture = qint64(1) << 22;
+    static qint64 Pixels(QSize size) { return qint64(std::max(0, size.width())) * std::max(0, size.height()); }
     // The same picture for one who lets go of the content after: a content
     // that fits as it is is handed over instead of copied (the object then
     // holds an empty content).
@@ -209,6 +215,12 @@ private:
     // The scale of the fitted content to the content (1: it fits as it is);
     // with a content of pixels only.
     double FittedRatio() const;
+    // Of the fitted content, the pixels in part (in its own coordinates), as
+    // GetFittedBitmap has them there, without making the rest.
+    std::unique_ptr<TBitmap> FittedPart(QRect part) const;
+    // Of the fitted content tile repeated from the tile's place (in the
+    // object's coordinates), the pixels shown: a 24-bit bitmap of its size.
+    std::unique_ptr<TBitmap> TiledPart(QRect tile, QRect shown) const;
 
 protected:
     // The size a content of cw x ch is shown at (shrunk or enlarged to fit).
@@ -329,6 +341,8 @@ private:
     // The part of a content of size whole (margins ew, eh) that is drawn:
     // all of it, or what the slide behind (or the box) lets be seen.
     QRect ShownPart(QSize whole, const TBitmap *background, int ew, int eh) const;
+    // What of the object can be seen, in its coordinates.
+    QRect SeenArea(const TBitmap *background) const;
     void RenderSimple(TBitmap &content, const TFont &font, const TRect &r, unsigned format);
     void RenderFull(TBitmap &content, const TFont &font, TBitmap *background, const TRect &r, unsigned format);
 

@@ -4,6 +4,7 @@
 #include "Src/Common/MediaObject_QV.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
@@ -12,6 +13,9 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,11 +130,53 @@ void TQVTextObject::LoadContent(TBitmap *background)
     if (IsHorzAutoSizeActive() && singleLine) SetWidth(contentW);
     if (IsVertAutoSizeActive()) SetHeight(contentH);
 
+    // The replayer draws simple texts only: a published show has its other
+    // texts turned into pictures, so one here is a damaged or hand-made file.
+    const auto refuseEffects = [this] {
+        if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
+    };
+    const QSize whole(contentW, contentH);
+    if (GetTile() && Pixels(whole) > kLargestWholePicture) {
+        // A tiled text too large to make whole is shown at its size, its
+        // copies drawn as far as they can be seen.
+        QRect window = SeenArea(background) & QRect(0, 0, GetWidth(), GetHeight());
+        if (window.isEmpty()) window = QRect();
+        content.SetSize(window.width(), window.height());
+        HoldContentPart(QSize(GetWidth(), GetHeight()), window);
+        refuseEffects();
+        const QRect tile(AlignedRect(whole).topLeft(), whole);
+        // The same part of the text is drawn once: a plain text's copies
+        // that show the same part of it look alike.
+        std::vector<std::pair<QRect, std::unique_ptr<TBitmap>>> drawnParts;
+        for (int y = CopyAtOrBefore(tile.top(), tile.height(), window.top()); !window.isEmpty() && y <= window.bottom();
+             y += tile.height())
+            for (int x = CopyAtOrBefore(tile.left(), tile.width(), window.left()); x <= window.right(); x += tile.width()) {
+                const QRect piece = QRect(QPoint(x, y), whole) & window;
+                const QRect ofText = piece.translated(-x, -y);
+                auto same = std::find_if(drawnParts.begin(), drawnParts.end(), [&](const auto &d) { return d.first == ofText; });
+                if (same == drawnParts.end() || !IsSimpleText()) {
+                    auto pieceBitmap = std::make_unique<TBitmap>(piece.width(), piece.height(), pf24bit);
+                    ContentOffsetX = piece.left();
+                    ContentOffsetY = piece.top();
+                    const TRect at(r.Left - ofText.left(), r.Top - ofText.top(), r.Right - ofText.left(), r.Bottom - ofText.top());
+                    if (IsSimpleText()) RenderSimple(*pieceBitmap, font, at, format);
+                    else RenderFull(*pieceBitmap, font, background, at, format);
+                    drawnParts.emplace_back(ofText, std::move(pieceBitmap));
+                    same = drawnParts.end() - 1;
+                }
+                content.Canvas().Draw(piece.left() - window.left(), piece.top() - window.top(), *same->second);
+                if (!IsSimpleText()) drawnParts.clear();
+            }
+        ContentOffsetX = window.left();
+        ContentOffsetY = window.top();
+        ContentLoaded();
+        return;
+    }
     // The content's size first, so that its place in the object (and with it
     // the picture behind it) is where it will be drawn.
-    const QRect part = ShownPart(QSize(contentW, contentH), background, ew, eh);
+    const QRect part = ShownPart(whole, background, ew, eh);
     content.SetSize(part.width(), part.height());
-    HoldContentPart(QSize(contentW, contentH), part);
+    HoldContentPart(whole, part);
     if (GetTile()) {
         ContentOffsetX = 0;
         ContentOffsetY = 0;
@@ -139,9 +185,7 @@ void TQVTextObject::LoadContent(TBitmap *background)
         ContentOffsetX = place.left();
         ContentOffsetY = place.top();
     }
-    // The replayer draws simple texts only: a published show has its other
-    // texts turned into pictures, so one here is a damaged or hand-made file.
-    if (!IsSimpleText() && RunMode::IsReplayer()) throw Exception(QStringLiteral("Unable to render effect"));
+    refuseEffects();
     const TRect at(r.Left - part.left(), r.Top - part.top(), r.Right - part.left(), r.Bottom - part.top());
     if (content.Empty()) {
         // Nothing of it can be seen.
@@ -153,6 +197,23 @@ void TQVTextObject::LoadContent(TBitmap *background)
     ContentLoaded();
 }
 
+QRect TQVTextObject::SeenArea(const TBitmap *background) const
+{
+    // The slide drawn behind it; without one (a show's objects are loaded
+    // before they are drawn), its box within the boxes of the objects it
+    // lies in and within its slide.
+    if (background) return QRect(-GetFrameLeft(), -GetFrameTop(), background->Width(), background->Height());
+    QRect seen(0, 0, GetWidth(), GetHeight());
+    QPoint at(GetLeft(), GetTop());
+    for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p; p = dynamic_cast<const TQVObject *>(p->parentWidget())) {
+        seen &= QRect(-at, QSize(p->GetWidth(), p->GetHeight()));
+        at += QPoint(p->GetLeft(), p->GetTop());
+    }
+    if (auto *slide = dynamic_cast<TImageNodeData *>(FrameNode()); slide && slide->GetFrameWidth() > 0 && slide->GetFrameHeight() > 0)
+        seen &= QRect(-GetFrameLeft(), -GetFrameTop(), slide->GetFrameWidth(), slide->GetFrameHeight());
+    return seen;
+}
+
 QRect TQVTextObject::ShownPart(QSize whole, const TBitmap *background, int ew, int eh) const
 {
     const QRect all(QPoint(), whole);
@@ -160,27 +221,12 @@ QRect TQVTextObject::ShownPart(QSize whole, const TBitmap *background, int ew, i
     // its box shows all of itself too, as long as it is no larger than a
     // picture the program handles with ease; a longer one is shown at its
     // size, as far as it can be seen.
-    constexpr qint64 kLargestFitted = qint64(1) << 22;
-    if (GetTile() || all.isEmpty()) return all;
-    if (FittedSize(whole.width(), whole.height()) != whole && qint64(whole.width()) * whole.height() <= kLargestFitted)
-        return all;
-    // What can be seen, in the object's coordinates: the slide drawn behind
-    // it; without one (a show's objects are loaded before they are drawn),
-    // its box within the boxes of the objects it lies in.
-    QRect seen;
-    if (background) {
-        seen = QRect(-GetFrameLeft(), -GetFrameTop(), background->Width(), background->Height());
-    } else {
-        seen = QRect(0, 0, GetWidth(), GetHeight());
-        QPoint at(GetLeft(), GetTop());
-        for (auto *p = dynamic_cast<const TQVObject *>(parentWidget()); p;
-             p = dynamic_cast<const TQVObject *>(p->parentWidget())) {
-            seen &= QRect(-at, QSize(p->GetWidth(), p->GetHeight()));
-            at += QPoint(p->GetLeft(), p->GetTop());
-        }
+    if (all.isEmpty() || Pixels(whole) <= kLargestWholePicture) {
+        if (GetTile() || all.isEmpty() || FittedSize(whole.width(), whole.height()) != whole) return all;
     }
-    // The margins widen letters next to it into it.
-    seen.translate(-AlignedRect(whole).topLeft());
+    // What can be seen, in the text's coordinates; the margins widen letters
+    // next to it into it.
+    QRect seen = SeenArea(background).translated(-AlignedRect(whole).topLeft());
     seen.adjust(-std::abs(ew), -std::abs(eh), std::abs(ew), std::abs(eh));
     const QRect part = all & seen;
     return part.isEmpty() ? QRect() : part;

@@ -36,6 +36,14 @@ static int FirstCopy(int pos, int tile)
     return p;
 }
 
+int CopyAtOrBefore(int at, int step, int from)
+{
+    const int64_t d = int64_t(from) - at;
+    int64_t n = d / step;
+    if (d < 0 && d % step != 0) --n;
+    return int(at + n * step);
+}
+
 void TileBitmap(std::unique_ptr<TBitmap> &bitmap, int x, int y, int tileWidth, int tileHeight, int newWidth,
                 int newHeight)
 {

@@ -26,6 +26,10 @@ void FillBitmapColor(TBitmap &bitmap, TColor colour);
 void TileBitmap(std::unique_ptr<TBitmap> &bitmap, int x, int y, int tileWidth, int tileHeight, int newWidth,
                 int newHeight);
 
+// Of copies repeated every step (at least 1) from at, the place of the last
+// one that starts at or before from.
+int CopyAtOrBefore(int at, int step, int from);
+
 // Completes a picture that repeats every periodX pixels across and periodY
 // rows down from its top left corner, once the pixels [0, periodX) x [0,
 // periodY) are final: the rest is copied from them (spans within the first

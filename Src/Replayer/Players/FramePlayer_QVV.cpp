@@ -148,7 +148,10 @@ void TFramePlayer::Execute()
 {
     try {
         GetQxError().Precondition(!Prepared, QStringLiteral("Player now prepared yet"), QStringLiteral("Execute"));
-        OnMain([this] { LoadObjects(); });
+        OnMain([this] {
+            PlaceBackground();
+            LoadObjects();
+        });
         FitPictures();
         OnMain([this] { RenderObjects(); });
         OnMain([this] { CentreBackground(); });
@@ -206,6 +209,14 @@ void TFramePlayer::FitPictures()
         if (auto *media = dynamic_cast<TQVMediaObject *>(frame->GetObject(i))) Fit(*media);
 }
 
+bool TFramePlayer::Resample(TQVMediaObject &object, QSize size, bool nearest)
+{
+    // A picture too large to make whole is fitted where its slide shows it,
+    // when it is drawn.
+    if (TQVMediaObject::Pixels(size) > TQVMediaObject::kLargestWholePicture) return false;
+    return ResampleWhole(object, size, nearest);
+}
+
 void TFramePlayer::Fit(TQVMediaObject &object)
 {
     TBitmap *content = object.ContentBitmap();
@@ -233,7 +244,7 @@ void TFramePlayer::Fit(TQVMediaObject &object)
                  false);
 }
 
-bool TFramePlayer::Resample(TQVMediaObject &object, QSize size, bool nearest)
+bool TFramePlayer::ResampleWhole(TQVMediaObject &object, QSize size, bool nearest)
 {
     if (m_stop || size.isEmpty()) return false;
     TBitmap32 source, target;
@@ -280,6 +291,27 @@ void TFramePlayer::RenderObjects()
             }
         }
     }
+}
+
+TQVImageObject *TFramePlayer::Background() const
+{
+    TFrameNodeData *frame = GetFrameNode();
+    for (int i = 0; i < frame->GetObjectCount(); ++i)
+        if (auto *image = dynamic_cast<TQVImageObject *>(frame->GetObject(i));
+            image && typeid(*image) == typeid(TQVImageObject) && image->GetIsBackground())
+            return image;
+    return nullptr;
+}
+
+void TFramePlayer::PlaceBackground()
+{
+    TFrameNodeData *frame = GetFrameNode();
+    const int fw = frame->GetFrameWidth(), fh = frame->GetFrameHeight();
+    TQVImageObject *background = Background();
+    if (!background || fw <= 0 || fh <= 0) return;
+    const int w = background->GetWidth(), h = background->GetHeight();
+    if (w == fw && h == fh) return;
+    background->SetBounds((fw - w) / 2, (fh - h) / 2, w, h);
 }
 
 void TFramePlayer::CentreBackground()

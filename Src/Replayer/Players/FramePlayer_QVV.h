@@ -24,6 +24,7 @@ class IFrameDisplay;
 class TAudioChannels;
 class TBitmap;
 class TFrameNodeData;
+class TQVImageObject;
 class TQVMediaObject;
 
 class TFramePlayer : public TQVPlayer {
@@ -57,8 +58,17 @@ private:
     void LoadObjects();
     void FitPictures();
     void Fit(TQVMediaObject &object);
-    // Resamples object's content to size; false when the preparation stops.
+    // Resamples object's content to size; false when the preparation stops
+    // or the picture would be too large to make whole (it is then fitted as
+    // far as its slide shows it when it is drawn).
     bool Resample(TQVMediaObject &object, QSize size, bool nearest);
+    bool ResampleWhole(TQVMediaObject &object, QSize size, bool nearest);
+    // The slide's background image object, or nullptr.
+    TQVImageObject *Background() const;
+    // Puts a background of another size than the slide's where the slide
+    // shows it, centred, before anything is prepared: each object is then
+    // made only as far as the slide shows it.
+    void PlaceBackground();
     void RenderObjects();
     void CentreBackground();
     // On a 256-colour display: every object's picture to the slide's one palette.

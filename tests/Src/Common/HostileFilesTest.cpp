@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
@@ -102,15 +103,18 @@ TEST(HostileClaims, PicturesAreRefusedOrReadWithinBounds)
 
 namespace {
 
-// A show of one complex slide on an 800 x 600 frame, changed by the caller
-// before it is saved.
-QString ComplexSlideShow(const QString &dir, const char *name, const std::function<void(TPrjDataSaved &, TFrameNodeData &)> &change)
+// A show of one complex slide (or a menu, kind 4) on an 800 x 600 frame,
+// changed by the caller before it is saved.
+QString ComplexSlideShow(const QString &dir, const char *name, const std::function<void(TPrjDataSaved &, TFrameNodeData &)> &change,
+                         int kind = 10)
 {
     TPrjDataSaved show;
     show.SetFrameWidth(800);
     show.SetFrameHeight(600);
-    show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
-    change(show, *static_cast<TFrameNodeData *>(show.GetNode(0)));
+    show.AddNode(TQVNodeData::CreateOfKind(kind, &show.Properties(), &show));
+    auto &slide = *static_cast<TFrameNodeData *>(show.GetNode(0));
+    if (slide.GetObjectCount() == 0) slide.CreateDefaultObjects();
+    change(show, slide);
     const QString file = dir + '/' + name;
     show.SaveToFile(file);
     return file;
@@ -179,6 +183,114 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
     ASSERT_EQ(drawn.size(), QSize(800, 600));
     for (const QPoint p : {QPoint(0, 0), QPoint(799, 599), QPoint(400, 300)})
         EXPECT_EQ(drawn.pixel(p) & 0xFFFFFF, 0x00FF00u) << p.x() << "," << p.y();
+}
+
+
+// Every kind of object at the largest size a project can claim, a picture of
+// 16 x 12 tiled, enlarged to fit, on a solid fill, a text of 2,000 letters at
+// 200 points with and without tiling, as the slide's background or on it, in a complex slide and
+// a menu: drawn as the replayer and as the editor draw them within the
+// bound. A tiled picture shows the tile of its own corner at the slide's.
+TEST(HostileClaims, ObjectsOfTheLargestSizeAreDrawnWithinBounds)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    QImage tile(16, 12, QImage::Format_RGB32);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) tile.setPixel(x, y, qRgb(x * 16, y * 20, 100));
+    const QString picture = dir + "/tile.bmp";
+    ASSERT_TRUE(tile.save(picture));
+    const int side = QWIDGETSIZE_MAX;
+    using TSet = std::function<void(TQVMediaObject &)>;
+    const TSet tiled = [](TQVMediaObject &o) { o.SetTile(true); };
+    const TSet enlarged = [](TQVMediaObject &o) { o.SetEnlargeToFit(true); };
+    const TSet solid = [](TQVMediaObject &o) {
+        o.SetEnlargeToFit(true);
+        o.SetSolid(true);
+    };
+    // Lines of 200 points: 2,000 letters make a picture of tens of megapixels.
+    const QString words = QString("plain words ").repeated(2000 / 12);
+    // The picture object on the slide's background, or the background itself.
+    const auto pictureOn = [&](int kind, bool background, const TSet &set) {
+        return [&, kind, background, set](const QString &name) {
+            return ComplexSlideShow(
+                dir, qPrintable(name + ".qvp"),
+                [&](TPrjDataSaved &, TFrameNodeData &slide) {
+                    auto *image = background ? static_cast<TQVImageObject *>(slide.GetObject(0))
+                                             : static_cast<TQVImageObject *>(slide.AddObject(otImage, slide.GetObject(1)));
+                    image->SetBounds(-100, -50, side, side);
+                    image->StoreBounds();
+                    image->SetSolid(false);
+                    image->SetNormPictFileName(picture);
+                    set(*image);
+                },
+                kind);
+        };
+    };
+    // A text in a box of side x side under a background of side x side.
+    const auto textOn = [&](bool tile) {
+        return [&, tile](const QString &name) {
+            return ComplexSlideShow(dir, qPrintable(name + ".qvp"), [&](TPrjDataSaved &, TFrameNodeData &slide) {
+                auto *background = static_cast<TQVMediaObject *>(slide.GetObject(0));
+                background->SetBounds(0, 0, side, side);
+                background->StoreBounds();
+                auto *text = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
+                text->SetBounds(-100, -50, side, side);
+                text->StoreBounds();
+                text->SetVertAutoSize(false);
+                text->SetText(words);
+                text->GetFont().SetSize(200);
+                text->StoreFontProperties();
+                text->SetTile(tile);
+            });
+        };
+    };
+    // An image slide of the picture, enlarged to the slide as the project asks.
+    const auto imageSlide = [&](const QString &name) {
+        TPrjDataSaved show;
+        show.SetFrameWidth(800);
+        show.SetFrameHeight(600);
+        show.Properties().ValueByName("EnlargeToFit")->SetBool(true);
+        show.AddNode(TQVNodeData::CreateOfKind(6, &show.Properties(), &show));
+        show.GetNode(0)->SetMediaFilePath(picture);
+        const QString file = dir + '/' + name + ".qvp";
+        show.SaveToFile(file);
+        return file;
+    };
+    struct TObjectCase {
+        const char *Name;
+        std::function<QString(const QString &)> Make;
+        bool Tiled; // the slide's corner shows the tile's pixel (100 % 16, 50 % 12)
+        bool Editor; // also drawn as the editor draws it (the same model, other text paths)
+    };
+    const TObjectCase cases[] = {
+        {"tiled picture", pictureOn(10, false, tiled), true, false},
+        {"enlarged picture", pictureOn(10, false, enlarged), false, false},
+        {"enlarged picture on a solid fill", pictureOn(10, false, solid), false, false},
+        {"tiled background", pictureOn(10, true, tiled), true, true},
+        {"enlarged background", pictureOn(10, true, enlarged), false, false},
+        {"tiled background of a menu", pictureOn(4, true, tiled), true, false},
+        {"enlarged background of a menu", pictureOn(4, true, enlarged), false, true},
+        {"image slide enlarged", imageSlide, false, false},
+        {"text", textOn(false), false, true},
+        {"tiled text", textOn(true), false, true},
+    };
+    for (const TObjectCase &c : cases) {
+        const QString file = c.Make(QString::fromLatin1(c.Name).replace(' ', '_'));
+        for (const bool editor : {false, true}) {
+            if (editor && !c.Editor) continue;
+            const QString out = dir + "/out.png";
+            QFile::remove(out);
+            ExpectBounded({c.Name, file, {"prj-render"}, editor ? QStringList{"0", out, "--editor"} : QStringList{"0", out},
+                           "800x600 -> "});
+            const QImage drawn(out);
+            ASSERT_EQ(drawn.size(), QSize(800, 600)) << c.Name;
+            if (c.Tiled) {
+                EXPECT_EQ(drawn.pixel(0, 0) & 0xFFFFFF, tile.pixel(100 % 16, 50 % 12) & 0xFFFFFF) << c.Name;
+            }
+        }
+    }
 }
 
 

@@ -759,3 +759,152 @@ TEST_F(MediaObjects, ShowingNeedsThePreparedPictureAndShowsTheObject)
     hidden->ShowObject(false, true);
     EXPECT_FALSE(hidden->isVisible());
 }
+
+namespace {
+
+// A picture of 16 x 12 whose every pixel differs from the others, so that a
+// tile drawn out of phase or a stretch of another part shows.
+TBitmap Distinct16x12()
+{
+    TBitmap b(16, 12, pf24bit);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) b.Canvas().SetPixel(x, y, Colors::RGB(x * 16, y * 20, (x * 7 + y * 13) % 256));
+    return b;
+}
+
+struct TLargeObjectCase {
+    const char *Name;
+    QPoint At;   // the object's place on the 800 x 600 slide
+    QSize Size;
+    std::function<void(TQVMediaObject &)> Set;
+};
+
+void TileIt(TQVMediaObject &o) { o.SetTile(true); }
+void EnlargeIt(TQVMediaObject &o) { o.SetEnlargeToFit(true); }
+
+}
+
+// An object whose picture would be larger than the program makes whole is
+// drawn only where its 800 x 600 slide shows it, with the pixels the whole
+// picture has there: tiled from the object's own corner, enlarged (also the
+// tiles, and across the seam between two tiles), on a solid fill, masked, and
+// a tiled text. The same object on a slide large enough to show all of it is
+// drawn whole, as ever.
+TEST_F(MediaObjects, AnObjectFarLargerThanItsSlideIsDrawnAsFarAsTheSlideShowsIt)
+{
+    const TBitmap picture = Distinct16x12();
+    const TBitmap mask = Filled(16, 12, kWhite);
+    const TLargeObjectCase cases[] = {
+        {"tiled", {-105, -53}, {2400, 2400}, TileIt},
+        {"tiled, centred", {-100, -50}, {2400, 2400},
+         [](TQVMediaObject &o) {
+             o.SetTile(true);
+             o.SetHorzAlign(1);
+             o.SetVertAlign(1);
+         }},
+        {"enlarged", {-100, -50}, {2400, 2400}, EnlargeIt},
+        {"enlarged and tiled, across the seam of two tiles", {-100, -1500}, {2400, 2400},
+         [](TQVMediaObject &o) {
+             o.SetTile(true);
+             o.SetEnlargeToFit(true);
+         }},
+        {"enlarged on a solid fill, centred", {-100, -50}, {2400, 2400},
+         [](TQVMediaObject &o) {
+             o.SetEnlargeToFit(true);
+             o.SetSolid(true);
+             o.SetBkgColor(kGreen);
+             o.SetVertAlign(1);
+         }},
+        {"tiled, masked", {-100, -50}, {2400, 2400},
+         [&mask](TQVMediaObject &o) {
+             o.SetTile(true);
+             o.SetMaskBitmap(mask);
+         }},
+    };
+    for (const TLargeObjectCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap shown[2];
+        for (int n = 0; n < 2; ++n) {
+            // n == 0: on the slide; n == 1: on a slide that shows all of it.
+            TBitmap slide = n == 0 ? Filled(800, 600, kBlue) : Filled(c.Size.width(), c.Size.height(), kBlue);
+            TQVImageObject *o = Picture(c.Size.width(), c.Size.height(), picture);
+            c.Set(*o);
+            o->SetLeft(n == 0 ? c.At.x() : 0);
+            o->SetTop(n == 0 ? c.At.y() : 0);
+            o->LoadContent(&slide);
+            o->PrepareContent(&slide);
+            const TBitmap &prepared = *o->PreparedBitmap();
+            if (n == 0) {
+                EXPECT_LE(prepared.Width(), 800);
+                EXPECT_LE(prepared.Height(), 600);
+            }
+            o->DrawTo(o->GetLeft(), o->GetTop(), slide.Canvas());
+            shown[n] = Filled(800, 600, kBlue);
+            shown[n].Canvas().Draw(n == 0 ? 0 : c.At.x(), n == 0 ? 0 : c.At.y(), slide);
+        }
+        int differ = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) differ += At(shown[0], x, y) != At(shown[1], x, y);
+        EXPECT_EQ(differ, 0);
+        // The tile's phase at the slide's corner: the picture's pixel the
+        // object's own place gives.
+        if (std::strcmp(c.Name, "tiled") == 0) {
+            EXPECT_EQ(At(shown[0], 0, 0), At(picture, 105 % 16, 53 % 12));
+        }
+    }
+}
+
+// The largest object a project can hold, of every kind, on an 800 x 600
+// slide: what is made of it is no larger than the slide.
+TEST_F(MediaObjects, TheLargestObjectMakesNoPictureLargerThanItsSlide)
+{
+    const int side = QWIDGETSIZE_MAX;
+    const TBitmap picture = Distinct16x12();
+    const std::function<void(TQVMediaObject &)> kinds[] = {
+        TileIt, EnlargeIt, [](TQVMediaObject &o) { o.SetSolid(true); },
+        [](TQVMediaObject &o) {
+            o.SetTile(true);
+            o.SetEnlargeToFit(true);
+        },
+        [](TQVMediaObject &o) {
+            o.SetEnlargeToFit(true);
+            o.SetIsBackground(true);
+        },
+    };
+    int kind = 0;
+    for (const auto &set : kinds) {
+        SCOPED_TRACE(kind++);
+        TQVImageObject *o = Picture(side, side, picture);
+        set(*o);
+        o->SetLeft(-1000);
+        o->SetTop(-2000);
+        o->LoadContent(&frame);
+        o->PrepareContent(&frame);
+        EXPECT_LE(o->PreparedBitmap()->Width(), 800);
+        EXPECT_LE(o->PreparedBitmap()->Height(), 600);
+    }
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled ? "tiled text" : "text");
+        // 2,000 letters at 200 points: a text of a hundred megapixels.
+        QString words;
+        for (int i = 0; words.size() < 2000; ++i) words += QString(1 + i % 9, QChar(u'a' + i % 26)) + u' ';
+        TQVTextObject *t = Text(words, 20000);
+        t->GetFont().SetSize(200);
+        t->SetBounds(-300, -200, 20000, 20000);
+        t->SetVertAutoSize(false);
+        t->SetShrinkToFit(false);
+        t->SetTile(tiled);
+        t->LoadContent(&frame);
+        EXPECT_LE(t->ContentBitmap()->Width(), 800);
+        EXPECT_LE(t->ContentBitmap()->Height(), 600);
+        t->PrepareContent(&frame);
+        EXPECT_LE(t->PreparedBitmap()->Width(), 800);
+        EXPECT_LE(t->PreparedBitmap()->Height(), 600);
+        TBitmap drawn = Filled(800, 600, kBlue);
+        t->DrawTo(t->GetLeft(), t->GetTop(), drawn.Canvas());
+        int marked = 0;
+        for (int y = 0; y < 600; y += 3)
+            for (int x = 0; x < 800; x += 3) marked += At(drawn, x, y) != kBlue;
+        EXPECT_GT(marked, 500) << "letters all over the slide";
+    }
+}

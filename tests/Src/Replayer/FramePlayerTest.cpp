@@ -561,3 +561,74 @@ TEST_F(FramePlayerFixture, ATextTheReplayerCannotDrawShowsWhyAndTheRestOfTheSlid
     EXPECT_NE(faded->PreparedBitmap(), nullptr);
     EXPECT_NE(static_cast<TQVMediaObject *>(frame->GetObject(2))->PreparedBitmap(), nullptr);
 }
+
+// A published show whose objects are the largest a project can hold, on a
+// slide of 800 x 600: a picture of 16 x 12 tiled, enlarged to fit or on a
+// solid fill, as the background or on it, and a text of 2,000 letters at 200
+// points, tiled or not, in a box of that size under a background of that size. Each is prepared as
+// far as the slide shows it: no picture of the slide is larger than the
+// slide, nothing failed, and a tiled background shows at the slide's corner
+// the tile its own centred place gives.
+TEST_F(FramePlayerFixture, ObjectsFarLargerThanTheSlideArePreparedAsFarAsItShowsThem)
+{
+    QImage tile(16, 12, QImage::Format_RGB32);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) tile.setPixel(x, y, qRgb(x * 16, y * 20, 100));
+    ASSERT_TRUE(tile.save(dir + QStringLiteral("/tile.bmp")));
+    const int side = QWIDGETSIZE_MAX;
+    // Lines of 200 points: a text of 2,000 letters is a picture of tens of
+    // megapixels.
+    const QString words = QString(QStringLiteral("plain words ")).repeated(2000 / 12);
+    const auto object = [side](int index, const QString &lines) {
+        return QStringLiteral("[Nodes0 Object%1]\nLeft=%2\nTop=%2\nWidth=%3\nHeight=%3\n").arg(index).arg(index == 0 ? 0 : -100).arg(side) +
+               lines;
+    };
+    const QString background = QStringLiteral("Type=3\nParentIdx=-1\nIsBackground=1\nNormPictPathName=\"tile.bmp\"\n");
+    const QString picture = QStringLiteral("Type=3\nParentIdx=0\nNormPictPathName=\"tile.bmp\"\n");
+    const QString text = QStringLiteral("Type=4\nParentIdx=0\nVertAutoSize=0\nShrinkToFit=0\nFont.Size=200\nText=\"%1\"\n").arg(words);
+    struct TCase {
+        const char *Name;
+        QString Objects;
+        int Count;
+        bool TiledBackground;
+    };
+    const TCase cases[] = {
+        {"tiled background", object(0, background + "Tile=1\n"), 1, true},
+        {"enlarged background", object(0, background + "EnlargeToFit=1\n"), 1, false},
+        {"solid background", object(0, background + "Solid=1\nEnlargeToFit=1\n"), 1, false},
+        {"tiled picture", object(0, background) + object(1, picture + "Tile=1\n"), 2, false},
+        {"enlarged picture", object(0, background) + object(1, picture + "EnlargeToFit=1\n"), 2, false},
+        {"enlarged and tiled picture", object(0, background) + object(1, picture + "EnlargeToFit=1\nTile=1\n"), 2, false},
+        {"text", object(0, background) + object(1, text), 2, false},
+        {"tiled text", object(0, background) + object(1, text + "Tile=1\n"), 2, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ring.Clear();
+        host.trace.clear();
+        LoadIni(QStringLiteral("[Settings]\nVersion=3\n[Nodes]\nCount=1\n"
+                               "[Nodes0]\nKind=10\nInheritFrameSize=0\nFrameWidth=800\nFrameHeight=600\nObjectCount=%1\n")
+                    .arg(c.Count) +
+                c.Objects);
+        Player(0).Prepare();
+        Player(0).WaitUntilReady();
+        ASSERT_TRUE(Player(0).Prepared);
+        EXPECT_TRUE(host.trace.isEmpty()) << host.trace.join('\n').toStdString();
+        TFrameNodeData *frame = Player(0).GetFrameNode();
+        for (int i = 0; i < frame->GetObjectCount(); ++i) {
+            auto *media = static_cast<TQVMediaObject *>(frame->GetObject(i));
+            for (const TBitmap *made : {media->ContentBitmap(), media->PreparedBitmap()}) {
+                ASSERT_NE(made, nullptr);
+                EXPECT_LE(qint64(made->Width()) * made->Height(), 800 * 600) << "object " << i;
+            }
+        }
+        if (c.TiledBackground) {
+            // The background lies centred on the slide, its tiles from its own corner.
+            const int d = (800 - side) / 2;
+            const int x = int(((0 - qint64(d)) % 16 + 16) % 16), y = int(((0 - qint64((600 - side) / 2)) % 12 + 12) % 12);
+            EXPECT_EQ(TColor(Background(0).PreparedBitmap()->PixelColor(0, 0) & 0xFFFFFF),
+                      Colors::RGB(qRed(tile.pixel(x, y)), qGreen(tile.pixel(x, y)), qBlue(tile.pixel(x, y))));
+        }
+        Player(0).Cleanup();
+    }
+}
