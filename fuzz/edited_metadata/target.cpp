@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     Metadata::JpegPictureCount(bytes);
     Metadata::JpegPicturesEnd(bytes);
-    Metadata::MovedMultiPictureIndex(bytes, 0, 20);
+    Metadata::MovedMultiPictureIndex(bytes, 0, 20, -20);
     Metadata::WhatEditedTiffCannotKeep(bytes);
     Metadata::WhatEditedJpegCannotKeep(bytes);
     WhatEditedPngCannotKeep(bytes);

@@ -888,9 +888,10 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         copy(i);
     if (index) {
         // Segments after the index grew or shrank: so did the way to the
-        // pictures after this one, which follow its scan data.
+        // pictures after this one, which follow its scan data. Segments
+        // anywhere before its scan made this picture longer or shorter.
         const int64_t was = layout.scanStart - (index->bodyStart + 2), now = out.size() - indexAt;
-        const QByteArray moved = MovedMultiPictureIndex(index->payload, was - 4, now - was);
+        const QByteArray moved = MovedMultiPictureIndex(index->payload, was - 4, now - was, out.size() - layout.scanStart);
         out.replace(qsizetype(indexAt), moved.size(), moved);
     }
     out += jpegStream.mid(layout.scanStart);
