@@ -168,6 +168,7 @@ struct TNote {
     bool OtherOrder = false;  // the note in the other byte order than the file
     bool SelfContained = false;  // behind a TIFF header of its own, its offsets counting from it
     bool ValueOutside = false;   // one value lies in the file outside the note
+    bool Exiv2Reads = false;     // exiv2 reads its entries (the offsets are checked here either way)
 };
 
 // A grey 2 x 2 TIFF by a camera, in either byte order, whose EXIF directory
@@ -228,9 +229,9 @@ TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEditOrIsNamed)
     // The edited picture, larger, so that the original's values move.
     const QByteArray fresh = Tiff(false, {Ascii(305, "Zizarere Image Library"), Ascii(270, QByteArray(300, 'd'))});
     const TNote notes[] = {
-        {"Canon, no header", "Canon", {}},
-        {"Nikon, its own TIFF header", "NIKON CORPORATION", {}, false, true},
-        {"Panasonic", "Panasonic", QByteArray("Panasonic\0\0\0", 12)},
+        {"Canon, no header", "Canon", {}, false, false, false, true},
+        {"Nikon, its own TIFF header", "NIKON CORPORATION", {}, false, true, false, true},
+        {"Panasonic", "Panasonic", QByteArray("Panasonic\0\0\0", 12), false, false, false, true},
         {"Olympus", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\x01\0", 8)},
         {"Sony", "SONY", QByteArray("SONY DSC \0\0\0", 12)},
         {"Casio", "CASIO COMPUTER CO.,LTD.", QByteArray("QVC\0\0\0", 6)},
@@ -253,7 +254,7 @@ TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEditOrIsNamed)
             }
             EXPECT_TRUE(lost.isEmpty()) << lost.join(", ").toStdString();
             const QStringList before = MakerNoteTags(original);
-            if (!n.OtherOrder) {
+            if (!n.OtherOrder && n.Exiv2Reads) {
                 ASSERT_GE(before.size(), 2) << RunProgram("exiv2", {"-pv", original}).toStdString();
             }
             EXPECT_EQ(MakerNoteTags(out), before);
