@@ -178,6 +178,7 @@ TEST(EditedPng, EveryChunkGoesWithTheEditOrIsNamedBeforehand)
             EXPECT_GT(types.lastIndexOf("prVt"), types.lastIndexOf("IDAT"));
         }
         if (!c.sbit.isEmpty()) {
+            ASSERT_TRUE(FindPngChunk(chunks, "sBIT") && FindPngChunk(chunks, "bKGD") && FindPngChunk(chunks, "tIME"));
             EXPECT_EQ(FindPngChunk(chunks, "sBIT")->Data, c.sbit);
             EXPECT_EQ(FindPngChunk(chunks, "bKGD")->Data, c.bkgd);
             EXPECT_LT(types.indexOf("bKGD"), types.indexOf("IDAT"));
