@@ -96,6 +96,23 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
         }
 }
 
+// BMP: a 32-bit picture whose header gives its alpha a mask (the headers
+// after the 40-byte one) is decoded to see whether any pixel is transparent.
+void ReadBmp(const QString &fileName, QFile &file, TFileTraits &traits)
+{
+    const QByteArray head = file.read(14 + 56);
+    auto le = [&](qsizetype at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(head[at + i]);
+        return v;
+    };
+    if (head.size() < 14 + 56 || le(14, 4) < 56 || le(28, 2) != 32) return;
+    const uint32_t compression = le(30, 4);
+    // Bit fields (3, or 6 as some writers put it) give the alpha mask after the colour masks.
+    if ((compression == 3 || compression == 6) && le(14 + 52, 4) != 0)
+        traits.Transparency = AnyTranslucent(QImage(fileName, "BMP"));
+}
+
 // Targa: the header's pixel depth and its count of alpha bits.
 void ReadTarga(QFile &file, TFileTraits &traits)
 {
@@ -123,6 +140,8 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
         } else if (magic.startsWith("\xFF\xD8")) {
             // The index lies wherever the first picture's header puts it, however long.
             traits.Pictures = Metadata::JpegPictureCount(file.readAll());
+        } else if (magic.startsWith("BM")) {
+            ReadBmp(fileName, file, traits);
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

@@ -2,8 +2,10 @@
 """Seeds of the edited-metadata corpus for what the writers must carry or
 name, made from the corpus's own JPEG: stray bytes between segments, a
 multi-picture file whose IPTC block follows its index, a motion photo's
-video after the picture, an animated PNG, and TIFFs whose maker note
-counts its offsets from the file's header (both byte orders).
+video after the picture, an animated PNG, a PNG of ancillary chunks,
+Photoshop blocks split over two segments or padded, and TIFFs whose maker
+note counts its offsets from the file's header (both byte orders, with and
+without a maker's header before it).
 Usage: make_seeds.py (writes into corpus/ beside this script)."""
 import os
 import struct
@@ -52,7 +54,7 @@ def apng():
             chunk(b"IDAT", data) + frame(1) + chunk(b"fdAT", struct.pack(">I", 2) + data) + chunk(b"IEND", b""))
 
 
-def canon_tiff(big):
+def camera_tiff(big, make=b"Canon\0", header=b""):
     order = ">" if big else "<"
 
     def directory(entries, at):
@@ -72,14 +74,39 @@ def canon_tiff(big):
     short = lambda tag, *v: (tag, 3, len(v), struct.pack(order + "%dH" % len(v), *v))
     long_ = lambda tag, v: (tag, 4, 1, struct.pack(order + "I", v))
     page = lambda exif: directory([short(256, 2), short(257, 2), short(258, 8), short(259, 1), short(262, 1),
-                                   (271, 2, 6, b"Canon\0"), long_(273, 8), short(277, 1), short(278, 2),
+                                   (271, 2, len(make), make), long_(273, 8), short(277, 1), short(278, 2),
                                    long_(279, 4), long_(34665, exif)], 12)
     exif_at = 12 + len(page(0))
     exif = lambda at, note_at, size: directory([(0x9000, 7, 4, b"0230"), (0x927C, 7, size, struct.pack(order + "I", note_at))], at)
     note_at = exif_at + len(exif(0, 0, 0))
-    note = directory([short(1, *range(1, 24)), (6, 2, 16, b"Canon EOS Test\0\0")], note_at)
+    note = header + directory([short(1, *range(1, 24)), (6, 2, 16, b"Canon EOS Test\0\0")], note_at + len(header))
     head = (b"MM\0*" + struct.pack(">I", 12)) if big else (b"II*\0" + struct.pack("<I", 12))
     return head + b"\x80" * 4 + page(exif_at) + exif(exif_at, note_at, len(note)) + note
+
+
+def png_chunks():
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)
+    data = zlib.compress(b"\0" + b"\x10\x20\x30" * 2 + b"\0" + b"\x40\x50\x60" * 2)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"cHRM", struct.pack(">8I", *range(1, 9))) +
+            chunk(b"sBIT", b"\5\6\5") + chunk(b"bKGD", b"\0\x10\0\x20\0\x30") + chunk(b"prVt", b"safe") +
+            chunk(b"prVT", b"unsafe") + chunk(b"IDAT", data) + chunk(b"tIME", b"\x07\xe9\1\2\3\4\5") +
+            chunk(b"IEND", b""))
+
+
+def photoshop(jpeg, split, pad):
+    def resource(rid, data):
+        data += b"\0" * (len(data) % 2)
+        return b"8BIM" + struct.pack(">HHI", rid, 0, len(data)) + data
+    resources = (resource(0x03ED, b"\0\x48\0\0\0\1\0\1\0\x48\0\0\0\1\0\1") +
+                 resource(0x0404, b"\x1c\x02\x00\x00\x02\x00\x02\x1c\x02\x5a\x00\x04Kiel") +
+                 resource(0x0421, b"\0\0\0\1\1\0\0\0\x0ftest writer ok") + b"\0" * pad)
+    sign = b"Photoshop 3.0\0"
+    segments = segment(0xED, sign + resources) if not split else (
+        segment(0xED, sign + resources[:split]) + segment(0xED, sign + resources[split:]))
+    at = first_segment_end(jpeg)
+    return jpeg[:at] + segments + jpeg[at:]
 
 
 def main():
@@ -91,8 +118,13 @@ def main():
         "iptc_after_index.jpg": multi_picture(jpeg),
         "motion_photo.jpg": jpeg + b"\0\0\0\x18ftypmp42\0\0\0\0mp42isom" + b"v" * 64,
         "animated.png": apng(),
-        "maker_note_le.tif": canon_tiff(False),
-        "maker_note_be.tif": canon_tiff(True),
+        "maker_note_le.tif": camera_tiff(False),
+        "maker_note_be.tif": camera_tiff(True),
+        "maker_note_header.tif": camera_tiff(False, b"Panasonic\0", b"Panasonic\0\0\0"),
+        "maker_note_header_be.tif": camera_tiff(True, b"SONY\0", b"SONY DSC \0\0\0"),
+        "chunks.png": png_chunks(),
+        "split_app13.jpg": photoshop(jpeg, 30, 0),
+        "padded_app13.jpg": photoshop(jpeg, 0, 6),
     }
     for name, data in seeds.items():
         with open(os.path.join(HERE, name), "wb") as f:

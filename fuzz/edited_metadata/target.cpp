@@ -3,18 +3,24 @@
 // edited for a new size, the pictures of a multi-picture index, what the
 // writers cannot carry, and the writers themselves, with a small new picture
 // and with the bytes as the new picture too; the EXIF dialog's rewrite of a
-// JPEG. None may crash or hang.
+// JPEG. None may crash or hang, and each write keeps every metadata item
+// the one check of the tests reads, or it was named before the write.
 #include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedMetadata.h"
 #include "kits/metadata/EditedTiff.h"
 #include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/EditedPng.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/MetadataOracle.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -42,6 +48,36 @@ void Refusable(const std::function<void()> &write)
     }
 }
 
+// The write, when it wrote, kept what the file held or named it: what it
+// lost fails the replay as a crash does.
+void Kept(const QByteArray &before, const QString &out, const QStringList &named, bool iptcEdited, bool multiPicture)
+{
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lost = MetadataOracle::Lost(before, file.readAll(), named, iptcEdited, multiPicture);
+    file.close();
+    QFile::remove(out);
+    if (lost.isEmpty())
+        return;
+    std::fprintf(stderr, "The write lost what it did not name: %s\n", qPrintable(lost.join(QStringLiteral(", "))));
+    std::abort();
+}
+
+// What the loss box names of the file before a picture tool writes: what
+// loading loses that the writers see (its other pictures; a PNG's
+// transparency, which it names when a pixel is translucent) and what the
+// writers cannot keep.
+QStringList Named(const QByteArray &bytes)
+{
+    QStringList named = Metadata::WhatEditedJpegCannotKeep(bytes) + WhatEditedPngCannotKeep(bytes);
+    if (Metadata::JpegPictureCount(bytes) > 1)
+        named << QStringLiteral("its other pictures");
+    if (bytes.startsWith("\x89PNG"))
+        named << QStringLiteral("its transparency");
+    return named;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -58,16 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     Metadata::JpegPictureCount(bytes);
     Metadata::JpegPicturesEnd(bytes);
-    Metadata::MovedMultiPictureIndex(bytes, 0, 20);
+    Metadata::MovedMultiPictureIndex(bytes, 0, 20, -20);
     Metadata::WhatEditedTiffCannotKeep(bytes);
     Metadata::WhatEditedJpegCannotKeep(bytes);
     WhatEditedPngCannotKeep(bytes);
 
     const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList named = Named(bytes);
     for (const bool turned : {false, true}) {
+        QFile::remove(out);
         Refusable([&] { Metadata::WriteEditedJpeg(bytes, kJpeg, out, turned); });
+        Kept(bytes, out, named, false, false);
         Refusable([&] { Metadata::WriteEditedJpeg(bytes, bytes, out, turned); });
+        QFile::remove(out);
         Refusable([&] { WriteEditedPng(bytes, kPng, out, turned); });
+        Kept(bytes, out, named, false, false);
         Refusable([&] { WriteEditedPng(bytes, bytes, out, turned); });
     }
     Refusable([&] { Metadata::WriteEditedTiff(bytes, kTiff, out); });
@@ -75,7 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Refusable([&] { Metadata::WriteEditedTiff(kTiff, bytes, out); });
     // The EXIF dialog's OK: the file's own sections written back into it.
     Metadata::TimgData read(Metadata::BuildAll);
-    if (read.ReadData(bytes, false))
+    if (read.ReadData(bytes, false)) {
+        QFile::remove(out);
         Refusable([&] { read.WriteJpeg(bytes, out, true); });
+        Kept(bytes, out, {}, false, true);
+        // An IPTC field through the dialog: the block's other resources stay.
+        if (read.IptcObj && read.HasIptc()) {
+            read.IptcObj->SetTagByName(QStringLiteral("City"), QStringLiteral("Harbour town"));
+            QFile::remove(out);
+            Refusable([&] {
+                read.SetIptcSection(read.IptcObj->BuildBlock());
+                read.WriteJpeg(bytes, out, true);
+            });
+            Kept(bytes, out, {}, true, true);
+        }
+    }
     return 0;
 }

@@ -69,12 +69,6 @@ TJpegSection Section(uint8_t marker, const QByteArray &bytes)
     return section;
 }
 
-QByteArray WithLength(const QByteArray &payload)
-{
-    const int length = int(payload.size()) + 2;
-    return QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + payload;
-}
-
 } // namespace
 
 QStringList WhatEditedJpegCannotKeep(const QByteArray &original)
@@ -137,11 +131,12 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
             continue;
         }
         if (IsXmp(s)) {
+            // What followed the pictures stays behind: so does the packet's claim of a video there.
             const QByteArray payload = s.payload.left(kXmp.size())
-                + EditedXmpPacket(s.payload.mid(kXmp.size()), fresh.width, fresh.height, turned);
+                + XmpPacketWithoutVideo(EditedXmpPacket(s.payload.mid(kXmp.size()), fresh.width, fresh.height, turned));
             // A packet that no longer fits its segment stays as it was.
             if (payload.size() + 2 <= 0xFFFF)
-                bytes = WithLength(payload);
+                bytes = JpegSegmentBody(payload);
         }
         others.append(Section(s.marker, bytes));
     }

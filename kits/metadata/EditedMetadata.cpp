@@ -51,7 +51,30 @@ void SetProperty(QString &text, const QString &uri, const QString &name, const Q
     }
 }
 
+// Every property of the namespace whose name matches names, as an attribute
+// or as an element, is taken out.
+void RemoveProperties(QString &text, const QString &uri, const QString &names)
+{
+    for (const QString &prefix : PrefixesOf(text, uri)) {
+        const QString property = QRegularExpression::escape(prefix) + QStringLiteral(":(?:") + names + u')';
+        text.remove(QRegularExpression(QStringLiteral("\\s") + property + QStringLiteral("\\s*=\\s*([\"'])[^\"']*\\1")));
+        text.remove(QRegularExpression(QStringLiteral("<(") + property + QStringLiteral(")(?:\\s[^>]*)?>[^<]*</\\1\\s*>")));
+        text.remove(QRegularExpression(QStringLiteral("<") + property + QStringLiteral("(?:\\s[^>]*)?/>")));
+    }
+}
+
 } // namespace
+
+QByteArray XmpPacketWithoutVideo(const QByteArray &packet)
+{
+    const QString read = QString::fromUtf8(packet);
+    if (read.toUtf8() != packet)
+        return packet;
+    QString text = read;
+    RemoveProperties(text, QStringLiteral("http://ns.google.com/photos/1.0/camera/"),
+                     QStringLiteral("MicroVideo\\w*|MotionPhoto\\w*"));
+    return text == read ? packet : text.toUtf8();
+}
 
 QByteArray EditedXmpPacket(const QByteArray &packet, int width, int height, bool upright)
 {

@@ -24,4 +24,11 @@ QByteArray EditedExifSection(const QByteArray &section, int width, int height, b
 // back as it was.
 QByteArray EditedXmpPacket(const QByteArray &packet, int width, int height, bool upright);
 
+// packet: the XMP packet of a motion photo whose video stays behind. Its
+// claims of a video after the picture (the camera namespace's MicroVideo and
+// MotionPhoto properties, with the video's offset and time) are taken out, so
+// that no reader takes the picture's last bytes for a video. A packet that is
+// no UTF-8 text, or that makes no such claim, comes back as it was.
+QByteArray XmpPacketWithoutVideo(const QByteArray &packet);
+
 } // namespace Metadata

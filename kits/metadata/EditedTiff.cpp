@@ -2,6 +2,7 @@
 
 #include "kits/metadata/EditedMetadata.h"
 #include "kits/metadata/EndianReader.h"
+#include "kits/metadata/MakerNoteOffsets.h"
 #include "platform/base/AtomicFile.h"
 
 #include <QSet>
@@ -214,11 +215,17 @@ TPlan Plan(const QByteArray &original)
         }
         plan.Carried.Entries << e;
     }
+    bool makerNote = true;
     for (const TEntry &e : std::as_const(plan.Carried.Entries))
         if (e.Sub)
-            for (const TEntry &inner : std::as_const(e.Sub->Entries))
+            for (const TEntry &inner : std::as_const(e.Sub->Entries)) {
                 if (inner.Type == 13 && !inner.Sub)
                     unreadable << inner.Tag;
+                if (inner.Tag == kMakerNote && inner.Value.size() > 4)
+                    makerNote = ReadMakerNoteOffsets(inner.Value, inner.ReadAt, plan.BigEndian).How != TMakerNoteOffsets::Unsure;
+            }
+    if (!makerNote)
+        plan.Lost << QStringLiteral("its maker note");
     if (!unreadable.isEmpty())
         plan.Lost << TagsText(unreadable);
     return plan;
@@ -253,46 +260,6 @@ void SetNumber(TEntry &e, uint32_t value, bool bigEndian)
 void Put(QByteArray &out, int64_t at, uint32_t value, int bytes, bool bigEndian)
 {
     out.replace(qsizetype(at), bytes, Number(value, bytes, bigEndian));
-}
-
-// A maker note that is a directory whose values' offsets count from the
-// file's header (as most cameras write them) points at its values only where
-// it was read; moved from `from` to `to`, each offset moves with it. A note
-// of another kind (its own header, offsets that count from itself) comes
-// back as it was.
-QByteArray MovedMakerNote(QByteArray note, int64_t from, int64_t to, bool bigEndian)
-{
-    tEndInd r;
-    r.Buffer = note;
-    r.BigEndian = bigEndian;
-    const int64_t size = note.size();
-    if (from < 0 || size < 2)
-        return note;
-    const int count = r.Get16(1);
-    if (count == 0 || count > kMaxEntries || 2 + 12 * int64_t(count) > size)
-        return note;
-    bool fitsMoved = true, fitsOwn = true;
-    QList<int64_t> offsetsAt;
-    for (int i = 0; i < count; ++i) {
-        const int64_t at = 2 + 12 * int64_t(i);
-        const int unit = TypeSize(r.Get16(at + 3));
-        if (unit == 0)
-            return note;
-        const int64_t length = int64_t(r.Get32(at + 5)) * unit;
-        if (length <= 4)
-            continue;
-        const int64_t offset = r.Get32(at + 9);
-        const int64_t directoryEnd = 2 + 12 * int64_t(count);
-        fitsMoved = fitsMoved && offset - from >= directoryEnd && offset - from + length <= size;
-        fitsOwn = fitsOwn && offset >= directoryEnd && offset + length <= size;
-        offsetsAt << at + 8;
-    }
-    // Offsets that hold either way are not told apart: the note stays as it was.
-    if (!fitsMoved || fitsOwn || offsetsAt.isEmpty() || to + size > int64_t(0xFFFFFFFF))
-        return note;
-    for (const int64_t at : std::as_const(offsetsAt))
-        note.replace(qsizetype(at), 4, Number(uint32_t(r.Get32(at + 1) - from + to), 4, bigEndian));
-    return note;
 }
 
 // Appends the directory (and first the directories its entries point at),

@@ -522,6 +522,17 @@ void TImageInfo::DropThumbnail()
 
 QStringList TImageInfo::ToXML() const { return XmlBlock(QStringLiteral("EXIFdata"), Items); }
 
+namespace {
+
+const QByteArrayView kPhotoshopSignature("Photoshop 3.0\0", 14);
+
+bool IsPhotoshopSection(const TJpegSection &s)
+{
+    return s.Marker == 0xED && s.Bytes.size() >= 2 && QByteArrayView(s.Bytes).sliced(2).startsWith(kPhotoshopSignature);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // TimgData
 
@@ -532,6 +543,9 @@ void TimgData::Reset()
 {
     Sections.clear();
     ExifSection = IptcSection = CommentSection = JfifSection = -1;
+    IptcContinued.clear();
+    IptcMore.clear();
+    IptcMoreSet = false;
     FrameWidth = FrameHeight = 0;
     FileName.clear();
     FileDate = QDateTime();
@@ -644,12 +658,10 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
             }
             break;
         case 0xED:
-            if (IptcSection < 0) {
+            if (IptcSection < 0)
                 IptcSection = index;
-                if (!IptcObj)
-                    IptcObj = std::make_unique<TIPTCdata>(this);
-                IptcObj->ParseOwnerSection();
-            }
+            else if (IsPhotoshopSection(Sections[IptcSection]) && IsPhotoshopSection(section))
+                IptcContinued << index;
             break;
         case 0xFE:
             if (CommentSection < 0)
@@ -658,6 +670,12 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         default:
             break;
         }
+    }
+    if (IptcSection >= 0) {
+        // Read once every segment that continues its block is in.
+        if (!IptcObj)
+            IptcObj = std::make_unique<TIPTCdata>(this);
+        IptcObj->ParseOwnerSection();
     }
     return ExifSection >= 0 || CommentSection >= 0 || IptcSection >= 0;
 }
@@ -751,7 +769,10 @@ QString TimgData::CommentText() const
 
 void TimgData::SetIptcSection(const QByteArray &block)
 {
-    if (block.size() + 2 > 0xFFFF)
+    // What one segment holds after its length bytes and the signature.
+    constexpr qsizetype kPart = 0xFFFF - 2 - 14;
+    const bool split = block.size() + 2 > 0xFFFF && block.startsWith(kPhotoshopSignature);
+    if (block.size() + 2 > 0xFFFF && !split)
         throw EInvalidOperation(QStringLiteral("The IPTC data is too large for one JPEG segment"));
     if (IptcSection < 0) {
         TJpegSection section;
@@ -761,8 +782,30 @@ void TimgData::SetIptcSection(const QByteArray &block)
     }
     TJpegSection &s = Sections[IptcSection];
     s.Marker = 0xED;
-    const int length = int(block.size()) + 2;
-    s.Bytes = QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + block;
+    IptcMore.clear();
+    IptcMoreSet = true;
+    if (!split) {
+        s.Bytes = JpegSegmentBody(block);
+        return;
+    }
+    s.Bytes = JpegSegmentBody(block.left(kPhotoshopSignature.size() + kPart));
+    for (qsizetype at = kPhotoshopSignature.size() + kPart; at < block.size(); at += kPart)
+        IptcMore << JpegSegmentBody(kPhotoshopSignature.toByteArray() + block.mid(at, kPart));
+}
+
+QByteArray TimgData::PhotoshopBlock() const
+{
+    if (IptcSection < 0)
+        return {};
+    QByteArray block = Sections[IptcSection].Bytes;
+    if (IptcMoreSet) {
+        for (const QByteArray &part : IptcMore)
+            block += part.mid(2 + kPhotoshopSignature.size());
+    } else {
+        for (const int i : IptcContinued)
+            block += Sections[i].Bytes.mid(2 + kPhotoshopSignature.size());
+    }
+    return block;
 }
 
 void TimgData::MakeEmptyIptc()
@@ -835,7 +878,30 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     };
     add(JfifSection, JfifSection >= 0 ? Sections[JfifSection].Bytes : QByteArray(), IsJfif);
     add(writeExif ? ExifSection : -1, writeExif ? ExifObj->Buffer : QByteArray(), IsExif);
-    add(IptcSection, IptcSection >= 0 ? Sections[IptcSection].Bytes : QByteArray(), IsPhotoshop);
+    // The block's continuation follows its first segment, wherever that goes.
+    QByteArray iptc = IptcSection >= 0 ? Sections[IptcSection].Bytes : QByteArray();
+    if (IptcMoreSet) {
+        for (const QByteArray &part : IptcMore)
+            iptc += QByteArray("\xFF\xED", 2) + part;
+    } else {
+        for (const int c : IptcContinued)
+            iptc += QByteArray("\xFF\xED", 2) + Sections[c].Bytes;
+    }
+    add(IptcSection, iptc, IsPhotoshop);
+    // What continued the block read is in it now: in the file read, the
+    // segments it was read from; in another stream, its other Photoshop
+    // segments, which continued the block this one replaces.
+    QList<bool> dropped(segments.size(), false);
+    if (IptcSection >= 0) {
+        for (const int c : IptcContinued) {
+            const int at = sameFile ? segmentAt(Sections[c].ReadOffset) : -1;
+            if (at >= 0)
+                dropped[at] = true;
+        }
+        if (!sameFile)
+            for (int at = 0; at < segments.size(); ++at)
+                dropped[at] = !taken[at] && IsPhotoshop(segments[at].marker, segments[at].payload);
+    }
     add(CommentSection, CommentSection >= 0 ? Sections[CommentSection].Bytes : QByteArray(), IsComment);
     if (carried)
         for (const TJpegSection &section : *carried)
@@ -868,6 +934,8 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
     int64_t indexAt = -1;  // where its payload lies in out
     auto copy = [&](int at) {
         const JpegSegment &seg = segments[at];
+        if (dropped[at])
+            return;
         if (!index && IsMultiPictureIndex(seg.marker, seg.payload)) {
             index = &seg;
             indexAt = out.size() + (seg.bodyStart + 2 - seg.start);
@@ -888,9 +956,10 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         copy(i);
     if (index) {
         // Segments after the index grew or shrank: so did the way to the
-        // pictures after this one, which follow its scan data.
+        // pictures after this one, which follow its scan data. Segments
+        // anywhere before its scan made this picture longer or shorter.
         const int64_t was = layout.scanStart - (index->bodyStart + 2), now = out.size() - indexAt;
-        const QByteArray moved = MovedMultiPictureIndex(index->payload, was - 4, now - was);
+        const QByteArray moved = MovedMultiPictureIndex(index->payload, was - 4, now - was, out.size() - layout.scanStart);
         out.replace(qsizetype(indexAt), moved.size(), moved);
     }
     out += jpegStream.mid(layout.scanStart);

@@ -159,9 +159,15 @@ public:
     bool HasIptc() const { return IptcSection >= 0; }
     bool HasMetaData() const { return HasExif() || CommentSection >= 0 || HasIptc(); }
     QString CommentText() const;
-    // Replaces (or adds) the IPTC section with the given block. Raises
-    // EInvalidOperation when the block does not fit one JPEG segment.
+    // Replaces (or adds) the IPTC section with the given block. A Photoshop
+    // block too long for one JPEG segment goes on in segments of its own,
+    // each with the signature again, as Photoshop splits it. Raises
+    // EInvalidOperation when another block does not fit one segment.
     void SetIptcSection(const QByteArray &block);
+    // The IPTC section's Photoshop block whole: its payload (length bytes
+    // first) with the payloads, after their signature, of the segments that
+    // continue it.
+    QByteArray PhotoshopBlock() const;
     // An empty IPTC section and an empty IPTC object for this file.
     void MakeEmptyIptc();
 
@@ -176,7 +182,9 @@ public:
     // another picture always. With adjustSize the EXIF block first takes the
     // stream's width and height. The default JFIF header goes only into a
     // picture with neither a JFIF nor an EXIF segment that is not the file
-    // read. With carried, the stream is a new encoding of the picture read
+    // read. The IPTC section's continuation goes right after it, in place of
+    // the segments that continued it (of any Photoshop segment but the one
+    // it replaces, in another stream). With carried, the stream is a new encoding of the picture read
     // (never the file read) and the carried sections are inserted with the
     // others, in their order. The file is replaced only when written whole.
     void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
@@ -186,6 +194,13 @@ public:
 
     QList<TJpegSection> Sections;
     int ExifSection = -1, IptcSection = -1, CommentSection = -1, JfifSection = -1;
+    // The sections read after the IPTC section that continue its Photoshop
+    // block, in the file's order.
+    QList<int> IptcContinued;
+    // The segments (length bytes first) that continue the block
+    // SetIptcSection set; they take the place of the continued sections.
+    QList<QByteArray> IptcMore;
+    bool IptcMoreSet = false;
     // The size of a JPEG's picture, from its frame header (0 when the bytes
     // read do not reach it): the size the summaries tell, which an EXIF
     // block may leave out or tell wrong.

@@ -7,6 +7,7 @@
 #include "platform/base/TextCodec.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace Metadata {
 
@@ -82,7 +83,9 @@ QList<Resource> Resources(const QByteArray &block, bool *wellFormed)
         pos = p + size + (size & 1);
         out.append({id, block.mid(start, std::min(pos, block.size()) - start)});
     }
-    *wellFormed = pos >= block.size() - 1 && !out.isEmpty();
+    // What is left may be padding: zeros some writers fill the segment up with.
+    const bool padding = std::all_of(block.begin() + std::min(pos, block.size()), block.end(), [](char c) { return c == 0; });
+    *wellFormed = (pos >= block.size() - 1 || padding) && !out.isEmpty();
     return out;
 }
 
@@ -164,7 +167,7 @@ void TIPTCdata::ParseOwnerSection()
 {
     Clear();
     if (Owner && Owner->IptcSection >= 0)
-        Parse(Owner->Sections[Owner->IptcSection].Bytes);
+        Parse(Owner->PhotoshopBlock());
 }
 
 void TIPTCdata::Parse(const QByteArray &block)
@@ -288,7 +291,7 @@ QByteArray TIPTCdata::BuildBlock() const
     QList<Resource> others;
     bool wellFormed = false;
     if (Owner && Owner->IptcSection >= 0)
-        others = Resources(Owner->Sections[Owner->IptcSection].Bytes, &wellFormed);
+        others = Resources(Owner->PhotoshopBlock(), &wellFormed);
     QByteArray block = PhotoshopSignature + '\0';
     if (!wellFormed) {
         block += iptc + tail;
@@ -308,8 +311,6 @@ QByteArray TIPTCdata::BuildBlock() const
         if (!hasTail)
             block += tail;
     }
-    if (block.size() + 2 > 0xFFFF)
-        throw EInvalidOperation(QStringLiteral("The IPTC data is too large for one JPEG segment (%1 bytes)").arg(block.size()));
     return block;
 }
 

@@ -42,9 +42,10 @@ public:
     void ParseOwnerSection();
     // The Photoshop block for the held datasets and the kept unknown ones, in
     // record order. Other image resources of the file's present block are
-    // kept; only the IPTC resource is replaced. A value of 32768 bytes or more
-    // gets an extended length. Raises EInvalidOperation when the block
-    // outgrows one JPEG segment.
+    // kept (read whole when the file continues its block over several
+    // segments); only the IPTC resource is replaced. A value of 32768 bytes
+    // or more gets an extended length. Raises EInvalidOperation when the IPTC
+    // data outgrows 64 KB.
     QByteArray BuildBlock() const;
     // Writes the file at path with the new block; the picture is read from
     // sourcePath (path itself when empty) and copied without re-encoding.

@@ -37,6 +37,13 @@ int64_t NextJpegMarker(const QByteArray &stream, int64_t pos);
 // -1 when the stream ends first.
 int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart);
 
+// A segment's bytes after its marker: the two length bytes, then payload.
+inline QByteArray JpegSegmentBody(const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    return QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + payload;
+}
+
 // Whether the marker stands alone, with no length after it (restarts, TEM).
 inline bool IsStandaloneJpegMarker(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 

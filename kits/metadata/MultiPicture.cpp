@@ -105,19 +105,27 @@ int64_t JpegPicturesEnd(const QByteArray &file)
     return 0;
 }
 
-QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift)
+QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift, int64_t grown)
 {
-    if (shift == 0)
+    if (shift == 0 && grown == 0)
         return payload;
     try {
         tEndInd r;
         const TPictureList list = OpenPictureList(payload, r);
+        auto fits = [](int64_t v) { return v > 0 && v <= int64_t(0xFFFFFFFF); };
         for (int64_t p = 0; p < list.Count; ++p) {
             const int64_t at = list.At + 16 * p + 8;
             const int64_t offset = r.Get32(at);
+            // The first picture's offset is 0 wherever it lies; it holds the
+            // segments that were rewritten.
+            if (offset == 0) {
+                const int64_t size = int64_t(r.Get32(at - 4)) + grown;
+                if (fits(size))
+                    r.Put32(uint32_t(size), at - 4);
+                continue;
+            }
             const int64_t moved = offset + shift;
-            // The first picture's offset is 0 wherever it lies.
-            if (offset != 0 && offset >= from && moved > 0 && moved <= int64_t(0xFFFFFFFF))
+            if (offset >= from && fits(moved))
                 r.Put32(uint32_t(moved), at);
         }
         return payload.left(4) + r.Buffer;

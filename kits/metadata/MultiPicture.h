@@ -17,10 +17,12 @@ int64_t JpegPicturesEnd(const QByteArray &file);
 
 // payload: the first picture's MPF segment, after its length bytes. The
 // index's offsets count from its own header, so a rewrite that changes the
-// bytes between that header and the pictures after the first moves them all:
-// the payload with every picture's offset at or past `from` moved by shift.
+// bytes between that header and the pictures after the first moves them all;
+// and a rewrite of the first picture's segments makes it longer or shorter:
+// the payload with every picture's offset at or past `from` moved by shift,
+// and the first picture's size (the entry at offset 0) changed by grown.
 // A payload that cannot be read comes back as it was.
-QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift);
+QByteArray MovedMultiPictureIndex(const QByteArray &payload, int64_t from, int64_t shift, int64_t grown);
 
 // Whether the segment is a multi-picture index.
 bool IsMultiPictureIndex(uint8_t marker, QByteArrayView payload);

@@ -5,22 +5,157 @@
 #include "kits/pictures/PngGraphic.h"
 #include "platform/base/AtomicFile.h"
 
+#include <QDateTime>
+#include <QList>
+
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
+
+// The colour type of the file's header; -1 when it has none.
+int HeaderColourType(const std::vector<TPngChunk> &chunks)
+{
+    const TPngChunk *header = FindPngChunk(chunks, "IHDR");
+    return header && header->Data.size() >= 13 ? uint8_t(header->Data[9]) : -1;
+}
+
+// The bit depth of the file's header, 1 to 16; 8 when it has none.
+int HeaderBitDepth(const std::vector<TPngChunk> &chunks)
+{
+    const TPngChunk *header = FindPngChunk(chunks, "IHDR");
+    const int depth = header && header->Data.size() >= 13 ? uint8_t(header->Data[8]) : 8;
+    return depth >= 1 && depth <= 16 ? depth : 8;
+}
+
+bool IsGreyType(int colourType) { return colourType == 0 || colourType == 4; }
 
 // Whether the new picture's samples are of the colours the file's colour
 // profile tells: red, green and blue (a palette of them) as stored, which
 // the reader corrects only for a file gamma far from the screen's.
 bool ColoursKept(const std::vector<TPngChunk> &chunks)
 {
-    const TPngChunk *header = FindPngChunk(chunks, "IHDR");
-    if (!header || header->Data.size() < 13) return false;
-    const int colourType = uint8_t(header->Data[9]);
-    if (colourType == 0 || colourType == 4) return false; // grey
+    const int colourType = HeaderColourType(chunks);
+    if (colourType < 0 || IsGreyType(colourType)) return false;
     if (FindPngChunk(chunks, "sRGB")) return true;
     const TPngChunk *gamma = FindPngChunk(chunks, "gAMA");
     return !PngGammaCorrects(gamma && gamma->Data.size() == 4 ? PngNumber(gamma->Data, 0) / 100000.0 : PngDefaultGamma);
+}
+
+bool IsAncillary(const QByteArray &type) { return type.size() == 4 && (type[0] & 0x20); }
+bool IsSafeToCopy(const QByteArray &type) { return type.size() == 4 && (type[3] & 0x20); }
+
+// Chunks that the new picture has of its own, that tell of the old
+// encoding or old pixels only (its layout for parallel decoding, the
+// palette's histogram), or that what loading loses names (transparency,
+// animation).
+bool OwnOrNamedElsewhere(const QByteArray &type)
+{
+    static const char *const types[] = {"IHDR", "PLTE", "IDAT", "IEND", "gAMA", "tRNS", "hIST",
+                                        "iDOT", "acTL", "fcTL", "fdAT"};
+    for (const char *t : types)
+        if (type == t) return true;
+    return false;
+}
+
+// Chunks written again for the new picture (texts, EXIF, XMP, profile,
+// resolution, chromaticities, significant bits, background, time), each
+// true of it.
+bool Carried(const QByteArray &type)
+{
+    static const char *const types[] = {"tEXt", "zTXt", "iTXt", "eXIf", "iCCP", "pHYs", "cHRM", "sRGB", "sBIT", "bKGD", "tIME"};
+    for (const char *t : types)
+        if (type == t) return true;
+    return false;
+}
+
+// The chunks of the file that no writing carries: ancillary chunks not
+// known here that hold only for the picture they came with.
+QList<QByteArray> Dropped(const std::vector<TPngChunk> &chunks)
+{
+    QList<QByteArray> dropped;
+    for (const TPngChunk &c : chunks)
+        if (c.CrcOk && !OwnOrNamedElsewhere(c.Type) && !Carried(c.Type) && !(IsAncillary(c.Type) && IsSafeToCopy(c.Type))
+            && !dropped.contains(c.Type))
+            dropped << c.Type;
+    return dropped;
+}
+
+// The channels of a picture of the colour type: grey, or red, green and
+// blue (a palette's too); then alpha.
+int TypeColourChannels(int colourType) { return IsGreyType(colourType) ? 1 : 3; }
+bool TypeHasAlpha(int colourType) { return colourType == 4 || colourType == 6; }
+
+// The significant bits of the old samples for the new picture's: grey's for
+// each colour, the most of the colours' for grey, none past its depth.
+QByteArray SignificantBits(const QByteArray &data, int from, int to, int depth)
+{
+    const int colours = TypeColourChannels(from), need = TypeColourChannels(from) + (TypeHasAlpha(from) ? 1 : 0);
+    if (data.size() < need) return {};
+    auto bits = [&](int v) { return char(std::clamp(v, 1, depth)); };
+    QByteArray out;
+    int most = 0;
+    for (int i = 0; i < colours; ++i) most = std::max(most, int(uint8_t(data[i])));
+    for (int i = 0; i < TypeColourChannels(to); ++i) out += bits(colours == 1 || TypeColourChannels(to) == 1 ? most : uint8_t(data[i]));
+    if (TypeHasAlpha(to)) out += bits(TypeHasAlpha(from) ? uint8_t(data[colours]) : depth);
+    return out;
+}
+
+// The background colour as red, green and blue of 16 bits each; false when
+// it cannot be read.
+bool BackgroundColour(const std::vector<TPngChunk> &chunks, const QByteArray &data, uint16_t rgb[3])
+{
+    const int type = HeaderColourType(chunks), depth = HeaderBitDepth(chunks);
+    auto scaled = [&](int v) { return uint16_t(depth >= 16 ? v : std::min<int64_t>(65535, int64_t(v) * 65535 / ((1 << depth) - 1))); };
+    auto be16 = [&](int at) { return int(uint8_t(data[at])) << 8 | uint8_t(data[at + 1]); };
+    if (type == 3) {
+        const TPngChunk *palette = FindPngChunk(chunks, "PLTE");
+        const int index = data.isEmpty() ? -1 : uint8_t(data[0]);
+        if (!palette || index < 0 || 3 * index + 3 > palette->Data.size()) return false;
+        for (int i = 0; i < 3; ++i) rgb[i] = uint16_t(uint8_t(palette->Data[3 * index + i]) * 257);
+        return true;
+    }
+    if (IsGreyType(type) && data.size() >= 2) {
+        rgb[0] = rgb[1] = rgb[2] = scaled(be16(0));
+        return true;
+    }
+    if (data.size() < 6) return false;
+    for (int i = 0; i < 3; ++i) rgb[i] = scaled(be16(2 * i));
+    return true;
+}
+
+// The background for the new picture; empty when its samples cannot tell it
+// (a colour a grey picture or a palette does not hold).
+QByteArray BackgroundFor(const std::vector<TPngChunk> &chunks, const QByteArray &data, const std::vector<TPngChunk> &fresh)
+{
+    uint16_t rgb[3];
+    if (!BackgroundColour(chunks, data, rgb)) return {};
+    const int type = HeaderColourType(fresh), depth = HeaderBitDepth(fresh);
+    auto level = [&](uint16_t v) {
+        const int value = depth >= 16 ? v : (v * ((1 << depth) - 1) + 32767) / 65535;
+        return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+    };
+    if (type == 3) {
+        const TPngChunk *palette = FindPngChunk(fresh, "PLTE");
+        for (qsizetype i = 0; palette && 3 * i + 3 <= palette->Data.size(); ++i)
+            if (uint8_t(palette->Data[3 * i]) * 257 == rgb[0] && uint8_t(palette->Data[3 * i + 1]) * 257 == rgb[1]
+                && uint8_t(palette->Data[3 * i + 2]) * 257 == rgb[2])
+                return QByteArray(1, char(i));
+        return {};
+    }
+    if (IsGreyType(type)) return rgb[0] == rgb[1] && rgb[1] == rgb[2] ? level(rgb[0]) : QByteArray();
+    return level(rgb[0]) + level(rgb[1]) + level(rgb[2]);
+}
+
+// The time of the last change to the picture, now.
+QByteArray TimeNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QByteArray(1, char(d.year() >> 8)) + char(d.year() & 0xFF) + char(d.month()) + char(d.day()) + char(t.hour())
+        + char(t.minute()) + char(t.second());
 }
 
 const QByteArray kXmpKeyword("XML:com.adobe.xmp");
@@ -102,6 +237,10 @@ QStringList WhatEditedPngCannotKeep(const QByteArray &original)
     if (FindPngChunk(chunks, "iCCP") && !ColoursKept(chunks)) lost << QStringLiteral("its colour profile");
     // An animated PNG: the edit is of the picture shown without animation.
     if (FindPngChunk(chunks, "acTL")) lost << QStringLiteral("its animation");
+    const QList<QByteArray> dropped = Dropped(chunks);
+    if (!dropped.isEmpty())
+        lost << (dropped.size() == 1 ? QStringLiteral("its chunk ") : QStringLiteral("its chunks "))
+                + QString::fromLatin1(dropped.join(", "));
     return lost;
 }
 
@@ -113,24 +252,51 @@ void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const 
     const int width = int(PngNumber(fresh.front().Data, 0)), height = int(PngNumber(fresh.front().Data, 4));
     const std::vector<TPngChunk> chunks = ReadPngChunks(original);
     const bool coloursKept = ColoursKept(chunks);
-    QByteArray carried;
+    const int freshType = HeaderColourType(fresh);
+    // Chunks that go before the palette, between it and the picture data,
+    // and after the picture data, as PNG orders them.
+    QByteArray early, beforeData, late;
     const TPngChunk *resolution = nullptr;
+    bool afterData = false;
     for (const TPngChunk &c : chunks) {
+        afterData = afterData || c.Type == "IDAT";
         if (!c.CrcOk) continue;
-        if (c.Type == "tEXt" || c.Type == "zTXt") carried += PngChunkBytes(c.Type, c.Data);
-        else if (c.Type == "iTXt") carried += PngChunkBytes(c.Type, EditedXmpChunk(c.Data, width, height, turned));
-        else if (c.Type == "eXIf") carried += PngChunkBytes(c.Type, EditedExifChunk(c.Data, width, height, turned));
-        else if (c.Type == "iCCP" && coloursKept) carried += PngChunkBytes(c.Type, c.Data);
+        if (c.Type == "tEXt" || c.Type == "zTXt") early += PngChunkBytes(c.Type, c.Data);
+        else if (c.Type == "iTXt") early += PngChunkBytes(c.Type, EditedXmpChunk(c.Data, width, height, turned));
+        else if (c.Type == "eXIf") early += PngChunkBytes(c.Type, EditedExifChunk(c.Data, width, height, turned));
+        else if (c.Type == "iCCP" && coloursKept) early += PngChunkBytes(c.Type, c.Data);
         else if (c.Type == "pHYs" && c.Data.size() == 9) resolution = &c;
+        // The chromaticities hold whatever gamma the samples were corrected
+        // for; sRGB samples are kept as stored.
+        else if ((c.Type == "cHRM" || c.Type == "sRGB") && !FindPngChunk(fresh, c.Type)) early += PngChunkBytes(c.Type, c.Data);
+        else if (c.Type == "sBIT" && !FindPngChunk(fresh, "sBIT")) {
+            const QByteArray bits = SignificantBits(c.Data, HeaderColourType(chunks), freshType, HeaderBitDepth(fresh));
+            if (!bits.isEmpty()) early += PngChunkBytes(c.Type, bits);
+        } else if (c.Type == "bKGD" && !FindPngChunk(fresh, "bKGD")) {
+            const QByteArray background = BackgroundFor(chunks, c.Data, fresh);
+            if (!background.isEmpty()) beforeData += PngChunkBytes(c.Type, background);
+        } else if (c.Type == "tIME") {
+            // The picture changed now.
+            late += PngChunkBytes(c.Type, TimeNow());
+        } else if (!OwnOrNamedElsewhere(c.Type) && !Carried(c.Type) && IsAncillary(c.Type) && IsSafeToCopy(c.Type)) {
+            // Chunks that PNG lets any editor carry, on their side of the picture data.
+            (afterData ? late : beforeData) += PngChunkBytes(c.Type, c.Data);
+        }
     }
     // The resolution in place of the new picture's own, else with the others.
-    if (resolution && !FindPngChunk(fresh, "pHYs")) carried += PngChunkBytes("pHYs", resolution->Data);
+    if (resolution && !FindPngChunk(fresh, "pHYs")) early += PngChunkBytes("pHYs", resolution->Data);
     QByteArray out = newPng.left(8);
+    bool dataCame = false;
     for (const TPngChunk &c : fresh) {
+        if (c.Type == "IDAT" && !dataCame) {
+            out += beforeData;
+            dataCame = true;
+        }
+        if (c.Type == "IEND") out += late;
         out += PngChunkBytes(c.Type, c.Type == "pHYs" && resolution ? resolution->Data : c.Data);
-        // Colour profile and EXIF block before the picture data, as PNG
-        // asks; the texts with them.
-        if (c.Type == "IHDR") out += carried;
+        // Colour profile and EXIF block before the palette and picture
+        // data, as PNG asks; the texts with them.
+        if (c.Type == "IHDR") out += early;
     }
     AtomicFile::Write(path, out);
 }

@@ -4,16 +4,21 @@
 // with its edit loses none of it: its texts (tEXt, zTXt, iTXt), its XMP
 // packet (an iTXt) and EXIF block (eXIf) with the new size, the EXIF block
 // without its thumbnail and both upright when the picture was turned, its
-// resolution (pHYs) and its colour profile (iCCP) while the new samples are
+// resolution (pHYs), its colour profile (iCCP) while the new samples are
 // of the colours the profile tells (red, green and blue as the file stored
-// them, not corrected for the screen when read).
+// them, not corrected for the screen when read), its chromaticities (cHRM)
+// and sRGB chunk, its significant bits (sBIT) and background (bKGD) told
+// for the new samples, its time (tIME) as the time of the edit, and the
+// ancillary chunks PNG lets any editor carry (safe to copy), on their side
+// of the picture data.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // What WriteEditedPng cannot carry of original into a new picture, as texts
-// for the user ("its colour profile", "its animation"); empty when it carries all of it or
-// original is no PNG.
+// for the user ("its colour profile", "its animation", "its chunk prVT" for
+// chunks not known here that hold only for the old picture); empty when it
+// carries all of it or original is no PNG.
 QStringList WhatEditedPngCannotKeep(const QByteArray &original);
 
 // Writes newPng (as the picture kit writes it) to path with what original

@@ -355,6 +355,15 @@ TEST(EditedJpeg, WhatTheEditCannotKeepIsNamedAndLeftOut)
     };
     for (const auto &c : cases) EXPECT_EQ(WhatEditedJpegCannotKeep(c.jpeg), c.lost) << c.what;
 
+    // The copy of a motion photo holds no video: its XMP claims none.
+    const QString motion = dir + "/motion.jpg", motionCopy = dir + "/motion-copy.jpg";
+    TestEnv::WriteFile(motion, CameraJpeg::MotionPhoto(plain));
+    ASSERT_EQ(CameraJpeg::Tags(motion).filter("Xmp.GCamera.MicroVideo").size(), 2) << CameraJpeg::Tags(motion).join('\n').toStdString();
+    WriteEditedJpeg(TestEnv::ReadFile(motion), plain, motionCopy, false);
+    EXPECT_EQ(CameraJpeg::Tags(motionCopy).filter("Xmp.GCamera"), QStringList{});
+    EXPECT_TRUE(TestEnv::ReadFile(motionCopy).contains("http://ns.adobe.com/xap/1.0/")) << "the packet stays";
+    EXPECT_FALSE(TestEnv::ReadFile(motionCopy).contains("ftyp"));
+
     // A grey profile does not go with a colour picture; it goes with a grey one.
     const QString original = dir + "/grey-profile.jpg";
     TestEnv::WriteFile(original, CameraJpeg::WithSegment(grey, 0xE2, CameraJpeg::GreyProfilePayload()));

@@ -160,13 +160,22 @@ QList<uint16_t> Settings(int count, int step)
     return values;
 }
 
-// A grey 2 x 2 TIFF by a camera of the make given, in either byte order,
-// whose EXIF directory holds a maker note: a directory whose offsets count
-// from the file's header (its values after it), or one behind its own header
-// whose offsets count from that header.
-QByteArray CameraTiff(bool bigEndian, bool headerRelative)
+// How a camera lays out its maker note.
+struct TNote {
+    const char *What;
+    QByteArray Make;
+    QByteArray Header;        // before its directory, whose offsets count from the file's header
+    bool OtherOrder = false;  // the note in the other byte order than the file
+    bool SelfContained = false;  // behind a TIFF header of its own, its offsets counting from it
+    bool ValueOutside = false;   // one value lies in the file outside the note
+    bool Exiv2Reads = false;     // exiv2 reads its entries (the offsets are checked here either way)
+};
+
+// A grey 2 x 2 TIFF by a camera, in either byte order, whose EXIF directory
+// holds a maker note laid out as given.
+QByteArray CameraTiff(bool bigEndian, const TNote &n)
 {
-    const QByteArray make = headerRelative ? QByteArray("Canon", 6) : QByteArray("NIKON CORPORATION", 18);
+    const QByteArray make = n.Make + '\0';
     auto page = [&](uint32_t exifAt) {
         return Directory({Shorts(256, {2}, bigEndian), Shorts(257, {2}, bigEndian), Shorts(258, {8}, bigEndian),
                           Shorts(259, {1}, bigEndian), Shorts(262, {1}, bigEndian), {271, 2, uint32_t(make.size()), make},
@@ -177,18 +186,23 @@ QByteArray CameraTiff(bool bigEndian, bool headerRelative)
     auto exif = [&](uint32_t at, uint32_t noteAt, uint32_t noteSize) {
         return Directory({{0x9000, 7, 4, "0230"}, {0x927C, 7, noteSize, Num(noteAt, 4, bigEndian)}}, at, bigEndian);
     };
+    const bool order = n.OtherOrder ? !bigEndian : bigEndian;
     auto note = [&](uint32_t at) {
-        if (headerRelative)
-            return Directory({Shorts(0x0001, Settings(46, 3), bigEndian), Shorts(0x0004, Settings(34, 2), bigEndian),
-                              {0x0006, 2, 16, QByteArray("Canon EOS Test\0\0", 16)},
-                              {0x0007, 2, 16, QByteArray("Firmware 1.0.4\0\0", 16)},
-                              {0x0009, 2, 32, QByteArray("Jo Photographer") + QByteArray(17, '\0')}},
-                             at, bigEndian);
-        const QByteArray own = bigEndian ? QByteArray("MM\0*\0\0\0\x08", 8) : QByteArray("II*\0\x08\0\0\0", 8);
-        return QByteArray("Nikon\0\x02\x10\0\0", 10) + own +
-               Directory({{0x0001, 7, 4, "0210"}, Shorts(0x0002, {0, 400}, bigEndian), {0x0004, 2, 8, "FINE   "},
-                          {0x0005, 2, 14, QByteArray("AUTO         ", 14)}, {0x0007, 2, 8, QByteArray("AF-S   ", 8)}},
-                         8, bigEndian);
+        if (n.SelfContained) {
+            const QByteArray own = order ? QByteArray("MM\0*\0\0\0\x08", 8) : QByteArray("II*\0\x08\0\0\0", 8);
+            return QByteArray("Nikon\0\x02\x10\0\0", 10) + own +
+                   Directory({{0x0001, 7, 4, "0210"}, Shorts(0x0002, {0, 400}, order), {0x0004, 2, 8, "FINE   "},
+                              {0x0005, 2, 14, QByteArray("AUTO         ", 14)}, {0x0007, 2, 8, QByteArray("AF-S   ", 8)}},
+                             8, order);
+        }
+        QByteArray directory =
+            Directory({Shorts(0x0001, Settings(46, 3), order), Shorts(0x0004, Settings(34, 2), order),
+                       {0x0006, 2, 16, QByteArray("Canon EOS Test\0\0", 16)}, {0x0007, 2, 16, QByteArray("Firmware 1.0.4\0\0", 16)},
+                       {0x0009, 2, 32, QByteArray("Jo Photographer") + QByteArray(17, '\0')}},
+                      at + uint32_t(n.Header.size()), order);
+        if (n.ValueOutside)  // the owner's name: the file's Make, far before the note
+            directory.replace(2 + 12 * 4 + 8, 4, Num(12 + 2 + 12 * 11 + 4, 4, order));
+        return n.Header + directory;
     };
     const uint32_t exifAt = 12 + uint32_t(page(0).size());
     const uint32_t noteAt = exifAt + uint32_t(exif(0, 0, 0).size());
@@ -197,30 +211,68 @@ QByteArray CameraTiff(bool bigEndian, bool headerRelative)
     return header + QByteArray(4, '\x80') + page(exifAt) + exif(exifAt, noteAt, uint32_t(noteBytes.size())) + noteBytes;
 }
 
+// The maker note's entries as exiv2 reads them, with their values.
 QStringList MakerNoteTags(const QString &path)
 {
     QStringList tags;
     for (const QString &line : RunProgram("exiv2", {"-pv", path}).split(u'\n'))
-        if (line.contains(QRegularExpression("^0x[0-9a-f]+\\s+(Canon|Nikon)\\w*\\s"))) tags << line.simplified();
+        if (line.contains(QRegularExpression("^0x[0-9a-f]+\\s+(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio)\\w*\\s")))
+            tags << line.simplified();
     return tags;
 }
 
 } // namespace
 
-TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEdit)
+TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEditOrIsNamed)
 {
     const QString dir = TestEnv::MakeTempDir();
     // The edited picture, larger, so that the original's values move.
     const QByteArray fresh = Tiff(false, {Ascii(305, "Zizarere Image Library"), Ascii(270, QByteArray(300, 'd'))});
+    const TNote notes[] = {
+        {"Canon, no header", "Canon", {}, false, false, false, true},
+        {"Nikon, its own TIFF header", "NIKON CORPORATION", {}, false, true, false, true},
+        {"Panasonic", "Panasonic", QByteArray("Panasonic\0\0\0", 12), false, false, false, true},
+        {"Olympus", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\x01\0", 8)},
+        {"Sony", "SONY", QByteArray("SONY DSC \0\0\0", 12)},
+        {"Casio", "CASIO COMPUTER CO.,LTD.", QByteArray("QVC\0\0\0", 6)},
+        {"Pentax", "PENTAX Corporation", QByteArray("AOC\0  ", 6)},
+        {"Canon, the other byte order", "Canon", {}, true},
+        {"Canon, a value outside the note", "Canon", {}, false, false, true},
+        {"Panasonic, a value outside the note", "Panasonic", QByteArray("Panasonic\0\0\0", 12), false, false, true},
+    };
     for (const bool bigEndian : {false, true})
-        for (const bool headerRelative : {true, false}) {
-            const QString what = QString("%1, offsets from %2").arg(bigEndian ? "MM" : "II", headerRelative ? "the file" : "the note");
+        for (const TNote &n : notes) {
+            const QString what = QString("%1, %2").arg(n.What, bigEndian ? "MM" : "II");
+            SCOPED_TRACE(what.toStdString());
             const QString original = dir + "/original.tif", out = dir + "/out.tif";
-            TestEnv::WriteFile(original, CameraTiff(bigEndian, headerRelative));
-            const QStringList before = MakerNoteTags(original);
-            ASSERT_GE(before.size(), 5) << what.toStdString() << "\n" << RunProgram("exiv2", {"-pv", original}).toStdString();
-            EXPECT_TRUE(WhatEditedTiffCannotKeep(TestEnv::ReadFile(original)).isEmpty()) << what.toStdString();
+            TestEnv::WriteFile(original, CameraTiff(bigEndian, n));
+            const QStringList lost = WhatEditedTiffCannotKeep(TestEnv::ReadFile(original));
             WriteEditedTiff(TestEnv::ReadFile(original), fresh, out);
-            EXPECT_EQ(MakerNoteTags(out), before) << what.toStdString();
+            if (n.ValueOutside) {
+                EXPECT_EQ(lost, QStringList{"its maker note"});
+                continue;
+            }
+            EXPECT_TRUE(lost.isEmpty()) << lost.join(", ").toStdString();
+            const QStringList before = MakerNoteTags(original);
+            if (!n.OtherOrder && n.Exiv2Reads) {
+                ASSERT_GE(before.size(), 2) << RunProgram("exiv2", {"-pv", original}).toStdString();
+            }
+            EXPECT_EQ(MakerNoteTags(out), before);
+            // The values themselves, where the note's offsets say they lie.
+            const QByteArray written = TestEnv::ReadFile(out);
+            const qsizetype at = written.indexOf(n.Header + QByteArray(n.SelfContained ? "Nikon" : ""));
+            ASSERT_GE(at, 0);
+            if (!n.SelfContained) {
+                const bool order = n.OtherOrder ? !bigEndian : bigEndian;
+                const qsizetype directory = written.indexOf(Num(5, 2, order) + Num(1, 2, order) + Num(3, 2, order), at);
+                ASSERT_GE(directory, 0);
+                auto get32 = [&](qsizetype p) {
+                    QByteArray b = written.mid(p, 4);
+                    if (order) std::reverse(b.begin(), b.end());
+                    return uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 | uint32_t(uint8_t(b[3])) << 24;
+                };
+                EXPECT_EQ(written.mid(get32(directory + 2 + 12 * 2 + 8), 14), "Canon EOS Test");
+                EXPECT_EQ(written.mid(get32(directory + 2 + 12 * 4 + 8), 15), "Jo Photographer");
+            }
         }
 }

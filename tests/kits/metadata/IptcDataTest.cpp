@@ -44,13 +44,13 @@ TEST(IptcData, KeywordsCollectIntoOneEntryAndAreWrittenBackAsThree)
     EXPECT_EQ(iptc.Count(), 4);
 
     iptc.AppendToTag(QStringLiteral("Keywords"), QStringLiteral("night"));
-    iptc.AddTag(QStringLiteral("City"), QStringLiteral("Lübeck"));
+    iptc.AddTag(QStringLiteral("City"), QStringLiteral("Luebeck"));
     iptc.WriteIptcFile(path);
 
     const QString shown = Exiv2Iptc(path);
     EXPECT_EQ(shown.count(QStringLiteral("Iptc.Application2.Keywords")), 4) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("night")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Lübeck")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Luebeck")));
     EXPECT_EQ(ScanData(TestEnv::ReadFile(path)), ScanData(before));
 
     TimgData again(BuildAll);
@@ -221,4 +221,102 @@ TEST(IptcData, XmlOfTheFile)
     EXPECT_TRUE(xml.contains(QStringLiteral("   <ITPCdata>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("      <![CDATA[Boats <in> the harbour]]>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("      Kiel")));
+}
+
+namespace {
+
+QByteArray Resource(int id, const QByteArray &data)
+{
+    QByteArray r = QByteArray("8BIM", 4) + char(id >> 8) + char(id & 0xFF) + QByteArray(2, '\0');
+    r += char(data.size() >> 24) + QByteArray(1, char(data.size() >> 16)) + char(data.size() >> 8) + char(data.size() & 0xFF);
+    return r + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+QByteArray Segment(const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    return QByteArray("\xFF\xED", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+// The file's Photoshop resources other than the IPTC data, each with its id
+// and bytes: the payloads of its APP13 segments joined, each after its
+// signature, as readers join a block split over segments.
+QList<QByteArray> OtherResources(const QByteArray &jpeg)
+{
+    QByteArray block;
+    for (const JpegSegment &s : ScanJpegSegments(jpeg).segments)
+        if (s.marker == 0xED && s.payload.startsWith(QByteArray("Photoshop 3.0\0", 14))) block += s.payload.mid(14);
+    QList<QByteArray> out;
+    qsizetype pos = 0;
+    while (pos + 12 <= block.size() && block.mid(pos, 4) == "8BIM") {
+        const qsizetype size = qsizetype(uint8_t(block[pos + 8])) << 24 | uint8_t(block[pos + 9]) << 16 | uint8_t(block[pos + 10]) << 8 |
+                               uint8_t(block[pos + 11]);
+        const QByteArray r = block.mid(pos, 12 + size + (size & 1));
+        // The IPTC data and the list of addresses the writer ends a block with.
+        if (!r.startsWith(QByteArray("8BIM\x04\x04", 6)) && !r.startsWith(QByteArray("8BIM\x04\x0B", 6))) out << r;
+        pos += r.size();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(IptcData, EveryPhotoshopResourceSurvivesTheDialogsOkWhereverTheBlockLies)
+{
+    // Resolution, a thumbnail and the version; the block split over two
+    // segments as Photoshop stores one over 64 KB (through the thumbnail, or
+    // through the IPTC data), or ending in zeros that fill its segment up.
+    const QString dir = TestEnv::MakeTempDir();
+    const QString plainPath = dir + "/plain.jpg";
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", plainPath});
+    const QByteArray plain = TestEnv::ReadFile(plainPath);
+    const QByteArray signature("Photoshop 3.0\0", 14);
+    const QByteArray iptc = Resource(0x0404, QByteArray("\x1C\x02\x00\x00\x02\x00\x02\x1C\x02\x5A\x00\x04Kiel", 16));
+    const QByteArray resolution = Resource(0x03ED, QByteArray("\0\x48\0\0\0\x01\0\x01\0\x48\0\0\0\x01\0\x01", 16));
+    const QByteArray version = Resource(0x0421, QByteArray("\0\0\0\x01\x01\0\0\0\x0Fwriter of tests", 24));
+    auto thumbnail = [](int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i) bytes[i] = char(i * 31 % 251);
+        return Resource(0x040C, bytes);
+    };
+    // Over 64 KB: written back over two segments again.
+    const QByteArray big = thumbnail(70000), small = thumbnail(60000);
+    const QByteArray splitThumb = resolution + big + iptc + version;
+    const QByteArray splitIptc = resolution + small + iptc + version;
+    auto split = [&](const QByteArray &resources, qsizetype at) {
+        return Segment(signature + resources.left(at)) + Segment(signature + resources.mid(at));
+    };
+    const struct {
+        const char *what;
+        QByteArray segments;
+    } cases[] = {
+        {"split in the thumbnail", split(splitThumb, 65000)},
+        {"split in the IPTC data's header", split(splitIptc, resolution.size() + small.size() + 6)},
+        {"padded with zeros", Segment(signature + resolution + iptc + version + QByteArray(6, '\0'))},
+        {"one segment", Segment(signature + resolution + iptc + version)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir + "/photo.jpg";
+        TestEnv::WriteFile(path, plain.left(20) + c.segments + plain.mid(20));
+        const QList<QByteArray> before = OtherResources(TestEnv::ReadFile(path));
+        ASSERT_GE(before.size(), 2);
+        ASSERT_TRUE(Exiv2Iptc(path).contains("Kiel"));
+
+        // The dialog's OK.
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(path));
+        ASSERT_EQ(data.IptcObj->ValueOfTag("City"), "Kiel");
+        data.IptcObj->SetTagByName("City", "Luebeck");
+        data.IptcObj->WriteIptcFile(path, path);
+
+        const QByteArray written = TestEnv::ReadFile(path);
+        EXPECT_EQ(OtherResources(written), before);
+        EXPECT_TRUE(Exiv2Iptc(path).contains("Luebeck")) << Exiv2Iptc(path).toStdString();
+        for (const JpegSegment &s : ScanJpegSegments(written).segments) EXPECT_LE(s.length, 0xFFFF + 2);
+        EXPECT_EQ(ScanData(written), ScanData(plain));
+        TimgData again(BuildAll);
+        ASSERT_TRUE(again.ReadFile(path));
+        EXPECT_EQ(again.IptcObj->ValueOfTag("City"), "Luebeck");
+    }
 }

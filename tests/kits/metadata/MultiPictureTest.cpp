@@ -41,7 +41,8 @@ TEST(MultiPicture, TheIndexTellsHowManyPicturesTheFileHolds)
 
 namespace {
 
-// The pictures after the first, where the file's index says they lie.
+// Every picture, where the file's index says it lies (the first at the
+// file's start) and as long as it says.
 QList<QByteArray> IndexedPictures(const QByteArray &file)
 {
     const qsizetype header = file.indexOf(QByteArray("MPF\0", 4)) + 4;
@@ -51,8 +52,8 @@ QList<QByteArray> IndexedPictures(const QByteArray &file)
     };
     const qsizetype list = header + 8 + 2 + 12 * 3 + 4;  // as the fixture lays the index out
     QList<QByteArray> pictures;
-    for (int i = 1; i < 3; ++i)
-        pictures << file.mid(header + le32(list + 16 * i + 8), le32(list + 16 * i + 4));
+    for (int i = 0; i < 3; ++i)
+        pictures << file.mid(i == 0 ? 0 : header + le32(list + 16 * i + 8), le32(list + 16 * i + 4));
     return pictures;
 }
 
@@ -71,8 +72,8 @@ QByteArray IptcSegment(const QByteArray &city)
 TEST(MultiPicture, TheIndexStillFindsThePicturesAfterTheIptcFieldsAreWritten)
 {
     // The IPTC block before or after the index, or none yet; its fields
-    // made longer or shorter: the pictures after the first move, and the
-    // index moves with them.
+    // made longer or shorter: the first picture grows or shrinks and the
+    // pictures after it move, and the index tells both.
     const QString dir = TestEnv::MakeTempDir();
     const QByteArray iptc = IptcSegment("Springfield");
     const struct {
@@ -89,7 +90,8 @@ TEST(MultiPicture, TheIndexStillFindsThePicturesAfterTheIptcFieldsAreWritten)
         const QString path = dir + "/three.jpg";
         CameraJpeg::MultiPicture(path, 64, 48, {"red", "green", "blue"}, c.before, c.after);
         const QList<QByteArray> pictures = IndexedPictures(TestEnv::ReadFile(path));
-        ASSERT_TRUE(pictures[0].startsWith("\xFF\xD8") && pictures[1].startsWith("\xFF\xD8")) << c.what;
+        ASSERT_TRUE(pictures[1].startsWith("\xFF\xD8") && pictures[2].startsWith("\xFF\xD8")) << c.what;
+        ASSERT_TRUE(pictures[0].endsWith("\xFF\xD9")) << c.what;
         ASSERT_EQ(RunProgram("exiv2", {"-pi", path}).isEmpty(), c.before.isEmpty() && c.after.isEmpty()) << c.what;
 
         TimgData data(BuildAll);
@@ -99,11 +101,15 @@ TEST(MultiPicture, TheIndexStillFindsThePicturesAfterTheIptcFieldsAreWritten)
         data.IptcObj->WriteIptcFile(path, path);
         EXPECT_TRUE(RunProgram("exiv2", {"-pi", path}).contains(c.city)) << c.what;
         const QList<QByteArray> after = IndexedPictures(TestEnv::ReadFile(path));
-        EXPECT_EQ(after, pictures) << c.what;
-        for (int i = 0; i < 2; ++i) {
-            const QString one = dir + QString("/picture%1.jpg").arg(i + 2);
+        EXPECT_EQ(after.mid(1), pictures.mid(1)) << c.what;
+        EXPECT_TRUE(after[0].endsWith("\xFF\xD9")) << c.what << ": the first picture ends where its size says";
+        for (int i = 0; i < 3; ++i) {
+            const QString one = dir + QString("/picture%1.jpg").arg(i + 1);
             TestEnv::WriteFile(one, after[i]);
-            EXPECT_EQ(RunProgram("identify", {"-format", "%w %h\n", one}).trimmed(), "64 48") << c.what << " " << i + 2;
+            int exitCode = 0;
+            EXPECT_EQ(RunProgram("djpeg", {"-outfile", "/dev/null", one}, &exitCode), "") << c.what << " " << i + 1;
+            EXPECT_EQ(exitCode, 0) << c.what << " " << i + 1;
+            EXPECT_EQ(RunProgram("identify", {"-format", "%w %h\n", one}).trimmed(), "64 48") << c.what << " " << i + 1;
         }
     }
 }

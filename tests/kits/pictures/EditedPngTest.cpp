@@ -131,3 +131,62 @@ TEST(EditedPng, TextsExifAndXmpComeRightAfterTheHeaderTheXmpUprightWhenTurned)
     EXPECT_THROW(WriteEditedPng(original, QByteArray("not a picture"), dir + "/none.png", false), Exception);
     EXPECT_FALSE(QFile::exists(dir + "/none.png"));
 }
+
+TEST(EditedPng, EveryChunkGoesWithTheEditOrIsNamedBeforehand)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QByteArray chromaticities;
+    for (uint32_t v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}) chromaticities += Be32(v);
+    const QByteArray chrm = PngChunkBytes("cHRM", chromaticities);
+    const QByteArray time = PngChunkBytes("tIME", QByteArray("\x07\xE9\x01\x02\x03\x04\x05", 7));
+    const QByteArray srgb = PngChunkBytes("sRGB", QByteArray(1, '\0'));
+    const QByteArray safe = PngChunkBytes("prVt", "safe to copy");
+    const QByteArray iend = PngChunkBytes("IEND", {});
+    auto afterData = [&](const QByteArray &png, const QByteArray &chunks) { return png.left(png.size() - iend.size()) + chunks + iend; };
+    const struct {
+        const char *what;
+        QByteArray png;
+        QStringList lost;
+        QByteArray sbit, bkgd;  // as the edit (colour, 8 bits) holds them
+    } cases[] = {
+        {"colour", afterData(Png(dir, "rgb", chrm + srgb + PngChunkBytes("sBIT", "\x05\x06\x05") +
+                                                 PngChunkBytes("bKGD", QByteArray("\0\x10\0\x20\0\x30", 6)) + safe), time + safe),
+         {}, "\x05\x06\x05", QByteArray("\0\x10\0\x20\0\x30", 6)},
+        {"grey", Png(dir, "gray", PngChunkBytes("sBIT", "\x04") + PngChunkBytes("bKGD", QByteArray("\0\x80", 2)) + time),
+         {}, "\x04\x04\x04", QByteArray("\0\x80\0\x80\0\x80", 6)},
+        {"private chunks unsafe to copy", Png(dir, "rgb", PngChunkBytes("prVT", "unsafe") + PngChunkBytes("sPLT", "palette\0\x08")),
+         {"its chunks prVT, sPLT"}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WhatEditedPngCannotKeep(c.png), c.lost);
+        const QString out = dir + "/out.png";
+        WriteEditedPng(c.png, Png(dir, "rgb", QByteArray()), out, false);
+        const QByteArray written = TestEnv::ReadFile(out);
+        const std::vector<TPngChunk> chunks = ReadPngChunks(written);
+        // Every chunk of the original is in the edit, or was named.
+        const QStringList types = ChunkTypes(written);
+        const QString structure = RunProgram("exiv2", {"-pS", out});
+        for (const QString &type : ChunkTypes(c.png)) {
+            const bool named = c.lost.join(' ').contains(type);
+            EXPECT_EQ(types.contains(type), !named) << type.toStdString();
+            EXPECT_EQ(structure.contains(type), !named) << type.toStdString() << "\n" << structure.toStdString();
+        }
+        EXPECT_EQ(types.count("prVt"), ChunkTypes(c.png).count("prVt"));
+        if (ChunkTypes(c.png).contains("prVt")) {
+            EXPECT_LT(types.indexOf("prVt"), types.indexOf("IDAT")) << "on its side of the picture data";
+            EXPECT_GT(types.lastIndexOf("prVt"), types.lastIndexOf("IDAT"));
+        }
+        if (!c.sbit.isEmpty()) {
+            ASSERT_TRUE(FindPngChunk(chunks, "sBIT") && FindPngChunk(chunks, "bKGD") && FindPngChunk(chunks, "tIME"));
+            EXPECT_EQ(FindPngChunk(chunks, "sBIT")->Data, c.sbit);
+            EXPECT_EQ(FindPngChunk(chunks, "bKGD")->Data, c.bkgd);
+            EXPECT_LT(types.indexOf("bKGD"), types.indexOf("IDAT"));
+            // The time of the edit, not of the old picture.
+            EXPECT_NE(FindPngChunk(chunks, "tIME")->Data, QByteArray("\x07\xE9\x01\x02\x03\x04\x05", 7));
+        }
+        int code = -1;
+        RunProgram("identify", {"-regard-warnings", out}, &code);
+        EXPECT_EQ(code, 0);
+    }
+}

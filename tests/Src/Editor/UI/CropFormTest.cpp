@@ -556,6 +556,21 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         const char *loss;
     } cases[] = {
         {"half.png", convert({"-size", "64x48", "xc:rgba(255,0,0,0.5)"}), "holds its transparency, which"},
+        {"half.bmp", convert({"-size", "64x48", "xc:rgba(255,0,0,0.5)"}), "holds its transparency, which"},
+        {"half-v4.bmp",
+         [&](const QString &file) {
+             // ImageMagick writes the 124-byte header: its last 16 bytes (the profile's place) cut, it is the 108-byte one.
+             RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", file});
+             QByteArray bmp = TestEnv::ReadFile(file);
+             ASSERT_EQ(uint8_t(bmp[14]), 124);
+             bmp.remove(14 + 108, 16);
+             const auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i)); };
+             put32(2, uint32_t(bmp.size()));
+             put32(10, uint32_t(uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8) - 16);
+             put32(14, 108);
+             TestEnv::WriteFile(file, bmp);
+         },
+         "holds its transparency, which"},
         {"pages.tif", convert({"-size", "64x48", "xc:red", "xc:blue", "-depth", "8"}), "holds its second page, which"},
         {"deep.tif", convert({"-size", "64x48", "gradient:", "-depth", "16"}), "holds its 16 bits per sample, which"},
         {"three.jpg", [](const QString &file) { CameraJpeg::MultiPicture(file, 64, 48, {"red", "green", "blue"}); },
@@ -616,17 +631,19 @@ TEST_F(CropFixture, OkOnWhatTheCutCannotKeepNamesTheLossAndReplacesNothing)
         EXPECT_EQ(CropFileHash(file), before);
         TCropForm::AskSaveAsHook = nullptr;
     }
-    // An opaque PNG holds nothing the cut cannot keep: only the warning.
-    TestEnv::Prompts().Clear();
-    const QString opaque = dir + "/opaque.png";
-    RunProgram("convert", {"-size", "64x48", "xc:rgba(0,0,255,1)", "-define", "png:color-type=6", opaque});
-    auto form = Open(opaque);
-    form->RubberBand()->SetArea({0, 0, 32, 24});
-    form->CropButton->click();
-    TestEnv::Prompts().Answer(mrYes);
-    form->OKButton->click();
-    EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
-    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", opaque}).trimmed(), "32 24");
+    // An opaque PNG or BMP with alpha holds nothing the cut cannot keep: only the warning.
+    for (const QString &opaque : {dir + "/opaque.png", dir + "/opaque.bmp"}) {
+        SCOPED_TRACE(opaque.toStdString());
+        TestEnv::Prompts().Clear();
+        RunProgram("convert", {"-size", "64x48", "xc:rgba(0,0,255,1)", "-alpha", "on", "-define", "png:color-type=6", opaque});
+        auto form = Open(opaque);
+        form->RubberBand()->SetArea({0, 0, 32, 24});
+        form->CropButton->click();
+        TestEnv::Prompts().Answer(mrYes);
+        form->OKButton->click();
+        EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1);
+        EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", opaque}).trimmed(), "32 24");
+    }
 }
 
 TEST_F(CropFixture, OkOnAFileChangedSinceItWasReadWritesNothingAndSaysWhy)

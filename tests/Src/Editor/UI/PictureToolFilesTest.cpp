@@ -1,0 +1,198 @@
+// What a picture tool's write keeps of a file, held to one check over files
+// of each kind cameras and programs leave: every metadata item is there
+// after the write as before, or the loss box named it before anything was
+// written. Through the writer Crop, Adjust and Save as Copy share (with the
+// loss box Replace Original shows first) and the EXIF dialog's IPTC writer;
+// the items as exiv2 reads them and as the oracle of the tests and the fuzz
+// target reads them in the file itself.
+#include "EditorForms.h"
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/UI/PictureToolFiles_QV.h"
+#include "kits/bitmap32/Bmp32_Image.h"
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
+#include "kits/pictures/PngChunks.h"
+#include "tests/support/CameraJpeg.h"
+#include "tests/support/MetadataOracle.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+
+namespace {
+
+// exiv2's items that tell of the picture's encoding, not of the photo: a
+// new encoding has its own.
+const QString kEncoding =
+    "Exif\\.Thumbnail\\.|Exif\\.Photo\\.Pixel[XY]Dimension|Exif\\.Image\\.(ImageWidth|ImageLength|BitsPerSample|Compression|"
+    "PhotometricInterpretation|StripOffsets|SamplesPerPixel|RowsPerStrip|StripByteCounts|PlanarConfiguration|"
+    "Orientation|XResolution|YResolution|ResolutionUnit|Software|ExtraSamples|SampleFormat|FillOrder|"
+    "MinSampleValue|MaxSampleValue|PageNumber|DocumentName)\\s|Xmp\\.tiff\\.Image(Width|Length)\\s|"
+    // Where a directory or note lies in the file, and the note's raw bytes
+    // with its offsets (what they point at is read below them); the time the
+    // new page was written, for a file that gave none.
+    "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
+// The items of a maker note, by its make's group.
+const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|MakerNote)\\w*\\.";
+
+// What the loss box of Replace Original names for the file (its whole
+// text), empty when only the warning that the original is overwritten came.
+QString Named(const PictureToolFiles::TOriginal &original)
+{
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrNo);
+    PictureToolFiles::ConfirmReplacement(original, [] {});
+    const QStringList texts = TestEnv::Prompts().Texts();
+    TestEnv::Prompts().Clear();
+    return !texts.isEmpty() && texts.first().contains("which the edited picture cannot keep") ? texts.first() : QString();
+}
+
+// The file through the writer of Crop, Adjust and Save as Copy, and for a
+// JPEG through the EXIF dialog's OK: what each kept, held to the check.
+void HoldsThroughEveryWriter(const QString &path)
+{
+    SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+    const QString dir = QFileInfo(path).path();
+    const QString suffix = QFileInfo(path).suffix();
+    const QByteArray before = TestEnv::ReadFile(path);
+    const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
+    const QString named = Named(original);
+
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(path);
+    ASSERT_FALSE(gfx.SourceFileName.isEmpty());
+    const int quality = PictureToolFiles::LoadedJpegQuality(gfx, path);
+    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+    const QString copy = dir + "/written." + suffix;
+    ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
+    const QByteArray written = TestEnv::ReadFile(copy);
+    EXPECT_EQ(MetadataOracle::Lost(before, written, {named}, false, false), QStringList{}) << named.toStdString();
+    // exiv2's tags and values, those of a maker note the box named apart.
+    const QString apart = named.contains("its maker note") ? kEncoding + '|' + kMakerNote : kEncoding;
+    EXPECT_EQ(CameraJpeg::TagsBut(copy, apart).join('\n').toStdString(), CameraJpeg::TagsBut(path, apart).join('\n').toStdString())
+        << named.toStdString();
+
+    if (!before.startsWith("\xFF\xD8"))
+        return;
+    // The EXIF dialog's OK with a new city.
+    const QString dialog = dir + "/dialog." + suffix;
+    TestEnv::WriteFile(dialog, before);
+    Metadata::TimgData data(Metadata::BuildAll);
+    data.ReadFile(dialog);
+    if (!data.HasIptc()) data.MakeEmptyIptc();
+    data.IptcObj->SetTagByName("City", "Harbour town");
+    data.IptcObj->WriteIptcFile(dialog, dialog);
+    EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
+    EXPECT_EQ(CameraJpeg::TagsBut(dialog, "Iptc\\.").join('\n').toStdString(), CameraJpeg::TagsBut(path, "Iptc\\.").join('\n').toStdString());
+    EXPECT_TRUE(CameraJpeg::Tags(dialog).contains("Iptc.Application2.City String 12 Harbour town"));
+}
+
+// The picture at path with a maker note of the make, as exiv2 writes one
+// for it: a few entries, values held in the note among them.
+void WithMakerNote(const QString &path, const QString &make, const QStringList &entries)
+{
+    QStringList args{"-M", "set Exif.Image.Make " + make, "-M", "set Exif.Image.Model Test Camera", "-M",
+                     "set Exif.Photo.DateTimeOriginal 2026:01:02 03:04:05"};
+    for (const QString &e : entries) args << "-M" << "set " + e;
+    RunProgram("exiv2", args << path);
+}
+
+struct TMake {
+    const char *Make;
+    QStringList Entries;
+};
+
+const TMake kMakes[] = {
+    {"Canon", {"Exif.Canon.OwnerName Ascii Jo Photographer", "Exif.Canon.ImageType Ascii Canon EOS Test"}},
+    {"NIKON CORPORATION", {"Exif.Nikon3.Quality Ascii FINE", "Exif.Nikon3.SerialNumber Ascii 123456789"}},
+    {"Panasonic", {"Exif.Panasonic.Quality Short 2", "Exif.Panasonic.InternalSerialNumber Undefined 70 67 51 48 49 50 51 52"}},
+    {"OLYMPUS IMAGING CORP.", {"Exif.Olympus.Quality Short 2", "Exif.Olympus.CameraID Undefined 79 76 89 77 80 85 83 32 68 73 71"}},
+    {"SONY", {"Exif.Sony1.Quality Long 2", "Exif.Sony1.0x2001 Undefined 1 2 3 4 5 6 7 8 9 10"}},
+    {"PENTAX Corporation", {"Exif.Pentax.Quality Short 2", "Exif.Pentax.0x0300 Undefined 1 2 3 4 5 6 7 8 9 10"}},
+    {"CASIO COMPUTER CO.,LTD.", {"Exif.Casio2.Quality Short 2", "Exif.Casio2.FirmwareDate Ascii 0102030405"}},
+};
+
+} // namespace
+
+TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    for (const TMake &m : kMakes) {
+        for (const char *endian : {"lsb", "msb"}) {
+            const QString tiff = dir + "/" + QString(m.Make).section(' ', 0, 0) + "-" + endian + ".tif";
+            RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, tiff});
+            WithMakerNote(tiff, m.Make, m.Entries);
+            ASSERT_GE(CameraJpeg::Tags(tiff).filter(QRegularExpression("^" + kMakerNote)).size(), 2) << m.Make;
+            HoldsThroughEveryWriter(tiff);
+        }
+        const QString jpeg = dir + "/" + QString(m.Make).section(' ', 0, 0) + ".jpg";
+        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", jpeg});
+        WithMakerNote(jpeg, m.Make, m.Entries);
+        HoldsThroughEveryWriter(jpeg);
+    }
+}
+
+TEST(PictureToolFiles, PhotosPicturesOfSeveralPartsAndTheirPhotoshopBlocksHold)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    HoldsThroughEveryWriter(CameraJpeg::Make(dir + "/camera.jpg", 64, 48));
+    HoldsThroughEveryWriter(CameraJpeg::WithLateExif(CameraJpeg::Make(dir + "/late.jpg", 64, 48)));
+    // IPTC before and after the multi-picture index.
+    const QByteArray iptc = CameraJpeg::Segment(0xED, QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x0C" "\x1C\x02\x5A\0\x07Harbour\0", 38));
+    HoldsThroughEveryWriter(CameraJpeg::MultiPicture(dir + "/before.jpg", 64, 48, {"red", "green", "blue"}, iptc));
+    HoldsThroughEveryWriter(CameraJpeg::MultiPicture(dir + "/after.jpg", 64, 48, {"red", "green", "blue"}, {}, iptc));
+    // A Photoshop block of several resources over two segments, and one padded.
+    auto resource = [](int id, const QByteArray &data) {
+        return QByteArray("8BIM", 4) + char(id >> 8) + char(id & 0xFF) + QByteArray(4, '\0') + char(data.size() >> 8) +
+               char(data.size() & 0xFF) + data;
+    };
+    const QByteArray resources = resource(0x03ED, QByteArray(16, '\x01')) + resource(0x0404, QByteArray("\x1C\x02\x5A\0\x04Kiel", 9) + '\0') +
+                                 resource(0x0421, QByteArray(24, 'v'));
+    const QByteArray signature("Photoshop 3.0\0", 14);
+    const QString plain = CameraJpeg::Make(dir + "/split.jpg", 64, 48);
+    QByteArray jpeg = TestEnv::ReadFile(plain);
+    // exiv2's own IPTC block gives way to the one made here.
+    RunProgram("exiv2", {"-di", plain});
+    jpeg = TestEnv::ReadFile(plain);
+    TestEnv::WriteFile(plain, CameraJpeg::WithSegment(jpeg, 0xED, signature + resources.mid(30)));
+    TestEnv::WriteFile(plain, CameraJpeg::WithSegment(TestEnv::ReadFile(plain), 0xED, signature + resources.left(30)));
+    HoldsThroughEveryWriter(plain);
+    const QString padded = dir + "/padded.jpg";
+    TestEnv::WriteFile(padded, CameraJpeg::WithSegment(jpeg, 0xED, signature + resources + QByteArray(6, '\0')));
+    HoldsThroughEveryWriter(padded);
+}
+
+TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    QByteArray chromaticities;
+    for (uint32_t v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u})
+        chromaticities += char(v >> 24) + QByteArray(1, char(v >> 16)) + char(v >> 8) + char(v & 0xFF);
+    const QByteArray chunks[] = {
+        PngChunkBytes("cHRM", chromaticities) + PngChunkBytes("sBIT", "\x05\x06\x05") +
+            PngChunkBytes("bKGD", QByteArray("\0\x10\0\x20\0\x30", 6)) + PngChunkBytes("tIME", QByteArray("\x07\xE9\x01\x02\x03\x04\x05", 7)) +
+            PngChunkBytes("prVt", "safe to copy") + PngChunkBytes("tEXt", QByteArray("Comment\0A harbour", 17)),
+        PngChunkBytes("prVT", "not safe to copy"),
+    };
+    int n = 0;
+    for (const QByteArray &added : chunks) {
+        const QString png = dir + QString("/chunks%1.png").arg(++n);
+        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-define", "png:exclude-chunks=cHRM,bKGD,tIME,date", png});
+        QByteArray out("\x89PNG\r\n\x1A\n", 8);
+        for (const TPngChunk &c : ReadPngChunks(TestEnv::ReadFile(png))) {
+            out += PngChunkBytes(c.Type, c.Data);
+            if (c.Type == "IHDR") out += added;
+        }
+        TestEnv::WriteFile(png, out);
+        HoldsThroughEveryWriter(png);
+    }
+    // Bitmaps of the 40-byte header and of the 124-byte one with alpha (named, or kept).
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.bmp"});
+    HoldsThroughEveryWriter(dir + "/plain.bmp");
+    RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", dir + "/alpha.bmp"});
+    const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + "/alpha.bmp");
+    EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << Named(alpha).toStdString();
+}
