@@ -138,6 +138,8 @@ TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
         QList<QByteArray> nodes;
     } cases[] = {
         {"an image slide", {image}},
+        {"a menu slide", {"Kind=4\r\n"}},
+        {"a template slide", {"Kind=5\r\n"}},
         {"image slides behind a complex slide and a sound",
          {"Kind=10\r\nObjectCount=0\r\n", "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
     };
