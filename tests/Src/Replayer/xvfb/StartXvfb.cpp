@@ -125,6 +125,15 @@ TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The slide show has no slides.  Terminating program."});
     EXPECT_EQ(r.exitCode, 1);
+
+    // A show whose slide list the file does not hold: in plain words.
+    const QString claims = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(claims + "/huge.QVP", "[Nodes]\r\nCount=2000000000\r\n[Nodes0]\r\nKind=10\r\n");
+    r = StartReplayer(claims, {"huge.QVP"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The project file \"huge.QVP\" is damaged: it names "
+                                   "2000000000 slides but holds only 2 sections."});
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
