@@ -22,6 +22,12 @@
 #include <optional>
 
 namespace {
+
+// What a project file that cannot be a project says, in the user's words.
+QString DamagedFileMessage(const QString &fileName, const QString &what)
+{
+    return QStringLiteral("The project file \"%1\" is damaged: %2.").arg(QFileInfo(fileName).fileName(), what);
+}
 constexpr const char *kPrjDataQVUnit = "Src\\Common\\PrjData_QV";
 
 std::unique_ptr<TPropDescrList> BuildProjectDescriptors()
@@ -214,14 +220,21 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         m_properties->LoadFromIni(ini, -1, -1);
         TImageNodeData::CheckFrameSides(*m_properties, QStringLiteral("The show's frame"));
         const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
+        // Every node has a section of its own: a count beyond the file's
+        // sections (a damaged or cut file) is refused before anything is
+        // made for it, and the walk never goes past what the file holds.
+        if (count > ini.SectionCount())
+            throw EReadError(DamagedFileMessage(
+                fileName, QStringLiteral("it names %1 slides but holds only %2 sections").arg(count).arg(ini.SectionCount())));
         if (MediaFileChecks *checks = MediaFileChecks::Current()) checks->Expect(count);
-        // Every node needs its section, so a count beyond the file ends at the
-        // first section missing.
         for (int i = 0; i < count; ++i) {
             const int kind = ini.ReadInteger(TPropValue::SectionName(i, -1), QStringLiteral("Kind"), -1);
             if (kind == -1)
-                GetQxError().FatalError(QStringLiteral("Illegal nodekind"),
-                                        GetQxError().MakeContext(*this, QStringLiteral("LoadFromIniFile")));
+                throw EReadError(DamagedFileMessage(fileName, QStringLiteral("slide %1 of the %2 it names is missing or "
+                                                                             "has no kind (section [%3])")
+                                                                  .arg(i + 1)
+                                                                  .arg(count)
+                                                                  .arg(TPropValue::SectionName(i, -1))));
             std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this);
             node->LoadFromIni(ini, i, convertVersion, -1);
             // Values the load only read on its way (defaults, inherited

@@ -61,8 +61,9 @@ public:
 
     // Replaces nodes and settings with the file's; settings missing in the
     // file keep their values, a file that does not exist leaves the project
-    // empty. A node section without "Kind" stops the load with the fatal error
-    // "Illegal nodekind" (the nodes before it stay). A file of format version
+    // empty. A count of nodes beyond the file's sections raises EReadError
+    // before any node is made; a node section missing or without "Kind"
+    // stops the load with EReadError naming it (the nodes before it stay). A file of format version
     // 3 loads unmodified; an older one stays modified. convertVersion is
     // handed to every node's loader.
     virtual void LoadFromIniFile(const QString &fileName, bool convertVersion);

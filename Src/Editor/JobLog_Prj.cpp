@@ -2,9 +2,9 @@
 
 #include "Src/Editor/Entities/Config_QV.h"
 #include "platform/base/Folders.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -30,8 +30,7 @@ TPrjJobLog *GetPrjJobLog()
 {
     if (!g_log) {
         g_log = std::make_unique<TPrjJobLog>();
-        if (QCoreApplication::instance()) qAddPostRoutine(FreePrjJobLog);
-        else std::atexit(FreePrjJobLog);
+        ProgramEnd::FreeAtEnd(FreePrjJobLog);
     }
     return g_log.get();
 }

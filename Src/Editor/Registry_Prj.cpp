@@ -1,9 +1,9 @@
 #include "Src/Editor/Registry_Prj.h"
 
+#include "platform/base/ProgramEnd.h"
 #include "platform/system/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -54,10 +54,9 @@ TPrjRegistry *GetPrjRegistry()
 {
     if (!g_registry) {
         g_registry = std::make_unique<TPrjRegistry>();
-        // Freed (and so written) while the application object goes, or at
-        // exit without one: in both cases before the settings store goes.
-        if (QCoreApplication::instance()) qAddPostRoutine(FreePrjRegistry);
-        else std::atexit(FreePrjRegistry);
+        // Freed (and so written) before the settings store goes, which the
+        // registry made first: the store outlives it on every way out.
+        ProgramEnd::FreeAtEnd(FreePrjRegistry);
     }
     return g_registry.get();
 }

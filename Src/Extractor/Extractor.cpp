@@ -13,9 +13,11 @@
 #include "Src/Extractor/PackageFormat.h"
 #include "Src/Extractor/ShowRunner.h"
 #include "Src/Extractor/UnpackedShow.h"
+#include "platform/base/TempPlaces.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +73,7 @@ void CheckForSignal()
 std::unique_ptr<UnpackedShow> Unpack(ByteSource &self, const Listing &listing)
 {
     std::string reasons;
-    for (const std::string &parent : TempParents()) {
+    for (const std::string &parent : TempPlaces::InOrder()) {
         std::string reason = ShowRunner::NoProgramsReason(parent);
         if (reason.empty()) {
             try {
@@ -102,7 +104,13 @@ int main(int argc, char **argv)
             return RefuseToRun(program, std::string("this show package is damaged: ") + e.what());
         }
         const std::unique_ptr<UnpackedShow> show = Unpack(self, listing);
-        std::vector<std::string> arguments{show->PathOf(kShow)};
+        // The replayer keeps its own temp files where the show went: the
+        // places before it were tried and refused.
+        const std::string parent = show->Folder().substr(0, show->Folder().rfind('/'));
+        ::setenv("TMPDIR", parent.empty() ? "/" : parent.c_str(), 1);
+        // The show by its name in the folder the replayer runs in: the
+        // folder's path may hold bytes the replayer cannot take as text.
+        std::vector<std::string> arguments{kShow};
         for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
         const int code = ShowRunner::Run(show->Folder(), show->PathOf(kReplayer), arguments);
         const std::string left = show->Remove();

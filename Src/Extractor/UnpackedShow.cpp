@@ -12,39 +12,6 @@
 
 namespace SingleFilePackage {
 
-namespace {
-
-std::string Variable(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
-}
-
-std::vector<std::string> TempParents()
-{
-    std::string tmp = Variable("TMPDIR");
-    if (tmp.empty()) tmp = P_tmpdir;
-    if (tmp.front() != '/') {
-        // The replayer runs in the folder, so its path must not depend on
-        // where this program was started.
-        char *here = ::getcwd(nullptr, 0);
-        if (!here) FailWithSystemReason("cannot find the current folder");
-        tmp = std::string(here) + "/" + tmp;
-        std::free(here);
-    }
-    // The desktop's folders count only as absolute paths.
-    std::string cache = Variable("XDG_CACHE_HOME");
-    const std::string home = Variable("HOME");
-    if (cache.empty() || cache.front() != '/') cache = home.empty() ? home : home + "/.cache";
-    std::vector<std::string> parents{tmp};
-    for (const std::string &place : {Variable("XDG_RUNTIME_DIR"), cache})
-        if (!place.empty() && place.front() == '/' && std::find(parents.begin(), parents.end(), place) == parents.end())
-            parents.push_back(place);
-    return parents;
-}
-
 UnpackedShow::UnpackedShow(ByteSource &package, const Listing &listing, const std::string &parent,
                            const std::string &executable, const std::function<void()> &checkpoint)
 {

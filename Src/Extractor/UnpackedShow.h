@@ -39,10 +39,4 @@ private:
     std::vector<std::string> m_written;
 };
 
-// The folders to unpack under, in the order to try them: $TMPDIR when set,
-// else the system's temp folder; then $XDG_RUNTIME_DIR when set; then the
-// user's cache folder ($XDG_CACHE_HOME, else ~/.cache). Each once, each an
-// absolute path.
-std::vector<std::string> TempParents();
-
 }

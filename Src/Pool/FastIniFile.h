@@ -136,6 +136,9 @@ public:
     void ReadSection(const QString &section, QStringList &strings) override;
     void ReadSections(QStringList &strings) override;
     void ReadSectionValues(const QString &section, QStringList &strings) override;
+    // How many sections the file holds (a released one still counts): what
+    // bounds a count the file claims of things that each have a section.
+    int SectionCount() const { return int(m_sections.size()); }
 
     // Writes Text() to the file, atomically: a failed write leaves the old
     // file as it was, and the content in memory stays for a retry. Raises

@@ -16,7 +16,6 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Screen.h"
 
-#include <QDir>
 #include <memory>
 
 using Replayer::TMainForm;
@@ -41,10 +40,14 @@ int main(int argc, char **argv)
 
     const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
 
-    int rc = 0;
-    if (Screen::BitsPerPixel() <= 7) {
+    // A show refused at start ends the program with 1, so that whoever
+    // started it (the single-file stub, a script) learns that nothing played.
+    int rc = 1;
+    if (!TopLevel::RequireTempDir()) {
+        // Its reason was shown.
+    } else if (Screen::BitsPerPixel() <= 7) {
         Prompts::MessageDlg(ReplayerStartup::ColourMessage(), mtError, Btn(mbOK));
-    } else if (const auto choice = ReplayerStartup::ChooseProjectFile(args, Folders::ProgramDir(), QDir::currentPath());
+    } else if (const auto choice = ReplayerStartup::ChooseProjectFile(args, Folders::ProgramDir(), ReplayerStartup::WorkingFolder());
                !choice.Exists) {
         Prompts::MessageDlg(choice.FromArgument ? ReplayerStartup::MissingProjectMessage()
                                                 : ReplayerStartup::NoProjectMessage(),

@@ -1,11 +1,15 @@
 #include "platform/base/Folders.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
+#include "platform/base/TempPlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -63,29 +67,66 @@ static bool IsPrivateDir(const QByteArray &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// Why a folder of ours inside place cannot hold our temp files; empty when
+// dir names one that can. The usual name is taken when it is a private
+// folder; when it is somebody else's, or not private, a fresh folder with a
+// random name is made instead. A folder that is there counts only when it
+// takes a new file (a volume without a free inode, or one remounted
+// read-only, keeps its folders but takes nothing).
+static QString TryTempPlace(const QByteArray &place, QByteArray &dir)
+{
+    const QByteArray wanted = place + "/pictavio-" + QByteArray::number(::getuid());
+    if (::mkdir(wanted.constData(), 0700) == 0 || errno == EEXIST) {
+        if (IsPrivateDir(wanted)) dir = wanted;
+    }
+    if (dir.isEmpty()) {
+        QByteArray templ = wanted + "-XXXXXX";
+        if (!::mkdtemp(templ.data())) return SysErrorMessage(errno);
+        dir = templ;
+    }
+    QByteArray probe = dir + "/.probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return SysErrorMessage(errno);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
+}
+
 static QString MakeTempDir()
 {
-    QString base = QString::fromLocal8Bit(qgetenv("TMPDIR"));
-    if (base.isEmpty() || !QFileInfo(base).isDir()) base = QStringLiteral("/tmp");
-    const QByteArray wanted = QStringLiteral("%1/pictavio-%2").arg(base).arg(::getuid()).toLocal8Bit();
-    if (::mkdir(wanted.constData(), 0700) == 0 || errno == EEXIST) {
-        if (IsPrivateDir(wanted)) return QString::fromLocal8Bit(wanted);
+    QStringList reasons;
+    for (const std::string &place : TempPlaces::InOrder()) {
+        const QByteArray bytes = QByteArray::fromStdString(place);
+        QByteArray dir;
+        // The programs reach their temp files through Qt's file calls, which
+        // take a name as text: a name whose bytes do not come back from its
+        // text cannot be used.
+        QString reason = QFile::encodeName(QFile::decodeName(bytes)) == bytes
+                             ? TryTempPlace(bytes, dir)
+                             : QStringLiteral("its name is not text (UTF-8)");
+        if (reason.isEmpty()) return QFile::decodeName(dir);
+        reasons << QStringLiteral("\"%1\": %2").arg(NativeNames::Decode(bytes), reason);
     }
-    // The usual name is taken by somebody else or is not private: make a
-    // fresh folder with a random name instead.
-    return MakeUniqueFolder(QStringLiteral("%1/pictavio-%2-").arg(base).arg(::getuid()));
+    throw EOSError(QStringLiteral("There is no folder for temporary files that can be used:\n%1")
+                       .arg(reasons.join(u'\n')),
+                   ENOSPC);
 }
 
 QString MakeUniqueFolder(const QString &prefix)
 {
-    QByteArray templ = (prefix + QStringLiteral("XXXXXX")).toLocal8Bit();
+    QByteArray templ = QFile::encodeName(prefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(templ.data())) RaiseLastOSError(errno);
-    return QString::fromLocal8Bit(templ);
+    return QFile::decodeName(templ);
 }
 
 QString TempDir()
 {
-    static const QString dir = MakeTempDir();
+    // Made when first needed, and tried again at the next need while no place
+    // takes it: a place may come free (room made, a volume mounted).
+    static QString dir;
+    static QMutex lock;
+    const QMutexLocker locked(&lock);
+    if (dir.isEmpty()) dir = MakeTempDir();
     return dir;
 }
 

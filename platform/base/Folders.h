@@ -30,9 +30,12 @@ QString ReadableFile(const QString &name);
 // Not created here.
 QString StateDir();
 
-// The private per-user temp folder: created at first use with mode 0700 and
+// The private per-user temp folder: created at first use with mode 0700 in
+// the first place of TempPlaces::InOrder that takes a new file in it, and
 // checked to be a real folder owned by this user and closed to others. Every
-// fixed temp name of the system lives inside it.
+// fixed temp name of the system lives inside it. Raises EOSError naming every
+// place and why it failed when none can be used (and tries again at the next
+// call).
 QString TempDir();
 
 // A new empty folder, mode 0700, named prefix (a path) followed by six

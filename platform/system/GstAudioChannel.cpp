@@ -1,7 +1,6 @@
 #include "platform/system/GstAudioChannel.h"
 
-#include <QFileInfo>
-#include <QUrl>
+#include <QFile>
 
 #include <gst/gst.h>
 
@@ -78,8 +77,12 @@ void TGstAudioChannel::Open(const QString &file)
 {
     if (!m_playbin) return;
     gst_element_set_state(m_playbin, GST_STATE_NULL);
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
+    // The system makes a relative name absolute from the folder's own bytes:
+    // a folder whose name is not text (a show under such a temp folder) is
+    // still found.
+    gchar *uri = gst_filename_to_uri(QFile::encodeName(file).constData(), nullptr);
+    g_object_set(m_playbin, "uri", uri ? uri : "", nullptr);
+    g_free(uri);
     m_mode = TChannelMode::Open;
     m_startReported = false;
 }

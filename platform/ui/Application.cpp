@@ -4,12 +4,7 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/Prompts.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    // The private temp folder is made at start so that no later step can
-    // find its name taken.
-    Folders::TempDir();
-}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -22,6 +17,17 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 }
 
 namespace TopLevel {
+
+bool RequireTempDir()
+{
+    try {
+        Folders::TempDir();
+        return true;
+    } catch (const std::exception &e) {
+        ShowException(e);
+        return false;
+    }
+}
 
 void ShowException(const std::exception &e)
 {

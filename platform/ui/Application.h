@@ -17,4 +17,8 @@ namespace TopLevel {
 // level of its own.
 void ShowException(const std::exception &e);
 void ShowCurrentException();
+// The program's temp folder made in the first usable place (made now, so that
+// no later step finds its name taken); false when there is none, its reason
+// shown: the program cannot work and ends.
+bool RequireTempDir();
 }

@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     TApplication app(argc, argv);
     const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
+    if (!TopLevel::RequireTempDir()) return 1;
     PictureKit::Start();
     // Saved and converted copies get the project's logo through the image service.
     TQVMisc::InstallStamping();

@@ -67,5 +67,8 @@ QString TQVPlayer::ResolveMediaPath(const QString &path, const QString &projectF
 {
     if (path.isEmpty()) return path;
     if (Paths::IsAbsoluteNative(path)) return path;
-    return Paths::Resolve(path, QFileInfo(projectFile).absolutePath());
+    // The project's folder as named: a show started by a relative name (the
+    // single-file stub's, whose folder's name text may not carry) is found
+    // from the folder the replayer runs in.
+    return Paths::Resolve(path, QFileInfo(projectFile).path());
 }

@@ -129,7 +129,7 @@ void TMainForm::FormCreate()
 
     // A picture beside the project replaces the built-in splash.
     const QString custom =
-        Paths::FindFixedName(QFileInfo(ReplayerGlobals::ProjectFileName()).absolutePath(), QStringLiteral("QVRPSPLG.JPG"));
+        Paths::FindFixedName(QFileInfo(ReplayerGlobals::ProjectFileName()).path(), QStringLiteral("QVRPSPLG.JPG"));
     if (!custom.isEmpty()) {
         const QPixmap pm(custom);
         if (!pm.isNull()) m_splash->setPixmap(pm);
@@ -238,7 +238,7 @@ void TMainForm::LoadProject()
         const bool disableSave = project->Properties().ValueByName(QStringLiteral("DisableSave"))->GetBool();
         if (!m_controller->BuildRing(std::move(project), m_maker)) {
             Prompts::MessageDlg(ReplayerStartup::NoSlidesMessage(), mtError, Btn(mbOK));
-            CloseWindow();
+            EndShow(1);
             return;
         }
         m_note->setText(note);
@@ -258,17 +258,17 @@ void TMainForm::LoadProject()
         Tick();
     } catch (const EProgError &e) {
         GetQxError().ShowInfo(e.Message(), QString());
-        CloseWindow();
+        EndShow(1);
     } catch (const ENotPublished &e) {
         Prompts::MessageDlg(e.Message(), mtError, Btn(mbOK));
-        CloseWindow();
+        EndShow(1);
     } catch (const EAbort &) {
         CloseWindow();
     } catch (...) {
         // Anything else would leave a black screen with a dead Escape: say
         // what went wrong and end.
         TopLevel::ShowCurrentException();
-        CloseWindow();
+        EndShow(1);
     }
 }
 
@@ -325,12 +325,14 @@ void TMainForm::ShowOutro()
 
 void TMainForm::HideOutro() { m_outroPanel->hide(); }
 
-void TMainForm::CloseWindow()
+void TMainForm::CloseWindow() { EndShow(0); }
+
+void TMainForm::EndShow(int exitCode)
 {
     m_ticker.stop();
     hide();
     m_trace->hide();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 void TMainForm::ApplyCommands(const TCommandStates &s)

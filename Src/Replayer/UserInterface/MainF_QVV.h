@@ -44,6 +44,11 @@ public:
     TPrintCommands &PrintCommands() { return *m_printing; }
     TFrameDisplay &FrameDisplay() { return *m_display; }
 
+    // Ends the program with exitCode once the current event is done: 1 for a
+    // show refused as it loads, so that whoever started it learns that it
+    // did not play.
+    void EndShow(int exitCode);
+
     // IReplayerView
     void EnsureDisplay(TColor frameColor) override;
     void ShowOutro() override;

@@ -28,9 +28,11 @@ TReplayerController::PlayerMaker TReplayerShow::Maker()
     return [this](IPlayerHost &host, TQVNodeData *node, int index) -> std::unique_ptr<TQVPlayer> {
         m_channels->SetHost(&host);
         if (TPrjData *project = node->GetProject()) m_channels->SetPauseMainChannel(project->GetPauseMainChanneOn());
-        if (dynamic_cast<TFrameNodeData *>(node) && m_form)
-            return std::make_unique<TFramePlayer>(host, node, index, m_form->FrameDisplay(), m_channels.get());
         const int kind = node->GetKind();
+        // Only the complex slide itself: the editor's menu and template slides
+        // are frames too, whose objects publishing makes.
+        if (kind == 10 && dynamic_cast<TFrameNodeData *>(node) && m_form)
+            return std::make_unique<TFramePlayer>(host, node, index, m_form->FrameDisplay(), m_channels.get());
         if (kind != 8 && kind != 9 && kind != 13) return nullptr;
         auto player = std::make_unique<TAudioPlayer>(host, node, index, *m_channels);
         player->SetCaption = [this](const QString &caption) {

@@ -3,7 +3,11 @@
 #include "platform/base/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace ReplayerStartup {
 
@@ -54,7 +58,7 @@ ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programD
     ProjectChoice choice;
     if (!args.isEmpty()) {
         choice.FromArgument = true;
-        choice.File = QDir(workingDir).absoluteFilePath(args.first());
+        choice.File = workingDir.isEmpty() ? QDir::cleanPath(args.first()) : QDir(workingDir).absoluteFilePath(args.first());
         choice.Exists = IsFile(choice.File);
         return choice;
     }
@@ -69,6 +73,17 @@ ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programD
     choice.File = QDir::cleanPath(beside.isEmpty() ? Paths::Join(programDir, QStringLiteral("AUTOSHOW.QVP")) : beside);
     choice.Exists = IsFile(choice.File);
     return choice;
+}
+
+QString WorkingFolder()
+{
+    char *here = ::getcwd(nullptr, 0);
+    if (!here) return QString();
+    const QByteArray bytes(here);
+    std::free(here);
+    // What the file calls of Qt make of the name: it must give the same bytes.
+    const QString text = QFile::decodeName(bytes);
+    return QFile::encodeName(text) == bytes ? text : QString();
 }
 
 bool SplashEnabled(const QStringList &args)

@@ -20,7 +20,7 @@ QString NoSlidesMessage();
 QString NotPublishedMessage(const QString &projectFile);
 
 struct ProjectChoice {
-    QString File;          // absolute path of the file to play
+    QString File;          // the file to play: absolute, unless the working folder has no name as text
     bool FromArgument = false;
     bool Exists = false;
 };
@@ -30,7 +30,12 @@ struct ProjectChoice {
 // relatively from a shell are found); without one, "AUTOSHOW.QVP" in the
 // folder "ReplayerTestData" beside the program's folder, else "AUTOSHOW.QVP"
 // in the program's folder (either name in any letter case).
+// workingDir empty: the working folder's name does not carry as text, and a
+// relative argument stays relative.
 ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programDir, const QString &workingDir);
+// The current folder's path, empty when its bytes do not come back from
+// the text the program makes of them (a name that is not UTF-8).
+QString WorkingFolder();
 bool SplashEnabled(const QStringList &args);
 
 }

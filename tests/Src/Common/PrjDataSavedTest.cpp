@@ -535,8 +535,9 @@ TEST_F(PrjDataSavedTest, LoadingReadsTheStylesAfterTheProject)
     EXPECT_EQ(project.Styles().ParentStyles(), &preferences);
 
     const QString bad = TestEnv::WriteFile(Path("bad.qvp"), "[Nodes]\nCount=1\n[Nodes0]\nSignature=x\n");
-    const QString message = MessageOf<ERuntimeError>([&] { project.LoadFromIniFile(bad, true); });
-    EXPECT_TRUE(message.contains("(It happened at TPrjDataSaved.LoadFromIniFile)")) << message.toStdString();
+    EXPECT_EQ(MessageOf<EReadError>([&] { project.LoadFromIniFile(bad, true); }),
+              "The project file \"bad.qvp\" is damaged: slide 1 of the 1 it names is missing or has no kind (section "
+              "[Nodes0]).");
 }
 
 TEST_F(PrjDataSavedTest, SavingTheOpenProjectShowsItNotModified)

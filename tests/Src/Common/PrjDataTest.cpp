@@ -304,21 +304,36 @@ TEST_F(PrjDataTest, FilesWithoutNodesOrWithoutFile)
     EXPECT_EQ(empty.GetVersion(), 0);
 }
 
-TEST_F(PrjDataTest, ANodeWithoutKindStopsTheLoad)
+TEST_F(PrjDataTest, ANodeListTheFileDoesNotHoldStopsTheLoadInPlainWords)
 {
     const QString file = Write("bad.qvp", "[Nodes]\nCount=3\n[Nodes0]\nKind=13\n[Nodes1]\nSignature=x\n[Nodes2]\nKind=13\n");
     TPrjData project;
-    const QString message = MessageOf<ERuntimeError>([&] { project.LoadFromIniFile(file, true); });
-    EXPECT_TRUE(message.contains("Message: Illegal nodekind")) << message.toStdString();
-    EXPECT_TRUE(message.contains("(It happened at TPrjData.LoadFromIniFile)")) << message.toStdString();
+    EXPECT_EQ(MessageOf<EReadError>([&] { project.LoadFromIniFile(file, true); }),
+              "The project file \"bad.qvp\" is damaged: slide 2 of the 3 it names is missing or has no kind (section "
+              "[Nodes1]).");
     EXPECT_EQ(project.GetNodeCount(), 1);
     EXPECT_FALSE(project.IsLoading());
 
-    // A count far beyond the file ends at the first node section missing.
-    TPrjData huge;
-    EXPECT_THROW(huge.LoadFromIniFile(Write("huge.qvp", "[Nodes]\nCount=2147483647\n[Nodes0]\nKind=8\n"), true),
-                 ERuntimeError);
-    EXPECT_EQ(huge.GetNodeCount(), 1);
+    // A count beyond the file's sections (claimed, or the file cut short) is
+    // refused before any node is made.
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *reason;
+    } claims[] = {
+        {"two billion", "[Nodes]\nCount=2000000000\n[Nodes0]\nKind=8\n", "it names 2000000000 slides but holds only 2 sections"},
+        {"the largest", "[Nodes]\nCount=2147483647\n[Nodes0]\nKind=8\n", "it names 2147483647 slides but holds only 2 sections"},
+        {"cut short", "[Nodes]\nCount=4\n[Nodes0]\nKind=8\n[Nodes1]\nKi", "it names 4 slides but holds only 3 sections"},
+    };
+    for (const auto &c : claims) {
+        TPrjData huge;
+        huge.AddNode(Audio(huge));
+        EXPECT_EQ(MessageOf<EReadError>([&] { huge.LoadFromIniFile(Write("huge.qvp", c.text), true); }),
+                  QString("The project file \"huge.qvp\" is damaged: ") + c.reason + ".")
+            << c.what;
+        EXPECT_EQ(huge.GetNodeCount(), 0) << c.what;
+        EXPECT_FALSE(huge.IsLoading()) << c.what;
+    }
     // Codes without class fail as the factories do.
     TPrjData slides;
     EXPECT_THROW(slides.LoadFromIniFile(Write("slide.qvp", "[Nodes]\nCount=1\n[Nodes0]\nKind=7\n"), true), EProgError);

@@ -32,7 +32,10 @@ TEST(ProjectTool, UnreadableInputIsAClearError)
     } cases[] = {
         {"prj-dump", dir + "/missing.qvp", "no such file"},
         {"node-dump", dir + "/missing.qvn", "no such file"},
-        {"prj-dump", TestEnv::WriteFile(dir + "/bad.qvp", "[Nodes]\nCount=1\n"), "Illegal nodekind"},
+        {"prj-dump", TestEnv::WriteFile(dir + "/bad.qvp", "[Nodes]\nCount=1\n[Nodes0]\n"),
+         "is damaged: slide 1 of the 1 it names is missing or has no kind"},
+        {"prj-dump", TestEnv::WriteFile(dir + "/huge.qvp", "[Nodes]\nCount=2000000000\n"),
+         "is damaged: it names 2000000000 slides but holds only 1 sections"},
         {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=7\n"), "Can't convert node kind"},
     };
     for (const auto &c : cases) {

@@ -86,6 +86,8 @@ const QByteArray kReportingStart = "#!/bin/sh\n"
                                    "for a in \"$@\"; do echo \"arg=$a\"; done\n"
                                    "ls -l | sed -n 's/^\\(..........\\).* \\([^ ]*\\)$/\\1 \\2/p'\n"
                                    "cat AUTOSHOW.QVP\n"
+                                   "echo\n"
+                                   "echo \"tmp=$TMPDIR\"\n"
                                    "exit 7\n";
 
 }
@@ -144,9 +146,11 @@ TEST(Extractor, PlaysThePackedShowWithTheReplayerInItsFolderAndCleansUp)
     const QString folder = lines[0];
     EXPECT_EQ(QFileInfo(folder).path(), tmp);
     EXPECT_EQ(lines.mid(1, 3),
-              QStringList({"arg=" + folder + "/AUTOSHOW.QVP", "arg=55061ScKyibgi", "arg=two words"}));
+              QStringList({"arg=AUTOSHOW.QVP", "arg=55061ScKyibgi", "arg=two words"}))
+        << "the show by its name in the folder the replayer runs in";
     EXPECT_EQ(lines.mid(4, 4), QStringList({"-rw------- AUTOSHOW.QVP", "-rw------- Slide001.JPG",
                                             "-rwx------ Start", "[Settings]"}));
+    EXPECT_TRUE(lines.contains("tmp=" + tmp)) << "the replayer's temp folder is not the stub's: " << r.out.toStdString();
     EXPECT_EQ(Entries(tmp), QStringList()) << "nothing left in TMPDIR";
     EXPECT_EQ(Entries(QFileInfo(package).path()), QStringList{"show.run"});
 
@@ -286,6 +290,8 @@ TEST(Extractor, PlaysFromTheNextTempFolderWhenOneCannotTakeTheShowAndNamesEachWh
             const Ran ran = RunPackage(package, r.folder, {}, f.vars);
             EXPECT_EQ(ran.code, 7) << r.what << ": " << ran.err.toStdString();
             EXPECT_EQ(QFileInfo(ran.out.section('\n', 0, 0)).path(), f.where) << r.what << " " << f.vars.join(' ').toStdString();
+            EXPECT_TRUE(ran.out.split('\n').contains("tmp=" + f.where))
+                << r.what << ": the replayer is not handed the place the show went: " << ran.out.toStdString();
             EXPECT_EQ(ran.err, "") << r.what;
             EXPECT_EQ(Entries(f.where), QStringList()) << r.what << ": left behind";
         }

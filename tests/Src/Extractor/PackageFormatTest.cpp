@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace SingleFilePackage;
@@ -186,6 +188,51 @@ TEST(PackageWriter, AFailedBuildKeepsThePreviousPackageAndLeavesNoPartialFile)
     EXPECT_EQ(FilesIn(dir + "/out"), QStringList{"show.run"});
     // A folder that takes no file: refused at once.
     EXPECT_THROW(PackageWriter(StdPath(dir + "/missing/show.run")), PackageError);
+}
+
+TEST(PackageWriter, APartialFileOfAKilledRunGoesAtTheNextRunAndLongNamesFit)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString stub = TestEnv::WriteFile(dir + "/stub", "STUB");
+    TestEnv::WriteFile(dir + "/show/AUTOSHOW.QVP", "[Settings]");
+    const QString multiByte = QString(125, QChar(0xE9)) + "x.run"; // 255 bytes
+    for (const QString &name : {QString("show.run"), QString(246, 'a') + ".run", multiByte}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString out = TestEnv::MakeTempDir();
+        const QString target = out + "/" + name;
+        // A run killed while it packs: no destructor runs.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PackageWriter writer(StdPath(target));
+            writer.CopyStub(StdPath(stub));
+            ::raise(SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QStringList dead = FilesIn(out);
+        ASSERT_EQ(dead.size(), 1) << "the killed run left no partial file";
+        for (const QString &left : dead) EXPECT_LE(QFile::encodeName(left).size(), 255);
+        {
+            // A run still packing keeps its file while the next run removes
+            // the dead one.
+            PackageWriter running(StdPath(target));
+            ASSERT_EQ(FilesIn(out).size(), 1) << "the dead run's file stayed";
+            EXPECT_NE(FilesIn(out), dead);
+            Pack(dir + "/show", stub, target);
+            ASSERT_EQ(FilesIn(out).size(), 2);
+            EXPECT_TRUE(FilesIn(out).contains(name)) << "not published";
+        }
+        EXPECT_EQ(FilesIn(out), QStringList{name});
+        EXPECT_EQ(TestEnv::ReadFile(target).left(4), QByteArray("STUB"));
+    }
+    // Another package's partial file in the same folder is not this one's.
+    const QString out = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(out + "/.other.run.partial-abcdef", "x");
+    Pack(dir + "/show", stub, out + "/show.run");
+    EXPECT_EQ(FilesIn(out), QStringList({".other.run.partial-abcdef", "show.run"}));
 }
 
 TEST(PackageReader, DamagedAndHostilePackagesAreRefusedWithTheirReason)

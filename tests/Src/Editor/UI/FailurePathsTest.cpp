@@ -53,7 +53,8 @@ TEST(EditorFailures, ADamagedProjectOpensNothingChangesNothingAndIsNotRemembered
         EditorSession s(programDir);
         bytes = TestEnv::ReadFile(DamagedProject(file));
         const QString message = MessageOf<Exception>([&] { s.dm->DocHandler().OpenFile(file); });
-        EXPECT_TRUE(message.contains("Illegal nodekind")) << message.toStdString();
+        EXPECT_EQ(message, "The project file \"Show.QVP\" is damaged: slide 2 of the 3 it names is missing or has no "
+                           "kind (section [Nodes1]).");
         // The load's late "modified" notice arrives after the project went.
         EditorSession::Settle();
         EXPECT_EQ(s.View(), nullptr);

@@ -843,5 +843,6 @@ TEST(OutputDialog, ASingleFileShowIsTestedThroughItsPackage)
     for (const QString &folder : QDir(QDir::tempPath()).entryList({"pictavio-show-*"}, QDir::Dirs))
         notes << QString::fromUtf8(TestEnv::ReadFile(QDir::tempPath() + "/" + folder + "/args.txt"));
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].endsWith("/AUTOSHOW.QVP\n")) << notes[0].toStdString();
+    // The show by its name in the folder the replayer runs in.
+    EXPECT_EQ(notes[0], "AUTOSHOW.QVP\n");
 }

@@ -108,18 +108,32 @@ TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
     ReplayerRun r = StartReplayer(dir, {"/nonexistent/x.QVP"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The project file does not exist."});
+    // Whoever started it (the single-file stub, a script) learns that nothing
+    // played.
+    EXPECT_EQ(r.exitCode, 1);
 
     const QString empty = TestEnv::MakeTempDir();
     r = StartReplayer(empty, {}, QString(), empty);
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.boxes.size(), 1);
     EXPECT_TRUE(r.boxes[0].endsWith("must be able to find a \"AUTOSHOW.QVP\" file in it's location.")) << r.boxes[0].toStdString();
+    EXPECT_EQ(r.exitCode, 1);
 
     const QString zero = TestEnv::MakeTempDir();
     TestEnv::WriteFile(zero + "/zero.QVP", "[Nodes]\r\nCount=0\r\n");
     r = StartReplayer(zero, {"zero.QVP"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The slide show has no slides.  Terminating program."});
+    EXPECT_EQ(r.exitCode, 1);
+
+    // A show whose slide list the file does not hold: in plain words.
+    const QString claims = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(claims + "/huge.QVP", "[Nodes]\r\nCount=2000000000\r\n[Nodes0]\r\nKind=10\r\n");
+    r = StartReplayer(claims, {"huge.QVP"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The project file \"huge.QVP\" is damaged: it names "
+                                   "2000000000 slides but holds only 2 sections."});
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
@@ -133,6 +147,8 @@ TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
         QList<QByteArray> nodes;
     } cases[] = {
         {"an image slide", {image}},
+        {"a menu slide", {"Kind=4\r\n"}},
+        {"a template slide", {"Kind=5\r\n"}},
         {"image slides behind a complex slide and a sound",
          {"Kind=10\r\nObjectCount=0\r\n", "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
     };
@@ -148,6 +164,7 @@ TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
                                        "from the editor with Output."})
             << c.what;
         EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << c.what << ": something was played";
+        EXPECT_EQ(r.exitCode, 1) << c.what;
     }
 }
 

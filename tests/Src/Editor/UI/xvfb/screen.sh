@@ -113,7 +113,8 @@ screenshot $out/screen_damaged.png
 close
 SCRIPT
   run open || fail "the editor ended with $?"
-  grep -q '^message|Pictavio|.*Illegal nodekind' "$work/boxes.log" || fail "the damage was not reported"
+  grep -q '^message|Pictavio|The project file "AUTOSHOW.QVP" is damaged: slide 4 of the .* it names is missing or has no kind (section \[Nodes3\])\.$' \
+    "$work/boxes.log" || fail "the damage was not reported in plain words"
   logged open 'title=Pictavio' || fail "a project is open after the failed open"
   widget open SlideShowPanel | grep -q "${tab}0 [01]$tab" || fail "the strip shows"
   grep -q '^status=.*Modified' "$work/open.txt.log" && fail "the editor says Modified"
