@@ -292,6 +292,7 @@ int EntryStatus(const QString &path, TEntryStatus &status)
     status.Regular = S_ISREG(st.stx_mode);
     status.Size = qint64(st.stx_size);
     status.Modified = qint64(st.stx_mtime.tv_sec);
+    status.ModifiedNanoseconds = qint64(st.stx_mtime.tv_nsec);
     status.StatusChanged = qint64(st.stx_ctime.tv_sec);
     if (st.stx_mask & STATX_BTIME) status.Born = qint64(st.stx_btime.tv_sec);
     return 0;

@@ -85,6 +85,7 @@ struct TEntryStatus {
     bool Regular = false; // a plain file: no folder, device, pipe or socket
     qint64 Size = 0;
     qint64 Modified = 0;      // seconds since the epoch: the contents' last change
+    qint64 ModifiedNanoseconds = 0; // within that second
     qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
     qint64 Born = 0;          // seconds since the epoch: the file's making; 0 where the file system keeps none
 };
