@@ -321,4 +321,36 @@ int ReadLink(const QString &link, QString &target)
 
 int MakeFolder(const QString &path) { return ::mkdir(Native(path).constData(), 0777) == 0 ? 0 : errno; }
 
+bool MakePath(const QString &folder)
+{
+    if (IsFolder(folder)) return true;
+    const QByteArray native = Native(folder);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    ::mkdir(native.constData(), 0777);
+    return IsFolder(folder);
+}
+
+bool IsFile(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0;
+}
+
+int Remove(const QString &path) { return ::unlink(Native(path).constData()) == 0 ? 0 : errno; }
+
+int SetMode(const QString &path, unsigned mode) { return ::chmod(Native(path).constData(), mode_t(mode)) == 0 ? 0 : errno; }
+
 }

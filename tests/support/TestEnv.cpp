@@ -15,17 +15,36 @@
 #include <QTimer>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 #include <vector>
 
 namespace {
-std::vector<std::unique_ptr<QTemporaryDir>> g_dirs;
+// A test's folder, removed by its names' bytes: the framework's removal
+// leaves a name whose bytes are no text.
+struct TTempDir {
+    QTemporaryDir Dir;
+    ~TTempDir()
+    {
+        if (!Dir.isValid()) return;
+        ::nftw(
+            NativeNames::Encode(Dir.path()).constData(),
+            [](const char *path, const struct stat *, int kind, FTW *) {
+                if (kind == FTW_DP) ::rmdir(path);
+                else ::unlink(path);
+                return 0;
+            },
+            16, FTW_DEPTH | FTW_PHYS);
+    }
+};
+std::vector<std::unique_ptr<TTempDir>> g_dirs;
 TScriptedPromptService g_prompts;
 }
 
 namespace TestEnvDetail {
+void RemoveTempDirs() { g_dirs.clear(); }
 std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates()
 {
     static std::vector<std::pair<const char *, std::function<QStringList()>>> states;
@@ -73,8 +92,8 @@ QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
 
 QString MakeTempDir()
 {
-    g_dirs.push_back(std::make_unique<QTemporaryDir>());
-    return g_dirs.back()->path();
+    g_dirs.push_back(std::make_unique<TTempDir>());
+    return g_dirs.back()->Dir.path();
 }
 
 QString DataDir()
