@@ -99,6 +99,10 @@ TEST(LoadGraphic, EveryNameLoadsTheFileOfItsBytes)
         EXPECT_EQ(picture->Width(), 20 + i);
         EXPECT_EQ(picture->Height(), 8);
     }
+    // Alone in its folder: no other file answers for it.
+    const QString alone = TestEnv::MakeTempDir() + u'/' + NativeNames::Decode(names[0]);
+    TestEnv::WriteFile(alone, TestEnv::ReadFile(dir + u'/' + NativeNames::Decode(names[0])));
+    EXPECT_EQ(ReplayerPictures::LoadGraphic(alone)->Width(), 20);
 }
 
 TEST(MainThreadJobs, WorkersWaitForTheMainThreadGetItsErrorsAndAreReleasedByCancel)
