@@ -31,7 +31,7 @@ std::unique_ptr<TBitmap> MessagePicture(const QString &text)
 // The folder part of a path as text, up to its last separator.
 QString FolderText(const QString &path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype cut = path.lastIndexOf(u'/');
     return cut < 0 ? QString() : path.left(cut);
 }
 
@@ -146,5 +146,5 @@ void TQVImageObject::StoreForSave(TPropValueList &props) const
     const QString full = GetNormPictFileName();
     const bool beside = project && !project->FileName().isEmpty() && !full.isEmpty() &&
                         FolderText(full) == FolderText(project->FileName());
-    if (beside) props.ValueByName(QStringLiteral("NormPict_FileName"))->SetStr(Paths::FileName(full));
+    if (beside) props.ValueByName(QStringLiteral("NormPict_FileName"))->SetStr(Paths::NativeFileName(full));
 }

@@ -10,6 +10,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Pool/quorixError.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -100,7 +101,9 @@ void TQVNodeData::SetModified(bool flag)
 
 QString TQVNodeData::LocalPath(const QString &stored, const TPrjData *project)
 {
-    if (stored.isEmpty() || !project || project->FileName().isEmpty()) return Paths::ToSlashes(stored);
+    // A '\' is a part of a name here where the name finds a file.
+    if (stored.isEmpty() || !project || project->FileName().isEmpty())
+        return FileSystem::Exists(stored) ? stored : Paths::ToSlashes(stored);
     return Paths::Resolve(stored, QFileInfo(project->FileName()).absolutePath());
 }
 
@@ -204,7 +207,8 @@ QString TQVNodeData::ExtensionOf(const QString &fileName)
 
 QString TQVNodeData::BaseNameOf(const QString &fileName)
 {
-    const QString name = Paths::FileName(fileName);
+    // A '\' is a part of a name here.
+    const QString name = Paths::IsForeign(fileName) ? Paths::FileName(fileName) : Paths::NativeFileName(fileName);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
 }
@@ -226,7 +230,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateFromFile(const QString &fileName
 std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, TPropValueList *parentProps,
                                                        TPrjData *project)
 {
-    PV_ASSERT(QFileInfo(fileName).isFile(), kNodeDataQVUnit, __LINE__);
+    PV_ASSERT(FileSystem::IsFile(fileName), kNodeDataQVUnit, __LINE__);
     int kind;
     {
         TFastMemIniFile ini(fileName);

@@ -143,8 +143,8 @@ public:
     // name (or a path of the original platform) beside the project file of
     // project, any other path as it is.
     static QString LocalPath(const QString &stored, const TPrjData *project);
-    // The file name of a stored or native path without its last extension:
-    // 'beach' for 'C:\pics\beach.jpg'.
+    // The file name of a foreign or native path without its last extension:
+    // 'beach' for 'C:\pics\beach.jpg', 'a\b' for '/pics/a\b.jpg'.
     static QString BaseNameOf(const QString &fileName);
     // The last extension of a stored or native path in lower case, with its
     // dot ('.mp3' for 'C:\music\Song.MP3'); '' when there is none.

@@ -10,6 +10,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Pool/quorixFileUtils.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
 #include <QFileInfo>
@@ -172,7 +173,7 @@ void TPrjIniFileSaver::SaveInMemoryPicture(TQVNodeData &node)
     const QString source = node.GetMediaFilePath();
     const int index = SavedProject->GetItemIndex(&node);
     const QString target = Paths::Join(QFileInfo(FileName).absolutePath(), QStringLiteral("Picture%1.bmp").arg(index + 1));
-    const bool copy = !QFileInfo::exists(target) ||
+    const bool copy = !FileSystem::Exists(target) ||
                       viewer.Confirm(QStringLiteral("Picture \"%1\" allready exists.  Override? (if no, then the "
                                                     "thumbnail will point to the file that was not overridden)")
                                          .arg(target));

@@ -12,6 +12,7 @@
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "Src/Replayer/UserInterface/TestHooks_QVV.h"
 #include "platform/base/Folders.h"
+#include "platform/base/NativeNames.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Screen.h"
@@ -24,8 +25,7 @@ int main(int argc, char **argv)
 {
     // The application object takes options such as -style out of argv: the
     // project path must be read before it exists.
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = NativeNames::Arguments(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
     ReplayerModelPolicy::Apply();

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -40,16 +39,29 @@ QString LinkTarget(const QString &path)
 
 } // namespace
 
+namespace {
+
+// What the name stands for now, asked by its bytes: a name whose bytes are no
+// text is the same file again. False when it is no regular file.
+bool RegularFile(const QString &path, FileSystem::TEntryStatus &status, bool &link)
+{
+    QString target;
+    link = FileSystem::ReadLink(path, target) == 0;
+    return FileSystem::EntryStatus(path, status) == 0 && status.Regular;
+}
+
+} // namespace
+
 TFileSnapshot TFileSnapshot::Of(const QString &path, const QByteArray &head)
 {
     TFileSnapshot s;
     s.m_path = path;
-    const QFileInfo info(path);
-    if (!info.isFile() || !FileSystem::IdentityOf(path, s.m_identity)) return s;
-    s.m_link = info.isSymLink();
+    FileSystem::TEntryStatus status;
+    if (!RegularFile(path, status, s.m_link) || !FileSystem::IdentityOf(path, s.m_identity)) return s;
     if (s.m_link) s.m_linkTarget = LinkTarget(path);
-    s.m_size = info.size();
-    s.m_modified = info.lastModified();
+    s.m_size = status.Size;
+    s.m_modified = status.Modified;
+    s.m_modifiedNanoseconds = status.ModifiedNanoseconds;
     s.m_length = head.size();
     s.m_digest = QCryptographicHash::hash(head, QCryptographicHash::Sha256);
     s.m_taken = true;
@@ -58,17 +70,19 @@ TFileSnapshot TFileSnapshot::Of(const QString &path, const QByteArray &head)
 
 TFileSnapshot::TChange TFileSnapshot::Change() const
 {
-    const QFileInfo info(m_path);
+    FileSystem::TEntryStatus status;
+    bool link = false;
     FileSystem::FileIdentity identity;
-    if (!m_taken || !info.isFile() || !FileSystem::IdentityOf(m_path, identity)) return TChange::Gone;
+    if (!m_taken || !RegularFile(m_path, status, link) || !FileSystem::IdentityOf(m_path, identity)) return TChange::Gone;
     // A link made since leads the write to another file, whatever it holds.
-    if (info.isSymLink() && (!m_link || LinkTarget(m_path) != m_linkTarget)) return TChange::Link;
-    if (identity != m_identity || info.isSymLink() != m_link) return TChange::Replaced;
-    if (info.size() != m_size || info.lastModified() != m_modified) return TChange::Changed;
+    if (link && (!m_link || LinkTarget(m_path) != m_linkTarget)) return TChange::Link;
+    if (identity != m_identity || link != m_link) return TChange::Replaced;
+    if (status.Size != m_size || status.Modified != m_modified || status.ModifiedNanoseconds != m_modifiedNanoseconds)
+        return TChange::Changed;
     QByteArray digest;
     qint64 read = 0;
     if (!DigestOf(m_path, m_length, digest, read) || read != m_length || digest != m_digest) return TChange::Changed;
     return TChange::None;
 }
 
-QString TFileSnapshot::LinkTargetNow() const { return QFileInfo(m_path).isSymLink() ? LinkTarget(m_path) : QString(); }
+QString TFileSnapshot::LinkTargetNow() const { return LinkTarget(m_path); }

@@ -10,7 +10,6 @@
 #include "platform/base/FileSystem.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 class TFileSnapshot {
@@ -45,7 +44,8 @@ private:
     QString m_linkTarget;
     FileSystem::FileIdentity m_identity;
     qint64 m_size = 0;
-    QDateTime m_modified;
+    qint64 m_modified = 0; // seconds since the epoch
+    qint64 m_modifiedNanoseconds = 0;
     qint64 m_length = 0;  // of the bytes m_digest covers
     QByteArray m_digest;
 };

@@ -294,6 +294,7 @@ int EntryStatus(const QString &path, TEntryStatus &status)
     status.Regular = S_ISREG(st.stx_mode);
     status.Size = qint64(st.stx_size);
     status.Modified = qint64(st.stx_mtime.tv_sec);
+    status.ModifiedNanoseconds = qint64(st.stx_mtime.tv_nsec);
     status.StatusChanged = qint64(st.stx_ctime.tv_sec);
     if (st.stx_mask & STATX_BTIME) status.Born = qint64(st.stx_btime.tv_sec);
     return 0;
@@ -308,5 +309,37 @@ int ReadLink(const QString &link, QString &target)
 }
 
 int MakeFolder(const QString &path) { return ::mkdir(Native(path).constData(), 0777) == 0 ? 0 : errno; }
+
+bool MakePath(const QString &folder)
+{
+    if (IsFolder(folder)) return true;
+    const QByteArray native = Native(folder);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    ::mkdir(native.constData(), 0777);
+    return IsFolder(folder);
+}
+
+bool IsFile(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0;
+}
+
+int Remove(const QString &path) { return ::unlink(Native(path).constData()) == 0 ? 0 : errno; }
+
+int SetMode(const QString &path, unsigned mode) { return ::chmod(Native(path).constData(), mode_t(mode)) == 0 ? 0 : errno; }
 
 }

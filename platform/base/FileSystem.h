@@ -85,6 +85,7 @@ struct TEntryStatus {
     bool Regular = false; // a plain file: no folder, device, pipe or socket
     qint64 Size = 0;
     qint64 Modified = 0;      // seconds since the epoch: the contents' last change
+    qint64 ModifiedNanoseconds = 0; // within that second
     qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
     qint64 Born = 0;          // seconds since the epoch: the file's making; 0 where the file system keeps none
 };
@@ -95,5 +96,18 @@ int EntryStatus(const QString &path, TEntryStatus &status);
 int ReadLink(const QString &link, QString &target);
 // Makes one folder (mode 0777 less the umask); EEXIST when the name is taken.
 int MakeFolder(const QString &path);
+// Makes a folder and the folders above it that are missing; true when the
+// folder is there.
+bool MakePath(const QString &folder);
+
+// What a path names, through links, asked by its bytes: a regular file, a
+// folder, anything at all.
+bool IsFile(const QString &path);
+bool IsFolder(const QString &path);
+bool Exists(const QString &path);
+// Removes a file (or a link, not what it leads to); errno, 0 for none.
+int Remove(const QString &path);
+// Sets the permission bits (as chmod takes them); errno, 0 for none.
+int SetMode(const QString &path, unsigned mode);
 
 }

@@ -22,12 +22,12 @@ namespace Folders {
 QString ProgramDir()
 {
     const QByteArray env = qgetenv("PICTAVIO_PROGRAM_DIR");
-    if (!env.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(env));
+    if (!env.isEmpty()) return QDir::cleanPath(NativeNames::Decode(env));
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-bool ProgramDirWritable() { return ::access(ProgramDir().toLocal8Bit().constData(), W_OK) == 0; }
+bool ProgramDirWritable() { return ::access(NativeNames::Encode(ProgramDir()).constData(), W_OK) == 0; }
 
 QString WritableDataDir()
 {

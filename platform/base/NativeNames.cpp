@@ -78,3 +78,28 @@ QByteArray NativeNames::Encode(const QString &name)
     }
     return out;
 }
+
+QStringList NativeNames::Arguments(int argc, const char *const *argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << Decode(argv[i]);
+    return args;
+}
+
+QString NativeNames::Lower(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            out += QStringView(name).mid(start, i - start).toString().toLower();
+            out += name[i];
+            start = i + 1;
+        }
+    }
+    return out + QStringView(name).mid(start).toString().toLower();
+}

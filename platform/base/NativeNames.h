@@ -7,8 +7,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace NativeNames {
 QString Decode(QByteArrayView bytes);
 QByteArray Encode(const QString &name);
+// A name in lower case, for names compared in any letter case. A lone byte
+// has no case and stays as it is (the framework's conversion loses it).
+QString Lower(const QString &name);
+// The program's arguments from the first on, each decoded as a name, so that
+// a path given on the command line names the file of its bytes.
+QStringList Arguments(int argc, const char *const *argv);
 }

@@ -1,5 +1,6 @@
 #include "platform/base/Paths.h"
 
+#include "platform/base/FileSystem.h"
 #include "platform/base/TextCodec.h"
 
 #include <QDir>
@@ -66,11 +67,18 @@ QString Join(const QString &dir, const QString &name)
 QString Resolve(const QString &stored, const QString &baseDir)
 {
     if (stored.isEmpty()) return QString();
+    const auto inBase = [&](const QString &s) { return QDir::cleanPath(IsAbsoluteNative(s) ? s : Join(baseDir, s)); };
+    // A '\' or a drive's ':' can be a part of a name here: the path as this
+    // system reads it, whenever that names something.
+    if (stored.contains(u'\\') || IsForeign(stored)) {
+        const QString native = inBase(stored);
+        if (FileSystem::Exists(native)) return native;
+    }
     if (IsForeign(stored)) return Join(baseDir, FileName(stored));
-    const QString s = ToSlashes(stored);
-    if (IsAbsoluteNative(s)) return QDir::cleanPath(s);
-    return QDir::cleanPath(Join(baseDir, s));
+    return inBase(ToSlashes(stored));
 }
+
+QString NativeFileName(const QString &nativePath) { return nativePath.mid(nativePath.lastIndexOf(u'/') + 1); }
 
 QString ToStored(const QString &nativePath, const QString &baseDir)
 {
@@ -87,14 +95,20 @@ QString ToStored(const QString &nativePath, const QString &baseDir)
 QString FindFixedName(const QString &dir, const QString &name)
 {
     const QString exact = Join(dir, name);
-    if (QFileInfo::exists(exact)) return exact;
+    if (FileSystem::Exists(exact)) return exact;
     return FindNameAmong(dir, name, FolderEntries(dir));
 }
 
 QStringList FolderEntries(const QString &dir)
 {
-    const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
-    return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(dir.isEmpty() ? QStringLiteral(".") : dir, entries);
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const FileSystem::TFolderEntry &e : entries) names << e.Name;
+    // The order a folder listing of the framework gave.
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QString FindNameAmong(const QString &dir, const QString &name, const QStringList &entries)

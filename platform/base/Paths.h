@@ -20,6 +20,9 @@ bool IsUncPath(const QString &stored);
 
 // The last part of a stored path, whichever separator it uses.
 QString FileName(const QString &stored);
+// The last part of a path of this system, after its last '/' (a '\' is a
+// part of a name here).
+QString NativeFileName(const QString &nativePath);
 
 // The stored path with '\' turned into '/' (foreign paths keep their drive).
 QString ToSlashes(const QString &stored);
@@ -28,8 +31,10 @@ QString ToSlashes(const QString &stored);
 bool IsAbsoluteNative(const QString &stored);
 
 // Where a stored path points on this machine, given the folder of the file
-// that stored it: a foreign path becomes its file name inside baseDir, a
-// relative one is taken inside baseDir, a native absolute one stays.
+// that stored it. The path as this system reads it ('\' and ':' parts of
+// names) when that names something; else a foreign path becomes its file
+// name inside baseDir, and a path with '\' is read with them as separators;
+// a relative one is taken inside baseDir, a native absolute one stays.
 QString Resolve(const QString &stored, const QString &baseDir);
 
 // How a native path is stored by a file in baseDir: a file directly inside

@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -57,7 +58,7 @@ QByteArray TStream::ReadBytes(int64_t count)
 
 TFileStream::TFileStream(const QString &fileName, unsigned mode) : m_fileName(fileName)
 {
-    const QByteArray path = fileName.toLocal8Bit();
+    const QByteArray path = NativeNames::Encode(fileName);
     if ((mode & 0xFF00) == fmCreate) {
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0)

@@ -1,6 +1,7 @@
 #include "platform/base/TextCodec.h"
 
 #include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
 
 #include <QFile>
 
@@ -83,7 +84,7 @@ QString ReadFile(const QString &path)
 
 int CompareNames(const QString &a, const QString &b)
 {
-    return QString::compare(a.toLower(), b.toLower(), Qt::CaseSensitive);
+    return QString::compare(NativeNames::Lower(a), NativeNames::Lower(b), Qt::CaseSensitive);
 }
 
 }

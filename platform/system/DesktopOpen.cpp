@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
 #include "platform/system/Processes.h"
 
 #include <QCoreApplication>
@@ -159,9 +160,14 @@ bool IsFileCode(const QString &arg)
 // A program file we may run: executable for us and an ELF image.
 bool IsProgramFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile() || ::access(QFile::encodeName(path).constData(), X_OK) != 0) return false;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF", 4);
+    if (!FileSystem::IsFile(path) || ::access(NativeNames::Encode(path).constData(), X_OK) != 0) return false;
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, path);
+    } catch (const Exception &) {
+        return false;
+    }
+    return f.read(4) == QByteArray("\x7f" "ELF", 4);
 }
 
 // The command of the desktop's default program for a MIME type, for one

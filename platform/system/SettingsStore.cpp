@@ -1,6 +1,7 @@
 #include "platform/system/SettingsStore.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/TextCodec.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ QString Fold(const QString &name) { return name.toLower(); }
 void FileStamp(const QString &path, qint64 &stamp, qint64 &size)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(NativeNames::Encode(path).constData(), &st) != 0) {
         stamp = -1;
         size = -1;
         return;
@@ -101,7 +102,7 @@ public:
     explicit FileLock(const QString &settingsPath)
     {
         QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-        const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+        const QByteArray path = NativeNames::Encode(settingsPath + QStringLiteral(".lock"));
         // Where no lock file can be made (a folder that takes no new files)
         // the change goes on unlocked: the save reports its own errors, and
         // losing the lock must not lose the user's change.

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnv.h"
 
+#include "platform/base/NativeNames.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,15 +13,38 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
 namespace {
-std::vector<std::unique_ptr<QTemporaryDir>> g_dirs;
+// A test's folder, removed by its names' bytes: the framework's removal
+// leaves a name whose bytes are no text.
+struct TTempDir {
+    QTemporaryDir Dir;
+    ~TTempDir()
+    {
+        if (!Dir.isValid()) return;
+        ::nftw(
+            NativeNames::Encode(Dir.path()).constData(),
+            [](const char *path, const struct stat *, int kind, FTW *) {
+                if (kind == FTW_DP) ::rmdir(path);
+                else ::unlink(path);
+                return 0;
+            },
+            16, FTW_DEPTH | FTW_PHYS);
+    }
+};
+std::vector<std::unique_ptr<TTempDir>> g_dirs;
 TScriptedPromptService g_prompts;
 }
 
 namespace TestEnvDetail {
+void RemoveTempDirs() { g_dirs.clear(); }
 std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates()
 {
     static std::vector<std::pair<const char *, std::function<QStringList()>>> states;
@@ -67,8 +92,8 @@ QString ConfigDir() { return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
 
 QString MakeTempDir()
 {
-    g_dirs.push_back(std::make_unique<QTemporaryDir>());
-    return g_dirs.back()->path();
+    g_dirs.push_back(std::make_unique<TTempDir>());
+    return g_dirs.back()->Dir.path();
 }
 
 QString DataDir()
@@ -79,16 +104,54 @@ QString DataDir()
 
 QString WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    const QByteArray native = NativeNames::Encode(path);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return path;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) break;
+        done += n;
+    }
+    ::close(fd);
     return path;
 }
 
 QByteArray ReadFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const int fd = ::open(NativeNames::Encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return QByteArray();
+    QFile f;
+    return f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? f.readAll() : (::close(fd), QByteArray());
+}
+
+bool Exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(NativeNames::Encode(path).constData(), &st) == 0;
+}
+
+QStringList Entries(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(NativeNames::Encode(folder).constData());
+    if (!dir) return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names << NativeNames::Decode(name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
+QList<QByteArray> HostileNames(const QByteArray &extension)
+{
+    QList<QByteArray> names = {"caf\xE9", "caf\xE8", "caf\xEF\xBF\xBD", "a\\b", "caf%E9", "a+b", "line\nfeed", "carriage\rreturn"};
+    for (QByteArray &name : names) name += extension;
+    names << QByteArray(255 - extension.size(), 'n') + extension;
+    return names;
 }
 
 QString ToolPath(const QString &name)

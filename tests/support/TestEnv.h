@@ -6,6 +6,7 @@
 #include "platform/ui/HangBound.h"
 #include "platform/ui/Prompts.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -50,9 +51,22 @@ QString MakeTempDir();
 QString DataDir();
 // The test binary's source folder, compiled into each test binary.
 QString SourceDataDir();
-// Writes bytes to a file, making its folder; returns the path.
+// Writes bytes to a file, making its folder; returns the path. The paths of
+// these helpers go by their file-system bytes (NativeNames), so a name whose
+// bytes are no text is the file of those bytes, never another one.
 QString WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);
+// True when the path names anything (a link counts, even a dangling one).
+bool Exists(const QString &path);
+// The names in a folder but "." and "..", sorted.
+QStringList Entries(const QString &folder);
+// The names every operation on a user's file is tried with, as the file
+// system's bytes, each ending in extension: bytes that are no UTF-8 (two that
+// differ in one byte), the bytes of U+FFFD that a lossy conversion makes of
+// them, a backslash, a literal "%E9" and "+" (what an escaped name may look
+// like), a line feed, a carriage return, and a name of 255 bytes, the most a
+// name may have.
+QList<QByteArray> HostileNames(const QByteArray &extension);
 // The built tools folder (pvtool and friends), for tests that run a second process.
 QString ToolPath(const QString &name);
 // Runs a built tool (a second process, with this process's environment) and

@@ -41,6 +41,8 @@
 
 namespace TestEnvDetail {
 std::vector<std::pair<const char *, std::function<QStringList()>>> &WatchedStates();
+// Removes the folders of TestEnv::MakeTempDir, before the folder that holds them goes.
+void RemoveTempDirs();
 }
 
 namespace {
@@ -261,6 +263,7 @@ int main(int argc, char **argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
     ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch);
     const int rc = RUN_ALL_TESTS();
+    TestEnvDetail::RemoveTempDirs();
     Prompts::SetInstance(nullptr);
     return rc;
 }

@@ -2,6 +2,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "Src/Extractor/PackageFormat.h"
+#include "platform/base/NativeNames.h"
 
 #include <QFile>
 
@@ -13,7 +14,7 @@ PV_COMMAND("package-list",
     if (args.size() != 1) return 2;
     using namespace SingleFilePackage;
     try {
-        FileSource source(QFile::encodeName(args[0]).toStdString());
+        FileSource source(NativeNames::Encode(args[0]).toStdString());
         const Listing listing = Read(source);
         out << "stub=" << listing.stubSize << "\n";
         out << "check=" << listing.check << "\n";

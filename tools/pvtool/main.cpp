@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/KeptCopy.h"
+#include "platform/base/NativeNames.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = NativeNames::Arguments(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty() || !Table().count(args.first())) {

@@ -27,15 +27,20 @@ void MakeFolder() { QDir().mkpath(Folder()); }
 
 QString MangledPath(const QString &path)
 {
+    const auto escaped = [](uint byte) { return u'%' + QString::number(byte, 16).toUpper().rightJustified(2, u'0'); };
     QString s;
     s.reserve(path.size());
-    for (const QChar c : path) {
-        if (c == u'/' || c == u'\\') s += u'+';
-        else if (c == u':') s += u'-';
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (c == u'/') s += u'+';
         else if (c == u'.') s += u'\'';
-        // A byte of a name that is no text (NativeNames) keeps its value,
-        // so that two such names do not share an entry.
-        else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) s += u'%' + QString::number(c.unicode() - 0xDC00, 16).toUpper();
+        // Two paths never share an entry: every character that the mangling
+        // makes or that stands for another one is written as its code, and so
+        // is a digit that ends the path, which the size's digits follow.
+        else if (c == u'%' || c == u'+' || c == u'\'' || c == u':' || c == u'\\' || (i + 1 == path.size() && c >= u'0' && c <= u'9'))
+            s += escaped(c.unicode());
+        // A byte of a name that is no text (NativeNames) keeps its value.
+        else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) s += escaped(c.unicode() - 0xDC00u);
         else s += c;
     }
     return s;

@@ -4,9 +4,11 @@
 // changed picture gets a new name and the next browse of a folder loads its
 // thumbnails without decoding the pictures.
 //
-// Name: the path with "/" and "\" as "+", ":" as "-" and "." as "'", then
-// the size in decimal, then the digits of the time in the form
-// day.month.year hours:minutes:seconds (the time left out at midnight) with
+// Name: the path with "/" as "+" and "." as "'", and as "%" and two
+// hexadecimal digits each "%", "+", "'", ":" and "\" (a part of a name here),
+// a digit that ends the path and a byte of a name that is no text, so that two
+// paths never share a name; then the size in decimal, then the digits of the
+// time in the form day.month.year hours:minutes:seconds (the time left out at midnight) with
 // every other character a blank, then ".QVT". A name longer than a file name
 // may be (255 bytes) starts with the hexadecimal SHA-1 of the mangled path
 // and "~" and keeps the end of the name that fits.

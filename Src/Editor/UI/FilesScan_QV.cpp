@@ -10,6 +10,7 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "platform/system/ChangeNotifier.h"
 #include "platform/ui/Idle.h"
 
@@ -343,7 +344,7 @@ void TFilesScan::Watch()
     folders.insert(m_folder);
     for (const QString &folder : folders) {
         if (m_watchedFolders.contains(folder)) continue;
-        const int handle = m_notifier->Add(QFile::encodeName(folder), kWatchFilter);
+        const int handle = m_notifier->Add(NativeNames::Encode(folder), kWatchFilter);
         if (handle < 0) continue;
         m_watches.push_back(handle);
         m_watchedFolders.insert(folder);

@@ -1,11 +1,12 @@
 #include "Src/Replayer/Players/LoadGraphic_QVV.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "kits/pictures/JpegGraphic.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
-#include <QFileInfo>
 
 namespace ReplayerPictures {
 
@@ -25,9 +26,8 @@ std::unique_ptr<TBitmap> TextPicture(const QString &text)
 
 std::unique_ptr<TBitmap> LoadGraphic(const QString &file)
 {
-    const QFileInfo info(file);
-    if (!info.isFile()) return TextPicture(QStringLiteral("File not found. (%1)").arg(file));
-    const QString name = info.fileName();
+    if (!FileSystem::IsFile(file)) return TextPicture(QStringLiteral("File not found. (%1)").arg(file));
+    const QString name = Paths::NativeFileName(file);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : name.mid(dot);
     const QString upper = ext.toUpper();

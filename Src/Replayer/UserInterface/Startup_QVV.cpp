@@ -1,5 +1,6 @@
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 
+#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ QString ParentOf(const QString &dir)
     return d.cdUp() ? d.absolutePath() : QDir(dir).absolutePath();
 }
 
-bool IsFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool IsFile(const QString &path) { return FileSystem::IsFile(path); }
 
 }
 

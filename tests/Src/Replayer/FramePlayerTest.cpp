@@ -19,6 +19,7 @@
 #include "Src/Replayer/UserInterface/FrameDisplay_QVV.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/ExceptionText.h"
@@ -79,6 +80,29 @@ TEST(LoadGraphic, BmpAndJpegInAnyCaseLoadOtherExtensionsAreRefusedMissingFilesNa
     for (int y = 0; y < placeholder->Height(); ++y)
         for (int x = 0; x < placeholder->Width(); ++x) dark += (placeholder->PixelColor(x, y) & 0xFF) < 80;
     EXPECT_GT(dark, 20) << "the file name is written on the picture";
+}
+
+// Each name of the table finds its own picture (each one another width),
+// also where a lossy reading of its name names another file or none.
+TEST(LoadGraphic, EveryNameLoadsTheFileOfItsBytes)
+{
+    const QString dir = TestEnv::MakeTempDir(), made = TestEnv::MakeTempDir();
+    const QList<QByteArray> names = TestEnv::HostileNames(".jpg");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString picture = MakePicture(made, QStringLiteral("p%1.jpg").arg(i), QStringLiteral("%1x8").arg(20 + i),
+                                            QStringLiteral("#808080"));
+        TestEnv::WriteFile(dir + u'/' + NativeNames::Decode(names[i]), TestEnv::ReadFile(picture));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toHex().constData());
+        std::unique_ptr<TBitmap> picture = ReplayerPictures::LoadGraphic(dir + u'/' + NativeNames::Decode(names[i]));
+        EXPECT_EQ(picture->Width(), 20 + i);
+        EXPECT_EQ(picture->Height(), 8);
+    }
+    // Alone in its folder: no other file answers for it.
+    const QString alone = TestEnv::MakeTempDir() + u'/' + NativeNames::Decode(names[0]);
+    TestEnv::WriteFile(alone, TestEnv::ReadFile(dir + u'/' + NativeNames::Decode(names[0])));
+    EXPECT_EQ(ReplayerPictures::LoadGraphic(alone)->Width(), 20);
 }
 
 TEST(MainThreadJobs, WorkersWaitForTheMainThreadGetItsErrorsAndAreReleasedByCancel)

@@ -2,11 +2,14 @@
 #include "platform/base/FileSnapshot.h"
 #include "tests/support/TestEnv.h"
 
+#include "platform/base/NativeNames.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,4 +95,22 @@ TEST(FileSnapshot, TellsWhatBecameOfTheFileRead)
     // What is no file is never the file read.
     EXPECT_EQ(TFileSnapshot::Of(dir, QByteArray()).Change(), TChange::Gone);
     EXPECT_EQ(TFileSnapshot().Change(), TChange::Gone);
+}
+
+// A name is its bytes: the snapshot is of the file the name holds, whatever
+// text those bytes make, and another file whose name looks alike is another.
+TEST(FileSnapshot, EveryNameIsTheFileOfItsBytes)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    for (const QByteArray &raw : TestEnv::HostileNames(".jpg")) {
+        const QString path = dir + u'/' + NativeNames::Decode(raw);
+        const QByteArray bytes = "the photo named " + raw.toHex();
+        TestEnv::WriteFile(path, bytes);
+        const TFileSnapshot read = TFileSnapshot::Of(path, bytes);
+        EXPECT_EQ(read.Change(), TChange::None) << raw.toHex().constData();
+        TestEnv::WriteFile(path, bytes + "and more");
+        EXPECT_EQ(read.Change(), TChange::Changed) << raw.toHex().constData();
+        ASSERT_EQ(::unlink((NativeNames::Encode(dir) + '/' + raw).constData()), 0);
+        EXPECT_EQ(read.Change(), TChange::Gone) << raw.toHex().constData();
+    }
 }

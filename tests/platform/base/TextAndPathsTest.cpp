@@ -1,10 +1,12 @@
 #include "platform/base/Paths.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/TextCodec.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <unistd.h>
 
 TEST(TextCodec, DecodesUtf8OrFallsBackToWindows1252)
 {
@@ -74,6 +76,38 @@ TEST(Paths, StoredPathRules)
         EXPECT_EQ(Paths::Resolve(c.stored, "/show"), QString(c.resolved));
     }
     EXPECT_EQ(Paths::SplitStored("a\\b/c\\\\d"), (QStringList{"a", "b", "c", "d"}));
+}
+
+// A stored path is first what it names on this system; only when that is
+// nothing is it read as a foreign path. Every name of the table, stored bare,
+// inside a folder of its own name and absolute, finds its own file and
+// another file only where it names nothing.
+TEST(Paths, StoredPathsNameTheirFileHereFirst)
+{
+    const QString dir = TestEnv::MakeTempDir(), folders = TestEnv::MakeTempDir();
+    for (const QByteArray &raw : TestEnv::HostileNames(".jpg")) {
+        const QString name = NativeNames::Decode(raw);
+        SCOPED_TRACE(raw.toHex().constData());
+        const QString file = TestEnv::WriteFile(dir + u'/' + name, raw);
+        const QString inFolder = TestEnv::WriteFile(folders + u'/' + name + u'/' + name, raw + "inside");
+        EXPECT_EQ(Paths::Resolve(name, dir), file);
+        EXPECT_EQ(Paths::Resolve(file, QStringLiteral("/elsewhere")), file);
+        EXPECT_EQ(Paths::Resolve(name + u'/' + name, folders), inFolder);
+        EXPECT_EQ(Paths::NativeFileName(inFolder), name);
+        EXPECT_EQ(Paths::FindFixedName(dir, name), file);
+        EXPECT_EQ(Paths::FindFixedName(dir, NativeNames::Decode(raw.toUpper())), file);
+    }
+    // Where the name here is nothing, the foreign reading.
+    const QString sub = TestEnv::WriteFile(dir + QStringLiteral("/sub/b.jpg"), "b");
+    EXPECT_EQ(Paths::Resolve(QStringLiteral("sub\\b.jpg"), dir), sub);
+    EXPECT_EQ(Paths::Resolve(QStringLiteral("C:\\pics\\a\\b.jpg"), dir), dir + QStringLiteral("/b.jpg"));
+    const QString a = TestEnv::WriteFile(dir + QStringLiteral("/a/b.jpg"), "a/b");
+    EXPECT_EQ(Paths::Resolve(QStringLiteral("a\\b.jpg"), dir), dir + QStringLiteral("/a\\b.jpg")) << "both there: the name here";
+    ASSERT_EQ(::unlink(NativeNames::Encode(dir + QStringLiteral("/a\\b.jpg")).constData()), 0);
+    EXPECT_EQ(Paths::Resolve(QStringLiteral("a\\b.jpg"), dir), a);
+    // A drive letter's colon is a part of a name here too.
+    const QString colon = TestEnv::WriteFile(dir + QStringLiteral("/C:b.jpg"), "c");
+    EXPECT_EQ(Paths::Resolve(QStringLiteral("C:b.jpg"), dir), colon);
 }
 
 TEST(Paths, StoresFilesBesideTheProjectByBareName)

@@ -4,11 +4,10 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -21,7 +20,7 @@ QString GetExeName(bool singleFile, const QString &projectFile, const QString &d
 {
     QString name = ReplayerProgram;
     if (singleFile) {
-        name = Paths::FileName(projectFile);
+        name = Paths::IsForeign(projectFile) ? Paths::FileName(projectFile) : Paths::NativeFileName(projectFile);
         name = name.left(name.indexOf(u'.'));
         if (name.isEmpty()) name = QDir(QDir::cleanPath(destination)).dirName();
         if (name.isEmpty()) name = QStringLiteral("PictavioSingleFile");
@@ -36,7 +35,7 @@ void CopyElement(const QString &name, const QString &destination)
     const QString source = ElementsDir() + u'/' + name;
     // The system's "no such file" would name neither the file nor where it
     // was looked for.
-    if (!QFileInfo::exists(source))
+    if (!FileSystem::Exists(source))
         throw EFOpenError(QStringLiteral("The file \"%1\" that the show needs is missing: it was looked for in "
                                          "the folder \"%2\", which is installed with the program.")
                               .arg(name, QDir::toNativeSeparators(ElementsDir())));
@@ -56,7 +55,7 @@ void CopyOwned(const QString &source, const QString &target)
     // next publishing into this folder. The show's own copy is its owner's
     // to replace.
     struct stat st {};
-    const QByteArray native = QFile::encodeName(target);
+    const QByteArray native = NativeNames::Encode(target);
     if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
         throw EWriteError(QStringLiteral("Cannot make \"%1\" writable. %2").arg(target, SysErrorMessage(errno)));
 }
@@ -64,7 +63,7 @@ void CopyOwned(const QString &source, const QString &target)
 void WriteAutorunInf(const QString &destination, const QString &exeName)
 {
     AtomicFile::Write(destination + QStringLiteral("/AUTORUN.INF"),
-                      QStringLiteral("[Autorun]\r\nOpen=\"%1\"\r\n").arg(exeName).toUtf8());
+                      NativeNames::Encode(QStringLiteral("[Autorun]\r\nOpen=\"%1\"\r\n").arg(exeName)));
     // The program's name goes into the script single-quoted, so no character
     // of it can do anything there but name the file.
     QString quoted = exeName;
@@ -74,10 +73,9 @@ void WriteAutorunInf(const QString &destination, const QString &exeName)
                                           "cd \"$(dirname \"$0\")\" && exec './%1'\n")
                                .arg(quoted);
     const QString file = destination + QStringLiteral("/autorun");
-    AtomicFile::Write(file, script.toUtf8());
-    const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    if (!QFile::setPermissions(file, executable))
+    // The name's own bytes, also where they are no text.
+    AtomicFile::Write(file, NativeNames::Encode(script));
+    if (FileSystem::SetMode(file, 0755) != 0)
         throw EWriteError(QStringLiteral("Cannot make \"%1\" executable").arg(file));
 }
 

@@ -1,6 +1,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputLock_QV.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ bool SameFile(int fd, const QByteArray &path)
 
 TFolderLock::TFolderLock(const QString &folder) : m_file(folder + u'/' + LockFileName)
 {
-    const QByteArray path = QFile::encodeName(m_file);
+    const QByteArray path = NativeNames::Encode(m_file);
     for (;;) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -63,7 +64,7 @@ TFolderLock::~TFolderLock()
     if (m_fd < 0) return;
     // Removed while still held: a run waiting for it finds it gone and
     // makes its own.
-    const QByteArray path = QFile::encodeName(m_file);
+    const QByteArray path = NativeNames::Encode(m_file);
     if (SameFile(m_fd, path)) ::unlink(path.constData());
     ::close(m_fd);
 }

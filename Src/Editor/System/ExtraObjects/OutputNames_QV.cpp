@@ -1,6 +1,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 
 namespace OutputNames {
 
@@ -35,14 +36,14 @@ QString KindWord(int kind)
 
 QString Generated(int kind, int nodeIndex, int minDigits) { return KindWord(kind) + NumberPart(nodeIndex, minDigits); }
 
-bool TUsedNames::Contains(const QString &name) const { return m_taken.contains(name.toLower()); }
+bool TUsedNames::Contains(const QString &name) const { return m_taken.contains(NativeNames::Lower(name)); }
 
 QString TUsedNames::Take(const QString &name)
 {
     QString result = name;
     for (int n = 2; Contains(result); ++n) result = QStringLiteral("%1_%2").arg(name).arg(n);
     m_names << result;
-    m_taken.insert(result.toLower());
+    m_taken.insert(NativeNames::Lower(result));
     return result;
 }
 

@@ -40,7 +40,7 @@ QStringList UsedFiles(TPrjData &project)
 
 QString Refusal(const QString &folder, TPrjData &project, bool showFileWritten)
 {
-    if (!QFileInfo(folder).isDir()) return QString();
+    if (!FileSystem::IsFolder(folder)) return QString();
     const QString projectFile =
         project.FileName().isEmpty() ? QString() : QFileInfo(project.FileName()).absoluteFilePath();
     FileSystem::FileIdentity projectIdentity;
@@ -57,10 +57,15 @@ QString Refusal(const QString &folder, TPrjData &project, bool showFileWritten)
         FileSystem::FileIdentity identity;
     };
     std::vector<Entry> entries;
-    for (const QFileInfo &entry :
-         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase)) {
+    std::vector<FileSystem::TFolderEntry> listed;
+    FileSystem::FolderEntries(folder, listed);
+    std::sort(listed.begin(), listed.end(), [](const FileSystem::TFolderEntry &a, const FileSystem::TFolderEntry &b) {
+        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    });
+    for (const FileSystem::TFolderEntry &entry : listed) {
         FileSystem::FileIdentity identity;
-        if (FileSystem::IdentityOf(entry.absoluteFilePath(), identity)) entries.push_back({entry.fileName(), identity});
+        if (entry.Regular && FileSystem::IdentityOf(folder + u'/' + entry.Name, identity))
+            entries.push_back({entry.Name, identity});
     }
     const QString shown = QDir::toNativeSeparators(folder);
     const QString another = QStringLiteral("\r\nChoose another destination folder.");

@@ -3,6 +3,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Extractor/PackageWriter.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace OutputSingleFile {
 
 namespace {
 
-std::string Native(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string Native(const QString &path) { return NativeNames::Encode(path).toStdString(); }
 
 [[noreturn]] void Raise(const SingleFilePackage::PackageError &e)
 {

@@ -4,6 +4,7 @@
 #include "Src/Common/GfxWorkers_Prj.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFile>
@@ -199,8 +200,13 @@ void TOutputWorkers::Settle()
 
 std::optional<QByteArray> TOutputWorkers::Previous(const QString &file)
 {
-    QFile f(file);
-    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!FileSystem::IsFile(file)) return std::nullopt;
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, file);
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
     return f.readAll();
 }
 
@@ -219,7 +225,7 @@ void TOutputWorkers::Check()
     // All taken back first, then what they replaced put back: the folder
     // then needs no more room than one thread's run left it.
     for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later)
-        if (!m_writes[later].Dropped && !m_writes[later].Failure) QFile::remove(m_writes[later].File);
+        if (!m_writes[later].Dropped && !m_writes[later].Failure) FileSystem::Remove(m_writes[later].File);
     for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later) {
         TWrite &write = m_writes[later];
         if (write.Dropped || write.Failure) continue;

@@ -11,6 +11,7 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFileInfo>
@@ -104,7 +105,7 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     const QString baseName = ObjectOutputName(frame, objectIndex);
     const bool background = image.GetIsBackground();
     const QString source = SourcePath(stored);
-    if (background && Settings.KeepOriginalFiles && ReplayerReads(stored) && QFileInfo(source).isFile()) {
+    if (background && Settings.KeepOriginalFiles && ReplayerReads(stored) && FileSystem::IsFile(source)) {
         CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
         const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
         BeforeWriting(target);
@@ -228,7 +229,7 @@ std::vector<TOutputWorkers::TPicture> TPrjVisitorOutput::PlannedPictures()
             const bool background = image->GetIsBackground();
             const bool left = (Settings.Purpose == opPreview && ReplayerReads(stored)) ||
                               (background && Settings.KeepOriginalFiles && ReplayerReads(stored) &&
-                               QFileInfo(SourcePath(stored)).isFile());
+                               FileSystem::IsFile(SourcePath(stored)));
             plan.push_back({file, !left && background, left});
         }
     }

@@ -26,6 +26,7 @@
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
@@ -80,7 +81,7 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
     m_folder = destination;
     try {
         RefuseShowFolder();
-        if (!QDir().mkpath(destination))
+        if (!FileSystem::MakePath(destination))
             throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
         // Until the run has written all it writes there.
         const OutputLock::TFolderLock lock(destination);
@@ -206,7 +207,7 @@ void TPrjVisitorOutput::BeginVisit()
     UsedNames.Clear();
     // A run that fails here never reaches the end of the visit.
     try {
-        if (!QDir().mkpath(m_folder))
+        if (!FileSystem::MakePath(m_folder))
             throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(m_folder));
         CopyElements();
         MakeCopy();
@@ -643,7 +644,7 @@ void TPrjVisitorOutput::VisitImageNode(TQVNodeData &node)
     PV_ASSERT_MSG(Settings.Purpose == opConversion, QStringLiteral("34534"), kPrjVisitorOutputQVUnit, __LINE__);
     const QString written = ConvertPictureFile(SourcePath(node.GetMediaFilePath()), GetNodeOutputName(CurrentIndex),
                                                Settings.FileFormat, Settings.ColorDepth, false);
-    node.SetMediaFilePath(Paths::FileName(written));
+    node.SetMediaFilePath(Paths::NativeFileName(written));
 }
 
 void TPrjVisitorOutput::VisitMenuNode(TQVNodeData &node)
@@ -670,13 +671,13 @@ void TPrjVisitorOutput::VisitAudioNode(TQVNodeData &node)
         node.SetMediaFilePath(source);
         return;
     }
-    if (!QFileInfo(source).isFile())
+    if (!FileSystem::IsFile(source))
         throw Exception(QStringLiteral("Audio file \"%1\" not found in slide %2").arg(source).arg(CurrentIndex + 1));
     const QString target =
         Target(GetNodeOutputName(CurrentIndex) + TQVNodeData::ExtensionOf(node.GetMediaFilePath()).toUpper());
     BeforeWriting(target);
     OutputFolder::CopyOwned(source, target);
-    node.SetMediaFilePath(Paths::FileName(Written(target)));
+    node.SetMediaFilePath(Paths::NativeFileName(Written(target)));
 }
 
 std::unique_ptr<TPrjVisitorOutput> ProduceVisitor(int purpose)

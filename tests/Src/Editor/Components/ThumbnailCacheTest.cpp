@@ -2,12 +2,14 @@
 #include "Src/Editor/Components/ThumbnailCache.h"
 #include "Src/Pool/quorixFileFinder.h"
 
+#include "platform/base/NativeNames.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 TEST(ThumbnailCache, NamesCarryPathSizeAndTime)
 {
@@ -21,7 +23,8 @@ TEST(ThumbnailCache, NamesCarryPathSizeAndTime)
     const TCase cases[] = {
         {"/Pics/beach.jpg", 123456, evening, "+Pics+beach'jpg12345608 12 2026 19 34 04.QVT"},
         {"/Pics/beach.jpg", 123456, QDateTime(QDate(2026, 12, 8), QTime(0, 0)), "+Pics+beach'jpg12345608 12 2026.QVT"},
-        {"C:\\Pics\\beach.jpg", 123456, evening, "C-+Pics+beach'jpg12345608 12 2026 19 34 04.QVT"},
+        // ":" and "\\" are parts of a name here.
+        {"C:\\Pics\\beach.jpg", 123456, evening, "C%3A%5CPics%5Cbeach'jpg12345608 12 2026 19 34 04.QVT"},
         {"/my.trip/a.b.png", 5, evening, "+my'trip+a'b'png508 12 2026 19 34 04.QVT"},
         // A tile made outside the search: size 0 and the zero date.
         {"/Pics/beach.jpg", 0, QDateTime(), "+Pics+beach'jpg030 12 1899.QVT"},
@@ -31,6 +34,34 @@ TEST(ThumbnailCache, NamesCarryPathSizeAndTime)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Path);
         EXPECT_EQ(ThumbnailCache::CacheFileName(QString::fromUtf8(c.Path), c.Size, c.Time), QString::fromUtf8(c.Name));
+    }
+}
+
+// Two pictures of one size and time never share an entry, whatever their
+// names hold: each name of the table against every other, in one folder and
+// as a folder's name, and the names that escaping or the size could mistake.
+TEST(ThumbnailCache, NoTwoPathsShareAName)
+{
+    const QDateTime t(QDate(2026, 1, 2), QTime(3, 4, 6));
+    QStringList paths;
+    for (const QByteArray &raw : TestEnv::HostileNames(".jpg")) {
+        const QString name = NativeNames::Decode(raw);
+        paths << QStringLiteral("/p/") + name << QStringLiteral("/p/") + name + QStringLiteral("/x.jpg");
+    }
+    paths << QStringLiteral("/p/a/b.jpg") << QStringLiteral("/p/a+b.jpg") << QStringLiteral("/p/caf%25E9.jpg")
+          << QStringLiteral("/p/a:b.jpg") << QStringLiteral("/p/a-b.jpg") << QStringLiteral("/p/a'b.jpg")
+          << QStringLiteral("/p/a.jpg1") << QStringLiteral("/p/a.jpg") << QStringLiteral("/p/a.jpg%31");
+    paths.removeDuplicates();
+    QHash<QString, QString> seen;
+    for (const QString &path : paths) {
+        // "a.jpg1" of 2 bytes against "a.jpg" of 12.
+        const qint64 size = path.endsWith(u'1') ? 2 : 12;
+        const QString name = ThumbnailCache::CacheFileName(path, size, t);
+        EXPECT_LE(name.toUtf8().size(), 255);
+        const auto it = seen.constFind(name);
+        EXPECT_TRUE(it == seen.cend()) << name.toStdString() << " for " << NativeNames::Encode(path).toHex().constData()
+                                       << " and " << NativeNames::Encode(it == seen.cend() ? QString() : *it).toHex().constData();
+        seen.insert(name, path);
     }
 }
 

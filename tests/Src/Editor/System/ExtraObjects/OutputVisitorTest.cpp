@@ -19,6 +19,7 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
@@ -802,4 +803,72 @@ TEST(OutputVisitor, TheShowKeepsTheFrameSizeThisEditorsDefaultsGive)
     EXPECT_TRUE(show.contains("InheritFrameSize=0\r\n")) << show.toStdString();
     // The user's project still takes its size from the defaults.
     EXPECT_TRUE(project.Properties().ValueByName("InheritFrameSize")->GetBool());
+}
+
+// Pictures and sounds named by each name of the table are saved in a
+// project, found again when it is reopened, and published from the files of
+// their bytes, also where a lossy reading of a name names another file:
+// each slide's file in the show is a copy of its own, under the name the run
+// gives it or its own name.
+TEST(OutputVisitor, EveryNameIsPublishedFromTheFileOfItsBytes)
+{
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir(), made = TestEnv::MakeTempDir();
+    const QList<QByteArray> names = TestEnv::HostileNames(".jpg");
+    QStringList sources;
+    {
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        p.SetFrameWidth(64);
+        p.SetFrameHeight(48);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            Convert({"-size", QString("%1x8").arg(20 + i), "xc:gray", made + QString("/p%1.jpg").arg(i)});
+            const QString name = NativeNames::Decode(names[i]);
+            sources << TestEnv::WriteFile(dir + u'/' + name, TestEnv::ReadFile(made + QString("/p%1.jpg").arg(i)));
+            p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+            p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(sources.last());
+        }
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            // Another name than the picture's, which the run's names would tell apart.
+            const QByteArray sound = 's' + names[i].mid(1, names[i].size() - 5) + ".wav";
+            sources << TestEnv::WriteFile(dir + u'/' + NativeNames::Decode(sound), "RIFF the sound " + sound);
+            p.AddNode(TQVNodeData::CreateOfKind(13, &p.Properties(), &p));
+            p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(sources.last());
+        }
+        p.SaveToFile(dir + "/show.QVP");
+    }
+    TPrjDataSaved project;
+    project.LoadFromIniFile(dir + "/show.QVP", false);
+    ASSERT_EQ(project.GetNodeCount(), sources.size());
+    for (int i = 0; i < project.GetNodeCount(); ++i)
+        EXPECT_EQ(project.GetNode(i)->GetMediaFilePath(), sources[i]) << NativeNames::Encode(sources[i]).toHex().constData();
+
+    for (const bool keepNames : {false, true}) {
+        SCOPED_TRACE(keepNames ? "original names" : "the run's names");
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Destination = out;
+        setup.KeepOriginalFiles = true;
+        setup.KeepOriginalNames = keepNames;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
+        visitor->Setup(setup);
+        ASSERT_TRUE(visitor->Run(false));
+        Show show(out + "/AUTOSHOW.QVP");
+        ASSERT_EQ(show.project->GetNodeCount(), sources.size());
+        QStringList written;
+        for (int i = 0; i < sources.size(); ++i) {
+            const bool picture = i < names.size();
+            const QString file = picture ? Show::Picture(show.Frame(i), 0) : show.project->GetNode(i)->GetMediaFilePath();
+            const QByteArray hex = NativeNames::Encode(sources[i]).toHex();
+            EXPECT_EQ(TestEnv::ReadFile(out + u'/' + file), TestEnv::ReadFile(sources[i])) << hex.constData();
+            if (keepNames) {
+                EXPECT_EQ(TQVNodeData::BaseNameOf(file), TQVNodeData::BaseNameOf(sources[i])) << hex.constData();
+            }
+            written << file;
+        }
+        written.removeDuplicates();
+        EXPECT_EQ(written.size(), sources.size());
+        EXPECT_EQ(TestEnv::Entries(out).size(), sources.size() + 1) << "the pictures, the sounds and the show";
+    }
 }
