@@ -70,7 +70,7 @@ QString Path(const QString &name) { return Work().path() + '/' + name; }
 QString Editor()
 {
     const QString editor = qEnvironmentVariable(
-        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../Src/Editor/UI/Pictavio");
+        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../bin/Pictavio");
     if (QFileInfo(editor).isExecutable()) return editor;
     std::fprintf(stderr, "no editor at %s: build Pictavio or set PICTAVIO_EDITOR\n", qPrintable(editor));
     return QString();
@@ -196,7 +196,7 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
                 seen.remove(0, end + 1);
-                if (run.Lines.back().first.startsWith(QLatin1String("state")) && --peakAt == 0)
+                if (run.Lines.back().first.startsWith(QLatin1String("title=")) && --peakAt == 0)
                     run.PeakMbAt = PeakMb(pid);
             }
         }
@@ -224,7 +224,7 @@ void BM_Startup(benchmark::State &state)
     for (auto _ : state) {
         const TEditorRun run = RunEditor("startup", {"state", "quit"}, 0);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
-        g_startup = run.At("state");
+        g_startup = run.At("title=");
         state.SetIterationTime(g_startup);
     }
     state.counters["startup_s"] = g_startup;
@@ -256,8 +256,8 @@ void BM_Open(benchmark::State &state)
     for (auto _ : state) {
         const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
-        const double started = run.At("state", 1), opened = run.At("state", 2), scrolled = run.At("state", 3),
-                     deleted = run.At("state", 4);
+        const double started = run.At("title=", 1), opened = run.At("title=", 2), scrolled = run.At("title=", 3),
+                     deleted = run.At("title=", 4);
         if (started < 0 || opened < 0 || scrolled < 0 || deleted < 0) return state.SkipWithError("a state is missing");
         const double open = opened - started;
         state.SetIterationTime(open);
