@@ -188,7 +188,9 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
     QFile logFile(log);
     const auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     int status = 0;
-    for (;;) {
+    for (bool ended = false;;) {
+        // The lines it wrote before it ended are read once more after it.
+        ended = waitpid(pid, &status, WNOHANG) == pid;
         if (!logFile.isOpen()) logFile.open(QIODevice::ReadOnly);
         if (logFile.isOpen()) {
             seen += logFile.readAll();
@@ -200,8 +202,7 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
                     run.PeakMbAt = PeakMb(pid);
             }
         }
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        if (ended) break;
         // A run that never ends (the hang bound of the tests, ten minutes).
         if (seconds() > 600) {
             kill(pid, SIGKILL);
