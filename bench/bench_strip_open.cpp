@@ -185,15 +185,18 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
     }
     // The log read as it grows: each line stamped when it is first seen.
     QByteArray seen;
-    QFile logFile(log);
+    qint64 read = 0;
     const auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     int status = 0;
     for (bool ended = false;;) {
         // The lines it wrote before it ended are read once more after it.
         ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!logFile.isOpen()) logFile.open(QIODevice::ReadOnly);
-        if (logFile.isOpen()) {
-            seen += logFile.readAll();
+        // Opened afresh each time: a log written anew is read all the same.
+        QFile logFile(log);
+        if (logFile.open(QIODevice::ReadOnly) && logFile.seek(read)) {
+            const QByteArray more = logFile.readAll();
+            read += more.size();
+            seen += more;
             qsizetype end;
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
