@@ -70,7 +70,7 @@ QString Path(const QString &name) { return Work().path() + '/' + name; }
 QString Editor()
 {
     const QString editor = qEnvironmentVariable(
-        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../Src/Editor/UI/Pictavio");
+        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../bin/Pictavio");
     if (QFileInfo(editor).isExecutable()) return editor;
     std::fprintf(stderr, "no editor at %s: build Pictavio or set PICTAVIO_EDITOR\n", qPrintable(editor));
     return QString();
@@ -185,23 +185,27 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
     }
     // The log read as it grows: each line stamped when it is first seen.
     QByteArray seen;
-    QFile logFile(log);
+    qint64 read = 0;
     const auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     int status = 0;
-    for (;;) {
-        if (!logFile.isOpen()) logFile.open(QIODevice::ReadOnly);
-        if (logFile.isOpen()) {
-            seen += logFile.readAll();
+    for (bool ended = false;;) {
+        // The lines it wrote before it ended are read once more after it.
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        // Opened afresh each time: a log written anew is read all the same.
+        QFile logFile(log);
+        if (logFile.open(QIODevice::ReadOnly) && logFile.seek(read)) {
+            const QByteArray more = logFile.readAll();
+            read += more.size();
+            seen += more;
             qsizetype end;
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
                 seen.remove(0, end + 1);
-                if (run.Lines.back().first.startsWith(QLatin1String("state")) && --peakAt == 0)
+                if (run.Lines.back().first.startsWith(QLatin1String("title=")) && --peakAt == 0)
                     run.PeakMbAt = PeakMb(pid);
             }
         }
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        if (ended) break;
         // A run that never ends (the hang bound of the tests, ten minutes).
         if (seconds() > 600) {
             kill(pid, SIGKILL);
@@ -224,7 +228,7 @@ void BM_Startup(benchmark::State &state)
     for (auto _ : state) {
         const TEditorRun run = RunEditor("startup", {"state", "quit"}, 0);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
-        g_startup = run.At("state");
+        g_startup = run.At("title=");
         state.SetIterationTime(g_startup);
     }
     state.counters["startup_s"] = g_startup;
@@ -256,8 +260,8 @@ void BM_Open(benchmark::State &state)
     for (auto _ : state) {
         const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
-        const double started = run.At("state", 1), opened = run.At("state", 2), scrolled = run.At("state", 3),
-                     deleted = run.At("state", 4);
+        const double started = run.At("title=", 1), opened = run.At("title=", 2), scrolled = run.At("title=", 3),
+                     deleted = run.At("title=", 4);
         if (started < 0 || opened < 0 || scrolled < 0 || deleted < 0) return state.SkipWithError("a state is missing");
         const double open = opened - started;
         state.SetIterationTime(open);

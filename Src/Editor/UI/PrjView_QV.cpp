@@ -242,7 +242,12 @@ void TPrjView::AddTilesForNodes(int index, int count)
     arrows.reserve(size_t(count));
     // The zones first: the strip filled from empty is then stacked as the
     // layout wants it, zones below tiles (StackStrip).
-    for (int i = 0; i < count; ++i) arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
+    for (int i = 0; i < count; ++i) {
+        arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
+        // Hidden until the strip shows it (as each tile is): else the strip's
+        // window, shown, would show them all.
+        arrows.back()->hide();
+    }
     for (int i = index; i < index + count; ++i) {
         made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
         made.back()->setParent(m_listView->Content());
