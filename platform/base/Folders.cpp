@@ -101,10 +101,10 @@ static QString MakeTempDir()
         // The programs reach their temp files through Qt's file calls, which
         // take a name as text: a name whose bytes do not come back from its
         // text cannot be used.
-        QString reason = QFile::encodeName(QFile::decodeName(bytes)) == bytes
+        QString reason = NativeNames::FrameworkReaches(bytes)
                              ? TryTempPlace(bytes, dir)
                              : QStringLiteral("its name is not text (UTF-8)");
-        if (reason.isEmpty()) return QFile::decodeName(dir);
+        if (reason.isEmpty()) return NativeNames::Decode(dir);
         reasons << QStringLiteral("\"%1\": %2").arg(NativeNames::Decode(bytes), reason);
     }
     throw EOSError(QStringLiteral("There is no folder for temporary files that can be used:\n%1")
@@ -114,9 +114,9 @@ static QString MakeTempDir()
 
 QString MakeUniqueFolder(const QString &prefix)
 {
-    QByteArray templ = QFile::encodeName(prefix + QStringLiteral("XXXXXX"));
+    QByteArray templ = NativeNames::Encode(prefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(templ.data())) RaiseLastOSError(errno);
-    return QFile::decodeName(templ);
+    return NativeNames::Decode(templ);
 }
 
 QString TempDir()

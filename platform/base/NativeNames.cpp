@@ -1,5 +1,7 @@
 #include "platform/base/NativeNames.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -102,4 +104,9 @@ QString NativeNames::Lower(const QString &name)
         }
     }
     return out + QStringView(name).mid(start).toString().toLower();
+}
+
+bool NativeNames::FrameworkReaches(QByteArrayView bytes)
+{
+    return QFile::encodeName(QFile::decodeName(bytes.toByteArray())) == bytes;
 }

@@ -18,4 +18,7 @@ QString Lower(const QString &name);
 // The program's arguments from the first on, each decoded as a name, so that
 // a path given on the command line names the file of its bytes.
 QStringList Arguments(int argc, const char *const *argv);
+// Whether the framework's own file calls, which take a name as text, reach
+// the file of these bytes: a name that is not UTF-8 comes back as another.
+bool FrameworkReaches(QByteArrayView bytes);
 }

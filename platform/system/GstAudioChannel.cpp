@@ -1,6 +1,7 @@
 #include "platform/system/GstAudioChannel.h"
 
-#include <QFile>
+#include "platform/base/NativeNames.h"
+
 
 #include <gst/gst.h>
 
@@ -80,7 +81,7 @@ void TGstAudioChannel::Open(const QString &file)
     // The system makes a relative name absolute from the folder's own bytes:
     // a folder whose name is not text (a show under such a temp folder) is
     // still found.
-    gchar *uri = gst_filename_to_uri(QFile::encodeName(file).constData(), nullptr);
+    gchar *uri = gst_filename_to_uri(NativeNames::Encode(file).constData(), nullptr);
     g_object_set(m_playbin, "uri", uri ? uri : "", nullptr);
     g_free(uri);
     m_mode = TChannelMode::Open;

@@ -1,10 +1,10 @@
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 
 #include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -83,8 +83,7 @@ QString WorkingFolder()
     const QByteArray bytes(here);
     std::free(here);
     // What the file calls of Qt make of the name: it must give the same bytes.
-    const QString text = QFile::decodeName(bytes);
-    return QFile::encodeName(text) == bytes ? text : QString();
+    return NativeNames::FrameworkReaches(bytes) ? NativeNames::Decode(bytes) : QString();
 }
 
 bool SplashEnabled(const QStringList &args)

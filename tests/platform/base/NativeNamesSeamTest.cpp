@@ -13,8 +13,6 @@ TEST(NativeNamesSeam, NoSourceConvertsNamesOutsideTheSeam)
 {
     const QString root = QStringLiteral(PV_SOURCE_ROOT);
     const QSet<QString> seam{QStringLiteral("platform/base/NativeNames.h"), QStringLiteral("platform/base/NativeNames.cpp")};
-    const QSet<QString> convertedOnAnotherBranch{QStringLiteral("platform/base/AtomicFile.cpp"),
-                                                 QStringLiteral("platform/base/KeptCopy.cpp")};
     static const QRegularExpression call(QStringLiteral("\\bQFile::(encodeName|decodeName)\\b"));
     QStringList found;
     int scanned = 0;
@@ -25,7 +23,7 @@ TEST(NativeNamesSeam, NoSourceConvertsNamesOutsideTheSeam)
             const QString path = it.next();
             const QString relative = path.mid(root.size() + 1);
             ++scanned;
-            if (seam.contains(relative) || convertedOnAnotherBranch.contains(relative)) continue;
+            if (seam.contains(relative)) continue;
             const QStringList lines = QString::fromUtf8(TestEnv::ReadFile(path)).split(u'\n');
             for (qsizetype i = 0; i < lines.size(); ++i)
                 if (call.match(lines[i]).hasMatch()) found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(lines[i].trimmed());
