@@ -14,6 +14,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 
+#include "tests/support/Crc32.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -137,22 +138,12 @@ QByteArray Jpeg(int sof, int components, int dataBytes)
     return b;
 }
 
-uint32_t Crc32(const QByteArray &bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
 void PngChunk(QByteArray &b, const char *type, const QByteArray &data)
 {
     Be32(b, uint32_t(data.size()));
     const QByteArray typed = QByteArray(type) + data;
     b.append(typed);
-    Be32(b, Crc32(typed));
+    Be32(b, TestCrc32::Of(typed));
 }
 
 // An RGB PNG of the largest square with a deflate stream of junk.
