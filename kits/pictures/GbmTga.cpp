@@ -91,7 +91,7 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
     claim.Height = gbm->h;
     claim.Coding = PictureLimits::TCoding::TgaRle;
     claim.Units = pixels * (1 + bytes);
-    claim.DataBytes = data + bytes;
+    claim.DataBytes = (data + bytes) / (1 + bytes) * (1 + bytes); // whole packets
     if (IsRunLength(s.type) && !PictureLimits::Admits(claim)) return GBM_ERR_BAD_SIZE;
     return GBM_ERR_OK;
 }

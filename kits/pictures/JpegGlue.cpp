@@ -231,7 +231,7 @@ void TDecompressor::CheckClaimedSize()
     try {
         PictureLimits::Admit(claim);
     } catch (const EInvalidGraphic &e) {
-        throw Exception(QStringLiteral("JPEG file: ") + e.Message());
+        throw Exception(e.Message());
     }
 }
 

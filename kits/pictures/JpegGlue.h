@@ -85,7 +85,7 @@ public:
     void SetSource(TStream &stream);
     // Reads the markers up to the first scan.
     void ReadHeader();
-    // Refuses, as an Exception "JPEG file: " and PictureLimits' reason, a
+    // Refuses, as an Exception with PictureLimits' reason, a
     // claimed size the picture budget or the file's bytes do not hold (for
     // a progressive file its coefficients count with the picture);
     // StartDecompress checks it first.

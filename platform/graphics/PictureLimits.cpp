@@ -49,12 +49,6 @@ int64_t DecodeBytes(const TClaim &c)
 int64_t Admit(const TClaim &c)
 {
     Check(c.Width, c.Height);
-    const int64_t bytes = DecodeBytes(c);
-    if (bytes > DecodeBudget)
-        throw EInvalidGraphic(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
-                                  .arg(Size(c))
-                                  .arg((bytes + (1 << 20) - 1) >> 20)
-                                  .arg(DecodeBudget >> 20));
     const int64_t pixels = std::max<int64_t>(c.Width, 0) * std::max<int64_t>(c.Height, 0);
     const int64_t most = std::clamp<int64_t>(c.DataBytes, 0, kMostDataBytes) * BestRatio(c.Coding);
     if (c.DataBytes >= 0 && c.Units > most)
@@ -66,6 +60,12 @@ int64_t Admit(const TClaim &c)
         throw EInvalidGraphic(QStringLiteral("The picture is far larger than its data (%1, of which %2 are not coded).")
                                   .arg(Size(c))
                                   .arg(uncoded));
+    const int64_t bytes = DecodeBytes(c);
+    if (bytes > DecodeBudget)
+        throw EInvalidGraphic(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
+                                  .arg(Size(c))
+                                  .arg((bytes + (1 << 20) - 1) >> 20)
+                                  .arg(DecodeBudget >> 20));
     return bytes;
 }
 

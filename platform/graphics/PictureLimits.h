@@ -25,10 +25,10 @@ constexpr int64_t MaxPixels = int64_t(1) << 27;
 // The memory one decode may take: the largest picture at 32 bits.
 constexpr int64_t DecodeBudget = MaxPixels * 4;
 
-// What the part of a picture its data do not code may take (16 million
-// pixels at 32 bits): a screen or a sparse bitmap of that size is read
-// whatever the file holds.
-constexpr int64_t UnbackedBytes = int64_t(64) << 20;
+// What the part of a picture its data do not code may take, half the
+// budget (64 million pixels at 32 bits): a screen or a sparse bitmap of that
+// size is read whatever the file holds.
+constexpr int64_t UnbackedBytes = DecodeBudget / 2;
 
 // How a picture's data are coded, each with its best ratio.
 enum class TCoding {

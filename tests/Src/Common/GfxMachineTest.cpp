@@ -12,6 +12,7 @@
 #include "tests/support/ExceptionText.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/RequireTools.h"
+#include "tests/support/Crc32.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -305,16 +306,6 @@ TEST_F(GfxMachineTest, GifsClaimingMoreThanTheyHoldAreRefused)
 
 namespace {
 
-uint32_t Crc32(const QByteArray &bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uint8_t(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 QByteArray Be32(uint32_t v)
 {
     return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
@@ -339,7 +330,7 @@ QByteArray JpegClaiming(const QString &small, int w, int h)
 QByteArray PngClaiming(uint32_t w, uint32_t h)
 {
     auto chunk = [](const QByteArray &kind, const QByteArray &data) {
-        return Be32(uint32_t(data.size())) + kind + data + Be32(Crc32(kind + data));
+        return Be32(uint32_t(data.size())) + kind + data + Be32(TestCrc32::Of(kind + data));
     };
     return QByteArray("\x89PNG\r\n\x1A\n", 8) +
            chunk("IHDR", Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5)) +

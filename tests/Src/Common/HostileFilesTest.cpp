@@ -74,7 +74,7 @@ TEST(HostileClaims, PicturesAreRefusedOrReadWithinBounds)
     const QString icon = Corpus("ico_read", "claims_png_text.ico");
     const QString colour = Corpus("jpeg_load", "claims_progressive.jpg");
     const QString grey = Corpus("jpeg_load", "claims_progressive_grey.jpg");
-    const char *tooShort = "JPEG file: The file is too short for its picture (11000 x 11000 pixels";
+    const char *tooShort = "The file is too short for its picture (11000 x 11000 pixels";
     const TClaimCase cases[] = {
         // The image is cut off at the screen: one pixel of background.
         {"gif placed far", far, load, {}, "size 1x1"},

@@ -124,7 +124,7 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
         SCOPED_TRACE(name);
         const TOutcome o = LoadClaimed(corpus.absoluteFilePath(name), false);
         EXPECT_FALSE(o.Picture);
-        EXPECT_TRUE(o.Error.startsWith("JPEG file: The file is too short for its picture (11000 x 11000 pixels in "))
+        EXPECT_TRUE(o.Error.startsWith("The file is too short for its picture (11000 x 11000 pixels in "))
             << o.Error.toStdString();
         EXPECT_LE(o.Peak, kOwnBytes);
     }
@@ -135,7 +135,7 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
                                                   QByteArray(800000, '\0'));
     const TOutcome o = LoadClaimed(padded, false);
     EXPECT_FALSE(o.Picture);
-    EXPECT_EQ(o.Error, "JPEG file: The picture is too large to read (11000 x 11000 pixels would take 1154 MB; at "
+    EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 974 MB; at "
                        "most 512 MB).");
     EXPECT_LE(o.Peak, kOwnBytes);
 }

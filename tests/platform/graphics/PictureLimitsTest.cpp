@@ -79,9 +79,9 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"lzw past it", Claim(2732, 100, C::Lzw, 2732 * 100, 100), shortText},
         {"lzw of the issue", Claim(side, side, C::Lzw, side * side, 8465), shortText},
         {"rle8 runs", Claim(255, 1000, C::RunLength, 0, 2000, -1), nullptr},
-        // Up to 16 million pixels may be skips whatever the file holds.
-        {"rle8 sparse within the budget", Claim(4096, 4096, C::RunLength, 0, 10, -1), nullptr},
-        {"rle8 sparse beyond it", Claim(4097, 4097, C::RunLength, 0, 10, -1), uncodedText},
+        // Up to 64 million pixels may be skips whatever the file holds.
+        {"rle8 sparse within the budget", Claim(8192, 8192, C::RunLength, 0, 0, -1), nullptr},
+        {"rle8 sparse beyond it", Claim(8193, 8192, C::RunLength, 0, 0, -1), uncodedText},
         {"rle8 of the issue", Claim(side, side, C::RunLength, 0, 9378, -1), uncodedText},
         {"packbits", Claim(side, side, C::PackBits, side * side * 3, 20), shortText},
         {"deflate at its best", Claim(1032, 1000, C::Deflate, 1032 * 1000, 1000), nullptr},
@@ -96,7 +96,7 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"a byte beyond", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4 + 1),
          budgetText},
         {"a screen around its image", Claim(side, side, C::Lzw, 1, 100, side * side - 1), uncodedText},
-        {"a screen of 16 million pixels", Claim(4096, 4096, C::Lzw, 1, 100, 4096 * 4096 - 1), nullptr},
+        {"a screen of 64 million pixels", Claim(8192, 8192, C::Lzw, 1, 100, 8192 * 8192 - 1), nullptr},
         {"unknown data", Claim(side, side, C::Deflate, side * side * 3, -1), nullptr},
         {"past the pixel limit", Claim(side + 1, side, C::Raw, 0, -1), "The picture is too large ("},
         {"huge sides", Claim(INT64_MAX, INT64_MAX, C::Raw, 0, INT64_MAX), "The picture is too large ("},
