@@ -843,17 +843,30 @@ TEST(OutputVisitor, EveryNameIsPublishedFromTheFileOfItsBytes)
     for (int i = 0; i < project.GetNodeCount(); ++i)
         EXPECT_EQ(project.GetNode(i)->GetMediaFilePath(), sources[i]) << NativeNames::Encode(sources[i]).toHex().constData();
 
-    for (const bool keepNames : {false, true}) {
-        SCOPED_TRACE(keepNames ? "original names" : "the run's names");
-        const QString out = TestEnv::MakeTempDir() + "/out";
+    struct Run {
+        bool keepFiles, keepNames;
+        QByteArray destination;
+    };
+    // Pictures written anew through the writer as well as copied, and a
+    // destination whose own name is no text.
+    for (const Run &run : {Run{true, false, "out"}, Run{true, true, "out"}, Run{false, true, "out"},
+                           Run{true, true, "dest\xFE"}, Run{false, false, "dest\xFE"}}) {
+        const bool keepNames = run.keepNames;
+        SCOPED_TRACE(QStringLiteral("%1, %2, into %3")
+                         .arg(keepNames ? "original names" : "the run's names", run.keepFiles ? "files kept" : "files written anew",
+                              QString::fromLatin1(run.destination.toHex()))
+                         .toStdString());
+        const QString parent = TestEnv::MakeTempDir();
+        const QString out = parent + u'/' + NativeNames::Decode(run.destination);
         TOutputSetup setup;
         setup.SourceProject = &project;
         setup.Destination = out;
-        setup.KeepOriginalFiles = true;
+        setup.KeepOriginalFiles = run.keepFiles;
         setup.KeepOriginalNames = keepNames;
         std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
         visitor->Setup(setup);
         ASSERT_TRUE(visitor->Run(false));
+        EXPECT_EQ(TestEnv::Entries(parent), QStringList{NativeNames::Decode(run.destination)}) << "the show went into another folder";
         Show show(out + "/AUTOSHOW.QVP");
         ASSERT_EQ(show.project->GetNodeCount(), sources.size());
         QStringList written;
@@ -861,7 +874,11 @@ TEST(OutputVisitor, EveryNameIsPublishedFromTheFileOfItsBytes)
             const bool picture = i < names.size();
             const QString file = picture ? Show::Picture(show.Frame(i), 0) : show.project->GetNode(i)->GetMediaFilePath();
             const QByteArray hex = NativeNames::Encode(sources[i]).toHex();
-            EXPECT_EQ(TestEnv::ReadFile(out + u'/' + file), TestEnv::ReadFile(sources[i])) << hex.constData();
+            const QByteArray bytes = TestEnv::ReadFile(out + u'/' + file);
+            if (picture && !run.keepFiles)
+                EXPECT_TRUE(bytes.startsWith("\xFF\xD8")) << hex.constData();
+            else
+                EXPECT_EQ(bytes, TestEnv::ReadFile(sources[i])) << hex.constData();
             if (keepNames) {
                 EXPECT_EQ(TQVNodeData::BaseNameOf(file), TQVNodeData::BaseNameOf(sources[i])) << hex.constData();
             }
