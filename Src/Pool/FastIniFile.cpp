@@ -2,11 +2,11 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/TextCodec.h"
 #include "platform/system/IniFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -176,13 +176,11 @@ void TDualStrings::Set(int i, const QString &key, const QString &value)
 TFastMemIniFile::TFastMemIniFile(const QString &fileName) : TCustomFastIniFile(fileName)
 {
     if (fileName.isEmpty()) return;
-    const QFileInfo info(fileName);
-    if (!info.exists()) return;
-    // Only regular files: reading a pipe or a device could block for ever.
-    QFile f(fileName);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(fileName, info.isFile() ? f.errorString() : QStringLiteral("Not a file")));
+    if (!FileSystem::Exists(fileName)) return;
+    // Only regular files (reading a pipe or a device could block for ever),
+    // reached by the name's bytes.
+    QFile f;
+    FileSystem::OpenForReading(f, fileName);
     Load(f.readAll());
 }
 

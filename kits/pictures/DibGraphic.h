@@ -21,6 +21,7 @@
 #include "kits/pictures/RgbToPaletteConverter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/Surface.h"
 
 #include <array>
@@ -186,6 +187,17 @@ public:
     // probes that report a file's header.
     bool HeaderOnly() const { return m_headerOnly; }
     void SetHeaderOnly(bool on) { m_headerOnly = on; }
+    // A reader's claim held against the picture budget before it makes the
+    // picture. A load of the header alone makes none and reads no data, so
+    // only the size's own limit holds then: a file cut short still tells
+    // its size.
+    void AdmitClaim(const PictureLimits::TClaim &claim) const
+    {
+        if (m_headerOnly)
+            PictureLimits::Check(claim.Width, claim.Height);
+        else
+            PictureLimits::Admit(claim);
+    }
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     int FrameDelay() const { return m_frameDelay; }

@@ -222,7 +222,7 @@ void TPngGraphic::LoadImage(TStream &s, int)
     // libpng refuses sizes past a million; any picture past the kit's own
     // budget, or larger than the data left could inflate to (each row its
     // samples and a filter byte), fails here.
-    PictureLimits::Admit(PngClaim(h, s));
+    AdmitClaim(PngClaim(h, s));
     Gamma = h.Gamma;
 
     TLogPalette palette;

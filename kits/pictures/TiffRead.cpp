@@ -358,7 +358,7 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     if (bytesPerPixel >= 3 && uint64_t(width) * bytesPerPixel > lineSize) rgba = true;
     const TRoad road = ccitt && !tiled ? TRoad::Fax : rgba ? TRoad::Rgba : TRoad::Strips;
 
-    PictureLimits::Admit(PageClaim(tif, width, height, compression, lineSize, road));
+    picture.AdmitClaim(PageClaim(tif, width, height, compression, lineSize, road));
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
     uint32_t rowsPerStrip = 0;
