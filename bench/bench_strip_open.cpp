@@ -303,11 +303,13 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    // The smaller shows first: each ratio is to the one before.
+    // The smaller shows first: each ratio is to the one before. The short
+    // run's shows too fill more rows than the strip shows, or its scroll bar
+    // is hidden and the script's scroll steps fail.
     benchmark::RegisterBenchmark("editor-open", BM_Open)
-        ->Arg(PvBench::Size(5000, 20))
-        ->Arg(PvBench::Size(20000, 80))
-        ->Arg(PvBench::Size(100000, 400))
+        ->Arg(PvBench::Size(5000, 400))
+        ->Arg(PvBench::Size(20000, 800))
+        ->Arg(PvBench::Size(100000, 1600))
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
