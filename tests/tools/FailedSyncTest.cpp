@@ -30,6 +30,28 @@ QByteArray SanitizerRuntime()
     return {};
 }
 
+// The loader splits LD_PRELOAD at blanks as well as colons, so a library in a
+// checkout under "My Projects" is preloaded by its file name alone, found
+// through LD_LIBRARY_PATH, which splits at colons and semicolons only.
+struct Preload {
+    QByteArray names;
+    QByteArray folders;
+};
+
+Preload PreloadOf(const QList<QByteArray> &libraries)
+{
+    Preload preload;
+    for (const QByteArray &library : libraries) {
+        const qsizetype slash = library.lastIndexOf('/');
+        preload.names += (preload.names.isEmpty() ? "" : " ") + library.mid(slash + 1);
+        preload.folders += (preload.folders.isEmpty() ? "" : ":") + library.left(slash);
+    }
+    // An empty entry would stand for the current folder.
+    const QByteArray inherited = qgetenv("LD_LIBRARY_PATH");
+    if (!inherited.isEmpty()) preload.folders += ':' + inherited;
+    return preload;
+}
+
 // fnmatch's special characters in a folder's name taken as they are.
 QByteArray EveryFileIn(const QString &folder)
 {
@@ -55,6 +77,11 @@ TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
     const QString shim = QStringLiteral(PV_FAILIO_LIB);
     ASSERT_TRUE(QFile::exists(shim)) << shim.toStdString();
     const QByteArray runtime = SanitizerRuntime();
+    QList<QByteArray> libraries{QFile::encodeName(shim)};
+    if (!runtime.isEmpty()) libraries.prepend(runtime);
+    for (const QByteArray &library : libraries)
+        ASSERT_FALSE(library.contains(':') || library.contains(';')) << "the loader cannot be given " << library.toStdString();
+    const Preload preload = PreloadOf(libraries);
     const Writer writers[] = {
         {"settings-set",
          [](const QString &dir) {
@@ -100,7 +127,8 @@ TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
             QString errors;
             QString said;
             {
-                const EnvironmentVariable preload("LD_PRELOAD", (runtime.isEmpty() ? QByteArray() : runtime + ':') + QFile::encodeName(shim));
+                const EnvironmentVariable names("LD_PRELOAD", preload.names);
+                const EnvironmentVariable folders("LD_LIBRARY_PATH", preload.folders);
                 const EnvironmentVariable calls("PV_FAIL_IO_CALLS", call);
                 const EnvironmentVariable paths("PV_FAIL_IO_PATHS", EveryFileIn(dir));
                 said = TestEnv::RunTool("pvtool", args, &rc, &errors);
