@@ -8,10 +8,14 @@
 #include "EditorForms.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
+#include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "kits/pictures/JpegFileInfo.h"
 #include "kits/pictures/PngChunks.h"
+#include "platform/base/Streams.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
@@ -20,6 +24,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -115,7 +120,104 @@ const TMake kMakes[] = {
     {"CASIO COMPUTER CO.,LTD.", {"Exif.Casio2.Quality Short 2", "Exif.Casio2.FirmwareDate Ascii 0102030405"}},
 };
 
+// A stream over bytes that counts the reads a walk asks of it.
+class TCountedStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        ++Reads;
+        return TMemoryStream::Read(buffer, count);
+    }
+    int64_t Reads = 0;
+};
+
+// The JPEG with count empty comment segments at a place: right before its
+// scan, else right after its start.
+QByteArray WithEmptyComments(const QByteArray &jpeg, int count, bool beforeScan = true)
+{
+    const qsizetype at = beforeScan ? Metadata::ScanJpegSegments(jpeg).scanStart : 2;
+    return jpeg.left(at) + QByteArray("\xFF\xFE\0\x02", 4).repeated(count) + jpeg.mid(at);
+}
+
+// The comment segments of a JPEG, as the oracle walks it.
+int Comments(const QByteArray &jpeg)
+{
+    QList<MetadataOracle::Detail::TSegment> segments;
+    qsizetype scan = 0;
+    EXPECT_TRUE(MetadataOracle::Detail::Segments(jpeg, segments, scan));
+    return int(std::count_if(segments.begin(), segments.end(), [](const auto &s) { return s.Marker == 0xFE; }));
+}
+
 } // namespace
+
+TEST(PictureToolFiles, SegmentsUpToTheBoundAreAllKeptAndBeyondItEveryWalkEndsThereAndEveryWriteRefusesWithItsReason)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString camera = CameraJpeg::Make(dir + "/camera.jpg", 64, 48);
+    const QByteArray photo = TestEnv::ReadFile(camera);
+    const int own = int(Metadata::ScanJpegSegments(photo).segments.size());
+
+    // As many markers as the bound allows before the scan: each holds through every writer.
+    const QString within = dir + "/within.jpg";
+    TestEnv::WriteFile(within, WithEmptyComments(photo, Metadata::kMostJpegMarkers - own));
+    HoldsThroughEveryWriter(within);
+    const int comments = Comments(TestEnv::ReadFile(within));
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/written.jpg")), comments);
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/dialog.jpg")), comments);
+
+    // The header reads of the Files view's tiles and of the probes end at the
+    // bound, in as many reads (the decoder's own in blocks).
+    const QByteArray million = WithEmptyComments(photo, 1'000'000, false);
+    TCountedStream sizeStream(million);
+    uint16_t width = 0, height = 0;
+    EXPECT_FALSE(GetJpegStreamSize(sizeStream, width, height));
+    EXPECT_LE(sizeStream.Reads, 4 * Metadata::kMostJpegMarkers + 2);
+    TCountedStream infoStream(million);
+    const TJpegFileInfo info = ReadJpegFileInfo(infoStream);
+    EXPECT_EQ(info.Width, 64);
+    EXPECT_FALSE(info.Baseline) << "its frame lies beyond the walk";
+    EXPECT_LE(infoStream.Reads, 4 * Metadata::kMostJpegMarkers + million.size() / 4096 + 16);
+
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(camera);
+    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+    const QString reason = Metadata::JpegMarkersBeyondBound();
+    for (const int count : {Metadata::kMostJpegMarkers - own + 1, 1'000'000}) {
+        SCOPED_TRACE(count);
+        const QString path = dir + QString("/beyond%1.jpg").arg(count);
+        const QByteArray bytes = WithEmptyComments(photo, count);
+        TestEnv::WriteFile(path, bytes);
+
+        // Replace Original: the loss box names the reason before anything is written.
+        const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
+        EXPECT_TRUE(Named(original).contains("holds " + reason)) << Named(original).toStdString();
+        // Written over it (Replace Original, Rotate) or beside it (Save as Copy): refused with the reason.
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        TestEnv::Prompts().Answer(mrOk);
+        EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, path, 90, original, true));
+        EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, dir + "/copy.jpg", 90, original, false));
+        const QStringList said = TestEnv::Prompts().Texts();
+        EXPECT_EQ(said.size(), 2);
+        for (const QString &text : said) EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        TestEnv::Prompts().Clear();
+        EXPECT_FALSE(QFileInfo::exists(dir + "/copy.jpg"));
+
+        // The EXIF dialog reads what lies within the bound; its OK refuses with the reason.
+        Metadata::TimgData data(Metadata::BuildAll);
+        data.ReadFile(path);
+        if (!data.HasIptc()) data.MakeEmptyIptc();
+        data.IptcObj->SetTagByName("City", "Harbour town");
+        try {
+            data.IptcObj->WriteIptcFile(path, path);
+            ADD_FAILURE() << "written";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(reason)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(TestEnv::ReadFile(path), bytes);
+    }
+}
 
 TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold)
 {
