@@ -56,8 +56,9 @@ QString Named(const PictureToolFiles::TOriginal &original)
 }
 
 // The file through the writer of Crop, Adjust and Save as Copy, and for a
-// JPEG through the EXIF dialog's OK: what each kept, held to the check.
-void HoldsThroughEveryWriter(const QString &path)
+// JPEG through the EXIF dialog's OK: what each kept, held to the check. The
+// tags exiv2 reads of the file are left in tagsRead when asked for.
+void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullptr)
 {
     SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
     const QString dir = QFileInfo(path).path();
@@ -73,36 +74,43 @@ void HoldsThroughEveryWriter(const QString &path)
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
     const QString copy = dir + "/written." + suffix;
     ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
-    const QByteArray written = TestEnv::ReadFile(copy);
-    EXPECT_EQ(MetadataOracle::Lost(before, written, {named}, false, false), QStringList{}) << named.toStdString();
+    EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(copy), {named}, false, false), QStringList{}) << named.toStdString();
+    QStringList written{path, copy};
+
+    const bool jpeg = before.startsWith("\xFF\xD8");
+    if (jpeg) {
+        // The EXIF dialog's OK with a new city.
+        const QString dialog = dir + "/dialog." + suffix;
+        TestEnv::WriteFile(dialog, before);
+        Metadata::TimgData data(Metadata::BuildAll);
+        data.ReadFile(dialog);
+        if (!data.HasIptc()) data.MakeEmptyIptc();
+        data.IptcObj->SetTagByName("City", "Harbour town");
+        data.IptcObj->WriteIptcFile(dialog, dialog);
+        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
+        written << dialog;
+    }
+
+    const QList<QStringList> tags = CameraJpeg::TagsOf(written);
+    if (tagsRead) *tagsRead = tags[0];
     // exiv2's tags and values, those of a maker note the box named apart.
     const QString apart = named.contains("its maker note") ? kEncoding + '|' + kMakerNote : kEncoding;
-    EXPECT_EQ(CameraJpeg::TagsBut(copy, apart).join('\n').toStdString(), CameraJpeg::TagsBut(path, apart).join('\n').toStdString())
+    EXPECT_EQ(CameraJpeg::Without(tags[1], apart).join('\n').toStdString(), CameraJpeg::Without(tags[0], apart).join('\n').toStdString())
         << named.toStdString();
-
-    if (!before.startsWith("\xFF\xD8"))
-        return;
-    // The EXIF dialog's OK with a new city.
-    const QString dialog = dir + "/dialog." + suffix;
-    TestEnv::WriteFile(dialog, before);
-    Metadata::TimgData data(Metadata::BuildAll);
-    data.ReadFile(dialog);
-    if (!data.HasIptc()) data.MakeEmptyIptc();
-    data.IptcObj->SetTagByName("City", "Harbour town");
-    data.IptcObj->WriteIptcFile(dialog, dialog);
-    EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
-    EXPECT_EQ(CameraJpeg::TagsBut(dialog, "Iptc\\.").join('\n').toStdString(), CameraJpeg::TagsBut(path, "Iptc\\.").join('\n').toStdString());
-    EXPECT_TRUE(CameraJpeg::Tags(dialog).contains("Iptc.Application2.City String 12 Harbour town"));
+    if (jpeg) {
+        EXPECT_EQ(CameraJpeg::Without(tags[2], "Iptc\\.").join('\n').toStdString(), CameraJpeg::Without(tags[0], "Iptc\\.").join('\n').toStdString());
+        EXPECT_TRUE(tags[2].contains("Iptc.Application2.City String 12 Harbour town"));
+    }
 }
 
-// The picture at path with a maker note of the make, as exiv2 writes one
-// for it: a few entries, values held in the note among them.
-void WithMakerNote(const QString &path, const QString &make, const QStringList &entries)
+// Pictures with a maker note of the make, as exiv2 writes one for it: a few
+// entries, values held in the note among them.
+void WithMakerNote(const QStringList &paths, const QString &make, const QStringList &entries)
 {
     QStringList args{"-M", "set Exif.Image.Make " + make, "-M", "set Exif.Image.Model Test Camera", "-M",
                      "set Exif.Photo.DateTimeOriginal 2026:01:02 03:04:05"};
     for (const QString &e : entries) args << "-M" << "set " + e;
-    RunProgram("exiv2", args << path);
+    RunProgram("exiv2", args << paths);
 }
 
 struct TMake {
@@ -222,18 +230,24 @@ TEST(PictureToolFiles, SegmentsUpToTheBoundAreAllKeptAndBeyondItEveryWalkEndsThe
 TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold)
 {
     const QString dir = TestEnv::MakeTempDir();
+    // One picture of each kind, copied for every make.
+    const QStringList kinds{"lsb.tif", "msb.tif", "plain.jpg"};
+    for (const char *endian : {"lsb", "msb"})
+        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian,
+                               dir + "/" + endian + ".tif"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
     for (const TMake &m : kMakes) {
-        for (const char *endian : {"lsb", "msb"}) {
-            const QString tiff = dir + "/" + QString(m.Make).section(' ', 0, 0) + "-" + endian + ".tif";
-            RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, tiff});
-            WithMakerNote(tiff, m.Make, m.Entries);
-            ASSERT_GE(CameraJpeg::Tags(tiff).filter(QRegularExpression("^" + kMakerNote)).size(), 2) << m.Make;
-            HoldsThroughEveryWriter(tiff);
+        QStringList paths;
+        for (const QString &kind : kinds) {
+            paths << dir + "/" + QString(m.Make).section(' ', 0, 0) + "-" + kind;
+            ASSERT_TRUE(QFile::copy(dir + "/" + kind, paths.last()));
         }
-        const QString jpeg = dir + "/" + QString(m.Make).section(' ', 0, 0) + ".jpg";
-        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", jpeg});
-        WithMakerNote(jpeg, m.Make, m.Entries);
-        HoldsThroughEveryWriter(jpeg);
+        WithMakerNote(paths, m.Make, m.Entries);
+        for (const QString &path : paths) {
+            QStringList tags;
+            HoldsThroughEveryWriter(path, &tags);
+            EXPECT_GE(tags.filter(QRegularExpression("^" + kMakerNote)).size(), 2) << path.toStdString();
+        }
     }
 }
 
