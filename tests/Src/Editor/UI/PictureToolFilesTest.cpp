@@ -41,7 +41,7 @@ const QString kEncoding =
     // new page was written, for a file that gave none.
     "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
 // The items of a maker note, by its make's group.
-const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|MakerNote)\\w*\\.";
+const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|MakerNote)\\w*\\.";
 
 // What the loss box of Replace Original names for the file (its whole
 // text), empty when only the warning that the original is overwritten came.
@@ -72,10 +72,13 @@ void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullpt
     ASSERT_FALSE(gfx.SourceFileName.isEmpty());
     const int quality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
-    const QString copy = dir + "/written." + suffix;
+    // As Crop and Save as Copy write, and as Adjust writes a picture it turned.
+    const QString copy = dir + "/written." + suffix, turned = dir + "/turned." + suffix;
     ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
-    EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(copy), {named}, false, false), QStringList{}) << named.toStdString();
-    QStringList written{path, copy};
+    ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, turned, quality, original, true));
+    for (const QString &out : {copy, turned})
+        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(out), {named}, false, false), QStringList{}) << named.toStdString();
+    QStringList written{path, copy, turned};
 
     const bool jpeg = before.startsWith("\xFF\xD8");
     if (jpeg) {
@@ -95,11 +98,12 @@ void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullpt
     if (tagsRead) *tagsRead = tags[0];
     // exiv2's tags and values, those of a maker note the box named apart.
     const QString apart = named.contains("its maker note") ? kEncoding + '|' + kMakerNote : kEncoding;
-    EXPECT_EQ(CameraJpeg::Without(tags[1], apart).join('\n').toStdString(), CameraJpeg::Without(tags[0], apart).join('\n').toStdString())
-        << named.toStdString();
+    for (int i : {1, 2})
+        EXPECT_EQ(CameraJpeg::Without(tags[i], apart).join('\n').toStdString(), CameraJpeg::Without(tags[0], apart).join('\n').toStdString())
+            << written[i].toStdString() << named.toStdString();
     if (jpeg) {
-        EXPECT_EQ(CameraJpeg::Without(tags[2], "Iptc\\.").join('\n').toStdString(), CameraJpeg::Without(tags[0], "Iptc\\.").join('\n').toStdString());
-        EXPECT_TRUE(tags[2].contains("Iptc.Application2.City String 12 Harbour town"));
+        EXPECT_EQ(CameraJpeg::Without(tags[3], "Iptc\\.").join('\n').toStdString(), CameraJpeg::Without(tags[0], "Iptc\\.").join('\n').toStdString());
+        EXPECT_TRUE(tags[3].contains("Iptc.Application2.City String 12 Harbour town"));
     }
 }
 
@@ -126,6 +130,8 @@ const TMake kMakes[] = {
     {"SONY", {"Exif.Sony1.Quality Long 2", "Exif.Sony1.0x2001 Undefined 1 2 3 4 5 6 7 8 9 10"}},
     {"PENTAX Corporation", {"Exif.Pentax.Quality Short 2", "Exif.Pentax.0x0300 Undefined 1 2 3 4 5 6 7 8 9 10"}},
     {"CASIO COMPUTER CO.,LTD.", {"Exif.Casio2.Quality Short 2", "Exif.Casio2.FirmwareDate Ascii 0102030405"}},
+    {"FUJIFILM", {"Exif.Fujifilm.Quality Ascii NORMAL", "Exif.Fujifilm.SerialNumber Ascii FF0123456789"}},
+    {"Minolta Co., Ltd.", {"Exif.Minolta.Quality Long 2", "Exif.Minolta.0x0040 Undefined 1 2 3 4 5 6 7 8 9 10"}},
 };
 
 // A stream over bytes that counts the reads a walk asks of it.
@@ -172,6 +178,7 @@ TEST(PictureToolFiles, SegmentsUpToTheBoundAreAllKeptAndBeyondItEveryWalkEndsThe
     HoldsThroughEveryWriter(within);
     const int comments = Comments(TestEnv::ReadFile(within));
     EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/written.jpg")), comments);
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/turned.jpg")), comments);
     EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/dialog.jpg")), comments);
 
     // The header reads of the Files view's tiles and of the probes end at the
@@ -230,12 +237,16 @@ TEST(PictureToolFiles, SegmentsUpToTheBoundAreAllKeptAndBeyondItEveryWalkEndsThe
 TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold)
 {
     const QString dir = TestEnv::MakeTempDir();
-    // One picture of each kind, copied for every make.
-    const QStringList kinds{"lsb.tif", "msb.tif", "plain.jpg"};
+    // One picture of each kind, copied for every make: TIFFs of both byte
+    // orders, and JPEGs whose EXIF block exiv2 writes in its own order or
+    // keeps in the big-endian order of the block it finds.
+    const QStringList kinds{"lsb.tif", "msb.tif", "lsb.jpg", "msb.jpg"};
     for (const char *endian : {"lsb", "msb"})
         RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian,
                                dir + "/" + endian + ".tif"});
-    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/lsb.jpg"});
+    const QByteArray bigEndianExif("Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x01\0\0\0\0\0\0", 32);
+    TestEnv::WriteFile(dir + "/msb.jpg", CameraJpeg::WithSegment(TestEnv::ReadFile(dir + "/lsb.jpg"), 0xE1, bigEndianExif));
     for (const TMake &m : kMakes) {
         QStringList paths;
         for (const QString &kind : kinds) {
@@ -247,6 +258,10 @@ TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold
             QStringList tags;
             HoldsThroughEveryWriter(path, &tags);
             EXPECT_GE(tags.filter(QRegularExpression("^" + kMakerNote)).size(), 2) << path.toStdString();
+            // The byte order the EXIF data was written in.
+            const QByteArray bytes = TestEnv::ReadFile(path);
+            const QByteArray order = path.endsWith(".tif") ? bytes.left(2) : bytes.mid(bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6, 2);
+            EXPECT_EQ(order, path.contains("-msb.") ? "MM" : "II") << path.toStdString();
         }
     }
 }
