@@ -324,6 +324,18 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
     RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.bmp"});
     HoldsThroughEveryWriter(dir + "/plain.bmp");
     RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", dir + "/alpha.bmp"});
-    const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + "/alpha.bmp");
-    EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << Named(alpha).toStdString();
+    // The same with the 108-byte header: the 124-byte one without its colour profile's fields.
+    QByteArray v4 = TestEnv::ReadFile(dir + "/alpha.bmp");
+    ASSERT_EQ(uint8_t(v4[14]), 124);
+    v4.remove(14 + 108, 16);
+    v4[14] = char(108);
+    for (const int at : {2, 10}) {  // the file's size and the pixels' place
+        const uint32_t was = uint8_t(v4[at]) | uint8_t(v4[at + 1]) << 8 | uint8_t(v4[at + 2]) << 16 | uint32_t(uint8_t(v4[at + 3])) << 24;
+        for (int i = 0; i < 4; ++i) v4[at + i] = char((was - 16) >> (8 * i));
+    }
+    TestEnv::WriteFile(dir + "/alpha4.bmp", v4);
+    for (const char *name : {"/alpha.bmp", "/alpha4.bmp"}) {
+        const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + name);
+        EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << name << Named(alpha).toStdString();
+    }
 }
