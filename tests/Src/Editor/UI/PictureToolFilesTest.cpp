@@ -307,6 +307,11 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
             PngChunkBytes("bKGD", QByteArray("\0\x10\0\x20\0\x30", 6)) + PngChunkBytes("tIME", QByteArray("\x07\xE9\x01\x02\x03\x04\x05", 7)) +
             PngChunkBytes("prVt", "safe to copy") + PngChunkBytes("tEXt", QByteArray("Comment\0A harbour", 17)),
         PngChunkBytes("prVT", "not safe to copy"),
+        PngChunkBytes("pHYs", QByteArray("\0\0\x0B\x13\0\0\x0B\x13\x01", 9)) + PngChunkBytes("sRGB", QByteArray(1, '\0')) +
+            PngChunkBytes("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray("A harbour")).mid(4)) +
+            PngChunkBytes("iTXt", QByteArray("Title\0\0\0\0\0A harbour", 19)) +
+            PngChunkBytes("sPLT", QByteArray("pal\0\x08\x10\x20\x30\xFF\0\x01", 11)) +
+            PngChunkBytes("eXIf", QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14)),
     };
     int n = 0;
     for (const QByteArray &added : chunks) {
