@@ -81,43 +81,39 @@ void BM_FullSizeDecode(benchmark::State &state)
     g_fullSeconds = total / double(state.iterations());
 }
 
-void BM_Thumbnail256(benchmark::State &state)
+// The seconds a 256-pixel thumbnail of the file takes on the average, with
+// the Files view's header read first when asked for.
+double ThumbnailSeconds(benchmark::State &state, const QString &file, bool headerRead)
 {
     TGfxMachine &gfx = GetGfxMachine();
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        if (headerRead) {
+            TFileStream s(file, fmOpenRead);
+            benchmark::DoNotOptimize(ReadJpegFileInfo(s).Width);
+        }
         gfx.ThumbnailMode = true;
-        gfx.LoadImage(PhotoFile());
+        gfx.LoadImage(file);
         gfx.ThumbnailMode = false;
         gfx.ResizeWorkBitmap(256, 256, true);
         benchmark::DoNotOptimize(gfx.WorkBitmap()->Width());
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     if (gfx.WorkBitmap()->Width() != 256) state.SkipWithError("the thumbnail is not 256 pixels wide");
-    g_thumbnailSeconds = total / double(state.iterations());
+    return total / double(state.iterations());
+}
+
+void BM_Thumbnail256(benchmark::State &state)
+{
+    g_thumbnailSeconds = ThumbnailSeconds(state, PhotoFile(), false);
     if (g_fullSeconds > 0) state.counters["times_faster"] = g_fullSeconds / g_thumbnailSeconds;
 }
 
 void BM_ThumbnailBehindEmptySegments(benchmark::State &state)
 {
-    TGfxMachine &gfx = GetGfxMachine();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        {
-            TFileStream s(SegmentsFile(), fmOpenRead);
-            benchmark::DoNotOptimize(ReadJpegFileInfo(s).Width);
-        }
-        gfx.ThumbnailMode = true;
-        gfx.LoadImage(SegmentsFile());
-        gfx.ThumbnailMode = false;
-        gfx.ResizeWorkBitmap(256, 256, true);
-        benchmark::DoNotOptimize(gfx.WorkBitmap()->Width());
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    if (gfx.WorkBitmap()->Width() != 256) state.SkipWithError("the thumbnail is not 256 pixels wide");
-    if (g_thumbnailSeconds > 0) state.counters["times_the_photo"] = total / double(state.iterations()) / g_thumbnailSeconds;
+    const double seconds = ThumbnailSeconds(state, SegmentsFile(), true);
+    if (g_thumbnailSeconds > 0) state.counters["times_the_photo"] = seconds / g_thumbnailSeconds;
 }
 
 }
