@@ -1,5 +1,6 @@
 #include "Src/Pool/quorixJpegSize.h"
 
+#include "kits/metadata/JpegSegments.h"
 #include "platform/base/Streams.h"
 
 #include <QFileInfo>
@@ -25,8 +26,9 @@ bool GetJpegStreamSize(TStream &s, uint16_t &width, uint16_t &height)
     uint8_t current = 0;
     if (!ReadByte(s, current)) return false;
     // Every turn reads at least one byte, so the walk ends at the end of the
-    // data whatever the file holds.
-    while (current == 0xFF) {
+    // data whatever the file holds, and the bound of markers ends it in a
+    // file of empty segments by the million.
+    for (int turns = 0; current == 0xFF && turns < Metadata::kMostJpegMarkers; ++turns) {
         uint8_t marker = 0;
         if (!ReadByte(s, marker)) return false;
         if (marker == 0xFF) continue; // fill byte

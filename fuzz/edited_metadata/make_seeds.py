@@ -3,9 +3,10 @@
 name, made from the corpus's own JPEG: stray bytes between segments, a
 multi-picture file whose IPTC block follows its index, a motion photo's
 video after the picture, an animated PNG, a PNG of ancillary chunks,
-Photoshop blocks split over two segments or padded, and TIFFs whose maker
+Photoshop blocks split over two segments or padded, TIFFs whose maker
 note counts its offsets from the file's header (both byte orders, with and
-without a maker's header before it).
+without a maker's header before it), and a header of more empty segments
+than the writers read.
 Usage: make_seeds.py (writes into corpus/ beside this script)."""
 import os
 import struct
@@ -125,6 +126,7 @@ def main():
         "chunks.png": png_chunks(),
         "split_app13.jpg": photoshop(jpeg, 30, 0),
         "padded_app13.jpg": photoshop(jpeg, 0, 6),
+        "segments_beyond_bound.jpg": jpeg[:at] + segment(0xFE, b"") * 4097 + jpeg[at:],
     }
     for name, data in seeds.items():
         with open(os.path.join(HERE, name), "wb") as f:

@@ -76,6 +76,8 @@ QStringList WhatEditedJpegCannotKeep(const QByteArray &original)
     JpegLayout layout;
     try {
         layout = ScanJpegSegments(original);
+    } catch (const EJpegMarkers &) {
+        return {JpegMarkersBeyondBound()};
     } catch (const Exception &) {
         return {};
     }
@@ -100,6 +102,9 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
     JpegLayout layout;
     try {
         layout = ScanJpegSegments(original);
+    } catch (const EJpegMarkers &) {
+        // Its segments are not all read: nothing is written that would lose them.
+        throw;
     } catch (const Exception &) {
         // Nothing of it can be carried: the new picture goes as it is.
         ScanJpegSegments(newJpeg);

@@ -25,7 +25,9 @@ QStringList WhatEditedJpegCannotKeep(const QByteArray &original);
 // the pictures (a motion photo's video). Segments that describe the old encoding rather than
 // the picture (the Adobe colour transform, a JFIF extension thumbnail, the
 // multi-picture index) are left out. The file is replaced only when written
-// whole; raises when newJpeg is not a JPEG stream or path cannot be written.
+// whole; raises when newJpeg is not a JPEG stream or path cannot be written,
+// and EJpegMarkers, writing nothing, when original holds more segments than
+// are read (WhatEditedJpegCannotKeep names them).
 // An original that is no JPEG adds nothing.
 void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, const QString &path, bool turned);
 

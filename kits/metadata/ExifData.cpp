@@ -618,7 +618,7 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         return false;
     auto byte = [&](int64_t i) { return uint8_t(file[qsizetype(i)]); };
     int64_t pos = 2;
-    while (Sections.size() < MaxSections) {
+    for (int markers = 0; Sections.size() < MaxSections && markers < kMostJpegMarkers; ++markers) {
         // Stray bytes between segments are skipped as the decoder skips them.
         const int64_t code = NextJpegMarker(file, pos);
         if (code < 0)

@@ -10,7 +10,17 @@ namespace {
     throw EInvalidGraphic(QStringLiteral("The picture data is not a valid JPEG stream"));
 }
 
+[[noreturn]] void BeyondBound()
+{
+    throw EJpegMarkers(QStringLiteral("The file holds %1, more than are read: nothing was written").arg(JpegMarkersBeyondBound()));
+}
+
 bool IsFrameHeader(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+}
+
+QString JpegMarkersBeyondBound()
+{
+    return QStringLiteral("more than %1 segments before its picture").arg(kMostJpegMarkers);
 }
 
 int64_t NextJpegMarker(const QByteArray &stream, int64_t pos)
@@ -59,7 +69,7 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
     auto byte = [&](int64_t i) { return uint8_t(stream[qsizetype(i)]); };
     JpegLayout layout;
     int64_t pos = 2;
-    for (;;) {
+    for (int markers = 0;;) {
         const int64_t code = NextJpegMarker(stream, pos);
         if (code < 0)
             NotJpeg();
@@ -72,6 +82,8 @@ JpegLayout ScanJpegSegments(const QByteArray &stream)
             layout.scanStart = start;
             return layout;
         }
+        if (++markers > kMostJpegMarkers)
+            BeyondBound();
         if (IsStandaloneJpegMarker(marker))
             continue;
         if (marker == 0xD9 || marker == 0xD8 || pos + 2 > size)

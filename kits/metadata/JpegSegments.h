@@ -1,11 +1,29 @@
 #pragma once
 // The marker segments of a JPEG stream up to its scan data, for rewriting a
 // file's metadata without touching the compressed picture.
+#include "platform/base/Exceptions.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <cstdint>
 
 namespace Metadata {
+
+// The most markers a walk over a JPEG file's header passes before its
+// picture: segments and the markers that stand alone. Cameras and programs
+// write a few dozen, a colour profile or a long XMP packet a few hundred
+// more; a walk stops at this bound, so that neither its time nor what it
+// keeps grows with a file of empty segments by the million.
+constexpr int kMostJpegMarkers = 4096;
+
+// Raised for a header beyond that bound: its metadata is neither read whole
+// nor written, and the file is left as it is.
+PV_DECLARE_EXCEPTION(EJpegMarkers, EInvalidGraphic);
+
+// What such a file holds, in the words the loss box names it with: "more
+// than 4096 segments before its picture".
+QString JpegMarkersBeyondBound();
 
 struct JpegSegment {
     uint8_t marker = 0;
@@ -22,7 +40,9 @@ struct JpegLayout {
     int components = 0;           // from the frame header: 1 grey, 3 colour, 4 CMYK
 };
 
-// Raises EInvalidGraphic when the stream is not a whole JPEG header.
+// Raises EInvalidGraphic when the stream is not a whole JPEG header, and
+// EJpegMarkers when it holds more than kMostJpegMarkers markers before its
+// scan.
 // Between segments it skips what a decoder skips (see NextJpegMarker), so a
 // file that opens is never taken for one without metadata.
 JpegLayout ScanJpegSegments(const QByteArray &stream);

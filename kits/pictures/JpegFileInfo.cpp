@@ -1,5 +1,6 @@
 #include "kits/pictures/JpegFileInfo.h"
 
+#include "kits/metadata/JpegSegments.h"
 #include "kits/pictures/JpegGlue.h"
 #include "platform/base/Streams.h"
 
@@ -32,20 +33,25 @@ bool Matches(const uint16_t *table, const uint16_t *base, int quality)
 
 // The frame marker's code (0xC0 baseline, 0xC1 extended, 0xC2 progressive,
 // ...), found by walking the segments from the start of the file; 0 when
-// the walk finds none. The stream is left where it was.
+// the walk finds none within the bound of markers (and of as many stray and
+// fill bytes). The stream is left where it was.
 int FrameMarker(TStream &s)
 {
     const int64_t start = s.Position();
     int code = 0;
     uint8_t b[2];
+    auto next = [&](uint8_t &m) { return s.Read(&m, 1) == 1; };
+    int loose = 0;  // stray and fill bytes passed
     if (s.Read(b, 2) == 2 && b[0] == 0xFF && b[1] == 0xD8) {
-        for (;;) {
+        for (int markers = 0; markers < Metadata::kMostJpegMarkers; ++markers) {
             uint8_t m = 0;
             // Skip to a marker and past its fill bytes.
-            while (s.Read(&m, 1) == 1 && m != 0xFF) {
+            if (!next(m)) break;
+            while (m != 0xFF && ++loose <= Metadata::kMostJpegMarkers && next(m)) {
             }
-            while (m == 0xFF && s.Read(&m, 1) == 1) {
-            }
+            if (m != 0xFF) break;
+            while (m == 0xFF && next(m))
+                if (m == 0xFF && ++loose > Metadata::kMostJpegMarkers) break;
             if (m == 0xFF || m == 0) break;
             if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
                 code = m;

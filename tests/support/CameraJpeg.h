@@ -198,21 +198,41 @@ inline QString MultiPicture(const QString &path, int width, int height, const QS
     return path;
 }
 
+inline bool IsTagLine(const QString &line) { return line.startsWith("Exif.") || line.startsWith("Iptc.") || line.startsWith("Xmp."); }
+
 // exiv2's EXIF, IPTC and XMP entries, one "key type count value" line each.
 inline QStringList Tags(const QString &path)
 {
     QStringList tags;
     for (const QString &line : RunProgram("exiv2", {"-pa", path}).split(u'\n', Qt::SkipEmptyParts))
-        if (line.startsWith("Exif.") || line.startsWith("Iptc.") || line.startsWith("Xmp."))
+        if (IsTagLine(line))
             tags << line.simplified();
     return tags;
 }
 
-// The tags without those whose key matches pattern.
-inline QStringList TagsBut(const QString &path, const QString &pattern)
+// The tags of each file as Tags gives them, read in one run of exiv2 (which
+// puts each file's name in front of its lines).
+inline QList<QStringList> TagsOf(const QStringList &paths)
 {
-    return Tags(path).filter(QRegularExpression("^(?!" + pattern + ")"));
+    if (paths.size() == 1) return {Tags(paths[0])};
+    QList<QStringList> tags(paths.size());
+    for (const QString &line : RunProgram("exiv2", QStringList{"-pa"} + paths).split(u'\n', Qt::SkipEmptyParts)) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            if (!line.startsWith(paths[i] + ' ')) continue;
+            const QString entry = line.mid(paths[i].size()).trimmed();
+            if (IsTagLine(entry)) tags[i] << entry.simplified();
+            break;
+        }
+    }
+    return tags;
 }
+
+// The tags without those whose key matches pattern.
+inline QStringList Without(const QStringList &tags, const QString &pattern)
+{
+    return tags.filter(QRegularExpression("^(?!" + pattern + ")"));
+}
+inline QStringList TagsBut(const QString &path, const QString &pattern) { return Without(Tags(path), pattern); }
 
 // The application and comment segments, as exiv2 lists the file's structure:
 // "APP2 ICC_PROFILE", "COM Taken at..."; their payload's first 12 bytes.

@@ -8,10 +8,14 @@
 #include "EditorForms.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
+#include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
+#include "kits/metadata/JpegSegments.h"
+#include "kits/pictures/JpegFileInfo.h"
 #include "kits/pictures/PngChunks.h"
+#include "platform/base/Streams.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
@@ -20,6 +24,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -36,7 +41,7 @@ const QString kEncoding =
     // new page was written, for a file that gave none.
     "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
 // The items of a maker note, by its make's group.
-const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|MakerNote)\\w*\\.";
+const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|MakerNote)\\w*\\.";
 
 // What the loss box of Replace Original names for the file (its whole
 // text), empty when only the warning that the original is overwritten came.
@@ -51,8 +56,9 @@ QString Named(const PictureToolFiles::TOriginal &original)
 }
 
 // The file through the writer of Crop, Adjust and Save as Copy, and for a
-// JPEG through the EXIF dialog's OK: what each kept, held to the check.
-void HoldsThroughEveryWriter(const QString &path)
+// JPEG through the EXIF dialog's OK: what each kept, held to the check. The
+// tags exiv2 reads of the file are left in tagsRead when asked for.
+void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullptr)
 {
     SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
     const QString dir = QFileInfo(path).path();
@@ -66,38 +72,49 @@ void HoldsThroughEveryWriter(const QString &path)
     ASSERT_FALSE(gfx.SourceFileName.isEmpty());
     const int quality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
-    const QString copy = dir + "/written." + suffix;
+    // As Crop and Save as Copy write, and as Adjust writes a picture it turned.
+    const QString copy = dir + "/written." + suffix, turned = dir + "/turned." + suffix;
     ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
-    const QByteArray written = TestEnv::ReadFile(copy);
-    EXPECT_EQ(MetadataOracle::Lost(before, written, {named}, false, false), QStringList{}) << named.toStdString();
+    ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, turned, quality, original, true));
+    for (const QString &out : {copy, turned})
+        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(out), {named}, false, false), QStringList{}) << named.toStdString();
+    QStringList written{path, copy, turned};
+
+    const bool jpeg = before.startsWith("\xFF\xD8");
+    if (jpeg) {
+        // The EXIF dialog's OK with a new city.
+        const QString dialog = dir + "/dialog." + suffix;
+        TestEnv::WriteFile(dialog, before);
+        Metadata::TimgData data(Metadata::BuildAll);
+        data.ReadFile(dialog);
+        if (!data.HasIptc()) data.MakeEmptyIptc();
+        data.IptcObj->SetTagByName("City", "Harbour town");
+        data.IptcObj->WriteIptcFile(dialog, dialog);
+        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
+        written << dialog;
+    }
+
+    const QList<QStringList> tags = CameraJpeg::TagsOf(written);
+    if (tagsRead) *tagsRead = tags[0];
     // exiv2's tags and values, those of a maker note the box named apart.
     const QString apart = named.contains("its maker note") ? kEncoding + '|' + kMakerNote : kEncoding;
-    EXPECT_EQ(CameraJpeg::TagsBut(copy, apart).join('\n').toStdString(), CameraJpeg::TagsBut(path, apart).join('\n').toStdString())
-        << named.toStdString();
-
-    if (!before.startsWith("\xFF\xD8"))
-        return;
-    // The EXIF dialog's OK with a new city.
-    const QString dialog = dir + "/dialog." + suffix;
-    TestEnv::WriteFile(dialog, before);
-    Metadata::TimgData data(Metadata::BuildAll);
-    data.ReadFile(dialog);
-    if (!data.HasIptc()) data.MakeEmptyIptc();
-    data.IptcObj->SetTagByName("City", "Harbour town");
-    data.IptcObj->WriteIptcFile(dialog, dialog);
-    EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
-    EXPECT_EQ(CameraJpeg::TagsBut(dialog, "Iptc\\.").join('\n').toStdString(), CameraJpeg::TagsBut(path, "Iptc\\.").join('\n').toStdString());
-    EXPECT_TRUE(CameraJpeg::Tags(dialog).contains("Iptc.Application2.City String 12 Harbour town"));
+    for (int i : {1, 2})
+        EXPECT_EQ(CameraJpeg::Without(tags[i], apart).join('\n').toStdString(), CameraJpeg::Without(tags[0], apart).join('\n').toStdString())
+            << written[i].toStdString() << named.toStdString();
+    if (jpeg) {
+        EXPECT_EQ(CameraJpeg::Without(tags[3], "Iptc\\.").join('\n').toStdString(), CameraJpeg::Without(tags[0], "Iptc\\.").join('\n').toStdString());
+        EXPECT_TRUE(tags[3].contains("Iptc.Application2.City String 12 Harbour town"));
+    }
 }
 
-// The picture at path with a maker note of the make, as exiv2 writes one
-// for it: a few entries, values held in the note among them.
-void WithMakerNote(const QString &path, const QString &make, const QStringList &entries)
+// Pictures with a maker note of the make, as exiv2 writes one for it: a few
+// entries, values held in the note among them.
+void WithMakerNote(const QStringList &paths, const QString &make, const QStringList &entries)
 {
     QStringList args{"-M", "set Exif.Image.Make " + make, "-M", "set Exif.Image.Model Test Camera", "-M",
                      "set Exif.Photo.DateTimeOriginal 2026:01:02 03:04:05"};
     for (const QString &e : entries) args << "-M" << "set " + e;
-    RunProgram("exiv2", args << path);
+    RunProgram("exiv2", args << paths);
 }
 
 struct TMake {
@@ -113,25 +130,139 @@ const TMake kMakes[] = {
     {"SONY", {"Exif.Sony1.Quality Long 2", "Exif.Sony1.0x2001 Undefined 1 2 3 4 5 6 7 8 9 10"}},
     {"PENTAX Corporation", {"Exif.Pentax.Quality Short 2", "Exif.Pentax.0x0300 Undefined 1 2 3 4 5 6 7 8 9 10"}},
     {"CASIO COMPUTER CO.,LTD.", {"Exif.Casio2.Quality Short 2", "Exif.Casio2.FirmwareDate Ascii 0102030405"}},
+    {"FUJIFILM", {"Exif.Fujifilm.Quality Ascii NORMAL", "Exif.Fujifilm.SerialNumber Ascii FF0123456789"}},
+    {"Minolta Co., Ltd.", {"Exif.Minolta.Quality Long 2", "Exif.Minolta.0x0040 Undefined 1 2 3 4 5 6 7 8 9 10"}},
 };
 
+// A stream over bytes that counts the reads a walk asks of it.
+class TCountedStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        ++Reads;
+        return TMemoryStream::Read(buffer, count);
+    }
+    int64_t Reads = 0;
+};
+
+// The JPEG with count empty comment segments at a place: right before its
+// scan, else right after its start.
+QByteArray WithEmptyComments(const QByteArray &jpeg, int count, bool beforeScan = true)
+{
+    const qsizetype at = beforeScan ? Metadata::ScanJpegSegments(jpeg).scanStart : 2;
+    return jpeg.left(at) + QByteArray("\xFF\xFE\0\x02", 4).repeated(count) + jpeg.mid(at);
+}
+
+// The comment segments of a JPEG, as the oracle walks it.
+int Comments(const QByteArray &jpeg)
+{
+    QList<MetadataOracle::Detail::TSegment> segments;
+    qsizetype scan = 0;
+    EXPECT_TRUE(MetadataOracle::Detail::Segments(jpeg, segments, scan));
+    return int(std::count_if(segments.begin(), segments.end(), [](const auto &s) { return s.Marker == 0xFE; }));
+}
+
 } // namespace
+
+TEST(PictureToolFiles, SegmentsUpToTheBoundAreAllKeptAndBeyondItEveryWalkEndsThereAndEveryWriteRefusesWithItsReason)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString camera = CameraJpeg::Make(dir + "/camera.jpg", 64, 48);
+    const QByteArray photo = TestEnv::ReadFile(camera);
+    const int own = int(Metadata::ScanJpegSegments(photo).segments.size());
+
+    // As many markers as the bound allows before the scan: each holds through every writer.
+    const QString within = dir + "/within.jpg";
+    TestEnv::WriteFile(within, WithEmptyComments(photo, Metadata::kMostJpegMarkers - own));
+    HoldsThroughEveryWriter(within);
+    const int comments = Comments(TestEnv::ReadFile(within));
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/written.jpg")), comments);
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/turned.jpg")), comments);
+    EXPECT_EQ(Comments(TestEnv::ReadFile(dir + "/dialog.jpg")), comments);
+
+    // The header reads of the Files view's tiles and of the probes end at the
+    // bound, in as many reads (the decoder's own in blocks).
+    const QByteArray million = WithEmptyComments(photo, 1'000'000, false);
+    TCountedStream sizeStream(million);
+    uint16_t width = 0, height = 0;
+    EXPECT_FALSE(GetJpegStreamSize(sizeStream, width, height));
+    EXPECT_LE(sizeStream.Reads, 4 * Metadata::kMostJpegMarkers + 2);
+    TCountedStream infoStream(million);
+    const TJpegFileInfo info = ReadJpegFileInfo(infoStream);
+    EXPECT_EQ(info.Width, 64);
+    EXPECT_FALSE(info.Baseline) << "its frame lies beyond the walk";
+    EXPECT_LE(infoStream.Reads, 4 * Metadata::kMostJpegMarkers + million.size() / 4096 + 16);
+
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(camera);
+    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+    const QString reason = Metadata::JpegMarkersBeyondBound();
+    for (const int count : {Metadata::kMostJpegMarkers - own + 1, 1'000'000}) {
+        SCOPED_TRACE(count);
+        const QString path = dir + QString("/beyond%1.jpg").arg(count);
+        const QByteArray bytes = WithEmptyComments(photo, count);
+        TestEnv::WriteFile(path, bytes);
+
+        // Replace Original: the loss box names the reason before anything is written.
+        const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
+        EXPECT_TRUE(Named(original).contains("holds " + reason)) << Named(original).toStdString();
+        // Written over it (Replace Original, Rotate) or beside it (Save as Copy): refused with the reason.
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        TestEnv::Prompts().Answer(mrOk);
+        EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, path, 90, original, true));
+        EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, dir + "/copy.jpg", 90, original, false));
+        const QStringList said = TestEnv::Prompts().Texts();
+        EXPECT_EQ(said.size(), 2);
+        for (const QString &text : said) EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        TestEnv::Prompts().Clear();
+        EXPECT_FALSE(QFileInfo::exists(dir + "/copy.jpg"));
+
+        // The EXIF dialog reads what lies within the bound; its OK refuses with the reason.
+        Metadata::TimgData data(Metadata::BuildAll);
+        data.ReadFile(path);
+        if (!data.HasIptc()) data.MakeEmptyIptc();
+        data.IptcObj->SetTagByName("City", "Harbour town");
+        try {
+            data.IptcObj->WriteIptcFile(path, path);
+            ADD_FAILURE() << "written";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(reason)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(TestEnv::ReadFile(path), bytes);
+    }
+}
 
 TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold)
 {
     const QString dir = TestEnv::MakeTempDir();
+    // One picture of each kind, copied for every make: TIFFs of both byte
+    // orders, and JPEGs whose EXIF block exiv2 writes in its own order or
+    // keeps in the big-endian order of the block it finds.
+    const QStringList kinds{"lsb.tif", "msb.tif", "lsb.jpg", "msb.jpg"};
+    for (const char *endian : {"lsb", "msb"})
+        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian,
+                               dir + "/" + endian + ".tif"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/lsb.jpg"});
+    const QByteArray bigEndianExif("Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x01\0\0\0\0\0\0", 32);
+    TestEnv::WriteFile(dir + "/msb.jpg", CameraJpeg::WithSegment(TestEnv::ReadFile(dir + "/lsb.jpg"), 0xE1, bigEndianExif));
     for (const TMake &m : kMakes) {
-        for (const char *endian : {"lsb", "msb"}) {
-            const QString tiff = dir + "/" + QString(m.Make).section(' ', 0, 0) + "-" + endian + ".tif";
-            RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, tiff});
-            WithMakerNote(tiff, m.Make, m.Entries);
-            ASSERT_GE(CameraJpeg::Tags(tiff).filter(QRegularExpression("^" + kMakerNote)).size(), 2) << m.Make;
-            HoldsThroughEveryWriter(tiff);
+        QStringList paths;
+        for (const QString &kind : kinds) {
+            paths << dir + "/" + QString(m.Make).section(' ', 0, 0) + "-" + kind;
+            ASSERT_TRUE(QFile::copy(dir + "/" + kind, paths.last()));
         }
-        const QString jpeg = dir + "/" + QString(m.Make).section(' ', 0, 0) + ".jpg";
-        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", jpeg});
-        WithMakerNote(jpeg, m.Make, m.Entries);
-        HoldsThroughEveryWriter(jpeg);
+        WithMakerNote(paths, m.Make, m.Entries);
+        for (const QString &path : paths) {
+            QStringList tags;
+            HoldsThroughEveryWriter(path, &tags);
+            EXPECT_GE(tags.filter(QRegularExpression("^" + kMakerNote)).size(), 2) << path.toStdString();
+            // The byte order the EXIF data was written in.
+            const QByteArray bytes = TestEnv::ReadFile(path);
+            const QByteArray order = path.endsWith(".tif") ? bytes.left(2) : bytes.mid(bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6, 2);
+            EXPECT_EQ(order, path.contains("-msb.") ? "MM" : "II") << path.toStdString();
+        }
     }
 }
 
@@ -176,6 +307,11 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
             PngChunkBytes("bKGD", QByteArray("\0\x10\0\x20\0\x30", 6)) + PngChunkBytes("tIME", QByteArray("\x07\xE9\x01\x02\x03\x04\x05", 7)) +
             PngChunkBytes("prVt", "safe to copy") + PngChunkBytes("tEXt", QByteArray("Comment\0A harbour", 17)),
         PngChunkBytes("prVT", "not safe to copy"),
+        PngChunkBytes("pHYs", QByteArray("\0\0\x0B\x13\0\0\x0B\x13\x01", 9)) + PngChunkBytes("sRGB", QByteArray(1, '\0')) +
+            PngChunkBytes("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray("A harbour")).mid(4)) +
+            PngChunkBytes("iTXt", QByteArray("Title\0\0\0\0\0A harbour", 19)) +
+            PngChunkBytes("sPLT", QByteArray("pal\0\x08\x10\x20\x30\xFF\0\x01", 11)) +
+            PngChunkBytes("eXIf", QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14)),
     };
     int n = 0;
     for (const QByteArray &added : chunks) {
@@ -193,6 +329,18 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
     RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.bmp"});
     HoldsThroughEveryWriter(dir + "/plain.bmp");
     RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", dir + "/alpha.bmp"});
-    const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + "/alpha.bmp");
-    EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << Named(alpha).toStdString();
+    // The same with the 108-byte header: the 124-byte one without its colour profile's fields.
+    QByteArray v4 = TestEnv::ReadFile(dir + "/alpha.bmp");
+    ASSERT_EQ(uint8_t(v4[14]), 124);
+    v4.remove(14 + 108, 16);
+    v4[14] = char(108);
+    for (const int at : {2, 10}) {  // the file's size and the pixels' place
+        const uint32_t was = uint8_t(v4[at]) | uint8_t(v4[at + 1]) << 8 | uint8_t(v4[at + 2]) << 16 | uint32_t(uint8_t(v4[at + 3])) << 24;
+        for (int i = 0; i < 4; ++i) v4[at + i] = char((was - 16) >> (8 * i));
+    }
+    TestEnv::WriteFile(dir + "/alpha4.bmp", v4);
+    for (const char *name : {"/alpha.bmp", "/alpha4.bmp"}) {
+        const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + name);
+        EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << name << Named(alpha).toStdString();
+    }
 }
