@@ -424,6 +424,7 @@ void TPrjView::SelectBlock(int first, int count)
 {
     // The automatic preview would show each slide in turn only to end on
     // the last one.
+    const TQV_ListViewScrollBox::TScrollHold hold(*m_listView);
     for (int i = 0; i < count; ++i)
         m_listView->FocusItem(first + i, false, Qt::NoModifier, i == count - 1);
 }
@@ -633,7 +634,13 @@ QList<int> TPrjView::SelectedIndexes() const
 void TPrjView::SetSelectedIndexes(const QList<int> &indexes)
 {
     FollowProject();
-    for (int i = 0; i < TileCount(); ++i) m_tiles[size_t(i)]->SetSelected(indexes.contains(i));
+    const TQV_ListViewScrollBox::TScrollHold hold(*m_listView);
+    // Looked up in order: the list asked of each slide would make thousands
+    // selected quadratic.
+    QList<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < TileCount(); ++i)
+        m_tiles[size_t(i)]->SetSelected(std::binary_search(sorted.begin(), sorted.end(), i));
 }
 
 int TPrjView::CurrentIndex() const

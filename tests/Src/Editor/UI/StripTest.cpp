@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -378,6 +379,74 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     check("in the middle", list.verticalScrollBar()->maximum() / 2);
     check("back at the start", 0);
     SetTileHost(before);
+}
+
+TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
+{
+    // Each slide selected asks to be scrolled to: Select All walked the view
+    // through every slide of the strip, showing each on the way and asking
+    // for its thumbnail, a minute for 5,000 slides. Every way of selecting
+    // many slides at once moves the view once, to where the last one asked
+    // for lies, and asks only the thumbnails of what it shows there.
+    const QString picture = TestEnv::MakeTempDir() + "/p.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(picture));
+    struct TCase {
+        const char *Name;
+        std::function<void(TPrjView &)> Select;
+        int Focused; // -1: the focus stays where it was
+    };
+    const int count = 1500;
+    const std::vector<TCase> cases{
+        {"Select All", [](TPrjView &v) { v.ListView()->SelectAll(); }, count - 1},
+        {"a block", [](TPrjView &v) { v.SelectBlock(0, count); }, count - 1},
+        {"Shift to the last",
+         [](TPrjView &v) {
+             v.ListView()->FocusItem(0, true, Qt::NoModifier, false);
+             v.ListView()->FocusItem(count - 1, false, Qt::ShiftModifier, false);
+             v.ListView()->RangeMode = false;
+         },
+         count - 1},
+        {"the selection set",
+         [](TPrjView &v) {
+             QList<int> all;
+             for (int i = 0; i < count; ++i) all << i;
+             v.SetSelectedIndexes(all);
+         },
+         -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Strip s(0);
+        std::vector<std::unique_ptr<TQVNodeData>> nodes;
+        for (int i = 0; i < count; ++i) {
+            nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
+            nodes.back()->SetMediaFilePath(picture);
+        }
+        s.view.InsertNodes(0, std::move(nodes));
+        TPrjListView &list = *s.view.ListView();
+        list.resize(700, 2 * s.view.RowHeight());
+        list.show();
+        s.view.Relayout(10, list.viewport()->width());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.Thumbnails().Pending() == 0; }, TestEnv::kHangMs));
+        int moves = 0;
+        for (QScrollBar *bar : {list.horizontalScrollBar(), list.verticalScrollBar()})
+            QObject::connect(bar, &QScrollBar::valueChanged, &list, [&moves] { ++moves; });
+        c.Select(s.view);
+        EXPECT_LE(moves, 2) << "once along each bar at most";
+        EXPECT_EQ(s.view.SelectedIndexes().size(), count);
+        int shown = 0;
+        for (int i = 0; i < s.view.TileCount(); ++i) shown += s.view.GetTileAt(i)->isVisible() ? 1 : 0;
+        // Moved along one bar, then the other: the tiles near where it
+        // stops in between ask too.
+        EXPECT_LE(s.view.Thumbnails().Pending(), 2 * shown);
+        if (c.Focused >= 0) {
+            EXPECT_EQ(s.view.CurrentIndex(), c.Focused);
+            const QRect view(-list.Content()->pos(), list.viewport()->size());
+            EXPECT_TRUE(view.contains(s.view.GetTileAt(c.Focused)->geometry())) << "the view ends on the focused slide";
+        }
+    }
 }
 
 TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
