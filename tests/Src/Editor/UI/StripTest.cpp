@@ -91,6 +91,31 @@ struct Strip {
     TPrjView view{nullptr};
 };
 
+// A picture of its own in a temp folder.
+QString GreenPicture()
+{
+    const QString picture = TestEnv::MakeTempDir() + "/p.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    return image.save(picture) ? picture : QString();
+}
+
+// The strip given count picture slides of picture and shown two rows high
+// in a narrow list.
+TPrjListView &ShowPictureSlides(Strip &s, const QString &picture, int count)
+{
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < count; ++i) {
+        nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
+        nodes.back()->SetMediaFilePath(picture);
+    }
+    s.view.InsertNodes(0, std::move(nodes));
+    TPrjListView &list = *s.view.ListView();
+    list.resize(700, 2 * s.view.RowHeight());
+    list.show();
+    return list;
+}
+
 }
 
 TEST(Strip, RandomChangesKeepTheFourListsInStep)
@@ -333,24 +358,14 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     // 20,000 slides opened in minutes, one of 100,000 never. The strip shows
     // what lies in its view and a view's size around it, wherever it is
     // scrolled to, and only those tiles ask for and keep thumbnails.
-    const QString picture = TestEnv::MakeTempDir() + "/p.png";
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = GreenPicture();
+    ASSERT_FALSE(picture.isEmpty());
     struct TFitHost : ITileHost {
         int StripTilesPerRow() override { return 0; }
     } fit;
     ITileHost *before = SetTileHost(&fit);
     Strip s(0);
-    std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    for (int i = 0; i < 1500; ++i) {
-        nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
-        nodes.back()->SetMediaFilePath(picture);
-    }
-    s.view.InsertNodes(0, std::move(nodes));
-    TPrjListView &list = *s.view.ListView();
-    list.resize(700, 2 * s.view.RowHeight());
-    list.show();
+    TPrjListView &list = ShowPictureSlides(s, picture, 1500);
     s.view.Relayout();
     ASSERT_GT(s.view.Rows(), 20);
     const auto check = [&](const char *where, int scrolledTo) {
@@ -388,10 +403,8 @@ TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
     // for its thumbnail, a minute for 5,000 slides. Every way of selecting
     // many slides at once moves the view once, to where the last one asked
     // for lies, and asks only the thumbnails of what it shows there.
-    const QString picture = TestEnv::MakeTempDir() + "/p.png";
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = GreenPicture();
+    ASSERT_FALSE(picture.isEmpty());
     struct TCase {
         const char *Name;
         std::function<void(TPrjView &)> Select;
@@ -419,15 +432,7 @@ TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Strip s(0);
-        std::vector<std::unique_ptr<TQVNodeData>> nodes;
-        for (int i = 0; i < count; ++i) {
-            nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
-            nodes.back()->SetMediaFilePath(picture);
-        }
-        s.view.InsertNodes(0, std::move(nodes));
-        TPrjListView &list = *s.view.ListView();
-        list.resize(700, 2 * s.view.RowHeight());
-        list.show();
+        TPrjListView &list = ShowPictureSlides(s, picture, count);
         s.view.Relayout(10, list.viewport()->width());
         ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.Thumbnails().Pending() == 0; }, TestEnv::kHangMs));
         int moves = 0;
