@@ -34,6 +34,28 @@ void FreeTile(QWidget *tile)
     delete tile;
 }
 
+// Frees the strip's widgets in the order they stand among their parent's
+// children. Qt finds each widget that goes in that list from its front, so
+// one freed behind thousands of others walks past them all: every tile
+// stands above every zone, and the tiles of 100,000 slides, freed first,
+// took a minute. In their own order each is found after those that stay
+// before it only.
+void FreeInStackOrder(QWidget &parent, std::vector<QWidget *> widgets)
+{
+    std::sort(widgets.begin(), widgets.end());
+    std::vector<bool> freed(widgets.size(), false);
+    const QObjectList children = parent.children();
+    for (QObject *child : children) {
+        const auto at = std::lower_bound(widgets.begin(), widgets.end(), child);
+        if (at == widgets.end() || *at != child) continue;
+        freed[size_t(at - widgets.begin())] = true;
+        FreeTile(*at);
+    }
+    // Any that had left the strip go all the same.
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (!freed[i]) FreeTile(widgets[i]);
+}
+
 bool IsWaveFile(const QString &path)
 {
     const QString ext = TQVNodeData::ExtensionOf(path).toLower();
@@ -154,8 +176,9 @@ void TPrjView::FreeTiles()
     arrows.swap(m_arrows);
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
-    for (TArrowControl *arrow : arrows) delete arrow;
-    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
+    std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
+    widgets.insert(widgets.end(), arrows.begin(), arrows.end());
+    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
     if (m_listView) m_listView->Tag = 0;
 }
 
@@ -325,8 +348,9 @@ void TPrjView::TilesDeleted(const std::vector<int> &indexes)
     std::sort(sorted.begin(), sorted.end());
     std::erase_if(m_shown, [&sorted](const auto &s) { return std::binary_search(sorted.begin(), sorted.end(), s.first); });
     m_project->DeleteNodes(indexes);
-    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
-    for (TArrowControl *arrow : arrows) delete arrow;
+    std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
+    widgets.insert(widgets.end(), arrows.begin(), arrows.end());
+    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
 }

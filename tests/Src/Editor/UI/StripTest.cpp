@@ -454,6 +454,42 @@ TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
     }
 }
 
+TEST(Strip, FreeingSlidesWalksOnlyPastTheWidgetsThatStay)
+{
+    // Qt finds a widget that goes in its parent's children from the front:
+    // the tiles, which stand above every zone, freed first walked past every
+    // zone each, and deleting 100,000 slides took a minute. Wherever each
+    // stands when it goes, no more stand before it than stay.
+    struct TCase {
+        const char *Name;
+        std::function<void(Strip &)> Free;
+    };
+    const std::vector<TCase> cases{
+        {"all deleted",
+         [](Strip &s) {
+             s.view.ListView()->SelectAll();
+             s.view.DeleteSlides(false);
+         }},
+        {"the strip made again", [](Strip &s) { s.view.RebuildStrip(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Strip s(300);
+        QWidget &content = *s.view.ListView()->Content();
+        const int staying = int(content.children().size()) - 2 * s.view.TileCount();
+        int worst = 0, gone = 0;
+        for (int i = 0; i < s.view.TileCount(); ++i)
+            for (QWidget *w : {static_cast<QWidget *>(s.view.GetTileAt(i)), static_cast<QWidget *>(s.view.GetArrowAt(i))})
+                QObject::connect(w, &QObject::destroyed, &content, [&content, &worst, &gone](QObject *o) {
+                    worst = std::max(worst, int(content.children().indexOf(o)));
+                    ++gone;
+                });
+        c.Free(s);
+        EXPECT_EQ(gone, 600);
+        EXPECT_LE(worst, staying);
+    }
+}
+
 TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
 {
     Strip s(0);
