@@ -34,22 +34,32 @@ void FreeTile(QWidget *tile)
     delete tile;
 }
 
-// Frees the strip's widgets in the order they stand among their parent's
-// children. Qt finds each widget that goes in that list from its front, so
-// one freed behind thousands of others walks past them all: every tile
-// stands above every zone, and the tiles of 100,000 slides, freed first,
-// took a minute. In their own order each is found after those that stay
-// before it only.
+// Frees the strip's widgets. Qt takes each widget that goes out of its
+// parent's children by finding it from the front and moving all behind it
+// one place forward: only the first goes at no cost. Freeing the slides of
+// a strip one after another walked, or moved, all the others each time (a
+// minute for 100,000 slides). So they go in the order they stand, and when
+// fewer stay than go, those that stay step behind them first (in their
+// order, so the stacking stays as it was), and each that goes is the first.
 void FreeInStackOrder(QWidget &parent, std::vector<QWidget *> widgets)
 {
     std::sort(widgets.begin(), widgets.end());
-    std::vector<bool> freed(widgets.size(), false);
-    const QObjectList children = parent.children();
-    for (QObject *child : children) {
+    const auto indexOf = [&widgets](const QObject *child) {
         const auto at = std::lower_bound(widgets.begin(), widgets.end(), child);
-        if (at == widgets.end() || *at != child) continue;
-        freed[size_t(at - widgets.begin())] = true;
-        FreeTile(*at);
+        return at != widgets.end() && *at == child ? at - widgets.begin() : -1;
+    };
+    const QObjectList children = parent.children();
+    std::vector<QWidget *> staying;
+    for (QObject *child : children)
+        if (child->isWidgetType() && indexOf(child) < 0) staying.push_back(static_cast<QWidget *>(child));
+    if (staying.size() < widgets.size())
+        for (QWidget *widget : staying) widget->raise();
+    std::vector<bool> freed(widgets.size(), false);
+    for (QObject *child : children) {
+        const auto at = indexOf(child);
+        if (at < 0) continue;
+        freed[size_t(at)] = true;
+        FreeTile(widgets[size_t(at)]);
     }
     // Any that had left the strip go all the same.
     for (size_t i = 0; i < widgets.size(); ++i)

@@ -454,29 +454,41 @@ TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
     }
 }
 
-TEST(Strip, FreeingSlidesWalksOnlyPastTheWidgetsThatStay)
+TEST(Strip, EachWidgetFreedGoesFromTheFrontOfTheStripsChildren)
 {
-    // Qt finds a widget that goes in its parent's children from the front:
-    // the tiles, which stand above every zone, freed first walked past every
-    // zone each, and deleting 100,000 slides took a minute. Wherever each
-    // stands when it goes, no more stand before it than stay.
+    // Qt finds a widget that goes among its parent's children from the
+    // front and moves all behind it one place forward: the slides' widgets
+    // freed one after another walked and moved all the others each, and
+    // deleting 100,000 slides took a minute. When every slide goes (the
+    // start zone stays), each widget goes from the front, and the stacking
+    // of what stays is as it was.
     struct TCase {
         const char *Name;
         std::function<void(Strip &)> Free;
+        int Gone; // tiles and zones
     };
     const std::vector<TCase> cases{
         {"all deleted",
          [](Strip &s) {
              s.view.ListView()->SelectAll();
              s.view.DeleteSlides(false);
-         }},
-        {"the strip made again", [](Strip &s) { s.view.RebuildStrip(); }},
+         },
+         600},
+        {"the strip made again", [](Strip &s) { s.view.RebuildStrip(); }, 600},
+        {"most deleted",
+         [](Strip &s) {
+             QList<int> most;
+             for (int i = 0; i < 300; ++i)
+                 if (i % 6 != 0) most << i;
+             s.view.SetSelectedIndexes(most);
+             s.view.DeleteSlides(false);
+         },
+         500},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Strip s(300);
         QWidget &content = *s.view.ListView()->Content();
-        const int staying = int(content.children().size()) - 2 * s.view.TileCount();
         int worst = 0, gone = 0;
         for (int i = 0; i < s.view.TileCount(); ++i)
             for (QWidget *w : {static_cast<QWidget *>(s.view.GetTileAt(i)), static_cast<QWidget *>(s.view.GetArrowAt(i))})
@@ -485,8 +497,10 @@ TEST(Strip, FreeingSlidesWalksOnlyPastTheWidgetsThatStay)
                     ++gone;
                 });
         c.Free(s);
-        EXPECT_EQ(gone, 600);
-        EXPECT_LE(worst, staying);
+        EXPECT_EQ(gone, c.Gone);
+        EXPECT_EQ(worst, 0);
+        s.ExpectInStep();
+        s.ExpectStackedInOrder();
     }
 }
 
