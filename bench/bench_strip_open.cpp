@@ -19,7 +19,8 @@
 //                     tiles; scroll_frame_max_ms the longest time between
 //                     two steps, the window thread's frame (goal at 100,000:
 //                     50)
-//   delete_s          Select All and Delete Slide of every slide
+//   select_all_s      Select All of every slide (after a click on the first)
+//   delete_s          Delete Slide of every slide, once all are selected
 //   ratio_to_smaller  open_s against the size before (goals: 20,000 at most
 //                     4.5 x 5,000, 100,000 at most 5.5 x 20,000;
 //                     ratio_within_goal)
@@ -216,7 +217,19 @@ TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
         QThread::usleep(500);
     }
     run.Ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.Ended) run.Error = "the editor failed";
+    if (!run.Ended) {
+        run.Error = WIFEXITED(status) ? QStringLiteral("the editor ended with %1").arg(WEXITSTATUS(status))
+                                      : QStringLiteral("the editor was ended by signal %1").arg(WTERMSIG(status));
+        // Its last words, and the script's last line done: the work folder
+        // goes with this run.
+        QFile err(dir + "/editor.err");
+        if (err.open(QIODevice::ReadOnly)) {
+            const QByteArray text = err.readAll();
+            std::fprintf(stderr, "%s: the editor's last output:\n%s\n", qPrintable(name),
+                         text.right(4000).constData());
+        }
+        if (!run.Lines.empty()) run.Error += " after " + run.Lines.back().first;
+    }
     return run;
 }
 
@@ -253,6 +266,7 @@ void BM_Open(benchmark::State &state)
     script << "state"
            << "select Strip 0"
            << "action SelectAllAction"
+           << "state"
            << "action DelSlideAction"
            << "state"
            << "answer No"
@@ -261,8 +275,9 @@ void BM_Open(benchmark::State &state)
         const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
         const double started = run.At("title=", 1), opened = run.At("title=", 2), scrolled = run.At("title=", 3),
-                     deleted = run.At("title=", 4);
-        if (started < 0 || opened < 0 || scrolled < 0 || deleted < 0) return state.SkipWithError("a state is missing");
+                     selected = run.At("title=", 4), deleted = run.At("title=", 5);
+        if (started < 0 || opened < 0 || scrolled < 0 || selected < 0 || deleted < 0)
+            return state.SkipWithError("a state is missing");
         const double open = opened - started;
         state.SetIterationTime(open);
         // The frames: from the open's state to the first step, between the
@@ -283,7 +298,8 @@ void BM_Open(benchmark::State &state)
         state.counters["peak_within_goal"] = run.PeakMbAt <= 2 * dump.Megabytes + 200 ? 1 : 0;
         state.counters["scroll_s"] = scrolled - opened;
         state.counters["scroll_frame_max_ms"] = frame * 1000;
-        state.counters["delete_s"] = deleted - scrolled;
+        state.counters["select_all_s"] = selected - scrolled;
+        state.counters["delete_s"] = deleted - selected;
         const auto before = g_open.empty() ? g_open.end() : std::prev(g_open.end());
         if (before != g_open.end() && before->second > 0) {
             const double ratio = open / before->second;

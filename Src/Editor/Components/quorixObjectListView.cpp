@@ -81,6 +81,8 @@ void TQV_ListViewScrollBox::FollowModifiers(Qt::KeyboardModifiers shift)
 
 void TQV_ListViewScrollBox::FocusItem(int index, bool clear, Qt::KeyboardModifiers shift, bool autoPreview)
 {
+    // Each tile selected here asks to be scrolled to; the focused one asks last.
+    const TScrollHold hold(*this);
     ApplyShift(shift);
     const int count = GetTileCount();
     if (RangeMode) {
@@ -149,6 +151,7 @@ int TQV_ListViewScrollBox::IndexOfTile(const TQVNodeIconView *tile) const
 
 void TQV_ListViewScrollBox::SelectAll()
 {
+    const TScrollHold hold(*this);
     ClearFocus();
     const int count = GetTileCount();
     for (int i = 0; i < count; ++i) FocusItem(i, false, Qt::NoModifier, true);
@@ -235,7 +238,17 @@ int TQV_ListViewScrollBox::FindPreviousOfKinds(int start, uint16_t kinds) const
 
 void TQV_ListViewScrollBox::ScrollIntoView(TQVNodeIconView &tile)
 {
-    if (tile.parentWidget() == m_content) ensureWidgetVisible(&tile, 0, 0);
+    if (m_scrollHolds > 0) m_heldScroll = &tile;
+    else if (tile.parentWidget() == m_content) ensureWidgetVisible(&tile, 0, 0);
+}
+
+TQV_ListViewScrollBox::TScrollHold::TScrollHold(TQV_ListViewScrollBox &list) : m_list(list) { ++m_list.m_scrollHolds; }
+
+TQV_ListViewScrollBox::TScrollHold::~TScrollHold()
+{
+    if (--m_list.m_scrollHolds > 0) return;
+    // A tile that went in the meantime is nowhere to go to.
+    if (TQVNodeIconView *tile = std::exchange(m_list.m_heldScroll, nullptr)) m_list.ScrollIntoView(*tile);
 }
 
 int TQV_ListViewScrollBox::StartDragDistance() { return QApplication::startDragDistance(); }

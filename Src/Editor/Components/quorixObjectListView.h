@@ -10,6 +10,7 @@
 // Keys: Up and Right focus the next tile, Left and Down the previous one;
 // Enter opens the focused tile. Ctrl held adds clicks to the selection, Shift
 // selects from the anchor.
+#include <QPointer>
 #include <QScrollArea>
 
 #include <cstdint>
@@ -79,6 +80,21 @@ public:
     static constexpr uint16_t KindBit(int kind) { return uint16_t(1u << kind); }
 
     void ScrollIntoView(TQVNodeIconView &tile);
+    // While one is held, ScrollIntoView only notes its tile, and when the
+    // last hold ends the view goes to the tile noted last: a command that
+    // selects thousands of tiles at once asks for each in turn, and the view
+    // walked through them all, showing every one on the way, only to end
+    // where the last one is.
+    class TScrollHold {
+    public:
+        explicit TScrollHold(TQV_ListViewScrollBox &list);
+        ~TScrollHold();
+        TScrollHold(const TScrollHold &) = delete;
+        TScrollHold &operator=(const TScrollHold &) = delete;
+
+    private:
+        TQV_ListViewScrollBox &m_list;
+    };
     // How far a pressed mouse moves before a drag starts (the platform's).
     static int StartDragDistance();
     // The content's size follows what the tiles need, never below the viewport.
@@ -102,6 +118,8 @@ private:
     void DeleteSelectedTiles(bool deleteFiles);
 
     QWidget *m_content;
+    int m_scrollHolds = 0;
+    QPointer<TQVNodeIconView> m_heldScroll;
     TTrashReport *m_stayedFiles = nullptr; // while DeleteSelected runs
     QSize m_wanted;
 };

@@ -34,6 +34,38 @@ void FreeTile(QWidget *tile)
     delete tile;
 }
 
+// Frees the strip's widgets. Qt takes each widget that goes out of its
+// parent's children by finding it from the front and moving all behind it
+// one place forward: only the first goes at no cost. Freeing the slides of
+// a strip one after another walked, or moved, all the others each time (a
+// minute for 100,000 slides). So they go in the order they stand, and when
+// fewer stay than go, those that stay step behind them first (in their
+// order, so the stacking stays as it was), and each that goes is the first.
+void FreeInStackOrder(QWidget &parent, std::vector<QWidget *> widgets)
+{
+    std::sort(widgets.begin(), widgets.end());
+    const auto indexOf = [&widgets](const QObject *child) {
+        const auto at = std::lower_bound(widgets.begin(), widgets.end(), child);
+        return at != widgets.end() && *at == child ? at - widgets.begin() : -1;
+    };
+    const QObjectList children = parent.children();
+    std::vector<QWidget *> staying;
+    for (QObject *child : children)
+        if (child->isWidgetType() && indexOf(child) < 0) staying.push_back(static_cast<QWidget *>(child));
+    if (staying.size() < widgets.size())
+        for (QWidget *widget : staying) widget->raise();
+    std::vector<bool> freed(widgets.size(), false);
+    for (QObject *child : children) {
+        const auto at = indexOf(child);
+        if (at < 0) continue;
+        freed[size_t(at)] = true;
+        FreeTile(widgets[size_t(at)]);
+    }
+    // Any that had left the strip go all the same.
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (!freed[i]) FreeTile(widgets[i]);
+}
+
 bool IsWaveFile(const QString &path)
 {
     const QString ext = TQVNodeData::ExtensionOf(path).toLower();
@@ -154,8 +186,9 @@ void TPrjView::FreeTiles()
     arrows.swap(m_arrows);
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
-    for (TArrowControl *arrow : arrows) delete arrow;
-    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
+    std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
+    widgets.insert(widgets.end(), arrows.begin(), arrows.end());
+    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
     if (m_listView) m_listView->Tag = 0;
 }
 
@@ -325,8 +358,9 @@ void TPrjView::TilesDeleted(const std::vector<int> &indexes)
     std::sort(sorted.begin(), sorted.end());
     std::erase_if(m_shown, [&sorted](const auto &s) { return std::binary_search(sorted.begin(), sorted.end(), s.first); });
     m_project->DeleteNodes(indexes);
-    for (TQVNodeIconView *tile : tiles) FreeTile(tile);
-    for (TArrowControl *arrow : arrows) delete arrow;
+    std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
+    widgets.insert(widgets.end(), arrows.begin(), arrows.end());
+    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
 }
@@ -424,6 +458,7 @@ void TPrjView::SelectBlock(int first, int count)
 {
     // The automatic preview would show each slide in turn only to end on
     // the last one.
+    const TQV_ListViewScrollBox::TScrollHold hold(*m_listView);
     for (int i = 0; i < count; ++i)
         m_listView->FocusItem(first + i, false, Qt::NoModifier, i == count - 1);
 }
@@ -633,7 +668,13 @@ QList<int> TPrjView::SelectedIndexes() const
 void TPrjView::SetSelectedIndexes(const QList<int> &indexes)
 {
     FollowProject();
-    for (int i = 0; i < TileCount(); ++i) m_tiles[size_t(i)]->SetSelected(indexes.contains(i));
+    const TQV_ListViewScrollBox::TScrollHold hold(*m_listView);
+    // Looked up in order: the list asked of each slide would make thousands
+    // selected quadratic.
+    QList<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < TileCount(); ++i)
+        m_tiles[size_t(i)]->SetSelected(std::binary_search(sorted.begin(), sorted.end(), i));
 }
 
 int TPrjView::CurrentIndex() const

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -89,6 +90,31 @@ struct Strip {
     }
     TPrjView view{nullptr};
 };
+
+// A picture of its own in a temp folder.
+QString GreenPicture()
+{
+    const QString picture = TestEnv::MakeTempDir() + "/p.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    return image.save(picture) ? picture : QString();
+}
+
+// The strip given count picture slides of picture and shown two rows high
+// in a narrow list.
+TPrjListView &ShowPictureSlides(Strip &s, const QString &picture, int count)
+{
+    std::vector<std::unique_ptr<TQVNodeData>> nodes;
+    for (int i = 0; i < count; ++i) {
+        nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
+        nodes.back()->SetMediaFilePath(picture);
+    }
+    s.view.InsertNodes(0, std::move(nodes));
+    TPrjListView &list = *s.view.ListView();
+    list.resize(700, 2 * s.view.RowHeight());
+    list.show();
+    return list;
+}
 
 }
 
@@ -332,24 +358,14 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     // 20,000 slides opened in minutes, one of 100,000 never. The strip shows
     // what lies in its view and a view's size around it, wherever it is
     // scrolled to, and only those tiles ask for and keep thumbnails.
-    const QString picture = TestEnv::MakeTempDir() + "/p.png";
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = GreenPicture();
+    ASSERT_FALSE(picture.isEmpty());
     struct TFitHost : ITileHost {
         int StripTilesPerRow() override { return 0; }
     } fit;
     ITileHost *before = SetTileHost(&fit);
     Strip s(0);
-    std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    for (int i = 0; i < 1500; ++i) {
-        nodes.push_back(TQVNodeData::CreateOfKind(6, &s.view.Project().Properties(), &s.view.Project()));
-        nodes.back()->SetMediaFilePath(picture);
-    }
-    s.view.InsertNodes(0, std::move(nodes));
-    TPrjListView &list = *s.view.ListView();
-    list.resize(700, 2 * s.view.RowHeight());
-    list.show();
+    TPrjListView &list = ShowPictureSlides(s, picture, 1500);
     s.view.Relayout();
     ASSERT_GT(s.view.Rows(), 20);
     const auto check = [&](const char *where, int scrolledTo) {
@@ -378,6 +394,114 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     check("in the middle", list.verticalScrollBar()->maximum() / 2);
     check("back at the start", 0);
     SetTileHost(before);
+}
+
+TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
+{
+    // Each slide selected asks to be scrolled to: Select All walked the view
+    // through every slide of the strip, showing each on the way and asking
+    // for its thumbnail, a minute for 5,000 slides. Every way of selecting
+    // many slides at once moves the view once, to where the last one asked
+    // for lies, and asks only the thumbnails of what it shows there.
+    const QString picture = GreenPicture();
+    ASSERT_FALSE(picture.isEmpty());
+    struct TCase {
+        const char *Name;
+        std::function<void(TPrjView &)> Select;
+        int Focused; // -1: the focus stays where it was
+    };
+    const int count = 1500;
+    const std::vector<TCase> cases{
+        {"Select All", [](TPrjView &v) { v.ListView()->SelectAll(); }, count - 1},
+        {"a block", [](TPrjView &v) { v.SelectBlock(0, count); }, count - 1},
+        {"Shift to the last",
+         [](TPrjView &v) {
+             v.ListView()->FocusItem(0, true, Qt::NoModifier, false);
+             v.ListView()->FocusItem(count - 1, false, Qt::ShiftModifier, false);
+             v.ListView()->RangeMode = false;
+         },
+         count - 1},
+        {"the selection set",
+         [](TPrjView &v) {
+             QList<int> all;
+             for (int i = 0; i < count; ++i) all << i;
+             v.SetSelectedIndexes(all);
+         },
+         -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Strip s(0);
+        TPrjListView &list = ShowPictureSlides(s, picture, count);
+        s.view.Relayout(10, list.viewport()->width());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.Thumbnails().Pending() == 0; }, TestEnv::kHangMs));
+        int moves = 0;
+        for (QScrollBar *bar : {list.horizontalScrollBar(), list.verticalScrollBar()})
+            QObject::connect(bar, &QScrollBar::valueChanged, &list, [&moves] { ++moves; });
+        c.Select(s.view);
+        EXPECT_LE(moves, 2) << "once along each bar at most";
+        EXPECT_EQ(s.view.SelectedIndexes().size(), count);
+        int shown = 0;
+        for (int i = 0; i < s.view.TileCount(); ++i) shown += s.view.GetTileAt(i)->isVisible() ? 1 : 0;
+        // Moved along one bar, then the other: the tiles near where it
+        // stops in between ask too.
+        EXPECT_LE(s.view.Thumbnails().Pending(), 2 * shown);
+        if (c.Focused >= 0) {
+            EXPECT_EQ(s.view.CurrentIndex(), c.Focused);
+            const QRect view(-list.Content()->pos(), list.viewport()->size());
+            EXPECT_TRUE(view.contains(s.view.GetTileAt(c.Focused)->geometry())) << "the view ends on the focused slide";
+        }
+    }
+}
+
+TEST(Strip, EachWidgetFreedGoesFromTheFrontOfTheStripsChildren)
+{
+    // Qt finds a widget that goes among its parent's children from the
+    // front and moves all behind it one place forward: the slides' widgets
+    // freed one after another walked and moved all the others each, and
+    // deleting 100,000 slides took a minute. When every slide goes (the
+    // start zone stays), each widget goes from the front, and the stacking
+    // of what stays is as it was.
+    struct TCase {
+        const char *Name;
+        std::function<void(Strip &)> Free;
+        int Gone; // tiles and zones
+    };
+    const std::vector<TCase> cases{
+        {"all deleted",
+         [](Strip &s) {
+             s.view.ListView()->SelectAll();
+             s.view.DeleteSlides(false);
+         },
+         600},
+        {"the strip made again", [](Strip &s) { s.view.RebuildStrip(); }, 600},
+        {"most deleted",
+         [](Strip &s) {
+             QList<int> most;
+             for (int i = 0; i < 300; ++i)
+                 if (i % 6 != 0) most << i;
+             s.view.SetSelectedIndexes(most);
+             s.view.DeleteSlides(false);
+         },
+         500},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Strip s(300);
+        QWidget &content = *s.view.ListView()->Content();
+        int worst = 0, gone = 0;
+        for (int i = 0; i < s.view.TileCount(); ++i)
+            for (QWidget *w : {static_cast<QWidget *>(s.view.GetTileAt(i)), static_cast<QWidget *>(s.view.GetArrowAt(i))})
+                QObject::connect(w, &QObject::destroyed, &content, [&content, &worst, &gone](QObject *o) {
+                    worst = std::max(worst, int(content.children().indexOf(o)));
+                    ++gone;
+                });
+        c.Free(s);
+        EXPECT_EQ(gone, c.Gone);
+        EXPECT_EQ(worst, 0);
+        s.ExpectInStep();
+        s.ExpectStackedInOrder();
+    }
 }
 
 TEST(Strip, AWaveAfterMusicPlaysOnTheSecondChannel)
