@@ -8,9 +8,12 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace WriterTemps {
 
@@ -21,6 +24,25 @@ bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 // A process that is gone; one of another user's still runs.
 bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Whether this process has not yet swept the folder, which it then counts
+// as swept. A folder is listed once per process: listing it before every
+// temp file would make a run that writes many files into one folder (a
+// publishing run, the thumbnail cache) slow in the square of their number;
+// what a writer killed later leaves there goes with the next process's
+// first write. A child made by fork is a process of its own.
+bool FirstSweepOf(const QByteArray &folder)
+{
+    static std::mutex mutex;
+    static pid_t owner = 0;
+    static std::unordered_set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (owner != ::getpid()) {
+        owner = ::getpid();
+        swept.clear();
+    }
+    return swept.insert(folder.toStdString()).second;
+}
 }
 
 bool IsTempName(QByteArrayView name, pid_t &pid)
@@ -68,7 +90,8 @@ void SweepDead(const QByteArray &folder)
 int Create(const QByteArray &target, mode_t mode, QByteArray &name)
 {
     const qsizetype slash = target.lastIndexOf('/');
-    SweepDead(slash <= 0 ? QByteArray("/") : target.left(slash));
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    if (FirstSweepOf(folder)) SweepDead(folder);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QByteArray suffix = ".~" + QByteArray::number(qint64(::getpid())) + '.' + QByteArray(kRandom, 'X');
     const QByteArray templ = AtomicFile::TempNameBeside(target, {}, suffix);
