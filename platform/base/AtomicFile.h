@@ -21,7 +21,7 @@ namespace AtomicFile {
 // regular file" for a pipe, a device or a socket, which is never replaced)
 // and EWriteError when writing or replacing fails; a failed replacement
 // leaves the old file untouched. The temp file of a writer killed half-way
-// is removed by the next write to its folder (WriterTemps).
+// is removed by the first write of a later process to its folder (WriterTemps).
 void Write(const QString &path, const QByteArray &bytes);
 
 // The file a path stands for: its symbolic links followed to the last one's
