@@ -48,12 +48,6 @@ bool CanWriteInPlace(const QString &path);
 // at most, then raises "Another write of it did not end").
 void WriteInPlace(const QString &path, const QByteArray &bytes);
 
-// A template for mkstemp-like calls naming a new file beside the target: the
-// prefix, the target's name and the suffix (ending in XXXXXX), the name cut
-// short where the whole would not fit in the folder's longest name. The
-// target is given in native bytes.
-QByteArray TempNameBeside(const QByteArray &target, QByteArrayView prefix, QByteArrayView suffix);
-
 // Writes all bytes at the offset; 0 or the errno of the failure.
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset);
 }
