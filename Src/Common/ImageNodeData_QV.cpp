@@ -10,13 +10,12 @@
 #include "Src/Pool/quorixError.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -43,7 +42,7 @@ std::unique_ptr<TPropDescrList> BuildImageNodeDescriptors()
 QString NewInMemoryFileName()
 {
     const QString folder = TImageNodeData::InMemoryFolder();
-    QDir().mkpath(folder);
+    FileSystem::MakePath(folder);
     return folder + QStringLiteral("/Picture%1.bmp").arg(EditorHooks::Instance().NextPictureNumber());
 }
 
@@ -146,9 +145,13 @@ void TImageNodeData::CopyFrom(TQVNodeData &source, TCopyValues how)
     TQVNodeData::CopyFrom(source, how);
     if (!source.GetInMemory()) return;
     const QString target = NewInMemoryFileName();
-    QFile::remove(target);
-    if (!QFile::copy(source.GetMediaFilePath(), target))
+    // By the names' bytes: the temp folder may lie where $TMPDIR says, under
+    // a name that is no text.
+    try {
+        FileSystem::CopyFile(source.GetMediaFilePath(), target);
+    } catch (const Exception &) {
         throw Exception(QStringLiteral("Unable to copy file \"%1\"").arg(target));
+    }
     SetMediaFilePath(target);
     SetInMemory(true);
 }

@@ -1,5 +1,7 @@
 #include "Src/Extractor/PackageWriter.h"
 
+#include "platform/base/WriterTemps.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -37,19 +39,6 @@ int OpenRegular(const std::string &path, bool followLink, uint64_t &size)
     }
     size = uint64_t(st.st_size);
     return fd;
-}
-
-std::string FolderOf(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }
@@ -96,68 +85,15 @@ uint64_t CheckLimits(uint64_t stubSize, const std::vector<SourceFile> &files)
     return total;
 }
 
-std::string PartialTemplate(const std::string &target)
-{
-    static const std::string prefix = ".", suffix = ".partial-XXXXXX";
-    const std::string folder = FolderOf(target);
-    std::string name = NameOf(target);
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
-    const size_t room = longest > prefix.size() + suffix.size() ? longest - prefix.size() - suffix.size() : 0;
-    if (name.size() > room) {
-        // Cut between characters, never inside one's bytes.
-        size_t keep = room;
-        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-        name.resize(keep);
-    }
-    return folder + "/" + prefix + name + suffix;
-}
-
-void RemoveDeadPartials(const std::string &target)
-{
-    const std::string pattern = PartialTemplate(target);
-    const std::string folder = FolderOf(pattern);
-    const std::string stem = NameOf(pattern).substr(0, NameOf(pattern).size() - 6);
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent *e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) continue;
-        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        // Only a file whose lock no writer holds: its run has ended.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dirFd, e->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
 PackageWriter::PackageWriter(const std::string &target) : m_target(target)
 {
-    RemoveDeadPartials(target);
-    const std::string pattern = PartialTemplate(target);
-    // Another run removing dead runs' files may take a new one for one in
-    // the moment before its lock: such a file is gone, and a fresh one is
-    // made.
-    for (int attempt = 0;; ++attempt) {
-        std::string name = pattern;
-        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (m_fd < 0) FailWithSystemReason("cannot write in the folder of " + Quoted(target));
-        // A file system without locks: the file goes unlocked, and no run
-        // can take it for a dead run's.
-        const bool locked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-        struct stat st;
-        if (!locked || (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)) {
-            m_temp = name;
-            return;
-        }
-        ::close(m_fd);
-        m_fd = -1;
-        if (attempt == 100) throw PackageError("cannot write in the folder of " + Quoted(target) + ": its files vanish");
-    }
+    // The package is built under a writer's temp name beside it: a run
+    // killed half-way leaves a file that the next run into the folder
+    // removes, as it does any writer's.
+    std::string name;
+    m_fd = WriterTemps::Create(target, 0600, name);
+    if (m_fd < 0) FailWithSystemReason("cannot write in the folder of " + Quoted(target));
+    m_temp = name;
 }
 
 PackageWriter::~PackageWriter()

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a single-file show (the layout is in PackageFormat.h): the stub,
 // then one entry per file, then the trailer. The package is written under a
-// new name beside its target and takes the target's place only when complete,
-// so a failed build leaves the previous package as it was and no partial
-// file behind; the partial file of a run that was killed goes at the next run.
+// writer's temp name beside its target (WriterTemps) and takes the target's
+// place only when complete, so a failed build leaves the previous package as
+// it was and no partial file behind; the partial file of a run that was
+// killed goes with the next process's first write into the folder.
 #include "Src/Extractor/PackageFormat.h"
 
 #include <cstdint>
@@ -30,18 +31,10 @@ std::vector<SourceFile> ListFolder(const std::string &folder);
 // 2147483647 bytes.
 uint64_t CheckLimits(uint64_t stubSize, const std::vector<SourceFile> &files);
 
-// The name of a package being written, for mkstemp: beside target, hidden,
-// "." NAME ".partial-XXXXXX", NAME cut short (between characters) where the
-// whole would not fit in the folder's longest name.
-std::string PartialTemplate(const std::string &target);
-// Removes the partial files of target whose runs have ended (killed while
-// they packed): a run holds a lock on its file while it lives.
-void RemoveDeadPartials(const std::string &target);
-
 class PackageWriter {
 public:
-    // Removes the partial files of dead runs for target, then starts the
-    // package that is to become target; raises PackageError when no file can
+    // Starts the package that is to become target (the folder's partial
+    // files of dead runs removed first); raises PackageError when no file can
     // be made in its folder.
     explicit PackageWriter(const std::string &target);
     // A package not finished is removed; the target stays as it was.

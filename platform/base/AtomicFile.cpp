@@ -50,24 +50,6 @@ int WriteAt(int fd, const char *data, qint64 size, qint64 offset)
     return 0;
 }
 
-QByteArray TempNameBeside(const QByteArray &target, QByteArrayView prefix, QByteArrayView suffix)
-{
-    const QByteArray path = RealPaths::Absolute(target);
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray dir = slash == 0 ? QByteArray("/") : path.left(slash);
-    QByteArray name = path.mid(slash + 1);
-    const long limit = ::pathconf(dir.constData(), _PC_NAME_MAX);
-    const qsizetype room = (limit > 0 ? limit : NAME_MAX) - prefix.size() - suffix.size();
-    if (name.size() > room) {
-        // Cut between characters, never inside one's bytes.
-        qsizetype keep = std::max<qsizetype>(room, 0);
-        while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) --keep;
-        name.truncate(keep);
-    }
-    QByteArray beside = slash == 0 ? QByteArray("/") : dir + '/';
-    return beside.append(prefix).append(name).append(suffix);
-}
-
 namespace {
 [[noreturn]] void RaiseWriteError(const QString &path, const QString &reason)
 {
@@ -240,8 +222,9 @@ void Write(const QString &path, const QByteArray &bytes)
     // A file the user may not change is not replaced behind their back.
     if (exists && ::access(native.constData(), W_OK) != 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(errno)));
-    QByteArray temp;
-    const int fd = WriterTemps::Create(native, exists ? (st.st_mode & 0777) : 0666, temp);
+    std::string tempName;
+    const int fd = WriterTemps::Create(native.toStdString(), exists ? (st.st_mode & 0777) : 0666, tempName);
+    const QByteArray temp = QByteArray::fromStdString(tempName);
     if (fd < 0) {
         const int error = errno;
         // No temp file beside the target: a folder that takes no new files

@@ -21,7 +21,7 @@ namespace AtomicFile {
 // regular file" for a pipe, a device or a socket, which is never replaced)
 // and EWriteError when writing or replacing fails; a failed replacement
 // leaves the old file untouched. The temp file of a writer killed half-way
-// is removed by the next write to its folder (WriterTemps).
+// is removed by the first write of a later process to its folder (WriterTemps).
 void Write(const QString &path, const QByteArray &bytes);
 
 // The file a path stands for: its symbolic links followed to the last one's
@@ -47,12 +47,6 @@ bool CanWriteInPlace(const QString &path);
 // ones are on disk: a second writer in place waits for the first (10 seconds
 // at most, then raises "Another write of it did not end").
 void WriteInPlace(const QString &path, const QByteArray &bytes);
-
-// A template for mkstemp-like calls naming a new file beside the target: the
-// prefix, the target's name and the suffix (ending in XXXXXX), the name cut
-// short where the whole would not fit in the folder's longest name. The
-// target is given in native bytes.
-QByteArray TempNameBeside(const QByteArray &target, QByteArrayView prefix, QByteArrayView suffix);
 
 // Writes all bytes at the offset; 0 or the errno of the failure.
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset);

@@ -162,8 +162,9 @@ void CopyFile(const QString &source, const QString &destination)
             return;
         }
     }
-    QByteArray temp;
-    Fd out(WriterTemps::Create(dest, 0600, temp));
+    std::string tempName;
+    Fd out(WriterTemps::Create(dest.toStdString(), 0600, tempName));
+    const QByteArray temp = QByteArray::fromStdString(tempName);
     if (out.get() < 0) {
         const int err = errno;
         const QString target = NativeNames::Decode(dest);

@@ -1,6 +1,7 @@
 #include "platform/base/Folders.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 #include "platform/base/TempPlaces.h"
@@ -32,19 +33,27 @@ bool ProgramDirWritable() { return ::access(NativeNames::Encode(ProgramDir()).co
 QString WritableDataDir()
 {
     if (ProgramDirWritable()) return ProgramDir();
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    QString base = EnvironmentFolder("XDG_DATA_HOME");
+    if (base.isEmpty()) base = HomeDir() + QStringLiteral("/.local/share");
     const QString dir = base + QStringLiteral("/Pictavio");
-    QDir().mkpath(dir);
+    FileSystem::MakePath(dir);
     return dir;
 }
 
 QString StateDir()
 {
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+    QString base = EnvironmentFolder("XDG_STATE_HOME");
     // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
-    if (!base.startsWith(u'/')) base = QDir::homePath() + QStringLiteral("/.local/state");
+    if (!base.startsWith(u'/')) base = HomeDir() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/Pictavio");
+}
+
+QString EnvironmentFolder(const char *variable) { return NativeNames::Decode(qgetenv(variable)); }
+
+QString HomeDir()
+{
+    const QString home = EnvironmentFolder("HOME");
+    return home.startsWith(u'/') ? home : QDir::homePath();
 }
 
 QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir(), name); }

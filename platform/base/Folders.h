@@ -30,6 +30,13 @@ QString ReadableFile(const QString &name);
 // Not created here.
 QString StateDir();
 
+// The folder an environment variable names ($XDG_CONFIG_HOME and its
+// kind), by the variable's bytes, so that a folder whose name is no text is
+// the folder named; empty when the variable is unset or empty.
+QString EnvironmentFolder(const char *variable);
+// The user's home folder, by the bytes of $HOME when it is an absolute path.
+QString HomeDir();
+
 // The private per-user temp folder: created at first use with mode 0700 in
 // the first place of TempPlaces::InOrder that takes a new file in it, and
 // checked to be a real folder owned by this user and closed to others. Every

@@ -106,6 +106,13 @@ QString NativeNames::Lower(const QString &name)
     return out + QStringView(name).mid(start).toString().toLower();
 }
 
+QString NativeNames::FileUrl(const QString &absolutePath)
+{
+    // What the framework's own addresses hold as they are: the unreserved
+    // characters, the delimiters of parts, brackets and the folder separator.
+    return QStringLiteral("file://") + QString::fromLatin1(Encode(absolutePath).toPercentEncoding("/!$&'()*+,;=:@[]"));
+}
+
 bool NativeNames::FrameworkReaches(QByteArrayView bytes)
 {
     return QFile::encodeName(QFile::decodeName(bytes.toByteArray())) == bytes;

@@ -18,6 +18,11 @@ QString Lower(const QString &name);
 // The program's arguments from the first on, each decoded as a name, so that
 // a path given on the command line names the file of its bytes.
 QStringList Arguments(int argc, const char *const *argv);
+// The file:// address of an absolute path, made of its bytes: each byte that
+// an address cannot hold as it is (a blank, "#", "?", "%", one beyond ASCII,
+// a lone byte of a name that is no text) percent-encoded, so that a browser
+// or a desktop's settings tool is handed the file of these bytes.
+QString FileUrl(const QString &absolutePath);
 // Whether the framework's own file calls, which take a name as text, reach
 // the file of these bytes: a name that is not UTF-8 comes back as another.
 bool FrameworkReaches(QByteArrayView bytes);

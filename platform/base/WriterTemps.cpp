@@ -1,46 +1,99 @@
 #include "platform/base/WriterTemps.h"
 
-#include "platform/base/AtomicFile.h"
-
-#include <QRandomGenerator>
-
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace WriterTemps {
 
 namespace {
-constexpr qsizetype kRandom = 6;
+constexpr size_t kRandom = 6;
 
 bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // A process that is gone; one of another user's still runs.
 bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+std::string FolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool IsTempName(QByteArrayView name, pid_t &pid)
+// Whether this process has not yet swept the folder, which it then counts
+// as swept. A folder is listed once per process: listing it before every
+// temp file would make a run that writes many files into one folder (a
+// publishing run, the thumbnail cache) slow in the square of their number;
+// what a writer killed later leaves there goes with the next process's
+// first write. A child made by fork is a process of its own.
+bool FirstSweepOf(const std::string &folder)
+{
+    static std::mutex mutex;
+    static pid_t owner = 0;
+    static std::unordered_set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (owner != ::getpid()) {
+        owner = ::getpid();
+        swept.clear();
+    }
+    return swept.insert(folder).second;
+}
+
+char RandomLetter()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return letters[std::uniform_int_distribution<size_t>(0, sizeof letters - 2)(generator)];
+}
+}
+
+std::string NameBeside(const std::string &target, std::string_view prefix, std::string_view suffix)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = FolderOf(target);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
+    const size_t room = longest > prefix.size() + suffix.size() ? longest - prefix.size() - suffix.size() : 0;
+    if (name.size() > room) {
+        // Cut between characters, never inside one's bytes.
+        size_t keep = room;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        name.resize(keep);
+    }
+    std::string beside = slash == std::string::npos ? std::string() : folder == "/" ? folder : folder + '/';
+    return beside.append(prefix).append(name).append(suffix);
+}
+
+bool IsTempName(std::string_view name, pid_t &pid)
 {
     // ".~" PID "." and six letters or digits, at the end.
-    const qsizetype dot = name.size() - kRandom - 1;
+    if (name.size() < kRandom + 4) return false;
+    const size_t dot = name.size() - kRandom - 1;
     if (dot < 3 || name[dot] != '.') return false;
-    for (qsizetype i = dot + 1; i < name.size(); ++i)
+    for (size_t i = dot + 1; i < name.size(); ++i)
         if (!IsLetterOrDigit(name[i])) return false;
-    qsizetype start = dot;
+    size_t start = dot;
     while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
     if (start == dot || dot - start > 9 || start < 2 || name[start - 1] != '~' || name[start - 2] != '.')
         return false;
-    pid = pid_t(name.sliced(start, dot - start).toLong());
+    pid = pid_t(std::strtol(std::string(name.substr(start, dot - start)).c_str(), nullptr, 10));
     return pid > 0;
 }
 
-void SweepDead(const QByteArray &folder)
+void SweepDead(const std::string &folder)
 {
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
     DIR *dir = ::fdopendir(dirFd);
     if (!dir) {
@@ -65,19 +118,17 @@ void SweepDead(const QByteArray &folder)
     ::closedir(dir);
 }
 
-int Create(const QByteArray &target, mode_t mode, QByteArray &name)
+int Create(const std::string &target, mode_t mode, std::string &name)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    SweepDead(slash <= 0 ? QByteArray("/") : target.left(slash));
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray suffix = ".~" + QByteArray::number(qint64(::getpid())) + '.' + QByteArray(kRandom, 'X');
-    const QByteArray templ = AtomicFile::TempNameBeside(target, {}, suffix);
+    const std::string folder = FolderOf(target);
+    if (FirstSweepOf(folder)) SweepDead(folder);
+    const std::string suffix = ".~" + std::to_string(::getpid()) + '.' + std::string(kRandom, 'X');
+    const std::string pattern = NameBeside(target, {}, suffix);
     // As many tries as mkstemp makes before it gives up on taken names.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = templ;
-        for (qsizetype i = name.size() - kRandom; i < name.size(); ++i)
-            name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        name = pattern;
+        for (size_t i = name.size() - kRandom; i < name.size(); ++i) name[i] = RandomLetter();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
             // Where the file system has no locks, the process number alone
             // tells.

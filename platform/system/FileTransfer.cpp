@@ -1,10 +1,12 @@
 #include "platform/system/FileTransfer.h"
 
 #include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/ShellResults.h"
 #include "platform/ui/Prompts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,12 +26,6 @@ Bytes ParentOf(const Bytes &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? Bytes("/") : path.left(slash);
-}
-
-Bytes RealPath(const Bytes &path)
-{
-    char buffer[PATH_MAX];
-    return ::realpath(path.constData(), buffer) ? Bytes(buffer) : Bytes();
 }
 
 bool Exists(const Bytes &path, struct stat *st = nullptr)
@@ -94,11 +90,27 @@ private:
     }
 
     // A free name for a copy or link of an item into its own folder.
+    // The name after the prefix, its part before the extension cut (between
+    // characters) where the whole would be longer than the folder's longest
+    // name: a name of the most bytes still gets a copy beside it.
+    static Bytes Fitted(const Bytes &folder, const Bytes &prefix, const Bytes &name)
+    {
+        const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+        const qsizetype excess = prefix.size() + name.size() - (limit > 0 ? limit : NAME_MAX);
+        if (excess <= 0) return prefix + name;
+        const qsizetype dot = name.lastIndexOf('.');
+        const qsizetype stemEnd = dot > 0 ? dot : name.size();
+        qsizetype keep = std::max<qsizetype>(stemEnd - excess, 0);
+        while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) --keep;
+        return prefix + name.left(keep) + name.mid(stemEnd);
+    }
+
     static Bytes FreeName(const Bytes &folder, const Bytes &name, bool link)
     {
         for (int n = 1; n < 1000; ++n) {
-            const Bytes prefix = link ? Bytes("Link to ") : n == 1 ? Bytes("Copy of ") : "Copy (" + Bytes::number(n) + ") of ";
-            const Bytes candidate = link && n > 1 ? "Link (" + Bytes::number(n) + ") to " + name : prefix + name;
+            const Bytes prefix = link ? (n == 1 ? Bytes("Link to ") : "Link (" + Bytes::number(n) + ") to ")
+                                      : n == 1 ? Bytes("Copy of ") : "Copy (" + Bytes::number(n) + ") of ";
+            const Bytes candidate = Fitted(folder, prefix, name);
             if (!Exists(Join(folder, candidate))) return Join(folder, candidate);
         }
         return {};
@@ -124,7 +136,7 @@ private:
             return;
         }
         Bytes target = Join(folder, name);
-        const bool ownFolder = RealPath(ParentOf(source)) == RealPath(folder);
+        const bool ownFolder = RealPaths::Real(ParentOf(source)) == RealPaths::Real(folder);
         if (ownFolder) {
             if (m_effect == DROPEFFECT_MOVE) return; // already there
             target = FreeName(folder, name, m_effect == DROPEFFECT_LINK);
@@ -365,9 +377,10 @@ private:
         bool made = false;
         if (temp.isEmpty()) errno = EEXIST;
         else if (S_ISLNK(sst.st_mode)) {
-            Bytes to(int(sst.st_size > 0 ? sst.st_size : PATH_MAX) + 1, '\0');
-            const ssize_t n = ::readlink(source.constData(), to.data(), size_t(to.size()));
-            made = n >= 0 && n < to.size() && ::symlink(to.left(n).constData(), temp.constData()) == 0;
+            Bytes to;
+            const int failure = RealPaths::ReadLink(source, to);
+            if (failure != 0) errno = failure;
+            made = failure == 0 && ::symlink(to.constData(), temp.constData()) == 0;
         } else if (S_ISREG(sst.st_mode)) {
             made = CopyFileData(source, temp, sst);
         } else {
@@ -413,7 +426,7 @@ bool IsSelfOrBelow(const QString &folder, const QString &source)
     const Bytes src = NativeNames::Encode(source);
     struct stat st {};
     if (::lstat(src.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    const Bytes realSource = RealPath(src), realFolder = RealPath(NativeNames::Encode(folder));
+    const Bytes realSource = RealPaths::Real(src), realFolder = RealPaths::Real(NativeNames::Encode(folder));
     if (realSource.isEmpty() || realFolder.isEmpty()) return false;
     return realFolder == realSource || realFolder.startsWith(realSource == "/" ? realSource : realSource + '/');
 }

@@ -1,6 +1,9 @@
 #include "platform/system/SettingsStore.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/TextCodec.h"
 
@@ -101,7 +104,7 @@ class FileLock {
 public:
     explicit FileLock(const QString &settingsPath)
     {
-        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+        FileSystem::MakePath(settingsPath.left(settingsPath.lastIndexOf(u'/')));
         const QByteArray path = NativeNames::Encode(settingsPath + QStringLiteral(".lock"));
         // Where no lock file can be made (a folder that takes no new files)
         // the change goes on unlocked: the save reports its own errors, and
@@ -132,8 +135,8 @@ TSettingsStore &TSettingsStore::Instance()
 
 QString TSettingsStore::FilePath()
 {
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    QString base = Folders::EnvironmentFolder("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = Folders::HomeDir() + QStringLiteral("/.config");
     return base + QStringLiteral("/quorix/settings.ini");
 }
 
@@ -157,8 +160,17 @@ void TSettingsStore::Load()
     m_loadedPath = path;
     m_stamp = stamp;
     m_size = size;
-    QFile f(path);
-    Parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    // By the path's bytes: a configuration folder whose name is no text
+    // read as another would lose every setting at the next write.
+    QByteArray bytes;
+    try {
+        QFile f;
+        FileSystem::OpenForReading(f, path);
+        bytes = f.readAll();
+    } catch (const Exception &) {
+        // No settings yet (or none that can be read): the defaults.
+    }
+    Parse(bytes);
 }
 
 void TSettingsStore::Parse(const QByteArray &bytes)
@@ -208,7 +220,7 @@ void TSettingsStore::Save()
         out += QStringLiteral("\r\n");
     }
     const QString path = FilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    FileSystem::MakePath(path.left(path.lastIndexOf(u'/')));
     AtomicFile::Write(path, TextCodec::Encode(out));
     FileStamp(path, m_stamp, m_size);
     m_loadedPath = path;

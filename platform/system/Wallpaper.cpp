@@ -2,6 +2,8 @@
 
 #include "platform/system/Processes.h"
 
+#include "platform/base/NativeNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -58,7 +60,9 @@ QString PathOfUri(const QString &uri)
 {
     if (uri.isEmpty()) return QString();
     const QUrl url(uri);
-    return url.isLocalFile() ? url.toLocalFile() : uri;
+    // The path's bytes, also those of a name that is no text.
+    return url.isLocalFile() ? NativeNames::Decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+                             : uri;
 }
 
 // GNOME and its relatives: the background schema of gsettings.
@@ -92,7 +96,7 @@ public:
             if (m_dark) Put(QStringLiteral("picture-uri-dark"), QStringLiteral("''"));
             return {true, QString()};
         }
-        const QString value = m_uri ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) : path;
+        const QString value = m_uri ? NativeNames::FileUrl(path) : path;
         if (!Put(m_key, GVariantQuoted(value))) return {false, Failed()};
         // Older schemas have no dark variant: only the light one counts.
         if (m_dark) Put(QStringLiteral("picture-uri-dark"), GVariantQuoted(value));

@@ -1,5 +1,7 @@
 #include "Src/Editor/System/HTMLText.h"
 
+#include "platform/base/NativeNames.h"
+
 namespace {
 
 // The HTML 4 entities of ISO 8859-1, from 160.
@@ -69,7 +71,7 @@ QString AsciiMarkup(const QString &markup)
 
 QString PercentEncode(const QString &name)
 {
-    return QString::fromLatin1(name.toUtf8().toPercentEncoding("/"));
+    return QString::fromLatin1(NativeNames::Encode(name).toPercentEncoding("/"));
 }
 
 }

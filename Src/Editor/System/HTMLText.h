@@ -16,9 +16,10 @@ QString Escape(const QString &text);
 // Markup as it is (a template's text): only the characters beyond ASCII are
 // written as references.
 QString AsciiMarkup(const QString &markup);
-// The name of a file of our own as it goes into "src" and "href": its UTF-8
-// bytes percent-encoded outside letters, digits and "-._~/", so that a name
-// holding "#", "?", "%" or a blank still names the file.
+// The name of a file of our own as it goes into "src" and "href": its bytes
+// (a name that is not UTF-8 keeps its own) percent-encoded outside letters,
+// digits and "-._~/", so that a name holding "#", "?", "%" or a blank still
+// names the file.
 QString PercentEncode(const QString &name);
 
 }

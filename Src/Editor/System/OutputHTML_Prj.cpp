@@ -16,6 +16,7 @@
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "Src/Pool/quorixError.h"
 #include "kits/controls/quorixProgress.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/base/TextCodec.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/Prompts.h"
 
 #include <QFileInfo>
+#include "platform/base/NativeNames.h"
+
 #include <QUrl>
 
 namespace {
@@ -70,7 +73,7 @@ void TPrjVisitorOutputHTML::SetHTMLOptions(bool navigatorVisible, int navigatorP
 
 QString TPrjVisitorOutputHTML::StartPageUrl(const QString &startPage)
 {
-    return startPage.isEmpty() ? QString() : QUrl::fromLocalFile(startPage).toString(QUrl::FullyEncoded);
+    return startPage.isEmpty() ? QString() : NativeNames::FileUrl(startPage);
 }
 
 void TPrjVisitorOutputHTML::BeginVisit()
@@ -195,7 +198,7 @@ void TPrjVisitorOutputHTML::VisitFrameNode(TQVNodeData &node)
         AddNavigatorBar(node, true);
         auto *paragraph = Document->Add(std::make_unique<THTMLParagraph>());
         if (CenterSlides) paragraph->Align = paCenter;
-        auto picture = Picture(Link(Paths::FileName(written)), alternate, size.width(), size.height());
+        auto picture = Picture(Link(Paths::NativeFileName(written)), alternate, size.width(), size.height());
         // Without an exit page the last slide leads nowhere: no link.
         if (NextPage.isEmpty()) paragraph->Add(std::move(picture));
         else paragraph->Add(std::make_unique<THTMLAnchor>(NextPage))->Add(std::move(picture));
@@ -233,7 +236,7 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
         if (!background.isEmpty()) {
             const QString written = ConvertPictureFile(SourcePath(background), GetNodeOutputName(CurrentIndex),
                                                        Settings.FileFormat, Settings.ColorDepth, true);
-            Document->Background = Link(Paths::FileName(written));
+            Document->Background = Link(Paths::NativeFileName(written));
         }
         AddNavigatorBar(node, true);
         AddMenuTable(menu, cellSize);
@@ -295,7 +298,7 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
         return;
     }
     auto *anchor = cell.Add(std::make_unique<THTMLAnchor>(Link(PageName(listed))));
-    anchor->Add(Picture(Link(Paths::FileName(thumbnail)), QStringLiteral("Thumbnail"), width, height));
+    anchor->Add(Picture(Link(Paths::NativeFileName(thumbnail)), QStringLiteral("Thumbnail"), width, height));
     if (Settings.IconTextInMenus) {
         anchor->Add(std::make_unique<THTMLLineBreak>());
         anchor->Add(std::make_unique<THTMLText>(listed.GetSignature()));
@@ -319,7 +322,7 @@ std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData
         {QStringLiteral("%ImageHeight"), QString::number(height)},
         {QStringLiteral("%Description"), HTMLText::Escape(listed.GetDescription())},
         {QStringLiteral("%Label"), HTMLText::Escape(listed.GetSignature())},
-        {QStringLiteral("%ImageURL"), HTMLText::Escape(Link(Paths::FileName(thumbnail)))},
+        {QStringLiteral("%ImageURL"), HTMLText::Escape(Link(Paths::NativeFileName(thumbnail)))},
         {QStringLiteral("%Link"), HTMLText::Escape(Link(PageName(listed)))},
         {QStringLiteral("%AlternateText"), QStringLiteral("Thumbnail")},
         {QStringLiteral("%ImageDim"), QString()},

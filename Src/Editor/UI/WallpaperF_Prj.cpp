@@ -10,6 +10,7 @@
 #include "Src/Pool/quorixUtils.h"
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Wallpaper.h"
@@ -326,13 +327,18 @@ bool TWallpaperForm::CopyIntoHistory(const QString &source, const QString &targe
     try {
         // The image service reads only real bitmaps back: another format is
         // converted, a bitmap copied as it is.
-        QFile file(source);
-        const bool isBmp = file.open(QIODevice::ReadOnly) && file.read(2) == "BM";
-        file.close();
+        // The user's file by its name's bytes: the framework's own calls
+        // reach a look-alike of a name that is no text.
+        bool isBmp = false;
+        try {
+            QFile file;
+            FileSystem::OpenForReading(file, source);
+            isBmp = file.read(2) == "BM";
+        } catch (const Exception &) {
+            // Not readable as a file: the image service says why below.
+        }
         if (isBmp) {
-            QFile::remove(target);
-            if (!QFile::copy(source, target))
-                throw EFCreateError(QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(source, target));
+            FileSystem::CopyFile(source, target);
             return true;
         }
         TGfxMachine &gfx = GetGfxMachine();

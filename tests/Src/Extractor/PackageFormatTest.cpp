@@ -228,7 +228,7 @@ TEST(PackageWriter, APartialFileOfAKilledRunGoesAtTheNextRunAndLongNamesFit)
         EXPECT_EQ(FilesIn(out), QStringList{name});
         EXPECT_EQ(TestEnv::ReadFile(target).left(4), QByteArray("STUB"));
     }
-    // Another package's partial file in the same folder is not this one's.
+    // A file that only looks like a partial package stays.
     const QString out = TestEnv::MakeTempDir();
     TestEnv::WriteFile(out + "/.other.run.partial-abcdef", "x");
     Pack(dir + "/show", stub, out + "/show.run");

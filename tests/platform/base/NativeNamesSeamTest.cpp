@@ -1,6 +1,7 @@
 // Every path reaches the file system by its bytes through NativeNames: the
 // framework's own conversion turns bytes that are no text into U+FFFD and so
 // names another file. No source outside the seam calls it.
+#include "platform/base/NativeNames.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 TEST(NativeNamesSeam, NoSourceConvertsNamesOutsideTheSeam)
 {
@@ -31,4 +33,22 @@ TEST(NativeNamesSeam, NoSourceConvertsNamesOutsideTheSeam)
     }
     EXPECT_GT(scanned, 100) << "the sources were not found under " << root.toStdString();
     EXPECT_TRUE(found.isEmpty()) << "use NativeNames::Encode/Decode:\n" << found.join(u'\n').toStdString();
+}
+
+// The address a browser or a desktop's tool is handed: for a path that is
+// text, the framework's own; for each name of the table, one that reads back
+// as the path's bytes.
+TEST(NativeNames, FileUrlsNameTheFileOfTheirBytes)
+{
+    QString printable = QStringLiteral("/all");
+    for (char16_t c = 32; c < 127; ++c) printable += QChar(c);
+    for (const QString &path : {printable, QStringLiteral("/My Projects/caf\u00e9 #1?.jpg"), QStringLiteral("/")})
+        EXPECT_EQ(NativeNames::FileUrl(path).toStdString(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString());
+    for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
+        const QByteArray path = "/dest\xFE/" + name;
+        const QString url = NativeNames::FileUrl(NativeNames::Decode(path));
+        ASSERT_TRUE(url.startsWith("file:///")) << name.toHex().constData();
+        EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()), path);
+        EXPECT_FALSE(url.contains(u' ') || url.contains(u'\n') || url.contains(u'#') || url.contains(u'?'));
+    }
 }

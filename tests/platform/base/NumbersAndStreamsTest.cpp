@@ -5,6 +5,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/KeptCopy.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/RandomSteps.h"
 #include "platform/base/Streams.h"
@@ -411,4 +412,19 @@ TEST(Clock, SpinningEndsAtTheMark)
     EXPECT_EQ(fake.PerformanceCounter(), 1750);
     fake.SpinUntil(100);
     EXPECT_EQ(fake.PerformanceCounter(), 1750);
+}
+
+// The folders the environment names are the folders of its bytes: kept
+// copies of interrupted writes go where $XDG_STATE_HOME (or $HOME) says,
+// also when its name is no text.
+TEST(Folders, TheEnvironmentsFoldersAreThoseOfItsBytes)
+{
+    {
+        const EnvironmentVariable state("XDG_STATE_HOME", "/x/state\xFE");
+        EXPECT_EQ(NativeNames::Encode(Folders::StateDir()), "/x/state\xFE/Pictavio");
+    }
+    const EnvironmentVariable state("XDG_STATE_HOME", QByteArray());
+    const EnvironmentVariable home("HOME", "/x/caf\xE9");
+    EXPECT_EQ(NativeNames::Encode(Folders::StateDir()), "/x/caf\xE9/.local/state/Pictavio");
+    EXPECT_EQ(NativeNames::Encode(Folders::HomeDir()), "/x/caf\xE9");
 }

@@ -294,10 +294,10 @@ TEST(WriterSeam, TwoWritersInPlaceNeverMix)
 }
 
 // A writer killed on its way leaves its temp file beside the user's file;
-// the next write to that folder removes it once its writer is gone, and
+// a process's first write to that folder removes it once its writer is gone, and
 // leaves alone a running writer's temp file, one another machine's writer
 // holds locked, and any file that only looks like one.
-TEST(WriterSeam, TempFilesOfDeadWritersAreRemovedByTheNextWrite)
+TEST(WriterSeam, TempFilesOfDeadWritersGoWithAProcessFirstWriteThere)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -330,11 +330,29 @@ TEST(WriterSeam, TempFilesOfDeadWritersAreRemovedByTheNextWrite)
     EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
     ::close(locked);
 
-    // A copy into the folder sweeps it too.
+    // A folder is listed once per process: one left after its first write
+    // stays while this process writes there ...
     MakeFile(dir + "/other.jpg.~" + dead + ".x9Y8z7", "half of a copy");
     const QString source = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/source", "copied");
     FileSystem::CopyFile(source, NativeNames::Decode(dir + "/other.jpg"));
     expected["other.jpg"] = "copied";
+    expected["other.jpg.~" + dead + ".x9Y8z7"] = "half of a copy";
+    EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
+
+    // ... and goes with the next process's first write, a copy as well.
+    const pid_t next = ::fork();
+    ASSERT_GE(next, 0);
+    if (next == 0) {
+        try {
+            FileSystem::CopyFile(source, NativeNames::Decode(dir + "/other.jpg"));
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expected.erase("other.jpg.~" + dead + ".x9Y8z7");
     expected.erase("photo.jpg.~" + dead + ".LoCked");
     EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
 }

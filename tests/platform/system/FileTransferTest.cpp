@@ -1,6 +1,7 @@
 // Moving to the trash and copying, moving and linking into folders: the
 // user's own files, so every case checks what is on disk afterwards.
 #include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
 #include "platform/system/FileTransfer.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QMimeData>
 #include <QRegularExpression>
 
@@ -255,6 +257,112 @@ TEST_F(TrashTest, ThroughLinkedFoldersEntriesGoToTheTrashOfTheirRealVolume)
     }
     EXPECT_TRUE(Exists(vol + "/pics/s0 .jpg"));
     EXPECT_TRUE(Exists(vol + "/pics/deep/s3 .jpg"));
+}
+
+// Each name of the table, and links to such names (one through a folder
+// that is itself a link, whose ".." climbs from where the link really lies),
+// copied, moved and linked into a folder, then moved to the trash and put
+// back from its info: each step reaches the file of its bytes, the others
+// and their look-alikes stay as they were, and the info names the file.
+TEST(FileTransferNames, EveryNameAndLinkGoesByItsBytes)
+{
+    const QString dir = QDir::cleanPath(TestEnv::MakeTempDir());
+    DataHome home(dir + "/data");
+    const QList<QByteArray> names = TestEnv::HostileNames(".jpg");
+    QDir().mkpath(dir + "/dst");
+    QDir().mkpath(dir + "/real/deep/album");
+    const auto content = [](const QByteArray &name) { return "bytes of " + name; };
+    for (const QByteArray &name : names) TestEnv::WriteFile(dir + "/src/" + NativeNames::Decode(name), content(name));
+    TestEnv::WriteFile(dir + "/real/deep/shows/photo.jpg", "the linked photo");
+    TestEnv::WriteFile(dir + "/src/shows/photo.jpg", "an unrelated photo");
+    const auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        QStringList folders{dir + "/src", dir + "/src/shows", dir + "/real/deep/shows", dir + "/dst"};
+        for (const QString &folder : folders)
+            for (const QString &name : TestEnv::Entries(folder)) files.insert(folder + u'/' + name, TestEnv::ReadFile(folder + u'/' + name));
+        return files;
+    };
+    Answers answers;
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QString source = dir + "/src/" + NativeNames::Decode(name), target = dir + "/dst/" + NativeNames::Decode(name);
+        QMap<QString, QByteArray> expected = snapshot();
+        TResult r = Transfer({source}, dir + "/dst", DROPEFFECT_COPY, answers.Ask());
+        EXPECT_EQ(r.Transferred, 1);
+        EXPECT_EQ(r.Failures, QStringList());
+        expected.insert(target, content(name));
+        EXPECT_EQ(snapshot(), expected);
+
+        r = Transfer({target}, dir + "/dst", DROPEFFECT_COPY, answers.Ask()); // beside itself
+        EXPECT_EQ(r.Transferred, 1);
+        QMap<QString, QByteArray> now = snapshot();
+        ASSERT_EQ(now.size(), expected.size() + 1);
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (!expected.contains(it.key())) {
+                EXPECT_EQ(it.value(), content(name));
+                EXPECT_EQ(::unlink(B(it.key()).constData()), 0);
+            }
+
+        ASSERT_EQ(::unlink(B(target).constData()), 0);
+        r = Transfer({source}, dir + "/dst", DROPEFFECT_MOVE, answers.Ask());
+        EXPECT_EQ(r.Transferred, 1);
+        expected.remove(source);
+        EXPECT_EQ(snapshot(), expected);
+
+        r = Transfer({target}, dir + "/src", DROPEFFECT_LINK, answers.Ask());
+        EXPECT_EQ(r.Transferred, 1);
+        QByteArray linked;
+        EXPECT_EQ(RealPaths::ReadLink(B(source), linked), 0);
+        EXPECT_EQ(linked, B(target));
+        ASSERT_EQ(::unlink(B(source).constData()), 0);
+
+        // To the trash and back, as a file manager puts it back by its info.
+        ASSERT_EQ(Trash::MoveToTrash(B(target)), S_OK);
+        expected.remove(target);
+        EXPECT_EQ(snapshot(), expected);
+        const QString trash = dir + "/data/Trash";
+        const QStringList trashed = TestEnv::Entries(trash + "/files");
+        ASSERT_EQ(trashed.size(), 1);
+        const QByteArray info = TestEnv::ReadFile(trash + "/info/" + trashed[0] + ".trashinfo");
+        const qsizetype at = info.indexOf("\nPath=") + 6;
+        const QByteArray path = QByteArray::fromPercentEncoding(info.mid(at, info.indexOf('\n', at) - at));
+        EXPECT_EQ(path, B(target));
+        EXPECT_EQ(TestEnv::ReadFile(trash + "/files/" + trashed[0]), content(name));
+        ASSERT_EQ(::rename(B(trash + "/files/" + trashed[0]).constData(), path.constData()), 0);
+        ASSERT_EQ(::unlink(B(trash + "/info/" + trashed[0] + ".trashinfo").constData()), 0);
+        ASSERT_EQ(::rename(B(target).constData(), B(source).constData()), 0);
+        expected.insert(source, content(name));
+        EXPECT_EQ(snapshot(), expected);
+    }
+    // The links: each goes as a link, holding what it held, and what it
+    // points at stays. src/album -> real/deep/album; album/up.jpg ->
+    // ../shows/photo.jpg is real/deep/shows/photo.jpg to the system, never
+    // src/shows/photo.jpg.
+    TestEnv::WriteFile(dir + "/real/deep/shows/photo.jpg", "the linked photo");
+    TestEnv::WriteFile(dir + "/src/shows/photo.jpg", "an unrelated photo");
+    ASSERT_EQ(::symlink(B(dir + "/real/deep/album").constData(), B(dir + "/src/album").constData()), 0);
+    ASSERT_EQ(::symlink("../shows/photo.jpg", B(dir + "/real/deep/album/up.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("caf\xE9.jpg", B(dir + "/src/to-bytes.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("to-bytes.jpg", B(dir + "/src/chain.jpg").constData()), 0);
+    for (const char *link : {"chain.jpg", "to-bytes.jpg", "album/up.jpg"}) {
+        SCOPED_TRACE(link);
+        const QString source = dir + "/src/" + link, target = dir + "/dst/" + QString(link).section(u'/', -1);
+        QByteArray held;
+        ASSERT_EQ(RealPaths::ReadLink(B(source), held), 0);
+        const QMap<QString, QByteArray> before = snapshot();
+        TResult r = Transfer({source}, dir + "/dst", DROPEFFECT_COPY, answers.Ask());
+        EXPECT_EQ(r.Transferred, 1);
+        QByteArray copied;
+        EXPECT_EQ(RealPaths::ReadLink(B(target), copied), 0);
+        EXPECT_EQ(copied, held);
+        ASSERT_EQ(::unlink(B(target).constData()), 0);
+        ASSERT_EQ(Trash::MoveToTrash(B(source)), S_OK);
+        EXPECT_FALSE(Exists(source));
+        QMap<QString, QByteArray> expected = before;
+        expected.remove(source);
+        EXPECT_EQ(snapshot(), expected) << "only the link went";
+    }
+    EXPECT_TRUE(answers.Asked.isEmpty());
 }
 
 class FileTransferTest : public ::testing::Test {

@@ -1,4 +1,6 @@
 #include "platform/system/SettingsStore.h"
+
+#include "platform/base/NativeNames.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ScratchVolume.h"
 #include "tests/support/RequireTools.h"
@@ -175,4 +177,38 @@ TEST(SettingsStore, ASettingThatDoesNotFitLeavesTheSettingsAsTheyWere)
     // (Qt may say things of its own first.)
     EXPECT_TRUE(errors.endsWith("error: Cannot write file \"" + file + "\". No space left on device\n")) << errors.toStdString();
     EXPECT_TRUE(TestEnv::ReadFile(file) == before) << "the settings changed";
+}
+
+// The settings in a configuration folder named by each name of the table,
+// beside folders of the other names: each setting lands in the folder
+// named, and no other settings file changes.
+TEST(SettingsStore, EveryFolderNameHoldsItsOwnSettings)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QList<QByteArray> names = TestEnv::HostileNames("");
+    const auto file = [&](qsizetype i) { return dir + u'/' + NativeNames::Decode(names[i]) + "/quorix/settings.ini"; };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toHex().toStdString());
+        QList<QByteArray> before;
+        for (qsizetype k = 0; k < names.size(); ++k) before << TestEnv::ReadFile(file(k));
+        auto &s = TSettingsStore::Instance();
+        {
+            const EnvironmentVariable config("XDG_CONFIG_HOME", NativeNames::Encode(dir) + '/' + names[i]);
+            s.Reset();
+            s.WriteInteger(kKey, "Folder", int(i));
+            // A second write reads the first back: read from another file,
+            // it would drop it.
+            s.WriteInteger(kKey, "Second", int(i));
+            s.Reset();
+            EXPECT_EQ(s.ReadInteger(kKey, "Folder", -1), i);
+            EXPECT_EQ(s.ReadInteger(kKey, "Second", -1), i);
+        }
+        s.Reset();
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (k != i) {
+                EXPECT_EQ(TestEnv::ReadFile(file(k)), before[k]) << names[k].toHex().constData();
+            }
+        EXPECT_TRUE(TestEnv::ReadFile(file(i)).contains("Folder=dword:" + QByteArray::number(i)));
+        EXPECT_EQ(TestEnv::Entries(dir).size(), i + 1) << "a folder came beside the one named";
+    }
 }

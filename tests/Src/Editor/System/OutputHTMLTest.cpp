@@ -7,10 +7,13 @@
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Editor/System/ExtraObjects/PrjVisitorOutput_QV.h"
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/ScopeGuard.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/ClosedFolder.h"
@@ -26,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 using namespace OutputFixture;
 
@@ -343,6 +348,112 @@ TEST(OutputHTML, AlternateTextsAndNamesThatNeedEncoding)
         EXPECT_EQ(r.testProgram, out + "/Start");
         EXPECT_TRUE(QFileInfo::exists(out + "/x #1?&\u00e9.html"));
         EXPECT_EQ(LintErrors(out + "/x #1?&\u00e9.html"), QStringList());
+    }
+}
+
+// Pictures named by each name of the table, published as web pages with
+// the run's names and with their own, into a folder whose name is text and
+// one whose name is no text: every page and picture lands in the folder
+// chosen, each page shows its own slide's picture (each a colour of its
+// own), every link names the file of its bytes, the browser is handed the
+// first page's address, and no source changes.
+TEST(OutputHTML, EveryNameIsLinkedAsTheFileOfItsBytes)
+{
+    InstallShipped();
+    const QString dir = TestEnv::MakeTempDir(), made = TestEnv::MakeTempDir();
+    const QList<QByteArray> names = TestEnv::HostileNames(".jpg");
+    const auto colour = [](qsizetype i) {
+        return QStringLiteral("rgb(%1,%2,%3)").arg(i % 3 * 127).arg(i / 3 % 3 * 127).arg(i / 9 % 3 * 127);
+    };
+    QStringList sources;
+    QList<QByteArray> before;
+    const QString project = dir + "/web.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        p.SetFrameWidth(64);
+        p.SetFrameHeight(48);
+        p.SetNavigatorVisible(true);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString plain = made + QString("/p%1.jpg").arg(i);
+            Convert({"-size", "64x48", "xc:" + colour(i), plain});
+            sources << TestEnv::WriteFile(dir + u'/' + NativeNames::Decode(names[i]), TestEnv::ReadFile(plain));
+            before << TestEnv::ReadFile(sources.last());
+            Add(p, 6)->SetMediaFilePath(sources.last());
+        }
+        p.SaveToFile(project);
+    }
+    for (const bool keepNames : {false, true}) {
+        for (const QByteArray &destination : {QByteArray("web"), QByteArray("web\xFE")}) {
+            SCOPED_TRACE(QStringLiteral("%1 into %2")
+                             .arg(keepNames ? "original names" : "the run's names", QString::fromLatin1(destination.toHex()))
+                             .toStdString());
+            const QString parent = TestEnv::MakeTempDir();
+            const QString out = parent + u'/' + NativeNames::Decode(destination);
+            // In this process: a program's arguments cannot carry a name that is no text.
+            FreshGlobalDefaults defaults;
+            TPrjDataSaved shown;
+            shown.LoadFromIniFile(project, false);
+            TOutputSetup setup;
+            setup.SourceProject = &shown;
+            setup.Destination = out;
+            setup.Purpose = opHTML;
+            setup.KeepOriginalNames = keepNames;
+            std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opHTML);
+            visitor->Setup(setup);
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrOk); // the web's warnings
+            // A page named after a picture whose name has the most bytes a
+            // name may have cannot be: the run fails there, and says so.
+            if (keepNames) TestEnv::Prompts().Answer(mrOk);
+            bool done = false;
+            try {
+                done = visitor->Run(false);
+            } catch (const EAbort &) {
+                // The failure was shown; the run ends there.
+            }
+            EXPECT_EQ(done, !keepNames);
+            EXPECT_EQ(TestEnv::Prompts().PendingAnswers(), 0u);
+            if (keepNames) {
+                const QString said = TestEnv::Prompts().Requests().back().Text;
+                EXPECT_TRUE(said.startsWith("Slide show output failed.") && said.endsWith("File name too long.")) << said.toStdString();
+            }
+            const qsizetype written = keepNames ? names.size() - 1 : names.size();
+            EXPECT_EQ(TestEnv::Entries(parent), QStringList{NativeNames::Decode(destination)}) << "the pages went into another folder";
+            // Read through a link: a program's arguments cannot carry a name that is no text.
+            const QString pages = made + "/pages";
+            ::unlink(NativeNames::Encode(pages).constData());
+            ASSERT_EQ(::symlink(NativeNames::Encode(out).constData(), NativeNames::Encode(pages).constData()), 0);
+            const QStringList report = ReadPages(pages);
+            // (The last page written leads on to the one that could not be.)
+            EXPECT_EQ(report.filter(QRegularExpression("^(missing=(?!a href n{200})|not-ascii=)")), QStringList())
+                << report.join('\n').toStdString();
+            EXPECT_EQ(report.filter("page=").size(), written);
+            for (qsizetype i = 0; i < written; ++i) {
+                const QByteArray hex = names[i].toHex();
+                const QString base = keepNames ? NativeNames::Decode(names[i].chopped(4)) : QString("Slide%1").arg(i + 1, 3, 10, QChar('0'));
+                const QByteArray page = TestEnv::ReadFile(out + u'/' + base + ".html");
+                ASSERT_FALSE(page.isEmpty()) << hex.constData();
+                EXPECT_TRUE(page.contains("<img src=\"" + NativeNames::Encode(base + ".JPG").toPercentEncoding("/") + '"'))
+                    << hex.constData() << "\n" << page.constData();
+                // The picture, under a plain name for the tool: its slide's colour.
+                const QString copy = made + "/shown.jpg";
+                TestEnv::WriteFile(copy, TestEnv::ReadFile(out + u'/' + base + ".JPG"));
+                EXPECT_EQ(Identify("%[fx:round(2*p{32,24}.r)],%[fx:round(2*p{32,24}.g)],%[fx:round(2*p{32,24}.b)]", copy),
+                          QString("%1,%2,%3").arg(i % 3).arg(i / 3 % 3).arg(i / 9 % 3))
+                    << hex.constData();
+            }
+            if (keepNames) {
+                // The address the browser is handed names the first page by its bytes.
+                const QString url = TPrjVisitorOutputHTML::StartPageUrl(out + u'/' + NativeNames::Decode(names[0].chopped(4)) + ".html");
+                ASSERT_TRUE(url.startsWith("file://")) << url.toStdString();
+                EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()),
+                          NativeNames::Encode(out) + '/' + names[0].chopped(4) + ".html");
+            }
+            for (qsizetype i = 0; i < names.size(); ++i) EXPECT_EQ(TestEnv::ReadFile(sources[i]), before[i]);
+            EXPECT_EQ(TestEnv::Entries(dir).size(), names.size() + 1) << "a file came beside the sources";
+        }
     }
 }
 

@@ -35,7 +35,8 @@ class Page(html.parser.HTMLParser):
             self.out.append("link=%s %s %s" % (tag, name, value))
             if value == self.exit_page:
                 continue
-            path = os.path.join(self.folder, urllib.parse.unquote(value))
+            # A name's bytes as the file system takes them, also those that are no text.
+            path = os.path.join(self.folder, urllib.parse.unquote(value, errors="surrogateescape"))
             if urllib.parse.urlsplit(value).scheme or not os.path.isfile(path):
                 self.out.append("missing=%s %s %s" % (tag, name, value))
 
@@ -45,6 +46,8 @@ class Page(html.parser.HTMLParser):
 
 
 def main():
+    # A page's name that is no text is printed with its bytes escaped.
+    sys.stdout.reconfigure(errors="backslashreplace")
     folder, exit_page = sys.argv[1], sys.argv[2]
     out = []
     for name in sorted(os.listdir(folder)):

@@ -5,6 +5,7 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/WallpaperF_Prj.h"
 #include "kits/controls/quorixFlexGroupBox.h"
+#include "platform/base/NativeNames.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Wallpaper.h"
 #include "platform/ui/RadioGroup.h"
@@ -293,6 +294,48 @@ TEST_F(WallpaperFixture, ABrowsedJpegBecomesARealBitmap)
     form->OKButton->click();
     EXPECT_TRUE(Kind(history + "0000001.bmp").contains("PC bitmap")) << Kind(history + "0000001.bmp").toStdString();
     EXPECT_EQ(RunProgram("identify", {"-format", "%w %h", history + "0000001.bmp"}).trimmed(), "48 32");
+}
+
+// A bitmap or a JPEG browsed by each name of the table, beside look-alikes
+// of other sizes: the history's new bitmap is the chosen picture (a bitmap
+// byte for byte) and what the desktop is handed, and no picture changes.
+TEST_F(WallpaperFixture, EveryNameBecomesTheWallpaperOfItsOwnPicture)
+{
+    focusedPicture = false;
+    for (const char *extension : {".bmp", ".jpg"}) {
+        const QList<QByteArray> names = TestEnv::HostileNames(extension);
+        QStringList pictures;
+        QList<QByteArray> before;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString plain = dir + QString("/plain%1").arg(extension);
+            RunProgram("convert", {"-size", QString("%1x8").arg(20 + i), "xc:gray", plain});
+            pictures << TestEnv::WriteFile(dir + "/names" + extension + u'/' + NativeNames::Decode(names[i]), TestEnv::ReadFile(plain));
+            before << TestEnv::ReadFile(pictures.last());
+        }
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE((names[i].toHex() + extension).toStdString());
+            QDir(history).removeRecursively();
+            QDir().mkpath(history);
+            state.Sets.clear();
+            auto form = Open();
+            form->ComboBox1->setCurrentIndex(2);
+            form->ComboBox1Change();
+            TestEnv::Prompts().AnswerFile(pictures[i]);
+            form->BrowseButton->click();
+            ASSERT_EQ(form->NewSource(), pictures[i]);
+            form->OKButton->click();
+            EXPECT_EQ(form->result(), int(mrOk));
+            ASSERT_EQ(Files(), QStringList{"0000000.bmp"});
+            ASSERT_EQ(state.Sets.size(), 1u);
+            EXPECT_EQ(state.Sets[0].first, history + "0000000.bmp");
+            EXPECT_EQ(RunProgram("identify", {"-format", "%w", history + "0000000.bmp"}).trimmed(), QString::number(20 + i));
+            if (QByteArray(extension) == ".bmp") {
+                EXPECT_EQ(TestEnv::ReadFile(history + "0000000.bmp"), before[i]);
+            }
+            for (qsizetype k = 0; k < names.size(); ++k) EXPECT_EQ(TestEnv::ReadFile(pictures[k]), before[k]);
+            EXPECT_EQ(TestEnv::Entries(dir + "/names" + extension).size(), names.size());
+        }
+    }
 }
 
 TEST(WallpaperForm, IsRegisteredUnderItsCommandsName)

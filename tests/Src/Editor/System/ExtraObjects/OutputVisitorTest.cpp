@@ -18,6 +18,7 @@
 #include "Src/Editor/System/OutputHTML_Prj.h"
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
+#include "Src/Extractor/PackageFormat.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/ScopeGuard.h"
@@ -887,5 +888,70 @@ TEST(OutputVisitor, EveryNameIsPublishedFromTheFileOfItsBytes)
         written.removeDuplicates();
         EXPECT_EQ(written.size(), sources.size());
         EXPECT_EQ(TestEnv::Entries(out).size(), sources.size() + 1) << "the pictures, the sounds and the show";
+    }
+
+    // Run: the show references the pictures and sounds it leaves where they
+    // are by their paths, and the replayer's loader reads each from the file
+    // of its bytes (each picture another width).
+    {
+        SCOPED_TRACE("Run");
+        const QString out = TestEnv::MakeTempDir() + "/run";
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Destination = out;
+        setup.Purpose = opPreview;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opPreview);
+        visitor->Setup(setup);
+        ASSERT_TRUE(visitor->Run(false));
+        Show show(out + "/AUTOSHOW.QVP");
+        ASSERT_EQ(show.project->GetNodeCount(), sources.size());
+        for (int i = 0; i < sources.size(); ++i) {
+            const QByteArray hex = NativeNames::Encode(sources[i]).toHex();
+            if (i >= names.size()) {
+                EXPECT_EQ(show.project->GetNode(i)->GetMediaFilePath(), sources[i]) << hex.constData();
+                continue;
+            }
+            QString file = Show::Picture(show.Frame(i), 0);
+            if (!file.startsWith(u'/')) file = out + u'/' + file;
+            EXPECT_EQ(TestEnv::ReadFile(file), TestEnv::ReadFile(sources[i])) << hex.constData();
+            TGfxMachine &gfx = GetGfxMachine();
+            gfx.LoadImage(file);
+            ASSERT_NE(gfx.WorkBitmap(), nullptr);
+            EXPECT_EQ(gfx.WorkBitmap()->Width(), 20 + i) << hex.constData();
+        }
+    }
+
+    // As one file: the package holds what a folder run writes, each file
+    // under the name of its bytes, and lands in the folder chosen.
+    InstallFakeReplayer();
+    TestEnv::WriteFile(TestEnv::ProgramDir() + "/Elements/Extractor", TestEnv::ReadFile(PV_EXTRACTOR));
+    for (const bool keepNames : {false, true}) {
+        SCOPED_TRACE(keepNames ? "one file, original names" : "one file, the run's names");
+        QMap<QByteArray, QByteArray> shows[2];
+        const QString parent = TestEnv::MakeTempDir();
+        for (const bool singleFile : {false, true}) {
+            const QString out = parent + u'/' + NativeNames::Decode(singleFile ? "dest\xFE" : "folder");
+            TOutputSetup setup;
+            setup.SourceProject = &project;
+            setup.Destination = out;
+            setup.KeepOriginalNames = keepNames;
+            setup.IncludeReplayer = true;
+            setup.SingleFile = singleFile;
+            std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
+            visitor->Setup(setup);
+            ASSERT_TRUE(visitor->Run(false));
+            if (!singleFile) {
+                for (const QString &name : TestEnv::Entries(out)) shows[0].insert(NativeNames::Encode(name), TestEnv::ReadFile(out + u'/' + name));
+                continue;
+            }
+            ASSERT_EQ(TestEnv::Entries(out), QStringList{"show.run"});
+            const QByteArray package = TestEnv::ReadFile(out + "/show.run");
+            SingleFilePackage::FileSource source(NativeNames::Encode(out + "/show.run").toStdString());
+            for (const SingleFilePackage::Entry &e : SingleFilePackage::Read(source).entries)
+                shows[1].insert(QByteArray::fromStdString(e.name), package.mid(qsizetype(e.dataOffset), qsizetype(e.size)));
+        }
+        EXPECT_EQ(shows[1].keys(), shows[0].keys());
+        EXPECT_TRUE(shows[1] == shows[0]);
+        EXPECT_EQ(TestEnv::Entries(parent).size(), 2) << "nothing came beside the two shows";
     }
 }
