@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 constexpr int kSeparatorTop = 93;
@@ -28,8 +29,12 @@ TColorButtonPalette::TColorButtonPalette(QWidget *parent) : QWidget(parent, Qt::
     m_otherButton->setFocusPolicy(Qt::NoFocus);
     m_otherButton->setGeometry(FrameWidth, FrameWidth + OtherTop, kOtherButtonWidth, OtherHeight);
     connect(m_otherButton, &QPushButton::clicked, this, &TColorButtonPalette::ChooseOther);
-    m_deactivationCloses = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    m_seenState = QGuiApplication::applicationState();
+    m_deactivationCloses = m_seenState == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &TColorButtonPalette::ApplicationStateChanged);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (focus && focus == windowHandle() && isVisible()) m_focused = true;
+    });
 }
 
 TColorButtonPalette::~TColorButtonPalette() = default;
@@ -169,7 +174,7 @@ void TColorButtonPalette::mousePressEvent(QMouseEvent *e)
         // A press anywhere else ends the palette; Qt hands the press on to
         // what lies under it.
         m_closingPress = e->timestamp();
-        close();
+        CloseItself();
         return;
     }
     e->accept();
@@ -191,7 +196,7 @@ void TColorButtonPalette::keyPressEvent(QKeyEvent *e)
         if (key != Qt::Key_Escape && m_highlight.x() >= 0)
             Select(m_highlight);
         else
-            close();
+            CloseItself();
         return;
     }
     if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
@@ -227,7 +232,7 @@ void TColorButtonPalette::Select(QPoint cell)
     const bool isOther = cell.y() == 0;
     const TColor color = CellColor(cell.x(), cell.y());
     if (OnColorSelected) OnColorSelected(*this, isOther, color);
-    close();
+    CloseItself();
 }
 
 bool TColorButtonPalette::event(QEvent *e)
@@ -252,6 +257,7 @@ bool TColorButtonPalette::event(QEvent *e)
 
 void TColorButtonPalette::ApplicationStateChanged(Qt::ApplicationState state)
 {
+    m_seenState = state;
     // Only a deactivation that follows an activation counts: the focus the
     // colour dialog hands back may leave the program inactive for a moment
     // (or for good, where no window manager gives it back).
@@ -259,13 +265,32 @@ void TColorButtonPalette::ApplicationStateChanged(Qt::ApplicationState state)
         m_deactivationCloses = true;
         return;
     }
-    if (m_deactivationCloses && !m_dialogOpen && isVisible()) close();
+    if (m_deactivationCloses && m_focused && !m_dialogOpen && isVisible()) CloseItself();
+}
+
+void TColorButtonPalette::CloseItself()
+{
+    m_closingItself = true;
+    close();
+    m_closingItself = false;
 }
 
 void TColorButtonPalette::closeEvent(QCloseEvent *e)
 {
     // The colour dialog is up: the palette stays.
     if (m_dialogOpen) {
+        e->ignore();
+        return;
+    }
+    // While the palette shows, the focus passes from the window that was
+    // active to the palette's: on a busy machine (the display server slow
+    // too) the program may be found inactive between the two, and the
+    // framework closes every popup on a deactivation (before it tells of the
+    // new state, so the palette has yet to see it); the palette would
+    // vanish as soon as it was shown. A deactivation counts once the palette
+    // has had the focus.
+    const bool deactivating = m_seenState == Qt::ApplicationActive && QGuiApplication::applicationState() != Qt::ApplicationActive;
+    if (!m_closingItself && !m_focused && deactivating) {
         e->ignore();
         return;
     }
@@ -284,6 +309,7 @@ void TColorButtonPalette::ChooseOther()
     m_dialogOpen = true;
     // A popup takes every click for itself: it steps aside while the dialog is up.
     hide();
+    m_focused = false;
     const bool ok = Prompts::ChooseColor(chosen, &custom);
     m_dialogOpen = false;
     m_deactivationCloses = false;

@@ -87,6 +87,9 @@ private:
     void SetHighlight(QPoint cell);
     void Select(QPoint cell);
     void ApplicationStateChanged(Qt::ApplicationState state);
+    // Closes the palette for its own reasons (a choice, Escape, a click
+    // elsewhere, a deactivation after it had the focus).
+    void CloseItself();
     QPoint ToClient(const QPoint &widgetPos) const { return widgetPos - QPoint(FrameWidth, FrameWidth); }
 
     TColor m_color = clBlack;
@@ -98,6 +101,11 @@ private:
     bool m_dialogOpen = false;
     // The program's deactivation closes the palette (set while it is active).
     bool m_deactivationCloses = false;
+    // The palette's window has had the keyboard focus since it was last shown.
+    bool m_focused = false;
+    bool m_closingItself = false;
+    // The program's state as last told to the palette.
+    Qt::ApplicationState m_seenState = Qt::ApplicationInactive;
     bool m_closed = false;
     std::optional<unsigned long> m_closingPress;
     QPushButton *m_otherButton;

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
+#include <QGuiApplication>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,14 @@ std::vector<PendingReport> &Pending()
 
 bool OnScreen(const QWidget *w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }
 
+// A popup takes the keyboard and the pointer once it is the focus window:
+// until then a click meant for it can find the program still settling whose
+// window is active.
+bool TakesInput(const QWidget *w)
+{
+    return w->windowType() != Qt::Popup || QGuiApplication::focusWindow() == w->windowHandle();
+}
+
 // Prints the reports whose windows are on the screen now.
 void FlushReports()
 {
@@ -41,7 +50,7 @@ void FlushReports()
             pending.erase(pending.begin() + long(i));
             continue;
         }
-        if (!OnScreen(r.window)) {
+        if (!OnScreen(r.window) || !TakesInput(r.window)) {
             ++i;
             continue;
         }

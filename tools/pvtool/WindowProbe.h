@@ -32,8 +32,9 @@ inline void Line(QTextStream &out, const QString &text)
 }
 
 // Prints "WHAT X Y W H" (the window's frame on the screen) once the window is
-// on the screen, painted and drawn by the X server: input sent to it from then
-// on reaches it, and a screenshot shows it. A test waits for the line, not
+// on the screen, painted and drawn by the X server (a popup: and has the
+// keyboard focus): input sent to it from then on reaches it, and a screenshot
+// shows it. A test waits for the line, not
 // for a time.
 void ReportWhenShown(QWidget &window, QTextStream &out, const QString &what = QStringLiteral("window"));
 // Prints "dialog X Y W H" when a modal window has come on the screen (as

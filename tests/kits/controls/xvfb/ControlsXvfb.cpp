@@ -216,8 +216,21 @@ TEST(ColourButtonOnXvfb, TheOpenPaletteShowsTheTwentyColoursAtTheirCells)
     // The pointer away from the cells: none is drawn as hovered.
     Xdotool({"mousemove", "300", "300"});
     demo.Settled();
-    const QString shot = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
-    QFile::remove(shot);
+    // The shot is this process's own: ctest runs the case alone and in its
+    // binary's whole run side by side, each on its screen, and one shared
+    // file would let either read the other's screen. A failed case leaves its
+    // shot in the build folder.
+    const QString shot = TestEnv::MakeTempDir() + QStringLiteral("/colour_palette.png");
+    struct KeepWhenFailed {
+        QString shot;
+        ~KeepWhenFailed()
+        {
+            if (!::testing::Test::HasFailure()) return;
+            const QString kept = QStringLiteral(PV_SHOT_DIR "/colour_palette.png");
+            QFile::remove(kept);
+            QFile::copy(shot, kept);
+        }
+    } keep{shot};
     int rc = -1;
     RunProgram("import", {"-window", "root", shot}, &rc);
     ASSERT_EQ(rc, 0);
