@@ -12,8 +12,8 @@
 //   coding has its best ratio (BestRatio), and a file holding fewer bytes
 //   than the claim needs at that ratio is refused. Where a coding can leave
 //   a picture's pixels uncoded (a GIF screen around its image, the skips of a
-//   run-length bitmap), the part the data do not code may cost at most
-//   UnbackedBytes.
+//   run-length bitmap, the flat blocks of an arithmetic-coded JPEG), the part
+//   the data do not code may cost at most UnbackedBytes.
 #include <cstdint>
 
 namespace PictureLimits {
@@ -42,7 +42,12 @@ enum class TCoding {
     Deflate,    // PNG, TIFF: zlib's best, 258 bytes in 2 bits
     Fax,        // TIFF CCITT: every row takes at least a bit
     Huffman,    // JPEG: at least a bit for every 8 x 8 block of every component
-    Arithmetic, // JPEG: the coder's most probable symbol at its least cost, 2^15 a bit
+    Arithmetic, // JPEG: a bit for every block the data code (units: blocks, as
+                // Huffman's); a block the coder foresees costs it next to
+                // nothing (its likely symbol 2^15 times in a bit, and the zeros
+                // past the data's end nothing), so a flat picture of any size
+                // fits in a few bytes: the blocks beyond a bit each count as
+                // not coded, whatever the claim's UncodedPixels
 };
 
 // The most units one byte of data in coding c can stand for; the units are
@@ -63,7 +68,9 @@ struct TClaim {
     // against the coding then).
     int64_t DataBytes = -1;
     // The pixels of the picture that the data need not code (a screen around
-    // its image, a bitmap's skips): -1 for "all those the data cannot code".
+    // its image, a bitmap's skips): -1 for "all those the data cannot code"
+    // (the picture's share of the units beyond them, or with no units
+    // counted, the pixels beyond them); the data are then never too short.
     int64_t UncodedPixels = 0;
 };
 

@@ -87,11 +87,17 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"deflate at its best", Claim(1032, 1000, C::Deflate, 1032 * 1000, 1000), nullptr},
         {"deflate past it", Claim(1033, 1000, C::Deflate, 1033 * 1000, 1000), shortText},
         {"huffman", Claim(side, side, C::Huffman, 1449 * 1449 * 3, 462), shortText},
-        // Arithmetic coding codes a flat picture in a few bytes: the budget
-        // holds it.
-        {"arithmetic sequential", Claim(side, side, C::Arithmetic, 1449 * 1449, 330), nullptr},
+        // Arithmetic coding codes a flat picture in a few bytes: beyond a bit
+        // a block, 64 million pixels may go uncoded, whatever the claim says.
+        {"arithmetic sequential", Claim(side, side, C::Arithmetic, 1449 * 1449, 330), uncodedText},
         {"arithmetic progressive", Claim(9400, 9400, C::Arithmetic, 1175 * 1175 * 3, 462, 0, 1175 * 1175 * 3 * 128),
-         budgetText},
+         uncodedText},
+        {"arithmetic of 64 million pixels", Claim(8192, 8192, C::Arithmetic, 1024 * 1024, 0), nullptr},
+        {"arithmetic beyond them", Claim(8200, 8192, C::Arithmetic, 1025 * 1024, 120), uncodedText},
+        {"arithmetic uncoded claimed none", Claim(8200, 8192, C::Arithmetic, 1025 * 1024, 120, 0), uncodedText},
+        {"arithmetic at a bit a block", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 8 + 1), nullptr},
+        {"arithmetic half coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 16 + 1), nullptr},
+        {"arithmetic a third coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 24), uncodedText},
         {"the whole budget", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4), nullptr},
         {"a byte beyond", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4 + 1),
          budgetText},
