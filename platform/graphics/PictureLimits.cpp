@@ -80,13 +80,15 @@ int64_t Admit(const TClaim &c)
     return bytes;
 }
 
-bool Admits(const TClaim &claim)
+bool Admits(const TClaim &claim) { return Refusal(claim).isEmpty(); }
+
+QString Refusal(const TClaim &claim)
 {
     try {
         Admit(claim);
-        return true;
-    } catch (const EInvalidGraphic &) {
-        return false;
+        return QString();
+    } catch (const EInvalidGraphic &e) {
+        return e.Message();
     }
 }
 

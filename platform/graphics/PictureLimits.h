@@ -14,6 +14,8 @@
 //   a picture's pixels uncoded (a GIF screen around its image, the skips of a
 //   run-length bitmap, the flat blocks of an arithmetic-coded JPEG), the part
 //   the data do not code may cost at most UnbackedBytes.
+#include <QString>
+
 #include <cstdint>
 
 namespace PictureLimits {
@@ -82,6 +84,9 @@ int64_t DecodeBytes(const TClaim &claim);
 int64_t Admit(const TClaim &claim);
 // Whether Admit takes the claim, for readers that answer with a code.
 bool Admits(const TClaim &claim);
+// Why Admit refuses the claim, or an empty text, for readers that answer with
+// a code and keep the reason beside it.
+QString Refusal(const TClaim &claim);
 
 // Raises EInvalidGraphic "The picture is too large (W x H pixels; at most 134
 // million)." when width x height exceeds MaxPixels.

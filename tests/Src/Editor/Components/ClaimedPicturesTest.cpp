@@ -348,10 +348,9 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         {"TIFF RGB Deflate tile", "tif", ClaimedPicturesFiles::Tiff(8, 3, true, 20), tooShort},
         {"TIFF fax G4", "tif", ClaimedPicturesFiles::Tiff(4, 1, false, 20), tooShort},
         {"TIFF fax G3", "tif", ClaimedPicturesFiles::Tiff(3, 1, false, 20), tooShort},
-        // The bitmap codec module answers with a code, not a sentence.
-        {"PCX", "pcx", ClaimedPicturesFiles::Pcx(400), "gbm_read_header failed."},
-        {"DCX", "dcx", ClaimedPicturesFiles::Dcx(400), "gbm_read_header failed."},
-        {"TGA RLE", "tga", ClaimedPicturesFiles::Tga(400), "gbm_read_header failed."},
+        {"PCX", "pcx", ClaimedPicturesFiles::Pcx(400), tooShort},
+        {"DCX", "dcx", ClaimedPicturesFiles::Dcx(400), tooShort},
+        {"TGA RLE", "tga", ClaimedPicturesFiles::Tga(400), tooShort},
     };
     const QString dir = TestEnv::MakeTempDir();
     const KitLibraries::TUnseenWarnings unseen;
