@@ -303,6 +303,30 @@ TEST(OutputHTML, MenuGridsTemplatesAndAnEmptyMenu)
     EXPECT_EQ(ReadPages(out).filter(QRegularExpression("^(missing|not-ascii)=")), QStringList());
 }
 
+// A menu's grid from a hostile file: spacings of two billion pixels (before
+// and after its cells) give cells of no size, a thumbnail of a pixel, not
+// an overflow.
+TEST(OutputHTML, AMenuSpacedBillionsOfPixelsApartHasCellsOfNoSize)
+{
+    InstallShipped();
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "gradient:red-blue", dir + "/p.png"});
+    const QString project = dir + "/spaced.QVP";
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        auto *menu = static_cast<TMenuNodeData *>(Add(p, 4));
+        menu->SetXSpacing(2000000000);
+        Add(p, 6)->SetMediaFilePath(dir + "/p.png");
+        p.SaveToFile(project);
+    }
+    const QString out = TestEnv::MakeTempDir() + "/web";
+    const Published r = Publish(project, out, {"--purpose", "2"});
+    EXPECT_EQ(r.result, "true");
+    EXPECT_EQ(Identify("%w %h", out + "/Slide001_Image1.JPG"), "1 1");
+}
+
 TEST(OutputHTML, AlternateTextsAndNamesThatNeedEncoding)
 {
     InstallShipped();
