@@ -148,8 +148,9 @@ QString TQVNodeData::NodeFileText(const QString &fileName, QByteArray &text)
     }
     const QString tooLarge = QStringLiteral("is too large to be one (more than %1 MB)").arg(kMostNodeFileBytes >> 20);
     if (in.size() > kMostNodeFileBytes) return tooLarge;
-    // The file may grow while it is read: no more than the most is read.
-    text = in.read(kMostNodeFileBytes + 1);
+    // The file may grow while it is read: no more than a byte beyond its size
+    // (a read takes memory for all it asks for) and the most is read.
+    text = in.read(in.size() + 1);
     if (text.size() > kMostNodeFileBytes) {
         text.clear();
         return tooLarge;

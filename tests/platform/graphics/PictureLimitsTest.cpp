@@ -33,16 +33,6 @@ TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
 
 namespace {
 
-QString Refusal(const PictureLimits::TClaim &claim)
-{
-    try {
-        PictureLimits::Admit(claim);
-        return QString();
-    } catch (const EInvalidGraphic &e) {
-        return e.Message();
-    }
-}
-
 PictureLimits::TClaim Claim(int64_t w, int64_t h, PictureLimits::TCoding coding, int64_t units, int64_t data,
                             int64_t uncoded = 0, int64_t readerBytes = 0)
 {
@@ -109,7 +99,7 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString refusal = Refusal(c.Claim);
+        const QString refusal = PictureLimits::Refusal(c.Claim);
         if (!c.Refusal) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             EXPECT_TRUE(PictureLimits::Admits(c.Claim));
