@@ -132,6 +132,11 @@ void TMenuNodeData::RebuildItems()
     const int64_t rows = std::max(1, GetRowCount());
     const int64_t xSpacing = GetXSpacing(), ySpacing = GetYSpacing();
     const int cell = toInt((int64_t(GetMenuWidth()) - xSpacing * rows) / rows);
+    // The slide grows to hold its grid, but no larger than a slide may be:
+    // thumbnails beyond are drawn as far as the slide shows them.
+    const auto grown = [](int side, int64_t needed) {
+        return std::max(side, int(std::clamp<int64_t>(needed, INT_MIN, kLargestFrameSide)));
+    };
     for (int i = 2; i < GetObjectCount(); ++i) {
         const int64_t t = i - 2;
         TQVObject *thumb = GetObject(i);
@@ -139,8 +144,8 @@ void TMenuNodeData::RebuildItems()
         thumb->SetTop(toInt((cell + ySpacing) * (t / rows) + GetMenuTop()));
         thumb->SetWidth(cell);
         thumb->SetHeight(cell);
-        SetFrameWidth(toInt(std::max<int64_t>(GetFrameWidth(), int64_t(thumb->GetLeft()) + thumb->GetWidth() + xSpacing)));
-        SetFrameHeight(toInt(std::max<int64_t>(GetFrameHeight(), int64_t(thumb->GetTop()) + thumb->GetHeight() + ySpacing)));
+        SetFrameWidth(grown(GetFrameWidth(), int64_t(thumb->GetLeft()) + thumb->GetWidth() + xSpacing));
+        SetFrameHeight(grown(GetFrameHeight(), int64_t(thumb->GetTop()) + thumb->GetHeight() + ySpacing));
     }
     LayoutObjects();
 }

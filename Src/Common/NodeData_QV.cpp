@@ -14,6 +14,7 @@
 #include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -123,12 +124,40 @@ void TQVNodeData::CopyFrom(TQVNodeData &source, TCopyValues how) { m_properties-
 
 void TQVNodeData::RenumberLinks(const std::function<int(int)> &) {}
 
-void TQVNodeData::LoadFromNodeFile(const QString &fileName)
+namespace {
+
+// The node file's text as an INI file, or EReadError saying why it is none.
+std::unique_ptr<TFastMemIniFile> NodeFileIni(const QString &fileName)
 {
-    TFastMemIniFile ini(fileName);
-    LoadFromIni(ini, 0, true, -1);
-    m_fileName = fileName;
+    QByteArray text;
+    if (const QString fault = TQVNodeData::NodeFileText(fileName, text); !fault.isEmpty())
+        throw EReadError(QStringLiteral("The node file \"%1\" %2.").arg(fileName, fault));
+    return std::make_unique<TFastMemIniFile>(fileName, text);
 }
+
+}
+
+QString TQVNodeData::NodeFileText(const QString &fileName, QByteArray &text)
+{
+    text.clear();
+    QFile in;
+    try {
+        FileSystem::OpenForReading(in, fileName);
+    } catch (const EFOpenError &e) {
+        return QStringLiteral("cannot be read: ") + e.Message();
+    }
+    const QString tooLarge = QStringLiteral("is too large to be one (more than %1 MB)").arg(kMostNodeFileBytes >> 20);
+    if (in.size() > kMostNodeFileBytes) return tooLarge;
+    // The file may grow while it is read: no more than a byte beyond its size
+    // (a read takes memory for all it asks for) and the most is read.
+    text = in.read(in.size() + 1);
+    if (text.size() > kMostNodeFileBytes) {
+        text.clear();
+        return tooLarge;
+    }
+    return QString();
+}
+
 
 void TQVNodeData::Accept(TPrjVisitor &visitor)
 {
@@ -231,15 +260,15 @@ std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, 
                                                        TPrjData *project)
 {
     PV_ASSERT(FileSystem::IsFile(fileName), kNodeDataQVUnit, __LINE__);
-    int kind;
-    {
-        TFastMemIniFile ini(fileName);
-        kind = ini.ReadInteger(QStringLiteral("Nodes0"), QStringLiteral("Kind"), -1);
-    }
+    // Read once, for its kind and its values: only the section "Nodes0"
+    // (and the object sections of frame slides).
+    const std::unique_ptr<TFastMemIniFile> ini = NodeFileIni(fileName);
+    const int kind = ini->ReadInteger(QStringLiteral("Nodes0"), QStringLiteral("Kind"), -1);
     if (kind == -1)
         GetQxError().FatalError(QStringLiteral("Illegal nodekind"), QStringLiteral("ProduceNodeDataFromShortCutFilename"));
     std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project);
-    node->LoadFromNodeFile(fileName);
+    node->LoadFromIni(*ini, 0, true, -1);
+    node->m_fileName = fileName;
     node->SetShortCut(true);
     return node;
 }

@@ -20,7 +20,9 @@
 // class stands for which code is one table, NodeKinds_QV.cpp.
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -66,7 +68,7 @@ public:
     bool GetHideInMenu();
     void SetKind(int kind);
     // The file the node stands for: its media file after SetMediaFilePath,
-    // the node file it was read from after LoadFromNodeFile.
+    // the node file it was read from when made from one (CreateFromFile).
     const QString &FileName() const { return m_fileName; }
 
     virtual void DropUnassigned();
@@ -99,9 +101,6 @@ public:
     // TQVNodeData". The other kinds override it.
     virtual void Accept(TPrjVisitor &visitor);
 
-    // The node file: only the section "Nodes0" (and the object sections of
-    // frame slides). Reading keeps the node file as FileName.
-    void LoadFromNodeFile(const QString &fileName);
     // Writes the node as node 0 of a new file (through the project-file
     // writer). When writing the node fails, nothing is written: a file that
     // existed stays as it was.
@@ -128,7 +127,10 @@ public:
     static std::unique_ptr<TQVNodeData> CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
                                                       TPrjData *project);
     static std::unique_ptr<TQVNodeData> CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project);
-    // A node file (".qvn") is read; any other file becomes a new node of its
+    // A node file (".qvn") is read (only its section "Nodes0" and the object
+    // sections of a frame slide; a file that is none raises EReadError "The
+    // node file "NAME" is too large to be one (more than 64 MB).", as
+    // NodeFileText says); any other file becomes a new node of its
     // kind for that media file, with ShortCut off and the file's base name as
     // Signature. Stored paths of the original platform are taken as they are.
     static std::unique_ptr<TQVNodeData> CreateFromFile(const QString &fileName, TPropValueList *parentProps,
@@ -149,6 +151,15 @@ public:
     // The last extension of a stored or native path in lower case, with its
     // dot ('.mp3' for 'C:\music\Song.MP3'); '' when there is none.
     static QString ExtensionOf(const QString &fileName);
+
+    // The most a node file may hold (one slide, its objects and their texts):
+    // a larger file is none, and is refused before it is read.
+    static constexpr int64_t kMostNodeFileBytes = int64_t(64) << 20;
+    // Reads a node file into text, no further than a node file can go (a
+    // project, the clipboard or the Repository may name any file). Returns why
+    // the file is none, worded to follow its name ("is too large to be one
+    // (more than 64 MB)", "cannot be read: REASON"), or an empty text.
+    static QString NodeFileText(const QString &fileName, QByteArray &text);
 
 protected:
     // For kinds with a descriptor list of their own (built on NodeDescriptors).

@@ -15,6 +15,13 @@ std::atomic<int64_t> g_maxDataBytes{INT64_MAX};
 
 [[noreturn]] void Fail(const char *step) { throw EGbmError(QString::fromLatin1(step)); }
 
+// A header the picture budget refused says the budget's reason.
+[[noreturn]] void HeaderFailed(const gbm_bitmap &bmp)
+{
+    if (!bmp.refusal.isEmpty()) throw EGbmError(bmp.refusal);
+    Fail("gbm_read_header failed.");
+}
+
 int GuessFormat(const char *fileName)
 {
     int ft = 0;
@@ -39,7 +46,7 @@ void GbmLoad(TStream &s, TDibGraphic &picture, const char *fileName, const char 
 {
     const int ft = GuessFormat(fileName);
     gbm_bitmap bmp{};
-    if (gbm_read_header(fileName, &s, ft, &bmp, options) != GBM_ERR_OK) Fail("gbm_read_header failed.");
+    if (gbm_read_header(fileName, &s, ft, &bmp, options) != GBM_ERR_OK) HeaderFailed(bmp);
     const TImageFormat format = FormatOfDepth(bmp.bpp);
     PictureLimits::Check(bmp.w, bmp.h);
 

@@ -20,7 +20,8 @@ PV_DECLARE_EXCEPTION(EGbmError, Exception);
 // Replaces the picture by the one in the stream, which the codec reads from
 // offset 0. The picture gets the screen's resolution (the codecs read none).
 // Raises EGbmError "gbm_guess_filetype failed." (no codec for the name),
-// "gbm_read_header failed." (also for a palette that cannot be read) or
+// "gbm_read_header failed." (also for a palette that cannot be read; a
+// header the picture budget refused: the budget's reason) or
 // "gbm_read_data failed."; a size no picture can hold is refused by NewImage
 // before any pixel memory is taken (EZizarereError "CreateDibSection failed").
 void GbmLoad(TStream &s, TDibGraphic &picture, const char *fileName, const char *options);

@@ -12,6 +12,8 @@
 // must be at least gbm_data_size() of the descriptor.
 #include "kits/pictures/GbmPrivate.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -59,6 +61,8 @@ struct gbm_bitmap {
     int32_t h = 0;
     int32_t bpp = 0; // 1, 4, 8 or 24
     gbm_private priv{};
+    // Why the picture budget refused the header, when it did (PictureLimits).
+    QString refusal;
 };
 
 struct gbm_colour {

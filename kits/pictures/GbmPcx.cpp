@@ -62,7 +62,8 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     claim.Coding = PictureLimits::TCoding::PcxRle;
     claim.Units = 2 * planeLine * planes * gbm->h;
     claim.DataBytes = (data + 1) / 2 * 2; // whole pairs
-    if (!PictureLimits::Admits(claim)) return GBM_ERR_BAD_SIZE;
+    gbm->refusal = PictureLimits::Refusal(claim);
+    if (!gbm->refusal.isEmpty()) return GBM_ERR_BAD_SIZE;
     gbm_pcx_state &s = gbm->priv.pcx;
     s.version = h[1];
     s.bits_per_plane = bits;

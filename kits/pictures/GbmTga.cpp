@@ -79,20 +79,25 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
     gbm->h = gbm_get16(h + 14);
     if (gbm->w < 1 || gbm->h < 1) return GBM_ERR_BAD_SIZE;
     gbm->bpp = s.depth == 8 ? 8 : 24;
-    // A size the file cannot hold is a broken header, refused before the
-    // picture's memory is taken: plain pixels must all be there (as a file
-    // cut short, "can't read"); a run-length packet of 1 + a pixel's bytes
-    // stands for at most 128 pixels.
+    // A size the file cannot hold is a broken header, refused by the picture
+    // budget with its reason before the picture's memory is taken: plain
+    // pixels must all be there (as a file cut short, "can't read"); a
+    // run-length packet of 1 + a pixel's bytes stands for at most 128 pixels.
     const int64_t data = std::max<int64_t>(fd->Size() - DataOffset(s), 0);
     const int64_t pixels = int64_t(gbm->w) * gbm->h, bytes = FileDepth(*gbm, s) / 8;
-    if (!IsRunLength(s.type) && pixels > data / bytes) return GBM_ERR_READ;
     PictureLimits::TClaim claim;
     claim.Width = gbm->w;
     claim.Height = gbm->h;
-    claim.Coding = PictureLimits::TCoding::TgaRle;
-    claim.Units = pixels * (1 + bytes);
-    claim.DataBytes = (data + bytes) / (1 + bytes) * (1 + bytes); // whole packets
-    if (IsRunLength(s.type) && !PictureLimits::Admits(claim)) return GBM_ERR_BAD_SIZE;
+    if (IsRunLength(s.type)) {
+        claim.Coding = PictureLimits::TCoding::TgaRle;
+        claim.Units = pixels * (1 + bytes);
+        claim.DataBytes = (data + bytes) / (1 + bytes) * (1 + bytes); // whole packets
+    } else {
+        claim.Units = pixels * bytes;
+        claim.DataBytes = data;
+    }
+    gbm->refusal = PictureLimits::Refusal(claim);
+    if (!gbm->refusal.isEmpty()) return IsRunLength(s.type) ? GBM_ERR_BAD_SIZE : GBM_ERR_READ;
     return GBM_ERR_OK;
 }
 

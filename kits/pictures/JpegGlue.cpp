@@ -214,12 +214,12 @@ void TDecompressor::CheckClaimedSize()
     int64_t blocks = 0;
     for (int c = 0; c < m_info.num_components; ++c)
         blocks += int64_t(m_info.comp_info[c].width_in_blocks) * m_info.comp_info[c].height_in_blocks;
-    // Every 8 x 8 block of every component costs its coding something (a
-    // bit of Huffman code for its DC value, a sliver of a bit of arithmetic
-    // code): fewer bytes than that cannot be the picture the header claims,
-    // only its header. A progressive file keeps every coefficient of the
-    // picture, 64 of two bytes for each block, whatever the scale it is
-    // decoded at.
+    // Every 8 x 8 block of every component costs Huffman coding a bit for
+    // its DC value: fewer bytes than that cannot be the picture the header
+    // claims, only its header. Arithmetic coding codes a flat picture in a
+    // few bytes: the budget holds what its data do not cover as not coded. A
+    // progressive file keeps every coefficient of the picture, 64 of two
+    // bytes for each block, whatever the scale it is decoded at.
     const auto *src = reinterpret_cast<const TSource *>(m_info.src);
     PictureLimits::TClaim claim;
     claim.Width = m_info.image_width;

@@ -13,6 +13,17 @@ constexpr int64_t kMostDataBytes = int64_t(1) << 40;
 
 QString Size(const TClaim &c) { return QStringLiteral("%1 x %2 pixels").arg(c.Width).arg(c.Height); }
 
+// The pixels of a picture its data cannot code, when they code at most `most`
+// of its `units` (none counted: of its pixels), rounded up.
+int64_t UncodedShare(int64_t pixels, int64_t units, int64_t most)
+{
+    if (units <= 0) return std::max<int64_t>(0, pixels - most);
+    if (units <= most) return 0;
+    // pixels is within MaxPixels and units within 2^63: the product fits 128 bits.
+    const __int128 share = static_cast<__int128>(pixels) * (units - most);
+    return static_cast<int64_t>((share + units - 1) / units);
+}
+
 }
 
 int64_t BestRatio(TCoding c)
@@ -31,9 +42,7 @@ int64_t BestRatio(TCoding c)
     case TCoding::Deflate: return 1032;
     case TCoding::Fax: return 8;
     case TCoding::Huffman: return 8;
-    // The arithmetic coder spends on its most probable symbol at the least
-    // probability of the other (1 in 2^15) a 2^15th of a bit.
-    case TCoding::Arithmetic: return int64_t(8) << 15;
+    case TCoding::Arithmetic: return 8;
     }
     return 1;
 }
@@ -51,11 +60,13 @@ int64_t Admit(const TClaim &c)
     Check(c.Width, c.Height);
     const int64_t pixels = std::max<int64_t>(c.Width, 0) * std::max<int64_t>(c.Height, 0);
     const int64_t most = std::clamp<int64_t>(c.DataBytes, 0, kMostDataBytes) * BestRatio(c.Coding);
-    if (c.DataBytes >= 0 && c.Units > most)
+    // Arithmetic coding needs next to no data for a flat picture: what a bit
+    // a block does not cover is a part its data do not code.
+    int64_t uncoded = c.Coding == TCoding::Arithmetic ? -1 : c.UncodedPixels;
+    if (c.DataBytes >= 0 && uncoded >= 0 && c.Units > most)
         throw EInvalidGraphic(
             QStringLiteral("The file is too short for its picture (%1 in %2 bytes).").arg(Size(c)).arg(c.DataBytes));
-    int64_t uncoded = c.UncodedPixels;
-    if (uncoded < 0) uncoded = c.DataBytes < 0 ? 0 : std::max<int64_t>(0, pixels - most);
+    if (uncoded < 0) uncoded = c.DataBytes < 0 ? 0 : UncodedShare(pixels, c.Units, most);
     if (uncoded > UnbackedBytes / 4)
         throw EInvalidGraphic(QStringLiteral("The picture is far larger than its data (%1, of which %2 are not coded).")
                                   .arg(Size(c))
@@ -69,13 +80,15 @@ int64_t Admit(const TClaim &c)
     return bytes;
 }
 
-bool Admits(const TClaim &claim)
+bool Admits(const TClaim &claim) { return Refusal(claim).isEmpty(); }
+
+QString Refusal(const TClaim &claim)
 {
     try {
         Admit(claim);
-        return true;
-    } catch (const EInvalidGraphic &) {
-        return false;
+        return QString();
+    } catch (const EInvalidGraphic &e) {
+        return e.Message();
     }
 }
 

@@ -12,8 +12,10 @@
 //   coding has its best ratio (BestRatio), and a file holding fewer bytes
 //   than the claim needs at that ratio is refused. Where a coding can leave
 //   a picture's pixels uncoded (a GIF screen around its image, the skips of a
-//   run-length bitmap), the part the data do not code may cost at most
-//   UnbackedBytes.
+//   run-length bitmap, the flat blocks of an arithmetic-coded JPEG), the part
+//   the data do not code may cost at most UnbackedBytes.
+#include <QString>
+
 #include <cstdint>
 
 namespace PictureLimits {
@@ -42,7 +44,12 @@ enum class TCoding {
     Deflate,    // PNG, TIFF: zlib's best, 258 bytes in 2 bits
     Fax,        // TIFF CCITT: every row takes at least a bit
     Huffman,    // JPEG: at least a bit for every 8 x 8 block of every component
-    Arithmetic, // JPEG: the coder's most probable symbol at its least cost, 2^15 a bit
+    Arithmetic, // JPEG: a bit for every block the data code (units: blocks, as
+                // Huffman's); a block the coder foresees costs it next to
+                // nothing (its likely symbol 2^15 times in a bit, and the zeros
+                // past the data's end nothing), so a flat picture of any size
+                // fits in a few bytes: the blocks beyond a bit each count as
+                // not coded, whatever the claim's UncodedPixels
 };
 
 // The most units one byte of data in coding c can stand for; the units are
@@ -63,7 +70,9 @@ struct TClaim {
     // against the coding then).
     int64_t DataBytes = -1;
     // The pixels of the picture that the data need not code (a screen around
-    // its image, a bitmap's skips): -1 for "all those the data cannot code".
+    // its image, a bitmap's skips): -1 for "all those the data cannot code"
+    // (the picture's share of the units beyond them, or with no units
+    // counted, the pixels beyond them); the data are then never too short.
     int64_t UncodedPixels = 0;
 };
 
@@ -75,6 +84,9 @@ int64_t DecodeBytes(const TClaim &claim);
 int64_t Admit(const TClaim &claim);
 // Whether Admit takes the claim, for readers that answer with a code.
 bool Admits(const TClaim &claim);
+// Why Admit refuses the claim, or an empty text, for readers that answer with
+// a code and keep the reason beside it.
+QString Refusal(const TClaim &claim);
 
 // Raises EInvalidGraphic "The picture is too large (W x H pixels; at most 134
 // million)." when width x height exceeds MaxPixels.

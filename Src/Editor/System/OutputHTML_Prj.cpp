@@ -28,6 +28,10 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 constexpr const char *kOutputHTMLPrjUnit = "Src\\Editor\\System\\OutputHTML_Prj";
@@ -223,8 +227,11 @@ void TPrjVisitorOutputHTML::VisitMenuNode(TQVNodeData &node)
     }
     const int rows = menu.GetRowCount();
     PV_ASSERT(rows >= 1, kOutputHTMLPrjUnit, __LINE__);
-    const int xSpacing = menu.GetXSpacing();
-    const int cellSize = (menu.GetMenuWidth() - xSpacing * rows - xSpacing) / rows;
+    // The grid comes from the file: computed in 64 bits, a cell no wider
+    // than a slide may be.
+    const int64_t xSpacing = menu.GetXSpacing();
+    const int cellSize = int(std::clamp<int64_t>((int64_t(menu.GetMenuWidth()) - xSpacing * rows - xSpacing) / rows,
+                                                 INT_MIN, TImageNodeData::kLargestFrameSide));
 
     WritePage(node, [&] {
         Document->BgColor = menu.GetBackgroundColor();
@@ -281,7 +288,8 @@ void TPrjVisitorOutputHTML::FillCell(THTMLTableDetail &cell, TMenuNodeData &menu
 
     // The thumbnail: the slide whole, fitted into the cell less the borders.
     const int border = menu.GetBorderSize();
-    const int side = std::max(1, menu.GetImageWidthPct() * cellSize / 100 - 2 * border);
+    const int side = int(std::clamp<int64_t>(int64_t(menu.GetImageWidthPct()) * cellSize / 100 - 2 * int64_t(border), 1,
+                                             TImageNodeData::kLargestFrameSide));
     std::unique_ptr<TBitmap> rendered = listed.CreateBitmap();
     TGfxMachine &gfx = GetGfxMachine();
     gfx.AssignBitmap(rendered ? *rendered : TBitmap());

@@ -94,24 +94,14 @@ QString Unreadable(TFastMemIniFile &ini)
     return QString();
 }
 
-// The most a node file may hold (one slide, its objects and their texts): a
-// larger file is none, and is refused before it is read.
-constexpr int64_t kMostNodeFileBytes = int64_t(64) << 20;
-
 // Why the node file a pasted slide is made from cannot make it, or an empty
 // text: the file is read by the rule the clipboard's text is read by.
 QString NodeFileFault(const QString &file)
 {
     const QString subject = QStringLiteral("the node file \"%1\" of the pasted slides").arg(file);
     if (!QFileInfo(file).isFile()) return subject + QStringLiteral(" was not found");
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return subject + QStringLiteral(" cannot be read: ") + in.errorString();
-    // Only what can be a node file is read: the clipboard may name any file.
-    const QString tooLarge = subject + QStringLiteral(" is too large to be one (more than %1 MB)")
-                                           .arg(kMostNodeFileBytes >> 20);
-    if (in.size() > kMostNodeFileBytes) return tooLarge;
-    const QByteArray bytes = in.read(kMostNodeFileBytes + 1);
-    if (bytes.size() > kMostNodeFileBytes) return tooLarge;
+    QByteArray bytes;
+    if (const QString fault = TQVNodeData::NodeFileText(file, bytes); !fault.isEmpty()) return subject + u' ' + fault;
     TFastMemIniFile ini(QString(), bytes);
     return NodeFault(ini, 0, subject);
 }

@@ -178,6 +178,9 @@ TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
         menu->SetMenuWidth(g.width);
         menu->RebuildItems();
         EXPECT_EQ(menu->GetObjectCount(), objects) << g.rows << " " << g.xSpacing;
+        // The slide grows for its grid no larger than a slide may be.
+        EXPECT_LE(menu->GetFrameWidth(), TImageNodeData::kLargestFrameSide) << g.rows << " " << g.xSpacing;
+        EXPECT_LE(menu->GetFrameHeight(), TImageNodeData::kLargestFrameSide) << g.rows << " " << g.xSpacing;
     }
 }
 

@@ -5,6 +5,7 @@
 // the hang bound) fails the case.
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
+#include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "tests/support/BoundedProbe.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -164,9 +165,19 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
         image->SetSolid(true);
         image->SetBkgColor(TColor(0x00FF00));
     });
+    // A menu of two slides whose spacing across would make its slide two
+    // billion pixels wide.
+    const QString menu = ComplexSlideShow(
+        dir, "menu.qvp",
+        [](TPrjDataSaved &show, TFrameNodeData &slide) {
+            for (int i = 0; i < 2; ++i) show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
+            static_cast<TMenuNodeData &>(slide).SetXSpacing(2000000000);
+        },
+        4);
     const QStringList render{"prj-render"};
     const QStringList first{"0", dir + "/out.png"};
     const TClaimCase cases[] = {
+        {"menu spaced two billion pixels across", menu, render, {"0", dir + "/menu.png"}, "8192x600 -> "},
         {"slide of 26000 x 26000", square, render, first,
          "Slide 1 is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
         {"slide of 1048576 x 600", wide, render, first,

@@ -12,6 +12,7 @@
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -157,6 +158,51 @@ TEST_F(NodeDataTest, ANodeFileWithoutKindIsAFatalError)
         const QString message = MessageOf<ERuntimeError>([&] { TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr); });
         EXPECT_TRUE(message.contains("Message: Illegal nodekind")) << message.toStdString();
         EXPECT_TRUE(message.contains("(It happened at ProduceNodeDataFromShortCutFilename)")) << message.toStdString();
+    }
+}
+
+// A node file is read only as far as one can go, by every maker of a node
+// from a file (the editor's commands, the Files and Repository tiles, the
+// clipboard) and by the probe: a larger file (a slide's lines, then the holes
+// of a sparse file) is refused without being read whole, and a claimed count
+// of objects is walked only as far as the file holds them.
+TEST_F(NodeDataTest, ANodeFileIsReadNoFurtherThanOneCanGo)
+{
+    const QByteArray slide = "[Nodes0]\r\nKind=13\r\nFilePath=\"/m/bell.wav\"\r\n";
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QFile file(dir + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(slide);
+        EXPECT_TRUE(file.resize(size));
+        return file.fileName();
+    };
+    const struct {
+        QString file;
+        const char *refusal; // nullptr: read
+    } cases[] = {
+        {sparse("most.qvn", qint64(64) << 20), nullptr},
+        {sparse("beyond.qvn", (qint64(64) << 20) + 1), "is too large to be one (more than 64 MB)."},
+        {sparse("huge.qvn", qint64(1536) << 20), "is too large to be one (more than 64 MB)."},
+        {TestEnv::WriteFile(dir + "/objects.qvn", "[Nodes0]\r\nKind=10\r\nObjectCount=2000000000\r\n"
+                                                  "[Nodes0 Object0]\r\nType=3\r\nParentIdx=-1\r\n"),
+         "No type found in section Nodes0 Object1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (!c.refusal) {
+            EXPECT_EQ(TQVNodeData::CreateFromFile(c.file, BuiltIn(), nullptr)->GetMediaFilePath(), "/m/bell.wav");
+            continue;
+        }
+        int rc = 0;
+        QString errors;
+        TestEnv::RunTool("pvtool", {"node-dump", c.file}, &rc, &errors);
+        const QString message = MessageOf<Exception>([&] { TQVNodeData::CreateFromFile(c.file, BuiltIn(), nullptr); });
+        EXPECT_TRUE(message.contains(c.refusal)) << message.toStdString();
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(errors.contains(c.refusal)) << errors.toStdString();
+        if (QByteArray(c.refusal).startsWith("is too large")) {
+            EXPECT_EQ(message, QStringLiteral("The node file \"%1\" %2").arg(c.file, c.refusal));
+        }
     }
 }
 

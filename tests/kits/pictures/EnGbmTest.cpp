@@ -99,7 +99,8 @@ TEST(GbmAdapter, FailuresNameTheirStep)
         {QByteArray(20, '\0'), "File.pcx", "gbm_read_header failed."},
         // A palette that cannot be read fails as its header would.
         {badTrailer, "File.pcx", "gbm_read_header failed."},
-        {tga, "File.tga", "gbm_read_header failed."},
+        // The picture budget's refusal says its reason.
+        {tga, "File.tga", "The file is too short for its picture (4 x 4 pixels in 10 bytes)."},
         {tgaRle, "File.tga", "gbm_read_data failed."},
     };
     for (const auto &r : reads) {
@@ -122,7 +123,8 @@ TEST(GbmAdapter, HugeSizesAreRefusedBeforeAnythingIsAllocated)
     // data could not hold 25 KB: refused with the header, the picture kept.
     TMemoryStream s(PcxHeader(65536, 65536, 8, 1) + QByteArray(769, '\x0C'));
     auto p = PictureTest::Pattern(3, 3, ifColor256);
-    ExpectMessage<EGbmError>([&] { GbmLoad(s, *p, "File.pcx", ""); }, "gbm_read_header failed.");
+    ExpectMessage<EGbmError>([&] { GbmLoad(s, *p, "File.pcx", ""); },
+                             "The picture is too large (65536 x 65536 pixels; at most 134 million).");
     EXPECT_EQ(PictureTest::Raw(*p), PictureTest::Raw(*PictureTest::Pattern(3, 3, ifColor256)));
 
     // Below a lowered ceiling the picture is kept as it was.

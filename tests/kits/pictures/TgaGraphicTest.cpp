@@ -91,7 +91,8 @@ TEST(TgaGraphic, OneFilePerStreamWhereverItStarts)
     EXPECT_EQ(back.FrameCount(), 0);
     EXPECT_EQ(PictureTest::Raw(back), PictureTest::Raw(*p));
 
-    ExpectMessage<EGbmError>([&] { LoadedTga(file.left(30)); }, "gbm_read_header failed.");
+    ExpectMessage<EGbmError>([&] { LoadedTga(file.left(30)); },
+                             "The file is too short for its picture (6 x 4 pixels in 12 bytes).");
     ExpectMessage<EGbmError>([&] { LoadedTga(file.left(10)); }, "gbm_read_header failed.");
 }
 

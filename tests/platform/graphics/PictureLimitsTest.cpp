@@ -33,16 +33,6 @@ TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
 
 namespace {
 
-QString Refusal(const PictureLimits::TClaim &claim)
-{
-    try {
-        PictureLimits::Admit(claim);
-        return QString();
-    } catch (const EInvalidGraphic &e) {
-        return e.Message();
-    }
-}
-
 PictureLimits::TClaim Claim(int64_t w, int64_t h, PictureLimits::TCoding coding, int64_t units, int64_t data,
                             int64_t uncoded = 0, int64_t readerBytes = 0)
 {
@@ -87,11 +77,17 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"deflate at its best", Claim(1032, 1000, C::Deflate, 1032 * 1000, 1000), nullptr},
         {"deflate past it", Claim(1033, 1000, C::Deflate, 1033 * 1000, 1000), shortText},
         {"huffman", Claim(side, side, C::Huffman, 1449 * 1449 * 3, 462), shortText},
-        // Arithmetic coding codes a flat picture in a few bytes: the budget
-        // holds it.
-        {"arithmetic sequential", Claim(side, side, C::Arithmetic, 1449 * 1449, 330), nullptr},
+        // Arithmetic coding codes a flat picture in a few bytes: beyond a bit
+        // a block, 64 million pixels may go uncoded, whatever the claim says.
+        {"arithmetic sequential", Claim(side, side, C::Arithmetic, 1449 * 1449, 330), uncodedText},
         {"arithmetic progressive", Claim(9400, 9400, C::Arithmetic, 1175 * 1175 * 3, 462, 0, 1175 * 1175 * 3 * 128),
-         budgetText},
+         uncodedText},
+        {"arithmetic of 64 million pixels", Claim(8192, 8192, C::Arithmetic, 1024 * 1024, 0), nullptr},
+        {"arithmetic beyond them", Claim(8200, 8192, C::Arithmetic, 1025 * 1024, 120), uncodedText},
+        {"arithmetic uncoded claimed none", Claim(8200, 8192, C::Arithmetic, 1025 * 1024, 120, 0), uncodedText},
+        {"arithmetic at a bit a block", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 8 + 1), nullptr},
+        {"arithmetic half coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 16 + 1), nullptr},
+        {"arithmetic a third coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 24), uncodedText},
         {"the whole budget", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4), nullptr},
         {"a byte beyond", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4 + 1),
          budgetText},
@@ -103,7 +99,7 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString refusal = Refusal(c.Claim);
+        const QString refusal = PictureLimits::Refusal(c.Claim);
         if (!c.Refusal) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             EXPECT_TRUE(PictureLimits::Admits(c.Claim));

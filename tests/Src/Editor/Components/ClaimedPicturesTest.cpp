@@ -91,7 +91,7 @@ QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
 
 // A JPEG of frame type sof (0xC0 baseline, 0xC2 progressive, 0xC9 and 0xCA
 // their arithmetic-coded kinds) with one scan of junk.
-QByteArray Jpeg(int sof, int components, int dataBytes)
+QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide)
 {
     QByteArray b("\xFF\xD8", 2);
     b.append("\xFF\xDB", 2);
@@ -102,8 +102,8 @@ QByteArray Jpeg(int sof, int components, int dataBytes)
     b.append(char(sof));
     Be16(b, uint32_t(8 + 3 * components));
     b.append('\x08');
-    Be16(b, kSide);
-    Be16(b, kSide);
+    Be16(b, uint32_t(side));
+    Be16(b, uint32_t(side));
     b.append(char(components));
     for (int c = 0; c < components; ++c) {
         b.append(char(c + 1));
@@ -315,17 +315,22 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
 {
     const char *tooShort = "he file is too short for its picture (11585 x 11585 pixels in ";
     const char *notCoded = "he picture is far larger than its data (11585 x 11585 pixels, of which ";
-    const char *tooLarge = "he picture is too large to read (11585 x 11585 pixels would take ";
+    const char *tooLarge = "he picture is too large to read (8192 x 8192 pixels would take ";
     const ClaimedPicturesFiles::TCase cases[] = {
         {"JPEG baseline", "jpg", ClaimedPicturesFiles::Jpeg(0xC0, 3, 300), tooShort},
         {"JPEG progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 3, 300), tooShort},
         {"JPEG progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 1, 300), tooShort},
         // Arithmetic coding can code a flat picture of this size in a few
-        // bytes: the budget refuses a progressive one for its coefficients,
-        // and admits a sequential one at the whole budget.
-        {"JPEG arithmetic progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 300), tooLarge},
-        {"JPEG arithmetic progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 300), tooLarge},
-        {"JPEG arithmetic sequential", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 1, 300), ""},
+        // bytes: what a bit a block does not cover goes uncoded, at most 64
+        // million pixels.
+        {"JPEG arithmetic progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 300), notCoded},
+        {"JPEG arithmetic progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 300), notCoded},
+        {"JPEG arithmetic sequential", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 300), notCoded},
+        {"JPEG arithmetic sequential grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 1, 300), notCoded},
+        // 64 million pixels are read whatever the data, a progressive colour
+        // one not with its coefficients.
+        {"JPEG arithmetic sequential 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, 8192), ""},
+        {"JPEG arithmetic progressive 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, 8192), tooLarge},
         {"PNG", "png", ClaimedPicturesFiles::Png(300), tooShort},
         {"GIF without a screen", "gif", ClaimedPicturesFiles::Gif(0, 0, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, 500), tooShort},
         {"GIF around a sixteenth", "gif", ClaimedPicturesFiles::Gif(ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide / 4, ClaimedPicturesFiles::kSide / 4, 735), tooShort},
@@ -343,10 +348,9 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         {"TIFF RGB Deflate tile", "tif", ClaimedPicturesFiles::Tiff(8, 3, true, 20), tooShort},
         {"TIFF fax G4", "tif", ClaimedPicturesFiles::Tiff(4, 1, false, 20), tooShort},
         {"TIFF fax G3", "tif", ClaimedPicturesFiles::Tiff(3, 1, false, 20), tooShort},
-        // The bitmap codec module answers with a code, not a sentence.
-        {"PCX", "pcx", ClaimedPicturesFiles::Pcx(400), "gbm_read_header failed."},
-        {"DCX", "dcx", ClaimedPicturesFiles::Dcx(400), "gbm_read_header failed."},
-        {"TGA RLE", "tga", ClaimedPicturesFiles::Tga(400), "gbm_read_header failed."},
+        {"PCX", "pcx", ClaimedPicturesFiles::Pcx(400), tooShort},
+        {"DCX", "dcx", ClaimedPicturesFiles::Dcx(400), tooShort},
+        {"TGA RLE", "tga", ClaimedPicturesFiles::Tga(400), tooShort},
     };
     const QString dir = TestEnv::MakeTempDir();
     const KitLibraries::TUnseenWarnings unseen;

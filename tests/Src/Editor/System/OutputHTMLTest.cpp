@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -457,23 +459,35 @@ TEST(OutputHTML, EveryNameIsLinkedAsTheFileOfItsBytes)
     }
 }
 
-TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
+namespace {
+
+// A show of a menu, changed by the caller, over one picture of 64 x 48,
+// published as web pages into out.
+Published MenuOverAPicture(const std::function<void(TMenuNodeData &)> &change, const QString &out)
 {
     InstallShipped();
     const QString dir = TestEnv::MakeTempDir();
     Convert({"-size", "64x48", "xc:teal", dir + "/p.png"});
-    const QString project = dir + "/bad.QVP";
+    const QString project = dir + "/menu.QVP";
     {
         FreshGlobalDefaults defaults;
         TPrjDataSaved p;
-        // A name with folders: only its file name is looked for, in the
-        // templates folder.
-        static_cast<TMenuNodeData *>(Add(p, 4))->SetLayoutTemplate("../../Framed.html.gone");
+        p.SetShowTextInImageSlides(false);
+        change(*static_cast<TMenuNodeData *>(Add(p, 4)));
         Add(p, 6)->SetMediaFilePath(dir + "/p.png");
         p.SaveToFile(project);
     }
+    return Publish(project, out, {"--purpose", "2"});
+}
+
+}
+
+TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
+{
     const QString out = TestEnv::MakeTempDir() + "/web";
-    const Published r = Publish(project, out, {"--purpose", "2"});
+    // A name with folders: only its file name is looked for, in the
+    // templates folder.
+    const Published r = MenuOverAPicture([](TMenuNodeData &menu) { menu.SetLayoutTemplate("../../Framed.html.gone"); }, out);
     EXPECT_EQ(r.result, "false");
     ASSERT_EQ(r.boxes.size(), 2);
     EXPECT_TRUE(r.boxes[1].startsWith("message|Pictavio|Slide show output failed. \\n\\n")) << r.boxes[1].toStdString();
@@ -482,6 +496,17 @@ TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
     EXPECT_TRUE(menu.contains("<tr><td align=center></td></tr>")) << menu.toStdString();
     EXPECT_TRUE(menu.endsWith("</html>\r\n"));
     EXPECT_FALSE(QFileInfo::exists(out + "/Slide002.html"));
+}
+
+// A menu's grid from a hostile file: spacings of two billion pixels (before
+// and after its cells) give cells of no size, a thumbnail of a pixel, not
+// an overflow.
+TEST(OutputHTML, AMenuSpacedBillionsOfPixelsApartHasCellsOfNoSize)
+{
+    const QString out = TestEnv::MakeTempDir() + "/web";
+    const Published r = MenuOverAPicture([](TMenuNodeData &menu) { menu.SetXSpacing(2000000000); }, out);
+    EXPECT_EQ(r.result, "true");
+    EXPECT_EQ(Identify("%w %h", out + "/Slide001_Image1.JPG"), "1 1");
 }
 
 // Two runs of one user at once (two editors, or the editor and the probe):

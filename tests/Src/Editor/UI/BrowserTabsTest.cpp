@@ -12,7 +12,9 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/Repository_Prj.h"
 #include "Src/Editor/UI/Templates_Prj.h"
+#include "Src/Pool/quorixFileFinder.h"
 #include "kits/controls/MidiPlayer_QV.h"
+#include "platform/base/Exceptions.h"
 #include "platform/system/WaveFile.h"
 
 #include <QCheckBox>
@@ -92,6 +94,29 @@ TEST(Repository, NodesAreNumberedFromTheCounterWhichIsNeverReused)
     QStringList files;
     for (int i = 0; i < again.GetTileCount(); ++i) files << QFileInfo(again.GetTile(i)->Node()->FileName()).fileName();
     EXPECT_TRUE(files.contains("kept.bmp")) << files.join(u'|').toStdString();
+}
+
+// A file named as a node file but larger than one can be (a slide's lines,
+// then the holes of a sparse file) makes no tile, in the Repository or the
+// Files view, and is not read whole; the others do.
+TEST(Repository, ANodeFileLargerThanOneCanBeMakesNoTile)
+{
+    TabsSession t;
+    auto node = TQVNodeData::CreateFromFile(t.picture, &t.s.View()->Project().Properties(), nullptr);
+    t.repository().AddNode(*node);
+    const QString folder = TRepository::Folder();
+    QFile huge(folder + "/huge.qvn");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(TestEnv::ReadFile(folder + "/0.qvn"));
+    ASSERT_TRUE(huge.resize((qint64(64) << 20) + 1));
+    huge.close();
+    TRepository again;
+    again.LoadRepository();
+    ASSERT_EQ(again.GetTileCount(), 1);
+    EXPECT_EQ(again.GetTile(0)->Node()->FileName(), folder + "/0.qvn");
+    TFoundInfo info;
+    info.Path = huge.fileName();
+    EXPECT_THROW(TFilesView::CreateTileForFile(info), EReadError);
 }
 
 TEST(Repository, TheTabFillsOnceAndAddToRepositoryTakesTheStripsSelection)
