@@ -264,8 +264,10 @@ std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, 
     // (and the object sections of frame slides).
     const std::unique_ptr<TFastMemIniFile> ini = NodeFileIni(fileName);
     const int kind = ini->ReadInteger(QStringLiteral("Nodes0"), QStringLiteral("Kind"), -1);
-    if (kind == -1)
-        GetQxError().FatalError(QStringLiteral("Illegal nodekind"), QStringLiteral("ProduceNodeDataFromShortCutFilename"));
+    // A file from outside names no kind we make, or none: the user's words,
+    // not the program's fatal error.
+    if (kind < 0 || !NodeKinds::ByKind(kind & 0xFF))
+        throw EReadError(QStringLiteral("The node file \"%1\" is damaged: it names no kind of slide.").arg(fileName));
     std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project);
     node->LoadFromIni(*ini, 0, true, -1);
     node->m_fileName = fileName;

@@ -135,8 +135,9 @@ TEST_F(NodeDataTest, TheKindOfANodeFileIsItsLowByte)
         {"13", nullptr},
         {"269", nullptr}, // 0x10D
         {"8", nullptr},
-        {"20", "6786586- Can't convert node kind"},
-        {"256", "464356 - Uninitialised"},
+        // Kinds no slide has are a damaged file from outside, not a program error.
+        {"20", "is damaged: it names no kind of slide."},
+        {"256", "is damaged: it names no kind of slide."},
     };
     for (const auto &c : cases) {
         const QString file = TestEnv::WriteFile(dir + "/n.qvn", QByteArray("[Nodes0]\nKind=") + c.kind + "\n");
@@ -144,20 +145,22 @@ TEST_F(NodeDataTest, TheKindOfANodeFileIsItsLowByte)
             EXPECT_EQ(TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr)->GetKind(), 13) << c.kind;
             continue;
         }
-        EXPECT_TRUE(MessageOf<EProgError>([&] { TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr); }).contains(c.error))
+        EXPECT_TRUE(MessageOf<EReadError>([&] { TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr); }).contains(c.error))
             << c.kind;
     }
 }
 
-TEST_F(NodeDataTest, ANodeFileWithoutKindIsAFatalError)
+// A node file comes from outside: one that names no kind of slide we make is
+// refused in the user's words, not with the program's fatal error.
+TEST_F(NodeDataTest, ANodeFileWithoutAKindWeMakeIsRefusedInPlainWords)
 {
     const QByteArray texts[] = {"[Nodes0]\nSignature=x\n", "[Nodes0]\nKind=-1\n", "[Nodes0]\nKind=audio\n", "",
                                 QByteArray("\xff\xfe\x00[Nodes0]", 11)};
     for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toHex().toStdString());
         const QString file = TestEnv::WriteFile(dir + "/bad.qvn", text);
-        const QString message = MessageOf<ERuntimeError>([&] { TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr); });
-        EXPECT_TRUE(message.contains("Message: Illegal nodekind")) << message.toStdString();
-        EXPECT_TRUE(message.contains("(It happened at ProduceNodeDataFromShortCutFilename)")) << message.toStdString();
+        const QString message = MessageOf<EReadError>([&] { TQVNodeData::CreateFromFile(file, BuiltIn(), nullptr); });
+        EXPECT_EQ(message, QStringLiteral("The node file \"%1\" is damaged: it names no kind of slide.").arg(file));
     }
 }
 

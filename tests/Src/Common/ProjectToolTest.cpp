@@ -36,7 +36,7 @@ TEST(ProjectTool, UnreadableInputIsAClearError)
          "is damaged: slide 1 of the 1 it names is missing or has no kind"},
         {"prj-dump", TestEnv::WriteFile(dir + "/huge.qvp", "[Nodes]\nCount=2000000000\n"),
          "is damaged: it names 2000000000 slides but holds only 1 sections"},
-        {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=7\n"), "Can't convert node kind"},
+        {"node-dump", TestEnv::WriteFile(dir + "/slide.qvn", "[Nodes0]\nKind=7\n"), "is damaged: it names no kind of slide"},
     };
     for (const auto &c : cases) {
         int rc = 0;
