@@ -9,8 +9,10 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 
@@ -89,11 +91,25 @@ QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
     return b;
 }
 
+// A header segment of a JPEG: its marker and its body.
+QByteArray JpegSegment(char marker, const QByteArray &body)
+{
+    QByteArray b("\xFF", 1);
+    b.append(marker);
+    Be16(b, uint32_t(body.size() + 2));
+    return b + body;
+}
+
 // A JPEG of frame type sof (0xC0 baseline, 0xC2 progressive, 0xC9 and 0xCA
-// their arithmetic-coded kinds) with one scan of junk.
-QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide)
+// their arithmetic-coded kinds) with one scan of junk; with metadata, an EXIF
+// and a colour profile segment of that many bytes each after its start.
+QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide, int metadataBytes = 0)
 {
     QByteArray b("\xFF\xD8", 2);
+    if (metadataBytes > 0) {
+        b.append(JpegSegment('\xE1', QByteArray("Exif\0\0", 6) + Junk(metadataBytes - 6)));
+        b.append(JpegSegment('\xE2', QByteArray("ICC_PROFILE\0", 12) + Junk(metadataBytes - 12)));
+    }
     b.append("\xFF\xDB", 2);
     Be16(b, 67);
     b.append('\0');
@@ -394,5 +410,80 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         } catch (const Exception &e) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
         }
+    }
+}
+
+// A JPEG's header may carry any amount of metadata (EXIF, a thumbnail, a
+// colour profile): none of it codes the picture, so none of it buys a larger
+// claim. A file whose scan holds too little for its claim is refused whatever
+// its header holds; a photograph with a large EXIF block still loads.
+TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
+{
+    using ClaimedPicturesFiles::Jpeg;
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    // 2048 x 2048 grey needs 8 KB of data at a bit a block; its metadata
+    // hold 20 KB, its scan 300 bytes.
+    struct THostile {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    };
+    const THostile hostile[] = {
+        {"baseline", Jpeg(0xC0, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
+        {"progressive", Jpeg(0xC2, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
+    };
+    int n = 0;
+    for (const THostile &c : hostile) {
+        SCOPED_TRACE(c.Name);
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.jpg").arg(++n), c.Bytes);
+        for (const bool thumbnail : {false, true}) {
+            TGfxMachine gfx;
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(file);
+            EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
+        }
+        try {
+            CreateGraphic(file)->LoadFromFile(file);
+            ADD_FAILURE() << "read by the kit";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
+        }
+    }
+    // A noisy photograph of 256 x 192, baseline and progressive, with 60 KB
+    // of EXIF and a colour profile before its frame.
+    std::vector<uint8_t> pixels(256 * 192 * 3);
+    uint32_t x = 1;
+    for (uint8_t &p : pixels) p = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive photograph" : "photograph");
+        TMemoryStream out;
+        Jpeg::TCompressor compressor;
+        compressor.SetDestination(out);
+        Jpeg::TCompressor::Setup setup;
+        setup.Width = 256;
+        setup.Height = 192;
+        setup.InputColorSpace = JCS_EXT_BGR;
+        setup.Progressive = progressive;
+        compressor.Start(setup);
+        std::vector<const uint8_t *> rows;
+        for (int y = 0; y < 192; ++y) rows.push_back(pixels.data() + y * 256 * 3);
+        compressor.WriteRows(rows.data(), 192);
+        compressor.Finish();
+        QByteArray bytes = out.Data();
+        bytes.insert(2, ClaimedPicturesFiles::JpegSegment('\xE1', QByteArray("Exif\0\0", 6) + ClaimedPicturesFiles::Junk(60000)) +
+                            ClaimedPicturesFiles::JpegSegment('\xE2', QByteArray("ICC_PROFILE\0", 12) + ClaimedPicturesFiles::Junk(60000)));
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/photo%1.jpg").arg(progressive), bytes);
+        for (const bool thumbnail : {false, true}) {
+            TGfxMachine gfx;
+            gfx.ThumbnailMode = thumbnail;
+            gfx.LoadImage(file);
+            EXPECT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+            EXPECT_EQ(gfx.WorkBitmap()->Width() * 3, gfx.WorkBitmap()->Height() * 4);
+        }
+        const std::unique_ptr<TDibGraphic> picture = CreateGraphic(file);
+        EXPECT_NO_THROW(picture->LoadFromFile(file));
+        EXPECT_EQ(picture->Width(), 256);
+        EXPECT_EQ(picture->Height(), 192);
     }
 }
