@@ -198,17 +198,18 @@ private:
 
 TEST(BmpFiles, ReadingHoldsThePixelsOnce)
 {
-    // 8000 x 8000 at 8 bits (64 MB of pixels) from a few kilobytes of RLE
-    // codes: reading must not copy the decoded picture once more.
+    // 4000 x 4000 at 8 bits (16 MB of pixels, about the most a file may
+    // leave uncoded) from a few kilobytes of RLE codes: reading must not copy
+    // the decoded picture once more.
     const QByteArray data(4096, '\0');
     const int off = 14 + 40 + 8;
     const QByteArray file =
-        FileHeader(off + data.size(), off) + InfoHeader(8000, 8000, 8, 1, 2) + QByteArray(8, '\0') + data;
-    const long long pixels = 8000LL * 8000;
+        FileHeader(off + data.size(), off) + InfoHeader(4000, 4000, 8, 1, 2) + QByteArray(8, '\0') + data;
+    const long long pixels = 4000LL * 4000;
     TBitmap b;
     const PeakMemory peak;
     Load(b, file);
-    ASSERT_EQ(b.Height(), 8000);
+    ASSERT_EQ(b.Height(), 4000);
     EXPECT_GT(peak.Growth(), pixels / 2); // the measure sees the pixels at all
     EXPECT_LT(peak.Growth(), pixels * 3 / 2);
 }

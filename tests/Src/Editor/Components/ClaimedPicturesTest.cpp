@@ -32,6 +32,9 @@ namespace ClaimedPicturesFiles {
 // The largest square the pixel limit takes.
 constexpr int kSide = 11585;
 static_assert(int64_t(kSide) * kSide <= PictureLimits::MaxPixels);
+// The largest square a file may leave wholly uncoded.
+constexpr int kUncodedSide = 4096;
+static_assert(int64_t(kUncodedSide) * kUncodedSide * 4 == PictureLimits::UnbackedBytes);
 
 QByteArray Junk(int n)
 {
@@ -177,13 +180,14 @@ QByteArray Png(int dataBytes)
 }
 
 // A bitmap info header and colour table of a run-length bitmap of the
-// largest square (rows, when not 0, the height the header says), and its data.
-QByteArray Dib(int bits, int rows, int dataBytes)
+// largest square, or of the side given (rows, when not 0, the height the
+// header says), and its data.
+QByteArray Dib(int bits, int rows, int dataBytes, int side = kSide)
 {
     QByteArray b;
     Le32(b, 40);
-    Le32(b, kSide);
-    Le32(b, uint32_t(rows ? rows : kSide));
+    Le32(b, uint32_t(side));
+    Le32(b, uint32_t(rows ? rows : side));
     Le16(b, 1);
     Le16(b, uint32_t(bits));
     Le32(b, bits == 8 ? 1 : 2);
@@ -198,9 +202,9 @@ QByteArray Dib(int bits, int rows, int dataBytes)
     return b;
 }
 
-QByteArray Bmp(int bits, int dataBytes)
+QByteArray Bmp(int bits, int dataBytes, int side = kSide)
 {
-    const QByteArray dib = Dib(bits, 0, dataBytes);
+    const QByteArray dib = Dib(bits, 0, dataBytes, side);
     QByteArray b("BM");
     Le32(b, uint32_t(14 + dib.size()));
     Le32(b, 0);
@@ -331,30 +335,45 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
 {
     const char *tooShort = "he file is too short for its picture (11585 x 11585 pixels in ";
     const char *notCoded = "he picture is far larger than its data (11585 x 11585 pixels, of which ";
-    const char *tooLarge = "he picture is too large to read (8192 x 8192 pixels would take ";
+    const int kUncoded = ClaimedPicturesFiles::kUncodedSide;
+    const char *pastUncoded = "he picture is far larger than its data (4097 x 4097 pixels, of which ";
+    const char *notCoded64 = "he picture is far larger than its data (8192 x 8192 pixels, of which ";
     const ClaimedPicturesFiles::TCase cases[] = {
         {"JPEG baseline", "jpg", ClaimedPicturesFiles::Jpeg(0xC0, 3, 300), tooShort},
         {"JPEG progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 3, 300), tooShort},
         {"JPEG progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 1, 300), tooShort},
         // Arithmetic coding can code a flat picture of this size in a few
-        // bytes: what a bit a block does not cover goes uncoded, at most 64
+        // bytes: what a bit a block does not cover goes uncoded, at most 16
         // million pixels.
         {"JPEG arithmetic progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 300), notCoded},
         {"JPEG arithmetic progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 300), notCoded},
         {"JPEG arithmetic sequential", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 300), notCoded},
         {"JPEG arithmetic sequential grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 1, 300), notCoded},
-        // 64 million pixels are read whatever the data, a progressive colour
-        // one not with its coefficients.
-        {"JPEG arithmetic sequential 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, 8192), ""},
-        {"JPEG arithmetic progressive 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, 8192), tooLarge},
+        // 16 million pixels are read whatever the data, a progressive one
+        // with its coefficients; a pixel more is not, nor are 64 million.
+        {"JPEG arithmetic sequential 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, kUncoded), ""},
+        {"JPEG arithmetic progressive 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, kUncoded), ""},
+        {"JPEG arithmetic progressive grey 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 0, kUncoded), ""},
+        {"JPEG arithmetic sequential past 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, kUncoded + 1), pastUncoded},
+        {"JPEG arithmetic progressive grey past 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 0, kUncoded + 1), pastUncoded},
+        {"JPEG arithmetic sequential 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, 2 * kUncoded), notCoded64},
+        {"JPEG arithmetic progressive 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, 2 * kUncoded), notCoded64},
         {"PNG", "png", ClaimedPicturesFiles::Png(300), tooShort},
         {"GIF without a screen", "gif", ClaimedPicturesFiles::Gif(0, 0, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, 500), tooShort},
         {"GIF around a sixteenth", "gif", ClaimedPicturesFiles::Gif(ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide / 4, ClaimedPicturesFiles::kSide / 4, 735), tooShort},
         {"GIF screen of a coded image", "gif", ClaimedPicturesFiles::Gif(ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, 1000, 1000, 400), notCoded},
+        {"GIF screen of 16 MP", "gif", ClaimedPicturesFiles::Gif(kUncoded, kUncoded, 1, 1, 4), ""},
+        {"GIF screen past 16 MP", "gif", ClaimedPicturesFiles::Gif(kUncoded + 1, kUncoded + 1, 1, 1, 4), pastUncoded},
         {"BMP RLE8", "bmp", ClaimedPicturesFiles::Bmp(8, 400), notCoded},
         {"BMP RLE4", "bmp", ClaimedPicturesFiles::Bmp(4, 400), notCoded},
+        {"BMP RLE8 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(8, 0, kUncoded), ""},
+        {"BMP RLE4 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(4, 0, kUncoded), ""},
+        {"BMP RLE8 past 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(8, 0, kUncoded + 1), pastUncoded},
+        {"BMP RLE4 past 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(4, 0, kUncoded + 1), pastUncoded},
         {"ICO holding BMP RLE8", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * ClaimedPicturesFiles::kSide, 400)), "Icon image is not valid"},
         {"CUR holding BMP RLE4", "ico", ClaimedPicturesFiles::Icon(2, ClaimedPicturesFiles::Dib(4, 2 * ClaimedPicturesFiles::kSide, 400)), "Icon image is not valid"},
+        {"ICO holding 16 MP of skips", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * kUncoded, 0, kUncoded)), ""},
+        {"ICO holding past 16 MP of skips", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * (kUncoded + 1), 0, kUncoded + 1)), "Icon image is not valid"},
         {"ICO holding PNG", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Png(300)), "Icon image is not valid"},
         {"CUR holding PNG", "ico", ClaimedPicturesFiles::Icon(2, ClaimedPicturesFiles::Png(300)), "Icon image is not valid"},
         {"TIFF RGB raw", "tif", ClaimedPicturesFiles::Tiff(1, 3, false, 200), tooShort},
@@ -378,8 +397,8 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         const bool admitted = !*c.Reason;
         const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
         if (admitted) {
-            // Reserved for (a thumbnail decodes it at an eighth), within the
-            // budget; not read here (it is half a gigabyte).
+            // Reserved for (a JPEG's thumbnail decodes it at an eighth),
+            // within the budget; not read here (a second or two each).
             EXPECT_GT(reserved, 0);
             EXPECT_LE(reserved, PictureLimits::DecodeBudget);
             continue;
@@ -423,7 +442,9 @@ TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
     const QString dir = TestEnv::MakeTempDir();
     const KitLibraries::TUnseenWarnings unseen;
     // 2048 x 2048 grey needs 8 KB of data at a bit a block; its metadata
-    // hold 20 KB, its scan 300 bytes.
+    // hold 20 KB, its scan 300 bytes. The arithmetic-coded one is 4608
+    // pixels square, beyond what may go uncoded, and its 40 KB of metadata
+    // would cover all but 40 thousand of its blocks.
     struct THostile {
         const char *Name;
         QByteArray Bytes;
@@ -432,6 +453,7 @@ TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
     const THostile hostile[] = {
         {"baseline", Jpeg(0xC0, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
         {"progressive", Jpeg(0xC2, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
+        {"arithmetic", Jpeg(0xC9, 1, 0, 4608, 20000), "he picture is far larger than its data (4608 x 4608 pixels, of which "},
     };
     int n = 0;
     for (const THostile &c : hostile) {
