@@ -1,6 +1,7 @@
 // Windows bitmap files: what this layer writes reads back identically, and the
 // older and compressed forms other programs write load.
 #include "GraphicsTestUtil.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnv.h"
 
 #include "platform/base/Exceptions.h"
@@ -171,30 +172,6 @@ TEST(BmpFiles, RleCodesPastTheRowEndAreDropped)
         EXPECT_EQ(GraphicsTest::Picture(b, clWhite), "###\n");
     }
 }
-
-// The peak resident memory of the process since the call before, in bytes.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        // Resets the peak to the current size (Linux 4.0 and later).
-        QFile refs("/proc/self/clear_refs");
-        if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-        m_start = Field("VmRSS:");
-    }
-    long long Growth() const { return Field("VmHWM:") - m_start; }
-
-private:
-    static long long Field(const char *name)
-    {
-        QFile status("/proc/self/status");
-        if (!status.open(QIODevice::ReadOnly)) return 0;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(name)) return line.mid(static_cast<qsizetype>(strlen(name))).trimmed().split(' ')[0].toLongLong() * 1024;
-        return 0;
-    }
-    long long m_start = 0;
-};
 
 TEST(BmpFiles, ReadingHoldsThePixelsOnce)
 {
