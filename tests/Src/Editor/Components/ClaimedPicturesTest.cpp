@@ -320,6 +320,31 @@ QByteArray Tga(int dataBytes)
     return b;
 }
 
+// The file refused with the reason by the image service, as a slide and as
+// a thumbnail, and by the kit's classes (the probe's pic-info) or the
+// framework's bitmap reader (the replayer's BMP slides).
+void ExpectRefused(const QString &file, const char *reason)
+{
+    for (const bool thumbnail : {false, true}) {
+        TGfxMachine gfx;
+        gfx.ThumbnailMode = thumbnail;
+        gfx.LoadImage(file);
+        EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(reason))) << gfx.LoadFailure.toStdString();
+    }
+    try {
+        if (GetGraphicClass(file)) {
+            CreateGraphic(file)->LoadFromFile(file);
+            ADD_FAILURE() << "read by the kit";
+        } else if (file.endsWith(QLatin1String(".bmp"))) {
+            TBitmap bitmap;
+            bitmap.LoadFromFile(file);
+            ADD_FAILURE() << "read as a bitmap";
+        }
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String(reason))) << e.Message().toStdString();
+    }
+}
+
 struct TCase {
     const char *Name;
     const char *Suffix;
@@ -408,27 +433,7 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         if (QLatin1String(c.Suffix) != QLatin1String("jpg")) {
             EXPECT_EQ(reserved, 0);
         }
-        // The image service, as a slide and as a thumbnail.
-        for (const bool thumbnail : {false, true}) {
-            TGfxMachine gfx;
-            gfx.ThumbnailMode = thumbnail;
-            gfx.LoadImage(file);
-            EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
-        }
-        // The kit's classes (the probe's pic-info), and the framework's
-        // bitmap reader (the replayer's BMP slides), refuse it too.
-        try {
-            if (GetGraphicClass(file)) {
-                CreateGraphic(file)->LoadFromFile(file);
-                ADD_FAILURE() << "read by the kit";
-            } else if (QLatin1String(c.Suffix) == QLatin1String("bmp")) {
-                TBitmap bitmap;
-                bitmap.LoadFromFile(file);
-                ADD_FAILURE() << "read as a bitmap";
-            }
-        } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
-        }
+        ClaimedPicturesFiles::ExpectRefused(file, c.Reason);
     }
 }
 
@@ -444,7 +449,7 @@ TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
     // 2048 x 2048 grey needs 8 KB of data at a bit a block; its metadata
     // hold 20 KB, its scan 300 bytes. The arithmetic-coded one is 4608
     // pixels square, beyond what may go uncoded, and its 40 KB of metadata
-    // would cover all but 40 thousand of its blocks.
+    // would cover all but some ten thousand of its 331,776 blocks.
     struct THostile {
         const char *Name;
         QByteArray Bytes;
@@ -458,19 +463,7 @@ TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
     int n = 0;
     for (const THostile &c : hostile) {
         SCOPED_TRACE(c.Name);
-        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.jpg").arg(++n), c.Bytes);
-        for (const bool thumbnail : {false, true}) {
-            TGfxMachine gfx;
-            gfx.ThumbnailMode = thumbnail;
-            gfx.LoadImage(file);
-            EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
-        }
-        try {
-            CreateGraphic(file)->LoadFromFile(file);
-            ADD_FAILURE() << "read by the kit";
-        } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
-        }
+        ClaimedPicturesFiles::ExpectRefused(TestEnv::WriteFile(dir + QStringLiteral("/%1.jpg").arg(++n), c.Bytes), c.Reason);
     }
     // A noisy photograph of 256 x 192, baseline and progressive, with 60 KB
     // of EXIF and a colour profile before its frame.
