@@ -35,16 +35,20 @@ TJpegScale ThumbnailScale(QSize tile, unsigned width, unsigned height)
 
 bool LoadJpegDirect(const QString &fileName, TInBitmap &work)
 {
-    // A colour photo at full size decodes straight into the 32-bit rows,
-    // opaque, with the JPEG object's settings (accurate DCT, smooth
-    // upsampling): a 24-bit copy converted afterwards costs as much again as
-    // the decoding. Other colour spaces take the JPEG object's way.
+    // A colour or grey photo at full size decodes straight into the 32-bit
+    // rows, opaque, with the JPEG object's settings (accurate DCT, smooth
+    // upsampling; grey spread over blue, green and red as the object spreads
+    // it): a 24-bit copy converted afterwards costs as much again as the
+    // decoding, and holds the picture twice. Other colour spaces take the
+    // JPEG object's way.
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     Jpeg::TDecompressor d;
     jpeg_decompress_struct &info = d.Info();
     d.SetSource(stream);
     d.ReadHeader();
-    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB) return false;
+    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB &&
+        info.jpeg_color_space != JCS_GRAYSCALE)
+        return false;
     info.out_color_space = JCS_EXT_BGRA;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;

@@ -18,6 +18,9 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 
+// The markers the walk over a file's scans tells apart beside libjpeg's own.
+constexpr int kStartOfImage = 0xD8, kStartOfScan = 0xDA, kTemporary = 0x01;
+
 TErrorState &StateOf(j_common_ptr info) { return *reinterpret_cast<TErrorState *>(info->err); }
 
 // libjpeg's failure: its message, then back to the guard.
@@ -51,7 +54,9 @@ struct TSource {
     jpeg_source_mgr Pub;
     TStream *Stream;
     JOCTET *Buffer;
-    int64_t Bytes; // what the stream holds from where decoding starts; -1 unknown
+    int64_t Start; // where decoding starts
+    int64_t Bytes; // what the stream holds from there; -1 unknown
+    int64_t ScanBytes; // what CodedBytes counted; -1 not yet
     bool StartOfFile;
     bool MadeUpEnd;
 };
@@ -98,6 +103,77 @@ void TermSource(j_decompress_ptr info)
     if (!src.MadeUpEnd && src.Pub.bytes_in_buffer > 0)
         KitLibraries::Seek(src.Stream, -static_cast<int64_t>(src.Pub.bytes_in_buffer), soCurrent);
     src.Pub.bytes_in_buffer = 0;
+}
+
+// The stream read forward in blocks, for a walk over a file's markers that
+// leaves libjpeg's own reading alone.
+class TByteReader {
+public:
+    explicit TByteReader(TStream &stream) : m_stream(stream) {}
+    // The next byte, or -1 at the end of the data.
+    int Next()
+    {
+        if (m_at == m_end) {
+            const int64_t got = KitLibraries::Read(&m_stream, m_buffer, sizeof m_buffer);
+            m_at = 0;
+            m_end = std::max<int64_t>(got, 0);
+            if (m_end == 0) return -1;
+        }
+        return m_buffer[m_at++];
+    }
+    void Skip(int64_t count)
+    {
+        if (count <= m_end - m_at) {
+            m_at += count;
+            return;
+        }
+        KitLibraries::Seek(&m_stream, count - (m_end - m_at), soCurrent);
+        m_at = m_end = 0;
+    }
+
+private:
+    TStream &m_stream;
+    JOCTET m_buffer[kBlockSize];
+    int64_t m_at = 0, m_end = 0;
+};
+
+// The bytes of entropy-coded data in the file from where decoding starts,
+// summed over its scans: what follows each scan's header up to the next
+// marker that is not a restart, up to the end of the picture. Headers,
+// metadata, thumbnails and tables code none of the picture. The count stops
+// at `enough`, so that a long file costs no longer walk than the check needs.
+int64_t CodedBytes(TSource &src, int64_t enough)
+{
+    TStream &stream = *src.Stream;
+    const int64_t back = KitLibraries::Seek(&stream, 0, soCurrent);
+    if (back < 0 || KitLibraries::Seek(&stream, src.Start, soBeginning) < 0) return src.Bytes;
+    TByteReader r(stream);
+    int64_t coded = 0;
+    bool inScan = false;
+    for (int c = r.Next(); c >= 0 && coded < enough; c = r.Next()) {
+        if (c != 0xFF) {
+            if (inScan) ++coded;
+            continue;
+        }
+        int marker = r.Next();
+        while (marker == 0xFF) marker = r.Next();
+        if (marker < 0 || marker == JPEG_EOI) break;
+        // A stuffed zero is data; restarts and the markers without a length
+        // stand alone.
+        if (marker == 0) {
+            if (inScan) coded += 2;
+            continue;
+        }
+        if ((marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7) || marker == kTemporary ||
+            marker == kStartOfImage)
+            continue;
+        const int high = r.Next(), low = r.Next();
+        if (low < 0) break;
+        r.Skip(std::max(0, (high << 8 | low) - 2));
+        inScan = marker == kStartOfScan;
+    }
+    KitLibraries::Seek(&stream, back, soBeginning);
+    return coded;
 }
 
 struct TDestination {
@@ -184,13 +260,16 @@ void TDecompressor::SetSource(TStream &stream)
 {
     TStream *s = &stream;
     const int64_t size = stream.Size();
-    const int64_t bytes = size < 0 ? -1 : std::max<int64_t>(0, size - stream.Position());
-    m_guard.Run([this, s, bytes] {
+    const int64_t start = stream.Position();
+    const int64_t bytes = size < 0 ? -1 : std::max<int64_t>(0, size - start);
+    m_guard.Run([this, s, start, bytes] {
         j_common_ptr common = reinterpret_cast<j_common_ptr>(&m_info);
         auto *src = static_cast<TSource *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(TSource)));
         src->Buffer = static_cast<JOCTET *>((*m_info.mem->alloc_small)(common, JPOOL_PERMANENT, kBlockSize));
         src->Stream = s;
+        src->Start = start;
         src->Bytes = bytes;
+        src->ScanBytes = -1;
         src->StartOfFile = true;
         src->MadeUpEnd = false;
         src->Pub.init_source = &InitSource;
@@ -215,19 +294,25 @@ void TDecompressor::CheckClaimedSize()
     for (int c = 0; c < m_info.num_components; ++c)
         blocks += int64_t(m_info.comp_info[c].width_in_blocks) * m_info.comp_info[c].height_in_blocks;
     // Every 8 x 8 block of every component costs Huffman coding a bit for
-    // its DC value: fewer bytes than that cannot be the picture the header
-    // claims, only its header. Arithmetic coding codes a flat picture in a
-    // few bytes: the budget holds what its data do not cover as not coded. A
-    // progressive file keeps every coefficient of the picture, 64 of two
-    // bytes for each block, whatever the scale it is decoded at.
-    const auto *src = reinterpret_cast<const TSource *>(m_info.src);
+    // its DC value: fewer bytes of scan data than that cannot be the picture
+    // the header claims, only its header (and a header may carry any amount
+    // of metadata, a thumbnail or a colour profile, which code none of it).
+    // Arithmetic coding codes a flat picture in a few bytes: the budget holds
+    // what its data do not cover as not coded. A progressive file keeps every
+    // coefficient of the picture, 64 of two bytes for each block, whatever
+    // the scale it is decoded at.
+    auto *src = reinterpret_cast<TSource *>(m_info.src);
     PictureLimits::TClaim claim;
     claim.Width = m_info.image_width;
     claim.Height = m_info.image_height;
     claim.ReaderBytes = m_info.progressive_mode ? blocks * 128 : 0;
     claim.Coding = m_info.arith_code ? PictureLimits::TCoding::Arithmetic : PictureLimits::TCoding::Huffman;
     claim.Units = blocks;
-    claim.DataBytes = src ? src->Bytes : -1;
+    if (src && src->Bytes >= 0 && src->ScanBytes < 0) {
+        const int64_t ratio = PictureLimits::BestRatio(claim.Coding);
+        src->ScanBytes = CodedBytes(*src, (blocks + ratio - 1) / ratio);
+    }
+    claim.DataBytes = src && src->Bytes >= 0 ? src->ScanBytes : -1;
     try {
         PictureLimits::Admit(claim);
     } catch (const EInvalidGraphic &e) {

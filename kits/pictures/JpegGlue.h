@@ -22,9 +22,10 @@
 //
 // A header claims a size; the rest of the file must be able to hold it.
 // Before libjpeg takes its buffers, a picture larger than the kit's picture
-// limit, or one whose file has fewer bytes than one bit for each of its
-// 8 x 8 blocks (the least Huffman coding spends on one; an arithmetic-coded
-// picture may leave up to the picture budget's unbacked part beyond that),
+// limit, or one whose scans hold fewer bytes of coded data than one bit for
+// each of its 8 x 8 blocks (the least Huffman coding spends on one; an
+// arithmetic-coded picture may leave up to the picture budget's unbacked part
+// beyond that; the header's segments, metadata and thumbnails count for none),
 // is refused, and so is a progressive file whose whole-picture buffer of coefficients would be
 // larger than the largest picture at 32 bits per pixel (libjpeg's
 // max_memory_to_use holds the same bound for every buffer of that kind).

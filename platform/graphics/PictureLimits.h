@@ -27,10 +27,16 @@ constexpr int64_t MaxPixels = int64_t(1) << 27;
 // The memory one decode may take: the largest picture at 32 bits.
 constexpr int64_t DecodeBudget = MaxPixels * 4;
 
-// What the part of a picture its data do not code may take, half the
-// budget (64 million pixels at 32 bits): a screen or a sparse bitmap of that
-// size is read whatever the file holds.
-constexpr int64_t UnbackedBytes = DecodeBudget / 2;
+// What the part of a picture its data do not code may take: an eighth of the
+// budget, 16 million pixels (4096 x 4096) at 32 bits. A screen, a sparse
+// bitmap or a flat arithmetic-coded picture of that size is read whatever the
+// file holds, so a file of a hundred bytes may cost this much: the largest
+// such picture, with its reader's own copies beside it (an 8-bit bitmap, an
+// icon's mask, a progressive JPEG's coefficients at six bytes a pixel) and
+// the program itself, still loads in well under 256 MB. Honest pictures are
+// not held to it: a photograph's data code every part of it, and a GIF's
+// screen hardly exceeds its image.
+constexpr int64_t UnbackedBytes = DecodeBudget / 8;
 
 // How a picture's data are coded, each with its best ratio.
 enum class TCoding {

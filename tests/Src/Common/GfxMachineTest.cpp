@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/Crc32.h"
@@ -45,15 +46,16 @@ TBitmap Pattern(int w, int h)
     return b;
 }
 
-QString WriteJpeg(const QString &dir, int w, int h, bool progressive = false)
+QString WriteJpeg(const QString &dir, int w, int h, bool progressive = false, bool grey = false)
 {
     TJpegImage jpeg;
     jpeg.Assign(Pattern(w, h));
     jpeg.SetProgressiveEncoding(progressive);
+    jpeg.SetGrayscale(grey);
     TMemoryStream s;
     jpeg.SaveToStream(s);
-    return TestEnv::WriteFile(QStringLiteral("%1/%2x%3%4.jpg").arg(dir).arg(w).arg(h).arg(progressive ? "p" : ""),
-                              s.Data());
+    return TestEnv::WriteFile(
+        QStringLiteral("%1/%2x%3%4%5.jpg").arg(dir).arg(w).arg(h).arg(progressive ? "p" : "").arg(grey ? "g" : ""), s.Data());
 }
 
 std::unique_ptr<TInBitmap> Solid(int w, int h, TColor32 c)
@@ -189,6 +191,29 @@ TEST_F(GfxMachineTest, FullSizeJpegMatchesDjpeg)
     const QString ref = dir + "/djpeg.ppm";
     RunProgram("djpeg", {"-outfile", ref, file});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), ref), 0);
+}
+
+// A grey photo decodes straight into the working bitmap as a colour one
+// does: grey spread over the three colours as djpeg writes them, and the
+// picture held once (at 32 bits; a 24-bit copy beside it took 7 bytes a pixel).
+TEST_F(GfxMachineTest, FullSizeGreyJpegIsHeldOnceAndMatchesDjpeg)
+{
+    const QString file = WriteJpeg(dir, 97, 61, false, true);
+    gfx.LoadImage(file);
+    const QString ref = dir + "/djpeg.pgm";
+    RunProgram("djpeg", {"-outfile", ref, file});
+    EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), ref), 0);
+
+    const QString large = WriteJpeg(dir, 2000, 2000, false, true);
+    const long long pixels = 2000LL * 2000;
+    {
+        TGfxMachine other;
+        const PeakMemory peak;
+        other.LoadImage(large);
+        ASSERT_EQ(other.WorkBitmap()->Height(), 2000);
+        EXPECT_GT(peak.Growth(), pixels * 3); // the measure sees the pixels at all
+        EXPECT_LT(peak.Growth(), pixels * 11 / 2);
+    }
 }
 
 TEST_F(GfxMachineTest, UnreadableFilesGiveMessagePicture)

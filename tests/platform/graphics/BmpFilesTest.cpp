@@ -1,6 +1,7 @@
 // Windows bitmap files: what this layer writes reads back identically, and the
 // older and compressed forms other programs write load.
 #include "GraphicsTestUtil.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnv.h"
 
 #include "platform/base/Exceptions.h"
@@ -172,43 +173,20 @@ TEST(BmpFiles, RleCodesPastTheRowEndAreDropped)
     }
 }
 
-// The peak resident memory of the process since the call before, in bytes.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        // Resets the peak to the current size (Linux 4.0 and later).
-        QFile refs("/proc/self/clear_refs");
-        if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-        m_start = Field("VmRSS:");
-    }
-    long long Growth() const { return Field("VmHWM:") - m_start; }
-
-private:
-    static long long Field(const char *name)
-    {
-        QFile status("/proc/self/status");
-        if (!status.open(QIODevice::ReadOnly)) return 0;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(name)) return line.mid(static_cast<qsizetype>(strlen(name))).trimmed().split(' ')[0].toLongLong() * 1024;
-        return 0;
-    }
-    long long m_start = 0;
-};
-
 TEST(BmpFiles, ReadingHoldsThePixelsOnce)
 {
-    // 8000 x 8000 at 8 bits (64 MB of pixels) from a few kilobytes of RLE
-    // codes: reading must not copy the decoded picture once more.
+    // 4000 x 4000 at 8 bits (16 MB of pixels, about the most a file may
+    // leave uncoded) from a few kilobytes of RLE codes: reading must not copy
+    // the decoded picture once more.
     const QByteArray data(4096, '\0');
     const int off = 14 + 40 + 8;
     const QByteArray file =
-        FileHeader(off + data.size(), off) + InfoHeader(8000, 8000, 8, 1, 2) + QByteArray(8, '\0') + data;
-    const long long pixels = 8000LL * 8000;
+        FileHeader(off + data.size(), off) + InfoHeader(4000, 4000, 8, 1, 2) + QByteArray(8, '\0') + data;
+    const long long pixels = 4000LL * 4000;
     TBitmap b;
     const PeakMemory peak;
     Load(b, file);
-    ASSERT_EQ(b.Height(), 8000);
+    ASSERT_EQ(b.Height(), 4000);
     EXPECT_GT(peak.Growth(), pixels / 2); // the measure sees the pixels at all
     EXPECT_LT(peak.Growth(), pixels * 3 / 2);
 }

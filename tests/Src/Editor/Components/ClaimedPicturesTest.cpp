@@ -9,8 +9,10 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 
@@ -30,6 +32,9 @@ namespace ClaimedPicturesFiles {
 // The largest square the pixel limit takes.
 constexpr int kSide = 11585;
 static_assert(int64_t(kSide) * kSide <= PictureLimits::MaxPixels);
+// The largest square a file may leave wholly uncoded.
+constexpr int kUncodedSide = 4096;
+static_assert(int64_t(kUncodedSide) * kUncodedSide * 4 == PictureLimits::UnbackedBytes);
 
 QByteArray Junk(int n)
 {
@@ -89,11 +94,25 @@ QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
     return b;
 }
 
+// A header segment of a JPEG: its marker and its body.
+QByteArray JpegSegment(char marker, const QByteArray &body)
+{
+    QByteArray b("\xFF", 1);
+    b.append(marker);
+    Be16(b, uint32_t(body.size() + 2));
+    return b + body;
+}
+
 // A JPEG of frame type sof (0xC0 baseline, 0xC2 progressive, 0xC9 and 0xCA
-// their arithmetic-coded kinds) with one scan of junk.
-QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide)
+// their arithmetic-coded kinds) with one scan of junk; with metadata, an EXIF
+// and a colour profile segment of that many bytes each after its start.
+QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide, int metadataBytes = 0)
 {
     QByteArray b("\xFF\xD8", 2);
+    if (metadataBytes > 0) {
+        b.append(JpegSegment('\xE1', QByteArray("Exif\0\0", 6) + Junk(metadataBytes - 6)));
+        b.append(JpegSegment('\xE2', QByteArray("ICC_PROFILE\0", 12) + Junk(metadataBytes - 12)));
+    }
     b.append("\xFF\xDB", 2);
     Be16(b, 67);
     b.append('\0');
@@ -161,13 +180,14 @@ QByteArray Png(int dataBytes)
 }
 
 // A bitmap info header and colour table of a run-length bitmap of the
-// largest square (rows, when not 0, the height the header says), and its data.
-QByteArray Dib(int bits, int rows, int dataBytes)
+// largest square, or of the side given (rows, when not 0, the height the
+// header says), and its data.
+QByteArray Dib(int bits, int rows, int dataBytes, int side = kSide)
 {
     QByteArray b;
     Le32(b, 40);
-    Le32(b, kSide);
-    Le32(b, uint32_t(rows ? rows : kSide));
+    Le32(b, uint32_t(side));
+    Le32(b, uint32_t(rows ? rows : side));
     Le16(b, 1);
     Le16(b, uint32_t(bits));
     Le32(b, bits == 8 ? 1 : 2);
@@ -182,9 +202,9 @@ QByteArray Dib(int bits, int rows, int dataBytes)
     return b;
 }
 
-QByteArray Bmp(int bits, int dataBytes)
+QByteArray Bmp(int bits, int dataBytes, int side = kSide)
 {
-    const QByteArray dib = Dib(bits, 0, dataBytes);
+    const QByteArray dib = Dib(bits, 0, dataBytes, side);
     QByteArray b("BM");
     Le32(b, uint32_t(14 + dib.size()));
     Le32(b, 0);
@@ -300,6 +320,31 @@ QByteArray Tga(int dataBytes)
     return b;
 }
 
+// The file refused with the reason by the image service, as a slide and as
+// a thumbnail, and by the kit's classes (the probe's pic-info) or the
+// framework's bitmap reader (the replayer's BMP slides).
+void ExpectRefused(const QString &file, const char *reason)
+{
+    for (const bool thumbnail : {false, true}) {
+        TGfxMachine gfx;
+        gfx.ThumbnailMode = thumbnail;
+        gfx.LoadImage(file);
+        EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(reason))) << gfx.LoadFailure.toStdString();
+    }
+    try {
+        if (GetGraphicClass(file)) {
+            CreateGraphic(file)->LoadFromFile(file);
+            ADD_FAILURE() << "read by the kit";
+        } else if (file.endsWith(QLatin1String(".bmp"))) {
+            TBitmap bitmap;
+            bitmap.LoadFromFile(file);
+            ADD_FAILURE() << "read as a bitmap";
+        }
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String(reason))) << e.Message().toStdString();
+    }
+}
+
 struct TCase {
     const char *Name;
     const char *Suffix;
@@ -315,30 +360,45 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
 {
     const char *tooShort = "he file is too short for its picture (11585 x 11585 pixels in ";
     const char *notCoded = "he picture is far larger than its data (11585 x 11585 pixels, of which ";
-    const char *tooLarge = "he picture is too large to read (8192 x 8192 pixels would take ";
+    const int kUncoded = ClaimedPicturesFiles::kUncodedSide;
+    const char *pastUncoded = "he picture is far larger than its data (4097 x 4097 pixels, of which ";
+    const char *notCoded64 = "he picture is far larger than its data (8192 x 8192 pixels, of which ";
     const ClaimedPicturesFiles::TCase cases[] = {
         {"JPEG baseline", "jpg", ClaimedPicturesFiles::Jpeg(0xC0, 3, 300), tooShort},
         {"JPEG progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 3, 300), tooShort},
         {"JPEG progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC2, 1, 300), tooShort},
         // Arithmetic coding can code a flat picture of this size in a few
-        // bytes: what a bit a block does not cover goes uncoded, at most 64
+        // bytes: what a bit a block does not cover goes uncoded, at most 16
         // million pixels.
         {"JPEG arithmetic progressive", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 300), notCoded},
         {"JPEG arithmetic progressive grey", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 300), notCoded},
         {"JPEG arithmetic sequential", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 300), notCoded},
         {"JPEG arithmetic sequential grey", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 1, 300), notCoded},
-        // 64 million pixels are read whatever the data, a progressive colour
-        // one not with its coefficients.
-        {"JPEG arithmetic sequential 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, 8192), ""},
-        {"JPEG arithmetic progressive 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, 8192), tooLarge},
+        // 16 million pixels are read whatever the data, a progressive one
+        // with its coefficients; a pixel more is not, nor are 64 million.
+        {"JPEG arithmetic sequential 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, kUncoded), ""},
+        {"JPEG arithmetic progressive 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, kUncoded), ""},
+        {"JPEG arithmetic progressive grey 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 0, kUncoded), ""},
+        {"JPEG arithmetic sequential past 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, kUncoded + 1), pastUncoded},
+        {"JPEG arithmetic progressive grey past 16 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 1, 0, kUncoded + 1), pastUncoded},
+        {"JPEG arithmetic sequential 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xC9, 3, 0, 2 * kUncoded), notCoded64},
+        {"JPEG arithmetic progressive 64 MP", "jpg", ClaimedPicturesFiles::Jpeg(0xCA, 3, 0, 2 * kUncoded), notCoded64},
         {"PNG", "png", ClaimedPicturesFiles::Png(300), tooShort},
         {"GIF without a screen", "gif", ClaimedPicturesFiles::Gif(0, 0, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, 500), tooShort},
         {"GIF around a sixteenth", "gif", ClaimedPicturesFiles::Gif(ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide / 4, ClaimedPicturesFiles::kSide / 4, 735), tooShort},
         {"GIF screen of a coded image", "gif", ClaimedPicturesFiles::Gif(ClaimedPicturesFiles::kSide, ClaimedPicturesFiles::kSide, 1000, 1000, 400), notCoded},
+        {"GIF screen of 16 MP", "gif", ClaimedPicturesFiles::Gif(kUncoded, kUncoded, 1, 1, 4), ""},
+        {"GIF screen past 16 MP", "gif", ClaimedPicturesFiles::Gif(kUncoded + 1, kUncoded + 1, 1, 1, 4), pastUncoded},
         {"BMP RLE8", "bmp", ClaimedPicturesFiles::Bmp(8, 400), notCoded},
         {"BMP RLE4", "bmp", ClaimedPicturesFiles::Bmp(4, 400), notCoded},
+        {"BMP RLE8 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(8, 0, kUncoded), ""},
+        {"BMP RLE4 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(4, 0, kUncoded), ""},
+        {"BMP RLE8 past 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(8, 0, kUncoded + 1), pastUncoded},
+        {"BMP RLE4 past 16 MP of skips", "bmp", ClaimedPicturesFiles::Bmp(4, 0, kUncoded + 1), pastUncoded},
         {"ICO holding BMP RLE8", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * ClaimedPicturesFiles::kSide, 400)), "Icon image is not valid"},
         {"CUR holding BMP RLE4", "ico", ClaimedPicturesFiles::Icon(2, ClaimedPicturesFiles::Dib(4, 2 * ClaimedPicturesFiles::kSide, 400)), "Icon image is not valid"},
+        {"ICO holding 16 MP of skips", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * kUncoded, 0, kUncoded)), ""},
+        {"ICO holding past 16 MP of skips", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Dib(8, 2 * (kUncoded + 1), 0, kUncoded + 1)), "Icon image is not valid"},
         {"ICO holding PNG", "ico", ClaimedPicturesFiles::Icon(1, ClaimedPicturesFiles::Png(300)), "Icon image is not valid"},
         {"CUR holding PNG", "ico", ClaimedPicturesFiles::Icon(2, ClaimedPicturesFiles::Png(300)), "Icon image is not valid"},
         {"TIFF RGB raw", "tif", ClaimedPicturesFiles::Tiff(1, 3, false, 200), tooShort},
@@ -362,8 +422,8 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         const bool admitted = !*c.Reason;
         const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
         if (admitted) {
-            // Reserved for (a thumbnail decodes it at an eighth), within the
-            // budget; not read here (it is half a gigabyte).
+            // Reserved for (a JPEG's thumbnail decodes it at an eighth),
+            // within the budget; not read here (a second or two each).
             EXPECT_GT(reserved, 0);
             EXPECT_LE(reserved, PictureLimits::DecodeBudget);
             continue;
@@ -373,26 +433,72 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
         if (QLatin1String(c.Suffix) != QLatin1String("jpg")) {
             EXPECT_EQ(reserved, 0);
         }
-        // The image service, as a slide and as a thumbnail.
+        ClaimedPicturesFiles::ExpectRefused(file, c.Reason);
+    }
+}
+
+// A JPEG's header may carry any amount of metadata (EXIF, a thumbnail, a
+// colour profile): none of it codes the picture, so none of it buys a larger
+// claim. A file whose scan holds too little for its claim is refused whatever
+// its header holds; a photograph with a large EXIF block still loads.
+TEST(ClaimedPictures, AJpegsMetadataBuysNoPicture)
+{
+    using ClaimedPicturesFiles::Jpeg;
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    // 2048 x 2048 grey needs 8 KB of data at a bit a block; its metadata
+    // hold 20 KB, its scan 300 bytes. The arithmetic-coded one is 4608
+    // pixels square, beyond what may go uncoded, and its 40 KB of metadata
+    // would cover all but some ten thousand of its 331,776 blocks.
+    struct THostile {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    };
+    const THostile hostile[] = {
+        {"baseline", Jpeg(0xC0, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
+        {"progressive", Jpeg(0xC2, 1, 300, 2048, 10000), "he file is too short for its picture (2048 x 2048 pixels in 300 bytes)"},
+        {"arithmetic", Jpeg(0xC9, 1, 0, 4608, 20000), "he picture is far larger than its data (4608 x 4608 pixels, of which "},
+    };
+    int n = 0;
+    for (const THostile &c : hostile) {
+        SCOPED_TRACE(c.Name);
+        ClaimedPicturesFiles::ExpectRefused(TestEnv::WriteFile(dir + QStringLiteral("/%1.jpg").arg(++n), c.Bytes), c.Reason);
+    }
+    // A noisy photograph of 256 x 192, baseline and progressive, with 60 KB
+    // of EXIF and a colour profile before its frame.
+    std::vector<uint8_t> pixels(256 * 192 * 3);
+    uint32_t x = 1;
+    for (uint8_t &p : pixels) p = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive photograph" : "photograph");
+        TMemoryStream out;
+        Jpeg::TCompressor compressor;
+        compressor.SetDestination(out);
+        Jpeg::TCompressor::Setup setup;
+        setup.Width = 256;
+        setup.Height = 192;
+        setup.InputColorSpace = JCS_EXT_BGR;
+        setup.Progressive = progressive;
+        compressor.Start(setup);
+        std::vector<const uint8_t *> rows;
+        for (int y = 0; y < 192; ++y) rows.push_back(pixels.data() + y * 256 * 3);
+        compressor.WriteRows(rows.data(), 192);
+        compressor.Finish();
+        QByteArray bytes = out.Data();
+        bytes.insert(2, ClaimedPicturesFiles::JpegSegment('\xE1', QByteArray("Exif\0\0", 6) + ClaimedPicturesFiles::Junk(60000)) +
+                            ClaimedPicturesFiles::JpegSegment('\xE2', QByteArray("ICC_PROFILE\0", 12) + ClaimedPicturesFiles::Junk(60000)));
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/photo%1.jpg").arg(progressive), bytes);
         for (const bool thumbnail : {false, true}) {
             TGfxMachine gfx;
             gfx.ThumbnailMode = thumbnail;
             gfx.LoadImage(file);
-            EXPECT_TRUE(gfx.LoadFailure.contains(QLatin1String(c.Reason))) << gfx.LoadFailure.toStdString();
+            EXPECT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+            EXPECT_EQ(gfx.WorkBitmap()->Width() * 3, gfx.WorkBitmap()->Height() * 4);
         }
-        // The kit's classes (the probe's pic-info), and the framework's
-        // bitmap reader (the replayer's BMP slides), refuse it too.
-        try {
-            if (GetGraphicClass(file)) {
-                CreateGraphic(file)->LoadFromFile(file);
-                ADD_FAILURE() << "read by the kit";
-            } else if (QLatin1String(c.Suffix) == QLatin1String("bmp")) {
-                TBitmap bitmap;
-                bitmap.LoadFromFile(file);
-                ADD_FAILURE() << "read as a bitmap";
-            }
-        } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
-        }
+        const std::unique_ptr<TDibGraphic> picture = CreateGraphic(file);
+        EXPECT_NO_THROW(picture->LoadFromFile(file));
+        EXPECT_EQ(picture->Width(), 256);
+        EXPECT_EQ(picture->Height(), 192);
     }
 }
