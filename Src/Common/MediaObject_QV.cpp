@@ -512,15 +512,17 @@ void TQVMediaObject::ApplyAutoSize()
 
 bool TQVMediaObject::CreateTransition(QWidget *target, int, bool immediate)
 {
-    m_transition = immediate ? EntryTransitionFactory()(0, 2, GetIsBackground(), GetHeight(), GetWidth())
-                             : EntryTransitionFactory()(GetWipeGroupIdx(), GetWipeIdx(), GetIsBackground(), GetHeight(),
-                                                        GetWidth());
+    // The transition runs over what the object shows, and is timed for it: an
+    // object far larger than its slide is drawn as far as the slide shows it,
+    // and timed for its whole size its entrance took minutes.
+    const int w = m_prepared ? m_prepared->Width() : 0;
+    const int h = m_prepared ? m_prepared->Height() : 0;
+    m_transition = immediate ? EntryTransitionFactory()(0, 2, GetIsBackground(), h, w)
+                             : EntryTransitionFactory()(GetWipeGroupIdx(), GetWipeIdx(), GetIsBackground(), h, w);
     // Whoever watches the slide may cut an object's entrance short; the
     // objects after it then appear at once (ShowObject).
     m_transition->SetAbortOnEscape(true);
     m_transition->SetAbortOnClick(true);
-    const int w = m_prepared ? m_prepared->Width() : 0;
-    const int h = m_prepared ? m_prepared->Height() : 0;
     const int left = GetLeft() + ContentOffsetX;
     const int top = GetTop() + ContentOffsetY;
     return m_transition->Prepare(target, TRect(left, top, left + w, top + h));

@@ -186,7 +186,8 @@ public:
 
     // The transition an object appears with, for its wipe group and entry
     // (group 0 entry 2 when it is to appear at once), whether it is the
-    // background, and its height and width: the wipe the catalogue selects
+    // background, and the height and width of what it shows (the object cut
+    // to its slide): the wipe the catalogue selects
     // (TWipeUtils::CreateEntryTransition) unless another factory is set.
     // Object transitions can be aborted by Escape and by a click on them.
     using TEntryTransitionFactory =

@@ -133,8 +133,11 @@ void TMenuNodeData::RebuildItems()
     const int64_t xSpacing = GetXSpacing(), ySpacing = GetYSpacing();
     const int cell = toInt((int64_t(GetMenuWidth()) - xSpacing * rows) / rows);
     // The slide grows to hold its grid, but no larger than a slide may be:
-    // thumbnails beyond are drawn as far as the slide shows them.
-    const auto grown = [](int side, int64_t needed) {
+    // thumbnails beyond are drawn as far as the slide shows them. Cells of no
+    // size (spacings wider than the menu) show nothing to grow for: their
+    // spacings alone made a slide of the largest size, blank.
+    const auto grown = [cell](int side, int64_t needed) {
+        if (cell <= 0) return side;
         return std::max(side, int(std::clamp<int64_t>(needed, INT_MIN, kLargestFrameSide)));
     };
     for (int i = 2; i < GetObjectCount(); ++i) {

@@ -4,6 +4,7 @@
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
 #include "Src/Common/PrjVisitorU_QV.h"
+#include "Src/Common/QVObjectTypes_QV.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
@@ -256,6 +257,34 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CreateFromFile(const QString &fileName
     return node;
 }
 
+QString TQVNodeData::SectionFault(TFastMemIniFile &ini, int nodeIdx, const QString &subject)
+{
+    const QString section = TPropValue::SectionName(nodeIdx, -1);
+    const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
+    if (kind == -1) return subject + QStringLiteral(" has no kind");
+    if (!NodeKinds::ByKind(kind & 0xFF))
+        return subject + QStringLiteral(" is of kind %1, which this program does not know").arg(kind);
+    // The first object missing ends the walk: a count claims no more than
+    // the file holds.
+    const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
+    for (int j = 0; j < objects; ++j) {
+        const QString objectSection = TPropValue::SectionName(nodeIdx, j);
+        const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);
+        if (type == -1) {
+            QStringList keys;
+            ini.ReadSection(objectSection, keys);
+            if (!keys.isEmpty()) return QStringLiteral("object %1 of %2 has no type").arg(j + 1).arg(subject);
+            return QStringLiteral("object %1 of the %2 that %3 names is missing").arg(j + 1).arg(objects).arg(subject);
+        }
+        if (!QVObjectTypes::ByType(type))
+            return QStringLiteral("object %1 of %2 is of type %3, which this program does not know")
+                .arg(j + 1)
+                .arg(subject)
+                .arg(type);
+    }
+    return QString();
+}
+
 std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, TPropValueList *parentProps,
                                                        TPrjData *project)
 {
@@ -268,6 +297,8 @@ std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, 
     // not the program's fatal error.
     if (kind < 0 || !NodeKinds::ByKind(kind & 0xFF))
         throw EReadError(QStringLiteral("The node file \"%1\" is damaged: it names no kind of slide.").arg(fileName));
+    if (const QString fault = SectionFault(*ini, 0, QStringLiteral("its slide")); !fault.isEmpty())
+        throw EReadError(QStringLiteral("The node file \"%1\" is damaged: %2.").arg(fileName, fault));
     std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project);
     node->LoadFromIni(*ini, 0, true, -1);
     node->m_fileName = fileName;

@@ -235,6 +235,9 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
                                                                   .arg(i + 1)
                                                                   .arg(count)
                                                                   .arg(TPropValue::SectionName(i, -1))));
+            if (const QString fault = TQVNodeData::SectionFault(ini, i, QStringLiteral("slide %1").arg(i + 1));
+                !fault.isEmpty())
+                throw EReadError(DamagedFileMessage(fileName, fault));
             std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this);
             node->LoadFromIni(ini, i, convertVersion, -1);
             // Values the load only read on its way (defaults, inherited

@@ -126,6 +126,11 @@ const char *gbm_error_text(gbm_err rc)
     return "general error";
 }
 
+QString gbm_failure_text(gbm_err rc, const gbm_bitmap &gbm)
+{
+    return gbm.refusal.isEmpty() ? QString::fromLatin1(gbm_error_text(rc)) : gbm.refusal;
+}
+
 int64_t gbm_row_bytes(int32_t w, int32_t bpp)
 {
     if (w < 0 || bpp < 0) return -1;

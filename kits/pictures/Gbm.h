@@ -91,6 +91,9 @@ gbm_err gbm_write(const char *fn, TStream *fd, int ft, const gbm_bitmap *gbm, co
                   std::span<const uint8_t> data, const char *opt);
 
 const char *gbm_error_text(gbm_err rc);
+// What a failed read of gbm says in the user's words: the picture budget's
+// reason for a header it refused, else the code's own text.
+QString gbm_failure_text(gbm_err rc, const gbm_bitmap &gbm);
 
 // Bytes of one padded row, and of all rows; -1 when the size cannot be held.
 int64_t gbm_row_bytes(int32_t w, int32_t bpp);

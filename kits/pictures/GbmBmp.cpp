@@ -7,8 +7,10 @@
 
 #include "platform/base/Streams.h"
 #include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -79,16 +81,25 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     if (s.compression != kRgb && !(s.compression == kRle8 && bitCount == 8) &&
         !(s.compression == kRle4 && bitCount == 4))
         return GBM_ERR_BMP_COMP;
-    // A size the file cannot hold is a broken header, refused before the
-    // picture's memory is taken: plain rows must all be there (as a file
-    // cut short, "can't read"), run-length data is held to the bound of the
-    // program's own bitmap reader.
+    // A size the file cannot hold is a broken header, refused by the picture
+    // budget with its reason before the picture's memory is taken: plain
+    // rows must all be there (as a file cut short, "can't read"), run-length
+    // data is held as the program's own bitmap reader holds it.
     const int64_t data = std::max<int64_t>(fd->Size() - s.off_bits, 0);
+    PictureLimits::TClaim claim;
     if (s.compression == kRgb) {
-        if (gbm_row_bytes(static_cast<int32_t>(w), static_cast<int32_t>(bitCount)) > data / h) return GBM_ERR_READ;
-    } else if (!BmpCodec::RunLengthCanDescribe(w, h, data)) {
-        return GBM_ERR_BAD_SIZE;
+        claim.Width = w;
+        claim.Height = h;
+        // The sides are of 32 bits: their rows' bytes may not fit in 64, and
+        // the budget refuses such a size before it looks at them.
+        const int64_t row = gbm_row_bytes(static_cast<int32_t>(w), static_cast<int32_t>(bitCount));
+        claim.Units = row > INT64_MAX / h ? INT64_MAX : row * h;
+        claim.DataBytes = data;
+    } else {
+        claim = BmpCodec::RunLengthClaim(w, h, data);
     }
+    gbm->refusal = PictureLimits::Refusal(claim);
+    if (!gbm->refusal.isEmpty()) return s.compression == kRgb ? GBM_ERR_READ : GBM_ERR_BAD_SIZE;
     if (bitCount <= 8) {
         const uint32_t most = 1u << bitCount;
         if (s.colours_used == 0 || s.colours_used > most) s.colours_used = most;

@@ -9,9 +9,10 @@ namespace {
 // The codec module selects its format by the name's extension only.
 QByteArray FileName(const QString &path) { return QFileInfo(path).fileName().toUtf8(); }
 
-int Failed(QTextStream &out, gbm_err rc)
+// A header the picture budget refused says its reason.
+int Failed(QTextStream &out, gbm_err rc, const gbm_bitmap &bmp = gbm_bitmap{})
 {
-    out << "error " << rc << ": " << gbm_error_text(rc) << "\n";
+    out << "error " << rc << ": " << gbm_failure_text(rc, bmp) << "\n";
     return 1;
 }
 }
@@ -26,7 +27,7 @@ PV_COMMAND("gbm-info", "FILE [OPTIONS]   format, size and depth as the bitmap co
     if (const gbm_err rc = gbm_guess_filetype(name.constData(), &ft)) return Failed(out, rc);
     gbm_bitmap bmp;
     if (const gbm_err rc = gbm_read_header(name.constData(), &in, ft, &bmp, options.constData()))
-        return Failed(out, rc);
+        return Failed(out, rc, bmp);
     gbm_format format{};
     gbm_format_info(ft, &format);
     out << format.short_name << " " << bmp.w << "x" << bmp.h << " " << bmp.bpp << " bpp\n";
@@ -40,7 +41,7 @@ PV_COMMAND("gbm-convert", "IN OUT [READ-OPTIONS [WRITE-OPTIONS]]   converts betw
     {
         TFileStream in(args[0], fmOpenRead | fmShareDenyNone);
         if (const gbm_err rc = GbmReadImage(in, FileName(args[0]).constData(), args.value(2).toUtf8().constData(), image))
-            return Failed(out, rc);
+            return Failed(out, rc, image.bmp);
     }
     TMemoryStream written;
     if (const gbm_err rc = GbmWriteImage(written, FileName(args[1]).constData(), image, args.value(3).toUtf8().constData()))

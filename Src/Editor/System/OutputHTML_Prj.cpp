@@ -256,10 +256,14 @@ void TPrjVisitorOutputHTML::AddMenuTable(TMenuNodeData &menu, int cellSize)
     // The paragraph keeps its space above the table and ends before it: a
     // paragraph cannot hold a table.
     Document->Add(std::make_unique<THTMLParagraph>());
-    auto *table = Document->Add(
-        std::make_unique<THTMLTable>(menu.GetMenuWidth(), caNone, QString(), uint16_t(menu.GetBorderSize())));
-    table->CellSpacing = uint16_t(menu.GetXSpacing());
-    table->CellPadding = uint16_t(menu.GetYSpacing());
+    // The table's measures come from the file: each held to what a slide may
+    // be, as the slide's own grid is, never cut to the page's 16 bits (nor a
+    // width read as a percentage).
+    const auto onPage = [](int pixels) { return std::clamp(pixels, 0, TImageNodeData::kLargestFrameSide); };
+    auto *table = Document->Add(std::make_unique<THTMLTable>(onPage(menu.GetMenuWidth()), caNone, QString(),
+                                                             uint16_t(onPage(menu.GetBorderSize()))));
+    table->CellSpacing = uint16_t(onPage(menu.GetXSpacing()));
+    table->CellPadding = uint16_t(onPage(menu.GetYSpacing()));
     const int first = Project->FirstMenuItemIndex(CurrentIndex);
     if (first < 0) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("There are no slides in the menu."));

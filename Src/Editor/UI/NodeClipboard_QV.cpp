@@ -1,10 +1,8 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 
 #include "Src/Common/NodeData_QV.h"
-#include "Src/Common/NodeKinds_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
-#include "Src/Common/QVObjectTypes_QV.h"
 #include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/PropStringEncoding.h"
 #include "Src/Pool/FastIniFile.h"
@@ -49,34 +47,18 @@ QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
     return QString();
 }
 
-// Why the node of the section NodesI cannot be made, named subject in the
-// reason, or an empty text. The project reader takes a slide or an object that
-// is missing or of a kind it does not know for a fault of the program, and a
-// complex slide needs an object to be shown and edited; from outside they are
-// bad input.
+// Why the node of the section NodesI cannot be pasted, named subject in the
+// reason, or an empty text: what no reader can make, and a complex slide
+// without objects, which cannot be shown and edited.
 QString NodeFault(TFastMemIniFile &ini, int i, const QString &subject)
 {
+    if (QString fault = TQVNodeData::SectionFault(ini, i, subject); !fault.isEmpty()) return fault;
     const QString section = TPropValue::SectionName(i, -1);
-    const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
-    if (kind == -1) return subject + QStringLiteral(" has no kind");
-    if (!NodeKinds::ByKind(kind & 0xFF))
-        return subject + QStringLiteral(" is of kind %1, which this program does not know").arg(kind);
-    const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
+    const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1) & 0xFF;
     // Complex slides (10) and template slides (5); a menu slide (4) makes its
     // objects itself.
-    if (objects <= 0 && ((kind & 0xFF) == 10 || (kind & 0xFF) == 5))
+    if (ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0) <= 0 && (kind == 10 || kind == 5))
         return subject + QStringLiteral(" is a complex slide without objects");
-    for (int j = 0; j < objects; ++j) {
-        const QString objectSection = TPropValue::SectionName(i, j);
-        const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);
-        if (type == -1)
-            return QStringLiteral("object %1 of the %2 that %3 names is missing").arg(j + 1).arg(objects).arg(subject);
-        if (!QVObjectTypes::ByType(type))
-            return QStringLiteral("object %1 of %2 is of type %3, which this program does not know")
-                .arg(j + 1)
-                .arg(subject)
-                .arg(type);
-    }
     return QString();
 }
 

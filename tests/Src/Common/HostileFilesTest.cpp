@@ -165,19 +165,21 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
         image->SetSolid(true);
         image->SetBkgColor(TColor(0x00FF00));
     });
-    // A menu of two slides whose spacing across would make its slide two
-    // billion pixels wide.
+    // A menu of two slides whose spacings across and down would make its
+    // slide two billion pixels wide and high: cells of no size, which grow
+    // the slide no larger than it is.
     const QString menu = ComplexSlideShow(
         dir, "menu.qvp",
         [](TPrjDataSaved &show, TFrameNodeData &slide) {
             for (int i = 0; i < 2; ++i) show.AddNode(TQVNodeData::CreateOfKind(10, &show.Properties(), &show));
             static_cast<TMenuNodeData &>(slide).SetXSpacing(2000000000);
+            static_cast<TMenuNodeData &>(slide).SetYSpacing(2000000000);
         },
         4);
     const QStringList render{"prj-render"};
     const QStringList first{"0", dir + "/out.png"};
     const TClaimCase cases[] = {
-        {"menu spaced two billion pixels across", menu, render, {"0", dir + "/menu.png"}, "8192x600 -> "},
+        {"menu spaced two billion pixels apart", menu, render, {"0", dir + "/menu.png"}, "800x600 -> "},
         {"slide of 26000 x 26000", square, render, first,
          "Slide 1 is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
         {"slide of 1048576 x 600", wide, render, first,

@@ -188,7 +188,7 @@ TEST_F(NodeDataTest, ANodeFileIsReadNoFurtherThanOneCanGo)
         {sparse("huge.qvn", qint64(1536) << 20), "is too large to be one (more than 64 MB)."},
         {TestEnv::WriteFile(dir + "/objects.qvn", "[Nodes0]\r\nKind=10\r\nObjectCount=2000000000\r\n"
                                                   "[Nodes0 Object0]\r\nType=3\r\nParentIdx=-1\r\n"),
-         "No type found in section Nodes0 Object1"},
+         "is damaged: object 2 of the 2000000000 that its slide names is missing."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());

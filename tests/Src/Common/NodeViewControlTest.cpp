@@ -278,6 +278,42 @@ TEST_F(NodeView, EachObjectComesInThroughItsWipe)
     ExpectTheRenderedSlide(frame);
 }
 
+// Objects far larger than their slide (a tiled picture, a picture and a
+// text of 23000 pixels a side) come in over the part the slide shows, their
+// wipes timed for that part: timed for the whole claim, each took minutes.
+TEST_F(NodeView, AnObjectLargerThanItsSlideComesInOverWhatTheSlideShows)
+{
+    TFakeClock clock;
+    ClockOverride useClock(clock);
+    TFrameNodeData *frame = Slide({});
+    for (TObjectType kind : {otImage, otImage, otText}) {
+        auto *o = static_cast<TQVMediaObject *>(frame->AddObject(kind, frame->GetObject(1)));
+        o->SetLeft(-100);
+        o->SetTop(10);
+        o->SetWidth(23000);
+        o->SetHeight(23000);
+        if (kind == otImage) o->AssignContentBitmap(FilledBitmap(16, 12, TColor(0x0000FF)));
+        else static_cast<TQVTextObject *>(o)->SetText(QString("plain words ").repeated(100));
+        if (frame->GetObjectCount() == 3) o->SetTile(true);
+        o->SetWipeGroupIdx(0);
+        o->SetWipeIdx(EntryOfWipe(1300));
+    }
+    frame->LayoutObjects();
+    std::vector<QSize> timedFor;
+    TQVMediaObject::SetEntryTransitionFactory([&timedFor, this](int g, int e, bool bkg, int h, int w) {
+        timedFor.push_back(QSize(w, h));
+        return Installed(g, e, bkg, h, w);
+    });
+    view.SetNodeData(frame);
+    view.ShowNode(0, false);
+    ASSERT_EQ(timedFor.size(), 4u);
+    for (size_t i = 1; i < timedFor.size(); ++i) {
+        EXPECT_GT(timedFor[i].width(), 0) << i;
+        EXPECT_LE(timedFor[i].width(), 200) << i;
+        EXPECT_LE(timedFor[i].height(), 150) << i;
+    }
+}
+
 TEST_F(NodeView, EscapeDuringTheFirstWipeBringsTheOthersAtOnce)
 {
     TFakeClock clock;

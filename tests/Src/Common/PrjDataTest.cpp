@@ -334,9 +334,14 @@ TEST_F(PrjDataTest, ANodeListTheFileDoesNotHoldStopsTheLoadInPlainWords)
         EXPECT_EQ(huge.GetNodeCount(), 0) << c.what;
         EXPECT_FALSE(huge.IsLoading()) << c.what;
     }
-    // Codes without class fail as the factories do.
+    // Codes without class come from outside too: damage, not the factories'
+    // program error.
     TPrjData slides;
-    EXPECT_THROW(slides.LoadFromIniFile(Write("slide.qvp", "[Nodes]\nCount=1\n[Nodes0]\nKind=7\n"), true), EProgError);
+    EXPECT_EQ(MessageOf<EReadError>(
+                  [&] { slides.LoadFromIniFile(Write("slide.qvp", "[Nodes]\nCount=1\n[Nodes0]\nKind=7\n"), true); }),
+              "The project file \"slide.qvp\" is damaged: slide 1 is of kind 7, which this program does not know.");
+    EXPECT_EQ(slides.GetNodeCount(), 0);
+    EXPECT_FALSE(slides.IsLoading());
 }
 
 TEST_F(PrjDataTest, TheRandomSeedSeedsTheWipeSelection)

@@ -47,6 +47,54 @@ TEST(ProjectTool, UnreadableInputIsAClearError)
     }
 }
 
+// A slide from outside whose text no reader can make, as a project and as a
+// node file: refused with the file's name in the user's words, by every
+// reader of either (the probe's dumps and the drawing of a project), never
+// as the program's own fault.
+TEST(ProjectTool, DamagedSlidesAreRefusedInTheUsersWords)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray first = "[Nodes0 Object0]\nType=0\nParentIdx=-1\n";
+    const struct {
+        QByteArray slide;
+        const char *inProject; // "%1" the subject
+        const char *inNodeFile;
+    } cases[] = {
+        {"Kind=10\nObjectCount=2\n" + first, "object 2 of the 2 that slide 1 names is missing",
+         "object 2 of the 2 that its slide names is missing"},
+        {"Kind=10\nObjectCount=1\n[Nodes0 Object0]\nParentIdx=-1\nLeft=3\n", "object 1 of slide 1 has no type",
+         "object 1 of its slide has no type"},
+        {"Kind=10\nObjectCount=2\n" + first + "[Nodes0 Object1]\nType=77\nParentIdx=0\n",
+         "object 2 of slide 1 is of type 77, which this program does not know",
+         "object 2 of its slide is of type 77, which this program does not know"},
+        {"Kind=4\nObjectCount=2000000000\n" + first, "object 2 of the 2000000000 that slide 1 names is missing",
+         "object 2 of the 2000000000 that its slide names is missing"},
+        {"Kind=999\n", "slide 1 is of kind 999, which this program does not know", "it names no kind of slide"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slide.toStdString());
+        const QString project = TestEnv::WriteFile(dir + "/damaged.qvp", "[Nodes]\nCount=1\n[Nodes0]\n" + c.slide);
+        const QString node = TestEnv::WriteFile(dir + "/damaged.qvn", "[Nodes0]\n" + c.slide);
+        const struct {
+            QStringList command;
+            QString error;
+        } runs[] = {
+            {{"prj-dump", project}, QStringLiteral("The project file \"damaged.qvp\" is damaged: %1.").arg(c.inProject)},
+            {{"prj-render", project, "0", dir + "/out.png"},
+             QStringLiteral("The project file \"damaged.qvp\" is damaged: %1.").arg(c.inProject)},
+            {{"node-dump", node}, QStringLiteral("The node file \"%1\" is damaged: %2.").arg(node, c.inNodeFile)},
+        };
+        for (const auto &r : runs) {
+            SCOPED_TRACE(r.command.front().toStdString());
+            int rc = 0;
+            QString errors;
+            TestEnv::RunTool("pvtool", r.command, &rc, &errors);
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(errors.contains(r.error)) << errors.toStdString();
+        }
+    }
+}
+
 TEST(ProjectTool, PrjNewWritesTheFileOfANewShow)
 {
     const QString file = TestEnv::MakeTempDir() + "/new.qvp";

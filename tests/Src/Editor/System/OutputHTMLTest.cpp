@@ -500,13 +500,39 @@ TEST(OutputHTML, AMissingTemplateFailsTheRunAfterWritingThePageSoFar)
 
 // A menu's grid from a hostile file: spacings of two billion pixels (before
 // and after its cells) give cells of no size, a thumbnail of a pixel, not
-// an overflow.
+// an overflow. The table's measures the page writes are held to what a
+// slide may be (8192 pixels), as the slide's grid is: never wrapped to 16
+// bits, nor a width taken for a percentage or a share.
 TEST(OutputHTML, AMenuSpacedBillionsOfPixelsApartHasCellsOfNoSize)
 {
-    const QString out = TestEnv::MakeTempDir() + "/web";
-    const Published r = MenuOverAPicture([](TMenuNodeData &menu) { menu.SetXSpacing(2000000000); }, out);
-    EXPECT_EQ(r.result, "true");
-    EXPECT_EQ(Identify("%w %h", out + "/Slide001_Image1.JPG"), "1 1");
+    const struct {
+        int xSpacing, ySpacing, border, width;
+        const char *table;
+        const char *thumbnail;
+    } cases[] = {
+        {2000000000, 20, 0, 580, "<table border=0 width=580 cellspacing=8192 cellpadding=20>", "1 1"},
+        {70000, 65556, 100000, 2000000000, "<table border=8192 width=8192 cellspacing=8192 cellpadding=8192>", "1 1"},
+        {-5, -1, -7, -50, "<table border=0>", "4 3"},
+        {8192, 8191, 3, 8192, "<table border=3 width=8192 cellspacing=8192 cellpadding=8191>", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString out = TestEnv::MakeTempDir() + "/web";
+        const Published r = MenuOverAPicture(
+            [&](TMenuNodeData &menu) {
+                menu.SetXSpacing(c.xSpacing);
+                menu.SetYSpacing(c.ySpacing);
+                menu.SetBorderSize(c.border);
+                menu.SetMenuWidth(c.width);
+            },
+            out);
+        EXPECT_EQ(r.result, "true");
+        const QString page = Page(out + "/Slide001.html");
+        EXPECT_TRUE(page.contains(QString::fromLatin1(c.table) + "\r\n<tr>")) << page.toStdString();
+        if (c.thumbnail) {
+            EXPECT_EQ(Identify("%w %h", out + "/Slide001_Image1.JPG"), c.thumbnail);
+        }
+    }
 }
 
 // Two runs of one user at once (two editors, or the editor and the probe):

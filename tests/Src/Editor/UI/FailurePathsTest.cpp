@@ -70,6 +70,35 @@ TEST(EditorFailures, ADamagedProjectOpensNothingChangesNothingAndIsNotRemembered
     EXPECT_EQ(s.View(), nullptr);
 }
 
+// Object sections a project from outside lacks or names wrongly: the open
+// says so in the user's words, not as the program's own fault, and opens
+// nothing.
+TEST(EditorFailures, AProjectOfDamagedObjectsOpensNothingAndSaysWhy)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray slide = "[Nodes]\nCount=1\n[Nodes0]\nKind=10\nObjectCount=2\n[Nodes0 Object0]\nType=0\nParentIdx=-1\n";
+    const struct {
+        QByteArray second;
+        const char *reason;
+    } cases[] = {
+        {"", "object 2 of the 2 that slide 1 names is missing"},
+        {"[Nodes0 Object1]\nParentIdx=0\n", "object 2 of slide 1 has no type"},
+        {"[Nodes0 Object1]\nType=77\nParentIdx=0\n", "object 2 of slide 1 is of type 77, which this program does not know"},
+    };
+    EditorSession s(programDir);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString file = TestEnv::WriteFile(dir + "/Show.QVP", slide + c.second);
+        EXPECT_EQ(MessageOf<Exception>([&] { s.dm->DocHandler().OpenFile(file); }),
+                  QStringLiteral("The project file \"Show.QVP\" is damaged: %1.").arg(c.reason));
+        EditorSession::Settle();
+        EXPECT_EQ(s.View(), nullptr);
+        EXPECT_EQ(StripCount(*s.form), 0);
+    }
+    EXPECT_TRUE(s.Close());
+}
+
 TEST(EditorFailures, ADamagedProjectLeavesTheProjectThatWasOpenAsItWas)
 {
     const QString programDir = EditorSession::FreshProgramDir();
