@@ -572,12 +572,37 @@ void TTestScript::Widgets()
     Log(report);
 }
 
+namespace {
+
+// The widgets of that name below parent, in the order findChildren gives
+// them, but none inside a hidden widget: the control a line changes must
+// show, and the walk into what is hidden (the thousands of tiles of a large
+// strip outside its view) came at every line.
+void ShownNamed(const QWidget &parent, const QString &name, QList<QWidget *> &found)
+{
+    for (QObject *child : parent.children()) {
+        if (!child->isWidgetType()) continue;
+        const auto *widget = static_cast<QWidget *>(child);
+        if (widget->isHidden()) continue;
+        if (widget->objectName() == name) found << const_cast<QWidget *>(widget);
+        ShownNamed(*widget, name, found);
+    }
+}
+
+}
+
 void TTestScript::Set(const QString &name, const QString &value)
 {
     QWidget *window = TargetWindow();
     QWidget *w = nullptr;
-    for (QWidget *c : window->findChildren<QWidget *>(name))
+    QList<QWidget *> shown;
+    ShownNamed(*window, name, shown);
+    for (QWidget *c : shown)
         if (c->window() == window) w = c;
+    // None showing: one that is hidden is named as such.
+    if (!w)
+        for (QWidget *c : window->findChildren<QWidget *>(name))
+            if (c->window() == window) w = c;
     if (!w) return Fail(QStringLiteral("no such control"));
     if (!w->isVisible() || !w->isEnabled()) return Fail(QStringLiteral("the control is hidden or disabled"));
     int index = 0;
