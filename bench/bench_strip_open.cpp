@@ -18,7 +18,9 @@
 //                     200 steps (`set` on its scroll bar), each step all new
 //                     tiles; scroll_frame_max_ms the longest time between
 //                     two steps, the window thread's frame (goal at 100,000:
-//                     50)
+//                     50); scroll_frame_max_step which step ended it (1: the
+//                     first, after the open's state; the last: the state
+//                     after the steps)
 //   select_all_s      Select All of every slide (after a click on the first)
 //   delete_s          Delete Slide of every slide, once all are selected
 //   ratio_to_smaller  open_s against the size before (goals: 20,000 at most
@@ -283,9 +285,14 @@ void BM_Open(benchmark::State &state)
         // The frames: from the open's state to the first step, between the
         // steps, from the last step to the state after it.
         double frame = 0, last = opened;
+        int step = 0, frameStep = 0;
         for (const auto &[line, at] : run.Lines) {
             if (at <= opened || at > scrolled) continue;
-            frame = std::max(frame, at - last);
+            ++step;
+            if (at - last > frame) {
+                frame = at - last;
+                frameStep = step;
+            }
             last = at;
         }
         state.counters["open_s"] = open;
@@ -298,6 +305,7 @@ void BM_Open(benchmark::State &state)
         state.counters["peak_within_goal"] = run.PeakMbAt <= 2 * dump.Megabytes + 200 ? 1 : 0;
         state.counters["scroll_s"] = scrolled - opened;
         state.counters["scroll_frame_max_ms"] = frame * 1000;
+        state.counters["scroll_frame_max_step"] = frameStep;
         state.counters["select_all_s"] = selected - scrolled;
         state.counters["delete_s"] = deleted - selected;
         const auto before = g_open.empty() ? g_open.end() : std::prev(g_open.end());

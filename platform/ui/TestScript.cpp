@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -34,6 +33,7 @@
 #include <QTextStream>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -155,17 +155,22 @@ void TTestScript::Log(const QStringList &lines)
     // The test reads the log while the program writes it: a report that came
     // line by line could be read in part. The log is written anew beside
     // itself with the lines added and renamed into place, so a reader finds
-    // it with all of a report or none.
+    // it with all of a report or none. Without a wait for the disk: the
+    // renaming alone keeps a reader from a half report, and the wait, in the
+    // window thread after every line, took from a few milliseconds to
+    // seconds on a busy disk (between every two steps a bench times).
     QByteArray text;
     QFile old(m_logFile);
     if (old.open(QIODevice::ReadOnly)) text = old.readAll();
     old.close();
     for (const QString &line : lines) text += line.toUtf8() + '\n';
-    QSaveFile f(m_logFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(text);
-        f.commit();
-    }
+    const QString next = m_logFile + QStringLiteral(".next");
+    QFile f(next);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const bool written = f.write(text) == text.size();
+    f.close();
+    if (written) std::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_logFile).constData());
+    else f.remove();
 }
 
 bool TTestScript::Settling()
@@ -567,12 +572,37 @@ void TTestScript::Widgets()
     Log(report);
 }
 
+namespace {
+
+// The widgets of that name below parent, in the order findChildren gives
+// them, but none inside a hidden widget: the control a line changes must
+// show, and the walk into what is hidden (the thousands of tiles of a large
+// strip outside its view) came at every line.
+void ShownNamed(const QWidget &parent, const QString &name, QList<QWidget *> &found)
+{
+    for (QObject *child : parent.children()) {
+        if (!child->isWidgetType()) continue;
+        const auto *widget = static_cast<QWidget *>(child);
+        if (widget->isHidden()) continue;
+        if (widget->objectName() == name) found << const_cast<QWidget *>(widget);
+        ShownNamed(*widget, name, found);
+    }
+}
+
+}
+
 void TTestScript::Set(const QString &name, const QString &value)
 {
     QWidget *window = TargetWindow();
     QWidget *w = nullptr;
-    for (QWidget *c : window->findChildren<QWidget *>(name))
+    QList<QWidget *> shown;
+    ShownNamed(*window, name, shown);
+    for (QWidget *c : shown)
         if (c->window() == window) w = c;
+    // None showing: one that is hidden is named as such.
+    if (!w)
+        for (QWidget *c : window->findChildren<QWidget *>(name))
+            if (c->window() == window) w = c;
     if (!w) return Fail(QStringLiteral("no such control"));
     if (!w->isVisible() || !w->isEnabled()) return Fail(QStringLiteral("the control is hidden or disabled"));
     int index = 0;

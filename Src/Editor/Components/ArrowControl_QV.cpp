@@ -1,5 +1,6 @@
 #include "Src/Editor/Components/ArrowControl_QV.h"
 
+#include "platform/ui/PaintThroughParent.h"
 #include "platform/ui/PolishOnShow.h"
 
 #include <QPainter>
@@ -55,7 +56,7 @@ QString TArrowControl::HintText() { return QStringLiteral("Drop thumbnails here 
 TArrowControl::TArrowControl(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ArrowControl"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     resize(ArrowWidth, height());
     setToolTip(HintText());
     // The strip makes a zone for each of thousands of slides at once, and
@@ -68,6 +69,8 @@ QPoint TArrowControl::PictureAt() const
     const QImage &picture = Picture();
     return QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2);
 }
+
+bool TArrowControl::event(QEvent *event) { return PaintThroughParent::Event(*this, event) || QWidget::event(event); }
 
 void TArrowControl::paintEvent(QPaintEvent *)
 {

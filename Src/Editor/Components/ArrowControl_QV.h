@@ -2,8 +2,9 @@
 // The project strip's drop zones: TArrowControl follows each tile (its Tag is
 // the insert position of a drop on it, the tile's index + 1) and
 // TStartArrowControl stands before the first tile (Tag 0). Both paint their
-// picture, made by the program, on the window colour; the strip handles the
-// drags over them and stacks them below its tiles.
+// picture, made by the program, on the window colour, every pixel, and are
+// painted through the strip's content (PaintThroughParent); the strip handles
+// the drags over them and stacks them below its tiles.
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ public:
     static QString HintText();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Where the picture goes in a zone of this size.
     virtual QPoint PictureAt() const;

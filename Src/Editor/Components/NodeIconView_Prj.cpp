@@ -23,6 +23,7 @@
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/WidgetBuffer.h"
 #include "platform/system/DesktopOpen.h"
+#include "platform/ui/PaintThroughParent.h"
 #include "platform/ui/PolishOnShow.h"
 
 #include <QFileInfo>
@@ -84,8 +85,7 @@ QString OpenFailureText(Desktop::OpenResult result)
 
 TQVNodeIconView::TQVNodeIconView(QWidget *owner) : QWidget(owner)
 {
-    // Opaque: the tile paints every pixel, so nothing is erased first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The tile paints every pixel: nothing is erased first.
     setAttribute(Qt::WA_NoSystemBackground);
     const QSize size = TileHost().ThumbnailSize();
     resize(size);
@@ -165,6 +165,15 @@ void TQVNodeIconView::SetFileName(const QString &path)
 }
 
 QString TQVNodeIconView::GetFileName() const { return m_node ? m_node->GetMediaFilePath() : QString(); }
+
+void TQVNodeIconView::update() { PaintThroughParent::Update(*this); }
+
+void TQVNodeIconView::repaint() { PaintThroughParent::Repaint(*this); }
+
+bool TQVNodeIconView::event(QEvent *event)
+{
+    return PaintThroughParent::Event(*this, event) || QWidget::event(event);
+}
 
 void TQVNodeIconView::SetCaption(const QString &text)
 {

@@ -7,7 +7,8 @@
 // thumbnail and preview operations.
 //
 // A tile is custom-drawn through the framework canvas and never erased; its
-// parent is its list's content. The thumbnail is owned and replaced whole.
+// parent is its list's content, which repaints it (PaintThroughParent): it
+// paints every pixel but does not tell Qt so. The thumbnail is owned and replaced whole.
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 
@@ -114,6 +115,12 @@ public:
         update();
     }
 
+    // A tile is painted again through its list's content
+    // (PaintThroughParent): a large strip's tiles each repainted on its own
+    // made each repaint walk all of them. These hide QWidget's.
+    void update();
+    void repaint();
+
     // --- painting rules, shared with tests and the script ---
     // The caption as painted: the strip's "(n) " prefix, shortened to fit.
     QString PaintedCaption() const;
@@ -128,6 +135,7 @@ public:
 
 protected:
     std::unique_ptr<QWidget> MakeSettingsForm(const char *className);
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

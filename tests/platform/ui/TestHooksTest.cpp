@@ -304,6 +304,23 @@ TEST(TestScript, ClicksAndDragsReachTheControlUnderThePointInItsOwnCoordinates)
     EXPECT_EQ(form.recorder->events, expected);
 }
 
+TEST(TestScript, SetChangesTheShownControlOfItsNameWhateverHiddenOnesFollowIt)
+{
+    // As a large strip's tiles outside its view: hidden, after the control.
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    field->setObjectName("Field");
+    auto *shelf = new QWidget(&window);
+    auto *hidden = new QLineEdit(shelf);
+    hidden->setObjectName("Field");
+    shelf->hide();
+    window.show();
+    const QStringList log = RunScript(window, "set Field typed\n");
+    EXPECT_EQ(log, QStringList({"set Field typed"}));
+    EXPECT_EQ(field->text(), "typed");
+    EXPECT_EQ(hidden->text(), "");
+}
+
 TEST(TestScript, AFailingLineIsLoggedWithItsReasonAndEndsTheProgramWithCode3)
 {
     const struct {

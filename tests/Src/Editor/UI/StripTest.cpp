@@ -574,8 +574,9 @@ TEST(Strip, OutlivingItsWindowFreesNothingTwice)
 TEST(Strip, ItsWidgetsLeaveNoEventWaiting)
 {
     // Each waiting event of a widget makes every later change of the strip's
-    // widgets search all that wait: a strip of thousands froze. Polished when
-    // shown, they need none.
+    // widgets search all that wait: a strip of thousands froze. The one Qt
+    // posts each new widget, its polish request, is let pass when it comes
+    // (they are polished when shown: PolishOnShow); no other waits.
     Strip s(0);
     struct Recorder : QObject {
         QSet<QObject *> Strip;
@@ -596,6 +597,8 @@ TEST(Strip, ItsWidgetsLeaveNoEventWaiting)
     qApp->installEventFilter(&recorder);
     QCoreApplication::sendPostedEvents();
     qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.Seen.count(int(QEvent::PolishRequest)), 2 * s.view.TileCount());
+    recorder.Seen.removeAll(int(QEvent::PolishRequest));
     EXPECT_EQ(recorder.Seen, QList<int>());
     s.ExpectStackedInOrder();
 }
