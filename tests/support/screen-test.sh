@@ -19,7 +19,16 @@
 #   ended PID NAME    waits until the background program PID ends and sets $rc
 #                     to its exit code; one still running at the hang bound is
 #                     stopped and fails the test, named NAME, with the logs.
-#   fail TEXT         prints "FAIL: TEXT" and every log and output in $work, exit 1.
+#   bounded NAME CMD...
+#                     runs CMD (a program, or editor_env with one) where a
+#                     script would wait for it in the foreground: in the
+#                     background, waited for by ended, so that a program that
+#                     hangs fails the test at the hang bound, named NAME; sets
+#                     $rc to its exit code and returns it. A redirection of the
+#                     call holds for the program, not for the failure.
+#   fail TEXT         prints "FAIL: TEXT" and every log and output in $work on
+#                     the script's own output (also where a call's output goes
+#                     into a file), exit 1.
 #   waitfor FILE PATTERN [N] [PID]
 #                     waits until FILE holds N lines (1 unless given) matching the
 #                     grep PATTERN; fails once PID (the background program that
@@ -103,6 +112,16 @@ program_folder() {
   printf '[Div]\r\nShowSplash=%s\r\n[Settings]\r\nLogLevel=2\r\n' "${SPLASH:-0}" > "$work/program/Config.dat"
 }
 
+bounded() {
+  bounded_name=$1
+  shift
+  "$@" 8>&- &
+  bounded_pid=$!
+  own "$bounded_pid"
+  ended "$bounded_pid" "$bounded_name"
+  return "$rc"
+}
+
 ended() {
   [ -n "$1" ] || return 0
   ended_tries=0
@@ -121,14 +140,20 @@ ended() {
 editor_env() {
   mkdir -p "$work/tmp"
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" "$@"
+    TMPDIR="$work/tmp" "$@" 8>&-
 }
 
+# The script's own output, where fail reports whatever a call's output goes
+# into; the programs the test starts are not given it (one left behind would
+# hold the output of ctest, which waits for its end).
+exec 8>&1
 fail() {
-  echo "FAIL: $1"
-  for f in "$work"/*.log "$work"/*.out "$work"/*.err "$work"/*.txt; do
-    [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
-  done
+  {
+    echo "FAIL: $1"
+    for f in "$work"/*.log "$work"/*.out "$work"/*.err "$work"/*.txt; do
+      [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
+    done
+  } >&8
   exit 1
 }
 
@@ -181,7 +206,7 @@ probe() {
   rm -f "$work/$probe_name.in"
   mkfifo "$work/$probe_name.in" || fail "no pipe for $probe_name"
   # Opened for reading and writing: the probe never reads an end of its input.
-  "${pvtool:?}" "$@" 0<>"$work/$probe_name.in" > "$work/$probe_name.out" 2> "$work/$probe_name.err" &
+  "${pvtool:?}" "$@" 0<>"$work/$probe_name.in" > "$work/$probe_name.out" 2> "$work/$probe_name.err" 8>&- &
   own $!
   eval "${probe_name}_pid=$!"
 }
