@@ -21,11 +21,14 @@
 #                     stopped and fails the test, named NAME, with the logs.
 #   bounded NAME CMD...
 #                     runs CMD (a program, or editor_env with one) where a
-#                     script would wait for it in the foreground: in the
-#                     background, waited for by ended, so that a program that
-#                     hangs fails the test at the hang bound, named NAME; sets
-#                     $rc to its exit code and returns it. A redirection of the
-#                     call holds for the program, not for the failure.
+#                     script would wait for it in the foreground, and sets $rc
+#                     to its exit code and returns it. A whole show or script
+#                     may run longer than the hang bound on a busy machine, but
+#                     not a hang bound without writing anything into $work (its
+#                     script's log, its trace, its boxes): then it hangs, and it
+#                     is stopped and fails the test, named NAME, with the logs.
+#                     A redirection of the call holds for the program, not for
+#                     the failure.
 #   fail TEXT         prints "FAIL: TEXT" and every log and output in $work on
 #                     the script's own output (also where a call's output goes
 #                     into a file), exit 1.
@@ -118,7 +121,22 @@ bounded() {
   "$@" 8>&- &
   bounded_pid=$!
   own "$bounded_pid"
-  ended "$bounded_pid" "$bounded_name"
+  : > "$work/.bounded"
+  bounded_tries=0
+  while own_job "$bounded_pid"; do
+    bounded_tries=$((bounded_tries + 1))
+    if [ "$bounded_tries" -ge "$hang_tenths" ]; then
+      [ -z "$(find "$work" -newer "$work/.bounded" -print 2>/dev/null | head -1)" ] && {
+        stop_jobs "$bounded_pid"
+        fail "$bounded_name wrote nothing for $hang_seconds s: it hangs"
+      }
+      : > "$work/.bounded"
+      bounded_tries=0
+    fi
+    sleep 0.1
+  done
+  wait "$bounded_pid"
+  rc=$?
   return "$rc"
 }
 
