@@ -18,10 +18,20 @@ own_job() {
   [ "${jobs_stat#* }" = "$$" ]
 }
 
-# stop_jobs PID...: ends each PID that is still a child of this shell.
+# stop_jobs PID...: ends each PID that is still a child of this shell, and
+# first the programs it started: a shell function run in the background (a
+# program started through editor_env) is a shell of its own whose program is
+# its child, and would stay behind.
 stop_jobs() {
   for jobs_pid in "$@"; do
-    own_job "$jobs_pid" && kill "$jobs_pid" 2>/dev/null
+    own_job "$jobs_pid" || continue
+    for jobs_child in /proc/[0-9]*; do
+      read -r jobs_stat 2>/dev/null < "$jobs_child/stat" || continue
+      jobs_stat=${jobs_stat##*) }
+      jobs_stat=${jobs_stat#* }
+      [ "${jobs_stat%% *}" = "$jobs_pid" ] && kill "${jobs_child#/proc/}" 2>/dev/null
+    done
+    kill "$jobs_pid" 2>/dev/null
   done
   return 0
 }

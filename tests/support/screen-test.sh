@@ -19,7 +19,19 @@
 #   ended PID NAME    waits until the background program PID ends and sets $rc
 #                     to its exit code; one still running at the hang bound is
 #                     stopped and fails the test, named NAME, with the logs.
-#   fail TEXT         prints "FAIL: TEXT" and every log and output in $work, exit 1.
+#   bounded NAME CMD...
+#                     runs CMD (a program, or editor_env with one) where a
+#                     script would wait for it in the foreground, and sets $rc
+#                     to its exit code and returns it. A whole show or script
+#                     may run longer than the hang bound on a busy machine, but
+#                     not a hang bound without writing anything into $work (its
+#                     script's log, its trace, its boxes): then it hangs, and it
+#                     is stopped and fails the test, named NAME, with the logs.
+#                     A redirection of the call holds for the program, not for
+#                     the failure.
+#   fail TEXT         prints "FAIL: TEXT" and every log and output in $work on
+#                     the script's own output (also where a call's output goes
+#                     into a file), exit 1.
 #   waitfor FILE PATTERN [N] [PID]
 #                     waits until FILE holds N lines (1 unless given) matching the
 #                     grep PATTERN; fails once PID (the background program that
@@ -103,6 +115,31 @@ program_folder() {
   printf '[Div]\r\nShowSplash=%s\r\n[Settings]\r\nLogLevel=2\r\n' "${SPLASH:-0}" > "$work/program/Config.dat"
 }
 
+bounded() {
+  bounded_name=$1
+  shift
+  "$@" 8>&- &
+  bounded_pid=$!
+  own "$bounded_pid"
+  : > "$work/.bounded"
+  bounded_tries=0
+  while own_job "$bounded_pid"; do
+    bounded_tries=$((bounded_tries + 1))
+    if [ "$bounded_tries" -ge "$hang_tenths" ]; then
+      [ -z "$(find "$work" -newer "$work/.bounded" -print 2>/dev/null | head -1)" ] && {
+        stop_jobs "$bounded_pid"
+        fail "$bounded_name wrote nothing for $hang_seconds s: it hangs"
+      }
+      : > "$work/.bounded"
+      bounded_tries=0
+    fi
+    sleep 0.1
+  done
+  wait "$bounded_pid"
+  rc=$?
+  return "$rc"
+}
+
 ended() {
   [ -n "$1" ] || return 0
   ended_tries=0
@@ -121,14 +158,20 @@ ended() {
 editor_env() {
   mkdir -p "$work/tmp"
   env PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    TMPDIR="$work/tmp" "$@"
+    TMPDIR="$work/tmp" "$@" 8>&-
 }
 
+# The script's own output, where fail reports whatever a call's output goes
+# into; the programs the test starts are not given it (one left behind would
+# hold the output of ctest, which waits for its end).
+exec 8>&1
 fail() {
-  echo "FAIL: $1"
-  for f in "$work"/*.log "$work"/*.out "$work"/*.err "$work"/*.txt; do
-    [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
-  done
+  {
+    echo "FAIL: $1"
+    for f in "$work"/*.log "$work"/*.out "$work"/*.err "$work"/*.txt; do
+      [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
+    done
+  } >&8
   exit 1
 }
 
@@ -181,7 +224,7 @@ probe() {
   rm -f "$work/$probe_name.in"
   mkfifo "$work/$probe_name.in" || fail "no pipe for $probe_name"
   # Opened for reading and writing: the probe never reads an end of its input.
-  "${pvtool:?}" "$@" 0<>"$work/$probe_name.in" > "$work/$probe_name.out" 2> "$work/$probe_name.err" &
+  "${pvtool:?}" "$@" 0<>"$work/$probe_name.in" > "$work/$probe_name.out" 2> "$work/$probe_name.err" 8>&- &
   own $!
   eval "${probe_name}_pid=$!"
 }

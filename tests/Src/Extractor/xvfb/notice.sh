@@ -22,8 +22,8 @@ open(sys.argv[2], 'wb').write(stub + entries + struct.pack('<I', check) + struct
 PY
 chmod 755 "$package"
 none="$work/none"
-TMPDIR="$none" XDG_RUNTIME_DIR="$none/runtime" XDG_CACHE_HOME="$none/cache" "$package" < /dev/null > "$work/stub.out" 2> "$work/stub.err"
-rc=$?
+bounded "the stub" env TMPDIR="$none" XDG_RUNTIME_DIR="$none/runtime" XDG_CACHE_HOME="$none/cache" "$package" \
+  < /dev/null > "$work/stub.out" 2> "$work/stub.err"
 [ "$rc" -eq 2 ] || fail "the stub ended with $rc"
 grep -q "^my show.run: cannot play this show: no temp folder takes it: cannot make a folder in \"$none\"" "$work/stub.err" ||
   fail "stderr does not give the reason"

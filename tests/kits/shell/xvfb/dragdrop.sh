@@ -160,11 +160,13 @@ stop_probes
 
 printf '%s\r\n' "$url" | xclip -i -selection clipboard -t text/uri-list >/dev/null 2>&1
 xclip_holds text/uri-list
-out=$("$pvtool" drop-demo --paste 2>/dev/null)
+bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
+out=$(cat "$work/paste.out")
 [ "$out" = "paste 1 $file" ] || fail "paste from xclip: '$out'"
 printf 'cut\n%s' "$url" | xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 xclip_holds x-special/gnome-copied-files
-out=$("$pvtool" drop-demo --paste 2>/dev/null)
+bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
+out=$(cat "$work/paste.out")
 [ "$out" = "paste 2 $file" ] || fail "paste of a GNOME cut: '$out'"
 echo "ok: paste"
 exit 0

@@ -537,11 +537,17 @@ TEST(Viewer, AFirstDockedViewFillsThePreviewPanel)
 // Whatever closes the docked preview takes its panel with it (an empty
 // panel only says "Preview not available", and its toggle is off once
 // nothing is docked): the panel shows, and its toggle is checked, exactly
-// while a preview is docked, after each command that may close it. View/Play
-// docks it again.
+// while a preview is docked, after each command that may close it. Run and
+// Run Folder play in a replayer the test puts where the editor looks for it,
+// and leave the preview as it was. View/Play docks it again.
 TEST(Viewer, ThePanelOfTheDockedPreviewGoesWithIt)
 {
     Browsing b;
+    // The replayer notes each show it was given and ends.
+    const QString played = TestEnv::MakeTempDir() + "/played.txt";
+    const QString start = TestEnv::WriteFile(qEnvironmentVariable("PICTAVIO_PROGRAM_DIR") + "/Elements/Start",
+                                             "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + played.toUtf8() + "'\n");
+    QFile::setPermissions(start, QFile::permissions(start) | QFile::ExeOwner);
     QWidget *panel = b.s.form->PreviewPanel();
     QAction *toggle = b.s.actions->Action("ViewPreviewWindowAction");
     b.s.dm->DocHandler().New();
@@ -551,19 +557,20 @@ TEST(Viewer, ThePanelOfTheDockedPreviewGoesWithIt)
     }
     const struct {
         const char *how;
-        bool closes; // always, whatever the machine
-        int boxes;   // here the replayer is missing
+        bool docked; // after the command
+        int boxes;
+        int plays;
         std::function<void()> run;
     } commands[] = {
-        {"Run", false, 1, [&] { b.s.actions->Action("RunPrjAction")->trigger(); }},
-        {"Run Folder", false, 2, [&] { b.s.actions->Action("ViewBrowserSlideShowAction")->trigger(); }},
-        {"Undo", true, 0, [&] {
+        {"Run", true, 0, 1, [&] { b.s.actions->Action("RunPrjAction")->trigger(); }},
+        {"Run Folder", true, 1, 1, [&] { b.s.actions->Action("ViewBrowserSlideShowAction")->trigger(); }},
+        {"Undo", false, 0, 0, [&] {
              TUndoHandler::Instance().StoreProjectChange("Insert Index Slide", b.s.View()->Project(), 0);
              b.s.actions->UpdateActions();
              b.s.actions->Action("UndoAction")->trigger();
          }},
-        {"freed (another project, the editor closing)", true, 0, [] { FreeViewControllerForm(); }},
-        {"full screen, then closed", true, 0, [] {
+        {"freed (another project, the editor closing)", false, 0, 0, [] { FreeViewControllerForm(); }},
+        {"full screen, then closed", false, 0, 0, [] {
              A("FullScreenAction")->trigger();
              Settle();
              GetOptionsForm().findChild<QCheckBox *>("EmbedCheckBox")->setChecked(false);
@@ -579,13 +586,14 @@ TEST(Viewer, ThePanelOfTheDockedPreviewGoesWithIt)
         ASSERT_TRUE(toggle->isChecked());
         TestEnv::Prompts().Clear();
         for (int i = 0; i < c.boxes; ++i) TestEnv::Prompts().Answer(mrOk);
+        QFile::remove(played);
         c.run();
         Settle();
-        EXPECT_EQ(TestEnv::Prompts().Texts().size(), c.boxes);
+        EXPECT_EQ(TestEnv::Prompts().Texts().size(), c.boxes) << TestEnv::Prompts().Texts().join('\n').toStdString();
+        const QStringList shows = QString::fromUtf8(TestEnv::ReadFile(played)).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(shows.size(), c.plays) << shows.join(' ').toStdString();
         const bool docked = ViewControllerForm() && ViewControllerForm()->Docked;
-        if (c.closes) {
-            EXPECT_FALSE(docked);
-        }
+        EXPECT_EQ(docked, c.docked);
         EXPECT_EQ(panel->isVisible(), docked);
         EXPECT_EQ(toggle->isChecked(), docked);
         FreeViewControllerForm();

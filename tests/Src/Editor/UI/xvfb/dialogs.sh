@@ -137,7 +137,7 @@ SCRIPT
 *) echo "unknown case $case"; exit 2 ;;
 esac
 
-editor_env PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+bounded "the editor" editor_env PICTAVIO_TEST_SCRIPT="$work/script.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   "$editor" > "$work/out.txt" 2>&1
 rc=$?
 cat "$log"
@@ -149,8 +149,8 @@ count() { awk -F '\t' '/^tiles /{k++; next} k==n && NF==4 && $1 ~ /^[0-9]+$/' n=
 # again: the editor once more with the script again.txt.
 again() {
   rm -f "$work/again.txt.log"
-  editor_env PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
-    "$editor" > "$work/out.txt" 2>&1 || { cat "$work/again.txt.log"; fail "the editor ended with $? when started again"; }
+  bounded "the editor started again" editor_env PICTAVIO_TEST_SCRIPT="$work/again.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+    "$editor" > "$work/out.txt" 2>&1 || { cat "$work/again.txt.log"; fail "the editor ended with $rc when started again"; }
   cat "$work/again.txt.log"
 }
 

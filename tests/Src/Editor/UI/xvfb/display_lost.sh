@@ -29,10 +29,7 @@ waitfor "$work/script.txt.log" '^title=' 1 "$editor_pid"
 [ -s "$settings" ] || fail "the editor wrote no settings while it ran"
 
 kill "$server"
-editor_running() { own_job "$editor_pid"; }
-until_true "the editor's end after its display went" eval '! editor_running'
-wait "$editor_pid"
-rc=$?
+ended "$editor_pid" "the editor after its display went"
 echo "the editor ended with $rc"
 if grep -q 'Sanitizer\|runtime error:' "$work/editor.out"; then fail "a sanitizer report as the editor ended"; fi
 [ "$rc" -lt 128 ] || fail "the editor was ended by signal $((rc - 128))"

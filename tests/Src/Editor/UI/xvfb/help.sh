@@ -94,7 +94,7 @@ SCRIPT
   ;;
 *) echo "no such case: $case"; exit 2 ;;
 esac
-editor_env XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
+bounded "the editor" editor_env XDG_DATA_DIRS="$work/none" XDG_CONFIG_DIRS="$work/none" PICTAVIO_MSGBOX_LOG="$work/boxes.txt" \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
   "$editor"
 rc=$?

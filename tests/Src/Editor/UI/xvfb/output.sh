@@ -55,7 +55,7 @@ SCRIPT
     echo "key Right"
   done
 } > "$work/start.txt"
-editor_env \
+bounded "the editor" editor_env \
   PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_TRACE_FILE="$work/trace.log" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" "$editor"

@@ -29,10 +29,9 @@ pixels=$(djpeg -ppm "$photo" | sha256sum)
 run() {
   name=$1
   cat > "$work/$name.txt"
-  editor_env PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
+  bounded "the editor ($name)" editor_env PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
     PICTAVIO_SAVE_FILE="$work/copies/turned.jpg" GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME \
     "$editor" > "$work/$name.out" 2>&1
-  rc=$?
   cat "$work/$name.txt.log"
   [ "$rc" -eq 0 ] || fail "the editor ended with $rc ($name)"
 }

@@ -18,9 +18,9 @@ mkdir -p "$work/program" "$work/config" "$work/data" "$work/tmp"
 program_folder
 settings="$work/config/quorix/settings.ini"
 run() { # NAME: the editor with the script $work/NAME.txt
-  editor_env \
+  bounded "the editor (run $1)" editor_env \
     PICTAVIO_TEST_SCRIPT="$work/$1.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
-    "$editor" > "$work/$1.out" 2>&1 || { cat "$work/$1.out"; fail "the editor ended with $? in run $1"; }
+    "$editor" > "$work/$1.out" 2>&1 || { cat "$work/$1.out"; fail "the editor ended with $rc in run $1"; }
   echo "--- $1"; cat "$work/$1.txt.log"
 }
 # The Browser page's controls in a run's log (the "widgets" listing after

@@ -51,7 +51,7 @@ quiet 1000
 screenshot $out/run_show.png
 key Right
 SCRIPT
-editor_env \
+bounded "the editor" editor_env \
   PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_TRACE_FILE="$work/trace.log" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \

@@ -36,7 +36,7 @@ widgets
 state
 close
 SCRIPT
-editor_env \
+bounded "the editor" editor_env \
   PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_MSGBOX_LOG="$work/boxes.log" \
   QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
   "$editor"

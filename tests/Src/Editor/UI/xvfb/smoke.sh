@@ -16,7 +16,7 @@ screenshot $out/editor_main.png
 state
 close
 SCRIPT
-editor_env \
+bounded "the editor" editor_env \
   PICTAVIO_TEST_SCRIPT="$work/script.txt" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
   "$editor"
 rc=$?

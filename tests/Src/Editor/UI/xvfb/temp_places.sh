@@ -56,8 +56,8 @@ played() { # NAME: the program's trace shows a slide preloaded
 
 for tmp in readonly noinode; do
   rm -rf "$work/runtime/"*
-  editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" PICTAVIO_TEST_SCRIPT="$work/quit.txt" \
-    PICTAVIO_MSGBOX_LOG="$work/$tmp-start-boxes.txt" PICTAVIO_TRACE_FILE="$work/$tmp-start.trace" \
+  bounded "the replayer with TMPDIR $tmp" editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" \
+    PICTAVIO_TEST_SCRIPT="$work/quit.txt" PICTAVIO_MSGBOX_LOG="$work/$tmp-start-boxes.txt" PICTAVIO_TRACE_FILE="$work/$tmp-start.trace" \
     PICTAVIO_AUDIO_SINK="fakesink sync=true" "$start" "$work/demo/AUTOSHOW.QVP" 55061ScKyibgi > "$work/$tmp-start.out" 2>&1 ||
     fail "the replayer with TMPDIR $tmp ended with $?"
   played "$tmp-start"
@@ -65,8 +65,8 @@ for tmp in readonly noinode; do
   [ -d "$work/runtime/pictavio-$uid" ] || fail "the replayer kept no temp folder in XDG_RUNTIME_DIR"
 
   rm -rf "$work/runtime/"*
-  editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" PICTAVIO_TEST_SCRIPT="$work/close.txt" \
-    PICTAVIO_MSGBOX_LOG="$work/$tmp-editor-boxes.txt" "$editor" > "$work/$tmp-editor.out" 2>&1 ||
+  bounded "the editor with TMPDIR $tmp" editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" \
+    PICTAVIO_TEST_SCRIPT="$work/close.txt" PICTAVIO_MSGBOX_LOG="$work/$tmp-editor-boxes.txt" "$editor" > "$work/$tmp-editor.out" 2>&1 ||
     fail "the editor with TMPDIR $tmp ended with $?"
   grep -qx 'title=Pictavio.*' "$work/close.txt.log" || fail "the editor with TMPDIR $tmp did not open"
   rm -f "$work/close.txt.log"
@@ -74,8 +74,8 @@ for tmp in readonly noinode; do
   [ -d "$work/runtime/pictavio-$uid" ] || fail "the editor kept no temp folder in XDG_RUNTIME_DIR"
 
   rm -rf "$work/runtime/"*
-  editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" PICTAVIO_TEST_SCRIPT="$work/quit.txt" \
-    PICTAVIO_MSGBOX_LOG="$work/$tmp-package-boxes.txt" PICTAVIO_TRACE_FILE="$work/$tmp-package.trace" \
+  bounded "the single-file show with TMPDIR $tmp" editor_env TMPDIR="$work/$tmp" XDG_RUNTIME_DIR="$work/runtime" \
+    PICTAVIO_TEST_SCRIPT="$work/quit.txt" PICTAVIO_MSGBOX_LOG="$work/$tmp-package-boxes.txt" PICTAVIO_TRACE_FILE="$work/$tmp-package.trace" \
     PICTAVIO_AUDIO_SINK="fakesink sync=true" "$package" 55061ScKyibgi < /dev/null > "$work/$tmp-package.out" 2>&1 ||
     fail "the single-file show with TMPDIR $tmp ended with $?"
   played "$tmp-package"
@@ -87,8 +87,8 @@ done
 # A name that is not UTF-8.
 odd="$work/tmp-$(printf '\377')"
 mkdir -p "$odd"
-editor_env TMPDIR="$odd" XDG_RUNTIME_DIR="$work/runtime" PICTAVIO_TEST_SCRIPT="$work/quit.txt" \
-  PICTAVIO_MSGBOX_LOG="$work/odd-package-boxes.txt" PICTAVIO_TRACE_FILE="$work/odd-package.trace" \
+bounded "the single-file show under a TMPDIR whose name is not UTF-8" editor_env TMPDIR="$odd" \
+  XDG_RUNTIME_DIR="$work/runtime" PICTAVIO_TEST_SCRIPT="$work/quit.txt" PICTAVIO_MSGBOX_LOG="$work/odd-package-boxes.txt" PICTAVIO_TRACE_FILE="$work/odd-package.trace" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" "$package" 55061ScKyibgi < /dev/null > "$work/odd-package.out" 2>&1 ||
   fail "the single-file show under a TMPDIR whose name is not UTF-8 ended with $?"
 [ -s "$work/odd-package-boxes.txt" ] && fail "the single-file show under a TMPDIR whose name is not UTF-8 showed a box"
@@ -102,8 +102,8 @@ none() { # PROGRAM ARG...: the program where no place takes its temp files
 for program in start editor; do
   if [ "$program" = start ]; then set -- "$start" "$work/demo/AUTOSHOW.QVP"; caption='Pictavio Replayer'
   else set -- "$editor"; caption=Pictavio; fi
-  none env PICTAVIO_MSGBOX_LOG="$work/none-$program-boxes.txt" "$@" > "$work/none-$program.out" 2>&1
-  rc=$?
+  bounded "$program without a temp folder" none env PICTAVIO_MSGBOX_LOG="$work/none-$program-boxes.txt" "$@" \
+    > "$work/none-$program.out" 2>&1
   [ "$rc" -eq 1 ] || fail "$program without a temp folder ended with $rc"
   [ "$(wc -l < "$work/none-$program-boxes.txt")" -eq 1 ] || fail "$program without a temp folder showed no box, or more"
   box=$(cat "$work/none-$program-boxes.txt")
@@ -121,9 +121,7 @@ for program in start editor; do
   xdo windowfocus --sync "$win"
   import -window root "$out/temp_none_$program.png" || fail "no screenshot"
   xdo key Return
-  until_true "$program's end once its box was answered" eval '! own_job "$pid"'
-  wait "$pid"
-  rc=$?
+  ended "$pid" "$program once its box was answered"
   [ "$rc" -eq 1 ] || fail "$program without a temp folder, on the screen, ended with $rc"
 done
 exit 0

@@ -48,7 +48,7 @@ quit
 SCRIPT
 # Each show goes when it has started.
 printf 'quiet 1000\nquit\n' > "$work/start.txt"
-editor_env \
+bounded "the editor" editor_env \
   PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_TRACE_FILE="$work/log" PICTAVIO_MSGBOX_LOG="$work/log" \
   PICTAVIO_AUDIO_SINK="fakesink sync=true" "$editor"

@@ -41,9 +41,9 @@ quiet
 screenshot $out/autorun_first.png
 key Escape
 SCRIPT
-(cd / && env -u PICTAVIO_PROGRAM_DIR PICTAVIO_TEST_SCRIPT="$work/autorun.txt" PICTAVIO_MSGBOX_LOG="$work/autorun.boxes" \
-  PICTAVIO_TRACE_FILE="$work/autorun.trace" "$work/copy of the CD/autorun")
-rc=$?
+from_root() { cd / && exec "$@"; }
+bounded "the show started by autorun" from_root env -u PICTAVIO_PROGRAM_DIR PICTAVIO_TEST_SCRIPT="$work/autorun.txt" \
+  PICTAVIO_MSGBOX_LOG="$work/autorun.boxes" PICTAVIO_TRACE_FILE="$work/autorun.trace" "$work/copy of the CD/autorun"
 echo "--- autorun script"; cat "$work/autorun.txt.log"
 [ "$rc" -eq 0 ] || fail "the show started by autorun ended with $rc"
 [ ! -s "$work/autorun.boxes" ] || { cat "$work/autorun.boxes"; fail "the show started by autorun showed a box"; }

@@ -22,9 +22,8 @@ play_slides() {
     done
   } > "$work/$name.txt"
   rm -f "$work/$name.boxes" "$work/$name.trace"
-  PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/$name.boxes" PICTAVIO_TRACE_FILE="$work/$name.trace" \
-    "$@"
-  rc=$?
+  bounded "the show $name" env PICTAVIO_TEST_SCRIPT="$work/$name.txt" PICTAVIO_MSGBOX_LOG="$work/$name.boxes" \
+    PICTAVIO_TRACE_FILE="$work/$name.trace" "$@"
   echo "--- $name script"; cat "$work/$name.txt.log"
   [ "$rc" -eq 0 ] || fail "$name: the show ended with $rc"
   [ ! -s "$work/$name.boxes" ] || { cat "$work/$name.boxes"; fail "$name: the show showed a box"; }
