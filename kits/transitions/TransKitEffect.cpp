@@ -156,6 +156,13 @@ bool TTransitionEffect::PrepareRenderWindow(QWidget *control, TRect rect)
         rect = rect.Offset(-offset.X, -offset.Y);
         m_clientCoordinates = true;
     }
+    // The overlay, the old and the new pictures and the work bitmap cover only
+    // what can be seen of the area: over a control far larger than the
+    // screen each would be a picture of its whole size.
+    if (m_clientCoordinates && !rect.IsEmpty()) {
+        rect = Intersection(rect, ShownArea(control));
+        if (rect.IsEmpty()) return false;
+    }
     const int width = std::max(rect.Width(), 0), height = std::max(rect.Height(), 0);
     TPoint screen = ClientToScreenPoint(control, rect.TopLeft());
     if (!m_clientCoordinates) screen = screen - offset;

@@ -149,6 +149,18 @@ TPoint NonClientOffset(const QWidget *control)
     return FromQPoint(control->geometry().topLeft() - control->frameGeometry().topLeft());
 }
 
+TRect ShownArea(const QWidget *control)
+{
+    if (!control) return TRect();
+    QRect shown = control->rect();
+    QPoint origin; // the control's (0, 0) in the coordinates of the widget reached
+    for (const QWidget *w = control; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        shown &= w->parentWidget()->rect().translated(-origin);
+    }
+    return FromQRect(shown);
+}
+
 void RenderWindowTree(QWidget *window, QWidget *stopWindow, bool includeChildren, bool honourWindowRegion,
                       bool clientCoordinates, const TRect &rect, QPainter &painter)
 {

@@ -22,6 +22,10 @@ TPoint ScreenToClientPoint(const QWidget *control, const TPoint &p);
 // Where the client area lies inside the window: the frame's size for a
 // top-level window, zero for a child.
 TPoint NonClientOffset(const QWidget *control);
+// The part of a control its parents leave visible, in its client
+// coordinates: a control larger than the box it lies in (a slide larger
+// than the screen, in a scrolled box) shows only that much of itself.
+TRect ShownArea(const QWidget *control);
 
 // A new bitmap of rect's size and the pixel format with the control and its
 // visible child controls drawn as they appear over rect, which is in the

@@ -189,6 +189,48 @@ TEST(TransitionRunCycle, TheOverlayCoversTheAreaOnTheParent)
     EXPECT_EQ(pages->findChild<TTERenderWindow *>()->parentWidget(), pages);
 }
 
+// Over a control far larger than the box that shows it (a slide larger than
+// the screen, in a scrolled box) the overlay and every picture cover only what
+// can be seen of the area; an area none of which can be seen is not prepared.
+TEST(TransitionRunCycle, OnlyWhatTheParentsShowOfTheAreaIsCovered)
+{
+    QWidget window;
+    window.setGeometry(40, 40, 300, 200);
+    auto *box = new QWidget(&window);
+    box->setGeometry(20, 30, 200, 100);
+    auto *holder = new QWidget(box);
+    holder->setGeometry(-50, -40, 6000, 5000);
+    auto *slide = new QWidget(holder);
+    slide->setGeometry(0, 0, 6000, 5000);
+    auto *coded = new TTECodedWidget(slide);
+    coded->setGeometry(50, 40, 200, 100);
+    window.show();
+
+    ProbeTransition probe;
+    ASSERT_TRUE(probe.Prepare(slide, TRect(0, 0, 6000, 5000)));
+    EXPECT_EQ(probe.Control(), holder);
+    EXPECT_EQ(probe.ControlRect(), TRect(50, 40, 250, 140));
+    ASSERT_NE(probe.RenderWindow(), nullptr);
+    EXPECT_EQ(probe.RenderWindow()->geometry(), QRect(50, 40, 200, 100));
+    ASSERT_NE(probe.OldImage(), nullptr);
+    const QImage old = ToQImage(*probe.OldImage());
+    EXPECT_EQ(old.size(), QSize(200, 100));
+    EXPECT_EQ(PhaseAt(old, 0, 0, 0, 0), kOld);
+    EXPECT_EQ(PhaseAt(old, 199, 99, 0, 0), kOld);
+    coded->SetPhase(kNew);
+    probe.Execute();
+    ASSERT_FALSE(probe.Presented.empty());
+    const QImage shown = probe.Presented.back().Picture;
+    EXPECT_EQ(shown.size(), QSize(200, 100));
+    EXPECT_EQ(PhaseAt(shown, 0, 0, 0, 0), kNew);
+    EXPECT_EQ(PhaseAt(shown, 199, 99, 0, 0), kNew);
+
+    ProbeTransition unseen;
+    EXPECT_FALSE(unseen.Prepare(slide, TRect(1000, 1000, 1100, 1100)));
+    EXPECT_FALSE(TransitionPrepared());
+    EXPECT_EQ(holder->findChild<TTERenderWindow *>(), nullptr);
+}
+
 // An area in window coordinates that is not the client area alone gets an
 // overlay window of its own, above the window.
 TEST(TransitionRunCycle, AWindowAreaGetsATopLevelOverlay)
