@@ -1,5 +1,7 @@
 #include "platform/ui/TestScript.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayRoundTrip.h"
 #include "platform/ui/PromptLog.h"
@@ -33,7 +35,6 @@
 #include <QTextStream>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -169,8 +170,15 @@ void TTestScript::Log(const QStringList &lines)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     const bool written = f.write(text) == text.size();
     f.close();
-    if (written) std::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_logFile).constData());
-    else f.remove();
+    if (!written) {
+        f.remove();
+        return;
+    }
+    try {
+        FileSystem::RenameOver(next, m_logFile);
+    } catch (const Exception &) {
+        f.remove();
+    }
 }
 
 bool TTestScript::Settling()
