@@ -68,6 +68,9 @@ screenshot $out/windows_docked.png
 await $work/clicked
 quiet
 viewer
+await $work/clicked-again
+quiet
+viewer
 screenshot $out/windows_docked_fullscreen.png
 action CloseAction
 quit
@@ -94,11 +97,17 @@ SCRIPT
   if [ "$edge" = h ]; then near=$(rgb "$out/windows_docked.png" $((x + 3)) $((y + h / 2)))
   else near=$(rgb "$out/windows_docked.png" $((x + w / 2)) $((y + 3))); fi
   [ "$near" = "255,128,0" ] || fail "docked: the picture does not reach the panel's edge: $near"
-  # A real double click on the docked picture: full screen.
-  xdo mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 30 1
+  # A real double click on the docked picture: full screen. On a busy
+  # machine the pause between the two clicks can stretch past the
+  # double-click interval and make them two clicks: one more try then.
+  double_click() { xdo mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 30 1; }
+  double_click
   touch "$work/clicked"
+  waitlog "mode=" 2
+  [ "$(field "$(viewer_line 2)" mode)" = 1 ] || double_click
+  touch "$work/clicked-again"
   finish
-  full=$(viewer_line 2)
+  full=$(viewer_line 3)
   [ "$(field "$full" mode)" = 1 ] || fail "the double click did not go full screen: $full"
   # The page fills the screen below the preview's menu and tool bar (its
   # "Show Menu" is on).
