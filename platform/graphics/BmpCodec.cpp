@@ -396,9 +396,4 @@ PictureLimits::TClaim RunLengthClaim(int64_t width, int64_t height, int64_t byte
     return claim;
 }
 
-bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes)
-{
-    return PictureLimits::Admits(RunLengthClaim(width, height, bytes));
-}
-
 }

@@ -47,7 +47,5 @@ PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows);
 // skip ahead, leave pixels uncoded, as many as the budget lets a picture
 // leave to its header. Every reader of run-length bitmaps applies it.
 PictureLimits::TClaim RunLengthClaim(int64_t width, int64_t height, int64_t bytes);
-// Whether PictureLimits admits that claim.
-bool RunLengthCanDescribe(int64_t width, int64_t height, int64_t bytes);
 
 }
