@@ -6,6 +6,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/FrameSizeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -175,17 +176,41 @@ TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWri
         EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
         EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
     }
-    // A damaged defaults file's size is shown within the range, so that OK
-    // can be given.
-    defaults.ValueByName("FrameWidth")->SetInt(0);
-    defaults.ValueByName("FrameHeight")->SetInt(20000);
-    TestEnv::Prompts().Clear();
-    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
-    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), "1");
-    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), "8192");
-    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
-    EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1);
-    EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 8192);
+    // The sizes at the edges of a slide's: each refused by its reason, or kept.
+    for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
+        const QSize before(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt());
+        const bool fits = c.Verdict == FrameSizeCases::TVerdict::Fits;
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        const QStringList log = DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n"
+                                                                          "set FrameWidthDBEdit %1\n"
+                                                                          "set FrameHeightDBEdit %2\n"
+                                                                          "press OK\n%3")
+                                                               .arg(c.Width)
+                                                               .arg(c.Height)
+                                                               .arg(fits ? "" : "press Cancel\n"));
+        EXPECT_EQ(TestEnv::Prompts().Texts(), fits ? QStringList() : QStringList{FrameSizeCases::DialogMessage(c)})
+            << c.Width << "x" << c.Height << log.join('\n').toStdString();
+        EXPECT_EQ(QSize(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt()),
+                  fits ? QSize(c.Width, c.Height) : before)
+            << c.Width << "x" << c.Height;
+    }
+    // A damaged defaults file's size is shown within the range, on a side
+    // and in all, so that OK can be given.
+    const struct {
+        int width, height, shownWidth, shownHeight;
+    } damaged[] = {{0, 20000, 1, 8192}, {20000, 20000, 8192, 2048}};
+    for (const auto &d : damaged) {
+        defaults.ValueByName("FrameWidth")->SetInt(d.width);
+        defaults.ValueByName("FrameHeight")->SetInt(d.height);
+        TestEnv::Prompts().Clear();
+        const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
+        EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), QString::number(d.shownWidth));
+        EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), QString::number(d.shownHeight));
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+        EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), d.shownWidth);
+        EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), d.shownHeight);
+    }
 }
 
 TEST(NewProjectWizard, CaptionsAndButtonsWithAndWithoutTabs)
