@@ -53,7 +53,7 @@ public:
     // The largest a side may be beside the other side given.
     static int LargestFrameSide(int otherSide);
     // A size of at least a pixel a side made as large as a slide may be,
-    // keeping its proportions: a screen of 7680 x 4320 gives 5461 x 3071.
+    // keeping its proportions: a screen of 7680 x 4320 gives 5461 x 3072.
     static QSize LargestFrameLike(QSize size);
     // Raises EReadError naming what (e.g. "Slide 3"), its size and the reason
     // when the list's own frame size is one FrameSizeRefusal refuses.
