@@ -3,10 +3,10 @@
 #include "DialogScript.h"
 #include "EditorForms.h"
 #include "EditorSession.h"
+#include "FrameSizeDialog.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "platform/base/Exceptions.h"
-#include "tests/support/FrameSizeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -177,24 +177,9 @@ TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWri
         EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
     }
     // The sizes at the edges of a slide's: each refused by its reason, or kept.
-    for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
-        const QSize before(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt());
-        const bool fits = c.Verdict == FrameSizeCases::TVerdict::Fits;
-        TestEnv::Prompts().Clear();
-        TestEnv::Prompts().Answer(mrOk);
-        const QStringList log = DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n"
-                                                                          "set FrameWidthDBEdit %1\n"
-                                                                          "set FrameHeightDBEdit %2\n"
-                                                                          "press OK\n%3")
-                                                               .arg(c.Width)
-                                                               .arg(c.Height)
-                                                               .arg(fits ? "" : "press Cancel\n"));
-        EXPECT_EQ(TestEnv::Prompts().Texts(), fits ? QStringList() : QStringList{FrameSizeCases::DialogMessage(c)})
-            << c.Width << "x" << c.Height << log.join('\n').toStdString();
-        EXPECT_EQ(QSize(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt()),
-                  fits ? QSize(c.Width, c.Height) : before)
-            << c.Width << "x" << c.Height;
-    }
+    ExpectFrameSizesConfirmed(*s.form, "EditGlobalDefaultsAction", [&] {
+        return QSize(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt());
+    });
     // A damaged defaults file's size is shown within the range, on a side
     // and in all, so that OK can be given.
     const struct {

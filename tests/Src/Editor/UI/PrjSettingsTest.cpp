@@ -4,6 +4,7 @@
 #include "DialogScript.h"
 #include "EditorForms.h"
 #include "EditorSession.h"
+#include "FrameSizeDialog.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
@@ -17,7 +18,6 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
-#include "tests/support/FrameSizeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -160,24 +160,9 @@ TEST(ProjectSettingsDialog, AFrameOfNoSizeIsRefusedByName)
     EXPECT_FALSE(project.IsModified());
     // The sizes at the edges of a slide's: each refused by its reason, the
     // project as it was, or kept.
-    for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
-        const QSize before(Prop(project, "FrameWidth").GetInt(), Prop(project, "FrameHeight").GetInt());
-        const bool fits = c.Verdict == FrameSizeCases::TVerdict::Fits;
-        TestEnv::Prompts().Clear();
-        TestEnv::Prompts().Answer(mrOk);
-        const QStringList sized = DialogScript::Run(*s.form, QStringLiteral("action EditPrjSettingsAction\n"
-                                                                            "set FrameWidthDBEdit %1\n"
-                                                                            "set FrameHeightDBEdit %2\n"
-                                                                            "press OK\n%3")
-                                                                 .arg(c.Width)
-                                                                 .arg(c.Height)
-                                                                 .arg(fits ? "" : "press Cancel\n"));
-        EXPECT_EQ(TestEnv::Prompts().Texts(), fits ? QStringList() : QStringList{FrameSizeCases::DialogMessage(c)})
-            << c.Width << "x" << c.Height << sized.join('\n').toStdString();
-        EXPECT_EQ(QSize(Prop(project, "FrameWidth").GetInt(), Prop(project, "FrameHeight").GetInt()),
-                  fits ? QSize(c.Width, c.Height) : before)
-            << c.Width << "x" << c.Height;
-    }
+    ExpectFrameSizesConfirmed(*s.form, "EditPrjSettingsAction", [&] {
+        return QSize(Prop(project, "FrameWidth").GetInt(), Prop(project, "FrameHeight").GetInt());
+    });
     project.SetModified(false);
 }
 
