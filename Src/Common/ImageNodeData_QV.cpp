@@ -17,6 +17,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr const char *kImageNodeDataQVUnit = "Src\\Common\\ImageNodeData_QV";
@@ -107,17 +110,43 @@ std::unique_ptr<TBitmap> TImageNodeData::CreateBitmap()
     return gfx.GetWorkBitmapCopy();
 }
 
+QString TImageNodeData::FrameSizeRefusal(int64_t width, int64_t height)
+{
+    if (width > kLargestFrameSide || height > kLargestFrameSide)
+        return QStringLiteral("a slide is at most %1 pixels on a side.").arg(kLargestFrameSide);
+    if (std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0) <= kLargestFrameArea) return QString();
+    // The square and the widest slide of that area, as the users size them.
+    const int64_t square = std::llround(std::sqrt(double(kLargestFrameArea)));
+    return QStringLiteral("a slide is at most %1 pixels in all (%2 x %2, or %3 x %4).")
+        .arg(kLargestFrameArea)
+        .arg(square)
+        .arg(kLargestFrameSide)
+        .arg(kLargestFrameArea / kLargestFrameSide);
+}
+
+int TImageNodeData::LargestFrameSide(int otherSide)
+{
+    if (otherSide <= 0) return kLargestFrameSide;
+    return int(std::min<int64_t>(kLargestFrameSide, kLargestFrameArea / otherSide));
+}
+
+QSize TImageNodeData::LargestFrameLike(QSize size)
+{
+    const double w = std::max(1, size.width()), h = std::max(1, size.height());
+    const double scale = std::min({1.0, kLargestFrameSide / w, kLargestFrameSide / h, std::sqrt(kLargestFrameArea / (w * h))});
+    // Rounded down: the product of both sides stays within the area.
+    return {std::max(1, int(w * scale)), std::max(1, int(h * scale))};
+}
+
 void TImageNodeData::CheckFrameSides(TPropValueList &props, const QString &what)
 {
     TPropValue *width = props.ValueByName(QStringLiteral("FrameWidth"));
     TPropValue *height = props.ValueByName(QStringLiteral("FrameHeight"));
-    const bool own = width->IsAssigned() || height->IsAssigned();
-    if (!own || (width->GetInt() <= kLargestFrameSide && height->GetInt() <= kLargestFrameSide)) return;
-    throw EReadError(QStringLiteral("%1 is %2 x %3 pixels; a slide is at most %4 pixels on a side.")
-                         .arg(what)
-                         .arg(width->GetInt())
-                         .arg(height->GetInt())
-                         .arg(kLargestFrameSide));
+    if (!width->IsAssigned() && !height->IsAssigned()) return;
+    const QString refusal = FrameSizeRefusal(width->GetInt(), height->GetInt());
+    if (refusal.isEmpty()) return;
+    throw EReadError(
+        QStringLiteral("%1 is %2 x %3 pixels; %4").arg(what).arg(width->GetInt()).arg(height->GetInt()).arg(refusal));
 }
 
 void TImageNodeData::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx)

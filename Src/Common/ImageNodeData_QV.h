@@ -17,6 +17,11 @@
 // editors never overwrite each other's pictures; saving the project later
 // copies it beside the project file.
 #include "Src/Common/NodeData_QV.h"
+#include "platform/graphics/PictureLimits.h"
+
+#include <QSize>
+
+#include <cstdint>
 
 class TImageNodeData : public TQVNodeData {
 public:
@@ -33,8 +38,25 @@ public:
     // (CheckFrameSides), as a frame of a million pixels a side would take
     // gigabytes to draw.
     static constexpr int kLargestFrameSide = 8192;
-    // Raises EReadError naming what (e.g. "Slide 3") and its size when a side
-    // of the list's own frame size lies beyond kLargestFrameSide.
+    // The most pixels a slide may have. A slide's size is a claim with no
+    // data behind it, as a picture's screen around its image is, and is held
+    // to the same budget: the replayer keeps its background's picture and
+    // the composed slide at full size, the next slide's beside them, so a
+    // slide of 8192 x 8192 would take half a gigabyte. A panorama of 8192 x
+    // 2048 stays possible.
+    static constexpr int64_t kLargestFrameArea = PictureLimits::UnbackedBytes / 4;
+    // Why a slide may not be width x height pixels, in the users' words ("a
+    // slide is at most 8192 pixels on a side."), or an empty text when it
+    // may. Sides below 1 count as no size: they are refused elsewhere or
+    // read as inherited.
+    static QString FrameSizeRefusal(int64_t width, int64_t height);
+    // The largest a side may be beside the other side given.
+    static int LargestFrameSide(int otherSide);
+    // A size of at least a pixel a side made as large as a slide may be,
+    // keeping its proportions: a screen of 7680 x 4320 gives 5461 x 3072.
+    static QSize LargestFrameLike(QSize size);
+    // Raises EReadError naming what (e.g. "Slide 3"), its size and the reason
+    // when the list's own frame size is one FrameSizeRefusal refuses.
     static void CheckFrameSides(TPropValueList &props, const QString &what);
 
     int GetFrameWidth();
@@ -55,8 +77,8 @@ public:
     // The picture file through the image service (an unreadable file gives
     // its message picture); without a file an empty 32 x 32 bitmap.
     std::unique_ptr<TBitmap> CreateBitmap() override;
-    // The node load; a frame side of 0 or -1 reads as inherited, one beyond
-    // kLargestFrameSide is refused; with
+    // The node load; a frame side of 0 or -1 reads as inherited, a size
+    // CheckFrameSides refuses is refused; with
     // convertVersion, the single wipe number of format versions 1 and 2
     // becomes a group and an entry.
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, bool convertVersion, int objIdx) override;

@@ -132,13 +132,14 @@ void TMenuNodeData::RebuildItems()
     const int64_t rows = std::max(1, GetRowCount());
     const int64_t xSpacing = GetXSpacing(), ySpacing = GetYSpacing();
     const int cell = toInt((int64_t(GetMenuWidth()) - xSpacing * rows) / rows);
-    // The slide grows to hold its grid, but no larger than a slide may be:
+    // The slide grows to hold its grid, but no larger than a slide may be, on
+    // a side and in all (a slide grown to the widest leaves the least height):
     // thumbnails beyond are drawn as far as the slide shows them. Cells of no
     // size (spacings wider than the menu) show nothing to grow for: their
     // spacings alone made a slide of the largest size, blank.
-    const auto grown = [cell](int side, int64_t needed) {
+    const auto grown = [cell](int side, int other, int64_t needed) {
         if (cell <= 0) return side;
-        return std::max(side, int(std::clamp<int64_t>(needed, INT_MIN, kLargestFrameSide)));
+        return std::max(side, int(std::clamp<int64_t>(needed, INT_MIN, LargestFrameSide(other))));
     };
     for (int i = 2; i < GetObjectCount(); ++i) {
         const int64_t t = i - 2;
@@ -147,8 +148,8 @@ void TMenuNodeData::RebuildItems()
         thumb->SetTop(toInt((cell + ySpacing) * (t / rows) + GetMenuTop()));
         thumb->SetWidth(cell);
         thumb->SetHeight(cell);
-        SetFrameWidth(grown(GetFrameWidth(), int64_t(thumb->GetLeft()) + thumb->GetWidth() + xSpacing));
-        SetFrameHeight(grown(GetFrameHeight(), int64_t(thumb->GetTop()) + thumb->GetHeight() + ySpacing));
+        SetFrameWidth(grown(GetFrameWidth(), GetFrameHeight(), int64_t(thumb->GetLeft()) + thumb->GetWidth() + xSpacing));
+        SetFrameHeight(grown(GetFrameHeight(), GetFrameWidth(), int64_t(thumb->GetTop()) + thumb->GetHeight() + ySpacing));
     }
     LayoutObjects();
 }

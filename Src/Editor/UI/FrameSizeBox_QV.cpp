@@ -26,17 +26,40 @@ int FrameSizeBox::IndexOf(QSize size)
 
 QSize FrameSizeBox::SizeOf(int index) { return index >= 1 && index <= 3 ? kSizes[index - 1] : QSize(); }
 
-int FrameSizeBox::ClampSide(int side) { return std::clamp(side, MinSide, MaxSide); }
+QSize FrameSizeBox::ClampSize(QSize size)
+{
+    const int width = std::clamp(size.width(), MinSide, MaxSide);
+    return {width, std::clamp(size.height(), MinSide, TImageNodeData::LargestFrameSide(width))};
+}
 
-void FrameSizeBox::CheckSide(TField &field, const QString &caption)
+namespace {
+void CheckSide(TField &field, const QString &caption)
 {
     if (field.IsNull()) {
         field.FocusControl();
         DatabaseError(QString::fromLatin1(DbText::FieldRequired).arg(caption));
     }
     const int side = field.AsInteger();
-    if (side < MinSide || side > MaxSide) {
+    if (side < FrameSizeBox::MinSide || side > FrameSizeBox::MaxSide) {
         field.FocusControl();
-        DatabaseError(QString::fromLatin1(DbText::FieldRangeError).arg(side).arg(caption).arg(MinSide).arg(MaxSide));
+        DatabaseError(QString::fromLatin1(DbText::FieldRangeError)
+                          .arg(side)
+                          .arg(caption)
+                          .arg(FrameSizeBox::MinSide)
+                          .arg(FrameSizeBox::MaxSide));
     }
+}
+}
+
+void FrameSizeBox::CheckSize(TField &width, TField &height)
+{
+    CheckSide(width, QStringLiteral("Width"));
+    CheckSide(height, QStringLiteral("Height"));
+    const QString refusal = TImageNodeData::FrameSizeRefusal(width.AsInteger(), height.AsInteger());
+    if (refusal.isEmpty()) return;
+    height.FocusControl();
+    DatabaseError(QStringLiteral("A frame of %1 x %2 pixels is too large: %3")
+                      .arg(width.AsInteger())
+                      .arg(height.AsInteger())
+                      .arg(refusal));
 }

@@ -21,11 +21,14 @@ QSize SizeOf(int index);
 // frame stays within what a picture of the program may hold.
 constexpr int MinSide = 1;
 constexpr int MaxSide = TImageNodeData::kLargestFrameSide;
-// A side as a dialog shows it: held within the range.
-int ClampSide(int side);
-// Refuses a side the record holds that is empty or outside the range: the
-// field's control takes the focus and the framework's database error names
-// the field by its caption ("Width"). Checked when the dialog is confirmed,
-// not while a number is being typed.
-void CheckSide(TField &field, const QString &caption);
+// A size as a dialog shows it: each side held within the range, then the
+// height within what a slide of that width may have.
+QSize ClampSize(QSize size);
+// Refuses a size the record holds whose width ("Width") or height ("Height")
+// is empty or outside the range, or that is more than a slide may be in all:
+// the control of the field at fault (the height's for the size in all) takes
+// the focus and the framework's database error says why, naming the field by
+// its caption or, for the size in all, the largest slides. Checked when the
+// dialog is confirmed, not while a number is being typed.
+void CheckSize(TField &width, TField &height);
 }

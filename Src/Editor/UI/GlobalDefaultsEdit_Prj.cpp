@@ -82,9 +82,10 @@ void TGlobalDefaultsEdit::SetDefaults(TPropValueList &defaults)
     MemTable.Edit();
     // A size read from a damaged defaults file is shown within the range
     // OK accepts.
-    for (const char *name : {"FrameWidth", "FrameHeight"})
-        MemTable.FieldByName(QString::fromLatin1(name))
-            ->SetAsInteger(FrameSizeBox::ClampSide(defaults.ValueByName(QString::fromLatin1(name))->GetInt()));
+    const QSize size = FrameSizeBox::ClampSize(QSize(defaults.ValueByName(QStringLiteral("FrameWidth"))->GetInt(),
+                                                     defaults.ValueByName(QStringLiteral("FrameHeight"))->GetInt()));
+    MemTable.FieldByName(QStringLiteral("FrameWidth"))->SetAsInteger(size.width());
+    MemTable.FieldByName(QStringLiteral("FrameHeight"))->SetAsInteger(size.height());
     TQVUtils::PropToField(defaults, MemTable, QStringLiteral("InheritFrameSize"));
     MemTable.Post();
     MemTable.Edit();
@@ -152,8 +153,8 @@ void TGlobalDefaultsEdit::done(int result)
             // No project can have a frame of no size: nothing is written
             // until the user corrects it.
             if (!MemTable.FieldByName(QStringLiteral("InheritFrameSize"))->AsBoolean()) {
-                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameWidth")), QStringLiteral("Width"));
-                FrameSizeBox::CheckSide(*MemTable.FieldByName(QStringLiteral("FrameHeight")), QStringLiteral("Height"));
+                FrameSizeBox::CheckSize(*MemTable.FieldByName(QStringLiteral("FrameWidth")),
+                                        *MemTable.FieldByName(QStringLiteral("FrameHeight")));
             }
         } catch (const std::exception &e) {
             // A size the record refuses: the user corrects it first.

@@ -145,8 +145,7 @@ void TEditPrjSettings::SaveToProps()
     if (Field("InheritFrameSize")->AsBoolean()) {
         for (const char *name : {"FrameWidth", "FrameHeight"}) props.ValueByName(Name(name))->ResetToInherited(false);
     } else {
-        FrameSizeBox::CheckSide(*Field("FrameWidth"), QStringLiteral("Width"));
-        FrameSizeBox::CheckSide(*Field("FrameHeight"), QStringLiteral("Height"));
+        FrameSizeBox::CheckSize(*Field("FrameWidth"), *Field("FrameHeight"));
         for (const char *name : {"FrameWidth", "FrameHeight"}) TQVUtils::FieldToProp(props, DataSet, Name(name));
     }
     TQVUtils::FieldToProp(props, DataSet, QStringLiteral("InheritFrameSize"));

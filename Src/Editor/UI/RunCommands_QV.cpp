@@ -109,9 +109,12 @@ void TActionsDM::RunFolder()
                        "folder as a slide show.")
             .arg(CleanedCaption(QStringLiteral("ViewBrowserSlideShowAction"))),
         moDSA);
+    // The screen's size, or on a screen larger than a slide may be the
+    // largest slide of its proportions, which the replayer enlarges to it.
+    const QSize frame = TImageNodeData::LargestFrameLike(QSize(Screen::Width(), Screen::Height()));
     TPrjDataSaved show;
-    show.Properties().ValueByName(QStringLiteral("FrameWidth"))->SetInt(Screen::Width());
-    show.Properties().ValueByName(QStringLiteral("FrameHeight"))->SetInt(Screen::Height());
+    show.Properties().ValueByName(QStringLiteral("FrameWidth"))->SetInt(frame.width());
+    show.Properties().ValueByName(QStringLiteral("FrameHeight"))->SetInt(frame.height());
     for (int i = 0; i < files->count(); ++i) {
         std::unique_ptr<TQVNodeData> node =
             TQVNodeData::CreateFromFile(files->item(i)->text(), &show.Properties(), &show);
@@ -120,8 +123,8 @@ void TActionsDM::RunFolder()
             // The folder show's own timing, at the screen's size.
             if (TPropValue *timeOut = image->Properties().ValueByName(QStringLiteral("UseTimeOut")))
                 timeOut->ResetToInherited(true);
-            image->SetFrameWidth(Screen::Width());
-            image->SetFrameHeight(Screen::Height());
+            image->SetFrameWidth(frame.width());
+            image->SetFrameHeight(frame.height());
         }
         node->SetShortCut(true);
         show.AddNode(std::move(node));

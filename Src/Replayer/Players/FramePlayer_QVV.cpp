@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -335,7 +336,9 @@ void TFramePlayer::CentreBackground()
             whole.Canvas().Brush().SetColor(clBlack);
             whole.Canvas().FillRect(TRect(0, 0, fw, fh));
             whole.Canvas().Draw(dx + image->ContentOffsetX, dy + image->ContentOffsetY, *prepared);
-            *prepared = whole;
+            // Moved, not copied: a copy of a slide of the largest size would
+            // be one more full-frame picture while the next slide is prepared.
+            *prepared = std::move(whole);
             image->ContentOffsetX = 0;
             image->ContentOffsetY = 0;
             image->SetBounds(0, 0, fw, fh);

@@ -14,6 +14,7 @@
 #include "platform/graphics/Canvas.h"
 #include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/FrameSizeCases.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <random>
 
 #include <QCoreApplication>
@@ -181,6 +183,72 @@ TEST_F(FrameNodes, MenuLaysOutThumbnailsOfTheFollowingSlides)
         // The slide grows for its grid no larger than a slide may be.
         EXPECT_LE(menu->GetFrameWidth(), TImageNodeData::kLargestFrameSide) << g.rows << " " << g.xSpacing;
         EXPECT_LE(menu->GetFrameHeight(), TImageNodeData::kLargestFrameSide) << g.rows << " " << g.xSpacing;
+        EXPECT_LE(int64_t(menu->GetFrameWidth()) * menu->GetFrameHeight(), 4096 * 4096) << g.rows << " " << g.xSpacing;
+    }
+}
+
+// Every size of the table, as a slide's own size and as the show's frame in
+// a project, as a node file's slide, and as the reach of a menu's grid: read
+// when a slide may have it, else refused naming the slide, its size and the
+// bound; a menu grows to it within both bounds, and the grown menu reads back.
+TEST_F(FrameNodes, SlideSizesAreHeldToTheLargestSideAndAreaWhereverTheyAreRead)
+{
+    const auto refusal = [](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const EReadError &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+        const QString size = QStringLiteral("FrameWidth=%1\r\nFrameHeight=%2\r\n").arg(c.Width).arg(c.Height);
+        const QString slide = QStringLiteral("[Nodes0]\r\nKind=10\r\nInheritFrameSize=0\r\n") + size;
+        const QString ownFile = TestEnv::WriteFile(dir + "/own.qvp", ("[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=1\r\n" + slide).toUtf8());
+        const QString frameFile = TestEnv::WriteFile(
+            dir + "/frame.qvp", ("[Settings]\r\nVersion=3\r\nInheritFrameSize=0\r\n" + size + "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\n").toUtf8());
+        const QString nodeFile = TestEnv::WriteFile(dir + "/n.qvn", slide.toUtf8());
+        EXPECT_EQ(refusal([&] { TPrjDataSaved().LoadFromIniFile(ownFile, true); }), FrameSizeCases::ReadMessage(c));
+        EXPECT_EQ(refusal([&] { TPrjDataSaved().LoadFromIniFile(frameFile, true); }),
+                  FrameSizeCases::ReadMessage(c, "The show's frame"));
+        EXPECT_EQ(refusal([&] { TQVNodeData::CreateFromFile(nodeFile, &project.Properties(), &project); }),
+                  FrameSizeCases::ReadMessage(c));
+
+        // One thumbnail of 100 x 100 whose corner lies at the case's size.
+        TPrjDataSaved shown;
+        shown.SetFrameWidth(800);
+        shown.SetFrameHeight(600);
+        for (const int kind : {4, 6}) shown.AddNode(TQVNodeData::CreateOfKind(kind, &shown.Properties(), &shown));
+        auto *menu = static_cast<TMenuNodeData *>(shown.GetNode(0));
+        menu->SetRowCount(1);
+        menu->SetXSpacing(0);
+        menu->SetYSpacing(0);
+        menu->SetMenuWidth(100);
+        menu->SetMenuLeft(c.Width - 100);
+        menu->SetMenuTop(c.Height - 100);
+        menu->RebuildItems();
+        EXPECT_EQ(QSize(menu->GetFrameWidth(), menu->GetFrameHeight()), QSize(c.GrownWidth, c.GrownHeight));
+        shown.SaveToFile(dir + "/menu.qvp");
+        EXPECT_EQ(refusal([&] { TPrjDataSaved().LoadFromIniFile(dir + "/menu.qvp", true); }), QString());
+    }
+}
+
+// A screen's size made a slide's: as it is when a slide may have it, else
+// the largest slide of its proportions.
+TEST(LargestFrameLike, KeepsTheProportionsWithinTheSideAndTheArea)
+{
+    const struct {
+        QSize screen, frame;
+    } cases[] = {
+        {{1920, 1080}, {1920, 1080}}, {{4096, 4096}, {4096, 4096}}, {{8192, 2048}, {8192, 2048}},
+        {{7680, 4320}, {5461, 3072}}, {{8192, 8192}, {4096, 4096}}, {{16384, 1024}, {8192, 512}},
+        {{0, -5}, {1, 1}},
+    };
+    for (const auto &c : cases) {
+        const QSize frame = TImageNodeData::LargestFrameLike(c.screen);
+        EXPECT_LE(int64_t(frame.width()) * frame.height(), 4096 * 4096);
+        EXPECT_EQ(frame, c.frame) << c.screen.width() << " x " << c.screen.height();
     }
 }
 

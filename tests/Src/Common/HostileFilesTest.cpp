@@ -124,7 +124,7 @@ QString ComplexSlideShow(const QString &dir, const char *name, const std::functi
 }
 
 // Shows whose slide or frame says a size no slide may have (26000 x 26000,
-// a million pixels wide), refused when they are read; a text object 600000
+// a million pixels wide, 8192 x 8192), refused when they are read; a text object 600000
 // pixels wide of 160 words at 512 points and a solid image object of 23000 x
 // 23000 on a slide of 800 x 600, drawn as far as the slide shows them.
 TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
@@ -143,6 +143,12 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
     const QString frame = ComplexSlideShow(dir, "frame.qvp", [](TPrjDataSaved &show, TFrameNodeData &) {
         show.SetFrameWidth(26000);
         show.SetFrameHeight(26000);
+    });
+    // Each side within the largest, the whole beyond: half a gigabyte to draw.
+    const QString largest = ComplexSlideShow(dir, "largest.qvp", slideSize(8192, 8192));
+    const QString largestFrame = ComplexSlideShow(dir, "largest_frame.qvp", [](TPrjDataSaved &show, TFrameNodeData &) {
+        show.SetFrameWidth(8192);
+        show.SetFrameHeight(8192);
     });
     const QString text = ComplexSlideShow(dir, "text.qvp", [](TPrjDataSaved &, TFrameNodeData &slide) {
         auto *words = static_cast<TQVTextObject *>(slide.AddObject(otText, slide.GetObject(1)));
@@ -186,6 +192,10 @@ TEST(HostileClaims, SlidesAreRefusedOrDrawnWithinBounds)
          "Slide 1 is 1048576 x 600 pixels; a slide is at most 8192 pixels on a side."},
         {"frame of 26000 x 26000", frame, render, first,
          "The show's frame is 26000 x 26000 pixels; a slide is at most 8192 pixels on a side."},
+        {"slide of 8192 x 8192", largest, render, first,
+         "Slide 1 is 8192 x 8192 pixels; a slide is at most 16777216 pixels in all (4096 x 4096, or 8192 x 2048)."},
+        {"frame of 8192 x 8192", largestFrame, render, first,
+         "The show's frame is 8192 x 8192 pixels; a slide is at most 16777216 pixels in all (4096 x 4096, or 8192 x 2048)."},
         {"text of 600000 pixels at 512 points", text, render, {"0", dir + "/text.png"}, "800x600 -> "},
         {"text of 100 KB in 700 x 300", longText, render, {"0", dir + "/long.png"}, "800x600 -> "},
         {"solid object of 23000 x 23000", solid, render, first, "800x600 -> "},

@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "EditorForms.h"
 #include "EditorSession.h"
+#include "FrameSizeDialog.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "platform/base/Exceptions.h"
@@ -175,17 +176,26 @@ TEST(GlobalDefaultsDialog, AnEmptyOrImpossibleSizeIsRefusedByNameAndNothingIsWri
         EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
         EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
     }
-    // A damaged defaults file's size is shown within the range, so that OK
-    // can be given.
-    defaults.ValueByName("FrameWidth")->SetInt(0);
-    defaults.ValueByName("FrameHeight")->SetInt(20000);
-    TestEnv::Prompts().Clear();
-    const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
-    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), "1");
-    EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), "8192");
-    EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
-    EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1);
-    EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 8192);
+    // The sizes at the edges of a slide's: each refused by its reason, or kept.
+    ExpectFrameSizesConfirmed(*s.form, "EditGlobalDefaultsAction", [&] {
+        return QSize(defaults.ValueByName("FrameWidth")->GetInt(), defaults.ValueByName("FrameHeight")->GetInt());
+    });
+    // A damaged defaults file's size is shown within the range, on a side
+    // and in all, so that OK can be given.
+    const struct {
+        int width, height, shownWidth, shownHeight;
+    } damaged[] = {{0, 20000, 1, 8192}, {20000, 20000, 8192, 2048}};
+    for (const auto &d : damaged) {
+        defaults.ValueByName("FrameWidth")->SetInt(d.width);
+        defaults.ValueByName("FrameHeight")->SetInt(d.height);
+        TestEnv::Prompts().Clear();
+        const QStringList log = DialogScript::Run(*s.form, "action EditGlobalDefaultsAction\nwidgets\npress OK\n");
+        EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameWidthDBEdit"), QString::number(d.shownWidth));
+        EXPECT_EQ(Value(DialogScript::Snapshots(log).value(0), "FrameHeightDBEdit"), QString::number(d.shownHeight));
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+        EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), d.shownWidth);
+        EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), d.shownHeight);
+    }
 }
 
 TEST(NewProjectWizard, CaptionsAndButtonsWithAndWithoutTabs)

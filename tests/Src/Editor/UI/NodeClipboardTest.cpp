@@ -11,6 +11,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/FrameSizeCases.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
@@ -280,6 +281,45 @@ TEST(NodeClipboard, BytesAfterTheTextAreCutOffAndBytesOfNoSlidesAreRefusedWithTh
         EXPECT_EQ(MessageOf<Exception>([&] { NodeClipboard::PastedNodes(pasted, three.helper, target); }),
                   QStringLiteral("The node file \"%1\" of the pasted slides is too large to be one (more than 64 MB)")
                       .arg(huge));
+    }
+    EXPECT_EQ(target.GetNodeCount(), 0);
+}
+
+// Every size of the table as a pasted slide's own and as the slide of a node
+// file the clipboard names: pasted with that size when a slide may have it,
+// else refused naming the slide, its size and the bound.
+TEST(NodeClipboard, SlideSizesArePastedWithinTheLargestSideAndArea)
+{
+    RecordingEditorHooks hooks;
+    FreshGlobalDefaults defaults;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString helper = dir + "/helper.qvn";
+    TPrjDataSaved target;
+    for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+        const QByteArray slide = QStringLiteral("[Nodes0]\r\nKind=6\r\nInheritFrameSize=0\r\nFrameWidth=%1\r\nFrameHeight=%2\r\n")
+                                     .arg(c.Width)
+                                     .arg(c.Height)
+                                     .toUtf8();
+        const QString nodeFile = TestEnv::WriteFile(dir + "/slide.qvn", slide);
+        const QByteArray texts[] = {
+            "[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=1\r\n" + slide + "ShortCut=1\r\n",
+            "[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=6\r\nShortCut=0\r\nFilePath=\"" +
+                nodeFile.toUtf8() + "\"\r\n",
+        };
+        for (const QByteArray &text : texts) {
+            try {
+                const auto nodes = NodeClipboard::PastedNodes(text, helper, target);
+                ASSERT_EQ(nodes.size(), 1u);
+                auto *image = dynamic_cast<TImageNodeData *>(nodes[0].get());
+                ASSERT_TRUE(image);
+                EXPECT_EQ(FrameSizeCases::ReadMessage(c), QString()) << "pasted";
+                EXPECT_EQ(QSize(image->GetFrameWidth(), image->GetFrameHeight()), QSize(c.Width, c.Height));
+            } catch (const EReadError &e) {
+                EXPECT_NE(FrameSizeCases::ReadMessage(c), QString()) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().endsWith(FrameSizeCases::ReadMessage(c))) << e.Message().toStdString();
+            }
+        }
     }
     EXPECT_EQ(target.GetNodeCount(), 0);
 }

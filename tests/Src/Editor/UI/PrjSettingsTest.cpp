@@ -4,6 +4,7 @@
 #include "DialogScript.h"
 #include "EditorForms.h"
 #include "EditorSession.h"
+#include "FrameSizeDialog.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
@@ -157,6 +158,12 @@ TEST(ProjectSettingsDialog, AFrameOfNoSizeIsRefusedByName)
     EXPECT_EQ(DialogScript::Snapshots(log).value(0).value(0).section('\t', 0, 0), "dialog=Edit Project Settings");
     EXPECT_EQ(Prop(project, "FrameWidth").GetInt(), 800);
     EXPECT_FALSE(project.IsModified());
+    // The sizes at the edges of a slide's: each refused by its reason, the
+    // project as it was, or kept.
+    ExpectFrameSizesConfirmed(*s.form, "EditPrjSettingsAction", [&] {
+        return QSize(Prop(project, "FrameWidth").GetInt(), Prop(project, "FrameHeight").GetInt());
+    });
+    project.SetModified(false);
 }
 
 TEST(ProjectSettingsDialog, OkWithTheInheritBoxTickedInheritsTheGlobalSize)
