@@ -46,6 +46,16 @@
 #   xdo ARG...        xdotool ARG..., ended at the hang bound (a --sync waits
 #                     for a change that may never come); fails naming it.
 #   rgb PNG X Y       "R,G,B" of one pixel of a screenshot.
+#   double_click X Y DONE CHECK...
+#                     a real double click at X,Y; then touches DONE (the file
+#                     the program's script awaits before it reports) and runs
+#                     CHECK..., which waits for that report and says whether
+#                     the double click's state came. A busy machine can
+#                     stretch the pause between the two clicks past the
+#                     double-click interval and make them two single clicks:
+#                     when the state did not come, it double-clicks once more.
+#                     Either way it then touches DONE-again, which the
+#                     program's script awaits before its next report.
 #   probe NAME ARG... starts a window probe, "$pvtool" ARG..., in the
 #                     background: its output in $work/NAME.out, its pid in
 #                     ${NAME}_pid, its standard input a pipe that settle writes to.
@@ -215,6 +225,17 @@ find_window() {
 }
 
 xdo() { timeout "$hang_seconds" xdotool "$@" || fail "xdotool $* did not succeed within ${hang_seconds} s"; }
+
+double_click() {
+  double_click_x=$1
+  double_click_y=$2
+  double_click_done=$3
+  shift 3
+  xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
+  touch "$double_click_done"
+  "$@" || xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
+  touch "$double_click_done-again"
+}
 
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
