@@ -45,6 +45,14 @@
 #                     PID has ended, naming the window it waited for.
 #   xdo ARG...        xdotool ARG..., ended at the hang bound (a --sync waits
 #                     for a change that may never come); fails naming it.
+#   drawn WIN PNG     waits until the window WIN (another program's, which no
+#                     script of ours reports on) is drawn: its rectangle on a
+#                     shot of the screen light with dark text or lines, as
+#                     the programs' boxes and dialogs are drawn, where a window
+#                     mapped but not yet painted shows the black screen beneath
+#                     it. The shot of the whole screen stays in PNG, the
+#                     window's size in $drawn_w and $drawn_h; fails at the
+#                     hang bound.
 #   rgb PNG X Y       "R,G,B" of one pixel of a screenshot.
 #   double_click X Y DONE CHECK...
 #                     a real double click at X,Y; then touches DONE (the file
@@ -235,6 +243,24 @@ double_click() {
   touch "$double_click_done"
   "$@" || xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
   touch "$double_click_done-again"
+}
+
+drawn() {
+  drawn_until=$(($(date +%s) + hang_seconds))
+  while :; do
+    drawn_geometry=$(timeout "$hang_seconds" xdotool getwindowgeometry --shell "$1" 2>/dev/null)
+    drawn_w=$(echo "$drawn_geometry" | sed -n 's/^WIDTH=//p')
+    drawn_h=$(echo "$drawn_geometry" | sed -n 's/^HEIGHT=//p')
+    drawn_x=$(echo "$drawn_geometry" | sed -n 's/^X=//p')
+    drawn_y=$(echo "$drawn_geometry" | sed -n 's/^Y=//p')
+    if [ -n "$drawn_h" ] && timeout "$hang_seconds" import -window root "$2" 2>/dev/null; then
+      drawn_looks=$(convert "$2" -crop "${drawn_w}x$drawn_h+$drawn_x+$drawn_y" +repage -colorspace gray \
+        -format '%[fx:mean > 0.6 && minima < 0.3]' info: 2>/dev/null)
+      [ "$drawn_looks" = 1 ] && return 0
+    fi
+    [ "$(date +%s)" -ge "$drawn_until" ] && fail "the window $1 was not drawn within $hang_seconds s ($drawn_looks)"
+    sleep 0.1
+  done
 }
 
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
