@@ -45,6 +45,12 @@
 #                     PID has ended, naming the window it waited for.
 #   xdo ARG...        xdotool ARG..., ended at the hang bound (a --sync waits
 #                     for a change that may never come); fails naming it.
+#   quick CMD...      runs CMD (a headless program: a pvtool command, xclip
+#                     -o; or editor_env with one) in the foreground, its
+#                     output and exit code the caller's; one still running at
+#                     the hang bound is ended and fails the test naming it
+#                     (also where it runs in a command substitution or a
+#                     pipeline).
 #   drawn WIN PNG     waits until the window WIN (another program's, which no
 #                     script of ours reports on) is drawn: its rectangle on a
 #                     shot of the screen light with dark text or lines, as
@@ -190,6 +196,9 @@ fail() {
       [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
     done
   } >&8
+  # In a subshell (a command substitution, a pipeline) the exit would end
+  # only that, and the script would go on: the script is ended too.
+  [ "$(exec sh -c 'echo "$PPID"')" = "$$" ] || kill -TERM "$$"
   exit 1
 }
 
@@ -243,6 +252,18 @@ double_click() {
   touch "$double_click_done"
   "$@" || xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
   touch "$double_click_done-again"
+}
+
+quick() {
+  if [ "$1" = editor_env ]; then
+    shift
+    editor_env timeout -k 5 "$hang_seconds" "$@"
+  else
+    timeout -k 5 "$hang_seconds" "$@" 8>&-
+  fi
+  quick_rc=$?
+  [ "$quick_rc" -eq 124 ] && fail "${1##*/} $(shift; echo "$*") did not end within $hang_seconds s"
+  return "$quick_rc"
 }
 
 drawn() {

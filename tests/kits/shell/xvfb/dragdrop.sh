@@ -54,7 +54,7 @@ release() {
 # xclip_holds TYPE: waits until xclip serves the clipboard in that type.
 xclip_holds() {
   tries=0
-  until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; do
+  until quick xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; do
     tries=$((tries + 1)); [ "$tries" -ge "$hang_tenths" ] && fail "xclip did not take the clipboard"; sleep 0.1
   done
 }
@@ -145,25 +145,25 @@ stop_probes
 start drag drag-demo --clipboard cut "$file"
 waitfor "$work/drag.out" '^clipboard ok' 1 "$drag_pid"
 url="file://$(printf '%s' "$file" | sed 's/ /%20/g')"
-gnome=$(xclip -o -selection clipboard -t x-special/gnome-copied-files)
+gnome=$(quick xclip -o -selection clipboard -t x-special/gnome-copied-files)
 [ "$gnome" = "$(printf 'cut\n%s' "$url")" ] || fail "GNOME marker: '$gnome'"
-[ "$(xclip -o -selection clipboard -t application/x-kde-cutselection)" = "1" ] || fail "KDE marker"
-[ "$(xclip -o -selection clipboard -t text/uri-list | tr -d '\r')" = "$url" ] || fail "uri-list"
+[ "$(quick xclip -o -selection clipboard -t application/x-kde-cutselection)" = "1" ] || fail "KDE marker"
+[ "$(quick xclip -o -selection clipboard -t text/uri-list | tr -d '\r')" = "$url" ] || fail "uri-list"
 echo "ok: cut for the file managers"
 stop_probes
 start drag drag-demo --clipboard copy "$file"
 waitfor "$work/drag.out" '^clipboard ok' 1 "$drag_pid"
-gnome=$(xclip -o -selection clipboard -t x-special/gnome-copied-files)
+gnome=$(quick xclip -o -selection clipboard -t x-special/gnome-copied-files)
 [ "$gnome" = "$(printf 'copy\n%s' "$url")" ] || fail "GNOME copy marker: '$gnome'"
 echo "ok: copy for the file managers"
 stop_probes
 
-printf '%s\r\n' "$url" | xclip -i -selection clipboard -t text/uri-list >/dev/null 2>&1
+printf '%s\r\n' "$url" | quick xclip -i -selection clipboard -t text/uri-list >/dev/null 2>&1
 xclip_holds text/uri-list
 bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
 out=$(cat "$work/paste.out")
 [ "$out" = "paste 1 $file" ] || fail "paste from xclip: '$out'"
-printf 'cut\n%s' "$url" | xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
+printf 'cut\n%s' "$url" | quick xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 xclip_holds x-special/gnome-copied-files
 bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
 out=$(cat "$work/paste.out")

@@ -173,7 +173,7 @@ echo new > "$T/home/src/a.txt"
 echo old > "$T/home/dst/a.txt"
 printf 'copy\n%s\n%s\n%s' "$(file_url "$T/home/src/sub/..")" "$(file_url "$T/home/dst/inner/.")" \
   "$(file_url "$T/home/dst/inner/..")" |
-  xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
+  quick xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 demo --select "$T/home/dst/inner" --answer yes
 await_line "^selected $T/home/dst/inner\$"
 xdotool key ctrl+v

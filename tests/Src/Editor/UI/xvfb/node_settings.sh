@@ -23,7 +23,7 @@ log="$work/script.txt.log"
 
 convert -size 320x240 gradient:orange-purple "$work/show/pic.jpg"
 for name in A B C; do printf 'RIFF' > "$work/show/$name.wav"; done
-"$pvtool" prj-new "$work/show/show.QVP" >/dev/null 2>&1 || fail "no project made"
+quick "$pvtool" prj-new "$work/show/show.QVP" >/dev/null 2>&1 || fail "no project made"
 awk '/^Count=0/ && nodes {print "Count=2\r"; nodes = 0; next} /^\[Nodes\]/ {nodes = 1} {print}
      END {printf "\r\n[Nodes0]\r\nKind=6\r\nFilePath=\"%s\"\r\nSignature=\"pic\"\r\n", pic
           printf "\r\n[Nodes1]\r\nKind=4\r\nSignature=\"index\"\r\n"}' pic="$work/show/pic.jpg" \

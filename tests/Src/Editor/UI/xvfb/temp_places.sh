@@ -40,8 +40,8 @@ volume noinode size=256k,nr_inodes=1,mode=0755
 touch "$work/noinode/x" 2> /dev/null && fail "the volume without inodes takes a file"
 
 # A show of one complex slide with a picture, and the same as a single file.
-"$pvtool" demo-show "$work/demo" > /dev/null || fail "no sample show"
-editor_env "$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --single-file --format bmp \
+quick "$pvtool" demo-show "$work/demo" > /dev/null || fail "no sample show"
+quick editor_env "$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --single-file --format bmp \
   > "$work/publish.out" 2>&1
 grep -qx 'result=true' "$work/publish.out" || fail "publishing failed"
 package=$(ls "$work/cd/"*.run) || fail "no package"

@@ -121,7 +121,7 @@ SCRIPT
   ;;
 captions)
   need xdotool
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
 tiles Strip
@@ -251,7 +251,7 @@ SCRIPT
   ;;
 looks)
   need xdotool
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
 select Strip 4
