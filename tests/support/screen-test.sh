@@ -232,7 +232,7 @@ until_true() {
 find_window() {
   find_window_tries=0
   while :; do
-    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    win=$(timeout "$hang_seconds" xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$win" ] && return 0
     [ -n "${2:-}" ] && ! own_job "$2" && fail "the program ended before a window \"$1\" showed"
     find_window_tries=$((find_window_tries + 1))

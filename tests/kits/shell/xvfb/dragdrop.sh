@@ -31,8 +31,8 @@ stop_probes() {
 drag_to() {
   x=$1 y=$2 keys=$3
   xdo mousemove --sync 100 50
-  [ -n "$keys" ] && xdotool keydown "$keys"
-  xdotool mousedown 1
+  [ -n "$keys" ] && xdo keydown "$keys"
+  xdo mousedown 1
   for step in 110 150 250 350 450; do
     xdo mousemove --sync "$step" 60
   done
@@ -43,11 +43,11 @@ drag_to() {
 }
 
 release() {
-  xdotool mouseup 1
+  xdo mouseup 1
   # The keys stay down until the drag has ended: the target reads them again
   # when the drop reaches it, which on a busy machine is after the release.
   waitfor "$work/drag.out" '^result' 1 "$drag_pid"
-  [ -n "$keys" ] && xdotool keyup "$keys"
+  [ -n "$keys" ] && xdo keyup "$keys"
   settle drop
 }
 
@@ -126,7 +126,7 @@ while :; do
   i=$((i + 1))
   [ "$i" -ge "$hang_seconds" ] && fail "scrolling went on outside the margin"
 done
-xdotool key Escape
+xdo key Escape
 release
 grep -qx 'leave' "$work/drop.out" || fail "no leave after Escape"
 grep -qx 'result 3' "$work/drag.out" || fail "Escape did not cancel"

@@ -101,7 +101,7 @@ big_name=$(quick "$pvtool" thumb-name "$pics/big.jpg" "$(stat -c %s "$pics/big.j
 
 # A real click on img10's picture selects it: Flat, selected, black caption line.
 set -- $(tile first 1 img10)
-xdotool mousemove $(($1 + 80)) $(($2 + 40)) click 1
+xdo mousemove $(($1 + 80)) $(($2 + 40)) click 1
 touch "$work/clicked"
 waitlog first "screenshot $out/browse_selected.png"
 set -- $(tile first 2 img10)
@@ -119,7 +119,7 @@ xdo mousemove --sync $(($1 + 30)) $(($2 + 60)) mousedown 1
 for step in 20 60 120 200; do xdo mousemove --sync $(($1 + 30 + step)) $(($2 + 40)); done
 xdo mousemove --sync 550 100
 xdo mousemove --sync 551 100
-xdotool mouseup 1
+xdo mouseup 1
 waitfor "$work/drop.out" '^drop' 1 "$drop_pid"
 stop_jobs "$drop_pid"
 grep -qx "drop 4 $pics/big.jpg" "$work/drop.out" || fail "the drop was not big.jpg linked: $(cat "$work/drop.out")"

@@ -66,8 +66,8 @@ waitfor "$log" '^tiles Strip' 1 "$editor_pid"
 # The slide's picture clicked, then the key as the user presses it.
 set -- $(awk -F '\t' '$1 == "0" {print $4; exit}' "$log")
 [ $# -eq 4 ] || fail "no place of the slide's tile"
-xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
-xdotool key ctrl+e
+xdo mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
+xdo key ctrl+e
 touch "$work/keyed"
 ended "$editor_pid" "the editor"; editor_pid=
 cat "$log"
