@@ -36,10 +36,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
-qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 WallClock() { return QDateTime::currentMSecsSinceEpoch(); }
+
+TTestScript::Clock g_clock = &WallClock;
+
+qint64 Now() { return g_clock(); }
 
 QString RectText(const QRect &r)
 {
@@ -145,6 +150,8 @@ TTestScript::~TTestScript()
 
 void TTestScript::Start() { m_timer.start(); }
 
+TTestScript::Clock TTestScript::SwapClock(Clock clock) { return std::exchange(g_clock, clock); }
+
 QWidget *TTestScript::TargetWindow() const
 {
     if (QWidget *modal = QApplication::activeModalWidget()) return modal;
@@ -219,7 +226,12 @@ void TTestScript::Tick()
             // on a message) has been handled, as the user's next input comes
             // after it.
             if (!m_posted->started || (m_posted->returned && !m_posted->drained)) {
-                if (LineAge() > kHangMs)
+                // What the call posted is waited for from its return: a call
+                // that held the window thread (a show played to its end) may
+                // have spent the line's whole bound, and the timer can come
+                // before the work it posted once it is free again.
+                const qint64 since = m_posted->returned ? m_posted->returnedAt : m_lineStarted;
+                if (Now() - since > kHangMs)
                     Fail(m_posted->started ? QStringLiteral("what its posted work posted was never handled")
                                            : QStringLiteral("its posted work never ran"));
                 return;
@@ -298,6 +310,7 @@ TTestScript::Step TTestScript::Posted(QObject *context, std::function<void()> ca
             call();
             running->removeOne(me);
             state->returned = true;
+            state->returnedAt = Now();
             // Posted events arrive in the order they were posted, whatever
             // their receiver: this one comes after all the call posted.
             QMetaObject::invokeMethod(

@@ -49,7 +49,8 @@
 // a line after a posted one (key, click, press, action) that has returned
 // waits until what that one posted has been handled.
 // Every wait of a line ends, at the latest, after kHangMs (a line's own MS
-// when given).
+// when given); the wait for what a posted call posted counts from the call's
+// return, as the call may hold the window thread longer than that.
 // A line that fails (an unknown command, a control that is not there or not
 // enabled, a time-out, a screenshot that cannot be taken) is logged with its
 // reason and ends the program with exit code 3: a script never hangs.
@@ -78,6 +79,12 @@ public:
     // stepping down until the picture fits) holds this property true until
     // it is done: "quiet" waits for that too.
     static constexpr const char *kSettlingProperty = "settling";
+
+    // The clock every wait of a line counts by, in milliseconds. A test puts
+    // its own in (and the one it returns back) to move time without spending
+    // it.
+    using Clock = qint64 (*)();
+    static Clock SwapClock(Clock clock);
 
     // Reads the file's lines; the log is the file's name with ".log" added.
     TTestScript(const QString &file, QWidget &mainWindow);
@@ -162,6 +169,7 @@ private:
         bool started = false;
         bool returned = false;
         bool drained = false;
+        qint64 returnedAt = -1;
     };
     std::shared_ptr<PostedState> m_posted;
     std::shared_ptr<RunningCalls> m_running = std::make_shared<RunningCalls>();

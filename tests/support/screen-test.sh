@@ -45,7 +45,31 @@
 #                     PID has ended, naming the window it waited for.
 #   xdo ARG...        xdotool ARG..., ended at the hang bound (a --sync waits
 #                     for a change that may never come); fails naming it.
+#   quick CMD...      runs CMD (a headless program: a pvtool command, xclip
+#                     -o; or editor_env with one) in the foreground, its
+#                     output and exit code the caller's; one still running at
+#                     the hang bound is ended and fails the test naming it
+#                     (also where it runs in a command substitution or a
+#                     pipeline).
+#   drawn WIN PNG     waits until the window WIN (another program's, which no
+#                     script of ours reports on) is drawn: its rectangle on a
+#                     shot of the screen light with dark text or lines, as
+#                     the programs' boxes and dialogs are drawn, where a window
+#                     mapped but not yet painted shows the black screen beneath
+#                     it. The shot of the whole screen stays in PNG, the
+#                     window's size in $drawn_w and $drawn_h; fails at the
+#                     hang bound.
 #   rgb PNG X Y       "R,G,B" of one pixel of a screenshot.
+#   double_click X Y DONE CHECK...
+#                     a real double click at X,Y; then touches DONE (the file
+#                     the program's script awaits before it reports) and runs
+#                     CHECK..., which waits for that report and says whether
+#                     the double click's state came. A busy machine can
+#                     stretch the pause between the two clicks past the
+#                     double-click interval and make them two single clicks:
+#                     when the state did not come, it double-clicks once more.
+#                     Either way it then touches DONE-again, which the
+#                     program's script awaits before its next report.
 #   probe NAME ARG... starts a window probe, "$pvtool" ARG..., in the
 #                     background: its output in $work/NAME.out, its pid in
 #                     ${NAME}_pid, its standard input a pipe that settle writes to.
@@ -172,6 +196,9 @@ fail() {
       [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
     done
   } >&8
+  # In a subshell (a command substitution, a pipeline) the exit would end
+  # only that, and the script would go on: the script is ended too.
+  [ "$(exec sh -c 'echo "$PPID"')" = "$$" ] || kill -TERM "$$"
   exit 1
 }
 
@@ -205,7 +232,7 @@ until_true() {
 find_window() {
   find_window_tries=0
   while :; do
-    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    win=$(timeout "$hang_seconds" xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$win" ] && return 0
     [ -n "${2:-}" ] && ! own_job "$2" && fail "the program ended before a window \"$1\" showed"
     find_window_tries=$((find_window_tries + 1))
@@ -215,6 +242,47 @@ find_window() {
 }
 
 xdo() { timeout "$hang_seconds" xdotool "$@" || fail "xdotool $* did not succeed within ${hang_seconds} s"; }
+
+double_click() {
+  double_click_x=$1
+  double_click_y=$2
+  double_click_done=$3
+  shift 3
+  xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
+  touch "$double_click_done"
+  "$@" || xdo mousemove --sync "$double_click_x" "$double_click_y" click --repeat 2 --delay 30 1
+  touch "$double_click_done-again"
+}
+
+quick() {
+  if [ "$1" = editor_env ]; then
+    shift
+    editor_env timeout -k 5 "$hang_seconds" "$@"
+  else
+    timeout -k 5 "$hang_seconds" "$@" 8>&-
+  fi
+  quick_rc=$?
+  [ "$quick_rc" -eq 124 ] && fail "${1##*/} $(shift; echo "$*") did not end within $hang_seconds s"
+  return "$quick_rc"
+}
+
+drawn() {
+  drawn_until=$(($(date +%s) + hang_seconds))
+  while :; do
+    drawn_geometry=$(timeout "$hang_seconds" xdotool getwindowgeometry --shell "$1" 2>/dev/null)
+    drawn_w=$(echo "$drawn_geometry" | sed -n 's/^WIDTH=//p')
+    drawn_h=$(echo "$drawn_geometry" | sed -n 's/^HEIGHT=//p')
+    drawn_x=$(echo "$drawn_geometry" | sed -n 's/^X=//p')
+    drawn_y=$(echo "$drawn_geometry" | sed -n 's/^Y=//p')
+    if [ -n "$drawn_h" ] && timeout "$hang_seconds" import -window root "$2" 2>/dev/null; then
+      drawn_looks=$(convert "$2" -crop "${drawn_w}x$drawn_h+$drawn_x+$drawn_y" +repage -colorspace gray \
+        -format '%[fx:mean > 0.6 && minima < 0.3]' info: 2>/dev/null)
+      [ "$drawn_looks" = 1 ] && return 0
+    fi
+    [ "$(date +%s)" -ge "$drawn_until" ] && fail "the window $1 was not drawn within $hang_seconds s ($drawn_looks)"
+    sleep 0.1
+  done
+}
 
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 

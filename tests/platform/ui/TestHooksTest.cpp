@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -214,6 +215,61 @@ TEST(TestScript, ALineAfterAPostedOneFindsWhatThatOnePostedDone)
         form.show();
         const QStringList log = RunScript(form, "press Later\naction FormAction\n");
         EXPECT_EQ(log.value(1), "action FormAction enabled") << "run " << i;
+    }
+}
+
+// The script's clock, moved by the test: time a call spends without the
+// event loop is put on it rather than waited for.
+struct MovedClock {
+    static inline std::atomic<qint64> shift{0};
+    static qint64 Now() { return QDateTime::currentMSecsSinceEpoch() + shift; }
+    MovedClock() { shift = 0; }
+    ~MovedClock() { TTestScript::SwapClock(old); }
+    TTestScript::Clock old = TTestScript::SwapClock(&Now);
+};
+
+TEST(TestScript, WhatAPostedCallPostedIsAwaitedFromTheCallsReturnAndFailsAtTheBound)
+{
+    // A press whose call holds the window thread (a show played to its end)
+    // for blockMs, then posts work that takes turns of the event loop, the
+    // script's timer among them, for afterMs before it is done.
+    const qint64 past = TTestScript::kHangMs + 1000;
+    const struct {
+        qint64 blockMs, afterMs;
+        bool fails;
+    } cases[] = {{past, 0, false}, {0, past, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blockMs);
+        MovedClock clock;
+        QWidget window;
+        auto *show = new QPushButton("Show", &window);
+        auto *done = new QAction(&window);
+        done->setObjectName("Done");
+        done->setEnabled(false);
+        window.addAction(done);
+        QObject::connect(show, &QPushButton::clicked, &window, [&] {
+            MovedClock::shift += c.blockMs;
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    MovedClock::shift += c.afterMs;
+                    QEventLoop turns;
+                    QTimer::singleShot(100, &turns, &QEventLoop::quit);
+                    turns.exec();
+                    done->setEnabled(true);
+                },
+                Qt::QueuedConnection);
+        });
+        window.show();
+        int exitCode = -1;
+        const QStringList log = RunScript(window, "press Show\naction Done\n", &exitCode);
+        if (c.fails) {
+            EXPECT_EQ(exitCode, 3);
+            EXPECT_EQ(log.value(1).toStdString(), "press Show\tfailed: what its posted work posted was never handled");
+        } else {
+            EXPECT_EQ(exitCode, -1);
+            EXPECT_EQ(log.value(1).toStdString(), "action Done enabled");
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 # screenshot of the window is kept in OUTDIR.
 support="${0%/*}/../../../support"
 . "$support/screen-test.sh"
-need xmessage xdotool import python3
+need xmessage xdotool import convert python3
 extractor=$1
 out=$2
 mkdir -p "$out"
@@ -30,9 +30,8 @@ grep -q "^my show.run: cannot play this show: no temp folder takes it: cannot ma
 find_window '^my show\.run$'
 window=$win
 timeout "$hang_seconds" xdotool windowactivate --sync "$window" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$window")"
+drawn "$window" "$out/notice.png"
 # Its three reasons, one a line, need a wide window.
-[ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -gt 40 ] || fail "the window is ${WIDTH}x$HEIGHT"
-import -window root "$out/notice.png" || fail "no screenshot"
-xdotool windowkill "$window"
+[ "$drawn_w" -gt 300 ] && [ "$drawn_h" -gt 40 ] || fail "the window is ${drawn_w}x$drawn_h"
+xdo windowkill "$window"
 exit 0

@@ -736,12 +736,17 @@ bool Blended(const QImage &shot)
 
 TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWaitsForTheSlide)
 {
-    // The blend lasts 4.5 s from the moment its wipe is traced. On a busy
-    // machine the screen grabs can be so slow that none lands inside it, or
-    // that the clicks go after its end: such a run shows nothing about the
-    // blend and is made again.
+    // The blend lasts at least 4.5 s from the moment its wipe is traced (it
+    // is traced before the blend is prepared). The clicks count only when
+    // they had reached the X server with a margin of that time left: the
+    // blend takes input in at its abort tests, 300 ms apart. On a busy
+    // machine the screen grabs or xdotool can be so slow that the clicks
+    // come after the blend's end, or no grab lands inside it: such a run
+    // shows nothing about the blend and is made again, until the hang bound.
     constexpr qint64 kBlendMs = 4500, kClickMarginMs = 1500;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    QElapsedTimer tried;
+    tried.start();
+    for (int attempt = 1;; ++attempt) {
         SCOPED_TRACE(attempt);
         const QString dir = TestEnv::MakeTempDir();
         const QString after = dir + "/after.png";
@@ -766,15 +771,16 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWa
         }
         // While it runs: a right click opens no menu, a left click cuts it
         // short and does not move on.
-        const bool inTime = mixed && run.elapsed() - blendFrom < kBlendMs - kClickMarginMs;
-        if (!inTime && attempt < 3) {
+        int rc = -1;
+        if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+        const bool inTime = mixed && rc == 0 && run.elapsed() - blendFrom < kBlendMs - kClickMarginMs;
+        if (!inTime && tried.elapsed() < TestEnv::kHangMs) {
             p.kill();
             p.waitForFinished(TestEnv::kHangMs);
             continue;
         }
-        EXPECT_TRUE(mixed) << "no shot showed red and blue mixed";
-        int rc = -1;
-        if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+        ASSERT_TRUE(mixed) << "no shot showed red and blue mixed";
+        ASSERT_TRUE(inTime) << "no run's clicks came inside its blend within the hang bound";
         WhenWritten(after, p, run);
         const ReplayerRun r = Collect(p, dir, run);
         ASSERT_TRUE(r.finished);
@@ -813,8 +819,10 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
                           Case{"a click on the black border", 41, 2, {"mousemove", "20", "20", "click", "1"}, 11250}}) {
         // On a busy machine the screen grabs can be so slow that the wipes
         // the input must cut are over before it goes; such a run shows
-        // nothing and is made again.
-        for (int attempt = 1; attempt <= 3; ++attempt) {
+        // nothing and is made again, until the hang bound.
+        QElapsedTimer tried;
+        tried.start();
+        for (int attempt = 1;; ++attempt) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(attempt);
             const QString dir = TestEnv::MakeTempDir();
@@ -848,7 +856,7 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
             RunProgram("xdotool", c.input, &rc);
             EXPECT_EQ(rc, 0);
             const qint64 input = run.elapsed();
-            if (tracedBefore > (c.fullMs ? 1 : 2) && attempt < 3) {
+            if (tracedBefore > (c.fullMs ? 1 : 2) && tried.elapsed() < TestEnv::kHangMs) {
                 p.kill();
                 p.waitForFinished(TestEnv::kHangMs);
                 continue;

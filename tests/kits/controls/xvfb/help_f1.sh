@@ -20,7 +20,7 @@ env XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$wo
 demo=$!
 own $demo
 waitfor "$work/demo.out" '^ready$' 1 "$demo"
-xdotool key F1
+xdo key F1
 ended "$demo" "the help demo"
 cat "$work/demo.out"
 [ "$rc" -eq 0 ] || fail "help-demo ended with $rc"

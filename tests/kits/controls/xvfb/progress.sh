@@ -42,7 +42,7 @@ await_line '^dialog '
 steps=$(sed -n 's/^dialog [0-9]* step //p' "$work/demo.out")
 [ "$steps" = 0 ] || fail "the window showed after $steps steps, as if after the delay: $(grep '^dialog ' "$work/demo.out")"
 await_line '^shown '
-import -window root "$out/progress_running.png"
+quick import -window root "$out/progress_running.png"
 press Escape
 finish_demo cancel
 s=$(sed -n 's/^cancelled //p' "$work/demo.out")
@@ -58,7 +58,7 @@ grep -qx 'label Done generating Slide Show' "$work/demo.out" || fail "wrong done
 # its next input.
 settle demo
 grep -qx finished "$work/demo.out" && fail "the done state did not wait"
-import -window root "$out/progress_done.png"
+quick import -window root "$out/progress_done.png"
 press Return
 finish_demo done
 exit 0

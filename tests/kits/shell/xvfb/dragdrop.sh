@@ -31,8 +31,8 @@ stop_probes() {
 drag_to() {
   x=$1 y=$2 keys=$3
   xdo mousemove --sync 100 50
-  [ -n "$keys" ] && xdotool keydown "$keys"
-  xdotool mousedown 1
+  [ -n "$keys" ] && xdo keydown "$keys"
+  xdo mousedown 1
   for step in 110 150 250 350 450; do
     xdo mousemove --sync "$step" 60
   done
@@ -43,18 +43,18 @@ drag_to() {
 }
 
 release() {
-  xdotool mouseup 1
+  xdo mouseup 1
   # The keys stay down until the drag has ended: the target reads them again
   # when the drop reaches it, which on a busy machine is after the release.
   waitfor "$work/drag.out" '^result' 1 "$drag_pid"
-  [ -n "$keys" ] && xdotool keyup "$keys"
+  [ -n "$keys" ] && xdo keyup "$keys"
   settle drop
 }
 
 # xclip_holds TYPE: waits until xclip serves the clipboard in that type.
 xclip_holds() {
   tries=0
-  until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; do
+  until quick xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; do
     tries=$((tries + 1)); [ "$tries" -ge "$hang_tenths" ] && fail "xclip did not take the clipboard"; sleep 0.1
   done
 }
@@ -126,7 +126,7 @@ while :; do
   i=$((i + 1))
   [ "$i" -ge "$hang_seconds" ] && fail "scrolling went on outside the margin"
 done
-xdotool key Escape
+xdo key Escape
 release
 grep -qx 'leave' "$work/drop.out" || fail "no leave after Escape"
 grep -qx 'result 3' "$work/drag.out" || fail "Escape did not cancel"
@@ -145,25 +145,25 @@ stop_probes
 start drag drag-demo --clipboard cut "$file"
 waitfor "$work/drag.out" '^clipboard ok' 1 "$drag_pid"
 url="file://$(printf '%s' "$file" | sed 's/ /%20/g')"
-gnome=$(xclip -o -selection clipboard -t x-special/gnome-copied-files)
+gnome=$(quick xclip -o -selection clipboard -t x-special/gnome-copied-files)
 [ "$gnome" = "$(printf 'cut\n%s' "$url")" ] || fail "GNOME marker: '$gnome'"
-[ "$(xclip -o -selection clipboard -t application/x-kde-cutselection)" = "1" ] || fail "KDE marker"
-[ "$(xclip -o -selection clipboard -t text/uri-list | tr -d '\r')" = "$url" ] || fail "uri-list"
+[ "$(quick xclip -o -selection clipboard -t application/x-kde-cutselection)" = "1" ] || fail "KDE marker"
+[ "$(quick xclip -o -selection clipboard -t text/uri-list | tr -d '\r')" = "$url" ] || fail "uri-list"
 echo "ok: cut for the file managers"
 stop_probes
 start drag drag-demo --clipboard copy "$file"
 waitfor "$work/drag.out" '^clipboard ok' 1 "$drag_pid"
-gnome=$(xclip -o -selection clipboard -t x-special/gnome-copied-files)
+gnome=$(quick xclip -o -selection clipboard -t x-special/gnome-copied-files)
 [ "$gnome" = "$(printf 'copy\n%s' "$url")" ] || fail "GNOME copy marker: '$gnome'"
 echo "ok: copy for the file managers"
 stop_probes
 
-printf '%s\r\n' "$url" | xclip -i -selection clipboard -t text/uri-list >/dev/null 2>&1
+printf '%s\r\n' "$url" | quick xclip -i -selection clipboard -t text/uri-list >/dev/null 2>&1
 xclip_holds text/uri-list
 bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
 out=$(cat "$work/paste.out")
 [ "$out" = "paste 1 $file" ] || fail "paste from xclip: '$out'"
-printf 'cut\n%s' "$url" | xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
+printf 'cut\n%s' "$url" | quick xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 xclip_holds x-special/gnome-copied-files
 bounded "drop-demo --paste" "$pvtool" drop-demo --paste > "$work/paste.out" 2>/dev/null
 out=$(cat "$work/paste.out")

@@ -29,17 +29,17 @@ gx=$((X + WIDTH - 4))
 gy=$((Y + HEIGHT - 4))
 xdo mousemove --sync "$gx" "$gy" mousedown 1
 for s in 1 2 3 4 5; do xdo mousemove --sync $((gx + 20 * s)) $((gy + 10 * s)); done
-xdotool mouseup 1
+xdo mouseup 1
 # No window manager: the keyboard follows the pointer.
 xdo mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 settle demo
-xdotool key Escape
+xdo key Escape
 dialog 2
 [ "$WIDTH" -eq 458 ] && [ "$HEIGHT" -eq 363 ] || fail "the second run is ${WIDTH}x$HEIGHT, not 458x363"
-import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$shots/folder-dialog-demo.png" 2>/dev/null
+quick import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$shots/folder-dialog-demo.png" 2>/dev/null
 xdo mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 settle demo
-xdotool key Escape
+xdo key Escape
 ended "$demo_pid" "the folder dialog demo"
 expected="result cancel $T/a
 size 458 363 0

@@ -49,7 +49,7 @@ click_row() {
 }
 
 demo --answer no
-import -window root "$shots/shell-list-demo.png" 2>/dev/null
+quick import -window root "$shots/shell-list-demo.png" 2>/dev/null
 
 # A file made in T shows by itself.
 echo c > "$T/c.txt"
@@ -80,16 +80,16 @@ settle demo
 
 # Return on the folder row sub, Backspace back; Return on the link go.
 click_row 1
-xdotool key Return
+xdo key Return
 await_line "^folder $T/sub\$"
-xdotool key BackSpace
+xdo key BackSpace
 waitfor "$work/demo.out" "^folder $T\$" 2 "$demo_pid"
 waitfor "$work/demo.out" '^fill 5$' 2 "$demo_pid"
 click_row 0
-xdotool key Return
+xdo key Return
 await_line "^folder $T/go\$"
 echo "ok: Return opens a folder row and a link to a folder, Backspace goes back"
-xdotool key BackSpace
+xdo key BackSpace
 waitfor "$work/demo.out" "^folder $T\$" 3 "$demo_pid"
 waitfor "$work/demo.out" '^fill 5$' 3 "$demo_pid"
 settle demo
@@ -101,13 +101,13 @@ drag() {
   for dy in 3 6 10; do xdo mousemove --sync 65 $(( $(row "$1") - dy )); done
   # The drag runs once the probe has seen the moves: the key comes then.
   settle demo
-  [ -n "$3" ] && xdotool keydown "$3"
+  [ -n "$3" ] && xdo keydown "$3"
   xdo mousemove --sync 60 $(( $2 + 2 ))
   xdo mousemove --sync 60 "$2"
   settle demo
-  xdotool mouseup 1
+  xdo mouseup 1
   settle demo
-  [ -n "$3" ] && xdotool keyup "$3"
+  [ -n "$3" ] && xdo keyup "$3"
   settle demo
 }
 
@@ -131,7 +131,7 @@ echo "ok: Ctrl copies"
 
 # Delete answered No keeps the file.
 click_row 3
-xdotool key Delete
+xdo key Delete
 await_line '^prompt: '
 settle demo
 [ -f "$T/b.txt" ] || fail "b.txt went although the answer was No"
@@ -140,7 +140,7 @@ echo "ok: a deletion answered No keeps the file"
 # A right click opens the row's menu as the button comes up: its Delete asks.
 xdo mousemove --sync 60 "$(row 3)" click 3
 settle demo
-xdotool key d
+xdo key d
 waitfor "$work/demo.out" '^prompt: ' 2 "$demo_pid"
 echo "ok: a right click opens the menu"
 
@@ -151,9 +151,9 @@ settle demo
 xdo mousemove --sync 60 $(( $(row 1) + 2 ))
 xdo mousemove --sync 60 "$(row 1)"
 settle demo
-xdotool mouseup 3
+xdo mouseup 3
 settle demo
-xdotool key m
+xdo key m
 settle demo
 [ -f "$T/sub/b.txt" ] && [ ! -e "$T/b.txt" ] || fail "the right-button drag did not move b.txt into sub"
 echo "ok: a right-button drag asks at the drop"

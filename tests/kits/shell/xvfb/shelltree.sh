@@ -41,10 +41,10 @@ demo --select "$T/home/x/y" --screenshot "$shots/shell-tree-demo.png"
 await_line "^selected $T/home/x/y\$"
 await_line '^screenshot '
 # The name opens selected: typing replaces it.
-xdotool key F2
+xdo key F2
 settle demo
-xdotool type z
-xdotool key Return
+xdo type z
+xdo key Return
 await_line "^renamed $T/home/x/y $T/home/x/z\$"
 [ -d "$T/home/x/z" ] && [ ! -e "$T/home/x/y" ] || fail "y is not z on disk"
 echo "ok: selected, renamed y to z"
@@ -54,7 +54,7 @@ stop
 for answer in no yes; do
   demo --select "$T/home/x/z" --answer $answer
   await_line "^selected $T/home/x/z\$"
-  xdotool key Delete
+  xdo key Delete
   await_line '^prompt: Are you sure you want to move "z" to the trash?$'
   settle demo
   stop
@@ -72,13 +72,13 @@ mkdir "$T/home/leaf"
 demo --select "$T/home/x"
 await_line "^selected $T/home/x\$" || fail "x not selected"
 mkdir "$T/home/leaf/first"
-xdotool mousemove 90 45 click 1
+xdo mousemove 90 45 click 1
 await_line "^selected $T/home/leaf\$" || fail "leaf not selected"
 i=0
 until grep -q "^selected $T/home/leaf/first\$" "$work/demo.out"; do
   i=$((i + 1))
   [ "$i" -ge $((hang_tenths / 5)) ] && fail "leaf never showed an arrow for its first subfolder"
-  xdotool key Right
+  xdo key Right
   sleep 0.5
 done
 stop
@@ -90,7 +90,7 @@ echo star > "$T/home/x/a*.jpg"
 echo b > "$T/home/x/ab.jpg"
 demo --options 1019 --select "$T/home/x/a*.jpg" --answer yes
 await_line "^selected $T/home/x/a\*.jpg\$"
-xdotool key Delete
+xdo key Delete
 await_line '^prompt: Are you sure you want to move "a\*.jpg" to the trash'
 settle demo
 stop
@@ -103,16 +103,16 @@ echo kept > "$T/home/a/inside.txt"
 row() { echo $((9 + 18 * $1)); }
 drag() { # drag FROM-ROW TO-ROW [KEY] [RIGHT-PRESS]
   xdo mousemove --sync 90 "$(row "$1")"
-  [ -n "$3" ] && xdotool keydown "$3"
-  xdotool mousedown 1
+  [ -n "$3" ] && xdo keydown "$3"
+  xdo mousedown 1
   for dy in 3 6 10; do xdo mousemove --sync 95 $(( $(row "$1") + dy )); done
   settle demo
   xdo mousemove --sync 90 "$(row "$2")"
   settle demo
-  [ -n "$4" ] && { xdotool mousedown 3; settle demo; xdotool mouseup 3; }
-  xdotool mouseup 1
+  [ -n "$4" ] && { xdo mousedown 3; settle demo; xdo mouseup 3; }
+  xdo mouseup 1
   settle demo
-  [ -n "$3" ] && xdotool keyup "$3"
+  [ -n "$3" ] && xdo keyup "$3"
   settle demo
 }
 # The right button during the drag cancels it: a stays.
@@ -141,9 +141,9 @@ for dy in 3 6 10; do xdo mousemove --sync 95 $(( $(row 3) - dy )); done
 settle demo
 xdo mousemove --sync 90 "$(row 2)"
 settle demo
-xdotool mouseup 3
+xdo mouseup 3
 settle demo
-xdotool key m
+xdo key m
 settle demo
 [ ! -e "$T/home/x" ] && [ -d "$T/home/b/x" ] || fail "the right-button drag did not move x into b"
 echo "ok: a right-button drag asks at the drop"
@@ -173,10 +173,10 @@ echo new > "$T/home/src/a.txt"
 echo old > "$T/home/dst/a.txt"
 printf 'copy\n%s\n%s\n%s' "$(file_url "$T/home/src/sub/..")" "$(file_url "$T/home/dst/inner/.")" \
   "$(file_url "$T/home/dst/inner/..")" |
-  xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
+  quick xclip -i -selection clipboard -t x-special/gnome-copied-files >/dev/null 2>&1
 demo --select "$T/home/dst/inner" --answer yes
 await_line "^selected $T/home/dst/inner\$"
-xdotool key ctrl+v
+xdo key ctrl+v
 await_line "^prompt: These items could not be copied"
 grep -q "$T/home/dst/inner: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the target itself not refused"
 grep -q "$T/home/dst: it is the target folder or a folder that holds it" "$work/demo.out" || fail "the parent not refused"

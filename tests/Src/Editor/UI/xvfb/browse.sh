@@ -96,12 +96,12 @@ sx=$1; sy=$2; sflags=$3
 [ "$(rgb "$out/browse_files.png" $((sx + 152)) $((sy + 112)))" = "0,0,128" ] || fail "no one-to-one badge"
 ls "$cache" | grep -q "small'png" && fail "small.png was cached"
 big_time=$(searchtime "$pics/big.jpg")
-big_name=$("$pvtool" thumb-name "$pics/big.jpg" "$(stat -c %s "$pics/big.jpg")" "$big_time")
+big_name=$(quick "$pvtool" thumb-name "$pics/big.jpg" "$(stat -c %s "$pics/big.jpg")" "$big_time")
 [ -f "$cache/$big_name" ] || { ls "$cache"; fail "no entry '$big_name'"; }
 
 # A real click on img10's picture selects it: Flat, selected, black caption line.
 set -- $(tile first 1 img10)
-xdotool mousemove $(($1 + 80)) $(($2 + 40)) click 1
+xdo mousemove $(($1 + 80)) $(($2 + 40)) click 1
 touch "$work/clicked"
 waitlog first "screenshot $out/browse_selected.png"
 set -- $(tile first 2 img10)
@@ -119,7 +119,7 @@ xdo mousemove --sync $(($1 + 30)) $(($2 + 60)) mousedown 1
 for step in 20 60 120 200; do xdo mousemove --sync $(($1 + 30 + step)) $(($2 + 40)); done
 xdo mousemove --sync 550 100
 xdo mousemove --sync 551 100
-xdotool mouseup 1
+xdo mouseup 1
 waitfor "$work/drop.out" '^drop' 1 "$drop_pid"
 stop_jobs "$drop_pid"
 grep -qx "drop 4 $pics/big.jpg" "$work/drop.out" || fail "the drop was not big.jpg linked: $(cat "$work/drop.out")"
@@ -131,7 +131,7 @@ set -- $(tile first 3 x)
 
 # Meanwhile: big.jpg touched, img2's entry made older than its picture, a new file.
 img2_time=$(searchtime "$pics/img2.jpg")
-img2_entry="$cache/$("$pvtool" thumb-name "$pics/img2.jpg" "$(stat -c %s "$pics/img2.jpg")" "$img2_time")"
+img2_entry="$cache/$(quick "$pvtool" thumb-name "$pics/img2.jpg" "$(stat -c %s "$pics/img2.jpg")" "$img2_time")"
 [ -f "$img2_entry" ] || fail "no entry for img2"
 touch -d "@$(( $(stat -c %Y "$pics/img2.jpg") - 3600 ))" "$img2_entry"
 touch -d "@$(( $(stat -c %Y "$pics/big.jpg") + 60 ))" "$pics/big.jpg"
@@ -142,7 +142,7 @@ finish first
 awk -F '\t' '/^tiles /{k++} k==4 && NF==4 {print $2}' "$log" | head -2 | tr '\n' ' ' | grep -qx "img2 img10 " || fail "by number"
 tail -n +"$(grep -n '^action RefreshAction' "$log" | cut -d: -f1)" "$log" | grep -q "^[0-9]*${tab}new${tab}" || fail "Refresh did not show new.png"
 big_time=$(searchtime "$pics/big.jpg")
-big_new="$cache/$("$pvtool" thumb-name "$pics/big.jpg" "$(stat -c %s "$pics/big.jpg")" "$big_time")"
+big_new="$cache/$(quick "$pvtool" thumb-name "$pics/big.jpg" "$(stat -c %s "$pics/big.jpg")" "$big_time")"
 [ -f "$big_new" ] || fail "the touched big.jpg got no new entry"
 [ "$(stat -c %Y "$img2_entry")" -ge "$(stat -c %Y "$pics/img2.jpg")" ] || fail "the stale entry of img2 was not made again"
 

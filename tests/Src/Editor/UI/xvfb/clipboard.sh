@@ -77,7 +77,7 @@ done
 grep -qx 'action PasteAction enabled' "$work/second.txt.log" || fail "Paste was not enabled"
 [ -s "$saved" ] || fail "the pasted project was not saved"
 [ -s "$out/clipboard_pasted.png" ] || fail "no screenshot of the pasted strip"
-"$pvtool" prj-dump "$saved" > "$work/dump.txt" 2>&1 || fail "the saved project does not load"
+quick "$pvtool" prj-dump "$saved" > "$work/dump.txt" 2>&1 || fail "the saved project does not load"
 grep -q '^Nodes=2$' "$work/dump.txt" || fail "not two slides pasted"
 grep -q "^Nodes0 Kind=6 .*FilePath=$work/pics/a.png" "$work/dump.txt" || fail "the first slide is not a.png"
 grep -q "^Nodes1 Kind=6 .*FilePath=$work/pics/c.png" "$work/dump.txt" || fail "the second slide is not c.png"

@@ -28,7 +28,7 @@ xclip -selection clipboard -t image/png -i "$work/clip.png" -quiet > "$work/xcli
 clip_pid=$!
 own $clip_pid
 tries=0
-until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx 'image/png'; do
+until quick xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx 'image/png'; do
   tries=$((tries + 1)); [ "$tries" -ge "$hang_tenths" ] && fail "xclip did not take the clipboard"; sleep 0.1
 done
 
@@ -62,7 +62,7 @@ grep -v '^save|\|^check|Pictavio|The project contains in-memory pictures' "$work
 tab=$(printf '\t')
 grep -q "^1$tab(2) Pasted from clipboard$tab[A-Z1]*T" "$log" || fail "no second tile 'Pasted from clipboard' with its picture"
 grep -q "^2$tab" "$log" && fail "more than two tiles"
-"$pvtool" prj-dump "$saved" > "$work/dump.out" 2>&1 || fail "the saved project does not load"
+quick "$pvtool" prj-dump "$saved" > "$work/dump.out" 2>&1 || fail "the saved project does not load"
 grep -q '^Nodes=2$' "$work/dump.out" || fail "the saved project has not two slides"
 picture=$(grep '^Nodes1 Kind=6 ' "$work/dump.out" | grep -o 'FilePath=[^ ]*' | cut -d= -f2-)
 [ -n "$picture" ] || fail "the pasted slide has no picture file"

@@ -55,9 +55,9 @@ case "$edge" in 176,176,176|255,255,255) ;; *) fail "no checkerboard beside the 
 
 x=$((vx + vw / 2 - 40)); y=$((vy + vh / 2 - 40))
 xdo mousemove --sync "$x" "$y"
-xdotool mousedown 1
+xdo mousedown 1
 for s in 1 2 3 4 5; do xdo mousemove --sync "$((x + 20 * s))" "$((y + 10 * s))"; done
-xdotool mouseup 1
+xdo mouseup 1
 touch "$work/dragged"
 ended "$editor_pid" "the editor"; editor_pid=
 cat "$work/crop.txt.log"

@@ -108,7 +108,7 @@ prjsettings)
   rm -f "$out"/prjsettings_*.png
   convert -size 40x40 xc:red "$work/logo.png"
   pvtool=$(dirname "$editor")/../tools/pvtool/pvtool
-  "$pvtool" prj-new "$work/show.QVP" >/dev/null 2>&1 || fail "no project made"
+  quick "$pvtool" prj-new "$work/show.QVP" >/dev/null 2>&1 || fail "no project made"
   awk -v logo="$work/logo.png" '{print} /^\[Settings\]/ {
       printf "UseCustomLogo=1\r\nLogoImageFileName=\"%s\"\r\nLogoPlace=0\r\nLogoAlignment=0\r\nLogoTransp=0\r\n", logo
       printf "LogoTopMargin=10\r\nLogoBottomMargin=10\r\nLogoLeftMargin=10\r\nLogoRightMargin=10\r\n" }' \

@@ -81,7 +81,7 @@ echo "handle: corner $corner, 4 up and left $outside"
 
 xdo mousemove --sync $((tx + 150)) $((ty + 20)) mousedown 1
 for s in 1 2 3 4 5 6; do xdo mousemove --sync $((tx + 150 + 150 * s)) $((ty + 20)); done
-xdotool mouseup 1
+xdo mouseup 1
 touch "$work/dragged"
 report 3
 set -- $(object 3 2 | cut -f4)

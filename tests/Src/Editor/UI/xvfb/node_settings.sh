@@ -23,7 +23,7 @@ log="$work/script.txt.log"
 
 convert -size 320x240 gradient:orange-purple "$work/show/pic.jpg"
 for name in A B C; do printf 'RIFF' > "$work/show/$name.wav"; done
-"$pvtool" prj-new "$work/show/show.QVP" >/dev/null 2>&1 || fail "no project made"
+quick "$pvtool" prj-new "$work/show/show.QVP" >/dev/null 2>&1 || fail "no project made"
 awk '/^Count=0/ && nodes {print "Count=2\r"; nodes = 0; next} /^\[Nodes\]/ {nodes = 1} {print}
      END {printf "\r\n[Nodes0]\r\nKind=6\r\nFilePath=\"%s\"\r\nSignature=\"pic\"\r\n", pic
           printf "\r\n[Nodes1]\r\nKind=4\r\nSignature=\"index\"\r\n"}' pic="$work/show/pic.jpg" \
@@ -66,8 +66,8 @@ waitfor "$log" '^tiles Strip' 1 "$editor_pid"
 # The slide's picture clicked, then the key as the user presses it.
 set -- $(awk -F '\t' '$1 == "0" {print $4; exit}' "$log")
 [ $# -eq 4 ] || fail "no place of the slide's tile"
-xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
-xdotool key ctrl+e
+xdo mousemove $(($1 + $3 / 2)) $(($2 + $4 / 3)) click 1
+xdo key ctrl+e
 touch "$work/keyed"
 ended "$editor_pid" "the editor"; editor_pid=
 cat "$log"

@@ -17,7 +17,7 @@ out=$4
 mkdir -p "$work/program/Elements" "$work/config" "$work/data" "$work/tmp"
 program_folder
 cp "$start" "$work/program/Elements/Start" || exit 1
-"$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
+quick "$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
 rm -f "$out"/output_*.png
 cat > "$work/editor.txt" <<SCRIPT
 open $work/demo/AUTOSHOW.QVP

@@ -97,7 +97,7 @@ modified() {
 
 case $case_ in
 damaged)
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   prj="$work/show/AUTOSHOW.QVP"
   # The fourth slide loses its kind.
   awk '/^\[Nodes3\]/{s=1} /^\[/{if(!/^\[Nodes3\]/)s=0} !(s && /^Kind=/)' "$prj" > "$work/damaged" &&
@@ -130,7 +130,7 @@ SCRIPT
   logged again 'title=Pictavio' || fail "the next start reopened the damaged project"
   ;;
 readonly)
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   prj="$work/show/AUTOSHOW.QVP"
   # An older format opens converted, that is modified.
   sed -i 's/^Version=3/Version=2/' "$prj"
@@ -206,7 +206,7 @@ interrupted)
   convert -size 64x64 xc:navy "$photo" || fail "no photo"
   truncate -s 65536 "$photo" && cp "$photo" "$work/original.jpg" || fail "no photo"
   if [ "$(id -u)" -eq 0 ]; then chattr +i "$photos"; else chmod 0555 "$photos"; fi
-  prlimit --fsize=65536 --core=0 "$pvtool" iptc "$photo" City=Paris "ImageCaption=A long caption for the photo" \
+  quick prlimit --fsize=65536 --core=0 "$pvtool" iptc "$photo" City=Paris "ImageCaption=A long caption for the photo" \
     > "$work/pvtool.out" 2>&1
   rc=$?
   if [ "$(id -u)" -eq 0 ]; then chattr -i "$photos"; else chmod 0755 "$photos"; fi

@@ -84,7 +84,7 @@ xdo mousemove --sync $bx $by mousedown 1
 for step in 10 30 60 100; do xdo mousemove --sync $((bx + step)) $by; done
 xdo mousemove --sync $ax $ay
 xdo mousemove --sync $((ax + 1)) $ay
-xdotool mouseup 1
+xdo mouseup 1
 touch "$work/dragged"
 waitlog "action UndoAction"
 [ "$(captions 2)" = "(1) a|(2) c|(3) b|(4) d|(5) e|(6) f|" ] || fail "after the drag: $(captions 2)"

@@ -11,7 +11,7 @@
 #      screenshot each in OUTDIR) and end with 1.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
-need xdotool import
+need xdotool import convert
 editor=$1
 start=$2
 pvtool=$3
@@ -40,8 +40,8 @@ volume noinode size=256k,nr_inodes=1,mode=0755
 touch "$work/noinode/x" 2> /dev/null && fail "the volume without inodes takes a file"
 
 # A show of one complex slide with a picture, and the same as a single file.
-"$pvtool" demo-show "$work/demo" > /dev/null || fail "no sample show"
-editor_env "$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --single-file --format bmp \
+quick "$pvtool" demo-show "$work/demo" > /dev/null || fail "no sample show"
+quick editor_env "$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --single-file --format bmp \
   > "$work/publish.out" 2>&1
 grep -qx 'result=true' "$work/publish.out" || fail "publishing failed"
 package=$(ls "$work/cd/"*.run) || fail "no package"
@@ -119,7 +119,9 @@ for program in start editor; do
   own "$pid"
   find_window "^$caption\$" "$pid"
   xdo windowfocus --sync "$win"
-  import -window root "$out/temp_none_$program.png" || fail "no screenshot"
+  drawn "$win" "$out/temp_none_$program.png"
+  # Its reasons, one a line, need a box wider and taller than a bare OK.
+  [ "$drawn_w" -gt 300 ] && [ "$drawn_h" -gt 100 ] || fail "$program: the box is ${drawn_w}x$drawn_h"
   xdo key Return
   ended "$pid" "$program once its box was answered"
   [ "$rc" -eq 1 ] || fail "$program without a temp folder, on the screen, ended with $rc"

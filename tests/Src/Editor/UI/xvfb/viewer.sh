@@ -18,7 +18,7 @@ mkdir -p "$work/program/Demos/About Pictavio" "$work/config" "$work/data" "$work
 program_folder
 convert -size 200x100 xc:'#0000FF' "$work/pics/blue.png"
 convert -size 200x100 xc:'#FF0000' "$work/pics/red.png"
-"$pvtool" demo-show "$work/show" >/dev/null || { echo "FAIL: no sample show"; exit 1; }
+quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The n-th "mode=" line of the script's log.
 viewer_line() { grep '^mode=' "$work/viewer.txt.log" | sed -n "$1p"; }

@@ -97,15 +97,9 @@ SCRIPT
   if [ "$edge" = h ]; then near=$(rgb "$out/windows_docked.png" $((x + 3)) $((y + h / 2)))
   else near=$(rgb "$out/windows_docked.png" $((x + w / 2)) $((y + 3))); fi
   [ "$near" = "255,128,0" ] || fail "docked: the picture does not reach the panel's edge: $near"
-  # A real double click on the docked picture: full screen. On a busy
-  # machine the pause between the two clicks can stretch past the
-  # double-click interval and make them two clicks: one more try then.
-  double_click() { xdo mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 30 1; }
-  double_click
-  touch "$work/clicked"
-  waitlog "mode=" 2
-  [ "$(field "$(viewer_line 2)" mode)" = 1 ] || double_click
-  touch "$work/clicked-again"
+  # A real double click on the docked picture: full screen.
+  full_screen() { waitlog "mode=" 2; [ "$(field "$(viewer_line 2)" mode)" = 1 ]; }
+  double_click $((x + w / 2)) $((y + h / 2)) "$work/clicked" full_screen
   finish
   full=$(viewer_line 3)
   [ "$(field "$full" mode)" = 1 ] || fail "the double click did not go full screen: $full"
@@ -127,7 +121,7 @@ SCRIPT
   ;;
 captions)
   need xdotool
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
 tiles Strip
@@ -148,6 +142,10 @@ tiles Strip
 action DelFileInProjectAction
 screenshot $out/windows_captions.png
 await $work/dblclicked
+quiet
+widgets
+await $work/dblclicked-again
+quiet
 widgets
 press Cancel
 quit
@@ -163,10 +161,11 @@ SCRIPT
   grep -q '^action DelFileInProjectAction disabled' "$log" || fail "\"Delete File\" is offered on the menu slide"
   # A real double click on the menu slide's picture.
   set -- $(awk -F '\t' -v i="$menu" '/^tiles /{k++; next} k==2 && $1==i {print $4}' "$log")
-  xdo mousemove --sync $(($1 + $3 / 2)) $(($2 + 12)) click --repeat 2 --delay 30 1
-  touch "$work/dblclicked"
+  settings() { waitlog "dialog=" 1; grep -q '^dialog=Edit Menu Slide Settings	' "$log"; }
+  double_click $(($1 + $3 / 2)) $(($2 + 12)) "$work/dblclicked" settings
   finish
-  grep -q '^dialog=Edit Menu Slide Settings	' "$log" || fail "the double click opened no menu settings"
+  [ "$(grep '^dialog=' "$log" | sed -n 2p | cut -f1)" = "dialog=Edit Menu Slide Settings" ] ||
+    fail "the double click opened no menu settings"
   ;;
 rundelete)
   {
@@ -252,7 +251,7 @@ SCRIPT
   ;;
 looks)
   need xdotool
-  "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
+  quick "$pvtool" demo-show "$work/show" >/dev/null || fail "no sample show"
   cat > "$work/script.txt" <<SCRIPT
 open $work/show/AUTOSHOW.QVP
 select Strip 4

@@ -24,12 +24,12 @@ left=$1; top=$2; right=$3; bottom=$4
 y=$(( (top + bottom) / 2 ))
 x=$((right - 1))
 xdo mousemove --sync "$x" "$y"
-xdotool mousedown 1
+xdo mousedown 1
 for step in 20 40 60 80 99; do xdo mousemove --sync "$((x - step))" "$y"; done
-xdotool mouseup 1
+xdo mouseup 1
 await_line '^band 0 0 300 300 '
 settle demo
-import -window root "$out/imgview.png" || fail "no screenshot"
+quick import -window root "$out/imgview.png" || fail "no screenshot"
 inside=$(pixel $((left + 150)) "$y")
 beside=$(pixel $((left + 350)) "$y")
 echo "inside $inside beside $beside"

@@ -14,9 +14,9 @@ cp "$start" "$work/program/Elements/Start" || exit 1
 export PICTAVIO_PROGRAM_DIR="$work/program" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
 export PICTAVIO_AUDIO_SINK="fakesink sync=true"
 
-"$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
+quick "$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
 # BMP pictures: what the replayer shows is then exactly what the show holds.
-"$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --autorun --format bmp > "$work/publish.txt"
+quick "$pvtool" publish "$work/demo/AUTOSHOW.QVP" "$work/cd" --purpose 1 --replayer --autorun --format bmp > "$work/publish.txt"
 cat "$work/publish.txt"
 grep -qx 'result=true' "$work/publish.txt" || fail "publishing failed"
 grep -q '^box=' "$work/publish.txt" && fail "publishing showed a box"

@@ -23,17 +23,17 @@ export PICTAVIO_AUDIO_SINK="fakesink sync=true"
 # what the replayer and the package make.
 export XDG_RUNTIME_DIR="$work/runtime"
 
-"$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
+quick "$pvtool" demo-show "$work/demo" >/dev/null || fail "no sample show"
 cp "$work/demo/AUTOSHOW.QVP" "$work/demo/My Show.QVP" || exit 1
 # BMP pictures: what the replayer shows is then exactly what the show holds.
-"$pvtool" publish "$work/demo/My Show.QVP" "$work/cd" --purpose 1 --replayer --autorun --single-file --format bmp \
+quick "$pvtool" publish "$work/demo/My Show.QVP" "$work/cd" --purpose 1 --replayer --autorun --single-file --format bmp \
   > "$work/publish.txt"
 cat "$work/publish.txt"
 grep -qx 'result=true' "$work/publish.txt" || fail "publishing failed"
 grep -q '^box=' "$work/publish.txt" && fail "publishing showed a box"
 [ "$(ls -A "$work/cd" | tr '\n' ' ')" = "AUTORUN.INF My_Show.run autorun " ] || { ls -lA "$work/cd"; fail "the destination holds more or less than the package and the auto-run files"; }
 printf '[Autorun]\r\nOpen="My_Show.run"\r\n' | cmp -s - "$work/cd/AUTORUN.INF" || fail "AUTORUN.INF does not name the package"
-"$pvtool" publish "$work/demo/My Show.QVP" "$work/folder" --purpose 1 --replayer --format bmp | grep -qx 'result=true' ||
+quick "$pvtool" publish "$work/demo/My Show.QVP" "$work/folder" --purpose 1 --replayer --format bmp | grep -qx 'result=true' ||
   fail "publishing to a folder failed"
 
 python3 - "$work/cd/My_Show.run" "$extractor" "$work/folder" <<'PY' || fail "the package does not hold the folder show"
