@@ -79,6 +79,8 @@ public:
     int FindPreviousOfKinds(int start, uint16_t kinds) const;
     static constexpr uint16_t KindBit(int kind) { return uint16_t(1u << kind); }
 
+    // A tile placed in content co-ordinates, on the content or not.
+    virtual bool PlacesTile(const TQVNodeIconView &tile) const;
     void ScrollIntoView(TQVNodeIconView &tile);
     // While one is held, ScrollIntoView only notes its tile, and when the
     // last hold ends the view goes to the tile noted last: a command that

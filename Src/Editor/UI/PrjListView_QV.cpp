@@ -14,7 +14,7 @@ namespace {
 const char *const kPrjListViewQVUnit = "Src\\Editor\\UI\\PrjListView_QV";
 }
 
-TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent)
+TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent), m_parking(*viewport())
 {
     setObjectName(QStringLiteral("PrjListView"));
     setBackgroundRole(QPalette::Base);
@@ -94,6 +94,17 @@ void TPrjListView::scrollContentsBy(int dx, int dy)
 {
     TQV_ListViewScrollBox::scrollContentsBy(dx, dy);
     if (OnViewMoved) OnViewMoved();
+}
+
+bool TPrjListView::PlacesTile(const TQVNodeIconView &tile) const
+{
+    return TQV_ListViewScrollBox::PlacesTile(tile) || m_parking.Holds(tile);
+}
+
+bool TPrjListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Content() && event->type() == QEvent::Move) m_parking.Follow(Content()->pos());
+    return TQV_ListViewScrollBox::eventFilter(watched, event);
 }
 
 void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)
