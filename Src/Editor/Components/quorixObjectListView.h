@@ -59,7 +59,7 @@ public:
     void FocusNext();
     void FocusPrevious();
     TQVNodeIconView *GetFocusedTile() const;
-    int IndexOfTile(const TQVNodeIconView *tile) const;
+    virtual int IndexOfTile(const TQVNodeIconView *tile) const;
     bool IsMultiSelecting() const { return ToggleMode || RangeMode; }
     // Ctrl sets the toggle mode, Shift the range mode; neither is cleared.
     void ApplyShift(Qt::KeyboardModifiers shift);

@@ -40,6 +40,9 @@ public:
     // Where a new slide goes: after the focused one, else first.
     int InsertPosition() const { return FocusedIndex + 1; }
     bool PlacesTile(const TQVNodeIconView &tile) const override;
+    // Each strip tile paints its number: a walk of the list for each, from
+    // the front, was a frame's work for tiles far down a large strip.
+    int IndexOfTile(const TQVNodeIconView *tile) const override;
     // Where the strip's widgets far from the view wait.
     TStripParking &Parking() { return m_parking; }
 
@@ -65,6 +68,11 @@ private:
     // The tile's file to the trash (a missing file is reported).
     void RecycleSlideFile(const TQVNodeIconView &tile);
 
+    // The list changed: the tiles' places are found afresh when next asked.
+    void Changed() { m_places.clear(); }
+
     std::vector<TQVNodeIconView *> m_tiles;
+    // Each tile with its index, ordered by tile (empty: not made yet).
+    mutable std::vector<std::pair<const TQVNodeIconView *, int>> m_places;
     TStripParking m_parking;
 };

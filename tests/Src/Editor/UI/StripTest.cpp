@@ -68,6 +68,8 @@ struct Strip {
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(view.GetTileAt(i)->Node(), view.Project().GetNode(i));
             EXPECT_EQ(view.ListView()->GetTile(i), view.GetTileAt(i));
+            // The number each tile paints follows every change.
+            EXPECT_EQ(view.ListView()->IndexOfTile(view.GetTileAt(i)), i);
             EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
         }
     }
