@@ -127,6 +127,20 @@ TPrjListView &ShowPictureSlides(Strip &s, const QString &picture, int count)
     return list;
 }
 
+// A strip of count picture slides shown as ShowPictureSlides does, its rows
+// fitting its width ("Fit to width") while it lives.
+struct TFittedPictureStrip {
+    explicit TFittedPictureStrip(int count) : List(ShowPictureSlides(S, Picture, count)) { S.view.Relayout(); }
+    ~TFittedPictureStrip() { SetTileHost(Before); }
+    struct TFitHost : ITileHost {
+        int StripTilesPerRow() override { return 0; }
+    } Fit;
+    ITileHost *Before = SetTileHost(&Fit);
+    const QString Picture = GreenPicture();
+    Strip S{0};
+    TPrjListView &List;
+};
+
 }
 
 TEST(Strip, RandomChangesKeepTheFourListsInStep)
@@ -369,15 +383,10 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     // 20,000 slides opened in minutes, one of 100,000 never. The strip shows
     // what lies in its view and a view's size around it, wherever it is
     // scrolled to, and only those tiles ask for and keep thumbnails.
-    const QString picture = GreenPicture();
-    ASSERT_FALSE(picture.isEmpty());
-    struct TFitHost : ITileHost {
-        int StripTilesPerRow() override { return 0; }
-    } fit;
-    ITileHost *before = SetTileHost(&fit);
-    Strip s(0);
-    TPrjListView &list = ShowPictureSlides(s, picture, 1500);
-    s.view.Relayout();
+    TFittedPictureStrip fitted(1500);
+    ASSERT_FALSE(fitted.Picture.isEmpty());
+    Strip &s = fitted.S;
+    TPrjListView &list = fitted.List;
     ASSERT_GT(s.view.Rows(), 20);
     const auto check = [&](const char *where, int scrolledTo) {
         SCOPED_TRACE(where);
@@ -404,7 +413,6 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     check("at the end", list.verticalScrollBar()->maximum());
     check("in the middle", list.verticalScrollBar()->maximum() / 2);
     check("back at the start", 0);
-    SetTileHost(before);
 }
 
 TEST(Strip, ItsContentHoldsOnlyTheWidgetsNearTheViewAndAFarTileFocusedComesOntoItDrawn)
@@ -415,15 +423,10 @@ TEST(Strip, ItsContentHoldsOnlyTheWidgetsNearTheViewAndAFarTileFocusedComesOntoI
     // the view stand on the content; the others wait off it, in their places
     // (the test script's tiles report where they are on the screen), and a
     // far tile focused by keys comes into the view, onto the content, drawn.
-    const QString picture = GreenPicture();
-    ASSERT_FALSE(picture.isEmpty());
-    struct TFitHost : ITileHost {
-        int StripTilesPerRow() override { return 0; }
-    } fit;
-    ITileHost *before = SetTileHost(&fit);
-    Strip s(0);
-    TPrjListView &list = ShowPictureSlides(s, picture, 3000);
-    s.view.Relayout();
+    TFittedPictureStrip fitted(3000);
+    ASSERT_FALSE(fitted.Picture.isEmpty());
+    Strip &s = fitted.S;
+    TPrjListView &list = fitted.List;
     QWidget &content = *list.Content();
     const auto expectOnlyNearOnContent = [&](const char *where) {
         SCOPED_TRACE(where);
@@ -465,7 +468,6 @@ TEST(Strip, ItsContentHoldsOnlyTheWidgetsNearTheViewAndAFarTileFocusedComesOntoI
     for (int y = at.top(); y <= at.bottom(); ++y)
         for (int x = at.left(); x <= at.right(); ++x) green += shot.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
     EXPECT_GT(green, at.width() * at.height() / 10);
-    SetTileHost(before);
 }
 
 TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
