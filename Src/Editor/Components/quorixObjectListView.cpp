@@ -236,10 +236,27 @@ int TQV_ListViewScrollBox::FindPreviousOfKinds(int start, uint16_t kinds) const
     return -1;
 }
 
+bool TQV_ListViewScrollBox::PlacesTile(const TQVNodeIconView &tile) const { return tile.parentWidget() == m_content; }
+
 void TQV_ListViewScrollBox::ScrollIntoView(TQVNodeIconView &tile)
 {
-    if (m_scrollHolds > 0) m_heldScroll = &tile;
-    else if (tile.parentWidget() == m_content) ensureWidgetVisible(&tile, 0, 0);
+    if (m_scrollHolds > 0) {
+        m_heldScroll = &tile;
+        return;
+    }
+    if (!PlacesTile(tile)) return;
+    // As QScrollArea::ensureWidgetVisible, from the tile's place alone: a
+    // tile far from the view waits off the content.
+    const QRect wanted = tile.geometry();
+    const QRect view(-m_content->pos(), viewport()->size());
+    if (view.contains(wanted)) return;
+    const auto follow = [](QScrollBar &bar, int from, int to, int first, int last, int size) {
+        if (to - from + 1 > size) bar.setValue((from + to) / 2 - size / 2);
+        else if (to > last) bar.setValue(to - size + 1);
+        else if (from < first) bar.setValue(from);
+    };
+    follow(*horizontalScrollBar(), wanted.left(), wanted.right(), view.left(), view.right(), view.width());
+    follow(*verticalScrollBar(), wanted.top(), wanted.bottom(), view.top(), view.bottom(), view.height());
 }
 
 TQV_ListViewScrollBox::TScrollHold::TScrollHold(TQV_ListViewScrollBox &list) : m_list(list) { ++m_list.m_scrollHolds; }

@@ -59,7 +59,7 @@ public:
     void FocusNext();
     void FocusPrevious();
     TQVNodeIconView *GetFocusedTile() const;
-    int IndexOfTile(const TQVNodeIconView *tile) const;
+    virtual int IndexOfTile(const TQVNodeIconView *tile) const;
     bool IsMultiSelecting() const { return ToggleMode || RangeMode; }
     // Ctrl sets the toggle mode, Shift the range mode; neither is cleared.
     void ApplyShift(Qt::KeyboardModifiers shift);
@@ -79,6 +79,8 @@ public:
     int FindPreviousOfKinds(int start, uint16_t kinds) const;
     static constexpr uint16_t KindBit(int kind) { return uint16_t(1u << kind); }
 
+    // A tile placed in content co-ordinates, on the content or not.
+    virtual bool PlacesTile(const TQVNodeIconView &tile) const;
     void ScrollIntoView(TQVNodeIconView &tile);
     // While one is held, ScrollIntoView only notes its tile, and when the
     // last hold ends the view goes to the tile noted last: a command that

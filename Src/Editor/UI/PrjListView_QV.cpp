@@ -14,7 +14,7 @@ namespace {
 const char *const kPrjListViewQVUnit = "Src\\Editor\\UI\\PrjListView_QV";
 }
 
-TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent)
+TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent), m_parking(*viewport())
 {
     setObjectName(QStringLiteral("PrjListView"));
     setBackgroundRole(QPalette::Base);
@@ -30,6 +30,7 @@ void TPrjListView::ResetSelection()
 {
     TQV_ListViewScrollBox::ResetSelection();
     m_tiles.clear();
+    Changed();
 }
 
 void TPrjListView::RecycleSlideFile(const TQVNodeIconView &tile)
@@ -58,6 +59,7 @@ int TPrjListView::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
     for (size_t i = 0; i < m_tiles.size(); ++i)
         if (!gone(int(i))) m_tiles[kept++] = m_tiles[i];
     m_tiles.resize(kept);
+    Changed();
     // Focus and anchor stay on their tiles.
     FocusedIndex = FocusedIndex < 0 || gone(FocusedIndex) ? -1 : FocusedIndex - before(FocusedIndex);
     AnchorIndex = AnchorIndex < 0 || gone(AnchorIndex) ? -1 : AnchorIndex - before(AnchorIndex);
@@ -70,6 +72,7 @@ bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
     TQVNodeIconView *tile = GetTile(index);
     if (deleteFile) RecycleSlideFile(*tile);
     m_tiles.erase(m_tiles.begin() + index);
+    Changed();
     // Focus and anchor stay on their tiles.
     if (FocusedIndex == index) FocusedIndex = -1;
     else if (FocusedIndex > index) --FocusedIndex;
@@ -96,6 +99,17 @@ void TPrjListView::scrollContentsBy(int dx, int dy)
     if (OnViewMoved) OnViewMoved();
 }
 
+bool TPrjListView::PlacesTile(const TQVNodeIconView &tile) const
+{
+    return TQV_ListViewScrollBox::PlacesTile(tile) || m_parking.Holds(tile);
+}
+
+bool TPrjListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Content() && event->type() == QEvent::Move) m_parking.Follow(Content()->pos());
+    return TQV_ListViewScrollBox::eventFilter(watched, event);
+}
+
 void TPrjListView::BeginTileDrag(TQVNodeIconView &tile)
 {
     if (OnBeginTileDrag) OnBeginTileDrag(tile);
@@ -107,6 +121,7 @@ void TPrjListView::InsertTiles(int index, const std::vector<TQVNodeIconView *> &
 {
     PV_ASSERT(index >= 0 && index <= GetTileCount(), kPrjListViewQVUnit, 120);
     m_tiles.insert(m_tiles.begin() + index, tiles.begin(), tiles.end());
+    Changed();
     const int count = int(tiles.size());
     if (FocusedIndex >= index) FocusedIndex += count;
     if (AnchorIndex >= index) AnchorIndex += count;
@@ -126,6 +141,7 @@ void TPrjListView::MoveTile(int from, int to)
     TQVNodeIconView *tile = m_tiles[size_t(from)];
     m_tiles.erase(m_tiles.begin() + from);
     m_tiles.insert(m_tiles.begin() + to, tile);
+    Changed();
 }
 
 void TPrjListView::ReorderTiles(const std::vector<int> &order)
@@ -135,4 +151,16 @@ void TPrjListView::ReorderTiles(const std::vector<int> &order)
     tiles.reserve(order.size());
     for (const int from : order) tiles.push_back(GetTile(from));
     m_tiles = std::move(tiles);
+    Changed();
+}
+
+int TPrjListView::IndexOfTile(const TQVNodeIconView *tile) const
+{
+    if (m_places.empty() && !m_tiles.empty()) {
+        m_places.reserve(m_tiles.size());
+        for (size_t i = 0; i < m_tiles.size(); ++i) m_places.emplace_back(m_tiles[i], int(i));
+        std::sort(m_places.begin(), m_places.end());
+    }
+    const auto at = std::lower_bound(m_places.begin(), m_places.end(), std::make_pair(tile, 0));
+    return at != m_places.end() && at->first == tile ? at->second : -1;
 }

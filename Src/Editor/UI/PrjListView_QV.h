@@ -2,8 +2,10 @@
 // TPrjListView: the project strip's tile list. It holds the strip's tiles in
 // project order without owning them (the document view owns tiles, arrows
 // and nodes and keeps the four in step); a tile that goes is reported through
-// OnDeleteTile, which removes its node and arrow.
+// OnDeleteTile, which removes its node and arrow. Tiles and zones far from
+// the view wait off the content (TStripParking), in their places.
 #include "Src/Editor/Components/quorixObjectListView.h"
+#include "Src/Editor/UI/PrjListViewParking_QV.h"
 
 #include <vector>
 
@@ -37,6 +39,12 @@ public:
     void ReorderTiles(const std::vector<int> &order);
     // Where a new slide goes: after the focused one, else first.
     int InsertPosition() const { return FocusedIndex + 1; }
+    bool PlacesTile(const TQVNodeIconView &tile) const override;
+    // Each strip tile paints its number: a walk of the list for each, from
+    // the front, was a frame's work for tiles far down a large strip.
+    int IndexOfTile(const TQVNodeIconView *tile) const override;
+    // Where the strip's widgets far from the view wait.
+    TStripParking &Parking() { return m_parking; }
 
     // The strip's node count after every change (a drop on the background
     // appends there).
@@ -54,10 +62,17 @@ protected:
     // The window's size changed: the rows follow ("Fit to width").
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The tile's file to the trash (a missing file is reported).
     void RecycleSlideFile(const TQVNodeIconView &tile);
 
+    // The list changed: the tiles' places are found afresh when next asked.
+    void Changed() { m_places.clear(); }
+
     std::vector<TQVNodeIconView *> m_tiles;
+    // Each tile with its index, ordered by tile (empty: not made yet).
+    mutable std::vector<std::pair<const TQVNodeIconView *, int>> m_places;
+    TStripParking m_parking;
 };

@@ -61,9 +61,26 @@ void FreeInStackOrder(QWidget &parent, std::vector<QWidget *> widgets)
         freed[size_t(at)] = true;
         FreeTile(widgets[size_t(at)]);
     }
-    // Any that had left the strip go all the same.
+    // Any that had left the parent go all the same.
     for (size_t i = 0; i < widgets.size(); ++i)
         if (!freed[i]) FreeTile(widgets[i]);
+}
+
+// As above, among the children of each parent the widgets stand in (the
+// content near the view, the holders of those waiting far from it).
+void FreeInStackOrder(std::vector<QWidget *> widgets)
+{
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const QWidget *a, const QWidget *b) { return a->parentWidget() < b->parentWidget(); });
+    for (auto from = widgets.begin(); from != widgets.end();) {
+        QWidget *const parent = (*from)->parentWidget();
+        const auto to = std::find_if(from, widgets.end(), [parent](const QWidget *w) { return w->parentWidget() != parent; });
+        std::vector<QWidget *> group(from, to);
+        if (parent) FreeInStackOrder(*parent, std::move(group));
+        else
+            for (QWidget *widget : group) FreeTile(widget);
+        from = to;
+    }
 }
 
 bool IsWaveFile(const QString &path)
@@ -188,7 +205,7 @@ void TPrjView::FreeTiles()
     tiles.swap(m_tiles);
     std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
     widgets.insert(widgets.end(), arrows.begin(), arrows.end());
-    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
+    FreeInStackOrder(std::move(widgets));
     if (m_listView) m_listView->Tag = 0;
 }
 
@@ -273,17 +290,17 @@ void TPrjView::AddTilesForNodes(int index, int count)
     std::vector<std::unique_ptr<TArrowControl>> arrows;
     made.reserve(size_t(count));
     arrows.reserve(size_t(count));
-    // The zones first: the strip filled from empty is then stacked as the
-    // layout wants it, zones below tiles (StackStrip).
+    // Made waiting off the content, hidden until the strip shows them (the
+    // layout brings those near the view onto it).
+    TStripParking &parking = m_listView->Parking();
     for (int i = 0; i < count; ++i) {
-        arrows.push_back(std::make_unique<TArrowControl>(m_listView->Content()));
-        // Hidden until the strip shows it (as each tile is): else the strip's
-        // window, shown, would show them all.
+        arrows.push_back(std::make_unique<TArrowControl>(&parking.Holder()));
         arrows.back()->hide();
     }
     for (int i = index; i < index + count; ++i) {
         made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
-        made.back()->setParent(m_listView->Content());
+        made.back()->hide();
+        made.back()->setParent(&parking.Holder());
     }
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(made.size());
@@ -360,7 +377,7 @@ void TPrjView::TilesDeleted(const std::vector<int> &indexes)
     m_project->DeleteNodes(indexes);
     std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
     widgets.insert(widgets.end(), arrows.begin(), arrows.end());
-    FreeInStackOrder(*m_listView->Content(), std::move(widgets));
+    FreeInStackOrder(std::move(widgets));
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
 }
@@ -538,7 +555,6 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
         m_startArrow->setGeometry(m_startArrow->x(), 0, TArrowControl::StartWidth, m_rowHeight);
         int rows = 1, row = 0, x = start, maxRight = 0;
         const int count = TileCount();
-        StackStrip(*m_listView->Content(), m_tiles, m_arrows);
         for (int i = 0; i < count; ++i) {
             TQVNodeIconView *tile = m_tiles[size_t(i)];
             TArrowControl *arrow = m_arrows[size_t(i)];
@@ -615,25 +631,39 @@ void TPrjView::ShowViewedTiles()
     std::sort(before.begin(), before.end());
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> sorted = next;
     std::sort(sorted.begin(), sorted.end());
+    TStripParking &parking = m_listView->Parking();
     for (const auto &[tile, zone] : before) {
         if (std::binary_search(sorted.begin(), sorted.end(), std::make_pair(tile, zone))) continue;
-        // Through its focus proxy a tile counts as focused: hidden, it would
-        // take the strip's keyboard focus away.
-        QWidget *proxy = tile->focusProxy();
-        tile->setFocusProxy(nullptr);
-        tile->hide();
-        tile->setFocusProxy(proxy);
-        zone->hide();
+        parking.Park(*tile);
+        parking.Park(*zone);
         // Made again when it comes back: thousands would hold gigabytes.
         if (qobject_cast<TImageNodeIconView *>(tile) && tile->Thumbnail()) {
             tile->SetThumbnail(nullptr);
             tile->HasThumbnail = false;
         }
     }
-    // The thumbnails of the tiles in the view itself are asked for first.
-    std::vector<TImageNodeIconView *> wanted;
+    QWidget &content = *m_listView->Content();
+    std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> coming;
     for (const auto &[tile, zone] : next) {
         if (std::binary_search(before.begin(), before.end(), std::make_pair(tile, zone))) continue;
+        parking.Unpark(*tile, content);
+        parking.Unpark(*zone, content);
+        coming.emplace_back(tile, zone);
+    }
+    // Stacked before they show: zones below tiles, tiles in strip order
+    // (after a move too, when the same slides stay in view).
+    std::vector<TQVNodeIconView *> nextTiles;
+    std::vector<TArrowControl *> nextZones;
+    nextTiles.reserve(next.size());
+    nextZones.reserve(next.size());
+    for (const auto &[tile, zone] : next) {
+        nextTiles.push_back(tile);
+        nextZones.push_back(zone);
+    }
+    StackStrip(content, nextTiles, nextZones);
+    // The thumbnails of the tiles in the view itself are asked for first.
+    std::vector<TImageNodeIconView *> wanted;
+    for (const auto &[tile, zone] : coming) {
         tile->show();
         zone->show();
         auto *image = qobject_cast<TImageNodeIconView *>(tile);

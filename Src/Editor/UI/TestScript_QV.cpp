@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QClipboard>
@@ -140,7 +141,11 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             for (QAction *a : main->menuBar()->actions())
                 if (a->isVisible()) menus << a->text();
         QStringList recent;
-        if (QMenu *reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu")))
+        // Looked for where menus stand first: a walk of the whole window
+        // visits every tile of a large strip.
+        QMenu *reopen = main ? main->menuBar()->findChild<QMenu *>(QStringLiteral("MRUSubmenu")) : nullptr;
+        if (!reopen) reopen = MainWindow().findChild<QMenu *>(QStringLiteral("MRUSubmenu"));
+        if (reopen)
             for (QAction *a : reopen->actions()) {
                 // A project's full name: the menu shortens a long one to fit.
                 auto *entry = qobject_cast<TMRUMenuItem *>(a);
@@ -328,8 +333,15 @@ TTestScript::Step TEditorScript::FocusClickedList(QWidget &list)
 QStringList TEditorScript::StatusPanels()
 {
     QStringList panels;
-    for (int i = 0; i < 4; ++i)
-        if (auto *panel = MainWindow().findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))) panels << panel->text();
+    // In the status bar, when there is one: a walk of the whole window
+    // visits every tile of a large strip.
+    QWidget *bar = MainWindow().findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("StatusPanel%1").arg(i);
+        QLabel *panel = bar ? bar->findChild<QLabel *>(name) : nullptr;
+        if (!panel) panel = MainWindow().findChild<QLabel *>(name);
+        if (panel) panels << panel->text();
+    }
     return panels;
 }
 

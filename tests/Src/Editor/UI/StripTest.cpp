@@ -68,16 +68,20 @@ struct Strip {
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(view.GetTileAt(i)->Node(), view.Project().GetNode(i));
             EXPECT_EQ(view.ListView()->GetTile(i), view.GetTileAt(i));
+            // The number each tile paints follows every change.
+            EXPECT_EQ(view.ListView()->IndexOfTile(view.GetTileAt(i)), i);
             EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
         }
     }
     // As laid out, the drop zones lie below the tiles and each tile above
-    // the one before it.
+    // the one before it; on the content stand the slides shown (near the
+    // view), the others wait off it, hidden.
     void ExpectStackedInOrder() const
     {
         QList<QWidget *> tiles, tilesOnTop;
         bool tileSeen = false;
-        for (QObject *child : view.ListView()->Content()->children()) {
+        QWidget *content = view.ListView()->Content();
+        for (QObject *child : content->children()) {
             auto *widget = qobject_cast<QWidget *>(child);
             if (!widget) continue;
             const bool tile = qobject_cast<TQVNodeIconView *>(widget) != nullptr;
@@ -85,7 +89,14 @@ struct Strip {
             tileSeen = tileSeen || tile;
             if (tile) tilesOnTop << widget;
         }
-        for (int i = 0; i < view.TileCount(); ++i) tiles << view.GetTileAt(i);
+        for (int i = 0; i < view.TileCount(); ++i) {
+            QWidget *tile = view.GetTileAt(i);
+            QWidget *zone = view.GetArrowAt(i);
+            EXPECT_EQ(tile->parentWidget() == content, !tile->isHidden()) << i;
+            EXPECT_EQ(zone->parentWidget() == content, !zone->isHidden()) << i;
+            EXPECT_EQ(tile->parentWidget() == content, zone->parentWidget() == content) << i;
+            if (tile->parentWidget() == content) tiles << tile;
+        }
         EXPECT_EQ(tilesOnTop, tiles);
     }
     TPrjView view{nullptr};
@@ -115,6 +126,20 @@ TPrjListView &ShowPictureSlides(Strip &s, const QString &picture, int count)
     list.show();
     return list;
 }
+
+// A strip of count picture slides shown as ShowPictureSlides does, its rows
+// fitting its width ("Fit to width") while it lives.
+struct TFittedPictureStrip {
+    explicit TFittedPictureStrip(int count) : List(ShowPictureSlides(S, Picture, count)) { S.view.Relayout(); }
+    ~TFittedPictureStrip() { SetTileHost(Before); }
+    struct TFitHost : ITileHost {
+        int StripTilesPerRow() override { return 0; }
+    } Fit;
+    ITileHost *Before = SetTileHost(&Fit);
+    const QString Picture = GreenPicture();
+    Strip S{0};
+    TPrjListView &List;
+};
 
 }
 
@@ -358,15 +383,10 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     // 20,000 slides opened in minutes, one of 100,000 never. The strip shows
     // what lies in its view and a view's size around it, wherever it is
     // scrolled to, and only those tiles ask for and keep thumbnails.
-    const QString picture = GreenPicture();
-    ASSERT_FALSE(picture.isEmpty());
-    struct TFitHost : ITileHost {
-        int StripTilesPerRow() override { return 0; }
-    } fit;
-    ITileHost *before = SetTileHost(&fit);
-    Strip s(0);
-    TPrjListView &list = ShowPictureSlides(s, picture, 1500);
-    s.view.Relayout();
+    TFittedPictureStrip fitted(1500);
+    ASSERT_FALSE(fitted.Picture.isEmpty());
+    Strip &s = fitted.S;
+    TPrjListView &list = fitted.List;
     ASSERT_GT(s.view.Rows(), 20);
     const auto check = [&](const char *where, int scrolledTo) {
         SCOPED_TRACE(where);
@@ -393,7 +413,61 @@ TEST(Strip, OnlyTheTilesInAndNearTheViewAreShownAndHoldThumbnails)
     check("at the end", list.verticalScrollBar()->maximum());
     check("in the middle", list.verticalScrollBar()->maximum() / 2);
     check("back at the start", 0);
-    SetTileHost(before);
+}
+
+TEST(Strip, ItsContentHoldsOnlyTheWidgetsNearTheViewAndAFarTileFocusedComesOntoItDrawn)
+{
+    // Qt walks every child of the strip's content, shown or not, twice a
+    // paint: with a tile and a zone per slide on it, each frame of a large
+    // project's strip took tens of milliseconds. Only the slides in and near
+    // the view stand on the content; the others wait off it, in their places
+    // (the test script's tiles report where they are on the screen), and a
+    // far tile focused by keys comes into the view, onto the content, drawn.
+    TFittedPictureStrip fitted(3000);
+    ASSERT_FALSE(fitted.Picture.isEmpty());
+    Strip &s = fitted.S;
+    TPrjListView &list = fitted.List;
+    QWidget &content = *list.Content();
+    const auto expectOnlyNearOnContent = [&](const char *where) {
+        SCOPED_TRACE(where);
+        const QRect view(-content.pos(), list.viewport()->size());
+        const QRect near = view.adjusted(-view.width(), -view.height(), view.width(), view.height());
+        int nearSlots = 0;
+        for (int i = 0; i < s.view.TileCount(); ++i) {
+            QWidget *tile = s.view.GetTileAt(i);
+            const bool isNear = tile->geometry().united(s.view.GetArrowAt(i)->geometry()).intersects(near);
+            nearSlots += isNear ? 1 : 0;
+            ASSERT_EQ(tile->parentWidget() == &content, isNear) << i;
+            // Waiting or not, a tile is where the content would show it.
+            ASSERT_EQ(tile->mapToGlobal(QPoint(0, 0)), content.mapToGlobal(tile->pos())) << i;
+        }
+        EXPECT_LT(nearSlots, s.view.TileCount() / 10);
+        // The near slots' tiles and zones, and the start zone.
+        EXPECT_EQ(content.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2 * nearSlots + 1);
+        s.ExpectStackedInOrder();
+    };
+    expectOnlyNearOnContent("at the start");
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum() / 2);
+    expectOnlyNearOnContent("scrolled to the middle");
+    list.verticalScrollBar()->setValue(0);
+    list.FocusItem(0, true, Qt::NoModifier, false);
+    const int far = 2500;
+    ASSERT_NE(s.view.GetTileAt(far)->parentWidget(), &content);
+    list.FocusItem(far, true, Qt::NoModifier, false);
+    expectOnlyNearOnContent("a far tile focused");
+    TQVNodeIconView &tile = *s.view.GetTileAt(far);
+    ASSERT_EQ(tile.parentWidget(), &content);
+    ASSERT_TRUE(tile.isVisible());
+    const QRect view(-content.pos(), list.viewport()->size());
+    ASSERT_TRUE(view.contains(tile.geometry()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.Thumbnails().Pending() == 0 && tile.Thumbnail(); }, TestEnv::kHangMs));
+    // Its picture shows where the tile stands in the viewport.
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect at(content.mapTo(list.viewport(), tile.pos()), tile.size());
+    int green = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x) green += shot.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+    EXPECT_GT(green, at.width() * at.height() / 10);
 }
 
 TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
@@ -460,8 +534,9 @@ TEST(Strip, EachWidgetFreedGoesFromTheFrontOfTheStripsChildren)
     // front and moves all behind it one place forward: the slides' widgets
     // freed one after another walked and moved all the others each, and
     // deleting 100,000 slides took a minute. When every slide goes (the
-    // start zone stays), each widget goes from the front, and the stacking
-    // of what stays is as it was.
+    // start zone stays), each widget goes from the front of its parent's
+    // children (the content, or the holder it waits in far from the view),
+    // and the stacking of what stays is as it was.
     struct TCase {
         const char *Name;
         std::function<void(Strip &)> Free;
@@ -492,8 +567,9 @@ TEST(Strip, EachWidgetFreedGoesFromTheFrontOfTheStripsChildren)
         int worst = 0, gone = 0;
         for (int i = 0; i < s.view.TileCount(); ++i)
             for (QWidget *w : {static_cast<QWidget *>(s.view.GetTileAt(i)), static_cast<QWidget *>(s.view.GetArrowAt(i))})
-                QObject::connect(w, &QObject::destroyed, &content, [&content, &worst, &gone](QObject *o) {
-                    worst = std::max(worst, int(content.children().indexOf(o)));
+                QObject::connect(w, &QObject::destroyed, &content, [&worst, &gone](QObject *o) {
+                    // On the content or waiting off it.
+                    worst = std::max(worst, int(o->parent()->children().indexOf(o)));
                     ++gone;
                 });
         c.Free(s);
