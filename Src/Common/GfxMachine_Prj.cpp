@@ -120,8 +120,13 @@ std::unique_ptr<TBitmap> TGfxMachine::GetWorkBitmapCopy() const
 void TGfxMachine::ResizeWorkBitmap(int width, int height, bool keepAspect)
 {
     RequireWorkBitmap(240);
-    int w = m_work->Width();
-    int h = m_work->Height();
+    SetWorkBitmap(Resized(*m_work, width, height, keepAspect));
+}
+
+std::unique_ptr<TInBitmap> TGfxMachine::Resized(const TInBitmap &bitmap, int width, int height, bool keepAspect)
+{
+    int w = bitmap.Width();
+    int h = bitmap.Height();
     if (keepAspect) {
         if (w > width || h > height) {
             const QSize fitted = FitSizeKeepAspect(width, height, w, h);
@@ -134,10 +139,10 @@ void TGfxMachine::ResizeWorkBitmap(int width, int height, bool keepAspect)
     }
     auto resized = std::make_unique<TInBitmap>();
     resized->SetSize(w, h);
-    if (!resized->Empty() && !m_work->Empty())
-        StretchTransfer(resized.get(), resized->GetBoundsRect(), resized->GetBoundsRect(), m_work.get(),
-                        m_work->GetBoundsRect(), sfLinear, dmOpaque);
-    SetWorkBitmap(std::move(resized));
+    if (!resized->Empty() && !bitmap.Empty())
+        StretchTransfer(resized.get(), resized->GetBoundsRect(), resized->GetBoundsRect(), &bitmap,
+                        bitmap.GetBoundsRect(), sfLinear, dmOpaque);
+    return resized;
 }
 
 void TGfxMachine::PadWorkBitmap(int width, int height, TColor colour)

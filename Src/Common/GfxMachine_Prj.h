@@ -118,6 +118,8 @@ public:
     // triangle filter). With keepAspect a picture larger than width x height
     // is fitted into it and a smaller one keeps its size.
     void ResizeWorkBitmap(int width, int height, bool keepAspect);
+    // The same resampling of any picture, as a new one.
+    static std::unique_ptr<TInBitmap> Resized(const TInBitmap &bitmap, int width, int height, bool keepAspect);
     // A canvas of at least width x height filled with colour, the picture
     // centred on it.
     void PadWorkBitmap(int width, int height, TColor colour);

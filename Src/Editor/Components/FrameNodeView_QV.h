@@ -1,8 +1,8 @@
 #pragma once
 // TFrameNodeIconView: the tile of a complex slide. Its picture is the slide
-// rendered whole when the preferences ask for real graphics and no object
-// links to another slide (a menu-like slide keeps its kind icon); its
-// contents open in the complex-slide editor.
+// rendered whole, scaled down to the largest tile, when the preferences ask
+// for real graphics and no object links to another slide (a menu-like slide
+// keeps its kind icon); its contents open in the complex-slide editor.
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 
 class TFrameNodeIconView : public TQVNodeIconView {

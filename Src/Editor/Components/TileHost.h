@@ -10,6 +10,10 @@
 class TQVNodeIconView;
 class TQV_ListViewScrollBox;
 
+// The largest tile the preferences offer. A picture a tile keeps is made no
+// larger, so painting never enlarges it.
+inline constexpr QSize kLargestTileSize{320, 240};
+
 class ITileHost {
 public:
     virtual ~ITileHost() = default;

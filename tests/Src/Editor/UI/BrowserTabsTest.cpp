@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +185,71 @@ TEST(KindTiles, AComplexSlideShowsItsRealPictureUnlessItLinksToASlide)
 
     GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox")->setChecked(false);
     EXPECT_EQ(t.s.View()->InsertNode(2, complex(false), true)->Thumbnail(), nullptr);
+}
+
+TEST(KindTiles, AComplexSlideKeepsItsPictureAtTileSizeAndPaintsAsTheWholeRender)
+{
+    TabsSession t;
+    TPrjDataSaved &project = t.s.View()->Project();
+    project.SetFrameWidth(2000);
+    project.SetFrameHeight(1500);
+    GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox")->setChecked(true);
+    // A yellow slide with a red picture on it.
+    const QString red = TestEnv::MakeTempDir() + "/red.bmp";
+    QImage image(600, 450, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(red, "BMP"));
+    const auto complex = [&] {
+        auto node = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
+        auto *frame = static_cast<TFrameNodeData *>(node.get());
+        static_cast<TQVMediaObject *>(frame->GetObject(0))->SetBkgColor(clYellow);
+        auto *picture = static_cast<TQVImageObject *>(frame->AddObject(otImage, frame->GetObject(1)));
+        picture->SetNormPictFileName(red);
+        picture->SetBounds(500, 400, 600, 450);
+        return node;
+    };
+    struct TCase {
+        QSize Tile;
+    };
+    const TCase cases[] = {{{80, 60}}, {{320, 240}}};
+    int index = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Tile.width());
+        t.s.form->SetThumbnailSize(c.Tile.width(), c.Tile.height());
+        TQVNodeIconView *tile = t.s.View()->InsertNode(index++, complex(), true);
+        ASSERT_EQ(tile->size(), c.Tile);
+        ASSERT_NE(tile->Thumbnail(), nullptr);
+        const QSize kept(tile->Thumbnail()->Width(), tile->Thumbnail()->Height());
+        EXPECT_LE(kept.width(), 320);
+        EXPECT_LE(kept.height(), 240);
+        EXPECT_NEAR(kept.width() * 1500.0 / kept.height(), 2000.0, 2000.0 / kept.height()) << "proportions kept";
+
+        // Painted as the whole render stretched into the same picture rectangle.
+        const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        tile->SetThumbnailCopy(*static_cast<TFrameNodeData *>(tile->Node())->RenderBitmap(true, nullptr));
+        const QImage whole = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        // Only where the whole render changes colour (the picture's edges, a
+        // tile's frame) may the two fall a pixel or two apart.
+        const auto nearAnEdge = [&whole](int x, int y) {
+            for (int v = std::max(0, y - 2); v <= std::min(whole.height() - 1, y + 2); ++v)
+                for (int u = std::max(0, x - 2); u <= std::min(whole.width() - 1, x + 2); ++u)
+                    if (whole.pixel(u, v) != whole.pixel(x, y)) return true;
+            return false;
+        };
+        int apart = 0, object = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > 12 && !nearAnEdge(x, y)) ++apart;
+                if (b == qRgb(255, 0, 0)) ++object;
+            }
+        EXPECT_GT(object, c.Tile.width() * c.Tile.height() / 40) << "the picture shows";
+        EXPECT_EQ(apart, 0);
+    }
+    GetOptionsForm().findChild<QCheckBox *>("RealGfxInThumbnailsCheckBox")->setChecked(false);
 }
 
 TEST(KindTiles, ASoundPlaysAtItsVolumeAndAMenuPreviewsNothing)
