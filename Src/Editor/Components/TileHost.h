@@ -10,9 +10,10 @@
 class TQVNodeIconView;
 class TQV_ListViewScrollBox;
 
-// The largest tile the preferences offer. A picture a tile keeps is made no
-// larger, so painting never enlarges it.
-inline constexpr QSize kLargestTileSize{320, 240};
+// The tile sizes the preferences offer, smallest first. A picture a tile
+// keeps is made no larger than the largest, so painting never enlarges it.
+inline constexpr QSize kTileSizes[] = {{80, 60}, {160, 120}, {320, 240}};
+inline constexpr QSize kLargestTileSize = kTileSizes[2];
 
 class ITileHost {
 public:

@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/Prefs_Prj.h"
 
+#include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/PreferenceStyles.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Editor/UI/EditStyles_QV.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -144,8 +147,7 @@ TOptionsForm::TOptionsForm()
     sizeRow->addStretch();
     b->addLayout(sizeRow);
     connect(m_sizeGroup, &TRadioGroup::Clicked, this, [this](int i) {
-        static const QSize sizes[] = {{80, 60}, {160, 120}, {320, 240}};
-        if (i >= 0 && i < 3) SetThumbnailSize(sizes[i].width(), sizes[i].height());
+        if (i >= 0 && i < int(std::size(kTileSizes))) SetThumbnailSize(kTileSizes[i].width(), kTileSizes[i].height());
     });
     m_associatedIcons = Check(browser, b, "ShowWindowsAssociatedIconsCheckBox",
                               QStringLiteral("Show Windows associated &icons."), false);
@@ -254,7 +256,8 @@ void TOptionsForm::SetThumbnailSize(int width, int height)
 void TOptionsForm::ShowThumbnailSize(int width, int height)
 {
     const QSize s(width, height);
-    m_sizeGroup->SetItemIndex(s == QSize(80, 60) ? 0 : s == QSize(160, 120) ? 1 : s == QSize(320, 240) ? 2 : -1);
+    const auto offered = std::find(std::begin(kTileSizes), std::end(kTileSizes), s);
+    m_sizeGroup->SetItemIndex(offered == std::end(kTileSizes) ? -1 : int(offered - std::begin(kTileSizes)));
     SetThumbnailSize(width, height);
 }
 
