@@ -80,7 +80,13 @@ case "${1:-}" in
     nice -n 19 cmake --build "$release_check" -j "$(build_jobs)" >> "$ROOT/build/release-check.log" 2>&1 &
     release_check_pid=$!
     # The sanitizers split their options at blanks too: a path is quoted.
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions='$ROOT/tests/support/asan.supp'"
+    # The leak check does not follow the thread-local blocks of libraries
+    # loaded at run time (libjpeg under Qt's JPEG plugin): it guesses where
+    # such a block begins from the heap words before it, and on some layouts
+    # it guessed a range it then crashed reading ("Tracer caught signal 11"
+    # after every case had passed). The blocks stay in its view through the
+    # thread's own table of them.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:suppressions='$ROOT/tests/support/asan.supp'"
     export LSAN_OPTIONS="suppressions='$ROOT/tests/support/lsan.supp':print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export PV_BUILD_DIR="$ROOT/build/test"

@@ -4,6 +4,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/UI/FrameEditor/EditFrameF_QV.h"
 #include "Src/Editor/UI/FrameEditor/EditSlideF_QV.h"
 #include "Src/Editor/UI/FrameEditor/FrameEditControl_QV.h"
@@ -159,7 +160,10 @@ TEST(StripEditors, WithRealGraphicsTheTileShowsTheEditedSlide)
     ASSERT_NE(tile, nullptr);
     ASSERT_NE(tile->Thumbnail(), nullptr);
     auto *frame = dynamic_cast<TFrameNodeData *>(tile->Node());
-    EXPECT_EQ(tile->Thumbnail()->Width(), frame->GetFrameWidth());
+    // The slide as rendered, made no larger than the largest tile.
+    const QSize slide(frame->GetFrameWidth(), frame->GetFrameHeight());
+    EXPECT_EQ(QSize(tile->Thumbnail()->Width(), tile->Thumbnail()->Height()),
+              slide.scaled(slide.boundedTo(kLargestTileSize), Qt::KeepAspectRatio));
     realGraphics->setChecked(false);
     TestEnv::Prompts().Answer(mrNo);
     EXPECT_TRUE(session.Close());
