@@ -99,18 +99,18 @@ TQVNodeIconView::~TQVNodeIconView()
     if (m_ownsNode) delete m_node;
 }
 
-std::unique_ptr<TQVNodeIconView> TQVNodeIconView::CreateTileForNode(TQVNodeData *node, int ownsNode)
+std::unique_ptr<TQVNodeIconView> TQVNodeIconView::CreateTileForNode(TQVNodeData *node, int ownsNode, QWidget *owner)
 {
     std::unique_ptr<TQVNodeIconView> tile;
     const int kind = TQVNodeData::KindOfNode(*node);
     switch (kind) {
-    case 4: tile = std::make_unique<TMenuNodeIconView>(); break;
-    case 5: tile = std::make_unique<TSlideNodeIconView>(); break;
-    case 6: tile = std::make_unique<TImageNodeIconView>(); break;
-    case 10: tile = std::make_unique<TFrameNodeIconView>(); break;
+    case 4: tile = std::make_unique<TMenuNodeIconView>(owner); break;
+    case 5: tile = std::make_unique<TSlideNodeIconView>(owner); break;
+    case 6: tile = std::make_unique<TImageNodeIconView>(owner); break;
+    case 10: tile = std::make_unique<TFrameNodeIconView>(owner); break;
     case 8:
     case 9:
-    case 13: tile = std::make_unique<TAudioNodeIconView>(); break;
+    case 13: tile = std::make_unique<TAudioNodeIconView>(owner); break;
     default: GetQxError().ProgramError(QStringLiteral("5645"), QString());
     }
     tile->AttachNode(node, ownsNode);

@@ -36,7 +36,9 @@ public:
     // (ownsNode 1: the tile frees it, 0: it does not; anything else is an
     // assertion), hidden, filled from the node. A kind without tile raises
     // the program error "5645". On any failure the tile is freed.
-    static std::unique_ptr<TQVNodeIconView> CreateTileForNode(TQVNodeData *node, int ownsNode);
+    // Made on owner when one is given: a tile made without one is a window
+    // until it is given a place, which costs a large project's open dearly.
+    static std::unique_ptr<TQVNodeIconView> CreateTileForNode(TQVNodeData *node, int ownsNode, QWidget *owner = nullptr);
     static std::unique_ptr<TQVNodeIconView> CreateTileForNode(std::unique_ptr<TQVNodeData> node);
 
     // --- data ---

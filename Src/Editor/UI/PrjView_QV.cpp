@@ -298,9 +298,7 @@ void TPrjView::AddTilesForNodes(int index, int count)
         arrows.back()->hide();
     }
     for (int i = index; i < index + count; ++i) {
-        made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0));
-        made.back()->hide();
-        made.back()->setParent(&parking.Holder());
+        made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0, &parking.Holder()));
     }
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(made.size());
