@@ -45,6 +45,8 @@ TQVNodeIconView *TQV_ListViewScrollBox::GetTile(int) const
 
 int TQV_ListViewScrollBox::GetTileCount() const { RaiseAssertion(QStringLiteral("Not allowed"), kQuorixObjectListViewUnit, 126); }
 
+TQVNodeData *TQV_ListViewScrollBox::TileNode(int index) const { return GetTile(index)->Node(); }
+
 void TQV_ListViewScrollBox::ResetSelection()
 {
     ToggleMode = false;
@@ -85,8 +87,12 @@ void TQV_ListViewScrollBox::FocusItem(int index, bool clear, Qt::KeyboardModifie
     const TScrollHold hold(*this);
     ApplyShift(shift);
     const int count = GetTileCount();
+    const auto unselectAll = [this, count] {
+        for (int i = 0; i < count; ++i)
+            if (TQVNodeIconView *tile = PeekTile(i)) tile->SetSelected(false);
+    };
     if (RangeMode) {
-        for (int i = 0; i < count; ++i) GetTile(i)->SetSelected(false);
+        unselectAll();
         if (index != -1) {
             if (AnchorIndex < index) {
                 for (int i = std::max(0, AnchorIndex); i < index; ++i) GetTile(i)->SetSelected(true);
@@ -96,11 +102,11 @@ void TQV_ListViewScrollBox::FocusItem(int index, bool clear, Qt::KeyboardModifie
         }
     } else {
         AnchorIndex = index;
-        if (clear && !ToggleMode)
-            for (int i = 0; i < count; ++i) GetTile(i)->SetSelected(false);
+        if (clear && !ToggleMode) unselectAll();
     }
     PV_ASSERT(FocusedIndex < count, kQuorixObjectListViewUnit, 212);
-    if (FocusedIndex >= 0) GetTile(FocusedIndex)->SetFocused(false);
+    if (FocusedIndex >= 0)
+        if (TQVNodeIconView *focused = PeekTile(FocusedIndex)) focused->SetFocused(false);
     FocusedIndex = index;
     if (index != -1) {
         TQVNodeIconView *tile = GetTile(index);
@@ -143,9 +149,10 @@ TQVNodeIconView *TQV_ListViewScrollBox::GetFocusedTile() const
 
 int TQV_ListViewScrollBox::IndexOfTile(const TQVNodeIconView *tile) const
 {
+    if (!tile) return -1;
     const int count = GetTileCount();
     for (int i = 0; i < count; ++i)
-        if (GetTile(i) == tile) return i;
+        if (PeekTile(i) == tile) return i;
     return -1;
 }
 
@@ -189,10 +196,14 @@ void TQV_ListViewScrollBox::DeleteSelectedTiles(bool deleteFiles)
     TBusySection busy;
     int newFocus = FocusedIndex + 1;
     FocusedIndex = -1;
-    while (newFocus >= 0 && (newFocus == GetTileCount() || GetTile(newFocus)->Selected())) --newFocus;
+    const auto selectedAt = [this](int i) {
+        const TQVNodeIconView *tile = PeekTile(i);
+        return tile && tile->Selected();
+    };
+    while (newFocus >= 0 && (newFocus == GetTileCount() || selectedAt(newFocus))) --newFocus;
     std::vector<int> selected;
     for (int i = 0; i < GetTileCount(); ++i)
-        if (GetTile(i)->Selected()) selected.push_back(i);
+        if (selectedAt(i)) selected.push_back(i);
     // The tile to focus afterwards stays; those that went before it move it.
     const int gone = DeleteTiles(selected, deleteFiles);
     newFocus -= int(std::lower_bound(selected.begin(), selected.begin() + gone, newFocus) - selected.begin());
@@ -205,14 +216,14 @@ int TQV_ListViewScrollBox::FirstSelectedIndex() const
 {
     const int count = GetTileCount();
     for (int i = 0; i < count; ++i)
-        if (GetTile(i)->Selected()) return i;
+        if (const TQVNodeIconView *tile = PeekTile(i); tile && tile->Selected()) return i;
     RaiseAssertion(QString(), kQuorixObjectListViewUnit, 410);
 }
 
 int TQV_ListViewScrollBox::LastSelectedIndex() const
 {
     for (int i = GetTileCount() - 1; i >= 0; --i)
-        if (GetTile(i)->Selected()) return i;
+        if (const TQVNodeIconView *tile = PeekTile(i); tile && tile->Selected()) return i;
     RaiseAssertion(QString(), kQuorixObjectListViewUnit, 420);
 }
 
@@ -221,7 +232,7 @@ int TQV_ListViewScrollBox::FindNextOfKinds(int start, uint16_t kinds) const
     if (start == -1) return -1;
     const int count = GetTileCount();
     for (int i = start + 1; i < count; ++i) {
-        const int kind = TQVNodeData::KindOfNode(*GetTile(i)->Node());
+        const int kind = TQVNodeData::KindOfNode(*TileNode(i));
         if (kind >= 0 && kind < 16 && (kinds & KindBit(kind))) return i;
     }
     return -1;
@@ -230,7 +241,7 @@ int TQV_ListViewScrollBox::FindNextOfKinds(int start, uint16_t kinds) const
 int TQV_ListViewScrollBox::FindPreviousOfKinds(int start, uint16_t kinds) const
 {
     for (int i = std::min(start, GetTileCount()) - 1; i >= 0; --i) {
-        const int kind = TQVNodeData::KindOfNode(*GetTile(i)->Node());
+        const int kind = TQVNodeData::KindOfNode(*TileNode(i));
         if (kind >= 0 && kind < 16 && (kinds & KindBit(kind))) return i;
     }
     return -1;
@@ -313,7 +324,7 @@ void TQV_ListViewScrollBox::RepaintSelected()
 {
     const int count = GetTileCount();
     for (int i = 0; i < count; ++i)
-        if (GetTile(i)->Selected()) GetTile(i)->update();
+        if (TQVNodeIconView *tile = PeekTile(i); tile && tile->Selected()) tile->update();
 }
 
 void TQV_ListViewScrollBox::focusInEvent(QFocusEvent *event)

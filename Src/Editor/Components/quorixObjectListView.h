@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class TQVNodeData;
 class TQVNodeIconView;
 class TTrashReport;
 
@@ -39,6 +40,13 @@ public:
     // --- kept by the descendants ---
     virtual TQVNodeIconView *GetTile(int index) const;
     virtual int GetTileCount() const;
+    // The tile when it is made, else none: a list may make its tiles only
+    // when they are first needed, and one not made yet is neither selected
+    // nor focused. A walk that only asks about the selection goes through
+    // this, so it makes none.
+    virtual TQVNodeIconView *PeekTile(int index) const { return GetTile(index); }
+    // The node shown at index, whether its tile is made or not.
+    virtual TQVNodeData *TileNode(int index) const;
     virtual void ResetSelection();
     virtual bool DeleteTile(int index, bool deleteFile, bool keepNode);
     // The tiles at these indexes (ascending) go as DeleteTile each would,

@@ -78,7 +78,9 @@ public:
     void RepaintTile(int index) override
     {
         TPrjView *view = m_dm.GetPrjView();
-        if (view && index >= 0 && index < view->TileCount()) view->GetTileAt(index)->update();
+        // A tile not made yet is painted right when it is.
+        if (view && index >= 0 && index < view->TileCount())
+            if (TQVNodeIconView *tile = view->ListView()->PeekTile(index)) tile->update();
     }
     void RestoreProject(std::unique_ptr<TPrjDataSaved> &&project, int selectedIndex) override
     {
@@ -262,8 +264,8 @@ void TMainDM::CopyNodesToClipboard(bool cut)
     if (strip) list = view ? view->ListView() : nullptr;
     QList<TQVNodeData *> nodes;
     for (int i = 0; list && i < list->GetTileCount(); ++i) {
-        TQVNodeIconView *tile = list->GetTile(i);
-        if (tile->Selected() && tile->Node()) nodes << tile->Node();
+        const TQVNodeIconView *tile = list->PeekTile(i);
+        if (tile && tile->Selected() && tile->Node()) nodes << tile->Node();
     }
     const QByteArray bytes = NodeClipboard::WriteNodes(nodes, ClipboardHelperFileName);
     // The clipboard takes the contents over.

@@ -23,7 +23,34 @@ TPrjListView::TPrjListView(QWidget *parent) : TQV_ListViewScrollBox(parent), m_p
 TQVNodeIconView *TPrjListView::GetTile(int index) const
 {
     PV_ASSERT(index >= 0 && index < GetTileCount(), kPrjListViewQVUnit, 60);
+    TQVNodeIconView *tile = m_tiles[size_t(index)];
+    if (!tile && OnMakeTile) tile = OnMakeTile(index);
+    PV_ASSERT(tile && tile == m_tiles[size_t(index)], kPrjListViewQVUnit, 61);
+    return tile;
+}
+
+TQVNodeIconView *TPrjListView::PeekTile(int index) const
+{
+    PV_ASSERT(index >= 0 && index < GetTileCount(), kPrjListViewQVUnit, 62);
     return m_tiles[size_t(index)];
+}
+
+TQVNodeData *TPrjListView::TileNode(int index) const
+{
+    if (const TQVNodeIconView *tile = PeekTile(index)) return tile->Node();
+    return OnNodeAt ? OnNodeAt(index) : GetTile(index)->Node();
+}
+
+void TPrjListView::TileMade(int index, TQVNodeIconView *tile)
+{
+    PV_ASSERT(index >= 0 && index < GetTileCount() && !m_tiles[size_t(index)] && tile, kPrjListViewQVUnit, 63);
+    m_tiles[size_t(index)] = tile;
+    // The places table stays in order: made afresh, it would sort the whole
+    // strip for each tile scrolled into view.
+    if (m_placesFound) {
+        const auto entry = std::make_pair(static_cast<const TQVNodeIconView *>(tile), index);
+        m_places.insert(std::lower_bound(m_places.begin(), m_places.end(), entry), entry);
+    }
 }
 
 void TPrjListView::ResetSelection()
@@ -69,8 +96,8 @@ int TPrjListView::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
 
 bool TPrjListView::DeleteTile(int index, bool deleteFile, bool keepNode)
 {
-    TQVNodeIconView *tile = GetTile(index);
-    if (deleteFile) RecycleSlideFile(*tile);
+    PV_ASSERT(index >= 0 && index < GetTileCount(), kPrjListViewQVUnit, 64);
+    if (deleteFile) RecycleSlideFile(*GetTile(index));
     m_tiles.erase(m_tiles.begin() + index);
     Changed();
     // Focus and anchor stay on their tiles.
@@ -149,18 +176,21 @@ void TPrjListView::ReorderTiles(const std::vector<int> &order)
     PV_ASSERT(int(order.size()) == GetTileCount(), kPrjListViewQVUnit, 150);
     std::vector<TQVNodeIconView *> tiles;
     tiles.reserve(order.size());
-    for (const int from : order) tiles.push_back(GetTile(from));
+    for (const int from : order) tiles.push_back(m_tiles[size_t(from)]);
     m_tiles = std::move(tiles);
     Changed();
 }
 
 int TPrjListView::IndexOfTile(const TQVNodeIconView *tile) const
 {
-    if (m_places.empty() && !m_tiles.empty()) {
+    if (!m_placesFound) {
+        m_placesFound = true;
         m_places.reserve(m_tiles.size());
-        for (size_t i = 0; i < m_tiles.size(); ++i) m_places.emplace_back(m_tiles[i], int(i));
+        for (size_t i = 0; i < m_tiles.size(); ++i)
+            if (m_tiles[i]) m_places.emplace_back(m_tiles[i], int(i));
         std::sort(m_places.begin(), m_places.end());
     }
+    if (!tile) return -1;
     const auto at = std::lower_bound(m_places.begin(), m_places.end(), std::make_pair(tile, 0));
     return at != m_places.end() && at->first == tile ? at->second : -1;
 }

@@ -2,8 +2,11 @@
 // TPrjListView: the project strip's tile list. It holds the strip's tiles in
 // project order without owning them (the document view owns tiles, arrows
 // and nodes and keeps the four in step); a tile that goes is reported through
-// OnDeleteTile, which removes its node and arrow. Tiles and zones far from
-// the view wait off the content (TStripParking), in their places.
+// OnDeleteTile, which removes its node and arrow. A place may hold no tile
+// yet: the document makes a slide's tile when it is first needed (OnMakeTile),
+// as a large project's strip would otherwise make a widget for every slide
+// before showing the first. Tiles and zones far from the view wait off the
+// content (TStripParking), in their places.
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/UI/PrjListViewParking_QV.h"
 
@@ -14,7 +17,10 @@ class TPrjListView : public TQV_ListViewScrollBox {
 public:
     explicit TPrjListView(QWidget *parent = nullptr);
 
+    // Makes the tile when the place holds none yet.
     TQVNodeIconView *GetTile(int index) const override;
+    TQVNodeIconView *PeekTile(int index) const override;
+    TQVNodeData *TileNode(int index) const override;
     int GetTileCount() const override { return int(m_tiles.size()); }
     bool IsStrip() const override { return true; }
     // Clears focus and selection state and forgets every tile.
@@ -30,8 +36,11 @@ public:
     void BeginTileDrag(TQVNodeIconView &tile) override;
 
     void InsertTile(int index, TQVNodeIconView *tile);
-    // The tiles go in from index on, in their order.
+    // The tiles go in from index on, in their order (a null one is a place
+    // whose tile is made when it is first needed).
     void InsertTiles(int index, const std::vector<TQVNodeIconView *> &tiles);
+    // The document made the tile of a place that held none.
+    void TileMade(int index, TQVNodeIconView *tile);
     void ReplaceTile(int index, TQVNodeIconView *tile);
     void MoveTile(int from, int to);
     // Every tile to a new place: order[i] is the index of the tile that goes
@@ -49,6 +58,11 @@ public:
     // The strip's node count after every change (a drop on the background
     // appends there).
     int Tag = 0;
+    // Makes the tile of a place that holds none (and reports it through
+    // TileMade); a list without it holds no empty places.
+    std::function<TQVNodeIconView *(int index)> OnMakeTile;
+    // The node of a place whose tile is not made yet.
+    std::function<TQVNodeData *(int index)> OnNodeAt;
     // The tiles at these indexes (ascending) went: their nodes and arrows go.
     std::function<void(const std::vector<int> &indexes)> OnDeleteTiles;
     // The document lays the strip out; a list without one does nothing.
@@ -69,10 +83,15 @@ private:
     void RecycleSlideFile(const TQVNodeIconView &tile);
 
     // The list changed: the tiles' places are found afresh when next asked.
-    void Changed() { m_places.clear(); }
+    void Changed()
+    {
+        m_places.clear();
+        m_placesFound = false;
+    }
 
     std::vector<TQVNodeIconView *> m_tiles;
-    // Each tile with its index, ordered by tile (empty: not made yet).
+    // Each made tile with its index, ordered by tile.
     mutable std::vector<std::pair<const TQVNodeIconView *, int>> m_places;
+    mutable bool m_placesFound = false;
     TStripParking m_parking;
 };

@@ -105,6 +105,8 @@ TPrjView::TPrjView(QWidget *stripParent)
     m_listView->OnRelayout = [this] { Relayout(); };
     m_listView->OnViewMoved = [this] { ShowViewedTiles(); };
     m_listView->OnDeleteTiles = [this](const std::vector<int> &indexes) { TilesDeleted(indexes); };
+    m_listView->OnMakeTile = [this](int index) { return Tile(index); };
+    m_listView->OnNodeAt = [this](int index) { return m_project->GetNode(index); };
     // Named for the test script, which scrolls the strip by them.
     m_listView->horizontalScrollBar()->setObjectName(QStringLiteral("StripHScrollBar"));
     m_listView->verticalScrollBar()->setObjectName(QStringLiteral("StripVScrollBar"));
@@ -143,7 +145,8 @@ TPrjView::~TPrjView()
 void TPrjView::MakeRowHeight()
 {
     // The height of a tile of the current thumbnail size, and room around it.
-    m_rowHeight = TileHost().ThumbnailSize().height() + 14;
+    m_tileSize = TileHost().ThumbnailSize();
+    m_rowHeight = m_tileSize.height() + 14;
 }
 
 bool TPrjView::IsModified() { return m_project->IsModified(); }
@@ -194,6 +197,7 @@ void TPrjView::FreeTiles()
         // its tiles and arrows: nothing of them is left to free.
         m_arrows.clear();
         m_tiles.clear();
+        m_slots.clear();
         return;
     }
     m_listView->ResetSelection();
@@ -203,8 +207,12 @@ void TPrjView::FreeTiles()
     arrows.swap(m_arrows);
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
-    std::vector<QWidget *> widgets(tiles.begin(), tiles.end());
-    widgets.insert(widgets.end(), arrows.begin(), arrows.end());
+    m_slots.clear();
+    std::vector<QWidget *> widgets;
+    for (QWidget *made : tiles)
+        if (made) widgets.push_back(made);
+    for (QWidget *made : arrows)
+        if (made) widgets.push_back(made);
     FreeInStackOrder(std::move(widgets));
     if (m_listView) m_listView->Tag = 0;
 }
@@ -228,13 +236,51 @@ TQVNodeIconView *TPrjView::GetTileAt(int index) const
     PV_ASSERT(m_project->GetNodeCount() == m_listView->GetTileCount() &&
                   m_project->GetNodeCount() == TileCount() && TileCount() == ArrowCount(),
               kPrjViewQVUnit, 191);
-    return m_tiles[size_t(index)];
+    // Making a slide's widget changes nothing the document shows.
+    return const_cast<TPrjView *>(this)->Tile(index);
 }
 
 TArrowControl *TPrjView::GetArrowAt(int index) const
 {
-    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount(), kPrjViewQVUnit, 200);
-    return m_arrows[size_t(index)];
+    PV_ASSERT(index >= 0 && index < m_project->GetNodeCount() && index < ArrowCount(), kPrjViewQVUnit, 200);
+    return const_cast<TPrjView *>(this)->Arrow(index);
+}
+
+TQVNodeIconView *TPrjView::Tile(int index)
+{
+    if (TQVNodeIconView *tile = m_tiles[size_t(index)]) return tile;
+    // Made waiting off the content, hidden until the strip shows it.
+    TQVNodeIconView *tile =
+        TQVNodeIconView::CreateTileForNode(m_project->GetNode(index), 0, &m_listView->Parking().Holder()).release();
+    tile->move(TileRect(index).topLeft());
+    m_tiles[size_t(index)] = tile;
+    m_listView->TileMade(index, tile);
+    PrepareTile(*tile);
+    return tile;
+}
+
+TArrowControl *TPrjView::Arrow(int index)
+{
+    if (TArrowControl *arrow = m_arrows[size_t(index)]) return arrow;
+    auto *arrow = new TArrowControl(&m_listView->Parking().Holder());
+    arrow->hide();
+    arrow->Tag = index + 1;
+    arrow->setGeometry(ArrowRect(index));
+    m_arrows[size_t(index)] = arrow;
+    return arrow;
+}
+
+QRect TPrjView::TileRect(int index) const
+{
+    const TSlot &slot = m_slots[size_t(index)];
+    const int h = m_tileSize.height();
+    return {slot.Left, m_rowHeight / 2 - h / 2 + 7 + (h + 14) * slot.Row, m_tileSize.width(), h};
+}
+
+QRect TPrjView::ArrowRect(int index) const
+{
+    const TSlot &slot = m_slots[size_t(index)];
+    return {slot.Left + m_tileSize.width(), m_rowHeight * slot.Row, TArrowControl::ArrowWidth, m_rowHeight};
 }
 
 int TPrjView::FindIndex(const TQVNodeIconView *tile) const
@@ -251,7 +297,7 @@ TQVNodeIconView *TPrjView::InsertNode(int index, std::unique_ptr<TQVNodeData> no
     nodes.push_back(std::move(node));
     InsertNodes(index, std::move(nodes));
     if (relayout) Relayout();
-    return m_tiles[size_t(index)];
+    return Tile(index);
 }
 
 void TPrjView::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes)
@@ -279,37 +325,20 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
     TileHost().MarkUsed({n->GetMediaFilePath()});
     if (relayout) Relayout();
     if (focused) SetCurrentIndex(index);
-    return m_tiles[size_t(index)];
+    return Tile(index);
 }
 
 void TPrjView::AddTilesForNodes(int index, int count)
 {
-    // Made first and put into the lists together: each tile put in on its
-    // own would shift and renumber all those after it.
-    std::vector<std::unique_ptr<TQVNodeIconView>> made;
-    std::vector<std::unique_ptr<TArrowControl>> arrows;
-    made.reserve(size_t(count));
-    arrows.reserve(size_t(count));
-    // Made waiting off the content, hidden until the strip shows them (the
-    // layout brings those near the view onto it).
-    TStripParking &parking = m_listView->Parking();
-    for (int i = 0; i < count; ++i) {
-        arrows.push_back(std::make_unique<TArrowControl>(&parking.Holder()));
-        arrows.back()->hide();
-    }
-    for (int i = index; i < index + count; ++i) {
-        made.push_back(TQVNodeIconView::CreateTileForNode(m_project->GetNode(i), 0, &parking.Holder()));
-    }
-    std::vector<TQVNodeIconView *> tiles;
-    tiles.reserve(made.size());
-    for (auto &tile : made) tiles.push_back(tile.release());
-    m_tiles.insert(m_tiles.begin() + index, tiles.begin(), tiles.end());
+    // Places only: the tiles and arrows are made when they are first needed.
+    // All go into the lists together: each put in on its own would shift and
+    // renumber all those after it.
+    m_tiles.insert(m_tiles.begin() + index, size_t(count), nullptr);
     m_arrows.insert(m_arrows.begin() + index, size_t(count), nullptr);
-    for (int i = 0; i < count; ++i) m_arrows[size_t(index + i)] = arrows[size_t(i)].release();
-    m_listView->InsertTiles(index, tiles);
+    m_slots.insert(m_slots.begin() + index, size_t(count), TSlot{});
+    m_listView->InsertTiles(index, std::vector<TQVNodeIconView *>(size_t(count), nullptr));
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
-    for (TQVNodeIconView *tile : tiles) PrepareTile(*tile);
 }
 
 void TPrjView::PrepareTile(TQVNodeIconView &tile)
@@ -322,12 +351,12 @@ void TPrjView::PrepareTile(TQVNodeIconView &tile)
     }
     tile.OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
     tile.setFocusProxy(m_listView);
-    tile.move(tile.x(), 10);
 }
 
 void TPrjView::Retag()
 {
-    for (size_t i = 0; i < m_arrows.size(); ++i) m_arrows[i]->Tag = int(i) + 1;
+    for (size_t i = 0; i < m_arrows.size(); ++i)
+        if (m_arrows[i]) m_arrows[i]->Tag = int(i) + 1;
 }
 
 bool TPrjView::TileDeleted(int index, bool keepNode)
@@ -338,10 +367,13 @@ bool TPrjView::TileDeleted(int index, bool keepNode)
     TArrowControl *arrow = m_arrows[size_t(index)];
     m_tiles.erase(m_tiles.begin() + index);
     m_arrows.erase(m_arrows.begin() + index);
-    const auto shown = std::find_if(m_shown.begin(), m_shown.end(), [tile](const auto &s) { return s.first == tile; });
-    if (shown != m_shown.end()) m_shown.erase(shown);
+    m_slots.erase(m_slots.begin() + index);
+    if (tile) {
+        const auto shown = std::find_if(m_shown.begin(), m_shown.end(), [tile](const auto &s) { return s.first == tile; });
+        if (shown != m_shown.end()) m_shown.erase(shown);
+    }
     if (!keepNode) m_project->DeleteNode(index);
-    FreeTile(tile);
+    if (tile) FreeTile(tile);
     delete arrow;
     m_listView->Tag = m_project->GetNodeCount();
     Retag();
@@ -359,16 +391,18 @@ void TPrjView::TilesDeleted(const std::vector<int> &indexes)
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         if (next < indexes.size() && indexes[next] == int(i)) {
             ++next;
-            tiles.push_back(m_tiles[i]);
-            arrows.push_back(m_arrows[i]);
+            if (m_tiles[i]) tiles.push_back(m_tiles[i]);
+            if (m_arrows[i]) arrows.push_back(m_arrows[i]);
             continue;
         }
         m_tiles[kept] = m_tiles[i];
         m_arrows[kept] = m_arrows[i];
+        m_slots[kept] = m_slots[i];
         ++kept;
     }
     m_tiles.resize(kept);
     m_arrows.resize(kept);
+    m_slots.resize(kept);
     std::vector<TQVNodeIconView *> sorted = tiles;
     std::sort(sorted.begin(), sorted.end());
     std::erase_if(m_shown, [&sorted](const auto &s) { return std::binary_search(sorted.begin(), sorted.end(), s.first); });
@@ -390,6 +424,8 @@ void TPrjView::Reorder(const std::vector<int> &order)
         list = std::move(moved);
     };
     m_project->ReorderNodes(order);
+    // The slots are places: they stay, and the next layout puts the slides
+    // into them.
     reorder(m_tiles);
     reorder(m_arrows);
     m_listView->ReorderTiles(order);
@@ -500,7 +536,7 @@ std::vector<int> TPrjView::OrderAfterMove(int position) const
     position = std::clamp(position, 0, count);
     std::vector<int> before, block, after;
     for (int i = 0; i < count; ++i) {
-        if (m_tiles[size_t(i)]->Selected()) block.push_back(i);
+        if (const TQVNodeIconView *tile = m_tiles[size_t(i)]; tile && tile->Selected()) block.push_back(i);
         else (i < position ? before : after).push_back(i);
     }
     before.insert(before.end(), block.begin(), block.end());
@@ -524,7 +560,7 @@ void TPrjView::MoveSelectedTo(int position)
     bool moves = false;
     for (int i = 0; i < int(order.size()); ++i) {
         moves = moves || order[size_t(i)] != i;
-        if (m_tiles[size_t(order[size_t(i)])]->Selected()) {
+        if (const TQVNodeIconView *tile = m_tiles[size_t(order[size_t(i)])]; tile && tile->Selected()) {
             if (first < 0) first = i;
             ++n;
         }
@@ -553,20 +589,19 @@ void TPrjView::Relayout(int tilesPerRow, int clientWidth)
         m_startArrow->setGeometry(m_startArrow->x(), 0, TArrowControl::StartWidth, m_rowHeight);
         int rows = 1, row = 0, x = start, maxRight = 0;
         const int count = TileCount();
+        const int slotWidth = m_tileSize.width() + TArrowControl::ArrowWidth;
         for (int i = 0; i < count; ++i) {
-            TQVNodeIconView *tile = m_tiles[size_t(i)];
-            TArrowControl *arrow = m_arrows[size_t(i)];
             const int left = x;
-            x += tile->width() + TArrowControl::ArrowWidth;
-            arrow->Tag = i + 1;
-            const int top = m_rowHeight / 2 - tile->height() / 2 + 7 + (tile->height() + 14) * row;
-            tile->move(left, top);
-            arrow->setGeometry(left + tile->width(), m_rowHeight * row, TArrowControl::ArrowWidth, m_rowHeight);
-            maxRight = std::max(maxRight, arrow->x() + arrow->width());
+            x += slotWidth;
+            m_slots[size_t(i)] = TSlot{left, row};
+            if (TQVNodeIconView *tile = m_tiles[size_t(i)]) tile->move(TileRect(i).topLeft());
+            if (TArrowControl *arrow = m_arrows[size_t(i)]) {
+                arrow->Tag = i + 1;
+                arrow->setGeometry(ArrowRect(i));
+            }
+            maxRight = std::max(maxRight, left + slotWidth);
             if (i + 1 < count) {
-                const bool full = tilesPerRow > 0 ? (i + 1) % tilesPerRow == 0
-                                                  : x + m_tiles[size_t(i + 1)]->width() + TArrowControl::ArrowWidth >
-                                                        clientWidth;
+                const bool full = tilesPerRow > 0 ? (i + 1) % tilesPerRow == 0 : x + slotWidth > clientWidth;
                 if (full) {
                     x = start;
                     ++rows;
@@ -595,12 +630,14 @@ void TPrjView::ShowViewedTiles()
     const QRect around = view.adjusted(-w, -h, w, h);
     const int count = TileCount();
     // In the middle of a change the lists may differ: its layout comes.
-    if (m_listView->GetTileCount() != count || ArrowCount() != count) return;
+    if (m_listView->GetTileCount() != count || ArrowCount() != count || int(m_slots.size()) != count) return;
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> next;
     if (count > 0 && m_rowHeight > 0) {
         // A tile and its zone after it are one slot; the slots run along the
         // rows in strip order, so those of a row around the view are one run.
-        const auto rowOf = [this](int i) { return m_arrows[size_t(i)]->y() / m_rowHeight; };
+        const auto rowOf = [this](int i) { return m_slots[size_t(i)].Row; };
+        const auto leftOf = [this](int i) { return m_slots[size_t(i)].Left; };
+        const int slotWidth = m_tileSize.width() + TArrowControl::ArrowWidth;
         const auto first = [count](int from, const auto &before) {
             int lo = from, hi = count;
             while (lo < hi) {
@@ -614,14 +651,13 @@ void TPrjView::ShowViewedTiles()
         for (int row = std::max(0, around.top() / m_rowHeight); row <= lastRow; ++row) {
             const int from = first(0, [&](int i) {
                 const int r = rowOf(i);
-                const TArrowControl *zone = m_arrows[size_t(i)];
-                return r < row || (r == row && zone->x() + zone->width() <= around.left());
+                return r < row || (r == row && leftOf(i) + slotWidth <= around.left());
             });
             const int to = first(from, [&](int i) {
                 const int r = rowOf(i);
-                return r < row || (r == row && m_tiles[size_t(i)]->x() <= around.right());
+                return r < row || (r == row && leftOf(i) <= around.right());
             });
-            for (int i = from; i < to; ++i) next.emplace_back(m_tiles[size_t(i)], m_arrows[size_t(i)]);
+            for (int i = from; i < to; ++i) next.emplace_back(Tile(i), Arrow(i));
         }
     }
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> before;
@@ -680,7 +716,9 @@ void TPrjView::FollowProject() const
     // In the middle of a change the lists are allowed to differ.
     if (m_changing > 0) return;
     bool inStep = TileCount() == m_project->GetNodeCount();
-    for (int i = 0; inStep && i < TileCount(); ++i) inStep = m_tiles[size_t(i)]->Node() == m_project->GetNode(i);
+    // A slide whose tile is not made yet is made from the project's node.
+    for (int i = 0; inStep && i < TileCount(); ++i)
+        inStep = !m_tiles[size_t(i)] || m_tiles[size_t(i)]->Node() == m_project->GetNode(i);
     if (!inStep) const_cast<TPrjView *>(this)->RebuildStrip();
 }
 
@@ -689,7 +727,7 @@ QList<int> TPrjView::SelectedIndexes() const
     FollowProject();
     QList<int> indexes;
     for (int i = 0; i < TileCount(); ++i)
-        if (m_tiles[size_t(i)]->Selected()) indexes << i;
+        if (const TQVNodeIconView *tile = m_tiles[size_t(i)]; tile && tile->Selected()) indexes << i;
     return indexes;
 }
 
@@ -701,8 +739,11 @@ void TPrjView::SetSelectedIndexes(const QList<int> &indexes)
     // selected quadratic.
     QList<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < TileCount(); ++i)
-        m_tiles[size_t(i)]->SetSelected(std::binary_search(sorted.begin(), sorted.end(), i));
+    for (int i = 0; i < TileCount(); ++i) {
+        const bool wanted = std::binary_search(sorted.begin(), sorted.end(), i);
+        if (TQVNodeIconView *tile = m_tiles[size_t(i)]) tile->SetSelected(wanted);
+        else if (wanted) Tile(i)->SetSelected(true);
+    }
 }
 
 int TPrjView::CurrentIndex() const
@@ -723,6 +764,7 @@ void TPrjView::SetCurrentIndex(int index)
     }
     list.FocusedIndex = index;
     list.AnchorIndex = index;
-    m_tiles[size_t(index)]->SetFocused(true);
-    m_tiles[size_t(index)]->SetSelected(true);
+    TQVNodeIconView *tile = Tile(index);
+    tile->SetFocused(true);
+    tile->SetSelected(true);
 }

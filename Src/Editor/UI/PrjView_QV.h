@@ -9,12 +9,17 @@
 //
 // It lays the strip out in rows of the preferences' tiles per row (or as
 // many as fit, "Fit to width"), shows only the tiles in and near the view,
-// and passes the document's modified state to the project.
+// and passes the document's modified state to the project. A slide's tile
+// and arrow are made when they are first needed (near the view, or asked
+// for): the layout places slots, not widgets, so a project of a hundred
+// thousand slides opens without a widget for each.
 #include "Src/Editor/UI/PrjListView_QV.h"
 #include "Src/Pool/quorixAbstractPrj.h"
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,8 +55,11 @@ public:
     int RowHeight() const { return m_rowHeight; }
     int TileCount() const { return int(m_tiles.size()); }
     int ArrowCount() const { return int(m_arrows.size()); }
+    // Both make the slide's widget when it has none yet.
     TQVNodeIconView *GetTileAt(int index) const;
     TArrowControl *GetArrowAt(int index) const;
+    // The slide's arrow when it is made, else none (its tile: the list's PeekTile).
+    TArrowControl *PeekArrowAt(int index) const { return m_arrows[size_t(index)]; }
     TStartArrowControl *StartArrow() const { return m_startArrow; }
     // The tile's index; an unknown tile is the fatal error "543" (-1).
     int FindIndex(const TQVNodeIconView *tile) const;
@@ -142,6 +150,13 @@ private:
     // put into the lists at once.
     void AddTilesForNodes(int index, int count);
     void PrepareTile(TQVNodeIconView &tile);
+    // The slide's tile and arrow, made (waiting off the content, in their
+    // places) when they are not yet.
+    TQVNodeIconView *Tile(int index);
+    TArrowControl *Arrow(int index);
+    // Where the slot's tile and arrow stand in the content.
+    QRect TileRect(int index) const;
+    QRect ArrowRect(int index) const;
     // Every slide to a new place at once: order[i] is the index of the slide
     // that goes to place i.
     void Reorder(const std::vector<int> &order);
@@ -160,8 +175,17 @@ private:
     std::unique_ptr<TPrjDataSaved> m_project;
     QPointer<TPrjListView> m_listView;
     TStartArrowControl *m_startArrow = nullptr;
+    // A slide's tile and arrow, or none before they are needed.
     std::vector<TQVNodeIconView *> m_tiles;
     std::vector<TArrowControl *> m_arrows;
+    // Each slide's place in the last layout: the left of its tile and its row.
+    struct TSlot {
+        int Left = 0;
+        int Row = 0;
+    };
+    std::vector<TSlot> m_slots;
+    // Every tile's size (the preferences' thumbnail size when the strip was made).
+    QSize m_tileSize;
     // The tiles ShowViewedTiles showed, each with its zone.
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> m_shown;
     TStripThumbnails *m_thumbnails;

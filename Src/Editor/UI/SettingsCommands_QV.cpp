@@ -119,8 +119,10 @@ void TSettingsCommands::EditNodeSettings(TQVNodeData &node, int index)
     // of the slide have moved it: it is found by its node).
     if (m_actions.HasProject()) {
         TQV_ListViewScrollBox *strip = m_actions.GetPrjView().ListView();
+        // A tile not made yet takes its caption from the node when it is.
         for (int i = 0; i < strip->GetTileCount(); ++i)
-            if (strip->GetTile(i)->Node() == &node) strip->GetTile(i)->SetCaption(node.GetSignature());
+            if (TQVNodeIconView *tile = strip->PeekTile(i); tile && tile->Node() == &node)
+                tile->SetCaption(node.GetSignature());
     }
     m_actions.UpdateActions();
 }

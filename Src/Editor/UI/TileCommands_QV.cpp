@@ -55,8 +55,8 @@ void AddToRepository(TMainForm &form)
     TQV_ListViewScrollBox *list = ActiveListView(form);
     if (!list) return;
     for (int i = 0; i < list->GetTileCount(); ++i) {
-        TQVNodeIconView *tile = list->GetTile(i);
-        if (tile->Selected() && tile->Node()) form.Repository()->AddNode(*tile->Node());
+        const TQVNodeIconView *tile = list->PeekTile(i);
+        if (tile && tile->Selected() && tile->Node()) form.Repository()->AddNode(*tile->Node());
     }
 }
 

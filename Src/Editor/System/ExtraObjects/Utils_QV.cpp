@@ -50,8 +50,12 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QStringList>
     if (!Paths::IsForeign(path)) {
         const bool absolute = Paths::IsAbsoluteNative(Paths::ToSlashes(path));
         // A relative path is taken in each folder in turn (in the current
-        // folder for an item of a project never saved).
-        const QStringList bases = absolute || folders->isEmpty() ? QStringList{QDir::currentPath()} : *folders;
+        // folder for an item of a project never saved); an absolute one
+        // needs no folder, and asking for the current one for each of a
+        // large project's slides was a good part of its open.
+        const QStringList bases = absolute            ? QStringList{QString()}
+                                  : folders->isEmpty() ? QStringList{QDir::currentPath()}
+                                                       : *folders;
         for (const QString &base : bases) {
             const QString here = Paths::Resolve(path, base);
             if (!checks.IsFile(here)) continue;

@@ -308,7 +308,7 @@ int TViewerActions::StripIndexOfShownSlide()
     if (!viewer || viewer->ShowsBitmap || !viewer->Node || !view || !view->ListView()) return -1;
     TQV_ListViewScrollBox *strip = view->ListView();
     for (int i = 0; i < strip->GetTileCount(); ++i)
-        if (strip->GetTile(i)->Node() == viewer->Node) return i;
+        if (strip->TileNode(i) == viewer->Node) return i;
     return -1;
 }
 

@@ -56,8 +56,10 @@ struct Strip {
         return names;
     }
     // Nodes, tiles, arrows and the list's tiles in step; arrow i has Tag
-    // i + 1; the list's Tag is the node count.
-    void ExpectInStep() const
+    // i + 1; the list's Tag is the node count. With make, every slide's tile
+    // and arrow are made first, as any caller asking for one makes it;
+    // without, those not made yet stay so.
+    void ExpectInStep(bool make = false) const
     {
         const int n = view.Project().GetNodeCount();
         ASSERT_EQ(view.TileCount(), n);
@@ -66,11 +68,16 @@ struct Strip {
         EXPECT_EQ(view.ListView()->Tag, n);
         EXPECT_EQ(view.StartArrow()->Tag, 0);
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(view.GetTileAt(i)->Node(), view.Project().GetNode(i));
-            EXPECT_EQ(view.ListView()->GetTile(i), view.GetTileAt(i));
-            // The number each tile paints follows every change.
-            EXPECT_EQ(view.ListView()->IndexOfTile(view.GetTileAt(i)), i);
-            EXPECT_EQ(view.GetArrowAt(i)->Tag, i + 1);
+            EXPECT_EQ(view.ListView()->TileNode(i), view.Project().GetNode(i));
+            if (const TQVNodeIconView *tile = make ? view.GetTileAt(i) : view.ListView()->PeekTile(i)) {
+                EXPECT_EQ(tile->Node(), view.Project().GetNode(i));
+                EXPECT_EQ(view.ListView()->GetTile(i), tile);
+                // The number each tile paints follows every change.
+                EXPECT_EQ(view.ListView()->IndexOfTile(tile), i);
+            }
+            if (const TArrowControl *arrow = make ? view.GetArrowAt(i) : view.PeekArrowAt(i)) {
+                EXPECT_EQ(arrow->Tag, i + 1);
+            }
         }
     }
     // As laid out, the drop zones lie below the tiles and each tile above
@@ -90,12 +97,17 @@ struct Strip {
             if (tile) tilesOnTop << widget;
         }
         for (int i = 0; i < view.TileCount(); ++i) {
-            QWidget *tile = view.GetTileAt(i);
-            QWidget *zone = view.GetArrowAt(i);
-            EXPECT_EQ(tile->parentWidget() == content, !tile->isHidden()) << i;
-            EXPECT_EQ(zone->parentWidget() == content, !zone->isHidden()) << i;
-            EXPECT_EQ(tile->parentWidget() == content, zone->parentWidget() == content) << i;
-            if (tile->parentWidget() == content) tiles << tile;
+            // A widget not made yet has no place to stand.
+            QWidget *tile = view.ListView()->PeekTile(i);
+            QWidget *zone = view.PeekArrowAt(i);
+            for (QWidget *made : {tile, zone}) {
+                if (made) {
+                    EXPECT_EQ(made->parentWidget() == content, !made->isHidden()) << i;
+                }
+            }
+            const bool tileOn = tile && tile->parentWidget() == content;
+            EXPECT_EQ(tileOn, zone && zone->parentWidget() == content) << i;
+            if (tileOn) tiles << tile;
         }
         EXPECT_EQ(tilesOnTop, tiles);
     }
@@ -153,7 +165,14 @@ TEST(Strip, RandomChangesKeepTheFourListsInStep)
         const int op = n == 0 ? 0 : int(random() % 5);
         SCOPED_TRACE(QStringLiteral("step %1 op %2").arg(step).arg(op).toStdString());
         switch (op) {
-        case 0:
+        case 0: {
+            // A batch goes in as places whose widgets are made when needed.
+            std::vector<std::unique_ptr<TQVNodeData>> batch;
+            for (int k = int(random() % 20); k >= 0; --k) batch.push_back(Slide(s.view.Project(), QString::number(made++)));
+            s.view.InsertNodes(int(random() % (n + 1)), std::move(batch));
+            s.view.Relayout(0, 100000);
+            break;
+        }
         case 1: s.view.InsertNode(int(random() % (n + 1)), Slide(s.view.Project(), QString::number(made++)), true); break;
         case 2: s.view.ReplaceNode(int(random() % n), Slide(s.view.Project(), QString::number(made++)), random() % 2); break;
         case 3: s.view.MoveTile(int(random() % n), int(random() % n)); break;
@@ -174,6 +193,8 @@ TEST(Strip, RandomChangesKeepTheFourListsInStep)
             s.ExpectStackedInOrder();
         }
     }
+    // The slides whose widgets were never needed get them from their own nodes.
+    s.ExpectInStep(true);
 }
 
 TEST(Strip, SelectedSlidesMoveAsOneBlockBeforeTheDropPoint)
@@ -468,6 +489,61 @@ TEST(Strip, ItsContentHoldsOnlyTheWidgetsNearTheViewAndAFarTileFocusedComesOntoI
     for (int y = at.top(); y <= at.bottom(); ++y)
         for (int x = at.left(); x <= at.right(); ++x) green += shot.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
     EXPECT_GT(green, at.width() * at.height() / 10);
+}
+
+TEST(Strip, ASlidesTileIsMadeWhenItIsFirstNeededAndStandsWhereTheLayoutPutsIt)
+{
+    // A widget made for every slide was half of a large project's open.
+    // Opening, asking for the selection and clearing it make only the tiles
+    // near the view; a far slide selected or asked for gets its tile, in
+    // its place.
+    TFittedPictureStrip fitted(3000);
+    ASSERT_FALSE(fitted.Picture.isEmpty());
+    Strip &s = fitted.S;
+    TPrjListView &list = fitted.List;
+    const auto made = [&] {
+        QList<int> indexes;
+        for (int i = 0; i < list.GetTileCount(); ++i)
+            if (list.PeekTile(i)) indexes << i;
+        return indexes;
+    };
+    const QList<int> near = made();
+    ASSERT_FALSE(near.isEmpty());
+    EXPECT_LT(near.size(), s.view.TileCount() / 10);
+    for (const int i : near) {
+        EXPECT_EQ(list.PeekTile(i)->parentWidget(), list.Content()) << i;
+        EXPECT_TRUE(s.view.PeekArrowAt(i)) << i;
+    }
+    list.ClearFocus();
+    EXPECT_TRUE(s.view.SelectedIndexes().isEmpty());
+    EXPECT_EQ(s.view.CurrentIndex(), -1);
+    EXPECT_EQ(list.FindNextOfKinds(0, TQV_ListViewScrollBox::KindBit(6)), 1);
+    EXPECT_EQ(made(), near);
+
+    // The view goes to the last slide selected: the slides near it get
+    // their tiles too, the others between none.
+    s.view.SetSelectedIndexes({2000, 2999});
+    EXPECT_EQ(s.view.SelectedIndexes(), QList<int>({2000, 2999}));
+    const QList<int> now = made();
+    EXPECT_TRUE(now.contains(2000) && now.contains(2999));
+    EXPECT_FALSE(now.contains(1999) || now.contains(2001) || now.contains(1500));
+    EXPECT_LT(now.size(), 3 * near.size());
+    const TQVNodeIconView *far = list.PeekTile(2999);
+    EXPECT_EQ(list.IndexOfTile(far), 2999);
+    EXPECT_TRUE(far->PaintedCaption().startsWith(QStringLiteral("(3000) ")));
+    const TArrowControl *zone = s.view.GetArrowAt(2999);
+    const QRect tileAt = far->geometry(), zoneAt = zone->geometry();
+    EXPECT_EQ(zone->Tag, 3000);
+    // The last slot of the last row, the zone after the tile; the next
+    // layout leaves them there.
+    EXPECT_EQ(zoneAt.left(), tileAt.right() + 1);
+    EXPECT_EQ(zoneAt.bottom() + 1, s.view.Rows() * s.view.RowHeight());
+    EXPECT_TRUE(zoneAt.top() < tileAt.top() && tileAt.bottom() <= zoneAt.bottom());
+    s.view.Relayout();
+    EXPECT_EQ(far->geometry(), tileAt);
+    EXPECT_EQ(zone->geometry(), zoneAt);
+    list.ClearFocus();
+    EXPECT_TRUE(s.view.SelectedIndexes().isEmpty());
 }
 
 TEST(Strip, SelectingThousandsOfSlidesMovesTheViewOnceToWhereItEnds)
