@@ -630,7 +630,10 @@ void TPrjView::ShowViewedTiles()
     const QRect around = view.adjusted(-w, -h, w, h);
     const int count = TileCount();
     // In the middle of a change the lists may differ: its layout comes.
-    if (m_listView->GetTileCount() != count || ArrowCount() != count || int(m_slots.size()) != count) return;
+    // A tile is made from the project's node at its place: those must agree too.
+    if (m_listView->GetTileCount() != count || ArrowCount() != count || int(m_slots.size()) != count ||
+        m_project->GetNodeCount() != count)
+        return;
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> next;
     if (count > 0 && m_rowHeight > 0) {
         // A tile and its zone after it are one slot; the slots run along the
