@@ -23,11 +23,8 @@ std::optional<TTestScript::Step> TReplayerScript::OwnCommand(const QString &comm
 {
     if (command == QLatin1String("traced")) {
         const QString text = line.section(u' ', 1).trimmed();
-        if (m_form.TraceForm()->ListBox()->findItems(text, Qt::MatchExactly).isEmpty()) {
-            if (LineAge() <= kHangMs) return Step::Again;
-            Fail(QStringLiteral("the trace never read that"));
-            return Step::Done;
-        }
+        if (m_form.TraceForm()->ListBox()->findItems(text, Qt::MatchExactly).isEmpty())
+            return Awaiting(QStringLiteral("the trace never read that"));
         Log(line);
         return Step::Done;
     }
