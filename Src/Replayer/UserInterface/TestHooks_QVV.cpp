@@ -67,7 +67,8 @@ void ReportRun(TTransitionEffect &t, const std::shared_ptr<QFile> &log)
     t.OnAfterTransition = [log, since](TTransitionEffect *sender) {
         // A transition that never began its frames (nothing to show) reports nothing.
         if (!since->isValid()) return;
-        Report(*log, QStringLiteral("%1 %2").arg(sender->Aborted() ? QStringLiteral("cut") : QStringLiteral("end")).arg(since->elapsed()));
+        const QString how = sender->Aborted() ? QStringLiteral("cut") : QStringLiteral("end");
+        Report(*log, QStringLiteral("%1 %2").arg(how).arg(since->elapsed()));
         since->invalidate();
     };
 }
@@ -87,12 +88,12 @@ void InstallFromEnvironment()
     if (file.isEmpty()) return;
     auto log = std::make_shared<QFile>(file);
     if (!log->open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    TQVMediaObject::SetEntryTransitionFactory(
-        [log, made = TQVMediaObject::GetEntryTransitionFactory()](int group, int entry, bool isBackground, int height, int width) {
-            std::unique_ptr<TTransitionEffect> t = made(group, entry, isBackground, height, width);
-            ReportRun(*t, log);
-            return t;
-        });
+    TQVMediaObject::SetEntryTransitionFactory([log, made = TQVMediaObject::GetEntryTransitionFactory()](
+                                                  int group, int entry, bool isBackground, int height, int width) {
+        std::unique_ptr<TTransitionEffect> t = made(group, entry, isBackground, height, width);
+        ReportRun(*t, log);
+        return t;
+    });
 }
 
 }
