@@ -56,6 +56,7 @@ int RoundedDiagonal(int w, int h) { return int(std::nearbyint(std::sqrt(double(w
 
 int32_t TWipeUtils::LastWipeId = 0;
 bool TWipeUtils::SlowMotion = false;
+int32_t TWipeUtils::SlowMotionFactor = 3;
 
 int32_t TWipeUtils::SelectWipe(int group, int entry, bool isBackground)
 {
@@ -116,7 +117,7 @@ int32_t TWipeUtils::DurationFor(int index, int width, int height, int screenWidt
         ms -= int32_t(std::nearbyint(ms * r));
     }
     if (SlowMotion)
-        ms *= 3;
+        ms *= SlowMotionFactor;
     return ms;
 }
 

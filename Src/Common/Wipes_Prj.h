@@ -23,5 +23,8 @@ public:
     static int32_t DurationFor(int index, int width, int height, int screenWidth, int screenHeight);
 
     static int32_t LastWipeId;
+    // The slow-motion switch multiplies every created wipe's duration by
+    // SlowMotionFactor: 3, unless a test hook asks for another.
     static bool SlowMotion;
+    static int32_t SlowMotionFactor;
 };

@@ -3,7 +3,6 @@
 // The switch suppresses the splash and the outro. Without arguments the
 // program looks for AUTOSHOW.QVP in ReplayerTestData beside its folder, then
 // in its own folder.
-#include "Src/Common/Wipes_Prj.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Replayer/UserInterface/ReplayerShow_QVV.h"
 #include "Src/Replayer/UserInterface/Global_QVV.h"
@@ -29,9 +28,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
     ReplayerModelPolicy::Apply();
-    // A test hook: transitions three times as long, so that a test can look
-    // at the screen and click while one runs.
-    if (!qEnvironmentVariableIsEmpty("PICTAVIO_SLOW_MOTION")) TWipeUtils::SlowMotion = true;
+    // Test hooks: slower transitions, so that a test can look at the screen
+    // and click while one runs, and their reports.
+    ReplayerTestHooks::InstallFromEnvironment();
     TApplication app(argc, argv);
     const QString title = QStringLiteral("Pictavio Replayer");
     Prompts::SetApplicationTitle(title);

@@ -212,6 +212,18 @@ void TTestScript::EndProgram(int code) { std::_Exit(code); }
 
 qint64 TTestScript::LineAge() const { return m_lineStarted < 0 ? 0 : Now() - m_lineStarted; }
 
+TTestScript::Step TTestScript::Awaiting(const QString &missing, qint64 bound)
+{
+    const qint64 now = Now();
+    if (m_awaitedSince < 0 || m_awaited != missing) {
+        m_awaited = missing;
+        m_awaitedSince = now;
+    }
+    if (now - m_awaitedSince <= bound) return Step::Again;
+    Fail(missing);
+    return Step::Done;
+}
+
 void TTestScript::Tick()
 {
     // A line's work may open a window with a loop of its own; the lines
@@ -239,6 +251,7 @@ void TTestScript::Tick()
             m_posted.reset();
             ++m_next;
             m_lineStarted = -1;
+            m_awaitedSince = -1;
             continue;
         }
         if (CallerOfClosedWindowRuns()) {
@@ -265,6 +278,7 @@ void TTestScript::Tick()
         if (m_posted) return; // the line ends once its posted work has started
         ++m_next;
         m_lineStarted = -1;
+        m_awaitedSince = -1;
         m_waitUntil = -1;
         m_quietSince = -1;
         m_mark = -1;
@@ -360,21 +374,13 @@ TTestScript::Step TTestScript::Run(const QString &line)
             }
         }
         if (!m_roundTrip->Started()) {
-            if (!QFileInfo::exists(file)) {
-                if (LineAge() <= ms) return Step::Again;
-                Fail(QStringLiteral("the file did not come within %1 ms").arg(ms));
-                return Step::Done;
-            }
+            if (!QFileInfo::exists(file)) return Awaiting(QStringLiteral("the file did not come within %1 ms").arg(ms), ms);
             // The file comes after the input it stands for: what the X
             // server had for the program by now is delivered before the
             // script goes on.
             m_roundTrip->Start(*m_window);
         }
-        if (!m_roundTrip->Done()) {
-            if (LineAge() <= kHangMs) return Step::Again;
-            Fail(QStringLiteral("the window system never answered"));
-            return Step::Done;
-        }
+        if (!m_roundTrip->Done()) return Awaiting(QStringLiteral("the window system never answered"));
     } else if (command == QLatin1String("screenshot")) {
         // Every window shown is on the screen with what it has to paint.
         const QWidgetList tops = QApplication::topLevelWidgets();

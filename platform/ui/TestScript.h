@@ -49,8 +49,10 @@
 // a line after a posted one (key, click, press, action) that has returned
 // waits until what that one posted has been handled.
 // Every wait of a line ends, at the latest, after kHangMs (a line's own MS
-// when given); the wait for what a posted call posted counts from the call's
-// return, as the call may hold the window thread longer than that.
+// when given), counted from the wait's start: the wait for what a posted call
+// posted from the call's return, as the call may hold the window thread longer
+// than that, and a wait for a state (a file, a report, a scan) from its first
+// look, after the line's own work.
 // A line that fails (an unknown command, a control that is not there or not
 // enabled, a time-out, a screenshot that cannot be taken) is logged with its
 // reason and ends the program with exit code 3: a script never hangs.
@@ -123,6 +125,15 @@ protected:
     virtual void EndProgram(int code);
     // Milliseconds since the current line started.
     qint64 LineAge() const;
+    // A wait of the current line for what has not come yet: Again while the
+    // wait is within bound, else the line fails with missing as its reason
+    // (Done). The bound counts from the wait's first look, not from the line's
+    // start: the line's own work before it (a click on a tile whose handler
+    // ran a modal window, the folder a "focus" went to, the file an "await"
+    // waited for) may have held the window thread for long, and
+    // what the wait is for comes after that work. A later wait of the line,
+    // for something else (missing otherwise), counts from its own first look.
+    Step Awaiting(const QString &missing, qint64 bound = kHangMs);
     // Runs call after the line, from the event loop (a call that opens a
     // modal window must not hold the script); the next line waits until it
     // has started.
@@ -159,6 +170,9 @@ private:
     int m_next = 0;
     QTimer m_timer;
     qint64 m_lineStarted = -1;
+    // The wait of the line under way (Awaiting): its reason and first look.
+    QString m_awaited;
+    qint64 m_awaitedSince = -1;
     qint64 m_waitUntil = -1;
     qint64 m_quietSince = -1;
     qint64 m_mark = -1;

@@ -10,16 +10,21 @@
 // line failed inside the window, or the last line left it open) would leave
 // that loop, and the test, waiting for ever: such windows are closed, and the
 // test fails naming them.
+//
+// MovedClock, below, moves the script's clock (TTestScript::SwapClock).
+#include "platform/ui/TestScript.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 template <class Script>
@@ -52,3 +57,14 @@ QStringList RunScriptInProcess(QWidget &window, const QString &script, int *exit
     if (exitCode) *exitCode = probe->ExitCode;
     return lines;
 }
+
+// The script's clock, moved by the test while it is in place: time the
+// program's work would spend holding the window thread is put on it rather
+// than waited for.
+struct MovedClock {
+    static inline std::atomic<qint64> shift{0};
+    static qint64 Now() { return QDateTime::currentMSecsSinceEpoch() + shift; }
+    MovedClock() { shift = 0; }
+    ~MovedClock() { TTestScript::SwapClock(old); }
+    TTestScript::Clock old = TTestScript::SwapClock(&Now);
+};

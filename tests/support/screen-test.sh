@@ -254,15 +254,26 @@ double_click() {
   touch "$double_click_done-again"
 }
 
+# 124, timeout's code for a time-out, is a code a command may end with too: the
+# command's own end is noted in a file beside it, and only a command that never
+# got to note it was ended at the bound.
+quick_noted='"$@"; quick_own=$?; echo "$quick_own" > "$0"; exit "$quick_own"'
 quick() {
+  quick_end=$(mktemp "$work/.quick.XXXXXX") || fail "no file to note the end of ${1##*/}"
   if [ "$1" = editor_env ]; then
     shift
-    editor_env timeout -k 5 "$hang_seconds" "$@"
+    editor_env timeout -k 5 "$hang_seconds" sh -c "$quick_noted" "$quick_end" "$@"
   else
-    timeout -k 5 "$hang_seconds" "$@" 8>&-
+    timeout -k 5 "$hang_seconds" sh -c "$quick_noted" "$quick_end" "$@" 8>&-
   fi
   quick_rc=$?
-  [ "$quick_rc" -eq 124 ] && fail "${1##*/} $(shift; echo "$*") did not end within $hang_seconds s"
+  quick_own=$(cat "$quick_end")
+  rm -f "$quick_end"
+  if [ -n "$quick_own" ]; then
+    quick_rc=$quick_own
+  elif [ "$quick_rc" -eq 124 ]; then
+    fail "${1##*/} $(shift; echo "$*") did not end within $hang_seconds s"
+  fi
   return "$quick_rc"
 }
 

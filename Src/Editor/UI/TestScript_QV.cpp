@@ -128,11 +128,7 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         // guessed at with a fixed time.
         const QString text = line.section(u' ', 1).trimmed();
         const QStringList panels = StatusPanels();
-        if (!panels.contains(text)) {
-            if (LineAge() < kHangMs) return Step::Again;
-            Fail(QStringLiteral("time-out"));
-            return Step::Done;
-        }
+        if (!panels.contains(text)) return Awaiting(QStringLiteral("no panel of the status bar read that"));
         Log({line, QStringLiteral("status=") + panels.join(u'|')});
         return Step::Done;
     } else if (command == QLatin1String("state")) {
@@ -183,11 +179,8 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         // Waits for the scan the last "folder" started (or any running one).
         const qint64 limit = args.isEmpty() ? kHangMs : args[0].toLongLong();
         TFilesScan &scan = main->Scan();
-        if (scan.Scanning() || scan.FinishedScans() <= m_scansBefore) {
-            if (LineAge() < limit) return Step::Again;
-            Fail(QStringLiteral("time-out"));
-            return Step::Done;
-        }
+        if (scan.Scanning() || scan.FinishedScans() <= m_scansBefore)
+            return Awaiting(QStringLiteral("the scan did not end within %1 ms").arg(limit), limit);
         m_scansBefore = scan.FinishedScans();
         Log(QStringLiteral("scanned %1 tiles in %2 ms").arg(scan.TileCount()).arg(scan.LastScanMs()));
         return Step::Done;
@@ -254,10 +247,9 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             for (int i = 0; list && i < list->GetTileCount() && !found; ++i)
                 if (QFileInfo(list->GetTile(i)->GetFileName()).absoluteFilePath() == path) found = list->GetTile(i);
         if (!found) {
-            if (LineAge() < kHangMs) return Step::Again;
-            m_focusFile.clear();
-            Fail(QStringLiteral("no tile of that file"));
-            return Step::Done;
+            const Step step = Awaiting(QStringLiteral("no tile of that file"));
+            if (step == Step::Done) m_focusFile.clear();
+            return step;
         }
         m_focusFile.clear();
         ClickTile(*found, Qt::NoModifier);
@@ -320,10 +312,9 @@ TTestScript::Step TEditorScript::FocusClickedList(QWidget &list)
         list.window()->activateWindow();
     }
     if (!list.hasFocus()) {
-        if (LineAge() < kHangMs) return Step::Again;
-        m_clicked.clear();
-        Fail(QStringLiteral("the list did not get the keyboard focus"));
-        return Step::Done;
+        const Step step = Awaiting(QStringLiteral("the list did not get the keyboard focus"));
+        if (step == Step::Done) m_clicked.clear();
+        return step;
     }
     m_clicked.clear();
     if (auto *main = qobject_cast<TMainForm *>(&MainWindow())) main->UpdateUI();

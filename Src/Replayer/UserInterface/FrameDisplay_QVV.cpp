@@ -120,10 +120,12 @@ void TFrameDisplay::Show(TFrameNodeData &node)
         if (!m_shownBefore || sameSize) {
             background->CreateTransition(m_view, 0, immediate);
         } else {
-            // The size changes: the transition covers the whole screen.
-            wholeScreen = immediate ? TWipeUtils::CreateEntryTransition(0, 2, m_box->width(), m_box->height(), true)
-                                    : TWipeUtils::CreateEntryTransition(background->GetWipeGroupIdx(), background->GetWipeIdx(),
-                                                                        m_box->width(), m_box->height(), true);
+            // The size changes: the transition covers the whole screen. It is
+            // made where every object's is.
+            const TQVMediaObject::TEntryTransitionFactory &make = TQVMediaObject::GetEntryTransitionFactory();
+            wholeScreen = immediate ? make(0, 2, true, m_box->height(), m_box->width())
+                                    : make(background->GetWipeGroupIdx(), background->GetWipeIdx(), true, m_box->height(),
+                                           m_box->width());
             wholeScreen->SetAbortOnClick(true);
             wholeScreen->SetAbortOnEscape(true);
             wholeScreen->Prepare(m_box, TRect(0, 0, m_box->width(), m_box->height()));

@@ -218,16 +218,6 @@ TEST(TestScript, ALineAfterAPostedOneFindsWhatThatOnePostedDone)
     }
 }
 
-// The script's clock, moved by the test: time a call spends without the
-// event loop is put on it rather than waited for.
-struct MovedClock {
-    static inline std::atomic<qint64> shift{0};
-    static qint64 Now() { return QDateTime::currentMSecsSinceEpoch() + shift; }
-    MovedClock() { shift = 0; }
-    ~MovedClock() { TTestScript::SwapClock(old); }
-    TTestScript::Clock old = TTestScript::SwapClock(&Now);
-};
-
 TEST(TestScript, WhatAPostedCallPostedIsAwaitedFromTheCallsReturnAndFailsAtTheBound)
 {
     // A press whose call holds the window thread (a show played to its end)

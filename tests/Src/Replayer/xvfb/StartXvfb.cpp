@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 struct ReplayerRun {
@@ -699,9 +701,56 @@ qint64 WhenTraced(const QString &dir, int n, const QProcess &p, const QElapsedTi
     return since.elapsed();
 }
 
+// A transition's run as the replayer reported it in its transition log
+// (PICTAVIO_TRANSITION_LOG), in the order the runs began.
+struct TransitionRun {
+    qint64 length = 0; // its milliseconds
+    qint64 at = -1;    // its latest look for input, in milliseconds since it began
+    bool ended = false, cut = false;
+};
+
+QString TransitionLog(const QString &dir) { return dir + "/transitions.log"; }
+
+QList<TransitionRun> TransitionRuns(const QString &dir)
+{
+    QList<TransitionRun> runs;
+    for (const QString &line : Lines(TransitionLog(dir))) {
+        const QString word = line.section(' ', 0, 0);
+        const qint64 ms = line.section(' ', 1).toLongLong();
+        if (word == "start") runs << TransitionRun{ms};
+        else if (runs.isEmpty()) ADD_FAILURE() << "a report before any run began: " << line.toStdString();
+        else if (word == "at") runs.last().at = ms;
+        else if (word == "cut" || word == "end") {
+            runs.last().ended = true;
+            runs.last().cut = word == "cut";
+        }
+    }
+    return runs;
+}
+
+// Waits until the replayer's transition log says what is asked of it (or the
+// program ended); what it said last.
+QList<TransitionRun> WhenReported(const QString &dir, const std::function<bool(const QList<TransitionRun> &)> &said,
+                                  const QProcess &p)
+{
+    QElapsedTimer since;
+    since.start();
+    QList<TransitionRun> runs = TransitionRuns(dir);
+    while (!said(runs) && p.state() != QProcess::NotRunning && since.elapsed() < TestEnv::kHangMs) {
+        QThread::msleep(10);
+        runs = TransitionRuns(dir);
+    }
+    return runs;
+}
+
+// The slow-motion hook's factor for a blend that a test looks at and clicks
+// into from outside: the catalogue's slowest blend (1.5 s) lasts 30 s. A
+// click cuts it short, so a run that goes as it should costs none of it.
+constexpr int kSlowBlend = 20;
+
 // Starts a show of a red slide and a blue one that comes through the
-// catalogue's slowest blend (1.5 s), made three times slower by the
-// slow-motion hook: 4.5 s. Returns once the blend's wipe is traced, just
+// catalogue's slowest blend, made kSlowBlend times slower by the slow-motion
+// hook, with its transition log. Returns once the blend's wipe is traced, just
 // before the blend starts (false when it never was).
 bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QElapsedTimer &run)
 {
@@ -709,7 +758,8 @@ bool StartSlowBlend(QProcess &p, const QString &dir, const QString &script, QEla
     Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
     PictureShow(dir, {{"red.bmp", {1024, 768}}, {"blue.bmp", {1024, 768}, 44, 0}});
     run.start();
-    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, script, QString(), {"PICTAVIO_SLOW_MOTION=1"});
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, script, QString(),
+           {QString("PICTAVIO_SLOW_MOTION=%1").arg(kSlowBlend), "PICTAVIO_TRANSITION_LOG=" + TransitionLog(dir)});
     WhenTraced(dir, 2, p, run);
     return Wipes(Lines(dir + "/trace.log")).size() == 2;
 }
@@ -736,14 +786,14 @@ bool Blended(const QImage &shot)
 
 TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWaitsForTheSlide)
 {
-    // The blend lasts at least 4.5 s from the moment its wipe is traced (it
-    // is traced before the blend is prepared). The clicks count only when
-    // they had reached the X server with a margin of that time left: the
-    // blend takes input in at its abort tests, 300 ms apart. On a busy
-    // machine the screen grabs or xdotool can be so slow that the clicks
-    // come after the blend's end, or no grab lands inside it: such a run
-    // shows nothing about the blend and is made again, until the hang bound.
-    constexpr qint64 kBlendMs = 4500, kClickMarginMs = 1500;
+    // What the screen showed and when the clicks came are judged from the
+    // replayer's own report of the blend (its transition log), not from the
+    // test's clock: a shot taken wholly while the blend was between a quarter
+    // and three quarters of its way shows red and blue mixed, and the clicks came
+    // during it when the left one cut it short. On a busy machine the screen
+    // grabs or xdotool can be so slow that no shot falls inside that part of
+    // the blend or the clicks come after its end: such a run shows nothing
+    // about the blend and is made again, until the hang bound.
     QElapsedTimer tried;
     tried.start();
     for (int attempt = 1;; ++attempt) {
@@ -757,29 +807,42 @@ TEST(StartOnXvfb, ABlendShowsMixedColoursAClickDuringItDoesNotMoveOnAndTheMenuWa
                                             "rightclick 512 384\nscreenshot " + dir + "/menu.png\nkey Escape\nquit\n",
                                             run);
         ASSERT_TRUE(started) << "the blue slide never came";
-        const qint64 blendFrom = run.elapsed();
+        // The red slide's run (a cut), then the blend's.
+        QList<TransitionRun> runs = WhenReported(dir, [](const QList<TransitionRun> &r) { return r.size() >= 2; }, p);
+        ASSERT_EQ(runs.size(), 2) << "the blend never began";
+        const qint64 length = runs[1].length;
+        ASSERT_GE(length, 1500 * kSlowBlend) << "the blend runs the catalogue's slowest blend's time";
 
-        // The screen, taken from outside as often as it can be, until one shot
-        // lands inside the blend or the blue slide is all there: a cut from red
-        // to blue never shows a mixed colour, however the shots fall.
-        bool mixed = false;
-        for (int shot = 0; !mixed && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
+        // The screen, taken from outside as often as it can be, until a shot
+        // falls wholly inside the middle of the blend or the blend is over.
+        const auto middle = [&](const QList<TransitionRun> &r) { return r.size() >= 2 && r[1].at >= length / 4; };
+        const auto over = [&](const QList<TransitionRun> &r) {
+            return r.size() >= 2 && (r[1].ended || r[1].at > length * 3 / 4);
+        };
+        bool inside = false, mixed = false;
+        for (int shot = 0; !inside && p.state() != QProcess::NotRunning; ++shot) {
+            runs = WhenReported(dir, [&](const QList<TransitionRun> &r) { return middle(r) || over(r); }, p);
+            if (runs.size() < 2 || over(runs)) break;
             const QImage screen = GrabScreen(dir + QString("/during%1.png").arg(shot));
             if (screen.isNull()) break;
-            mixed = Blended(screen);
-            if (!mixed && Near(Middle(screen), Qt::blue) && Near(screen.pixelColor(5, 5), Qt::blue)) break;
+            inside = !over(TransitionRuns(dir));
+            mixed = inside && Blended(screen);
         }
+        // A shot inside the blend that is not mixed: the blend does not blend.
+        ASSERT_TRUE(!inside || mixed) << "a shot taken while the blend was between a quarter and three quarters of its way "
+                                         "showed no red and blue mixed";
         // While it runs: a right click opens no menu, a left click cuts it
         // short and does not move on.
         int rc = -1;
-        if (mixed) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
-        const bool inTime = mixed && rc == 0 && run.elapsed() - blendFrom < kBlendMs - kClickMarginMs;
+        if (inside) RunProgram("xdotool", {"mousemove", "512", "384", "click", "3", "click", "1"}, &rc);
+        runs = WhenReported(dir, [](const QList<TransitionRun> &r) { return r.size() >= 2 && r[1].ended; }, p);
+        const bool inTime = inside && rc == 0 && runs.size() == 2 && runs[1].cut;
         if (!inTime && tried.elapsed() < TestEnv::kHangMs) {
             p.kill();
             p.waitForFinished(TestEnv::kHangMs);
             continue;
         }
-        ASSERT_TRUE(mixed) << "no shot showed red and blue mixed";
+        ASSERT_TRUE(inside) << "no run had a shot inside its blend within the hang bound";
         ASSERT_TRUE(inTime) << "no run's clicks came inside its blend within the hang bound";
         WhenWritten(after, p, run);
         const ReplayerRun r = Collect(p, dir, run);
@@ -807,19 +870,20 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
     // each coming in slowly, then a cyan slide. Input from outside while the
     // background comes in: every piece after the running transition appears
     // at once ("Wipe 0"), the slide stays until the next Right. A click, even
-    // beside the slide, also ends the running transition at once.
+    // beside the slide, also ends the running transition at once. When the
+    // input came is judged from the replayer's own report of its transitions
+    // (its transition log), not from the test's clock.
     struct Case {
         const char *what;
         int group, entry;  // the background's wipe
         QStringList input; // xdotool's arguments
-        qint64 fullMs;     // the background's wipe in slow motion, when cut short
+        bool cuts;         // the input cuts the running transition short
     };
-    // Paint roll: 4800 ms, less 22 % for an 800 x 600 object, times three.
-    for (const Case &c : {Case{"Right", 44, 0, {"mousemove", "512", "384", "key", "Right"}, 0},
-                          Case{"a click on the black border", 41, 2, {"mousemove", "20", "20", "click", "1"}, 11250}}) {
-        // On a busy machine the screen grabs can be so slow that the wipes
-        // the input must cut are over before it goes; such a run shows
-        // nothing and is made again, until the hang bound.
+    for (const Case &c : {Case{"Right", 44, 0, {"mousemove", "512", "384", "key", "Right"}, false},
+                          Case{"a click on the black border", 41, 2, {"mousemove", "20", "20", "click", "1"}, true}}) {
+        // On a busy machine xdotool can be so slow that the transitions the
+        // input must cut are over before it comes; such a run shows nothing
+        // and is made again, until the hang bound.
         QElapsedTimer tried;
         tried.start();
         for (int attempt = 1;; ++attempt) {
@@ -839,29 +903,29 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
             run.start();
             Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
                    "quiet\nscreenshot " + s + "stays.png\nkey Right\nquiet\nscreenshot " + s + "next.png\nquit\n", QString(),
-                   {"PICTAVIO_SLOW_MOTION=1"});
-            WhenTraced(dir, 1, p, run); // the background's wipe, traced as it starts
-            // The input comes once the background is coming in on the screen.
-            bool coming = false;
-            for (int shot = 0; !coming && p.state() != QProcess::NotRunning && run.elapsed() < TestEnv::kHangMs; ++shot) {
-                const QImage screen = GrabScreen(s + QString("coming%1.png").arg(shot));
-                for (int y = 100; y < 680 && !coming; y += 40)
-                    for (int x = 120; x < 900 && !coming; x += 40) coming = screen.pixelColor(x, y).red() > 60;
-            }
-            ASSERT_TRUE(coming) << "the background never came in";
+                   {"PICTAVIO_SLOW_MOTION=3", "PICTAVIO_TRANSITION_LOG=" + TransitionLog(dir)});
+            // The input comes once the background's transition is under way:
+            // it has looked for input.
+            const QList<TransitionRun> coming =
+                WhenReported(dir, [](const QList<TransitionRun> &r) { return !r.isEmpty() && r[0].at >= 0; }, p);
+            ASSERT_FALSE(coming.isEmpty() || coming[0].at < 0) << "the background never came in";
             // Counted before the input: once it is handled the next piece is
             // traced at once, so a count taken after it can hold one more.
             const int tracedBefore = int(Wipes(Lines(dir + "/trace.log")).size());
             int rc = -1;
             RunProgram("xdotool", c.input, &rc);
             EXPECT_EQ(rc, 0);
-            const qint64 input = run.elapsed();
-            if (tracedBefore > (c.fullMs ? 1 : 2) && tried.elapsed() < TestEnv::kHangMs) {
+            // The background's run is over: cut short by the click, or at its
+            // end (then the click came too late for it).
+            const QList<TransitionRun> runs =
+                WhenReported(dir, [](const QList<TransitionRun> &r) { return !r.isEmpty() && r[0].ended; }, p);
+            ASSERT_FALSE(runs.isEmpty());
+            const bool late = c.cuts ? !runs[0].cut : tracedBefore > 2;
+            if (late && tried.elapsed() < TestEnv::kHangMs) {
                 p.kill();
                 p.waitForFinished(TestEnv::kHangMs);
                 continue;
             }
-            const qint64 firstPiece = WhenTraced(dir, 2, p, run);
             const ReplayerRun r = Collect(p, dir, run);
             ASSERT_TRUE(r.finished);
             EXPECT_EQ(r.exitCode, 0);
@@ -876,10 +940,9 @@ TEST(StartOnXvfb, InputDuringASlidesTransitionsCutsThemShortAndDoesNotMoveOn)
             // full; the one running then may finish; every later one is cut.
             ASSERT_LE(tracedBefore, 2) << "the input came after the pieces";
             for (int i = tracedBefore + 1; i < 4; ++i) EXPECT_EQ(wipes[i], "Wipe 0") << "piece " << i;
-            if (c.fullMs) {
-                ASSERT_EQ(tracedBefore, 1) << "the click came during the background's wipe";
+            if (c.cuts) {
+                ASSERT_TRUE(runs[0].cut) << "the click came during the background's wipe, and cut it short";
                 EXPECT_EQ(wipes.mid(1, 3), QStringList(3, "Wipe 0"));
-                EXPECT_LT(firstPiece - input, c.fullMs / 2) << "the background's wipe ran on after the click";
             }
 
             const QImage stays(s + "stays.png"), next(s + "next.png");
