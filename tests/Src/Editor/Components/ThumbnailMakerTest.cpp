@@ -222,6 +222,10 @@ TEST(ThumbnailWorkers, EveryJobComesBackAndANewBatchDropsTheOld)
     }
     EXPECT_EQ(tags.size(), size_t(3 * names.size()));
     EXPECT_EQ(workers.Busy(), 0);
+    // A worker signals after it handed its result over: the last result can
+    // be taken before its signal came.
+    clock.restart();
+    while (signalled.load() < 3 * names.size() && clock.elapsed() < TestEnv::kHangMs) QThread::msleep(2);
     EXPECT_EQ(signalled.load(), 3 * names.size());
 
     // A new batch: queued jobs of the old one are dropped and late results
