@@ -446,7 +446,14 @@ void TViewControllerForm::ResizePage()
     m_page->SetPageBounds(m_container->rect());
 }
 
-void TViewControllerForm::RequestClose() { Messages::PostMessage(this, WM_USER); }
+void TViewControllerForm::RequestClose()
+{
+    // A click on the docked view closes nothing. It is judged now, not when the
+    // request is handled: the first click of a double click is often handled
+    // after its second click has made the view full screen, and would close it.
+    if (Docked) return;
+    Messages::PostMessage(this, WM_USER);
+}
 
 bool TViewControllerForm::MainWindowCovered() const
 {

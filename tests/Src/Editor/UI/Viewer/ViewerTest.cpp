@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -26,10 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -218,6 +222,61 @@ TEST(Viewer, ADockedViewDoesNotStepAndADoubleClickGoesFullScreen)
     EXPECT_EQ(viewer->Mode, 0);
     b.s.actions->UpdateActions();
     EXPECT_EQ(keyTarget("Ctrl+R"), "RunPrjAction") << "the preview's menus went with it";
+}
+
+// A double click as the window system hands it over: press, release, press and
+// the double click, each handled before anything the first click posted. A busy
+// editor reads them in one go.
+void DoubleClickInOneGo(QWidget *target)
+{
+    QTest::mousePress(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    QTest::mousePress(target, Qt::LeftButton);
+    const QPoint at = target->rect().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &twice);
+}
+
+void ExpectFullScreenAfterADoubleClickInOneGo(QWidget *target)
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(viewer->Mode, 3);
+    DoubleClickInOneGo(target);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_FALSE(viewer->Docked);
+}
+
+TEST(Viewer, ADoubleClickOnADockedPageGoesFullScreenWhenItsClicksComeInOneGo)
+{
+    // The first click of the pair must not close the full screen its second
+    // click opened, on either kind of page.
+    {
+        SCOPED_TRACE("picture");
+        Browsing b;
+        GetOptionsForm().findChild<QCheckBox *>("QuitOnClickCheckBox")->setChecked(true);
+        b.Open(0, "ViewThumbnailAction");
+        ExpectFullScreenAfterADoubleClickInOneGo(ImagePage() ? ImagePage()->Display()->viewport() : nullptr);
+    }
+    {
+        SCOPED_TRACE("complex slide");
+        EditorSession s(EditorSession::FreshProgramDir());
+        s.dm->DocHandler().New();
+        TPrjDataSaved &project = s.View()->Project();
+        project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+        auto *frame = static_cast<TFrameNodeData *>(project.GetNode(0));
+        frame->SetFrameWidth(320);
+        frame->SetFrameHeight(240);
+        frame->LayoutObjects();
+        GetViewerActions().ViewFrame(frame);
+        Settle();
+        auto *page = dynamic_cast<TViewFrameForm *>(ViewControllerForm()->Page());
+        ExpectFullScreenAfterADoubleClickInOneGo(page ? page->View() : nullptr);
+        // Only the preview touched the slide: nothing to save.
+        project.SetModified(false);
+    }
 }
 
 TEST(Viewer, SwitchesWarnOnceAndManualZoomUnchecksTheFits)
