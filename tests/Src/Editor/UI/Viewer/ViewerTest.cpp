@@ -105,6 +105,18 @@ struct Browsing {
     TFilesView *view = nullptr;
 };
 
+// A new project whose one slide is an empty 320 x 240 complex slide.
+TFrameNodeData *NewComplexSlide(EditorSession &s)
+{
+    s.dm->DocHandler().New();
+    TPrjDataSaved &project = s.View()->Project();
+    project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
+    auto *frame = static_cast<TFrameNodeData *>(project.GetNode(0));
+    frame->SetFrameWidth(320);
+    frame->SetFrameHeight(240);
+    return frame;
+}
+
 }
 
 TEST(Viewer, ABitmapShowsFullScreenOrFloatingNeverDocked)
@@ -263,19 +275,14 @@ TEST(Viewer, ADoubleClickOnADockedPageGoesFullScreenWhenItsClicksComeInOneGo)
     {
         SCOPED_TRACE("complex slide");
         EditorSession s(EditorSession::FreshProgramDir());
-        s.dm->DocHandler().New();
-        TPrjDataSaved &project = s.View()->Project();
-        project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
-        auto *frame = static_cast<TFrameNodeData *>(project.GetNode(0));
-        frame->SetFrameWidth(320);
-        frame->SetFrameHeight(240);
+        TFrameNodeData *frame = NewComplexSlide(s);
         frame->LayoutObjects();
         GetViewerActions().ViewFrame(frame);
         Settle();
         auto *page = dynamic_cast<TViewFrameForm *>(ViewControllerForm()->Page());
         ExpectFullScreenAfterADoubleClickInOneGo(page ? page->View() : nullptr);
         // Only the preview touched the slide: nothing to save.
-        project.SetModified(false);
+        s.View()->Project().SetModified(false);
     }
 }
 
@@ -380,12 +387,7 @@ TEST(Viewer, DualViewShowsThePictureAboveTheOneBefore)
 TEST(Viewer, AComplexSlideDockedShowsItsObjects)
 {
     EditorSession s(EditorSession::FreshProgramDir());
-    s.dm->DocHandler().New();
-    TPrjDataSaved &project = s.View()->Project();
-    project.AddNode(TQVNodeData::CreateOfKind(10, &project.Properties(), &project));
-    auto *frame = static_cast<TFrameNodeData *>(project.GetNode(0));
-    frame->SetFrameWidth(320);
-    frame->SetFrameHeight(240);
+    TFrameNodeData *frame = NewComplexSlide(s);
     auto *text = static_cast<TQVTextObject *>(frame->AddObject(4, frame->GetObject(1)));
     text->SetBounds(20, 20, 200, 60);
     text->SetText(QStringLiteral("Hello"));
