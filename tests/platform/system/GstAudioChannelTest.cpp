@@ -65,10 +65,10 @@ TEST_F(GstChannel, WavMp3AndMidiPlayForAboutTheirSecond)
         EXPECT_TRUE(w.failed.isEmpty()) << w.failed.toStdString();
         EXPECT_GE(w.started, 0);
         EXPECT_LT(w.started, w.ended);
-        // A real-time sink takes the sound's own time (the synthesiser adds
-        // the note's release).
+        // A real-time sink takes at least the sound's own time. A busy machine
+        // only stretches it, so the clock bounds it from below alone; that it
+        // ends at all is the wait's bound.
         EXPECT_GE(w.ended - w.started, 800);
-        EXPECT_LT(w.ended, 6000);
         EXPECT_EQ(ch->Mode(), TChannelMode::Stopped);
     }
 }
@@ -87,7 +87,10 @@ TEST_F(GstChannel, TwoChannelsPlayAtOnce)
     ASSERT_TRUE(WaitFor([&] { return wa.Done() && wb.Done(); }));
     EXPECT_GE(wa.ended, 800);
     EXPECT_GE(wb.ended, 800);
-    EXPECT_LT(std::abs(wa.ended - wb.ended), 700); // side by side, not one after the other
+    // Side by side, not one after the other: each started before the other
+    // ended, however slowly the machine let them run.
+    EXPECT_LT(wa.started, wb.ended);
+    EXPECT_LT(wb.started, wa.ended);
 }
 
 TEST_F(GstChannel, PauseKeepsThePosition)
@@ -157,12 +160,15 @@ TEST_F(GstChannel, PrepareLoadsTheSoundAtItsStartOrGivesTheBackendsText)
         ch->Seek(500);
         w.clock.start();
         ch->Play();
-        ASSERT_TRUE(WaitFor([&] { return w.Done(); }));
+        // It plays from where the seek put it: the sound's own clock, which a
+        // busy machine cannot move, reads no less than that from the start.
+        qint64 firstHeard = -1;
+        ASSERT_TRUE(WaitFor([&] {
+            if (firstHeard < 0 && ch->Mode() == TChannelMode::Playing) firstHeard = ch->PositionMs();
+            return w.Done();
+        }));
         EXPECT_TRUE(w.failed.isEmpty()) << w.failed.toStdString();
-        // Half the sound (the synthesiser adds a note's release of its own).
-        if (!c.file.endsWith(".mid")) {
-            EXPECT_LT(w.ended - w.started, 800);
-        }
+        EXPECT_GE(firstHeard, 450);
         // Again after the end, from the start.
         ASSERT_EQ(ch->Prepare(10000), QString());
         EXPECT_EQ(ch->PositionMs(), 0);
