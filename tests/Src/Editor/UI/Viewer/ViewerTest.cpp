@@ -32,8 +32,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -115,6 +113,31 @@ TFrameNodeData *NewComplexSlide(EditorSession &s)
     frame->SetFrameWidth(320);
     frame->SetFrameHeight(240);
     return frame;
+}
+
+// A double click as the window system hands it over: press, release, press and
+// the double click, each handled before anything the first click posted. A busy
+// editor reads them in one go.
+void DoubleClickInOneGo(QWidget *target)
+{
+    QTest::mousePress(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    QTest::mousePress(target, Qt::LeftButton);
+    const QPoint at = target->rect().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &twice);
+}
+
+void ExpectFullScreenAfterADoubleClickInOneGo(QWidget *target)
+{
+    TViewControllerForm *viewer = ViewControllerForm();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(viewer->Mode, 3);
+    DoubleClickInOneGo(target);
+    Settle();
+    EXPECT_EQ(viewer->Mode, 1);
+    EXPECT_FALSE(viewer->Docked);
 }
 
 }
@@ -234,31 +257,6 @@ TEST(Viewer, ADockedViewDoesNotStepAndADoubleClickGoesFullScreen)
     EXPECT_EQ(viewer->Mode, 0);
     b.s.actions->UpdateActions();
     EXPECT_EQ(keyTarget("Ctrl+R"), "RunPrjAction") << "the preview's menus went with it";
-}
-
-// A double click as the window system hands it over: press, release, press and
-// the double click, each handled before anything the first click posted. A busy
-// editor reads them in one go.
-void DoubleClickInOneGo(QWidget *target)
-{
-    QTest::mousePress(target, Qt::LeftButton);
-    QTest::mouseRelease(target, Qt::LeftButton);
-    QTest::mousePress(target, Qt::LeftButton);
-    const QPoint at = target->rect().center();
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &twice);
-}
-
-void ExpectFullScreenAfterADoubleClickInOneGo(QWidget *target)
-{
-    TViewControllerForm *viewer = ViewControllerForm();
-    ASSERT_NE(target, nullptr);
-    ASSERT_EQ(viewer->Mode, 3);
-    DoubleClickInOneGo(target);
-    Settle();
-    EXPECT_EQ(viewer->Mode, 1);
-    EXPECT_FALSE(viewer->Docked);
 }
 
 TEST(Viewer, ADoubleClickOnADockedPageGoesFullScreenWhenItsClicksComeInOneGo)
