@@ -103,10 +103,20 @@ TEST_F(GstChannel, PauseKeepsThePosition)
     ASSERT_TRUE(WaitFor([&] { return w.started >= 0 && ch->PositionMs() >= 400; }));
     ch->Pause();
     EXPECT_EQ(ch->Mode(), TChannelMode::Paused);
-    const qint64 at = ch->PositionMs();
+    // The pipeline comes to rest a moment after the call, later on a busy
+    // machine: the position is taken once two looks in a row read the same.
+    qint64 at = -2;
+    ASSERT_TRUE(WaitFor([&] {
+        const qint64 now = ch->PositionMs();
+        const bool still = now == at;
+        at = now;
+        return still;
+    }));
+    EXPECT_GE(at, 400);
+    // Held for longer than the rest of the sound would have played.
     QElapsedTimer t;
     t.start();
-    WaitFor([&] { return t.elapsed() >= 600; });
+    WaitFor([&] { return t.elapsed() >= 2000; });
     EXPECT_LT(std::abs(ch->PositionMs() - at), 60);
     EXPECT_FALSE(w.Done());
     ch->Resume();

@@ -965,10 +965,14 @@ TEST(StartOnXvfb, WithTransitionsUncheckedTheNextSlideAppearsAtOnce)
     QElapsedTimer run;
     const bool started =
         StartSlowBlend(p, dir, "quiet\nmenu TransitionsMenuItem\nkey Right\nquiet 100\nscreenshot " + after + "\nquit\n", run);
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(started) << "the blue slide never came";
-    EXPECT_LT(WhenWritten(after, p, shown), 3000) << "the 4.5 s blend was not skipped";
+    // Judged from the replayer's own report, not the test's clock: the blue
+    // slide's blend (30 s in slow motion) ran for no time at all.
+    const QList<TransitionRun> runs =
+        WhenReported(dir, [](const QList<TransitionRun> &r) { return r.size() >= 2 && r[1].ended; }, p);
+    ASSERT_EQ(runs.size(), 2) << Lines(TransitionLog(dir)).join('\n').toStdString();
+    EXPECT_EQ(runs[1].length, 0) << "the blend was run, not skipped";
+    EXPECT_FALSE(runs[1].cut);
     const ReplayerRun r = Collect(p, dir, run);
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
