@@ -121,6 +121,10 @@ protected:
         if (!(e->buttons() & Qt::LeftButton) || m_pressed.x() < 0) return;
         if ((e->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance()) return;
         m_pressed = QPoint(-1, -1);
+        // Said before the drag's own loop runs: a test that never sees it
+        // knows the press or the move never reached the window, and one that
+        // sees it without a result knows the drag did not end.
+        Print(m_out, QStringLiteral("drag"));
         Print(m_out, QStringLiteral("result %1").arg(m_source.Execute()));
     }
 
@@ -131,7 +135,7 @@ private:
 };
 }
 
-PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cut|copy] [--quit-after MS] FILE...   a 200x100 window at (0,0) that drags the files: \"result N\" per drag, \"effect E\" per feedback; --clipboard puts them on the clipboard (\"clipboard ok\")")
+PV_COMMAND("drag-demo", "[--types copy,move,link] [--mapped A,B] [--clipboard cut|copy] [--quit-after MS] FILE...   a 200x100 window at (0,0) that drags the files: \"drag\" as a drag begins, \"result N\" as it ends, \"effect E\" per feedback; --clipboard puts them on the clipboard (\"clipboard ok\")")
 {
     const TDemoOptions o = ParseDemoOptions(args);
     if (o.Files.isEmpty()) return 2;

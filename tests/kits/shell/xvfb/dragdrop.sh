@@ -36,6 +36,10 @@ drag_to() {
   for step in 110 150 250 350 450; do
     xdo mousemove --sync "$step" 60
   done
+  # The drag has begun before the pointer goes on. When it never does, the
+  # source never saw the press or the move, and the failure says so here, not
+  # as a result that never came after the release.
+  waitfor "$work/drag.out" '^drag$' 1 "$drag_pid"
   settle drag
   xdo mousemove --sync "$x" "$y"
   settle drag
