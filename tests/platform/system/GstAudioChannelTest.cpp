@@ -114,9 +114,7 @@ TEST_F(GstChannel, PauseKeepsThePosition)
     }));
     EXPECT_GE(at, 400);
     // Held for longer than the rest of the sound would have played.
-    QElapsedTimer t;
-    t.start();
-    WaitFor([&] { return t.elapsed() >= 2000; });
+    TestEnv::LetPass(2000);
     EXPECT_LT(std::abs(ch->PositionMs() - at), 60);
     EXPECT_FALSE(w.Done());
     ch->Resume();
