@@ -24,8 +24,15 @@ run() { # NAME: the editor with the script $work/NAME.txt
   echo "--- $1"; cat "$work/$1.txt.log"
 }
 # The Browser page's controls in a run's log (the "widgets" listing after
-# the dialog's own line).
-page() { awk '/^dialog=Preferences/{k=1; next} k && /\t/{print; next} k{exit}' "$work/$1.txt.log"; }
+# the dialog's own line). A hidden control is compared by its state and value
+# alone: a tab page keeps the size it had when it was last the current page
+# and is laid out again when it is shown, so whether the dialog's
+# own layout settled before or after the switch to the Browser page is a
+# matter of timing, not of what the restart kept.
+page() {
+  awk -F '\t' '/^dialog=Preferences/{k=1; next}
+    k && /\t/{ if ($3 ~ /^0 /) print $1 "\t" $2 "\t" $3 "\t" $4; else print; next} k{exit}' "$work/$1.txt.log"
+}
 # The dialog's rectangle "W H X Y" as ImageMagick crops it.
 crop() { awk -F '\t' '/^dialog=Preferences/{split($2, r, " "); printf "%dx%d+%d+%d", r[3], r[4], r[1], r[2]; exit}' \
   "$work/$1.txt.log"; }
