@@ -8,7 +8,9 @@
 #     named as "pvtool thumb-name" says;
 #   - a real click (xdotool) selects a tile: its caption line turns black;
 #   - a real drag of a tile onto "pvtool drop-demo" (a link target) drops
-#     its file, and the status bar reads "Linked successfully";
+#     its file, and the status bar reads "Linked successfully" (the editor's
+#     script looks for it from before the drag on: the text goes after 4 s,
+#     sooner than a round trip through this script may end on a busy machine);
 #   - Include Sub Folders adds x.bmp flagged R; Goto Sub Folder on it moves
 #     the tree to sub; "by Number" puts img2 before img10;
 #   - a picture touched meanwhile gets a new entry, an entry older than its
@@ -62,8 +64,8 @@ screenshot $out/browse_files.png
 await $work/clicked
 tiles Files
 screenshot $out/browse_selected.png
-await $work/dragged
 status Linked successfully
+await $work/dragged
 action IncludeSubFoldersAction
 scanned
 tiles Files
