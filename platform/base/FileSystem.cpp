@@ -15,6 +15,9 @@
 #include <dirent.h>
 #include <vector>
 #include <fcntl.h>
+#include <ftw.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +135,37 @@ void OpenForReading(QFile &file, const QString &path)
     }
 }
 
+bool ReadWhole(const QString &path, QByteArray &bytes)
+{
+    bytes.clear();
+    QFile file;
+    try {
+        OpenForReading(file, path);
+    } catch (const EFOpenError &) {
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+namespace {
+bool OpenToWrite(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+    if (fd < 0) return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
+}
+
+bool OpenForAppending(QFile &file, const QString &path)
+{
+    return OpenToWrite(file, path, O_APPEND, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool OpenAnew(QFile &file, const QString &path) { return OpenToWrite(file, path, O_TRUNC, QIODevice::WriteOnly); }
+
 void CopyFile(const QString &source, const QString &destination)
 {
     Fd in(OpenNow(Native(source), O_RDONLY));
@@ -215,6 +249,15 @@ bool IsMountPoint(const QString &folder)
     // A mount point sits on another device than its parent folder; the root
     // is its own parent.
     return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
+}
+
+QString FileSystemType(const QString &path)
+{
+    struct statfs fs {};
+    if (path.isEmpty() || ::statfs(Native(path).constData(), &fs) != 0) return QString();
+    if (fs.f_type == ISOFS_SUPER_MAGIC) return QStringLiteral("iso9660");
+    if (fs.f_type == UDF_SUPER_MAGIC) return QStringLiteral("udf");
+    return QString();
 }
 
 bool IdentityOf(const QString &path, FileIdentity &identity)
@@ -339,7 +382,49 @@ bool Exists(const QString &path)
     return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0;
 }
 
+bool IsLink(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(Native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsExecutable(const QString &path)
+{
+    return IsFile(path) && ::access(Native(path).constData(), X_OK) == 0;
+}
+
+QDateTime LastModified(const QString &path)
+{
+    TEntryStatus status;
+    if (path.isEmpty() || EntryStatus(path, status) != 0) return QDateTime();
+    return ModifiedTime(status);
+}
+
+QDateTime ModifiedTime(const TEntryStatus &status)
+{
+    return QDateTime::fromMSecsSinceEpoch(status.Modified * 1000 + status.ModifiedNanoseconds / 1000000);
+}
+
 int Remove(const QString &path) { return ::unlink(Native(path).constData()) == 0 ? 0 : errno; }
+
+namespace {
+int RemoveTreeEntry(const char *path, const struct stat *, int kind, struct FTW *)
+{
+    // What cannot go stays, and so does the folder holding it.
+    if (kind == FTW_DP || kind == FTW_DNR) ::rmdir(path);
+    else ::unlink(path);
+    return 0;
+}
+}
+
+bool RemoveTree(const QString &folder)
+{
+    if (folder.isEmpty()) return false;
+    const QByteArray native = Native(folder);
+    ::nftw(native.constData(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    struct stat st {};
+    return ::lstat(native.constData(), &st) != 0 && errno == ENOENT;
+}
 
 int SetMode(const QString &path, unsigned mode) { return ::chmod(Native(path).constData(), mode_t(mode)) == 0 ? 0 : errno; }
 

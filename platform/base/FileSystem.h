@@ -1,6 +1,7 @@
 #pragma once
 // File operations that need the operating system's own calls; the layers
 // above use these and never the system's interface themselves.
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -18,6 +19,16 @@ namespace FileSystem {
 int OpenForReading(const QString &path);
 // The same into a QFile, which owns the descriptor from then on.
 void OpenForReading(QFile &file, const QString &path);
+// The whole of a regular file; false (and no bytes) when it cannot be opened
+// as one, for callers to whom a missing file is no error.
+bool ReadWhole(const QString &path, QByteArray &bytes);
+
+// Opens a file to add to its end, made (mode 0666 less the umask) when it is
+// missing, into a QFile that owns the descriptor from then on; false when it
+// cannot be opened.
+bool OpenForAppending(QFile &file, const QString &path);
+// The same for a file written anew: emptied when it is there.
+bool OpenAnew(QFile &file, const QString &path);
 
 // Copies a file, replacing the destination. The copy is made beside the
 // destination and takes its place only when complete, so a failed copy leaves
@@ -43,6 +54,10 @@ void RenameOver(const QString &from, const QString &to);
 
 // True when the folder is the root of a mounted file system.
 bool IsMountPoint(const QString &folder);
+// The kind of file system a path lies on, of the kinds the programs tell
+// apart: "iso9660" and "udf" (a disc); empty for any other, or when the path
+// cannot be reached.
+QString FileSystemType(const QString &path);
 
 // Where a file really lies, whatever names and links lead to it: its device
 // and inode (through links). Two paths name the same file exactly when their
@@ -105,8 +120,21 @@ bool MakePath(const QString &folder);
 bool IsFile(const QString &path);
 bool IsFolder(const QString &path);
 bool Exists(const QString &path);
+// Whether the path itself is a symbolic link (what it leads to aside).
+bool IsLink(const QString &path);
+// True for a regular file (through links) that this user may run.
+bool IsExecutable(const QString &path);
+// When the contents of what a path names last changed, in local time;
+// invalid when nothing is there.
+QDateTime LastModified(const QString &path);
+// The same of a status taken.
+QDateTime ModifiedTime(const TEntryStatus &status);
 // Removes a file (or a link, not what it leads to); errno, 0 for none.
 int Remove(const QString &path);
+// Removes a folder with everything in it: links as links, never what they
+// lead to, and nothing on another volume mounted inside it. True when the
+// folder is gone.
+bool RemoveTree(const QString &folder);
 // Sets the permission bits (as chmod takes them); errno, 0 for none.
 int SetMode(const QString &path, unsigned mode);
 

@@ -4,17 +4,15 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
+#include "platform/base/RealPaths.h"
 #include "platform/base/TempPlaces.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +22,10 @@ QString ProgramDir()
 {
     const QByteArray env = qgetenv("PICTAVIO_PROGRAM_DIR");
     if (!env.isEmpty()) return QDir::cleanPath(NativeNames::Decode(env));
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+    return Paths::FolderPart(ProgramFile());
 }
+
+QString ProgramFile() { return NativeNames::Decode(RealPaths::Real("/proc/self/exe")); }
 
 bool ProgramDirWritable() { return ::access(NativeNames::Encode(ProgramDir()).constData(), W_OK) == 0; }
 
@@ -53,7 +52,14 @@ QString EnvironmentFolder(const char *variable) { return NativeNames::Decode(qge
 QString HomeDir()
 {
     const QString home = EnvironmentFolder("HOME");
-    return home.startsWith(u'/') ? home : QDir::homePath();
+    if (home.startsWith(u'/')) return home;
+    passwd entry {};
+    passwd *user = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &user) == 0 && user && user->pw_dir &&
+        user->pw_dir[0] == '/')
+        return NativeNames::Decode(user->pw_dir);
+    return QStringLiteral("/");
 }
 
 QString WritableFile(const QString &name) { return Paths::Join(WritableDataDir(), name); }
@@ -62,7 +68,7 @@ QString ReadableFile(const QString &name)
 {
     for (const QString &dir : {WritableDataDir(), ProgramDir()}) {
         const QString found = Paths::FindFixedName(dir, name);
-        if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+        if (FileSystem::IsFile(found)) return found;
     }
     return QString();
 }

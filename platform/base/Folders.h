@@ -6,6 +6,8 @@ namespace Folders {
 
 // The executable's folder, or PICTAVIO_PROGRAM_DIR when that is set (tests).
 QString ProgramDir();
+// The program's own file, the one the system runs.
+QString ProgramFile();
 
 // True when the program may write files beside itself.
 bool ProgramDirWritable();
@@ -34,7 +36,8 @@ QString StateDir();
 // kind), by the variable's bytes, so that a folder whose name is no text is
 // the folder named; empty when the variable is unset or empty.
 QString EnvironmentFolder(const char *variable);
-// The user's home folder, by the bytes of $HOME when it is an absolute path.
+// The user's home folder, by the bytes of $HOME when it is an absolute path,
+// else of the user's entry in the system's list of users.
 QString HomeDir();
 
 // The private per-user temp folder: created at first use with mode 0700 in

@@ -1,10 +1,11 @@
 #include "platform/base/Paths.h"
 
 #include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
 #include "platform/base/TextCodec.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace Paths {
 
@@ -80,15 +81,49 @@ QString Resolve(const QString &stored, const QString &baseDir)
 
 QString NativeFileName(const QString &nativePath) { return nativePath.mid(nativePath.lastIndexOf(u'/') + 1); }
 
+QString Suffix(const QString &nativePath)
+{
+    const QString name = NativeFileName(nativePath);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString FolderPart(const QString &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : nativePath.left(slash);
+}
+
+QString CurrentFolder() { return NativeNames::Decode(RealPaths::Absolute({})); }
+
+QString Absolute(const QString &nativePath)
+{
+    return QDir::cleanPath(NativeNames::Decode(RealPaths::Absolute(NativeNames::Encode(nativePath))));
+}
+
+QString AbsoluteFolder(const QString &nativePath) { return FolderPart(Absolute(nativePath)); }
+
+QString Canonical(const QString &nativePath)
+{
+    if (nativePath.isEmpty()) return QString();
+    return NativeNames::Decode(RealPaths::Real(NativeNames::Encode(nativePath)));
+}
+
+QString FolderOfFile(const QString &nativePath)
+{
+    if (!FileSystem::IsLink(nativePath)) return AbsoluteFolder(nativePath);
+    // A loop of links ends where the walk stopped: the open that follows
+    // tells the user why.
+    QByteArray file;
+    RealPaths::FollowLinks(NativeNames::Encode(nativePath), file);
+    return AbsoluteFolder(NativeNames::Decode(file));
+}
+
 QString ToStored(const QString &nativePath, const QString &baseDir)
 {
     if (nativePath.isEmpty()) return QString();
-    const QFileInfo fi(nativePath);
-    const QString abs = QDir::cleanPath(fi.absoluteFilePath());
-    if (!baseDir.isEmpty()) {
-        const QString base = QDir::cleanPath(QFileInfo(baseDir).absoluteFilePath());
-        if (QFileInfo(abs).absolutePath() == base) return QFileInfo(abs).fileName();
-    }
+    const QString abs = Absolute(nativePath);
+    if (!baseDir.isEmpty() && FolderPart(abs) == Absolute(baseDir)) return NativeFileName(abs);
     return abs;
 }
 

@@ -4,7 +4,9 @@
 // drive ("C:\pics\a.jpg") or a network share ("\\server\share\a.jpg"). Such
 // paths are foreign here: only their file name is meaningful, and it is looked
 // for beside the project. Native paths inside the program always use '/'.
-// Never hand a stored string to QFileInfo before it went through this module.
+// Never hand a stored string to the file system before it went through this
+// module. Paths of this system go by their file-system bytes (NativeNames):
+// the parts below work on any name, one that is no text too.
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,28 @@ QString FileName(const QString &stored);
 // The last part of a path of this system, after its last '/' (a '\' is a
 // part of a name here).
 QString NativeFileName(const QString &nativePath);
+
+// The extension of a native path's file name: what follows its last '.'
+// (empty when it has none).
+QString Suffix(const QString &nativePath);
+// The folder part of a native path: what comes before its last '/' ("/" for
+// a name in the root, "." for a bare name).
+QString FolderPart(const QString &nativePath);
+// The folder processes of this program start relative paths in, by its bytes.
+QString CurrentFolder();
+// A native path made absolute from the current folder, its "." and ".."
+// taken away as text (the framework's absolute paths are made the same way).
+QString Absolute(const QString &nativePath);
+// FolderPart(Absolute(nativePath)).
+QString AbsoluteFolder(const QString &nativePath);
+// The path with every link, "." and ".." resolved by the system; empty when
+// some part of it cannot be followed (nothing there, a loop).
+QString Canonical(const QString &nativePath);
+// The folder of the file a path stands for: the folder the path names, or,
+// for a symbolic link, the folder of the file the link leads to (its links
+// followed as the system follows them), where a file saved through the link
+// lands and so where the names stored beside it lie.
+QString FolderOfFile(const QString &nativePath);
 
 // The stored path with '\' turned into '/' (foreign paths keep their drive).
 QString ToSlashes(const QString &stored);

@@ -13,12 +13,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +140,22 @@ bool Exists(const QString &path)
     return ::lstat(NativeNames::Encode(path).constData(), &st) == 0;
 }
 
+void MakeLinks(const QByteArray &root, const QList<QPair<QByteArray, QByteArray>> &links)
+{
+    for (const auto &[link, target] : links)
+        EXPECT_EQ(::symlink(target.constData(), (root + link).constData()), 0) << link.constData() << ": " << std::strerror(errno);
+}
+
+QByteArray RealPath(const QByteArray &path)
+{
+    char *real = ::realpath(path.constData(), nullptr);
+    EXPECT_NE(real, nullptr) << path.constData();
+    if (!real) return {};
+    const QByteArray result(real);
+    ::free(real);
+    return result;
+}
+
 QStringList Entries(const QString &folder)
 {
     QStringList names;
@@ -154,6 +178,8 @@ QList<QByteArray> HostileNames(const QByteArray &extension)
     return names;
 }
 
+QByteArray LookAlike(const QByteArray &name) { return QFile::encodeName(QFile::decodeName(name)); }
+
 QString ToolPath(const QString &name)
 {
     return QStringLiteral(PV_BUILD_DIR "/tools/pvtool/") + name;
@@ -169,6 +195,49 @@ QString RunTool(const QString &name, const QStringList &args, int *exitCode, QSt
     if (exitCode) *exitCode = p.exitCode();
     else EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray RunToolBytes(const QString &name, const QList<QByteArray> &args, int *exitCode, QByteArray *errors)
+{
+    const QString folder = MakeTempDir();
+    const QByteArray program = NativeNames::Encode(ToolPath(name));
+    const QByteArray out = NativeNames::Encode(folder) + "/out", err = NativeNames::Encode(folder) + "/err";
+    QList<QByteArray> owned = QList<QByteArray>{program} + args;
+    std::vector<char *> argv;
+    for (QByteArray &arg : owned) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int started = ::posix_spawn(&pid, program.constData(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (started != 0) {
+        ADD_FAILURE() << "cannot start " << program.constData() << ": " << std::strerror(started);
+        return {};
+    }
+    // Polled: the end of a second process is the state waited for, bounded
+    // by the hang bound.
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > kHangMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << name.toStdString() << " did not end within the hang bound";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const QByteArray errorText = ReadFile(NativeNames::Decode(err));
+    if (errors) *errors = errorText;
+    if (exitCode) *exitCode = code;
+    else EXPECT_EQ(code, 0) << errorText.toStdString();
+    return ReadFile(NativeNames::Decode(out));
 }
 
 }

@@ -58,6 +58,11 @@ QString WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);
 // True when the path names anything (a link counts, even a dangling one).
 bool Exists(const QString &path);
+// Makes symbolic links under root: each a path under root and the target it
+// holds as written (a relative one counts from the link's own folder).
+void MakeLinks(const QByteArray &root, const QList<QPair<QByteArray, QByteArray>> &links);
+// Where a path really leads, every link, "." and ".." resolved by the system.
+QByteArray RealPath(const QByteArray &path);
 // The names in a folder but "." and "..", sorted.
 QStringList Entries(const QString &folder);
 // The names every operation on a user's file is tried with, as the file
@@ -67,12 +72,20 @@ QStringList Entries(const QString &folder);
 // like), a line feed, a carriage return, and a name of 255 bytes, the most a
 // name may have.
 QList<QByteArray> HostileNames(const QByteArray &extension);
+// The name the framework's own file calls reach for a name's bytes (U+FFFD's
+// bytes for each byte that is no text): the file a lossy reader would take.
+QByteArray LookAlike(const QByteArray &name);
 // The built tools folder (pvtool and friends), for tests that run a second process.
 QString ToolPath(const QString &name);
 // Runs a built tool (a second process, with this process's environment) and
 // returns what it printed on stdout; a non-zero exit fails the test unless
 // the caller takes the exit code.
 QString RunTool(const QString &name, const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr);
+// The same with arguments given as bytes, which the tool receives as they are
+// (the framework's process class hands a byte that is no text on as another
+// one): a name of any bytes names its own file. Returns stdout's bytes.
+QByteArray RunToolBytes(const QString &name, const QList<QByteArray> &args, int *exitCode = nullptr,
+                        QByteArray *errors = nullptr);
 // Reads what process prints on its standard output, after seen, until the
 // whole holds text, the process has ended, or the hang bound has passed;
 // returns the whole. It polls: on a busy machine one wait for output can end

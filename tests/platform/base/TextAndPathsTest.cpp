@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(TextCodec, DecodesUtf8OrFallsBackToWindows1252)
@@ -127,4 +131,87 @@ TEST(Paths, FixedNameLookupFallsBackToCaseInsensitiveMatch)
     EXPECT_EQ(Paths::FindFixedName(dir, "other.qvp"), QString());
     TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", "y");
     EXPECT_EQ(Paths::FindFixedName(dir, "AUTOSHOW.QVP"), dir + "/AUTOSHOW.QVP"); // exact name first
+}
+
+// The parts of a path, taken as text: for names that are text, what the
+// framework's file information says of them; for each name of the table, in
+// a folder of its own name and from a current folder of that name, the parts
+// of its bytes, never another name's.
+TEST(Paths, ThePartsOfAPathAreItsOwnBytes)
+{
+    for (const char *text : {"/a/b.c.jpg", "/a/.hidden", "/noext", "rel/x.tar.gz", "x.", "/", "a", "./b/../c.jpg", "/a b/c d.e"}) {
+        SCOPED_TRACE(text);
+        const QString path = QString::fromUtf8(text);
+        const QFileInfo info(path);
+        EXPECT_EQ(Paths::Suffix(path), info.suffix());
+        EXPECT_EQ(Paths::FolderPart(path), info.path());
+        EXPECT_EQ(Paths::Absolute(path), info.absoluteFilePath());
+        EXPECT_EQ(Paths::AbsoluteFolder(path), info.absolutePath());
+    }
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    char *here = ::getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    const QByteArray before(here);
+    ::free(here);
+    for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
+        SCOPED_TRACE(name.toHex().constData());
+        const QByteArray folder = dir + '/' + name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        const QString file = TestEnv::WriteFile(NativeNames::Decode(folder + '/' + name), name);
+        EXPECT_EQ(NativeNames::Encode(Paths::Suffix(file)), "jpg");
+        EXPECT_EQ(NativeNames::Encode(Paths::FolderPart(file)), folder);
+        EXPECT_EQ(NativeNames::Encode(Paths::NativeFileName(file)), name);
+        ASSERT_EQ(::chdir(folder.constData()), 0);
+        char *real = ::getcwd(nullptr, 0);
+        const QByteArray current(real);
+        ::free(real);
+        EXPECT_EQ(NativeNames::Encode(Paths::CurrentFolder()), current);
+        EXPECT_EQ(NativeNames::Encode(Paths::Absolute(NativeNames::Decode(name))), current + '/' + name);
+        EXPECT_EQ(NativeNames::Encode(Paths::AbsoluteFolder(NativeNames::Decode(name))), current);
+        EXPECT_EQ(NativeNames::Encode(Paths::Canonical(NativeNames::Decode("../" + name + '/' + name))), current + '/' + name);
+        EXPECT_EQ(NativeNames::Encode(Paths::ToStored(NativeNames::Decode(name), Paths::CurrentFolder())), name);
+        ASSERT_EQ(::chdir(before.constData()), 0);
+    }
+    EXPECT_EQ(Paths::Canonical(NativeNames::Decode(dir + "/none")), QString());
+}
+
+// The folder a file lies in, for names stored beside it: the folder its path
+// names, through a linked folder too (as the user named it); for a link to the
+// file, the folder the link leads to, its relative targets and their ".."
+// taken from the folder each link really lies in, through a chain of links and
+// to a folder whose name is no text.
+TEST(Paths, AFileReachedThroughALinkLiesInTheFolderTheLinkLeadsTo)
+{
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    const QByteArray real = TestEnv::RealPath(dir);
+    for (const char *folder : {"/shows", "/shows/deep", "/links", "/caf\xE9", "/caf\xEF\xBF\xBD"})
+        ASSERT_EQ(::mkdir((dir + folder).constData(), 0755), 0);
+    for (const char *file : {"/shows/show.QVP", "/shows/deep/show.QVP", "/caf\xE9/show.QVP", "/caf\xEF\xBF\xBD/show.QVP"})
+        TestEnv::WriteFile(NativeNames::Decode(dir + file), "[Nodes]\r\nCount=0\r\n");
+    TestEnv::MakeLinks(dir, {
+                                {"/links/show.QVP", "../shows/show.QVP"},
+                                {"/chain.QVP", "links/show.QVP"},
+                                {"/links/latin.QVP", "../caf\xE9/show.QVP"},
+                                {"/album", "shows/deep"},
+                                // From the folder the link lies in (shows/deep), not from album's parent.
+                                {"/shows/deep/up.QVP", "../show.QVP"},
+                                {"/links/gone.QVP", "../caf\xE9/missing.QVP"},
+                            });
+    const struct {
+        const char *File;
+        QByteArray Folder;
+    } cases[] = {
+        {"/shows/show.QVP", dir + "/shows"},
+        {"/album/show.QVP", dir + "/album"},
+        {"/links/show.QVP", real + "/shows"},
+        {"/chain.QVP", real + "/shows"},
+        {"/links/latin.QVP", real + "/caf\xE9"},
+        {"/album/up.QVP", real + "/shows"},
+        {"/links/gone.QVP", real + "/caf\xE9"},
+        {"/links/../shows/show.QVP", dir + "/shows"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(NativeNames::Encode(Paths::FolderOfFile(NativeNames::Decode(dir + c.File))), c.Folder);
+    }
 }
