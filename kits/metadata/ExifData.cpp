@@ -7,10 +7,12 @@
 #include "kits/metadata/MultiPicture.h"
 #include "kits/metadata/MakerNotes.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -320,7 +322,7 @@ QString TImageInfo::LongSummary() const
 {
     if (!Owner || !Owner->HasExif())
         return QString();
-    const QString name = QFileInfo(Owner->FileName).fileName();
+    const QString name = Paths::NativeFileName(Owner->FileName);
     if (Owner->ErrStr != QLatin1String("<none>"))
         return QStringLiteral("File Name: ") + name + QStringLiteral("\r\nExif Error: ") + Owner->ErrStr;
     QString s = QStringLiteral("File Name: ") + name;
@@ -351,7 +353,7 @@ QString TImageInfo::ShortSummary() const
 {
     if (!Owner || !Owner->HasExif())
         return QString();
-    const QString name = QFileInfo(Owner->FileName).fileName();
+    const QString name = Paths::NativeFileName(Owner->FileName);
     if (Owner->ErrStr != QLatin1String("<none>"))
         return name + QStringLiteral(" Exif Error: ") + Owner->ErrStr;
     QString s = QStringLiteral("%1 %2k %3 %4w %5h")
@@ -561,21 +563,25 @@ void TimgData::Reset()
 bool TimgData::ReadFile(const QString &path)
 {
     Reset();
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    // By the path's bytes: a name that is no text would name another file.
+    FileSystem::TEntryStatus status;
+    if (FileSystem::EntryStatus(path, status) != 0 || !status.Regular)
         return false;
     FileName = path;
-    FileDate = info.lastModified();
-    FileSize = info.size();
+    FileDate = FileSystem::ModifiedTime(status);
+    FileSize = status.Size;
     ErrStr = QStringLiteral("Not an EXIF file");
-    const QString ext = info.suffix().toLower();
+    const QString ext = Paths::Suffix(path).toLower();
     const bool jpeg = ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpe");
     const bool tiff = ext == QLatin1String("tif") || ext == QLatin1String("tiff") || ext == QLatin1String("nef");
     if (!jpeg && !tiff)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    try {
+        FileSystem::OpenForReading(file, path);
+    } catch (const EFOpenError &) {
         return false;
+    }
     const QByteArray head = file.read(HeadSize(tiff));
     m_read = TFileSnapshot::Of(path, head);
     return ReadData(head, tiff);
@@ -968,13 +974,12 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
 
 QStringList TimgData::MetaDataToXML() const
 {
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.exists())
+    if (!FileSystem::Exists(FileName))
         return {};
     QStringList lines;
     lines << QStringLiteral("<dImageFile>") << QStringLiteral("   <OSdata>")
-          << QStringLiteral("      <name> ") + XmlEscape(info.fileName()) + QStringLiteral(" </name>")
-          << QStringLiteral("      <path> ") + XmlEscape(info.absolutePath()) + QStringLiteral(" </path>")
+          << QStringLiteral("      <name> ") + XmlEscape(Paths::NativeFileName(FileName)) + QStringLiteral(" </name>")
+          << QStringLiteral("      <path> ") + XmlEscape(Paths::AbsoluteFolder(FileName)) + QStringLiteral(" </path>")
           << QStringLiteral("      <size> %1 </size>").arg(FileSize)
           << QStringLiteral("      <date> ") + FileDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                  + QStringLiteral(" </date>")

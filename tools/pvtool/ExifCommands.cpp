@@ -67,8 +67,8 @@ PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG fil
         out << "no user comment field: " << data.ErrStr << "\n";
         return 1;
     }
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) return 1;
+    QFile file;
+    FileSystem::OpenForReading(file, args[0]);
     const QByteArray picture = file.readAll();
     data.ExifObj->SetUserComment(args[1]);
     try {

@@ -6,6 +6,7 @@
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/TagPickU.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
 #include "platform/ui/AppHelp.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,7 +302,7 @@ void TExifForm::OKButtonClick()
             GetPrjMsgViewer().ShowError(
                 QStringLiteral("The file \"%1\" was changed by another program after this window read it. Nothing was "
                                "written: close the window and open it again to edit the file as it is now.")
-                    .arg(QFileInfo(m_fileName).fileName()));
+                    .arg(Paths::NativeFileName(m_fileName)));
             return;
         }
         TIPTCdata &iptc = *m_imgData->IptcObj;

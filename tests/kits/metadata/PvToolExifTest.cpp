@@ -1,3 +1,4 @@
+#include "platform/base/NativeNames.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
@@ -55,6 +56,57 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
     TestEnv::WriteFile(maker, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/maker_nikon3.jpg")));
     EXPECT_TRUE(TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("exif"), maker})
                     .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
+}
+
+// A photo named by each name of the table, beside the photo its name would be
+// taken for as text (the bytes of U+FFFD for a byte that is no text): each
+// probe reads and changes the photo named as it does a copy of it under a
+// plain name, and leaves the other photo as it was.
+TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
+{
+    const QByteArray chosen = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_jfif300.jpg"));
+    const QByteArray other = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg"));
+    ASSERT_NE(chosen, other);
+    // The lines that hold the file's own name and date are left out.
+    const auto tagLines = [](const QByteArray &listing) {
+        QList<QByteArray> lines = listing.split('\n');
+        lines.removeIf([](const QByteArray &l) { return l.startsWith("short ") || l.startsWith("long "); });
+        return lines;
+    };
+    const QList<QList<QByteArray>> probes = {
+        {"exif", "FILE"},
+        {"iptc", "FILE"},
+        {"iptc", "FILE", "City=Paris", "ObjectName="},
+        {"exif-comment", "FILE", "Hello"},
+    };
+    for (const QList<QByteArray> &probe : probes) {
+        const auto run = [&](const QByteArray &file, int &code, QByteArray &after) {
+            QList<QByteArray> args = probe;
+            args[1] = file;
+            const QByteArray out = TestEnv::RunToolBytes(QStringLiteral("pvtool"), args, &code);
+            after = TestEnv::ReadFile(NativeNames::Decode(file));
+            return tagLines(out);
+        };
+        const QByteArray plainDir = NativeNames::Encode(TestEnv::MakeTempDir());
+        TestEnv::WriteFile(NativeNames::Decode(plainDir + "/photo.jpg"), chosen);
+        int plainCode = -1;
+        QByteArray plainAfter;
+        const QList<QByteArray> plainOut = run(plainDir + "/photo.jpg", plainCode, plainAfter);
+        for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
+            SCOPED_TRACE(probe.join(' ').toStdString() + " on " + name.toHex().toStdString());
+            const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+            TestEnv::WriteFile(NativeNames::Decode(dir + '/' + name), chosen);
+            const QByteArray lookAlike = TestEnv::LookAlike(name);
+            if (lookAlike != name) TestEnv::WriteFile(NativeNames::Decode(dir + '/' + lookAlike), other);
+            int code = -1;
+            QByteArray after;
+            EXPECT_EQ(run(dir + '/' + name, code, after), plainOut);
+            EXPECT_EQ(code, plainCode);
+            EXPECT_TRUE(after == plainAfter) << "the photo holds other bytes than a plain name's";
+            if (lookAlike != name) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + '/' + lookAlike)) == other);
+            EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir)).size(), lookAlike != name ? 2 : 1);
+        }
+    }
 }
 
 // A named pipe without a writer: writing fields into it would first read it

@@ -3,6 +3,8 @@
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/TagPickU.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/TestEnv.h"
 
@@ -279,6 +281,53 @@ TEST_F(ExifFixture, AFileChangedByAnotherProgramIsNotWrittenOver)
     EXPECT_EQ(TestEnv::ReadFile(file), theirs) << "the file as the other program wrote it";
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(IptcValue(file, "Exif.Image.Make"), "OtherMaker");
+}
+
+// A photo named by each name of the table, beside the photo its name would be
+// taken for as text: the dialog shows the photo's own EXIF and IPTC, as for a
+// copy under a plain name, OK writes the same bytes into it, and the other
+// photo stays as it was.
+TEST_F(ExifFixture, EveryNameShowsAndWritesItsOwnPhoto)
+{
+    const QByteArray chosen = TestEnv::ReadFile(CameraJpeg::Make(dir + "/cam.jpg", 160, 120));
+    const QByteArray other = TestEnv::ReadFile(Fixture("exif_le.jpg"));
+    // The memo without the lines of the file's date, the name as NAME.
+    const auto shown = [](QString memo, const QString &name) {
+        QStringList lines = memo.replace(name, "NAME").split(u'\n');
+        lines.removeIf([](const QString &l) { return l.startsWith("File Date:"); });
+        return lines;
+    };
+    const auto edit = [&](const QString &file, QStringList &memo) {
+        auto form = Open(file);
+        memo = shown(form->EXIFMemo->toPlainText(), Paths::NativeFileName(file));
+        QLineEdit *city = form->findChild<QLineEdit *>("IPTC_City");
+        if (!city) {
+            ADD_FAILURE() << "no City field: not the photo's IPTC";
+            return QByteArray();
+        }
+        city->setText("Capital City");
+        form->OKButton->click();
+        EXPECT_EQ(form->result(), int(mrOk));
+        return TestEnv::ReadFile(file);
+    };
+    QStringList plainMemo;
+    const QByteArray plainAfter = edit(dir + "/cam.jpg", plainMemo);
+    ASSERT_NE(plainAfter, chosen);
+    for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        TestEnv::Prompts().Clear();
+        const QByteArray folder = NativeNames::Encode(TestEnv::MakeTempDir());
+        const QString file = TestEnv::WriteFile(NativeNames::Decode(folder + '/' + name), chosen);
+        const QByteArray lookAlike = folder + '/' + TestEnv::LookAlike(name);
+        const bool apart = lookAlike != folder + '/' + name;
+        if (apart) TestEnv::WriteFile(NativeNames::Decode(lookAlike), other);
+        QStringList memo;
+        const QByteArray after = edit(file, memo);
+        EXPECT_EQ(memo, plainMemo);
+        EXPECT_TRUE(after == plainAfter) << "OK wrote other bytes than into a plain name";
+        if (apart) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == other);
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+    }
 }
 
 TEST_F(ExifFixture, OkWritesTheIptcAndLeavesTheExifBlockAsItWas)
