@@ -5,10 +5,12 @@
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/TiffStream.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/ImageFiles.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <vector>
@@ -60,7 +62,7 @@ void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
         if (type == "IDAT" || type == "IEND") break;
         at += 12 + qint64(Be32(chunk, 0));
     }
-    if (mayBeTransparent) traits.Transparency = AnyTranslucent(QImage(fileName, "PNG"));
+    if (mayBeTransparent) traits.Transparency = AnyTranslucent(ImageFiles::Load(fileName, "PNG"));
 }
 
 // TIFF: the first page's bits and extra samples; a page with extra samples
@@ -110,7 +112,7 @@ void ReadBmp(const QString &fileName, QFile &file, TFileTraits &traits)
     const uint32_t compression = le(30, 4);
     // Bit fields (3, or 6 as some writers put it) give the alpha mask after the colour masks.
     if ((compression == 3 || compression == 6) && le(14 + 52, 4) != 0)
-        traits.Transparency = AnyTranslucent(QImage(fileName, "BMP"));
+        traits.Transparency = AnyTranslucent(ImageFiles::Load(fileName, "BMP"));
 }
 
 // Targa: the header's pixel depth and its count of alpha bits.
@@ -127,12 +129,11 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
 {
     TFileTraits traits;
     try {
-        const QFileInfo info(fileName);
-        if (!info.isFile()) return {};
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) return {};
+        if (!FileSystem::IsFile(fileName)) return {};
+        QFile file;
+        FileSystem::OpenForReading(file, fileName);
         const QByteArray magic = file.peek(4);
-        const QString extension = info.suffix().toUpper();
+        const QString extension = Paths::Suffix(fileName).toUpper();
         if (magic.startsWith("\x89PNG")) {
             ReadPng(fileName, file, traits);
         } else if (magic.startsWith("II") || magic.startsWith("MM")) {

@@ -10,11 +10,11 @@
 #include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace PictureToolFiles {
 
@@ -25,7 +25,7 @@ enum class TCarrier { None, Jpeg, Png, Tiff };
 
 TCarrier CarrierOfName(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = Paths::Suffix(path).toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return TCarrier::Jpeg;
     if (suffix == QLatin1String("png")) return TCarrier::Png;
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return TCarrier::Tiff;
@@ -68,7 +68,7 @@ bool StillTheFileRead(const TFileSnapshot &read)
     GetPrjMsgViewer().ShowError(
         QStringLiteral("Nothing was written: since this window read \"%1\", another program %2. Save as Copy keeps "
                        "your edit; close the window and open it again to edit the file as it is now.")
-            .arg(QFileInfo(read.Path()).fileName(), what));
+            .arg(Paths::NativeFileName(read.Path()), what));
     return false;
 }
 
@@ -139,7 +139,7 @@ bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &
         const QString text =
             QStringLiteral("\"%1\" holds %2, which the edited picture cannot keep: replacing the original would lose %3.\n\n"
                            "Save as Copy instead?")
-                .arg(QFileInfo(original.Path).fileName(), JoinedAsSentence(lost),
+                .arg(Paths::NativeFileName(original.Path), JoinedAsSentence(lost),
                      lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         if (Prompts::MessageDlg(text, mtWarning, mbYesNo, mbYes) == mrYes) saveCopy();
         return false;
@@ -153,14 +153,14 @@ bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &
 
 QString WithoutExtension(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix();
+    const QString suffix = Paths::Suffix(path);
     return suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
 }
 
 void HintRefreshWhenBeside(const QString &copy, const QString &original)
 {
-    const QString folder = QFileInfo(copy).path();
-    if (folder != QFileInfo(original).path()) return;
+    const QString folder = Paths::FolderPart(copy);
+    if (folder != Paths::FolderPart(original)) return;
     // The Files view that watches the folder shows the copy by itself.
     const TMainForm *form = MainForm();
     if (form && form->Scan().Follows(folder)) return;

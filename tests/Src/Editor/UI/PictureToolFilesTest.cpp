@@ -7,6 +7,8 @@
 // target reads them in the file itself.
 #include "EditorForms.h"
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/UI/AdjustF_Prj.h"
+#include "Src/Editor/UI/CropF_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
@@ -15,6 +17,7 @@
 #include "kits/metadata/JpegSegments.h"
 #include "kits/pictures/JpegFileInfo.h"
 #include "kits/pictures/PngChunks.h"
+#include "platform/base/NativeNames.h"
 #include "platform/base/Streams.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/MetadataOracle.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -342,5 +346,75 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
     for (const char *name : {"/alpha.bmp", "/alpha4.bmp"}) {
         const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + name);
         EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << name << Named(alpha).toStdString();
+    }
+}
+
+// Replace Original on a picture named by each name of the table, beside a
+// plain one-page picture its name would be taken for as text: the loss box
+// that the check Crop and Adjust share shows, and each dialog's OK shows,
+// names what the named file holds, and no file changes.
+TEST(PictureToolFiles, TheLossBoxNamesWhatTheFileOfEachNameHolds)
+{
+    const EditorForms forms;
+    const QString made = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", made + "/half.png"});
+    RunProgram("convert", {"-size", "64x48", "xc:teal", "-alpha", "off", made + "/opaque.png"});
+    RunProgram("convert", {"-size", "64x48", "xc:red", "xc:blue", "-depth", "8", made + "/pages.tif"});
+    RunProgram("convert", {"-size", "64x48", "xc:red", "-depth", "8", made + "/page.tif"});
+    const struct {
+        const char *File, *LookAlike, *Extension, *Loss;
+    } cases[] = {
+        {"half.png", "opaque.png", ".png", "holds its transparency, which"},
+        {"pages.tif", "page.tif", ".tif", "holds its second page, which"},
+    };
+    // The first box each way shows, its answer No.
+    const auto box = [](const std::function<void()> &ok) {
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrNo);
+        ok();
+        const QStringList texts = TestEnv::Prompts().Texts();
+        TestEnv::Prompts().Clear();
+        return texts.value(0);
+    };
+    const struct {
+        const char *Name;
+        std::function<QString(const QString &)> Box;
+    } ways[] = {
+        {"the shared check", [&](const QString &file) {
+             return box([&] { PictureToolFiles::ConfirmReplacement(PictureToolFiles::ReadOriginal(file), [] {}); });
+         }},
+        {"Crop", [&](const QString &file) {
+             TCropForm form;
+             form.LoadFile(file);
+             form.show();
+             form.RubberBand()->SetArea({0, 0, 32, 24});
+             form.CropButton->click();
+             return box([&] { form.OKButton->click(); });
+         }},
+        {"Adjust", [&](const QString &file) {
+             TAdjustForm form;
+             form.LoadFile(file);
+             form.show();
+             form.Negative->click();
+             return box([&] { form.OKButton->click(); });
+         }},
+    };
+    for (const auto &c : cases) {
+        const QByteArray picture = TestEnv::ReadFile(made + '/' + c.File);
+        const QByteArray plain = TestEnv::ReadFile(made + '/' + c.LookAlike);
+        for (const QByteArray &name : TestEnv::HostileNames(c.Extension)) {
+            const QByteArray folder = NativeNames::Encode(TestEnv::MakeTempDir());
+            const QString file = TestEnv::WriteFile(NativeNames::Decode(folder + '/' + name), picture);
+            const QByteArray lookAlike = folder + '/' + TestEnv::LookAlike(name);
+            const bool apart = lookAlike != folder + '/' + name;
+            if (apart) TestEnv::WriteFile(NativeNames::Decode(lookAlike), plain);
+            for (const auto &way : ways) {
+                SCOPED_TRACE(std::string(way.Name) + " on " + name.toHex().toStdString());
+                const QString text = way.Box(file);
+                EXPECT_TRUE(text.contains('"' + NativeNames::Decode(name) + "\" " + c.Loss)) << text.toStdString();
+                EXPECT_TRUE(TestEnv::ReadFile(file) == picture);
+                if (apart) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == plain);
+            }
+        }
     }
 }
