@@ -1,11 +1,11 @@
 #include "kits/controls/MRUFList.h"
 
 #include "Src/Pool/FastIniFile.h"
+#include "platform/base/FileSystem.h"
 #include "platform/system/SettingsStore.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
 
@@ -285,7 +285,7 @@ void TMRUFileList::RemoveObsolete()
 {
     bool removed = false;
     for (int i = int(m_items.size()) - 1; i >= 0; --i) {
-        bool remove = !QFileInfo(m_items[i]).isFile();
+        bool remove = !FileSystem::IsFile(m_items[i]);
         if (OnRemoveObsolete) OnRemoveObsolete(m_items[i], remove);
         if (remove) {
             Record(TEdit::Remove, m_items[i]);

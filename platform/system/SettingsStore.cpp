@@ -7,9 +7,6 @@
 #include "platform/base/NativeNames.h"
 #include "platform/base/TextCodec.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -24,9 +21,24 @@
 // so each fits on one line; names also escape '=' and '[' ("\=", "\["), so a
 // name never ends early nor makes its line look like a section. Key paths keep
 // '\' as their separator, so their line breaks and '%' are written as "%0A",
-// "%0D" and "%25" instead.
+// "%0D" and "%25" instead. A byte of a file name that is no text
+// (NativeNames) is written as "\xE9" in names and values and as "%E9" in key
+// paths, so that the name reads back as the file it names; "?" or U+FFFD in
+// its place would name another file or none.
 
 namespace {
+
+bool IsLoneByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+
+QString ByteCode(QChar loneByte) { return QString::number(loneByte.unicode() - 0xDC00, 16).toUpper(); }
+
+// The lone byte of two hexadecimal digits (80 to FF), or a null QChar.
+QChar LoneByte(QStringView digits)
+{
+    bool ok = false;
+    const uint byte = digits.size() == 2 ? digits.toUInt(&ok, 16) : 0;
+    return ok && byte >= 0x80 && byte <= 0xFF ? QChar(char16_t(0xDC00 + byte)) : QChar();
+}
 
 QString Escape(const QString &s, bool name)
 {
@@ -37,6 +49,7 @@ QString Escape(const QString &s, bool name)
         else if (c == u'\n') out += QStringLiteral("\\n");
         else if (c == u'\r') out += QStringLiteral("\\r");
         else if (name && (c == u'=' || c == u'[')) out += u'\\' + QString(c);
+        else if (IsLoneByte(c)) out += QStringLiteral("\\x") + ByteCode(c);
         else out += c;
     }
     return out;
@@ -48,6 +61,11 @@ QString Unescape(QStringView s)
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'\\' && i + 1 < s.size()) {
+            if (const QChar byte = s[i + 1] == u'x' ? LoneByte(s.mid(i + 2, 2)) : QChar(); !byte.isNull()) {
+                out += byte;
+                i += 3;
+                continue;
+            }
             const QChar n = s[++i];
             out += n == u'n' ? QChar(u'\n') : n == u'r' ? QChar(u'\r') : n;
         } else {
@@ -61,6 +79,8 @@ QString EscapeKey(const QString &key)
 {
     QString out = key;
     out.replace(u'%', QStringLiteral("%25")).replace(u'\n', QStringLiteral("%0A")).replace(u'\r', QStringLiteral("%0D"));
+    for (qsizetype i = out.size() - 1; i >= 0; --i)
+        if (IsLoneByte(out[i])) out.replace(i, 1, u'%' + ByteCode(out[i]));
     return out;
 }
 
@@ -73,6 +93,11 @@ QString UnescapeKey(QStringView key)
             const QStringView code = key.mid(i + 1, 2);
             if (code == u"25" || code == u"0A" || code == u"0D") {
                 out += code == u"25" ? QChar(u'%') : code == u"0A" ? QChar(u'\n') : QChar(u'\r');
+                i += 2;
+                continue;
+            }
+            if (const QChar byte = LoneByte(code); !byte.isNull()) {
+                out += byte;
                 i += 2;
                 continue;
             }
@@ -162,14 +187,9 @@ void TSettingsStore::Load()
     m_size = size;
     // By the path's bytes: a configuration folder whose name is no text
     // read as another would lose every setting at the next write.
+    // No settings yet (or none that can be read): the defaults.
     QByteArray bytes;
-    try {
-        QFile f;
-        FileSystem::OpenForReading(f, path);
-        bytes = f.readAll();
-    } catch (const Exception &) {
-        // No settings yet (or none that can be read): the defaults.
-    }
+    FileSystem::ReadWhole(path, bytes);
     Parse(bytes);
 }
 

@@ -33,6 +33,7 @@
 #include "kits/shell/USkShellControls.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
@@ -42,8 +43,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -316,7 +315,7 @@ void TMainForm::RecentFileClick(const QString &fileName)
 {
     TMainDM *dm = MainDM();
     if (!dm) return;
-    if (!QFileInfo(fileName).isFile()) {
+    if (!FileSystem::IsFile(fileName)) {
         // Nothing to open: the name leaves the list, the open project stays
         // and the open says why.
         m_recentFiles->RemoveItem(fileName);
@@ -568,7 +567,7 @@ void TMainForm::AutoOpenOrNew()
 {
     TOptionsForm &prefs = GetOptionsForm();
     if (prefs.LoadLastPrjAtStartup() && !prefs.LastPrjPath().isEmpty()) {
-        if (QFileInfo(prefs.LastPrjPath()).isFile()) Messages::PostMessage(this, WM_USER + 4);
+        if (FileSystem::IsFile(prefs.LastPrjPath())) Messages::PostMessage(this, WM_USER + 4);
         return;
     }
     if (prefs.AutoCreateEmptyPrjAtStartup()) Messages::PostMessage(this, WM_USER + 5);

@@ -212,3 +212,35 @@ TEST(SettingsStore, EveryFolderNameHoldsItsOwnSettings)
         EXPECT_EQ(TestEnv::Entries(dir).size(), i + 1) << "a folder came beside the one named";
     }
 }
+
+// A file name of each name of the table (a recent project) as a value, as a
+// value's name and in a key path reads back as its own bytes from the file,
+// written by this process or by another one; texts that only look like the
+// escapes of a lone byte read back as they were written.
+TEST(SettingsStore, FileNamesOfAnyBytesReadBackAsTheirOwnBytes)
+{
+    auto &s = TSettingsStore::Instance();
+    for (const QByteArray &name : TestEnv::HostileNames(".QVP")) {
+        SCOPED_TRACE(name.toHex().constData());
+        const QString path = NativeNames::Decode("/shows/" + name);
+        const QString key = kKey + u'\\' + NativeNames::Decode(name);
+        s.WriteString(kKey, QStringLiteral("F0"), path);
+        s.WriteString(kKey, NativeNames::Decode(name), QStringLiteral("named"));
+        s.WriteString(key, QStringLiteral("In"), QStringLiteral("keyed"));
+        TestEnv::RunToolBytes(QStringLiteral("pvtool"), {"settings-set", NativeNames::Encode(kKey), "F1", "/other/" + name});
+        s.Reset();
+        EXPECT_EQ(NativeNames::Encode(s.ReadString(kKey, QStringLiteral("F0"))), "/shows/" + name);
+        EXPECT_EQ(NativeNames::Encode(s.ReadString(kKey, QStringLiteral("F1"))), "/other/" + name);
+        EXPECT_EQ(s.ReadString(kKey, NativeNames::Decode(name)), QStringLiteral("named"));
+        EXPECT_EQ(s.ReadString(key, QStringLiteral("In")), QStringLiteral("keyed"));
+        EXPECT_TRUE(s.GetValueNames(kKey).contains(NativeNames::Decode(name)));
+        s.DeleteKey(key);
+        s.DeleteValue(kKey, NativeNames::Decode(name));
+    }
+    const QStringList lookAlikes = {"\\xE9", "a\\x41b", "\\x", "\\xZZ", "\\\\xE9", "%E9", "\\u00E9", "caf\\", "x\\xe9y"};
+    for (const QString &text : lookAlikes) {
+        s.WriteString(kKey + u'\\' + text, text, text);
+        s.Reset();
+        EXPECT_EQ(s.ReadString(kKey + u'\\' + text, text), text) << text.toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/StatusBar_Prj.h"
+#include "platform/base/NativeNames.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,54 @@ TEST(EditorWindow, ARecentProjectStaysWhenItsOpenIsCancelledAndGoesWhenItsFileIs
     }
     EditorSession s(programDir);
     EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b})) << "the stored list";
+}
+
+// Recent projects named by each name of the table, beside the projects their
+// names would be taken for as text: the next start lists each as its own
+// bytes, Remove Obsolete keeps them (they are there), and choosing one opens
+// that project, no other.
+TEST(EditorWindow, RecentProjectsOfAnyNameReopenAsThemselves)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    const QList<QByteArray> names = TestEnv::HostileNames(".QVP");
+    QStringList paths;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // Each project is told apart by its random seed.
+        paths << TestEnv::WriteFile(NativeNames::Decode(dir + '/' + names[i]),
+                                    "[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\nRandSeed=" +
+                                        QByteArray::number(1000 + i) + "\r\n");
+    }
+    {
+        EditorSession s(programDir);
+        for (const QString &path : paths) s.form->RecentFiles()->AddItem(path);
+    }
+    EditorSession s(programDir);
+    TMRUFileList &recent = *s.form->RecentFiles();
+    const qsizetype kept = recent.Maximum();
+    QStringList newest;
+    for (qsizetype i = paths.size() - 1; i >= 0 && newest.size() < kept; --i) newest << paths[i];
+    const auto bytes = [](const QStringList &list) {
+        QList<QByteArray> out;
+        for (const QString &p : list) out << NativeNames::Encode(p);
+        return out;
+    };
+    EXPECT_EQ(bytes(recent.Items()), bytes(newest));
+    recent.RemoveObsolete();
+    EXPECT_EQ(bytes(recent.Items()), bytes(newest));
+    for (const QString &path : newest) {
+        SCOPED_TRACE(NativeNames::Encode(path).toHex().constData());
+        TestEnv::Prompts().Clear();
+        const qsizetype at = recent.Items().indexOf(path);
+        ASSERT_GE(at, 0);
+        s.form->findChild<QAction *>(QStringLiteral("MRUItem%1").arg(at + 1))->trigger();
+        EditorSession::Settle();
+        EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
+        ASSERT_NE(s.View(), nullptr);
+        EXPECT_EQ(NativeNames::Encode(s.View()->FileName()), NativeNames::Encode(path));
+        EXPECT_EQ(s.View()->Project().Properties().ValueByName(QStringLiteral("RandSeed"))->GetInt(),
+                  1000 + paths.indexOf(path));
+    }
 }
 
 TEST(EditorWindow, AMissingSoundIsPickedAmongAllTypesAndTheNewPathIsSaved)
