@@ -6,7 +6,6 @@
 #include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -59,7 +58,7 @@ TKeptCopy::TKeptCopy(const QString &original, const QByteArray &bytes)
         throw EWriteError(QStringLiteral("Cannot keep a copy of \"%1\" in \"%2\". %3")
                               .arg(original, where, SysErrorMessage(error)));
     };
-    if (!QDir().mkpath(base)) fail(EACCES);
+    if (!FileSystem::MakePath(base)) fail(EACCES);
     QByteArray templ = NativeNames::Encode(base + QStringLiteral("/XXXXXX"));
     if (!::mkdtemp(templ.data())) fail(errno);
     m_folder = NativeNames::Decode(templ);

@@ -293,6 +293,36 @@ TEST(WriterSeam, TwoWritersInPlaceNeverMix)
     }
 }
 
+// The earlier bytes of a write in place are kept in the state folder that
+// XDG_STATE_HOME names by its bytes: for each name of the table the write
+// succeeds, the copy lies in that folder while it is kept, and no folder of
+// another name comes beside it.
+TEST(WriterSeam, TheCopyOfAWriteInPlaceIsKeptInTheStateFolderOfItsBytes)
+{
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    const QString file = TestEnv::WriteFile(NativeNames::Decode(dir + "/photo.jpg"), "old");
+    ASSERT_EQ(::mkdir((dir + "/states").constData(), 0700), 0);
+    QStringList made;
+    for (const QByteArray &name : TestEnv::HostileNames("")) {
+        SCOPED_TRACE(name.toHex().constData());
+        const QByteArray state = dir + "/states/" + name;
+        const EnvironmentVariable variable("XDG_STATE_HOME", state);
+        {
+            TKeptCopy kept(file, "earlier");
+            EXPECT_TRUE(NativeNames::Encode(kept.BytesPath()).startsWith(state + "/Pictavio/interrupted-writes/"))
+                << kept.BytesPath().toStdString();
+            EXPECT_EQ(TestEnv::ReadFile(kept.BytesPath()), "earlier");
+            kept.Drop();
+        }
+        const QByteArray bytes = "new " + name;
+        EXPECT_NO_THROW(AtomicFile::WriteInPlace(file, bytes));
+        EXPECT_EQ(TestEnv::ReadFile(file), bytes);
+        made << NativeNames::Decode(name);
+        made.sort();
+        EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir + "/states")), made);
+    }
+}
+
 // A writer killed on its way leaves its temp file beside the user's file;
 // a process's first write to that folder removes it once its writer is gone, and
 // leaves alone a running writer's temp file, one another machine's writer
