@@ -16,7 +16,6 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -106,7 +105,7 @@ QString TQVNodeData::LocalPath(const QString &stored, const TPrjData *project)
     // A '\' is a part of a name here where the name finds a file.
     if (stored.isEmpty() || !project || project->FileName().isEmpty())
         return FileSystem::Exists(stored) ? stored : Paths::ToSlashes(stored);
-    return Paths::Resolve(stored, QFileInfo(project->FileName()).absolutePath());
+    return Paths::Resolve(stored, Paths::FolderOfFile(project->FileName()));
 }
 
 std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }

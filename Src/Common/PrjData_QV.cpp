@@ -15,7 +15,6 @@
 #include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -26,7 +25,7 @@ namespace {
 // What a project file that cannot be a project says, in the user's words.
 QString DamagedFileMessage(const QString &fileName, const QString &what)
 {
-    return QStringLiteral("The project file \"%1\" is damaged: %2.").arg(QFileInfo(fileName).fileName(), what);
+    return QStringLiteral("The project file \"%1\" is damaged: %2.").arg(Paths::NativeFileName(fileName), what);
 }
 constexpr const char *kPrjDataQVUnit = "Src\\Common\\PrjData_QV";
 
@@ -265,7 +264,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         // A name stored beside the project, now spelled out as the file it
         // always named, changes nothing the user would save; a file found
         // elsewhere or picked does.
-        if (path == Paths::Resolve(stored, QFileInfo(m_fileName).absolutePath())) SetUnmarked(*Value(key), path);
+        if (path == Paths::Resolve(stored, Paths::FolderOfFile(m_fileName))) SetUnmarked(*Value(key), path);
         else Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
@@ -278,7 +277,7 @@ QStringList TPrjData::MediaFolders() const
     if (m_fileName.isEmpty()) return {};
     // A load asks for every node: its checks know the folder already.
     MediaFileChecks *checks = MediaFileChecks::Current();
-    return {checks ? checks->FolderOf(m_fileName) : QFileInfo(m_fileName).absolutePath()};
+    return {checks ? checks->FolderOf(m_fileName) : Paths::FolderOfFile(m_fileName)};
 }
 
 // ---- nodes -----------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
-#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -145,7 +144,7 @@ void TPrjIniFileSaver::WriteNodeProperties(TQVNodeData &node)
         // Only a path of this machine can lie in the project's folder; stored
         // paths of the original platform and bare names stay as they are.
         if (Paths::IsAbsoluteNative(path)) {
-            const QString folder = QFileInfo(SavedProject->FileName()).absolutePath();
+            const QString folder = Paths::FolderOfFile(SavedProject->FileName());
             const QString stored = Paths::ToStored(path, folder);
             if (!stored.contains(u'/')) {
                 restore.emplace(node, path);
@@ -172,7 +171,7 @@ void TPrjIniFileSaver::SaveInMemoryPicture(TQVNodeData &node)
     viewer.ShowMessage(kInMemoryNotice, moDSA);
     const QString source = node.GetMediaFilePath();
     const int index = SavedProject->GetItemIndex(&node);
-    const QString target = Paths::Join(QFileInfo(FileName).absolutePath(), QStringLiteral("Picture%1.bmp").arg(index + 1));
+    const QString target = Paths::Join(Paths::FolderOfFile(FileName), QStringLiteral("Picture%1.bmp").arg(index + 1));
     const bool copy = !FileSystem::Exists(target) ||
                       viewer.Confirm(QStringLiteral("Picture \"%1\" allready exists.  Override? (if no, then the "
                                                     "thumbnail will point to the file that was not overridden)")

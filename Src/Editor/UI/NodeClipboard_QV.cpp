@@ -8,10 +8,11 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -43,7 +44,7 @@ QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
 {
     for (TQVNodeData *node : nodes)
         if (const TPrjData *project = node->GetProject(); project && !project->FileName().isEmpty())
-            return QFileInfo(project->FileName()).absolutePath();
+            return Paths::FolderOfFile(project->FileName());
     return QString();
 }
 
@@ -81,7 +82,7 @@ QString Unreadable(TFastMemIniFile &ini)
 QString NodeFileFault(const QString &file)
 {
     const QString subject = QStringLiteral("the node file \"%1\" of the pasted slides").arg(file);
-    if (!QFileInfo(file).isFile()) return subject + QStringLiteral(" was not found");
+    if (!FileSystem::IsFile(file)) return subject + QStringLiteral(" was not found");
     QByteArray bytes;
     if (const QString fault = TQVNodeData::NodeFileText(file, bytes); !fault.isEmpty()) return subject + u' ' + fault;
     TFastMemIniFile ini(QString(), bytes);
@@ -105,9 +106,8 @@ QByteArray WriteNodes(const QList<TQVNodeData *> &nodes, const QString &helperFi
         if (const QString folder = ProjectFolderOf(nodes); !folder.isEmpty()) saver.WriteProjectFolder(folder);
         saver.CloseFile();
     }
-    QFile file(helperFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(helperFile, file.errorString()));
+    QFile file;
+    FileSystem::OpenForReading(file, helperFile);
     return file.readAll();
 }
 

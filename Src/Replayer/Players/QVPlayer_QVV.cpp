@@ -7,7 +7,6 @@
 #include "Src/Replayer/Players/RingL_QVV.h"
 #include "platform/base/Paths.h"
 
-#include <QFileInfo>
 
 TQVPlayer::TQVPlayer(IPlayerHost &host, TQVNodeData *node, int index) : Node(node), Index(index), m_host(host) {}
 
@@ -67,8 +66,7 @@ QString TQVPlayer::ResolveMediaPath(const QString &path, const QString &projectF
 {
     if (path.isEmpty()) return path;
     if (Paths::IsAbsoluteNative(path)) return path;
-    // The project's folder as named: a show started by a relative name (the
-    // single-file stub's, whose folder's name text may not carry) is found
-    // from the folder the replayer runs in.
-    return Paths::Resolve(path, QFileInfo(projectFile).path());
+    // A show started by a relative name (the single-file stub's) is found
+    // from the folder the replayer runs in, taken by its bytes.
+    return Paths::Resolve(path, Paths::FolderOfFile(projectFile));
 }

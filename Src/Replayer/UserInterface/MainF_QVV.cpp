@@ -10,6 +10,7 @@
 #include "Src/Replayer/UserInterface/Startup_QVV.h"
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ImageFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -129,9 +129,9 @@ void TMainForm::FormCreate()
 
     // A picture beside the project replaces the built-in splash.
     const QString custom =
-        Paths::FindFixedName(QFileInfo(ReplayerGlobals::ProjectFileName()).path(), QStringLiteral("QVRPSPLG.JPG"));
+        Paths::FindFixedName(Paths::FolderOfFile(ReplayerGlobals::ProjectFileName()), QStringLiteral("QVRPSPLG.JPG"));
     if (!custom.isEmpty()) {
-        const QPixmap pm(custom);
+        const QPixmap pm = QPixmap::fromImage(ImageFiles::Load(custom));
         if (!pm.isNull()) m_splash->setPixmap(pm);
     }
 

@@ -7,6 +7,7 @@
 #include "Src/Editor/System/PropStringEncoding.h"
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +186,68 @@ TEST_F(PrjDataSavedTest, NamesHoldingLineBreaksReadBackExactly)
     const QString second = Path("again.qvp");
     loaded.SaveToFile(second);
     EXPECT_EQ(TestEnv::ReadFile(second), TestEnv::ReadFile(first));
+}
+
+// A project opened through a link in another folder (a chain of links, one
+// whose ".." climbs from the folder it really lies in, one to a folder whose
+// name is no text) finds the files stored by bare name beside the project
+// file the links lead to, asks for none, and saved through the link keeps
+// storing them by bare name.
+TEST_F(PrjDataSavedTest, AProjectOpenedThroughALinkFindsTheFilesBesideTheProjectFile)
+{
+    const QByteArray root = NativeNames::Encode(dir);
+    const QByteArray realRoot = TestEnv::RealPath(root);
+    for (const char *folder : {"/caf\xE9", "/links", "/deep", "/deep/inner"})
+        ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0);
+    const QByteArray show = root + "/caf\xE9";
+    const QList<QByteArray> media = {"beach.mp3", "caf\xE9.mp3"};
+    {
+        TPrjDataSaved project;
+        for (const QByteArray &name : media) {
+            AddAudio(project, TestEnv::WriteFile(NativeNames::Decode(show + '/' + name), "sound " + name));
+            // The same names beside the links hold other files.
+            TestEnv::WriteFile(NativeNames::Decode(root + "/links/" + name), "decoy");
+        }
+        project.SaveToFile(NativeNames::Decode(show + "/show.QVP"));
+    }
+    TestEnv::MakeLinks(root, {
+                                 {"/links/show.QVP", "../caf\xE9/show.QVP"},
+                                 {"/chain.QVP", "links/show.QVP"},
+                                 {"/album", "deep/inner"},
+                                 // From deep/inner, where it lies: two folders up is the root.
+                                 {"/deep/inner/up.QVP", "../../caf\xE9/show.QVP"},
+                             });
+    const struct {
+        const char *Opened;
+        QByteArray Folder;
+    } cases[] = {
+        {"/caf\xE9/show.QVP", show},
+        {"/links/show.QVP", realRoot + "/caf\xE9"},
+        {"/chain.QVP", realRoot + "/caf\xE9"},
+        {"/album/up.QVP", realRoot + "/caf\xE9"},
+    };
+    const QByteArray saved = TestEnv::ReadFile(NativeNames::Decode(show + "/show.QVP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Opened);
+        hooks.ClearCalls();
+        const QString opened = NativeNames::Decode(root + c.Opened);
+        TPrjDataSaved loaded;
+        loaded.LoadFromIniFile(opened, true);
+        ASSERT_EQ(loaded.GetNodeCount(), media.size());
+        for (int i = 0; i < media.size(); ++i) {
+            EXPECT_EQ(NativeNames::Encode(loaded.GetNode(i)->GetMediaFilePath()), c.Folder + '/' + media[i]);
+            EXPECT_EQ(NativeNames::Encode(TQVNodeData::LocalPath(NativeNames::Decode(media[i]), &loaded)),
+                      c.Folder + '/' + media[i]);
+        }
+        EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+        EXPECT_FALSE(loaded.IsModified());
+        // Saved through the link: the file it leads to, the names bare.
+        loaded.SaveToFile(opened);
+        EXPECT_EQ(TestEnv::ReadFile(NativeNames::Decode(show + "/show.QVP")), saved);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((root + "/links/show.QVP").constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
 }
 
 TEST_F(PrjDataSavedTest, AProjectOfMoreThanTenThousandNodesSavesAndLoads)

@@ -5,10 +5,13 @@
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +122,14 @@ TEST(ResolveMediaPath, RelativeAndForeignPathsAreTakenBesideTheProject)
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(TQVPlayer::ResolveMediaPath(c.stored, project), QString(c.expected));
     }
+    // A show played through a link to its project file (in another folder,
+    // to a folder whose name is no text): its files beside the file itself.
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    ASSERT_EQ(::mkdir((dir + "/show\xE9").constData(), 0755), 0);
+    TestEnv::WriteFile(NativeNames::Decode(dir + "/show\xE9/AUTOSHOW.QVP"), "[Nodes]\r\nCount=0\r\n");
+    TestEnv::MakeLinks(dir, {{"/played.QVP", "show\xE9/AUTOSHOW.QVP"}});
+    EXPECT_EQ(NativeNames::Encode(TQVPlayer::ResolveMediaPath("a.wav", NativeNames::Decode(dir + "/played.QVP"))),
+              TestEnv::RealPath(dir) + "/show\xE9/a.wav");
 }
 
 }

@@ -3,7 +3,6 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -37,7 +36,7 @@ MediaFileChecks *MediaFileChecks::Current() { return t_current; }
 QString MediaFileChecks::FolderOf(const QString &file)
 {
     auto it = m_folders.constFind(file);
-    if (it == m_folders.cend()) it = m_folders.insert(file, QFileInfo(file).absolutePath());
+    if (it == m_folders.cend()) it = m_folders.insert(file, Paths::FolderOfFile(file));
     return *it;
 }
 

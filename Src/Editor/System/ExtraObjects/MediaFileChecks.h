@@ -43,7 +43,7 @@ public:
     // The checks of the scope open on this thread, or nullptr.
     static MediaFileChecks *Current();
 
-    // QFileInfo(file).absolutePath().
+    // Paths::FolderOfFile.
     QString FolderOf(const QString &file);
     // True for a regular file (through links); false for an empty path.
     bool IsFile(const QString &nativePath);
