@@ -38,15 +38,18 @@ TEST(ThumbnailCache, NamesCarryPathSizeAndTime)
 }
 
 // Two pictures of one size and time never share an entry, whatever their
-// names hold: each name of the table against every other, in one folder and
-// as a folder's name, and the names that escaping or the size could mistake.
+// names hold: each name of the table against every other, in one folder, as
+// a folder's name and in a folder so deep that the entry's name is cut to
+// its hashed head and its end, and the names that escaping or the size could
+// mistake.
 TEST(ThumbnailCache, NoTwoPathsShareAName)
 {
     const QDateTime t(QDate(2026, 1, 2), QTime(3, 4, 6));
+    const QString deep = QStringLiteral("/") + QString(300, u'd') + QStringLiteral("/");
     QStringList paths;
     for (const QByteArray &raw : TestEnv::HostileNames(".jpg")) {
         const QString name = NativeNames::Decode(raw);
-        paths << QStringLiteral("/p/") + name << QStringLiteral("/p/") + name + QStringLiteral("/x.jpg");
+        paths << QStringLiteral("/p/") + name << QStringLiteral("/p/") + name + QStringLiteral("/x.jpg") << deep + name;
     }
     paths << QStringLiteral("/p/a/b.jpg") << QStringLiteral("/p/a+b.jpg") << QStringLiteral("/p/caf%25E9.jpg")
           << QStringLiteral("/p/a:b.jpg") << QStringLiteral("/p/a-b.jpg") << QStringLiteral("/p/a'b.jpg")
