@@ -8,12 +8,12 @@
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/system/GifLoader.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <new>
@@ -81,18 +81,18 @@ void TGfxMachine::LoadImage(const QString &fileName)
     JpegHeight = 0;
     ResetWorkBitmap();
     SourceFileName = fileName;
-    const QString suffix = QFileInfo(fileName).suffix();
+    const QString suffix = Paths::Suffix(fileName);
     const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper();
 
     // Asked of the file system by the name's own bytes, which need not be text.
     FileSystem::TEntryStatus status;
     if (FileSystem::EntryStatus(fileName, status) != 0) {
-        SetErrorBitmap(QStringLiteral("File \"%1\" does not exist").arg(QFileInfo(fileName).fileName()));
+        SetErrorBitmap(QStringLiteral("File \"%1\" does not exist").arg(Paths::NativeFileName(fileName)));
         return;
     }
     // A device or a pipe named like a picture would be read without end.
     if (!status.Regular && !status.Folder) {
-        SetErrorBitmap(kReaderFailure + QStringLiteral("\"%1\" is not a file").arg(QFileInfo(fileName).fileName()));
+        SetErrorBitmap(kReaderFailure + QStringLiteral("\"%1\" is not a file").arg(Paths::NativeFileName(fileName)));
         return;
     }
     try {

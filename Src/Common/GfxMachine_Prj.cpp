@@ -13,13 +13,13 @@
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/base/PictureHeap.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ TGfxMachine::TStampRoutine &StampRoutine()
 
 QString UpperExtension(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix();
+    const QString suffix = Paths::Suffix(fileName);
     return suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper();
 }
 
@@ -264,8 +264,8 @@ QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp
 QString TGfxMachine::CopySourceFileTo(const QString &newName)
 {
     PV_ASSERT(!SourceFileName.isEmpty(), kGfxMachinePrjUnit, 420);
-    const QString from = QFileInfo(SourceFileName).suffix().toLower();
-    const QString to = QFileInfo(newName).suffix().toLower();
+    const QString from = Paths::Suffix(SourceFileName).toLower();
+    const QString to = Paths::Suffix(newName).toLower();
     PV_ASSERT(from == to, kGfxMachinePrjUnit, 421);
     PV_ASSERT(from == QLatin1String("bmp") || from == QLatin1String("jpg") || from == QLatin1String("jpeg"), kGfxMachinePrjUnit,
               422);

@@ -1,9 +1,9 @@
 #include "Src/Editor/PreferenceStyles.h"
 
 #include "Src/Editor/Globals_Prj.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 
-#include <QDir>
 
 namespace {
 const QString kFileName = QStringLiteral("PrefsElementStyles.DAT");
@@ -48,11 +48,11 @@ void TPreferenceStyles::LoadUserStyles()
 {
     m_userStyles->ClearStyles();
     const QString file = FileName();
-    if (QFileInfo::exists(file)) m_userStyles->LoadFromFile(file);
+    if (FileSystem::Exists(file)) m_userStyles->LoadFromFile(file);
 }
 
 void TPreferenceStyles::SaveUserStyles()
 {
-    QDir().mkpath(GetDataDir());
+    FileSystem::MakePath(GetDataDir());
     m_userStyles->SaveToFile(FileName());
 }

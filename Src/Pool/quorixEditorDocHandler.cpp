@@ -1,9 +1,9 @@
 #include "Src/Pool/quorixEditorDocHandler.h"
 
 #include "Src/Pool/quorixError.h"
+#include "platform/base/FileSystem.h"
 #include "platform/ui/Prompts.h"
 
-#include <QFileInfo>
 
 TqxEditorDocHandler::TqxEditorDocHandler(QObject *owner) : QObject(owner) {}
 
@@ -34,7 +34,7 @@ void TqxEditorDocHandler::Open()
 void TqxEditorDocHandler::OpenFile(const QString &fileName)
 {
     GetQxError().Precondition(!fileName.isEmpty(), QString(), QStringLiteral("PrjOpen"));
-    if (!QFileInfo(fileName).isFile()) {
+    if (!FileSystem::IsFile(fileName)) {
         GetQxError().ShowInfo(QStringLiteral("The file %1 does not exist.").arg(fileName), QString());
         return;
     }
@@ -123,7 +123,7 @@ bool TqxEditorDocHandler::QuerySaveAs()
     if (!m_document) return false;
     QString fileName;
     if (!OnQuerySave || !OnQuerySave(fileName)) return false;
-    if (QFileInfo::exists(fileName) &&
+    if (FileSystem::Exists(fileName) &&
         Prompts::MessageDlg(QStringLiteral("The file \"%1\" already exists. Do you want to replace it?").arg(fileName),
                             mtConfirmation, mbOKCancel, mbOK) != mrOk)
         return false;

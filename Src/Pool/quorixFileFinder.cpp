@@ -2,12 +2,12 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -108,7 +108,7 @@ QDateTime TqxFileFinder::TwoSecondTime(const QDateTime &time)
 
 int64_t TqxFileFinder::NumberKey(const QString &fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = Paths::NativeFileName(fileName);
     qsizetype pos = 0;
     while (pos < name.size() && !IsDigit(name[pos])) ++pos;
     if (pos == name.size()) return -1;

@@ -7,25 +7,28 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 QStringList ExpandFileMask(const QString &pathOrMask)
 {
     if (pathOrMask.trimmed().isEmpty()) return {};
-    const QFileInfo given(QDir::current().absoluteFilePath(pathOrMask));
-    const QString name = given.fileName();
+    const QString given = Paths::Absolute(pathOrMask);
+    const QString name = Paths::NativeFileName(given);
     if (!name.contains(u'*') && !name.contains(u'?'))
-        return given.exists() || given.isSymLink() ? QStringList{given.absoluteFilePath()} : QStringList();
+        return FileSystem::Exists(given) || FileSystem::IsLink(given) ? QStringList{given} : QStringList();
     // "*.*" means every name, as it always has on the system's home platform.
-    const QString pattern = name == QLatin1String("*.*") ? QStringLiteral("*") : name;
-    const QDir dir(given.absolutePath());
+    const QRegularExpression pattern(
+        QRegularExpression::wildcardToRegularExpression(name == QLatin1String("*.*") ? QStringLiteral("*") : name),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString folder = Paths::FolderPart(given);
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(folder, entries);
+    QStringList hits;
+    for (const FileSystem::TFolderEntry &entry : entries)
+        if (pattern.match(entry.Name).hasMatch()) hits << entry.Name;
+    hits.sort();
     QStringList found;
-    for (const QString &hit :
-         dir.entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-        found << dir.absoluteFilePath(hit);
+    for (const QString &hit : hits) found << Paths::Join(folder, hit);
     return found;
 }
 
@@ -33,9 +36,9 @@ qint64 GetFileSizeByName(const QString &path)
 {
     const QStringList found = ExpandFileMask(path);
     if (found.isEmpty()) return -1;
-    const QFileInfo first(found.first());
-    if (!first.exists()) return -1; // a link to nothing
-    return first.isDir() ? 0 : first.size();
+    FileSystem::TEntryStatus first;
+    if (FileSystem::EntryStatus(found.first(), first) != 0) return -1; // a link to nothing
+    return first.Folder ? 0 : first.Size;
 }
 
 bool IsDriveRoot(const QString &path)
@@ -45,7 +48,7 @@ bool IsDriveRoot(const QString &path)
         static const QRegularExpression rootFile(QStringLiteral("^[A-Za-z]:[\\\\/][^\\\\/]*$"));
         return rootFile.match(path).hasMatch();
     }
-    const QString folder = QFileInfo(QDir::current().absoluteFilePath(path)).absolutePath();
+    const QString folder = Paths::AbsoluteFolder(path);
     return folder == QLatin1String("/") || FileSystem::IsMountPoint(folder);
 }
 
@@ -54,7 +57,7 @@ void CopyFileChecked(const QString &source, const QString &destination) { FileSy
 void CopyFileToFolder(const QString &file, const QString &folder)
 {
     try {
-        CopyFileChecked(file, Paths::Join(folder, QFileInfo(file).fileName()));
+        CopyFileChecked(file, Paths::Join(folder, Paths::NativeFileName(file)));
     } catch (...) {
         Prompts::MessageDlg(QStringLiteral("Unable to copy file: ") + file + QStringLiteral(" to: ") + folder + u'.', mtError,
                             Btn(mbOK));
@@ -64,7 +67,7 @@ void CopyFileToFolder(const QString &file, const QString &folder)
 
 void CopyFileConfirmed(const QString &source, const QString &destination, bool raiseOnError, bool askBeforeOverwrite)
 {
-    if (askBeforeOverwrite && QFileInfo::exists(destination) &&
+    if (askBeforeOverwrite && FileSystem::Exists(destination) &&
         Prompts::MessageDlg(QStringLiteral("The file ") + destination + QStringLiteral(" exist. Overwrite it?"),
                             mtConfirmation, mbYesNo, mbYes) != mrYes)
         return;

@@ -1,9 +1,9 @@
 #include "Src/Pool/quorixJpegSize.h"
 
 #include "kits/metadata/JpegSegments.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Streams.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -54,9 +54,8 @@ bool GetJpegStreamSize(TStream &s, uint16_t &width, uint16_t &height)
 
 bool GetJpegFileSize(const QString &fileName, uint16_t &width, uint16_t &height)
 {
-    const QFileInfo info(fileName);
     // Opening a pipe for reading would wait for a writer.
-    if (info.exists() && !info.isFile()) return false;
+    if (FileSystem::Exists(fileName) && !FileSystem::IsFile(fileName)) return false;
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     return GetJpegStreamSize(stream, width, height);
 }

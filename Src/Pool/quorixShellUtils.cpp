@@ -2,16 +2,15 @@
 
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixFileUtils.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/RealPaths.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/system/Trash.h"
 #include "platform/system/TrashReport.h"
 #include "platform/ui/Prompts.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -65,8 +64,8 @@ bool ShellDeleteFiles(const QString &pathOrMask, bool toRecycleBin, bool confirm
     for (const QString &t : targets) {
         bool ok;
         if (toRecycleBin) ok = MoveToTrash(t);
-        else if (QFileInfo(t).isDir() && !QFileInfo(t).isSymLink()) ok = QDir(t).removeRecursively();
-        else ok = QFile::remove(t);
+        else if (FileSystem::IsFolder(t) && !FileSystem::IsLink(t)) ok = FileSystem::RemoveTree(t);
+        else ok = FileSystem::Remove(t) == 0;
         all = all && ok;
     }
     return all;
@@ -77,7 +76,7 @@ bool RecycleFile(const QString &path, bool confirm, TTrashReport *stayed)
     // A chosen file is that one file: "*", "?" and "[" are letters of a
     // name here, never a mask.
     if (path.trimmed().isEmpty()) return false;
-    const QString absolute = QDir::current().absoluteFilePath(path);
+    const QString absolute = NativeNames::Decode(RealPaths::Absolute(NativeNames::Encode(path)));
     struct stat st {};
     if (::lstat(NativeNames::Encode(absolute).constData(), &st) != 0) return false;
     if (confirm && !Confirmed(path, true)) return false;

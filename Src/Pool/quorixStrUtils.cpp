@@ -1,8 +1,8 @@
 #include "Src/Pool/quorixStrUtils.h"
 
+#include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 
-#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 
@@ -73,7 +73,7 @@ QString FileNameToUrl(const QString &path)
         QString url = QStringLiteral("file:///") + path[0] + QStringLiteral("|/") + folder + name;
         return url.replace(u'\\', u'/');
     }
-    return QUrl::fromLocalFile(QFileInfo(Paths::ToSlashes(path)).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    return NativeNames::FileUrl(Paths::Absolute(Paths::ToSlashes(path)));
 }
 
 QString ScanToDelimiter(QChar delimiter, int &position, const QString &text)

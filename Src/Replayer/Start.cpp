@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         TMainForm form(ReplayerStartup::SplashEnabled(args), show.Maker(), show.Audio());
         show.SetView(&form);
         std::unique_ptr<TReplayerScript> script;
-        if (const QString file = qEnvironmentVariable("PICTAVIO_TEST_SCRIPT"); !file.isEmpty()) {
+        if (const QString file = NativeNames::Decode(qgetenv("PICTAVIO_TEST_SCRIPT")); !file.isEmpty()) {
             script = std::make_unique<TReplayerScript>(file, form);
             script->setParent(nullptr);
             script->Start();

@@ -1,8 +1,8 @@
 #include "kits/controls/VersionInfo.h"
 
+#include "platform/base/Folders.h"
 #include "platform/system/ProgramSections.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -31,7 +31,7 @@ std::optional<QString> VerQueryValue(const QByteArray &block, const QString &pat
     return std::nullopt;
 }
 
-TVersionInfo::TVersionInfo() : TVersionInfo(QCoreApplication::applicationFilePath()) {}
+TVersionInfo::TVersionInfo() : TVersionInfo(Folders::ProgramFile()) {}
 
 TVersionInfo::TVersionInfo(const QString &programFile)
 {

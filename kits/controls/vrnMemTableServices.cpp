@@ -9,7 +9,6 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Streams.h"
 
-#include <QFileInfo>
 #include <typeinfo>
 
 // ---------------------------------------------------------------- opening and closing
@@ -392,7 +391,7 @@ void TvrnCustomMemTable::WriteFileWithFormat(const QString &fileName, TvrnCustom
 {
     CheckActive();
     if (!format) throw EMemTableError(QString::fromLatin1(vrnText::NoFormat));
-    const bool append = (format->Options[TvrnCustomStreamFormat::sfAppend] & 1) && QFileInfo::exists(fileName);
+    const bool append = (format->Options[TvrnCustomStreamFormat::sfAppend] & 1) && FileSystem::Exists(fileName);
     TFileStream stream(fileName, append ? unsigned(fmOpenReadWrite) : unsigned(fmCreate));
     if (append) stream.Seek(0, soEnd);
     if (OnSave) OnSave(*this, 3, &stream);
@@ -420,7 +419,7 @@ QString ChangeFileExt(const QString &path, const QString &ext)
 
 void TvrnCustomMemTable::LoadPersistent()
 {
-    if (!Persistent || PersistentFile.isEmpty() || !PersistentFormat || !QFileInfo::exists(PersistentFile)) return;
+    if (!Persistent || PersistentFile.isEmpty() || !PersistentFormat || !FileSystem::Exists(PersistentFile)) return;
     ReadFileWithFormat(PersistentFile, PersistentFormat);
     First();
 }
@@ -437,7 +436,7 @@ void TvrnCustomMemTable::SavePersistent()
     WriteStreamWithFormat(records, PersistentFormat);
     // The backup is a copy of the file as it was (of the linked file, for a
     // link).
-    if (PersistentBackup && QFileInfo::exists(PersistentFile))
+    if (PersistentBackup && FileSystem::Exists(PersistentFile))
         FileSystem::CopyFile(PersistentFile, ChangeFileExt(PersistentFile, PersistentBackupExt));
     AtomicFile::Write(PersistentFile, records.Data());
 }

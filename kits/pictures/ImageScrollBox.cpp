@@ -6,12 +6,12 @@
 #include "kits/pictures/WaitCursor.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Numbers.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/WidgetBuffer.h"
 #include "platform/ui/Application.h"
 
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -169,7 +169,7 @@ void TImageScrollBox::LoadFromStream(TStream &stream, const QString &fileName, i
 
 void TImageScrollBox::SaveToFile(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix();
+    const QString suffix = Paths::Suffix(fileName);
     const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     // The picture is written whole before the file is replaced, so a refused
     // format or a failed write leaves the old file as it was.

@@ -2,11 +2,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/system/ShellNamespace.h"
 #include "platform/ui/Cursors.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QThread>
 
 
@@ -143,7 +142,7 @@ HRESULT ReadShortcut(const QString &file, TLinkData &data, bool wantIdList)
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         target = (slash < 0 ? QStringLiteral(".") : file.left(std::max<qsizetype>(slash, 1))) + QLatin1Char('/') + target;
     }
-    const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    const QString path = Paths::Absolute(target);
     FileSystem::TEntryStatus status;
     if (const int error = FileSystem::EntryStatus(path, status)) return HResultFromErrno(error);
     data.Path = path;

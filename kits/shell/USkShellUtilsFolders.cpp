@@ -3,10 +3,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/system/FileTypes.h"
 #include "platform/ui/Prompts.h"
 
-#include <QDir>
 #include <QLocale>
 
 #include <cerrno>
@@ -32,7 +32,7 @@ TTry TryFolder(const QString &folder, const QString &name)
 
 std::optional<QString> CreateUniqueFolder(const QString &path)
 {
-    const QString folder = IncludeTrailingChar(path.isEmpty() ? QDir::currentPath() : path, QLatin1Char('/'));
+    const QString folder = IncludeTrailingChar(path.isEmpty() ? Paths::CurrentFolder() : path, QLatin1Char('/'));
     const QString base = SkShConsts::Text(SkShConsts::sSkNewFolder);
     // Two series of names; a failure other than a taken name ends the search
     // at once, with one warning.

@@ -1,13 +1,12 @@
 #include "platform/base/RunFolder.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,14 +33,15 @@ int LockFolder(const QString &path)
 // Removes the folders prefix* in parent that no run holds any more.
 void RemoveLeftOvers(const QString &parent, const QString &prefix)
 {
-    const QStringList names =
-        QDir(parent).entryList({prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = parent + u'/' + name;
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(parent, entries);
+    for (const FileSystem::TFolderEntry &entry : entries) {
+        if (!entry.Folder || entry.Link || !entry.Name.startsWith(prefix)) continue;
+        const QString path = parent + u'/' + entry.Name;
         const int lock = LockFolder(path);
         if (lock < 0) continue;
         // Links inside are removed as links: what they point at stays.
-        QDir(path).removeRecursively();
+        FileSystem::RemoveTree(path);
         ::close(lock);
     }
 }
@@ -65,7 +65,7 @@ TRunFolder::TRunFolder(const QString &name)
         if (m_lock >= 0) ::close(m_lock);
         m_lock = -1;
         if (error != 0 || attempt == 100) {
-            QDir().rmdir(m_path);
+            ::rmdir(NativeNames::Encode(m_path).constData());
             RaiseLastOSError(error != 0 ? error : EAGAIN);
         }
     }
@@ -74,6 +74,6 @@ TRunFolder::TRunFolder(const QString &name)
 TRunFolder::~TRunFolder()
 {
     // Links inside are removed as links: what they point at stays.
-    QDir(m_path).removeRecursively();
+    FileSystem::RemoveTree(m_path);
     if (m_lock >= 0) ::close(m_lock);
 }

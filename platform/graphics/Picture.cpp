@@ -1,10 +1,10 @@
 #include "platform/graphics/Picture.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <mutex>
@@ -37,7 +37,7 @@ Registry &TheRegistry()
 
 QString ExtensionOf(const QString &nameOrExt)
 {
-    const QString name = QFileInfo(nameOrExt).fileName();
+    const QString name = Paths::NativeFileName(nameOrExt);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.mid(dot + 1);
 }

@@ -2,14 +2,15 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
+#include "platform/system/FileListFormats.h"
 #include "platform/system/Processes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,9 +42,9 @@ QString XdgQuery(const QStringList &args)
 
 QStringList ApplicationDirs()
 {
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (home.isEmpty()) home = QDir::homePath() + QStringLiteral("/.local/share");
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    QString home = Folders::EnvironmentFolder("XDG_DATA_HOME");
+    if (home.isEmpty()) home = Folders::HomeDir() + QStringLiteral("/.local/share");
+    QString dirs = Folders::EnvironmentFolder("XDG_DATA_DIRS");
     if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
     QStringList result{home + QStringLiteral("/applications")};
     for (const QString &d : dirs.split(u':', Qt::SkipEmptyParts)) result << d + QStringLiteral("/applications");
@@ -63,7 +64,7 @@ QString FindEntryFile(const QString &id)
     for (const QString &dir : ApplicationDirs())
         for (const QString &c : candidates) {
             const QString path = dir + u'/' + c;
-            if (QFileInfo(path).isFile()) return path;
+            if (FileSystem::IsFile(path)) return path;
         }
     return QString();
 }
@@ -249,12 +250,12 @@ QStringList AssociatedCommand(const QString &target, OpenResult *failure)
     // An existing file wins over an address reading of its name ("a:b.jpg").
     if (!exists(target) && IsAddress(target)) {
         const QUrl url(target);
-        if (url.isLocalFile()) document = url.toLocalFile();
+        if (url.isLocalFile()) document = FileListFormats::PathOfUrl(target.toUtf8());
         else mime = QStringLiteral("x-scheme-handler/") + target.section(u':', 0, 0).toLower();
     }
     if (mime.isEmpty()) {
         if (!exists(document)) return fail(OpenResult::NotFound);
-        document = QFileInfo(document).absoluteFilePath();
+        document = Paths::Absolute(document);
         mime = XdgQuery({QStringLiteral("query"), QStringLiteral("filetype"), document});
     }
     if (!mime.isEmpty()) {
@@ -280,7 +281,7 @@ namespace {
 // chose, and so does one that fails after kOpenerVerdictMs.
 OpenResult Start(const QStringList &cmd, int waitMs)
 {
-    if (QFileInfo(cmd.first()).fileName() != QLatin1String("xdg-open"))
+    if (Paths::NativeFileName(cmd.first()) != QLatin1String("xdg-open"))
         return Processes::StartDetached(cmd.first(), cmd.mid(1)) ? OpenResult::Started : OpenResult::Failed;
     QElapsedTimer clock;
     clock.start();
@@ -345,7 +346,7 @@ void OpenDocumentThen(const QString &target, QObject *receiver, OpenVerdict verd
 OpenResult Execute(const QString &target, const QString &parameters, const QString &workDir)
 {
     if (IsProgramFile(target)) {
-        const QString program = QFileInfo(target).absoluteFilePath();
+        const QString program = Paths::Absolute(target);
         return Processes::StartDetached(program, QProcess::splitCommand(parameters), workDir) ? OpenResult::Started
                                                                                              : OpenResult::Failed;
     }

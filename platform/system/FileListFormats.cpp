@@ -1,6 +1,7 @@
 #include "platform/system/FileListFormats.h"
 
 #include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
 #include "platform/system/ClipboardFormats.h"
 #include "platform/system/DragDropTypes.h"
@@ -85,7 +86,7 @@ QString FileNameMapW() { return ClipboardFormats::Register(QStringLiteral("FileN
 
 QByteArray FileUrl(const QString &path)
 {
-    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    const QString absolute = QDir::isAbsolutePath(path) ? path : Paths::Absolute(path);
     return "file://" + NativeNames::Encode(absolute).toPercentEncoding("/");
 }
 

@@ -1,16 +1,17 @@
 #include "platform/system/HelpViewer.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/AppHelp.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -50,9 +51,10 @@ bool TDesktopHelpViewer::HtmlHelpAvailable() { return HasPageProgram && HasPageP
 
 QString TDesktopHelpViewer::PagesFolder(const QString &file)
 {
-    const QFileInfo help(file);
-    if (help.completeBaseName().isEmpty()) return QString();
-    return QDir::cleanPath(help.absolutePath() + u'/' + help.completeBaseName() + QStringLiteral("-help"));
+    const QString name = Paths::NativeFileName(file);
+    const QString base = name.left(name.lastIndexOf(u'.') < 0 ? name.size() : name.lastIndexOf(u'.'));
+    if (base.isEmpty()) return QString();
+    return QDir::cleanPath(Paths::AbsoluteFolder(file) + u'/' + base + QStringLiteral("-help"));
 }
 
 QString TDesktopHelpViewer::PageAddress(const QString &file, unsigned command, const QVariant &data)
@@ -79,10 +81,10 @@ QString TDesktopHelpViewer::PageAddress(const QString &file, unsigned command, c
     if (page.isEmpty()) return QString();
     // Only pages inside the help folder.
     const QString path = QDir::cleanPath(folder + u'/' + page);
-    if (!path.startsWith(folder + u'/') || !QFileInfo(path).isFile()) return QString();
-    QUrl url = QUrl::fromLocalFile(path);
-    if (!fragment.isEmpty()) url.setFragment(fragment);
-    return url.toString(QUrl::FullyEncoded);
+    if (!path.startsWith(folder + u'/') || !FileSystem::IsFile(path)) return QString();
+    // The fragment as an address writes it; the path by its bytes.
+    const QString url = NativeNames::FileUrl(path);
+    return fragment.isEmpty() ? url : url + u'#' + QString::fromLatin1(fragment.toUtf8().toPercentEncoding("!$&'()*+,;=:@/?"));
 }
 
 bool TDesktopHelpViewer::HtmlHelp(QWidget *, const QString &file, unsigned command, const QVariant &data)
@@ -110,7 +112,7 @@ namespace {
 QString WhereThePagesAre(const QString &file)
 {
     const QString folder = TDesktopHelpViewer::PagesFolder(file);
-    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/index.html")).isFile()
+    return !folder.isEmpty() && FileSystem::IsFile(folder + QStringLiteral("/index.html"))
                ? QStringLiteral("\nThe help pages are in the folder \"%1\"; open \"index.html\" there with a web "
                                 "browser.")
                      .arg(QDir::toNativeSeparators(folder))
@@ -157,7 +159,7 @@ bool TDesktopHelpViewer::WinHelp(QWidget *, const QString &file, unsigned comman
     }
     if (m_toldMissing.contains(file)) return false;
     m_toldMissing.insert(file);
-    Prompts::MessageDlg(QStringLiteral("The help file \"%1\" is not available.").arg(QFileInfo(file).fileName()),
+    Prompts::MessageDlg(QStringLiteral("The help file \"%1\" is not available.").arg(Paths::NativeFileName(file)),
                         mtInformation, Btn(mbOK));
     return false;
 }

@@ -1,13 +1,12 @@
 #include "platform/system/LinuxDropTarget.h"
 
+#include "platform/base/Paths.h"
 #include "platform/system/DragDropTypes.h"
 #include "platform/system/FileListFormats.h"
 #include "platform/system/FileTransfer.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 
@@ -50,11 +49,11 @@ uint32_t TLinuxDropTarget::EffectFor(const QStringList &files, const QString &fo
 {
     if (files.isEmpty()) return DROPEFFECT_NONE;
     bool sameVolume = true, allHere = true;
-    const QString here = QFileInfo(folder).canonicalFilePath();
+    const QString here = Paths::Canonical(folder);
     for (const QString &f : files) {
         if (FileTransfer::IsSelfOrBelow(folder, f)) return DROPEFFECT_NONE;
         sameVolume = sameVolume && FileTransfer::SameVolume(f, folder);
-        allHere = allHere && QFileInfo(QFileInfo(f).absolutePath()).canonicalFilePath() == here;
+        allHere = allHere && Paths::Canonical(Paths::AbsoluteFolder(f)) == here;
     }
     const uint32_t effect = FileTransfer::DropEffectFor(allowed, keyState, sameVolume);
     // Moving items into the folder they are in does nothing.

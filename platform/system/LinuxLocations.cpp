@@ -1,9 +1,10 @@
 #include "platform/system/LinuxLocations.h"
 
+#include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 QByteArray ExistingFolder(QStandardPaths::StandardLocation where)
 {
     const QString p = QStandardPaths::writableLocation(where);
-    if (p.isEmpty() || !QFileInfo(p).isDir()) return {};
+    if (!FileSystem::IsFolder(p)) return {};
     return NativeNames::Encode(QDir::cleanPath(p));
 }
 
@@ -50,7 +51,7 @@ HRESULT AppendEntries(QByteArray folder, const QByteArray &relative, TItemIdList
 TLinuxPlaces TLinuxPlaces::System()
 {
     TLinuxPlaces p;
-    p.Home = NativeNames::Encode(QDir::cleanPath(QDir::homePath()));
+    p.Home = NativeNames::Encode(QDir::cleanPath(Folders::HomeDir()));
     p.Desktop = ExistingFolder(QStandardPaths::DesktopLocation);
     p.Pictures = ExistingFolder(QStandardPaths::PicturesLocation);
     if (p.Pictures == p.Home) p.Pictures.clear();

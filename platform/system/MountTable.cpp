@@ -1,12 +1,16 @@
 #include "platform/system/MountTable.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <vector>
 
 namespace {
 // The table writes a blank, tab, line break and backslash in a field as a
@@ -89,24 +93,32 @@ QString DecodeLabel(const QByteArray &name)
 QHash<QString, QString> SystemLabels()
 {
     QHash<QString, QString> labels;
-    const QDir folder(QStringLiteral("/dev/disk/by-label"));
-    for (const QFileInfo &link : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        if (const QString real = link.canonicalFilePath(); !real.isEmpty())
-            labels.insert(real, DecodeLabel(NativeNames::Encode(link.fileName())));
+    const QString folder = QStringLiteral("/dev/disk/by-label");
+    std::vector<FileSystem::TFolderEntry> links;
+    FileSystem::FolderEntries(folder, links);
+    for (const FileSystem::TFolderEntry &link : links)
+        if (const QString real = Paths::Canonical(folder + u'/' + link.Name); !real.isEmpty() && !link.Folder)
+            labels.insert(real, DecodeLabel(NativeNames::Encode(link.Name)));
     return labels;
 }
 
 bool SystemRemovable(const QByteArray &device)
 {
     if (!device.startsWith("/dev/")) return false;
-    const QString real = QFileInfo(NativeNames::Decode(device)).canonicalFilePath();
-    const QString name = QFileInfo(real).fileName();
+    const QString real = Paths::Canonical(NativeNames::Decode(device));
+    const QString name = Paths::NativeFileName(real);
     if (name.isEmpty() || !real.startsWith(QLatin1String("/dev/"))) return false;
     // A partition's flag is its disk's, one folder up.
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    const QString block = Paths::Canonical(QStringLiteral("/sys/class/block/") + name);
+    if (block.isEmpty()) return false;
     for (const QString &f : {block + QStringLiteral("/removable"), block + QStringLiteral("/../removable")}) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly)) return file.read(1) == "1";
+        QFile file;
+        try {
+            FileSystem::OpenForReading(file, f);
+        } catch (const EFOpenError &) {
+            continue;
+        }
+        return file.read(1) == "1";
     }
     return false;
 }
@@ -156,8 +168,12 @@ std::vector<MountTable::TVolume> MountTable::Volumes(const std::vector<TMountEnt
 
 std::vector<MountTable::TVolume> MountTable::Current()
 {
-    QFile f(QStringLiteral("/proc/self/mounts"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, QStringLiteral("/proc/self/mounts"));
+    } catch (const EFOpenError &) {
+        return {};
+    }
     // /proc files report no size: read until the end.
     QByteArray text;
     while (true) {
@@ -165,10 +181,11 @@ std::vector<MountTable::TVolume> MountTable::Current()
         if (chunk.isEmpty()) break;
         text += chunk;
     }
-    const QByteArray temp = NativeNames::Encode(QDir::cleanPath(QDir::tempPath()));
+    const QString tempFolder = Folders::EnvironmentFolder("TMPDIR");
+    const QByteArray temp = NativeNames::Encode(QDir::cleanPath(tempFolder.isEmpty() ? QStringLiteral("/tmp") : tempFolder));
     const QHash<QString, QString> labels = SystemLabels();
     const auto labelOf = [&labels](const QByteArray &device) {
-        const QString real = device.startsWith('/') ? QFileInfo(NativeNames::Decode(device)).canonicalFilePath() : QString();
+        const QString real = device.startsWith('/') ? Paths::Canonical(NativeNames::Decode(device)) : QString();
         return real.isEmpty() ? QString() : labels.value(real);
     };
     return Volumes(Parse(text), temp, labelOf, SystemRemovable);

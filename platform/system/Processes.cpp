@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -315,8 +316,7 @@ QString FindProgram(const QString &program)
 {
     if (program.isEmpty()) return QString();
     if (program.contains(u'/')) {
-        const QFileInfo info(program);
-        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+        return FileSystem::IsExecutable(program) ? Paths::Absolute(program) : QString();
     }
     return QStandardPaths::findExecutable(program);
 }
@@ -328,9 +328,8 @@ namespace {
 int StartError(const QString &program)
 {
     if (!program.contains(u'/')) return ENOENT;
-    const QFileInfo info(program);
-    if (!info.exists()) return ENOENT;
-    if (info.isDir() || !info.isExecutable()) return EACCES;
+    if (!FileSystem::Exists(program)) return ENOENT;
+    if (!FileSystem::IsExecutable(program)) return EACCES;
     return ENOEXEC;
 }
 

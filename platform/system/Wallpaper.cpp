@@ -1,5 +1,8 @@
 #include "platform/system/Wallpaper.h"
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
 #include "platform/system/Processes.h"
 
 #include "platform/base/NativeNames.h"
@@ -255,8 +258,12 @@ public:
     TCurrent Current() override
     {
         TCurrent current;
-        QFile file(m_system.Home + QStringLiteral("/.fehbg"));
-        if (!file.open(QIODevice::ReadOnly)) return current;
+        QFile file;
+        try {
+            FileSystem::OpenForReading(file, m_system.Home + QStringLiteral("/.fehbg"));
+        } catch (const EFOpenError &) {
+            return current;
+        }
         static const QRegularExpression call(QStringLiteral("--bg-(center|tile|scale|fill|max)\\s+'((?:[^']|'\\\\'')*)'"));
         const QRegularExpressionMatch m = call.match(QString::fromUtf8(file.read(64 * 1024)));
         if (!m.hasMatch()) return current;
@@ -345,7 +352,7 @@ TSystem TSystem::Real()
         return Processes::RunAndWait(program, args, output, 15000);
     };
     system.Installed = [](const QString &program) { return !Processes::FindProgram(program).isEmpty(); };
-    system.Home = QDir::homePath();
+    system.Home = Folders::HomeDir();
     return system;
 }
 

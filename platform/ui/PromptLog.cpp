@@ -1,5 +1,8 @@
 #include "platform/ui/PromptLog.h"
 
+#include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
+
 namespace {
 
 TLoggingPromptService *g_installed = nullptr;
@@ -27,9 +30,9 @@ int ButtonOf(const QString &caption)
 
 }
 
-TLoggingPromptService::TLoggingPromptService(const QString &file) : m_file(file)
+TLoggingPromptService::TLoggingPromptService(const QString &file)
 {
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    FileSystem::OpenForAppending(m_file, file);
 }
 
 TLoggingPromptService::~TLoggingPromptService()
@@ -41,7 +44,7 @@ TLoggingPromptService::~TLoggingPromptService()
 
 std::unique_ptr<TLoggingPromptService> TLoggingPromptService::InstallFromEnvironment()
 {
-    const QString file = qEnvironmentVariable("PICTAVIO_MSGBOX_LOG");
+    const QString file = NativeNames::Decode(qgetenv("PICTAVIO_MSGBOX_LOG"));
     if (file.isEmpty()) return nullptr;
     auto log = std::make_unique<TLoggingPromptService>(file);
     Prompts::SetInstance(log.get());

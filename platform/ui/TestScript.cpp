@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/ImageFiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayRoundTrip.h"
 #include "platform/ui/PromptLog.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -129,8 +129,13 @@ TTestScript::TTestScript(const QString &file, QWidget &mainWindow)
     : QObject(&mainWindow), m_window(&mainWindow), m_logFile(file + QStringLiteral(".log")),
       m_roundTrip(std::make_unique<TDisplayRoundTrip>())
 {
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile f;
+    try {
+        FileSystem::OpenForReading(f, file);
+    } catch (const EFOpenError &) {
+        // No script: nothing to run.
+    }
+    if (f.isOpen()) {
         QTextStream in(&f);
         while (!in.atEnd()) {
             const QString line = in.readLine().trimmed();
@@ -168,23 +173,21 @@ void TTestScript::Log(const QStringList &lines)
     // window thread after every line, took from a few milliseconds to
     // seconds on a busy disk (between every two steps a bench times).
     QByteArray text;
-    QFile old(m_logFile);
-    if (old.open(QIODevice::ReadOnly)) text = old.readAll();
-    old.close();
+    FileSystem::ReadWhole(m_logFile, text);
     for (const QString &line : lines) text += line.toUtf8() + '\n';
     const QString next = m_logFile + QStringLiteral(".next");
-    QFile f(next);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QFile f;
+    if (!FileSystem::OpenAnew(f, next)) return;
     const bool written = f.write(text) == text.size();
     f.close();
     if (!written) {
-        f.remove();
+        FileSystem::Remove(next);
         return;
     }
     try {
         FileSystem::RenameOver(next, m_logFile);
     } catch (const Exception &) {
-        f.remove();
+        FileSystem::Remove(next);
     }
 }
 
@@ -374,7 +377,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
             }
         }
         if (!m_roundTrip->Started()) {
-            if (!QFileInfo::exists(file)) return Awaiting(QStringLiteral("the file did not come within %1 ms").arg(ms), ms);
+            if (!FileSystem::Exists(file)) return Awaiting(QStringLiteral("the file did not come within %1 ms").arg(ms), ms);
             // The file comes after the input it stands for: what the X
             // server had for the program by now is delivered before the
             // script goes on.
@@ -389,7 +392,7 @@ TTestScript::Step TTestScript::Run(const QString &line)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QScreen *screen = QGuiApplication::primaryScreen();
         const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-        if (shot.isNull() || !shot.save(rest, "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
+        if (shot.isNull() || !ImageFiles::Save(shot.toImage(), rest, "PNG")) Fail(QStringLiteral("the screen cannot be saved there"));
     } else if (command == QLatin1String("key")) {
         std::function<void()> press = Key(args.value(0));
         if (!press) return Step::Done;

@@ -6,9 +6,10 @@
 #include "Src/Editor/Components/ThumbnailCache.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Pool/quorixFileFinder.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/ImageFiles.h"
+#include "platform/base/Paths.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 PV_COMMAND("find-files", "FOLDER MASKS [--recurse] [--sort N]   the files found, in the order reported: "
                          "RELPATH<TAB>SIZE<TAB>yyyy-MM-ddTHH:mm:ss")
@@ -25,9 +26,11 @@ PV_COMMAND("find-files", "FOLDER MASKS [--recurse] [--sort N]   the files found,
         else if (args[i] == QLatin1String("--sort") && i + 1 < args.size()) sort = int(PvTool::NumberArg(args[++i], 0, 6));
         else return 2;
     }
-    const QDir root(args[0]);
+    const QString root = Paths::Absolute(args[0]);
+    const QString inRoot = root.endsWith(u'/') ? root : root + u'/';
     finder.OnFileFound = [&](TqxFileFinder &, const QString &path, const TFoundInfo &info) {
-        out << root.relativeFilePath(path) << '\t' << info.Size << '\t'
+        const QString found = Paths::Absolute(path);
+        out << (found.startsWith(inRoot) ? found.mid(inRoot.size()) : found) << '\t' << info.Size << '\t'
             << info.LastWriteTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) << '\n';
     };
     finder.search(sort);
@@ -50,7 +53,7 @@ PV_COMMAND("thumb", "FILE W H --cache DIR [--out OUT.png]   a Files tile's thumb
 {
     if (args.size() < 5) return 2;
     TThumbnailJob job;
-    job.Path = QFileInfo(args[0]).absoluteFilePath();
+    job.Path = Paths::Absolute(args[0]);
     job.Tile = QSize(PvTool::IntArg(args[1]), PvTool::IntArg(args[2]));
     if (job.Tile.width() < 8 || job.Tile.height() < 8) return 2;
     QString outFile;
@@ -59,9 +62,10 @@ PV_COMMAND("thumb", "FILE W H --cache DIR [--out OUT.png]   a Files tile's thumb
         else if (args[i] == QLatin1String("--out") && i + 1 < args.size()) outFile = args[++i];
         else return 2;
     }
-    const QFileInfo source(job.Path);
-    job.Size = source.size();
-    job.Time = TqxFileFinder::TwoSecondTime(source.lastModified());
+    FileSystem::TEntryStatus source;
+    FileSystem::EntryStatus(job.Path, source);
+    job.Size = source.Size;
+    job.Time = TqxFileFinder::TwoSecondTime(FileSystem::LastModified(job.Path));
     job.CacheThresholdMs = CacheThresholdMs();
     TGfxMachine gfx;
     TThumbnailResult r = MakeTileThumbnail(gfx, job);
@@ -69,6 +73,6 @@ PV_COMMAND("thumb", "FILE W H --cache DIR [--out OUT.png]   a Files tile's thumb
     out << "result=" << how << " reduced=" << int(r.Reduced) << " written=" << int(r.Written)
         << " size=" << r.Bitmap->Width() << 'x' << r.Bitmap->Height() << '\n';
     if (!r.WriteError.isEmpty()) out << "write-error=" << r.WriteError << '\n';
-    if (!outFile.isEmpty() && !r.Bitmap->ToImage().save(outFile)) return 1;
+    if (!outFile.isEmpty() && !ImageFiles::Save(r.Bitmap->ToImage(), outFile)) return 1;
     return 0;
 }

@@ -6,26 +6,25 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/Folders.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/RunFolder.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
 bool ClipboardFileExists(const QString &file)
 {
-    if (QFileInfo(file).isFile()) return true;
+    if (FileSystem::IsFile(file)) return true;
     std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
     return false;
 }
 
 // A helper file of the probe's own, so that a running editor's stays as it is.
 struct ProbeHelperFile {
-    QTemporaryDir dir{Folders::TempDir() + QStringLiteral("/pvtool-clip-XXXXXX")};
-    QString Path() const { return dir.filePath(QStringLiteral("Pictavio Clipboard Helper File.qvn")); }
+    TRunFolder Folder{QStringLiteral("pvtool-clip")};
+    QString Path() const { return Folder.Path() + QStringLiteral("/Pictavio Clipboard Helper File.qvn"); }
 };
 
 }
@@ -54,8 +53,10 @@ PV_COMMAND("nodes-paste", "PROJECT CLIPFILE POSITION OUT.QVP   pastes CLIPFILE's
     TPrjDataSaved project;
     project.LoadFromIniFile(args[0], true);
     const int position = static_cast<int>(PvTool::NumberArg(args[2], 0, project.GetNodeCount()));
-    QFile clip(args[1]);
-    if (!clip.open(QIODevice::ReadOnly)) {
+    QFile clip;
+    try {
+        FileSystem::OpenForReading(clip, args[1]);
+    } catch (const EFOpenError &) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
         return 1;
     }

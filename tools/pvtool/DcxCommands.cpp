@@ -4,10 +4,10 @@
 
 #include "kits/pictures/DcxGraphic.h"
 #include "kits/pictures/PictureKit.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/Picture.h"
 
-#include <QFileInfo>
 
 // pic-info of a DCX file: one line per page, "page N WxH format F".
 PV_PIC_INFO_FIELDS
@@ -35,7 +35,7 @@ PV_COMMAND("dcx-append", "DCX PICTURE   adds a picture (any format the programs 
     source.LoadFromFile(args[1]);
     TDcxGraphic page;
     page.Assign(*source.Graphic());
-    const bool exists = QFileInfo::exists(args[0]);
+    const bool exists = FileSystem::Exists(args[0]);
     TFileStream dcx(args[0], exists ? unsigned(fmOpenReadWrite) : unsigned(fmCreate));
     page.AppendImage(dcx);
     dcx.SetPosition(0);

@@ -5,9 +5,11 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/QVObject_QV.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/ImageFiles.h"
+#include "platform/base/Paths.h"
 #include "platform/system/WaveFile.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -166,12 +168,12 @@ PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pict
     if (args.size() != 1) return 2;
     // Absolute, so that the project stores its media by bare name whatever
     // folder the tool was started in.
-    const QString dir = QDir(args[0]).absolutePath();
-    QDir().mkpath(dir);
+    const QString dir = Paths::Absolute(args[0]);
+    FileSystem::MakePath(dir);
     auto save = [&](const QImage &img, const QString &name) {
         const bool bmp = name.endsWith(QLatin1String(".bmp"));
-        const bool ok = bmp ? img.convertToFormat(QImage::Format_RGB888).save(dir + "/" + name, "BMP")
-                            : img.save(dir + "/" + name, "JPG", 88);
+        const bool ok = bmp ? ImageFiles::Save(img.convertToFormat(QImage::Format_RGB888), dir + "/" + name, "BMP")
+                            : ImageFiles::Save(img, dir + "/" + name, "JPG", 88);
         if (!ok) out << "cannot write " << name << "\n";
         return ok;
     };
@@ -195,8 +197,8 @@ PV_COMMAND("demo-show", "FOLDER   writes the sample show (AUTOSHOW.QVP, its pict
     for (int i = 0; i < 3; ++i)
         ok = ok && save(thumbs[i]->scaled(256, 192, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                         QStringLiteral("thumb%1.jpg").arg(i + 1));
-    QFile tune(dir + "/tune.wav");
-    ok = ok && tune.open(QIODevice::WriteOnly) && tune.write(Tune()) > 0;
+    QFile tune;
+    ok = ok && FileSystem::OpenAnew(tune, dir + "/tune.wav") && tune.write(Tune()) > 0;
     tune.close();
     if (!ok) return 1;
 

@@ -11,10 +11,10 @@
 #include "Src/Editor/UI/SettingsCommands_QV.h"
 #include "Src/Editor/UI/ViewObjects/MediaObjectEditF_Prj.h"
 #include "Src/Pool/FastIniFile.h"
+#include "platform/base/FileSystem.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -59,7 +59,7 @@ void PrintDifferences(const QString &before, const QString &after, int nodeIndex
 
 bool DialogFileExists(const QString &file)
 {
-    if (QFileInfo(file).isFile()) return true;
+    if (FileSystem::IsFile(file)) return true;
     std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
     return false;
 }

@@ -8,6 +8,7 @@
 #include "kits/shell/DropSource.h"
 #include "kits/shell/DropTarget.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ TDemoOptions ParseDemoOptions(const QStringList &args)
         else if (a == QLatin1String("--lines")) o.Lines = int(PvTool::NumberArg(value(), 0, 100000));
         else if (a == QLatin1String("--on-enter")) o.OnEnter = true;
         else if (a == QLatin1String("--paste")) o.Paste = true;
-        else o.Files << QDir::cleanPath(QDir::current().absoluteFilePath(a));
+        else o.Files << Paths::Absolute(a);
     }
     return o;
 }

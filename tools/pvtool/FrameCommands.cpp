@@ -2,6 +2,7 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/shell/USkFrame.h"
+#include "platform/base/ImageFiles.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,7 +21,7 @@ PV_COMMAND("frame-render", "STYLE W H CAPTION OUT.png   a group of frame style S
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     group.render(&image);
-    if (!image.save(args[4], "PNG")) {
+    if (!ImageFiles::Save(image, args[4], "PNG")) {
         out << "error: cannot write " << args[4] << "\n";
         return 1;
     }

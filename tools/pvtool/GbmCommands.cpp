@@ -1,13 +1,13 @@
 #include "tools/pvtool/Commands.h"
 
 #include "kits/pictures/GbmImage.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 
-#include <QFileInfo>
 
 namespace {
 // The codec module selects its format by the name's extension only.
-QByteArray FileName(const QString &path) { return QFileInfo(path).fileName().toUtf8(); }
+QByteArray FileName(const QString &path) { return Paths::NativeFileName(path).toUtf8(); }
 
 // A header the picture budget refused says its reason.
 int Failed(QTextStream &out, gbm_err rc, const gbm_bitmap &bmp = gbm_bitmap{})

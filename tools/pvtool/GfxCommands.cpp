@@ -7,9 +7,9 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "platform/base/FileSystem.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace {
 
@@ -155,10 +155,10 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
         out << "written " << (written.isEmpty() ? QStringLiteral("(nothing)") : written) << "\n";
         if (format == gfJpeg) out << "quality " << gfx.JpegSaveQuality(limit) << "\n";
     } else {
-        const QDateTime before = QFileInfo(args[1]).lastModified();
+        const QDateTime before = FileSystem::LastModified(args[1]);
         gfx.SaveWorkBitmapAs(args[1], noStamp, -1);
-        const QFileInfo after(args[1]);
-        const bool written = after.exists() && after.lastModified() != before;
+        const QDateTime after = FileSystem::LastModified(args[1]);
+        const bool written = after.isValid() && after != before;
         out << "written " << (written ? args[1] : QStringLiteral("(nothing)")) << "\n";
     }
     return 0;

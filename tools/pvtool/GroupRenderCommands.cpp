@@ -4,6 +4,7 @@
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "kits/controls/quorixVisualGroup.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ImageFiles.h"
 
 #include <QImage>
 
@@ -43,6 +44,6 @@ PV_COMMAND("group-render", "flex|visual BORDER CAPTION W H OUT.png   a flex grou
     out << "shadow " << Rgb(clBtnShadow) << "\n";
     out << "highlight " << Rgb(clBtnHighlight) << "\n";
     out << "face " << Rgb(face) << "\n";
-    if (!image.save(args[5], "PNG")) throw EInOutError(QStringLiteral("cannot write %1").arg(args[5]));
+    if (!ImageFiles::Save(image, args[5], "PNG")) throw EInOutError(QStringLiteral("cannot write %1").arg(args[5]));
     return 0;
 }

@@ -1,14 +1,14 @@
 #include "tools/pvtool/Commands.h"
 
 #include "Src/Pool/FastIniFile.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 PV_COMMAND("ini-normalize", "FILE   the file as the in-memory INI file writes it back (UpdateFile's bytes)")
 {
     if (args.size() != 1) return 2;
-    if (!QFileInfo::exists(args[0])) {
+    if (!FileSystem::Exists(args[0])) {
         std::fprintf(stderr, "no such file: %s\n", qPrintable(args[0]));
         return 1;
     }

@@ -5,15 +5,16 @@
 
 #include "kits/pictures/PngChunks.h"
 #include "kits/pictures/PngGraphic.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFile>
 
 PV_PIC_INFO_FIELDS
 {
     if (!picture.InheritsFrom(TPngGraphic::StaticClass())) return;
     out << "gamma " << static_cast<const TPngGraphic &>(picture).Gamma << "\n";
-    QFile f(file);
-    const std::vector<TPngChunk> chunks = ReadPngChunks(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    QByteArray bytes;
+    FileSystem::ReadWhole(file, bytes);
+    const std::vector<TPngChunk> chunks = ReadPngChunks(bytes);
     const TPngChunk *header = FindPngChunk(chunks, "IHDR");
     const bool alpha = header && header->Data.size() > 9 && (uchar(header->Data[9]) & 4) != 0;
     out << "transparency "

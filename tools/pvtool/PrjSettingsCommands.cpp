@@ -4,8 +4,8 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/UI/PrjSettingsEdit_Prj.h"
 #include "Src/Pool/FastIniFile.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 #include <QMap>
 #include <QTimer>
 #include <cstdio>
@@ -28,7 +28,7 @@ PV_COMMAND("prj-settings-roundtrip", "PROJECT OUT.QVP   opens the project settin
                                      "whose values differ (KEY<TAB>BEFORE<TAB>AFTER, (none) for a missing key), or same")
 {
     if (args.size() != 2) return 2;
-    if (!QFileInfo(args[0]).isFile()) {
+    if (!FileSystem::IsFile(args[0])) {
         std::fprintf(stderr, "no such file: %s\n", qPrintable(args[0]));
         return 1;
     }

@@ -8,8 +8,8 @@
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Pool/quorixError.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -43,7 +43,7 @@ void PrintNode(const QString &section, TQVNodeData &node, QTextStream &out)
 
 bool Exists(const QString &file)
 {
-    if (QFileInfo(file).isFile()) return true;
+    if (FileSystem::IsFile(file)) return true;
     std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
     return false;
 }

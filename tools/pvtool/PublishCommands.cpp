@@ -12,11 +12,11 @@
 #include "Src/Pool/quorixError.h"
 #include "kits/controls/quorixProgress.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/RunFolder.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/PromptLog.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -187,9 +187,8 @@ PV_COMMAND("publish",
         }
     }
 
-    QTemporaryDir boxes;
-    if (!boxes.isValid()) return 1;
-    const QString boxLog = boxes.filePath(QStringLiteral("boxes.log"));
+    const TRunFolder boxes(QStringLiteral("pvtool-boxes"));
+    const QString boxLog = boxes.Path() + QStringLiteral("/boxes.log");
     TTestCommandHooks hooks;
     TQVMisc::InstallStamping();
     bool result = false;
@@ -234,10 +233,10 @@ PV_COMMAND("publish",
         }
     }
     out << "result=" << (result ? "true" : "false") << "\n";
-    QFile log(boxLog);
-    if (log.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : log.readAll().split('\n'))
-            if (!line.isEmpty()) out << "box=" << QString::fromUtf8(line) << "\n";
+    QByteArray boxLines;
+    FileSystem::ReadWhole(boxLog, boxLines);
+    for (const QByteArray &line : boxLines.split('\n'))
+        if (!line.isEmpty()) out << "box=" << QString::fromUtf8(line) << "\n";
     out << "test-program=" << hooks.Program << "\n";
     for (const QString &arg : hooks.Arguments) out << "test-arg=" << arg << "\n";
     out << "start-page=" << TPrjVisitorOutput::HTMLStartPage() << "\n";

@@ -8,10 +8,10 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Replayer/Players/LoadGraphic_QVV.h"
+#include "platform/base/ImageFiles.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 #include <cstdio>
@@ -80,7 +80,7 @@ TFrameNodeData *AsShown(TPrjData &project, TQVNodeData &node, std::unique_ptr<TF
 
 int Write(const TBitmap &bitmap, const QString &file, QTextStream &out)
 {
-    if (!bitmap.ToImage().save(file)) {
+    if (!ImageFiles::Save(bitmap.ToImage(), file)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return 1;
     }

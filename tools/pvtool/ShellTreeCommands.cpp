@@ -7,6 +7,7 @@
 
 #include "kits/shell/USkShellControls.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ImageFiles.h"
 #include "tools/pvtool/AnsweringPrompts.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ PV_COMMAND("shell-tree-demo",
     if (!select.isEmpty()) tree.SetSelectedPath(select);
     tree.SetOptions(TSkShellTreeOptions(options));
     if (!screenshot.isEmpty())
-        QTimer::singleShot(300, &tree, [&] { print(tree.grab().save(screenshot) ? QStringLiteral("screenshot ") + screenshot
+        QTimer::singleShot(300, &tree, [&] { print(ImageFiles::Save(tree.grab().toImage(), screenshot) ? QStringLiteral("screenshot ") + screenshot
                                                                               : QStringLiteral("screenshot failed")); });
     if (quitAfter > 0) QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
     return QApplication::exec();

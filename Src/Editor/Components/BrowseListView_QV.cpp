@@ -7,8 +7,8 @@
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -186,7 +186,7 @@ bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool delet
     TQVNodeData *node = tile.Node();
     const QString media = node->GetMediaFilePath();
     bool recycled = false;
-    if (!node->GetShortCut() && QFileInfo::exists(media)) {
+    if (!node->GetShortCut() && FileSystem::Exists(media)) {
         if (!RecycleTileFile(media)) return false;
         recycled = true;
     }

@@ -6,8 +6,8 @@
 #include "Src/Editor/Components/TileHost.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 
 QString TImageNodeIconView::SourcePath() const
 {
@@ -47,7 +47,7 @@ bool TImageNodeIconView::MakeThumbnail()
 void TImageNodeIconView::Preview()
 {
     const QString file = SourcePath();
-    if (QFileInfo::exists(file)) TileHost().ViewTile(*this);
+    if (FileSystem::Exists(file)) TileHost().ViewTile(*this);
     else GetPrjMsgViewer().ShowMessage(QStringLiteral("Can not view file \"%1\" - it does not exist").arg(file));
 }
 
@@ -60,7 +60,7 @@ bool TImageNodeIconView::LoadFromThumbnailCache(const QString &sourcePath)
 {
     std::unique_ptr<TBitmap> bitmap;
     const QString file = ThumbnailCache::Folder() + u'/' + GetCacheFileName(sourcePath);
-    if (ThumbnailCache::Load(file, QFileInfo(sourcePath).lastModified(), bitmap) != ThumbnailCache::TLookup::Found)
+    if (ThumbnailCache::Load(file, FileSystem::LastModified(sourcePath), bitmap) != ThumbnailCache::TLookup::Found)
         return false;
     SetThumbnail(std::move(bitmap));
     return true;

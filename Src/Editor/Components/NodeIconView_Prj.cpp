@@ -18,6 +18,7 @@
 #include "Src/Pool/quorixPalette.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Display.h"
 #include "platform/graphics/Edges.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/PaintThroughParent.h"
 #include "platform/ui/PolishOnShow.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -142,7 +142,7 @@ void TQVNodeIconView::UpdateFromNode()
 
 void TQVNodeIconView::SetFileName(const QString &path)
 {
-    m_caption = QFileInfo(path).fileName();
+    m_caption = Paths::NativeFileName(path);
     if (m_caption != path) Hint = path;
     else ShowHint = false;
     setToolTip(ShowHint ? Hint : QString());

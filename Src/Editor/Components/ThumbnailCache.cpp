@@ -3,16 +3,21 @@
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "Src/Pool/quorixFileFinder.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ThumbnailCache {
 
@@ -23,7 +28,7 @@ QString Folder()
     return QDir::cleanPath(runtime + u'/' + GetPrjConfig().GetThumbnailsDir());
 }
 
-void MakeFolder() { QDir().mkpath(Folder()); }
+void MakeFolder() { FileSystem::MakePath(Folder()); }
 
 QString MangledPath(const QString &path)
 {
@@ -73,10 +78,10 @@ QString CacheFileName(const QString &path, qint64 size, const QDateTime &time)
 TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap)
 {
     bitmap.reset();
-    const QFileInfo info(cacheFile);
-    if (!info.exists()) return TLookup::Missing;
-    if (TqxFileFinder::TwoSecondTime(info.lastModified()) < TqxFileFinder::TwoSecondTime(sourceModified)) {
-        QFile::remove(cacheFile);
+    const QDateTime written = FileSystem::LastModified(cacheFile);
+    if (!written.isValid()) return TLookup::Missing;
+    if (TqxFileFinder::TwoSecondTime(written) < TqxFileFinder::TwoSecondTime(sourceModified)) {
+        FileSystem::Remove(cacheFile);
         return TLookup::Stale;
     }
     try {
@@ -87,10 +92,10 @@ TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::uni
         return TLookup::Found;
     } catch (const Exception &) {
         // A damaged entry is made again.
-        QFile::remove(cacheFile);
+        FileSystem::Remove(cacheFile);
         return TLookup::Unreadable;
     } catch (const std::bad_alloc &) {
-        QFile::remove(cacheFile);
+        FileSystem::Remove(cacheFile);
         return TLookup::Unreadable;
     }
 }
@@ -101,14 +106,23 @@ void Save(const QString &cacheFile, const TBitmap &bitmap)
     bitmap.SaveToStream(stream);
     // A short temp name: the entry's own name may already be as long as a
     // name can be.
-    QTemporaryFile temp(QFileInfo(cacheFile).absolutePath() + QStringLiteral("/.qvt-XXXXXX"));
-    if (!temp.open()) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(cacheFile, temp.errorString()));
+    QByteArray temp = NativeNames::Encode(Paths::AbsoluteFolder(cacheFile) + QStringLiteral("/.qvt-XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(cacheFile, SysErrorMessage(errno)));
     const QByteArray &bytes = stream.Data();
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(cacheFile, temp.errorString()));
-    temp.close();
-    FileSystem::RenameOver(temp.fileName(), cacheFile);
-    temp.setAutoRemove(false);
+    const int error = AtomicFile::WriteAt(fd, bytes.constData(), bytes.size(), 0);
+    ::close(fd);
+    const QString tempName = NativeNames::Decode(temp);
+    if (error != 0) {
+        FileSystem::Remove(tempName);
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(cacheFile, SysErrorMessage(error)));
+    }
+    try {
+        FileSystem::RenameOver(tempName, cacheFile);
+    } catch (const Exception &) {
+        FileSystem::Remove(tempName);
+        throw;
+    }
 }
 
 }

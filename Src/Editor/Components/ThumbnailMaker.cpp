@@ -6,10 +6,10 @@
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
 {
@@ -34,7 +34,7 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     QElapsedTimer clock;
     clock.start();
     gfx.TileSize = job.Tile;
-    const QString ext = QFileInfo(job.Path).suffix().toUpper();
+    const QString ext = Paths::Suffix(job.Path).toUpper();
     const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
     gfx.ThumbnailMode = true;
     try {

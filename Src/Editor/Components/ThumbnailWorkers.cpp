@@ -6,6 +6,7 @@
 #include "kits/pictures/JpegFileInfo.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
 #include "platform/graphics/BmpCodec.h"
@@ -14,7 +15,6 @@
 #include "platform/graphics/PictureLimits.h"
 #include "platform/system/GifLoader.h"
 
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -82,7 +82,7 @@ int TThumbnailWorkers::Busy() const
 
 int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toUpper();
+    const QString suffix = Paths::Suffix(path).toUpper();
     if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
         try {
             TFileStream stream(path, fmOpenRead | fmShareDenyNone);

@@ -5,8 +5,8 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -77,7 +77,7 @@ void TGlobalPrjProperties::WriteFile()
     // Back where it was read when that is the writable folder; never over the
     // copy installed with a program whose folder is not writable.
     const bool readFromWritable = !m_readFrom.isEmpty() &&
-        QFileInfo(m_readFrom).absolutePath() == QFileInfo(Folders::WritableDataDir()).absoluteFilePath();
+        Paths::AbsoluteFolder(m_readFrom) == Paths::Absolute(Folders::WritableDataDir());
     const QString target = readFromWritable ? m_readFrom : Folders::WritableFile(FileName);
     TFastMemIniFile ini(target, QByteArray()); // written from scratch
     try {

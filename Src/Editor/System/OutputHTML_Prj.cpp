@@ -16,6 +16,7 @@
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "Src/Pool/quorixError.h"
 #include "kits/controls/quorixProgress.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
@@ -23,7 +24,6 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Prompts.h"
 
-#include <QFileInfo>
 #include "platform/base/NativeNames.h"
 
 #include <QUrl>
@@ -327,6 +327,8 @@ std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData
     const QString folder = GetPrjConfig().GetMenuThumbsLayoutTemplatesDir();
     const QString layout = TextCodec::ReadFile(Paths::Join(folder, Paths::FileName(menu.GetLayoutTemplate())));
     const QString size = QString::number(cellSize);
+    FileSystem::TEntryStatus written;
+    FileSystem::EntryStatus(thumbnail, written);
     const MenuLayoutTemplate::TValues values = {
         {QStringLiteral("%TotalWidth"), size},
         {QStringLiteral("%ThumbWidth"), size},
@@ -338,7 +340,7 @@ std::unique_ptr<IHTMLProducer> TPrjVisitorOutputHTML::TemplateCell(TMenuNodeData
         {QStringLiteral("%Link"), HTMLText::Escape(Link(PageName(listed)))},
         {QStringLiteral("%AlternateText"), QStringLiteral("Thumbnail")},
         {QStringLiteral("%ImageDim"), QString()},
-        {QStringLiteral("%FileSize"), QStringLiteral("%1 KB").arg(QFileInfo(thumbnail).size() / 1024)},
+        {QStringLiteral("%FileSize"), QStringLiteral("%1 KB").arg(written.Size / 1024)},
         {QStringLiteral("%LabelColor"), HTMLColorText(menu.GetLabelColor())},
         {QStringLiteral("%DescrColor"), HTMLColorText(menu.GetDescrColor())},
         {QStringLiteral("%InfoColor"), HTMLColorText(menu.GetInfoColor())},

@@ -32,14 +32,14 @@
 #include "Src/Pool/quorixBusy.h"
 #include "Src/Pool/quorixEssentials.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
@@ -88,7 +88,7 @@ TUiState TActionsDM::GatherState() const
     if (browserTile) {
         s.FocusedTile = true;
         s.TileInSubFolder = browserTile->Recursed();
-        s.FocusedFileFolder = QFileInfo(browserTile->GetFileName()).absolutePath() + u'/';
+        s.FocusedFileFolder = Paths::AbsoluteFolder(browserTile->GetFileName()) + u'/';
     }
     TQVNodeIconView *tile = browserTile ? browserTile
                             : s.StripFocused ? GetPrjView().ListView()->GetFocusedTile()
@@ -105,7 +105,7 @@ TUiState TActionsDM::GatherState() const
         s.NodeIsSlide = dynamic_cast<TSlideNodeData *>(node) != nullptr;
         s.NodeIsFrame = dynamic_cast<TFrameNodeData *>(node) != nullptr;
         s.NodeShortCut = node->GetShortCut();
-        s.NodeMediaExtension = QFileInfo(node->GetMediaFilePath()).suffix();
+        s.NodeMediaExtension = Paths::Suffix(node->GetMediaFilePath());
         if (!s.NodeMediaExtension.isEmpty()) s.NodeMediaExtension.prepend(u'.');
         const QList<int> selected = browserTile ? QList<int>() : GetPrjView().SelectedIndexes();
         s.StripSelectionTransformable = !selected.isEmpty();
@@ -197,11 +197,12 @@ void TActionsDM::ClearImageCache()
     bool allGone = true;
     {
         const TBusySection busy;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.endsWith(QLatin1String(".QVT"), Qt::CaseInsensitive) && !QFile::remove(path)) allGone = false;
-        }
+        std::vector<FileSystem::TFolderEntry> entries;
+        FileSystem::FolderEntries(folder, entries);
+        for (const FileSystem::TFolderEntry &entry : entries)
+            if (entry.Regular && entry.Name.endsWith(QLatin1String(".QVT"), Qt::CaseInsensitive) &&
+                FileSystem::Remove(folder + u'/' + entry.Name) != 0)
+                allGone = false;
     }
     if (!allGone) GetPrjMsgViewer().ShowMessage(QStringLiteral("Unable to delete all old thumbnail images"));
 }

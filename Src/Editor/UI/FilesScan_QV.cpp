@@ -11,13 +11,11 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "platform/system/ChangeNotifier.h"
 #include "platform/ui/Idle.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QListWidget>
 #include <QSocketNotifier>
@@ -230,7 +228,7 @@ std::unique_ptr<TQVNodeIconView> TFilesScan::MakeTile(const QString &path, const
         GetPrjJobLog()->LogAction(QStringLiteral("No tile for %1: %2").arg(path, e.Message()), 1);
         return nullptr;
     }
-    if (QDir(m_folder).relativeFilePath(path) != QFileInfo(path).fileName()) tile->SetRecursed(true);
+    if (Paths::AbsoluteFolder(path) != Paths::Absolute(m_folder)) tile->SetRecursed(true);
     if (IsUsedFile && IsUsedFile(path)) tile->Used = true;
     return tile;
 }
@@ -239,7 +237,7 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
 {
     m_fileListBox.addItem(path);
     if (UpdateCounts) UpdateCounts();
-    if (m_finder->Recurse) m_foundFolders.insert(QFileInfo(path).absolutePath());
+    if (m_finder->Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(path));
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
     if (!tile) return;
     TQVNodeIconView *added = m_view.AddTile(std::move(tile));
@@ -353,10 +351,10 @@ void TFilesScan::Watch()
 
 bool TFilesScan::Follows(const QString &folder) const
 {
-    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    const QString wanted = Paths::Canonical(folder);
     if (wanted.isEmpty()) return false;
     for (const QString &watched : m_watchedFolders)
-        if (QFileInfo(watched).canonicalFilePath() == wanted) return true;
+        if (Paths::Canonical(watched) == wanted) return true;
     return false;
 }
 
@@ -400,7 +398,7 @@ void TFilesScan::UpdateByDifference()
     for (int i = 0; i < finder.GetFoundCount(); ++i) {
         found.insert(finder.GetFoundFile(i), i);
         // Subfolders that came are watched from now on.
-        if (finder.Recurse) m_foundFolders.insert(QFileInfo(finder.GetFoundFile(i)).absolutePath());
+        if (finder.Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(finder.GetFoundFile(i)));
     }
     Watch();
     bool placesChanged = false;

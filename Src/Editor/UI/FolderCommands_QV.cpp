@@ -5,9 +5,9 @@
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "kits/shell/USkShellControls.h"
+#include "platform/base/Paths.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTabWidget>
 
 namespace FolderCommands {
@@ -24,7 +24,7 @@ void GotoSubFolder(TMainForm &form)
 {
     TQVNodeIconView *tile = FocusedBrowserTile(form);
     if (!tile) return;
-    form.SetFolder(QFileInfo(tile->GetFileName()).absolutePath());
+    form.SetFolder(Paths::AbsoluteFolder(tile->GetFileName()));
 }
 
 void IncludeSubFolders(TMainForm &form, bool checked)

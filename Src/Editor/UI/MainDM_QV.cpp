@@ -27,6 +27,7 @@
 #include "kits/controls/MRUFList.h"
 #include "kits/controls/MidiPlayer_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/AppHelp.h"
@@ -35,8 +36,6 @@
 #include "platform/ui/Prompts.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -287,7 +286,7 @@ QString TMainDM::MakeMainTitle() const
     QString title = Prompts::ApplicationTitle();
     if (TPrjView *view = GetPrjView()) {
         if (view->FileName().isEmpty()) title += QStringLiteral(" - (unnamed project)");
-        else title += QStringLiteral(" - \"") + QFileInfo(view->FileName()).fileName() + u'"';
+        else title += QStringLiteral(" - \"") + Paths::NativeFileName(view->FileName()) + u'"';
     }
     return title;
 }
@@ -295,10 +294,12 @@ QString TMainDM::MakeMainTitle() const
 void TMainDM::ClearInMemoryPictures()
 {
     // Pictures pasted by this process live in a folder of its own.
-    QDir dir(TImageNodeData::InMemoryFolder());
-    if (!dir.exists()) return;
-    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden))
-        QFile::remove(f.absoluteFilePath());
+    const QString folder = TImageNodeData::InMemoryFolder();
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(folder, entries);
+    for (const FileSystem::TFolderEntry &entry : entries)
+        if (entry.Regular && entry.Name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            FileSystem::Remove(folder + u'/' + entry.Name);
 }
 
 void TMainDM::LoadTips()
@@ -306,7 +307,7 @@ void TMainDM::LoadTips()
     const QString folder = GetQxEssentials().ExpandRelativePath(Folders::ProgramDir(), GetPrjConfig().GetDocDir());
     const QString file = folder + QStringLiteral("/Tips.txt");
     // An installation without tips simply has none to offer.
-    if (!QFileInfo(file).isFile()) return;
+    if (!FileSystem::IsFile(file)) return;
     m_tips->LoadTips(file);
 }
 

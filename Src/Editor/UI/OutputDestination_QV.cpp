@@ -1,22 +1,22 @@
 #include "Src/Editor/UI/OutputDestination_QV.h"
 
 #include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 namespace OutputDestination {
 
 std::function<QString(const QString &folder)> FileSystemTypeOf;
 
-QString Blank() { return QDir::homePath() + QStringLiteral("/No Name Slide Show"); }
+QString Blank() { return Folders::HomeDir() + QStringLiteral("/No Name Slide Show"); }
 
 QString Suggested(const QString &projectFile)
 {
-    const QFileInfo file(projectFile);
-    return file.absolutePath() + u'/' + file.fileName().section(u'.', 0, 0) + QStringLiteral("-show");
+    return Paths::AbsoluteFolder(projectFile) + u'/' + Paths::NativeFileName(projectFile).section(u'.', 0, 0) +
+           QStringLiteral("-show");
 }
 
 QString CollapseSeparators(const QString &path)
@@ -32,17 +32,17 @@ bool IsOnDisc(const QString &path)
     if (!HasDrive(path)) return false;
     // The folder may not exist yet: the volume it would be made on counts.
     QString folder = QDir::cleanPath(path);
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).path();
+    while (!FileSystem::IsFolder(folder)) {
+        const QString parent = Paths::FolderPart(folder);
         if (parent == folder) return false;
         folder = parent;
     }
     const QString type = (FileSystemTypeOf ? FileSystemTypeOf(folder)
-                                           : QString::fromLatin1(QStorageInfo(folder).fileSystemType()))
+                                           : FileSystem::FileSystemType(folder))
                              .toLower();
     return type == QLatin1String("iso9660") || type == QLatin1String("udf");
 }
 
-bool IsDriveRoot(const QString &path) { return QFileInfo(path).isDir() && FileSystem::IsMountPoint(path); }
+bool IsDriveRoot(const QString &path) { return FileSystem::IsFolder(path) && FileSystem::IsMountPoint(path); }
 
 }

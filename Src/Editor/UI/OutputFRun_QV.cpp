@@ -16,6 +16,8 @@
 #include "Src/Pool/quorixUtils.h"
 #include "kits/controls/ColorBtn.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
@@ -25,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,10 +102,10 @@ bool TOutputForm::Validate()
         const int purpose = PurposeComboBox->currentIndex();
         const bool showFileWritten = (purpose == opDisk || purpose == opCDROM) && !SingleFileCheckBox->isChecked();
         const QString refusal =
-            OutputSafety::Refusal(QDir::cleanPath(QDir(dest).absolutePath()), m_view->Project(), showFileWritten);
+            OutputSafety::Refusal(Paths::Absolute(dest), m_view->Project(), showFileWritten);
         if (!TQVUtils::CheckInput(refusal.isEmpty(), refusal, DestPathEdit)) return false;
     }
-    if (QFileInfo(dest).isDir() &&
+    if (FileSystem::IsFolder(dest) &&
         !GetPrjMsgViewer().Confirm(QStringLiteral("Warning: The destination folder \"%1\" exists and may hold some of "
                                                   "your files already.\r\nExisting files in the folder will be "
                                                   "overridden, without any further warning. Continue?")
@@ -147,11 +148,11 @@ bool TOutputForm::Validate()
 bool TOutputForm::PrepareDestination(const QString &folder)
 {
     const QString shown = folder.endsWith(u'/') ? folder : folder + u'/';
-    if (!QFileInfo(folder).isDir()) {
+    if (!FileSystem::IsFolder(folder)) {
         if (!GetPrjMsgViewer().Confirm(
                 QStringLiteral("The destination path %1 does not exist. Create it? No will abort.").arg(shown)))
             return false;
-        if (!QDir().mkpath(folder))
+        if (!FileSystem::MakePath(folder))
             throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
         return true;
     }

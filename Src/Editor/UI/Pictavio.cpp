@@ -13,13 +13,13 @@
 #include "Src/Editor/UI/StartDisplay_QV.h"
 #include "Src/Editor/UI/TestScript_QV.h"
 #include "kits/pictures/PictureKit.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/KeptCopy.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
 
-#include <QDir>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     RegisterNodeSettingsForms(FormFactory());
 
     try {
-        QDir().mkpath(GetDataDir());
+        FileSystem::MakePath(GetDataDir());
         StartDisplay::Prepare();
     } catch (const std::exception &e) {
         // A failure while the editor starts ends it, its reason shown.

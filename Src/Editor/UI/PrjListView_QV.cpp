@@ -4,8 +4,8 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
-#include <QFileInfo>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void TPrjListView::RecycleSlideFile(const TQVNodeIconView &tile)
     const QString file = TQVNodeData::LocalPath(tile.GetFileName(), tile.Node() ? tile.Node()->GetProject() : nullptr);
     // A file that stays is named in the delete's box; the slide goes all the
     // same.
-    if (QFileInfo::exists(file)) RecycleTileFile(file);
+    if (FileSystem::Exists(file)) RecycleTileFile(file);
     else
         GetPrjMsgViewer().ShowError(
             QStringLiteral("The file associated with the slide could not be found and was not deleted"));

@@ -8,16 +8,15 @@
 #include "Src/Pool/FastIniFile.h"
 #include "Src/Pool/quorixFileFinder.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 TRepository::TRepository(QWidget *parent) : TQV_BrowseViewScrollBox(parent), Mask(TExtCollection::Instance().GetMask())
 {
     setObjectName(QStringLiteral("Repository"));
-    QDir().mkpath(Folder());
+    FileSystem::MakePath(Folder());
 }
 
 QString TRepository::Folder() { return Folders::WritableDataDir() + QStringLiteral("/Repository"); }
@@ -75,6 +74,6 @@ bool TRepository::RecycleTileFiles(TQVNodeIconView &tile, bool)
     // Only the file in the repository is the repository's; the picture a
     // node file names is the user's.
     const QString nodeFile = tile.Node() ? tile.Node()->FileName() : QString();
-    if (!nodeFile.isEmpty() && QFileInfo::exists(nodeFile)) RecycleNodeFile(nodeFile);
+    if (FileSystem::Exists(nodeFile)) RecycleNodeFile(nodeFile);
     return true;
 }

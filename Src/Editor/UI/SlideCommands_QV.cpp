@@ -10,11 +10,12 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixBusy.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Prompts.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -24,14 +25,14 @@ namespace SlideCommands {
 
 QString ConvertedName(const QString &mediaFile)
 {
-    const QString name = QFileInfo(mediaFile).fileName();
+    const QString name = Paths::NativeFileName(mediaFile);
     return name.left(name.indexOf(u'.'));
 }
 
 QString WithFilterExtension(const QString &fileName, const QString &filter, int filterIndex)
 {
     // "holiday." already has its (empty) extension, as the user typed it.
-    if (QFileInfo(fileName).fileName().contains(u'.')) return fileName;
+    if (Paths::NativeFileName(fileName).contains(u'.')) return fileName;
     return fileName + TExtCollection::GetFilterExtension(filter, filterIndex);
 }
 
@@ -43,7 +44,7 @@ namespace {
 QString DefaultPictureFolder()
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    return FileSystem::IsFolder(pictures) ? pictures : Folders::HomeDir();
 }
 
 }
@@ -62,12 +63,12 @@ QString TActionsDM::AskSaveAsFileName(const QString &suggested)
         const PromptAnswer answer = Prompts::Instance().Ask(request);
         if (answer.Result != mrOk || answer.Files.isEmpty() || answer.Files.first().isEmpty()) return QString();
         const QString file = SlideCommands::WithFilterExtension(answer.Files.first(), filter, answer.FilterIndex);
-        m_lastPictureFolder = QFileInfo(file).absolutePath();
-        if (!QFileInfo::exists(file) ||
+        m_lastPictureFolder = Paths::AbsoluteFolder(file);
+        if (!FileSystem::Exists(file) ||
             GetPrjMsgViewer().Confirm(
                 QStringLiteral("The file \"%1\" already exists. Do you want to overwrite it?").arg(file)))
             return file;
-        request.FileName = QFileInfo(file).fileName();
+        request.FileName = Paths::NativeFileName(file);
     }
 }
 

@@ -22,6 +22,8 @@
 #include "Src/Editor/UI/Viewer/ViewerActions_QV.h"
 #include "Src/Pool/quorixPalette.h"
 #include "kits/controls/MRUFList.h"
+#include "platform/base/NativeNames.h"
+#include "platform/base/Paths.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
@@ -37,7 +39,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -234,18 +235,17 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
             Log(line);
             return Step::Done;
         }
-        const QFileInfo file(line.section(u' ', 1).trimmed());
-        const QString path = file.absoluteFilePath();
+        const QString path = Paths::Absolute(line.section(u' ', 1).trimmed());
         if (m_focusFile != path) {
             m_focusFile = path;
-            main->SetFolder(file.absolutePath());
+            main->SetFolder(Paths::FolderPart(path));
             return Step::Again;
         }
         TQV_ListViewScrollBox *list = main->FilesView();
         TQVNodeIconView *found = nullptr;
         if (!main->Scan().Scanning())
             for (int i = 0; list && i < list->GetTileCount() && !found; ++i)
-                if (QFileInfo(list->GetTile(i)->GetFileName()).absoluteFilePath() == path) found = list->GetTile(i);
+                if (Paths::Absolute(list->GetTile(i)->GetFileName()) == path) found = list->GetTile(i);
         if (!found) {
             const Step step = Awaiting(QStringLiteral("no tile of that file"));
             if (step == Step::Done) m_focusFile.clear();
@@ -388,7 +388,7 @@ namespace TestScript {
 
 void StartIfAsked(QWidget *mainWindow)
 {
-    const QString file = qEnvironmentVariable("PICTAVIO_TEST_SCRIPT");
+    const QString file = NativeNames::Decode(qgetenv("PICTAVIO_TEST_SCRIPT"));
     if (file.isEmpty()) return;
     const QByteArray child = qgetenv("PICTAVIO_CHILD_TEST_SCRIPT");
     if (child.isEmpty()) qunsetenv("PICTAVIO_TEST_SCRIPT");

@@ -8,12 +8,12 @@
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/WebAddresses_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/system/DesktopOpen.h"
 #include "platform/ui/AppHelp.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -31,7 +31,7 @@ void TActionsDM::ShowFormByName(const char *actionName, const QString &formClass
 
 bool TActionsDM::HasExifInformation(const QString &fileName)
 {
-    const QString extension = u'.' + QFileInfo(fileName).suffix().toLower();
+    const QString extension = u'.' + Paths::Suffix(fileName).toLower();
     return extension == QLatin1String(".jpeg") || extension == QLatin1String(".jpg") ||
            extension == QLatin1String(".tiff") || extension == QLatin1String(".tif");
 }

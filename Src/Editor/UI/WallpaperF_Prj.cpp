@@ -12,6 +12,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/Wallpaper.h"
 #include "platform/ui/Panel.h"
@@ -22,9 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -45,7 +44,7 @@ const QRegularExpression &HistoryName()
     return name;
 }
 
-qint64 HistoryNumber(const QString &path) { return HistoryName().match(QFileInfo(path).fileName()).captured(1).toLongLong(); }
+qint64 HistoryNumber(const QString &path) { return HistoryName().match(Paths::NativeFileName(path)).captured(1).toLongLong(); }
 
 QPushButton *WallpaperButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -194,7 +193,7 @@ void TWallpaperForm::FormShow()
 {
     m_setter = SetterFactory ? SetterFactory() : Wallpaper::MakeSetter();
     CurrentDisplay = MakeDisplay(Panel1, QStringLiteral("CurrentDisplay"));
-    QDir().mkpath(HistoryFolder());
+    FileSystem::MakePath(HistoryFolder());
     TGfxMachine &gfx = GetGfxMachine();
 
     std::unique_ptr<TBitmap> graphics = FocusedGraphicsHook ? FocusedGraphicsHook() : FocusedGraphics();
@@ -231,9 +230,11 @@ void TWallpaperForm::SearchHistory()
 {
     m_history.clear();
     QList<QPair<qint64, QString>> found;
-    const QDir folder(HistoryFolder());
-    for (const QString &name : folder.entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files))
-        if (HistoryName().match(name).hasMatch()) found.append({HistoryNumber(name), folder.filePath(name)});
+    std::vector<FileSystem::TFolderEntry> entries;
+    FileSystem::FolderEntries(HistoryFolder(), entries);
+    for (const FileSystem::TFolderEntry &entry : entries)
+        if (entry.Regular && HistoryName().match(entry.Name).hasMatch())
+            found.append({HistoryNumber(entry.Name), Paths::Join(HistoryFolder(), entry.Name)});
     std::sort(found.begin(), found.end());
     for (const auto &entry : found) m_history << entry.second;
 }
@@ -348,7 +349,7 @@ bool TWallpaperForm::CopyIntoHistory(const QString &source, const QString &targe
         gfx.SaveWorkBitmapAs(target, true, -1);
         return true;
     } catch (const Exception &e) {
-        QFile::remove(target);
+        FileSystem::Remove(target);
         GetPrjMsgViewer().ShowError(e.Message());
         return false;
     }
@@ -372,12 +373,12 @@ void TWallpaperForm::OKButtonClick()
     const Wallpaper::TSetResult result = m_setter->Set(target, RadioGroup1->ItemIndex());
     if (!result.Ok) {
         // Nothing changes: the copy goes again, the history stays as it was.
-        if (!target.isEmpty()) QFile::remove(target);
+        if (!target.isEmpty()) FileSystem::Remove(target);
         GetPrjMsgViewer().ShowError(result.Text);
         return;
     }
     // A history picture moves to the newest place.
-    if (!target.isEmpty() && m_position >= 1) QFile::remove(source);
+    if (!target.isEmpty() && m_position >= 1) FileSystem::Remove(source);
     if (!result.Text.isEmpty()) GetPrjMsgViewer().ShowMessage(result.Text);
     done(mrOk);
 }

@@ -5,7 +5,6 @@
 #include "platform/base/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -39,15 +38,16 @@ QString NoSlidesMessage() { return QStringLiteral("The slide show has no slides.
 QString NotPublishedMessage(const QString &projectFile)
 {
     return QStringLiteral("\"%1\" is not a published show: publish it from the editor with Output.")
-        .arg(QFileInfo(projectFile).fileName());
+        .arg(Paths::NativeFileName(projectFile));
 }
 
 namespace {
 
 QString ParentOf(const QString &dir)
 {
-    QDir d(dir);
-    return d.cdUp() ? d.absolutePath() : QDir(dir).absolutePath();
+    const QString here = Paths::Absolute(dir);
+    const QString parent = Paths::FolderPart(here);
+    return FileSystem::IsFolder(parent) ? parent : here;
 }
 
 bool IsFile(const QString &path) { return FileSystem::IsFile(path); }
@@ -59,7 +59,8 @@ ProjectChoice ChooseProjectFile(const QStringList &args, const QString &programD
     ProjectChoice choice;
     if (!args.isEmpty()) {
         choice.FromArgument = true;
-        choice.File = workingDir.isEmpty() ? QDir::cleanPath(args.first()) : QDir(workingDir).absoluteFilePath(args.first());
+        const QString given = args.first();
+        choice.File = workingDir.isEmpty() ? QDir::cleanPath(given) : given.startsWith(u'/') ? given : Paths::Join(workingDir, given);
         choice.Exists = IsFile(choice.File);
         return choice;
     }

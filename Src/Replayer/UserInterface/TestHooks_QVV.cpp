@@ -5,6 +5,8 @@
 #include "Src/Replayer/UserInterface/MainF_QVV.h"
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
 #include "kits/transitions/TransKitEffect.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -84,10 +86,10 @@ void InstallFromEnvironment()
         const int times = slow.toInt(&number);
         if (number && times >= 2) TWipeUtils::SlowMotionFactor = times;
     }
-    const QString file = qEnvironmentVariable("PICTAVIO_TRANSITION_LOG");
+    const QString file = NativeNames::Decode(qgetenv("PICTAVIO_TRANSITION_LOG"));
     if (file.isEmpty()) return;
-    auto log = std::make_shared<QFile>(file);
-    if (!log->open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    auto log = std::make_shared<QFile>();
+    if (!FileSystem::OpenForAppending(*log, file)) return;
     TQVMediaObject::SetEntryTransitionFactory([log, made = TQVMediaObject::GetEntryTransitionFactory()](
                                                   int group, int entry, bool isBackground, int height, int width) {
         std::unique_ptr<TTransitionEffect> t = made(group, entry, isBackground, height, width);

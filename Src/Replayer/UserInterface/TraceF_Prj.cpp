@@ -1,5 +1,8 @@
 #include "Src/Replayer/UserInterface/TraceF_Prj.h"
 
+#include "platform/base/FileSystem.h"
+#include "platform/base/NativeNames.h"
+
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -14,11 +17,8 @@ TTraceForm::TTraceForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     resize(420, 320);
-    const QString file = qEnvironmentVariable("PICTAVIO_TRACE_FILE");
-    if (!file.isEmpty()) {
-        m_file.setFileName(file);
-        m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    }
+    const QString file = NativeNames::Decode(qgetenv("PICTAVIO_TRACE_FILE"));
+    if (!file.isEmpty()) FileSystem::OpenForAppending(m_file, file);
 }
 
 void TTraceForm::Trace(const QString &text)

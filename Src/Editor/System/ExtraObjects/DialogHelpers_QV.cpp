@@ -6,9 +6,9 @@
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixUtils.h"
 #include "kits/shell/FSkFolderBrowseDlg.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
 
-#include <QFileInfo>
 
 bool TQVUtils::CheckInput(bool condition, const QString &message, QWidget *control)
 {
@@ -50,7 +50,7 @@ void TQVUtils::BrowseForPicture(const QString &preset, QString &result)
 {
     QString file = preset;
     const QString folder =
-        preset.contains(u'/') ? QFileInfo(preset).absolutePath() : EditorHooks::Instance().BrowserFolder();
+        preset.contains(u'/') ? Paths::AbsoluteFolder(preset) : EditorHooks::Instance().BrowserFolder();
     Prompts::OpenFile(file, TExtCollection::ToQtFilter(TExtCollection::Instance().GetPictureFilter()), folder);
     result = file;
 }

@@ -22,7 +22,7 @@ QString GetExeName(bool singleFile, const QString &projectFile, const QString &d
     if (singleFile) {
         name = Paths::IsForeign(projectFile) ? Paths::FileName(projectFile) : Paths::NativeFileName(projectFile);
         name = name.left(name.indexOf(u'.'));
-        if (name.isEmpty()) name = QDir(QDir::cleanPath(destination)).dirName();
+        if (name.isEmpty()) name = Paths::NativeFileName(QDir::cleanPath(destination));
         if (name.isEmpty()) name = QStringLiteral("PictavioSingleFile");
         name += QStringLiteral(".run");
     }

@@ -8,9 +8,9 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -23,7 +23,7 @@ QStringList UsedFiles(TPrjData &project)
     const auto use = [&](const QString &stored) {
         if (!stored.isEmpty()) files << TQVNodeData::LocalPath(stored, &project);
     };
-    if (!project.FileName().isEmpty()) files << QFileInfo(project.FileName()).absoluteFilePath();
+    if (!project.FileName().isEmpty()) files << Paths::Absolute(project.FileName());
     TPropValueList &p = project.Properties();
     for (const char *name : {"LogoImageFileName", "LogoMaskFileName"})
         if (TPropValue *value = p.ValueByName(QString::fromLatin1(name), true)) use(value->GetStr());
@@ -42,7 +42,7 @@ QString Refusal(const QString &folder, TPrjData &project, bool showFileWritten)
 {
     if (!FileSystem::IsFolder(folder)) return QString();
     const QString projectFile =
-        project.FileName().isEmpty() ? QString() : QFileInfo(project.FileName()).absoluteFilePath();
+        project.FileName().isEmpty() ? QString() : Paths::Absolute(project.FileName());
     FileSystem::FileIdentity projectIdentity;
     const bool hasProject = FileSystem::IdentityOf(projectFile, projectIdentity);
     std::vector<FileSystem::FileIdentity> used;

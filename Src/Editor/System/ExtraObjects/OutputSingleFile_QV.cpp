@@ -3,10 +3,10 @@
 #include "Src/Editor/System/ExtraObjects/OutputFolder_QV.h"
 #include "Src/Extractor/PackageWriter.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -65,10 +65,11 @@ void BuildSingleFileExe(const QString &workFolder, const QString &package)
         files.erase(std::remove_if(files.begin(), files.end(),
                                    [](const SingleFilePackage::SourceFile &f) { return BelongsBesideThePackage(f.name); }),
                     files.end());
-        const QFileInfo stub(OutputFolder::ElementsDir() + u'/' + OutputFolder::ExtractorProgram);
-        if (!stub.isFile())
-            throw SingleFilePackage::PackageError("the stub program \"" + Native(stub.filePath()) + "\" is missing");
-        SingleFilePackage::CheckLimits(uint64_t(stub.size()), files);
+        const QString stub = OutputFolder::ElementsDir() + u'/' + OutputFolder::ExtractorProgram;
+        FileSystem::TEntryStatus status;
+        if (FileSystem::EntryStatus(stub, status) != 0 || !status.Regular)
+            throw SingleFilePackage::PackageError("the stub program \"" + Native(stub) + "\" is missing");
+        SingleFilePackage::CheckLimits(uint64_t(status.Size), files);
     } catch (const SingleFilePackage::PackageError &e) {
         Raise(e);
     }

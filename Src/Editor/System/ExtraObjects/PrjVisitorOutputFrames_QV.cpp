@@ -12,9 +12,9 @@
 #include "Src/Editor/System/PersistentPropertyList_Prj.h"
 #include "Src/Editor/System/PersistentProperty_Prj.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
 
-#include <QFileInfo>
 
 #include <memory>
 #include <vector>
@@ -107,7 +107,7 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     const QString source = SourcePath(stored);
     if (background && Settings.KeepOriginalFiles && ReplayerReads(stored) && FileSystem::IsFile(source)) {
         CheckPicture(TQVNodeData::LocalPath(stored, image.GetProject()));
-        const QString target = Target(baseName) + u'.' + QFileInfo(source).suffix().toLower();
+        const QString target = Target(baseName) + u'.' + Paths::Suffix(source).toLower();
         BeforeWriting(target);
         OutputFolder::CopyOwned(source, target);
         image.SetNormPictFileName(Written(target));

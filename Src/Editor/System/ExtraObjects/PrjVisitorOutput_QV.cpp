@@ -67,7 +67,7 @@ void TPrjVisitorOutput::Setup(const TOutputSetup &setup)
         GetQxError().ProgramError(QStringLiteral("Illegal purpose type"), QStringLiteral("TPrjVisitorOutput.Setup"));
     PV_ASSERT(setup.SourceProject != nullptr, kPrjVisitorOutputQVUnit, __LINE__);
     Settings = setup;
-    Settings.Destination = QDir::cleanPath(QDir(setup.Destination).absolutePath());
+    Settings.Destination = Paths::Absolute(setup.Destination);
     m_folder = Settings.Destination;
     IsSetUp = true;
 }

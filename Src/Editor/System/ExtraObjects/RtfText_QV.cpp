@@ -1,10 +1,10 @@
 #include "Src/Editor/System/ExtraObjects/RtfText_QV.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/TextCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -241,11 +241,10 @@ TRtfDocument RtfText::Read(const QByteArray &bytes) { return TReader(bytes).Run(
 
 TRtfDocument RtfText::ReadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(fileName, QFileInfo::exists(fileName) ? file.errorString()
-                                                                        : QStringLiteral("The file does not exist")));
+    if (!FileSystem::Exists(fileName))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The file does not exist").arg(fileName));
+    QFile file;
+    FileSystem::OpenForReading(file, fileName);
     if (file.size() > kLargestFile)
         throw EReadError(QStringLiteral("The file \"%1\" is too large for an explanation text").arg(fileName));
     return Read(file.read(kLargestFile + 1));

@@ -6,8 +6,6 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Paths.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 constexpr const char *kUtilsQVUnit = "Src\\Editor\\System\\ExtraObjects\\Utils_QV";
@@ -54,7 +52,7 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QStringList>
         // needs no folder, and asking for the current one for each of a
         // large project's slides was a good part of its open.
         const QStringList bases = absolute            ? QStringList{QString()}
-                                  : folders->isEmpty() ? QStringList{QDir::currentPath()}
+                                  : folders->isEmpty() ? QStringList{Paths::CurrentFolder()}
                                                        : *folders;
         for (const QString &base : bases) {
             const QString here = Paths::Resolve(path, base);
@@ -66,7 +64,7 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QStringList>
     }
 
     const QString name = Paths::FileName(path);
-    const QString lastDir = g_lastPickedMediaDir.isEmpty() ? QDir::currentPath() : g_lastPickedMediaDir;
+    const QString lastDir = g_lastPickedMediaDir.isEmpty() ? Paths::CurrentFolder() : g_lastPickedMediaDir;
     for (const QString &dir : *folders + QStringList{lastDir}) {
         if (dir.isEmpty()) continue;
         const QString found = checks.FindFixedName(dir, name);
@@ -81,7 +79,7 @@ bool TQVUtils::RelocateMediaFile(QString &path, const std::optional<QStringList>
     checks.Forget();
     if (!checks.IsFile(picked)) return false;
     path = picked;
-    g_lastPickedMediaDir = QFileInfo(picked).absolutePath();
+    g_lastPickedMediaDir = Paths::AbsoluteFolder(picked);
     checks.NotePicked();
     return true;
 }

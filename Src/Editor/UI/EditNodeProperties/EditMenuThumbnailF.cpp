@@ -12,6 +12,7 @@
 #include "kits/controls/quorixFlexGroupBox.h"
 #include "kits/controls/quorixVisualGroup.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Paths.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Application.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/AppHelp.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,7 +145,7 @@ TEditMenuThumbnailForm::TEditMenuThumbnailForm()
     // One folder is read at once: no events run while the dialog is made.
     finder.OnProcessMessages = [] {};
     finder.OnFileFound = [this](TqxFileFinder &, const QString &path, const TFoundInfo &) {
-        LayoutTemplateComboBox->addItem(QFileInfo(path).fileName());
+        LayoutTemplateComboBox->addItem(Paths::NativeFileName(path));
     };
     finder.search(0);
 

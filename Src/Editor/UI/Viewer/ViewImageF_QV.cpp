@@ -10,9 +10,9 @@
 #include "Src/Pool/quorixPalette.h"
 #include "kits/controls/quorixProgress.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileSystem.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 namespace {
 void Trigger(const char *name)
@@ -58,7 +58,7 @@ void TViewImageForm::AfterCreate()
     if (!Node()) return;
     const QString path = Node()->GetMediaFilePath();
     m_display->setToolTip(path);
-    if (!QFileInfo(path).isFile()) {
+    if (!FileSystem::IsFile(path)) {
         GetPrjMsgViewer().ShowError(QStringLiteral("Can not view file \"%1\" - it does not exist").arg(path));
         return;
     }

@@ -634,6 +634,44 @@ TEST(EditCommands, DeletesTakeExactlyTheChosenFile)
               QStringList({"c.qvn", "c1.qvn", "cc.qvn"}));
 }
 
+// A file named by each name of the table, alone in its folder: the strip's
+// Delete File and a delete on the Files tab take it to the trash, and nothing
+// says it could not be found.
+TEST(EditCommands, DeletesTakeTheFileOfEachName)
+{
+    EditSession e;
+    const QByteArray picture = TestEnv::ReadFile(NamedPicture(TestEnv::MakeTempDir(), "p.png"));
+    const QString trash = NativeNames::Decode(qgetenv("XDG_DATA_HOME")) + "/Trash/files";
+    for (const bool strip : {true, false}) {
+        for (const QByteArray &name : TestEnv::HostileNames(".png")) {
+            SCOPED_TRACE((strip ? "strip " : "files ") + name.toHex().toStdString());
+            const QString folder = TestEnv::MakeTempDir();
+            const QString file = TestEnv::WriteFile(folder + u'/' + NativeNames::Decode(name), picture);
+            const qsizetype trashed = TestEnv::Entries(trash).size();
+            TestEnv::Prompts().Clear();
+            if (strip) {
+                std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(6, &e.project().Properties(), &e.project());
+                node->SetMediaFilePath(file);
+                node->SetShortCut(true);
+                e.project().AddNode(std::move(node));
+                e.FocusStrip(0, {0});
+                TestEnv::Prompts().Answer(mrYes);
+                e.Run("DelFileInProjectAction");
+                EXPECT_EQ(e.project().GetNodeCount(), 0);
+            } else {
+                TFilesView &files = e.FocusFiles(folder, {0});
+                ASSERT_EQ(files.GetTileCount(), 1);
+                TestEnv::Prompts().Answer(mrYes);
+                e.Run("DelFileAction");
+                EXPECT_EQ(files.GetTileCount(), 0);
+            }
+            EXPECT_EQ(TestEnv::Prompts().Texts().size(), 1) << TestEnv::Prompts().Texts().join('|').toStdString();
+            EXPECT_FALSE(TestEnv::Exists(file));
+            EXPECT_EQ(TestEnv::Entries(trash).size(), trashed + 1);
+        }
+    }
+}
+
 TEST(EditCommands, TheRepositoryTabAddsItsNodesWithTheirSettingsAndDeletesWithoutAsking)
 {
     EditSession e;
