@@ -67,11 +67,10 @@ TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
     const QByteArray chosen = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_jfif300.jpg"));
     const QByteArray other = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg"));
     ASSERT_NE(chosen, other);
-    // The lines that hold the file's own name and date are left out.
+    // The summaries, which hold the file's own name and date, last, are left out.
     const auto tagLines = [](const QByteArray &listing) {
-        QList<QByteArray> lines = listing.split('\n');
-        lines.removeIf([](const QByteArray &l) { return l.startsWith("short ") || l.startsWith("long "); });
-        return lines;
+        const qsizetype summaries = listing.indexOf("\nshort ");
+        return (summaries < 0 ? listing : listing.left(summaries + 1)).toStdString();
     };
     const QList<QList<QByteArray>> probes = {
         {"exif", "FILE"},
@@ -91,7 +90,7 @@ TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
         TestEnv::WriteFile(NativeNames::Decode(plainDir + "/photo.jpg"), chosen);
         int plainCode = -1;
         QByteArray plainAfter;
-        const QList<QByteArray> plainOut = run(plainDir + "/photo.jpg", plainCode, plainAfter);
+        const std::string plainOut = run(plainDir + "/photo.jpg", plainCode, plainAfter);
         for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
             SCOPED_TRACE(probe.join(' ').toStdString() + " on " + name.toHex().toStdString());
             const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
@@ -103,8 +102,34 @@ TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
             EXPECT_EQ(run(dir + '/' + name, code, after), plainOut);
             EXPECT_EQ(code, plainCode);
             EXPECT_TRUE(after == plainAfter) << "the photo holds other bytes than a plain name's";
-            if (lookAlike != name) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + '/' + lookAlike)) == other);
+            if (lookAlike != name) {
+                EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + '/' + lookAlike)) == other);
+            }
             EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir)).size(), lookAlike != name ? 2 : 1);
+        }
+        // Reached through links: ".." taken from the folder a linked folder
+        // really is, a target whose name is no text, a chain. The photo the
+        // system reaches is read and changed, not the one the text names.
+        const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+        for (const char *folder : {"/real", "/real/deep"}) ASSERT_EQ(::mkdir((dir + folder).constData(), 0755), 0);
+        for (const char *file : {"/real/photo.jpg", "/caf\xE9.jpg"}) TestEnv::WriteFile(NativeNames::Decode(dir + file), chosen);
+        for (const char *file : {"/photo.jpg", "/caf\xEF\xBF\xBD.jpg"}) TestEnv::WriteFile(NativeNames::Decode(dir + file), other);
+        TestEnv::MakeLinks(dir, {{"/album", "real/deep"}, {"/latin.jpg", "caf\xE9.jpg"}, {"/chain.jpg", "latin.jpg"}});
+        const struct {
+            const char *Path, *Reached;
+        } links[] = {{"/album/../photo.jpg", "/real/photo.jpg"}, {"/latin.jpg", "/caf\xE9.jpg"}, {"/chain.jpg", "/caf\xE9.jpg"}};
+        for (const auto &l : links) {
+            SCOPED_TRACE(probe.join(' ').toStdString() + " through " + l.Path);
+            TestEnv::WriteFile(NativeNames::Decode(dir + l.Reached), chosen);
+            int code = -1;
+            QByteArray after;
+            EXPECT_EQ(run(dir + l.Path, code, after), plainOut);
+            EXPECT_EQ(code, plainCode);
+            EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + l.Reached)) == plainAfter);
+            for (const char *file : {"/photo.jpg", "/caf\xEF\xBF\xBD.jpg"})
+                EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + file)) == other) << file;
+            struct stat st {};
+            EXPECT_TRUE(::lstat((dir + "/latin.jpg").constData(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link stays";
         }
     }
 }

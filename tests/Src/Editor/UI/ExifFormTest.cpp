@@ -291,9 +291,10 @@ TEST_F(ExifFixture, EveryNameShowsAndWritesItsOwnPhoto)
 {
     const QByteArray chosen = TestEnv::ReadFile(CameraJpeg::Make(dir + "/cam.jpg", 160, 120));
     const QByteArray other = TestEnv::ReadFile(Fixture("exif_le.jpg"));
-    // The memo without the lines of the file's date, the name as NAME.
-    const auto shown = [](QString memo, const QString &name) {
-        QStringList lines = memo.replace(name, "NAME").split(u'\n');
+    // The memo without the lines of the file's date, the name as NAME (a
+    // carriage return in it shows as a line break).
+    const auto shown = [](QString memo, QString name) {
+        QStringList lines = memo.replace(name.replace(u'\r', u'\n'), "NAME").split(u'\n');
         lines.removeIf([](const QString &l) { return l.startsWith("File Date:"); });
         return lines;
     };
@@ -323,9 +324,11 @@ TEST_F(ExifFixture, EveryNameShowsAndWritesItsOwnPhoto)
         if (apart) TestEnv::WriteFile(NativeNames::Decode(lookAlike), other);
         QStringList memo;
         const QByteArray after = edit(file, memo);
-        EXPECT_EQ(memo, plainMemo);
+        EXPECT_EQ(memo.join(u'\n').toStdString(), plainMemo.join(u'\n').toStdString());
         EXPECT_TRUE(after == plainAfter) << "OK wrote other bytes than into a plain name";
-        if (apart) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == other);
+        if (apart) {
+            EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == other);
+        }
         EXPECT_TRUE(TestEnv::Prompts().Texts().isEmpty()) << TestEnv::Prompts().Texts().join('|').toStdString();
     }
 }

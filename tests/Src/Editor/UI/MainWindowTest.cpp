@@ -18,6 +18,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <unistd.h>
+
 namespace {
 bool MenuVisible(TMainForm &form, const QString &name) { return form.Menu(name)->menuAction()->isVisible(); }
 }
@@ -338,10 +341,10 @@ TEST(EditorWindow, ARecentProjectStaysWhenItsOpenIsCancelledAndGoesWhenItsFileIs
     EXPECT_EQ(s.form->RecentFiles()->Items(), QStringList({b})) << "the stored list";
 }
 
-// Recent projects named by each name of the table, beside the projects their
-// names would be taken for as text: the next start lists each as its own
-// bytes, Remove Obsolete keeps them (they are there), and choosing one opens
-// that project, no other.
+// Recent projects named by each name of the table: the next start lists each
+// as its own bytes; with the project whose name is U+FFFD's bytes gone (the
+// one a name's lone byte would be taken for), Remove Obsolete takes that one
+// alone, and choosing each other opens that project, no other.
 TEST(EditorWindow, RecentProjectsOfAnyNameReopenAsThemselves)
 {
     const QString programDir = EditorSession::FreshProgramDir();
@@ -354,24 +357,28 @@ TEST(EditorWindow, RecentProjectsOfAnyNameReopenAsThemselves)
                                     "[Nodes]\r\nCount=0\r\n\r\n[Settings]\r\nVersion=3\r\nRandSeed=" +
                                         QByteArray::number(1000 + i) + "\r\n");
     }
-    {
-        EditorSession s(programDir);
-        for (const QString &path : paths) s.form->RecentFiles()->AddItem(path);
-    }
-    EditorSession s(programDir);
-    TMRUFileList &recent = *s.form->RecentFiles();
-    const qsizetype kept = recent.Maximum();
-    QStringList newest;
-    for (qsizetype i = paths.size() - 1; i >= 0 && newest.size() < kept; --i) newest << paths[i];
     const auto bytes = [](const QStringList &list) {
         QList<QByteArray> out;
         for (const QString &p : list) out << NativeNames::Encode(p);
         return out;
     };
+    {
+        EditorSession s(programDir);
+        s.form->RecentFiles()->SetMaximum(int(names.size()));
+        for (const QString &path : paths) s.form->RecentFiles()->AddItem(path);
+    }
+    EditorSession s(programDir);
+    TMRUFileList &recent = *s.form->RecentFiles();
+    recent.SetMaximum(int(names.size()));
+    QStringList newest = paths;
+    std::reverse(newest.begin(), newest.end());
     EXPECT_EQ(bytes(recent.Items()), bytes(newest));
+    const QString lookAlike = NativeNames::Decode(dir + '/' + TestEnv::LookAlike(names[0]));
+    ASSERT_TRUE(newest.removeOne(lookAlike));
+    ASSERT_EQ(::unlink(NativeNames::Encode(lookAlike).constData()), 0);
     recent.RemoveObsolete();
     EXPECT_EQ(bytes(recent.Items()), bytes(newest));
-    for (const QString &path : newest) {
+    for (const QString &path : std::as_const(newest)) {
         SCOPED_TRACE(NativeNames::Encode(path).toHex().constData());
         TestEnv::Prompts().Clear();
         const qsizetype at = recent.Items().indexOf(path);

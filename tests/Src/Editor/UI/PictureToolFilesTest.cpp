@@ -12,6 +12,7 @@
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
+#include "kits/bitmap32/Bmp32_Layers.h"
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/JpegSegments.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -413,8 +415,33 @@ TEST(PictureToolFiles, TheLossBoxNamesWhatTheFileOfEachNameHolds)
                 const QString text = way.Box(file);
                 EXPECT_TRUE(text.contains('"' + NativeNames::Decode(name) + "\" " + c.Loss)) << text.toStdString();
                 EXPECT_TRUE(TestEnv::ReadFile(file) == picture);
-                if (apart) EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == plain);
+                if (apart) {
+                    EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(lookAlike)) == plain);
+                }
             }
         }
+        // Reached through links (".." from the folder a linked folder really
+        // is, a target whose name is no text, a chain): the box names what
+        // the file the system reaches holds, not the one the text names.
+        const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+        const QByteArray extension(c.Extension);
+        for (const char *folder : {"/real", "/real/deep"}) ASSERT_EQ(::mkdir((dir + folder).constData(), 0755), 0);
+        for (const QByteArray &file : {"/real/picture" + extension, "/caf\xE9" + extension})
+            TestEnv::WriteFile(NativeNames::Decode(dir + file), picture);
+        for (const QByteArray &file : {"/picture" + extension, "/caf\xEF\xBF\xBD" + extension})
+            TestEnv::WriteFile(NativeNames::Decode(dir + file), plain);
+        TestEnv::MakeLinks(dir, {{"/album", "real/deep"}, {"/latin" + extension, "caf\xE9" + extension},
+                                 {"/chain" + extension, "latin" + extension}});
+        for (const QByteArray &path : {"/album/../picture" + extension, "/latin" + extension, "/chain" + extension}) {
+            for (const auto &way : ways) {
+                SCOPED_TRACE(std::string(way.Name) + " through " + path.toStdString());
+                const QString text = way.Box(NativeNames::Decode(dir + path));
+                EXPECT_TRUE(text.contains(c.Loss)) << text.toStdString();
+            }
+        }
+        for (const QByteArray &file : {"/real/picture" + extension, "/caf\xE9" + extension})
+            EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + file)) == picture);
+        for (const QByteArray &file : {"/picture" + extension, "/caf\xEF\xBF\xBD" + extension})
+            EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + file)) == plain);
     }
 }
