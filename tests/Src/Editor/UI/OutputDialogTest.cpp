@@ -12,6 +12,7 @@
 #include "kits/controls/ColorBtn.h"
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativeNames.h"
 #include "platform/data/DbControls.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
@@ -20,6 +21,8 @@
 #include "tests/support/FileUrl.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -525,6 +528,33 @@ TEST(OutputDialog, TheDestinationIsCheckedAndAskedAbout)
               QStringList{"The destination path " + d.dir + "/new/deeper/ does not exist. Create it? No will abort."});
     EXPECT_FALSE(QFileInfo::exists(d.dir + "/new"));
     EXPECT_EQ(d.Prop("InstPath").GetStr(), "c:\\Show");
+}
+
+// A destination named by each name of the table, beside a folder its name
+// would be taken for as text: a folder that is there is asked about as one
+// that may hold files, one that is not as one to make; No writes nothing and
+// makes no folder of another name.
+TEST(OutputDialog, TheDestinationOfEachNameIsCheckedByItsBytes)
+{
+    OpenDialog d;
+    TOutputForm &f = d.form;
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    for (const QByteArray &name : TestEnv::HostileNames("")) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QString folder = NativeNames::Decode(dir + '/' + name);
+        ASSERT_EQ(::mkdir((dir + '/' + name).constData(), 0755), 0);
+        const QStringList before = TestEnv::Entries(NativeNames::Decode(dir));
+        f.DestPathEdit->setText(folder);
+        EXPECT_EQ(d.Go({mrNo}), QStringList{"Warning: The destination folder \"" + folder +
+                                            "\" exists and may hold some of your files already.\r\nExisting files "
+                                            "in the folder will be overridden, without any further warning. Continue?"});
+        const QString missing = folder + "/new";
+        f.DestPathEdit->setText(missing);
+        EXPECT_EQ(d.Go({mrNo}),
+                  QStringList{"The destination path " + missing + "/ does not exist. Create it? No will abort."});
+        EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir)), before);
+        EXPECT_TRUE(TestEnv::Entries(folder).isEmpty());
+    }
 }
 
 TEST(OutputDialog, EachOpeningResetsItsValuesAndCloseWritesTheProjectSettings)
