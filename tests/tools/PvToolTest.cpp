@@ -1,3 +1,4 @@
+#include "platform/base/NativeNames.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +191,29 @@ TEST(PvTool, PrintPlaceAndPrjPrintPlaceTheSlideOnThePage)
     const QString info = RunProgram("pdfinfo", {dir + "/s.pdf"}, &rc);
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+}
+
+// The probe of a path's parts gives the bytes the programs take: for a name
+// that is no text, and for a link in another folder to a file in a folder
+// whose name is no text, where the file the link leads to lies.
+TEST(PvTool, PathPartsAreTheBytesTheProgramsTake)
+{
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    ASSERT_EQ(::mkdir((dir + "/caf\xE9").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/links").constData(), 0755), 0);
+    TestEnv::WriteFile(NativeNames::Decode(dir + "/caf\xE9/show.\xE9QVP"), "x");
+    TestEnv::MakeLinks(dir, {{"/links/show.QVP", "../caf\xE9/show.\xE9QVP"}});
+    const QByteArray real = TestEnv::RealPath(dir);
+    const struct {
+        QByteArray Path, Parts;
+    } cases[] = {
+        {dir + "/caf\xE9/show.\xE9QVP", "suffix=\xE9QVP\nfolder=" + dir + "/caf\xE9\nabsolute=" + dir +
+                                            "/caf\xE9/show.\xE9QVP\ncanonical=" + real + "/caf\xE9/show.\xE9QVP\nfile-folder=" +
+                                            dir + "/caf\xE9\n"},
+        {dir + "/links/show.QVP", "suffix=QVP\nfolder=" + dir + "/links\nabsolute=" + dir + "/links/show.QVP\ncanonical=" +
+                                      real + "/caf\xE9/show.\xE9QVP\nfile-folder=" + real + "/caf\xE9\n"},
+        {dir + "/links/none", "suffix=\nfolder=" + dir + "/links\nabsolute=" + dir + "/links/none\ncanonical=\nfile-folder=" +
+                                  dir + "/links\n"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(TestEnv::RunToolBytes("pvtool", {"path-parts", c.Path}), c.Parts) << c.Path.constData();
 }
