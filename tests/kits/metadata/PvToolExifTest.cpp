@@ -58,10 +58,11 @@ TEST(PvToolExif, IptcFieldsArePrintedAndSet)
                     .contains(QStringLiteral("MakerNote 0x0084 LensInformation Rational 4 = 18.0-55.0(mm)  F3.5-F5.6\n")));
 }
 
-// A photo named by each name of the table, beside the photo its name would be
-// taken for as text (the bytes of U+FFFD for a byte that is no text): each
-// probe reads and changes the photo named as it does a copy of it under a
-// plain name, and leaves the other photo as it was.
+// A photo named by each name of the table, alone and beside the photo its
+// name would be taken for as text (the bytes of U+FFFD for a byte that is no
+// text), and one reached through links: each probe reads and changes the
+// photo named as it does a copy of it under a plain name, and leaves the
+// other photo as it was.
 TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
 {
     const QByteArray chosen = TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_jfif300.jpg"));
@@ -92,20 +93,25 @@ TEST(PvToolExif, EveryNameReadsAndChangesItsOwnPhoto)
         QByteArray plainAfter;
         const std::string plainOut = run(plainDir + "/photo.jpg", plainCode, plainAfter);
         for (const QByteArray &name : TestEnv::HostileNames(".jpg")) {
-            SCOPED_TRACE(probe.join(' ').toStdString() + " on " + name.toHex().toStdString());
-            const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
-            TestEnv::WriteFile(NativeNames::Decode(dir + '/' + name), chosen);
+            // Beside the look-alike, and (where it is another name) alone.
             const QByteArray lookAlike = TestEnv::LookAlike(name);
-            if (lookAlike != name) TestEnv::WriteFile(NativeNames::Decode(dir + '/' + lookAlike), other);
-            int code = -1;
-            QByteArray after;
-            EXPECT_EQ(run(dir + '/' + name, code, after), plainOut);
-            EXPECT_EQ(code, plainCode);
-            EXPECT_TRUE(after == plainAfter) << "the photo holds other bytes than a plain name's";
-            if (lookAlike != name) {
-                EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + '/' + lookAlike)) == other);
+            for (const bool beside : {true, false}) {
+                if (!beside && lookAlike == name) continue;
+                SCOPED_TRACE(probe.join(' ').toStdString() + " on " + name.toHex().toStdString() + (beside ? " beside" : " alone"));
+                const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+                TestEnv::WriteFile(NativeNames::Decode(dir + '/' + name), chosen);
+                const bool apart = beside && lookAlike != name;
+                if (apart) TestEnv::WriteFile(NativeNames::Decode(dir + '/' + lookAlike), other);
+                int code = -1;
+                QByteArray after;
+                EXPECT_EQ(run(dir + '/' + name, code, after), plainOut);
+                EXPECT_EQ(code, plainCode);
+                EXPECT_TRUE(after == plainAfter) << "the photo holds other bytes than a plain name's";
+                if (apart) {
+                    EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + '/' + lookAlike)) == other);
+                }
+                EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir)).size(), apart ? 2 : 1);
             }
-            EXPECT_EQ(TestEnv::Entries(NativeNames::Decode(dir)).size(), lookAlike != name ? 2 : 1);
         }
         // Reached through links: ".." taken from the folder a linked folder
         // really is, a target whose name is no text, a chain. The photo the
