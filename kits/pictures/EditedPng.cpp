@@ -164,26 +164,7 @@ const QByteArray kXmpKeyword("XML:com.adobe.xmp");
 
 // zlib's stream inflated, up to a bound no text of a picture reaches; false
 // when it is damaged.
-bool Inflated(const QByteArray &stream, QByteArray &out)
-{
-    constexpr qsizetype kLargest = 64 << 20;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    out.clear();
-    char buffer[16384];
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
-    z.avail_in = uInt(stream.size());
-    int rc = Z_OK;
-    while (rc == Z_OK && out.size() < kLargest) {
-        z.next_out = reinterpret_cast<Bytef *>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
-}
+bool Inflated(const QByteArray &stream, QByteArray &out) { return InflatePngData(stream, out, 64 << 20); }
 
 // An iTXt chunk's text with the rest of its data, compressed or not; false
 // when it is damaged.
@@ -273,16 +254,30 @@ TRawProfile RawProfileKind(const QByteArray &keyword)
 // not one.
 bool ReadRawProfile(const QByteArray &text, QByteArray &kind, QByteArray &bytes)
 {
-    const QList<QByteArray> parts = text.simplified().split(' ');
+    qsizetype at = 0;
+    auto blanks = [&] {
+        while (at < text.size() && std::isspace(uint8_t(text[at]))) ++at;
+    };
+    auto word = [&] {
+        blanks();
+        const qsizetype from = at;
+        while (at < text.size() && !std::isspace(uint8_t(text[at]))) ++at;
+        return text.mid(from, at - from);
+    };
+    kind = word();
     bool number = false;
-    const qsizetype length = parts.size() >= 2 ? parts[1].toLongLong(&number) : -1;
-    if (!number || length < 0) return false;
-    kind = parts[0];
-    const QByteArray hex = parts.mid(2).join();
-    if (hex.size() != 2 * length || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
-        return false;
-    bytes = QByteArray::fromHex(hex);
-    return true;
+    const qsizetype length = word().toLongLong(&number);
+    // Two digits a byte: a length the text cannot hold is no profile's.
+    if (!number || length < 0 || length > text.size() / 2) return false;
+    bytes.clear();
+    bytes.reserve(length);
+    for (blanks(); bytes.size() < length; blanks()) {
+        if (at + 1 >= text.size() || !std::isxdigit(uint8_t(text[at])) || !std::isxdigit(uint8_t(text[at + 1]))) return false;
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        bytes += char(digit(text[at]) << 4 | digit(text[at + 1]));
+        at += 2;
+    }
+    return at == text.size();
 }
 
 QByteArray RawProfileText(const QByteArray &kind, const QByteArray &bytes)
@@ -315,15 +310,18 @@ QByteArray EditedRawProfile(const QByteArray &bytes, int width, int height, bool
 std::optional<QByteArray> EditedTextChunk(const QByteArray &type, const QByteArray &data, int width, int height, bool turned,
                                           bool coloursKept)
 {
+    // Only the texts edited here are read whole (a compressed one inflated).
+    const QByteArray keyword = data.left(data.indexOf('\0'));
+    const bool xmp = type == "iTXt" && keyword == kXmpKeyword;
+    const TRawProfile kind = RawProfileKind(keyword);
     TTextChunk chunk;
-    if (!ReadTextChunk(type, data, chunk)) return data;
-    if (type == "iTXt" && chunk.Keyword == kXmpKeyword) {
+    if (!xmp && kind == TRawProfile::None) return data;
+    if (!ReadTextChunk(type, data, chunk)) return xmp ? std::optional<QByteArray>(data) : std::nullopt;
+    if (xmp) {
         const QByteArray edited = Metadata::EditedXmpPacket(chunk.Text, width, height, turned);
         const QByteArray rebuilt = edited == chunk.Text ? QByteArray() : TextChunkWith(chunk, edited);
         return rebuilt.isEmpty() ? data : rebuilt;
     }
-    const TRawProfile kind = RawProfileKind(chunk.Keyword);
-    if (kind == TRawProfile::None) return data;
     QByteArray name, bytes;
     if (!ReadRawProfile(chunk.Text, name, bytes)) return std::nullopt;
     if (kind == TRawProfile::Profile) return coloursKept ? std::optional<QByteArray>(data) : std::nullopt;
@@ -355,13 +353,12 @@ QStringList WhatEditedPngCannotKeep(const QByteArray &original)
     bool profile = FindPngChunk(chunks, "iCCP") != nullptr;
     QStringList unread;
     for (const TPngChunk &c : chunks) {
+        const TRawProfile kind = RawProfileKind(c.Data.left(c.Data.indexOf('\0')));
+        if (!c.CrcOk || !IsTextChunk(c.Type) || kind == TRawProfile::None) continue;
         TTextChunk text;
-        if (!c.CrcOk || !IsTextChunk(c.Type) || !ReadTextChunk(c.Type, c.Data, text)) continue;
-        const TRawProfile kind = RawProfileKind(text.Keyword);
         QByteArray name, bytes;
-        if (kind == TRawProfile::None) continue;
-        if (!ReadRawProfile(text.Text, name, bytes))
-            unread << QStringLiteral("its text \"%1\"").arg(QString::fromLatin1(text.Keyword));
+        if (!ReadTextChunk(c.Type, c.Data, text) || !ReadRawProfile(text.Text, name, bytes))
+            unread << QStringLiteral("its text \"%1\"").arg(QString::fromLatin1(c.Data.left(c.Data.indexOf('\0'))));
         else if (kind == TRawProfile::Profile)
             profile = true;
     }

@@ -23,7 +23,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <zlib.h>
 
 namespace MetadataOracle {
 
@@ -127,22 +126,7 @@ inline bool PngText(const TPngChunk &c, QByteArray &keyword, QByteArray &text)
         text = stored;
         return true;
     }
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    text.clear();
-    char buffer[16384];
-    z.next_in = reinterpret_cast<Bytef *>(stored.data());
-    z.avail_in = uInt(stored.size());
-    int rc = Z_OK;
-    while (rc == Z_OK && text.size() < (16 << 20)) {
-        z.next_out = reinterpret_cast<Bytef *>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        text.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return InflatePngData(stored, text, 16 << 20);
 }
 
 // The bytes of a raw profile in a text ("\nexif\n   LENGTH\nHEX..."); empty

@@ -419,6 +419,10 @@ TEST(PictureToolFiles, PhotosPicturesOfSeveralPartsAndTheirPhotoshopBlocksHold)
         const QString iptc = RunProgram("exiv2", {"-pi", dir + "/dialog.jpg"});
         EXPECT_TRUE(iptc.contains("Evening tide") && iptc.contains("Harbour town")) << h.Name << iptc.toStdString();
     }
+    // Beyond the bytes of a header the dialog reads: its OK writes nothing, and says why.
+    const QString far = dir + "/beyond-the-bytes-read.jpg";
+    TestEnv::WriteFile(far, afterSegments(TestEnv::ReadFile(bare), CameraJpeg::Segment(0xE3, QByteArray(65000, 'c')).repeated(21) + late));
+    EXPECT_TRUE(HoldsThroughEveryWriter(far).Refused.contains("nothing was written"));
 }
 
 TEST(PictureToolFiles, PngChunksHold)
