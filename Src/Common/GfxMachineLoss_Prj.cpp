@@ -9,6 +9,7 @@
 #include "platform/base/ImageFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <QFile>
 #include <QImage>
@@ -98,29 +99,24 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
         }
 }
 
-// BMP: a 32-bit picture whose header gives its alpha a mask (the headers
-// after the 40-byte one) is decoded to see whether any pixel is transparent.
-void ReadBmp(const QString &fileName, QFile &file, TFileTraits &traits)
+// BMP: a picture whose bit fields give alpha a mask (16 or 32 bits, the
+// mask in a header after the 40-byte one or after that one) is decoded to
+// see whether any pixel is transparent.
+void ReadBmp(QFile &file, TFileTraits &traits)
 {
-    const QByteArray head = file.read(14 + 56);
-    auto le = [&](qsizetype at, int bytes) {
-        uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(head[at + i]);
-        return v;
-    };
-    if (head.size() < 14 + 56 || le(14, 4) < 56 || le(28, 2) != 32) return;
-    const uint32_t compression = le(30, 4);
-    // Bit fields (3, or 6 as some writers put it) give the alpha mask after the colour masks.
-    if ((compression == 3 || compression == 6) && le(14 + 52, 4) != 0)
-        traits.Transparency = AnyTranslucent(ImageFiles::Load(fileName, "BMP"));
+    traits.Transparency = BmpCodec::HasTranslucentPixels(file.readAll());
 }
 
-// Targa: the header's pixel depth and its count of alpha bits.
+// Targa: pixels are known to be opaque when their depth leaves no bits to
+// alpha (8 and 24), or the descriptor counts none; a 16-bit picture's one
+// alpha bit and a 32-bit picture's alpha byte are not kept.
 void ReadTarga(QFile &file, TFileTraits &traits)
 {
     const QByteArray head = file.read(18);
     if (head.size() < 18) return;
-    traits.Transparency = uint8_t(head[16]) == 32 && (uint8_t(head[17]) & 0x0F) > 0;
+    const int depth = uint8_t(head[16]), alphaBits = uint8_t(head[17]) & 0x0F;
+    const bool opaque = depth == 8 || depth == 24 || alphaBits == 0;
+    traits.Transparency = !opaque;
 }
 
 } // namespace
@@ -142,7 +138,7 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
             // The index lies wherever the first picture's header puts it, however long.
             traits.Pictures = Metadata::JpegPictureCount(file.readAll());
         } else if (magic.startsWith("BM")) {
-            ReadBmp(fileName, file, traits);
+            ReadBmp(file, traits);
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

@@ -11,8 +11,11 @@
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/MultiPicture.h"
+#include "kits/pictures/EditedBmp.h"
 #include "kits/pictures/EditedPng.h"
+#include "kits/pictures/EditedTga.h"
 #include "platform/base/Exceptions.h"
+#include "platform/graphics/BmpCodec.h"
 #include "tests/support/MetadataOracle.h"
 
 #include <QFile>
@@ -25,7 +28,7 @@
 
 namespace {
 
-// New pictures of 8 x 8 (JPEG) and 2 x 2 (PNG, TIFF) as encoders write them.
+// New pictures of 8 x 8 (JPEG) and 2 x 2 (PNG, TIFF, BMP, Targa) as encoders write them.
 const QByteArray kJpeg = QByteArray::fromHex(
     "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123251d283a333d3c393338"
     "3740485c4e404457453738506d51575f626768673e4d71797064785c656763ffc0000b080008000801011100ffc40014000100000000000000"
@@ -38,6 +41,10 @@ const QByteArray kTiff = QByteArray::fromHex(
     "010000000601030001000000010000000a01030001000000010000001101040001000000080000001201030001000000010000001501030001"
     "000000010000001601030001000000020000001701040001000000040000001c01030001000000010000002901030002000000000001000000"
     "0000");
+const QByteArray kBmp = QByteArray::fromHex(
+    "424d4600000000000000360000002800000002000000020000000100180000000000100000000000000000000000000000000000000010"
+    "20304050600000708090a0b0c00000");
+const QByteArray kTga = QByteArray::fromHex("000002000000000000000000020002001800102030405060708090a0b0c0");
 
 // Refusals are fine; anything else is not.
 void Refusable(const std::function<void()> &write)
@@ -50,12 +57,12 @@ void Refusable(const std::function<void()> &write)
 
 // The write, when it wrote, kept what the file held or named it: what it
 // lost fails the replay as a crash does.
-void Kept(const QByteArray &before, const QString &out, const QStringList &named, bool iptcEdited, bool multiPicture)
+void Kept(const QByteArray &before, const QString &out, const QStringList &named, const MetadataOracle::TWrite &write = {})
 {
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QStringList lost = MetadataOracle::Lost(before, file.readAll(), named, iptcEdited, multiPicture);
+    const QStringList lost = MetadataOracle::Lost(before, file.readAll(), named, write);
     file.close();
     QFile::remove(out);
     if (lost.isEmpty())
@@ -65,15 +72,16 @@ void Kept(const QByteArray &before, const QString &out, const QStringList &named
 }
 
 // What the loss box names of the file before a picture tool writes: what
-// loading loses that the writers see (its other pictures; a PNG's
-// transparency, which it names when a pixel is translucent) and what the
-// writers cannot keep.
+// loading loses that the writers see (its other pictures; a PNG's, a BMP's
+// and a Targa's transparency, which it names when a pixel is translucent)
+// and what the writers cannot keep.
 QStringList Named(const QByteArray &bytes)
 {
-    QStringList named = Metadata::WhatEditedJpegCannotKeep(bytes) + WhatEditedPngCannotKeep(bytes);
+    QStringList named = Metadata::WhatEditedJpegCannotKeep(bytes) + WhatEditedPngCannotKeep(bytes) +
+                        Metadata::WhatEditedTiffCannotKeep(bytes) + WhatEditedBmpCannotKeep(bytes) + WhatEditedTgaCannotKeep(bytes);
     if (Metadata::JpegPictureCount(bytes) > 1)
         named << QStringLiteral("its other pictures");
-    if (bytes.startsWith("\x89PNG"))
+    if (bytes.startsWith("\x89PNG") || bytes.startsWith("BM") || IsTargaHeader(bytes))
         named << QStringLiteral("its transparency");
     return named;
 }
@@ -95,31 +103,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Metadata::JpegPictureCount(bytes);
     Metadata::JpegPicturesEnd(bytes);
     Metadata::MovedMultiPictureIndex(bytes, 0, 20, -20);
-    Metadata::WhatEditedTiffCannotKeep(bytes);
-    Metadata::WhatEditedJpegCannotKeep(bytes);
-    WhatEditedPngCannotKeep(bytes);
+    Refusable([&] { BmpCodec::HasTranslucentPixels(bytes); });
 
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList named = Named(bytes);
     for (const bool turned : {false, true}) {
         QFile::remove(out);
         Refusable([&] { Metadata::WriteEditedJpeg(bytes, kJpeg, out, turned); });
-        Kept(bytes, out, named, false, false);
+        Kept(bytes, out, named);
         Refusable([&] { Metadata::WriteEditedJpeg(bytes, bytes, out, turned); });
         QFile::remove(out);
         Refusable([&] { WriteEditedPng(bytes, kPng, out, turned); });
-        Kept(bytes, out, named, false, false);
+        Kept(bytes, out, named);
         Refusable([&] { WriteEditedPng(bytes, bytes, out, turned); });
     }
+    QFile::remove(out);
     Refusable([&] { Metadata::WriteEditedTiff(bytes, kTiff, out); });
+    Kept(bytes, out, named);
     Refusable([&] { Metadata::WriteEditedTiff(bytes, bytes, out); });
     Refusable([&] { Metadata::WriteEditedTiff(kTiff, bytes, out); });
+    QFile::remove(out);
+    Refusable([&] { WriteEditedBmp(bytes, kBmp, out); });
+    Kept(bytes, out, named);
+    Refusable([&] { WriteEditedBmp(bytes, bytes, out); });
+    QFile::remove(out);
+    Refusable([&] { WriteEditedTga(bytes, kTga, out); });
+    Kept(bytes, out, named);
+    Refusable([&] { WriteEditedTga(bytes, bytes, out); });
     // The EXIF dialog's OK: the file's own sections written back into it.
     Metadata::TimgData read(Metadata::BuildAll);
     if (read.ReadData(bytes, false)) {
         QFile::remove(out);
         Refusable([&] { read.WriteJpeg(bytes, out, true); });
-        Kept(bytes, out, {}, false, true);
+        Kept(bytes, out, {}, {.MultiPicture = true});
         // An IPTC field through the dialog: the block's other resources stay.
         if (read.IptcObj && read.HasIptc()) {
             read.IptcObj->SetTagByName(QStringLiteral("City"), QStringLiteral("Harbour town"));
@@ -128,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 read.SetIptcSection(read.IptcObj->BuildBlock());
                 read.WriteJpeg(bytes, out, true);
             });
-            Kept(bytes, out, {}, true, true);
+            Kept(bytes, out, {}, {.IptcEdited = true, .MultiPicture = true});
         }
     }
     return 0;

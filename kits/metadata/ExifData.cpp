@@ -624,7 +624,11 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         return false;
     auto byte = [&](int64_t i) { return uint8_t(file[qsizetype(i)]); };
     int64_t pos = 2;
-    for (int markers = 0; Sections.size() < MaxSections && markers < kMostJpegMarkers; ++markers) {
+    // The sections shown are the first few; past them only the Photoshop
+    // blocks are looked for, so that an IPTC block the file holds further on
+    // is read and written where it is, never hidden behind a new one.
+    bool shown = true;
+    for (int markers = 0; markers < kMostJpegMarkers; ++markers) {
         // Stray bytes between segments are skipped as the decoder skips them.
         const int64_t code = NextJpegMarker(file, pos);
         if (code < 0)
@@ -646,10 +650,17 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         section.ReadOffset = pos;
         section.ReadBytes = section.Bytes;
         pos += length;
+        if (!shown && !(marker == 0xED && IsPhotoshopSection(section)))
+            continue;
         Sections.append(section);
         const int index = int(Sections.size()) - 1;
-        if (index == 4 && ExifSection < 0 && CommentSection < 0 && IptcSection < 0)
-            break;
+        if (shown && index == 4 && ExifSection < 0 && CommentSection < 0 && IptcSection < 0) {
+            shown = false;
+            if (!(marker == 0xED && IsPhotoshopSection(section))) {
+                Sections.removeLast();
+                continue;
+            }
+        }
         switch (marker) {
         case 0xE0:
             if (JfifSection < 0)
@@ -664,10 +675,16 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
             }
             break;
         case 0xED:
-            if (IptcSection < 0)
+            // The IPTC block is the first Photoshop block, else the first
+            // APP13: another program's APP13 before it stays as it is.
+            if (IptcSection < 0) {
                 IptcSection = index;
-            else if (IsPhotoshopSection(Sections[IptcSection]) && IsPhotoshopSection(section))
+            } else if (!IsPhotoshopSection(Sections[IptcSection]) && IsPhotoshopSection(section)) {
+                IptcSection = index;
+                IptcContinued.clear();
+            } else if (IsPhotoshopSection(Sections[IptcSection]) && IsPhotoshopSection(section)) {
                 IptcContinued << index;
+            }
             break;
         case 0xFE:
             if (CommentSection < 0)
@@ -676,6 +693,8 @@ bool TimgData::ReadJpegSections(const QByteArray &file)
         default:
             break;
         }
+        if (shown && Sections.size() >= MaxSections)
+            shown = false;
     }
     if (IptcSection >= 0) {
         // Read once every segment that continues its block is in.
@@ -853,6 +872,14 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
             && QByteArrayView(jpegStream).sliced(section.ReadOffset).startsWith(section.ReadBytes);
     }
 
+    // A new IPTC block goes in front of the file's other segments: into the
+    // file read only when it holds no Photoshop block beyond what was read,
+    // which readers would otherwise find behind the new one, or never.
+    if (sameFile && IptcSection >= 0 && Sections[IptcSection].ReadOffset < 0)
+        for (const JpegSegment &seg : segments)
+            if (IsPhotoshop(seg.marker, seg.payload))
+                throw EInvalidOperation(QStringLiteral("The file holds IPTC data further on than this window reads it: "
+                                                       "nothing was written."));
     const bool hasExif = HasExif() && !IsTiff && ExifObj;
     if (hasExif && adjustSize && (!sameFile || ExifObj->Edited) && layout.width > 0 && layout.height > 0)
         ExifObj->SetPictureSize(layout.width, layout.height);

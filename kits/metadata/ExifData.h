@@ -186,12 +186,19 @@ public:
     // the segments that continued it (of any Photoshop segment but the one
     // it replaces, in another stream). With carried, the stream is a new encoding of the picture read
     // (never the file read) and the carried sections are inserted with the
-    // others, in their order. The file is replaced only when written whole.
+    // others, in their order. A new IPTC section is not written into the
+    // file read when that holds a Photoshop segment that was not read (a
+    // reader would take the new block for the file's): EInvalidOperation,
+    // nothing written. The file is replaced only when written whole.
     void WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
                    const QList<TJpegSection> *carried = nullptr);
     // The file's metadata as XML lines; empty when the file is gone.
     QStringList MetaDataToXML() const;
 
+    // A JPEG's first MaxSections segments (fewer when the first five hold
+    // no EXIF, comment or IPTC section), and its Photoshop segments further
+    // on: the IPTC section is its first Photoshop segment wherever it lies
+    // before the scan (in the bytes read), else its first APP13.
     QList<TJpegSection> Sections;
     int ExifSection = -1, IptcSection = -1, CommentSection = -1, JfifSection = -1;
     // The sections read after the IPTC section that continue its Photoshop

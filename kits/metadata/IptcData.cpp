@@ -52,41 +52,138 @@ QByteArray Dataset(int record, int dataset, const QByteArray &data)
     return head + Be16(int(data.size())) + data;
 }
 
-// One image resource of a Photoshop block: its id and all its bytes.
+// One image resource of a Photoshop block: its signature, id and all its
+// bytes, with the pad byte that makes its data even.
 struct Resource {
+    QByteArray signature;
     int id;
     QByteArray bytes;
 };
 
-// The resources after the signature; empty when the block is not a list of
-// "8BIM" resources.
-QList<Resource> Resources(const QByteArray &block, bool *wellFormed)
+// The signatures image resources are written under: Photoshop's, and those
+// of the programs that write their own beside its.
+bool IsResourceSignature(const QByteArray &four)
 {
-    QList<Resource> out;
-    *wellFormed = false;
+    return four == "8BIM" || four == "MeSa" || four == "PHUT" || four == "AgHg" || four == "DCSR";
+}
+
+// A Photoshop block's image resources, as far as they can be read.
+struct ResourceList {
+    QList<Resource> items;
+    bool whole = false;  // what follows the resources read is padding
+};
+
+// The resources after the signature. Writers leave a few things a strict
+// reading stops at: zeros that fill a segment up before the next segment
+// continues the block, and a resource of odd size without its pad byte.
+ResourceList Resources(const QByteArray &block)
+{
+    ResourceList list;
     const int at = int(block.indexOf(PhotoshopSignature));
     if (at < 0)
-        return out;
+        return list;
+    auto signatureAt = [&](qsizetype p) { return p + 4 <= block.size() && IsResourceSignature(block.mid(p, 4)); };
     qsizetype pos = at + PhotoshopSignature.size() + 1;
-    while (pos + 12 <= block.size() && block.mid(pos, 4) == "8BIM") {
-        const qsizetype start = pos;
+    for (;;) {
+        while (pos < block.size() && block[pos] == 0)
+            ++pos;
+        // A last odd byte is the pad of the block's length.
+        if (pos >= block.size() - 1) {
+            list.whole = true;
+            return list;
+        }
+        if (!signatureAt(pos) || pos + 12 > block.size())
+            return list;
         const int id = uint8_t(block[pos + 4]) << 8 | uint8_t(block[pos + 5]);
         const int nameLength = uint8_t(block[pos + 6]);
         qsizetype p = pos + 6 + ((nameLength + 2) & ~1);  // Pascal name padded to even
         if (p + 4 > block.size())
-            return out;
+            return list;
         const qsizetype size = qsizetype(uint8_t(block[p])) << 24 | uint8_t(block[p + 1]) << 16
             | uint8_t(block[p + 2]) << 8 | uint8_t(block[p + 3]);
         p += 4;
         if (size > block.size() - p)
-            return out;
-        pos = p + size + (size & 1);
-        out.append({id, block.mid(start, std::min(pos, block.size()) - start)});
+            return list;
+        QByteArray bytes = block.mid(pos, p + size - pos);
+        qsizetype next = p + size;
+        if (size & 1) {
+            bytes += '\0';
+            if (!signatureAt(next))
+                ++next;
+        }
+        list.items.append({block.mid(pos, 4), id, bytes});
+        pos = next;
     }
-    // What is left may be padding: zeros some writers fill the segment up with.
-    const bool padding = std::all_of(block.begin() + std::min(pos, block.size()), block.end(), [](char c) { return c == 0; });
-    *wellFormed = (pos >= block.size() - 1 || padding) && !out.isEmpty();
-    return out;
+}
+
+// Walks the IPTC datasets from pos, the byte after a dataset's 0x1C marker,
+// handing each to take; returns where the last one read ends.
+template <typename Take>
+qsizetype WalkDatasets(const QByteArray &data, qsizetype pos, Take take)
+{
+    qsizetype end = pos - 1;
+    while (pos + 3 < data.size()) {
+        const int record = uint8_t(data[pos]);
+        const int dataset = uint8_t(data[pos + 1]);
+        qsizetype length = uint8_t(data[pos + 2]) << 8 | uint8_t(data[pos + 3]);
+        qsizetype at = pos + 4;
+        const int count = int(length & 0x7FFF);
+        if ((length & 0x8000) && count >= 1 && count <= 4 && at + count <= data.size()) {
+            // An extended length: its byte count, then the length itself. (A
+            // top bit with any other count is a plain length some writers use.)
+            length = 0;
+            for (int i = 0; i < count; ++i)
+                length = length << 8 | uint8_t(data[at + i]);
+            at += count;
+        }
+        // The length comes from the file: no dataset reaches past the block.
+        length = std::min<qsizetype>(length, data.size() - at);
+        take(record, dataset, data.mid(at, length));
+        end = at + length;
+        pos = end + 1;
+        // Datasets follow one another: anything else ends the list.
+        if (pos - 1 >= data.size() || uint8_t(data[pos - 1]) != 0x1C)
+            break;
+    }
+    return end;
+}
+
+// Where the datasets of a block that lists no resources start (the byte
+// after the first dataset marker of record 2 or 8 after the signature, as
+// older writers laid the block out); -1 when there is none.
+qsizetype FirstBareDataset(const QByteArray &block)
+{
+    const qsizetype from = std::max<qsizetype>(block.indexOf(PhotoshopSignature), 0) + 13;
+    for (qsizetype p = from; p + 1 < block.size(); ++p)
+        if (uint8_t(block[p]) == 0x1C && (block[p + 1] == 2 || block[p + 1] == 8))
+            return p + 1;
+    return -1;
+}
+
+bool OnlyZeros(const QByteArray &bytes, qsizetype from, qsizetype to)
+{
+    return std::all_of(bytes.begin() + std::clamp<qsizetype>(from, 0, bytes.size()),
+                       bytes.begin() + std::clamp<qsizetype>(to, 0, bytes.size()), [](char c) { return c == 0; });
+}
+
+// Whether the block (the IPTC section's bytes, its two length bytes first),
+// which lists no resources, holds nothing but Photoshop's signature and the
+// datasets read from it, besides zeros: what a new block of the datasets
+// keeps whole.
+bool BareDatasetsOnly(const QByteArray &block)
+{
+    if (block.size() <= 2)
+        return true;
+    const qsizetype signature = block.indexOf(PhotoshopSignature);
+    if (signature >= 0 && signature != 2)
+        return false;
+    const qsizetype from = signature < 0 ? 2 : signature + PhotoshopSignature.size();
+    const qsizetype first = FirstBareDataset(block);
+    if (first < 0)
+        return OnlyZeros(block, from, block.size());
+    if (!OnlyZeros(block, from, first - 1))
+        return false;
+    return OnlyZeros(block, WalkDatasets(block, first, [](int, int, const QByteArray &) {}), block.size());
 }
 
 } // namespace
@@ -179,9 +276,8 @@ void TIPTCdata::Parse(const QByteArray &block)
     // writers laid the block out.
     QByteArray data = block;
     qsizetype pos = -1;
-    bool wellFormed = false;
-    for (const Resource &r : Resources(block, &wellFormed)) {
-        if (r.id != IptcResource)
+    for (const Resource &r : Resources(block).items) {
+        if (r.id != IptcResource || r.signature != "8BIM")
             continue;
         data = r.bytes;
         const int nameLength = uint8_t(data[6]);
@@ -191,35 +287,12 @@ void TIPTCdata::Parse(const QByteArray &block)
         break;
     }
     if (pos < 0) {
-        const qsizetype from = std::max<qsizetype>(block.indexOf(PhotoshopSignature), 0) + 13;
         data = block;
-        for (qsizetype p = from; p + 1 < data.size(); ++p)
-            if (uint8_t(data[p]) == 0x1C && (data[p + 1] == 2 || data[p + 1] == 8)) {
-                pos = p + 1;
-                break;
-            }
+        pos = FirstBareDataset(block);
     }
     if (pos < 0)
         return;
-    // pos is the byte after a dataset's 0x1C marker.
-    while (pos + 3 < data.size()) {
-        const int record = uint8_t(data[pos]);
-        const int dataset = uint8_t(data[pos + 1]);
-        qsizetype length = uint8_t(data[pos + 2]) << 8 | uint8_t(data[pos + 3]);
-        qsizetype at = pos + 4;
-        const int count = int(length & 0x7FFF);
-        if ((length & 0x8000) && count >= 1 && count <= 4 && at + count <= data.size()) {
-            // An extended length: its byte count, then the length itself. (A
-            // top bit with any other count is a plain length some writers use.)
-            length = 0;
-            for (int i = 0; i < count; ++i)
-                length = length << 8 | uint8_t(data[at + i]);
-            at += count;
-        }
-        // The length comes from the file: no dataset reaches past the block.
-        length = std::min<qsizetype>(length, data.size() - at);
-        const QByteArray value = data.mid(at, length);
-        pos = at + length + 1;
+    WalkDatasets(data, pos, [&](int record, int dataset, const QByteArray &value) {
         const IptcRow *row = nullptr;
         if (record == 2 || record == 8)
             for (int i = 0; i < IptcRowsCount && !row; ++i)
@@ -236,10 +309,7 @@ void TIPTCdata::Parse(const QByteArray &block)
             e.Value = TextCodec::Decode(value);
             Tags.append(e);
         }
-        // Datasets follow one another: anything else ends the list.
-        if (pos - 1 >= data.size() || uint8_t(data[pos - 1]) != 0x1C)
-            break;
-    }
+    });
 }
 
 QByteArray TIPTCdata::BuildBlock() const
@@ -287,22 +357,21 @@ QByteArray TIPTCdata::BuildBlock() const
     const QByteArray iptc = QByteArray("8BIM\x04\x04\x00\x00", 8) + Be32(uint32_t(data.size())) + data;
     const QByteArray tail("8BIM\x04\x0B\x00\x00\x00\x00\x00\x00", 12);
 
-    // The file's other resources stay where they were.
-    QList<Resource> others;
-    bool wellFormed = false;
-    if (Owner && Owner->IptcSection >= 0)
-        others = Resources(Owner->PhotoshopBlock(), &wellFormed);
+    // The file's other resources stay where they were, each as it was read.
+    // A block that cannot be read whole is not written over: what was not
+    // read of it would be lost.
+    const QByteArray read = Owner && Owner->IptcSection >= 0 ? Owner->PhotoshopBlock() : QByteArray();
+    const ResourceList others = Resources(read);
     QByteArray block = PhotoshopSignature + '\0';
-    if (!wellFormed) {
-        block += iptc + tail;
-    } else {
+    if (read.indexOf(PhotoshopSignature) == 2 && others.whole && !others.items.isEmpty()) {
         bool placed = false, hasTail = false;
-        for (const Resource &r : others) {
-            if (r.id == IptcResource) {
+        for (const Resource &r : others.items) {
+            if (r.id == IptcResource && r.signature == "8BIM" && !placed) {
                 block += iptc;
                 placed = true;
             } else {
-                hasTail = hasTail || r.id == 0x040B;
+                // A second IPTC resource, which readers find behind the first, stays as it was.
+                hasTail = hasTail || (r.id == 0x040B && r.signature == "8BIM");
                 block += r.bytes;
             }
         }
@@ -310,6 +379,11 @@ QByteArray TIPTCdata::BuildBlock() const
             block = PhotoshopSignature + '\0' + iptc + block.mid(PhotoshopSignature.size() + 1);
         if (!hasTail)
             block += tail;
+    } else if (BareDatasetsOnly(read)) {
+        block += iptc + tail;
+    } else {
+        throw EInvalidOperation(QStringLiteral("The file's IPTC segment holds data this program cannot read, which "
+                                               "writing the fields would lose: nothing was written."));
     }
     return block;
 }

@@ -43,9 +43,13 @@ public:
     // The Photoshop block for the held datasets and the kept unknown ones, in
     // record order. Other image resources of the file's present block are
     // kept (read whole when the file continues its block over several
-    // segments); only the IPTC resource is replaced. A value of 32768 bytes
-    // or more gets an extended length. Raises EInvalidOperation when the IPTC
-    // data outgrows 64 KB.
+    // segments, under any of the signatures programs write them with, past
+    // the zeros a segment is filled up with and a missing pad byte); only the
+    // first IPTC resource is replaced. A value of 32768 bytes or more gets an
+    // extended length. Raises EInvalidOperation when the IPTC data outgrows
+    // 64 KB, and when the present block holds what cannot be read (a
+    // resource under a signature not known, data of another program), which
+    // a new block would lose.
     QByteArray BuildBlock() const;
     // Writes the file at path with the new block; the picture is read from
     // sourcePath (path itself when empty) and copied without re-encoding.

@@ -4,6 +4,7 @@
 #include "kits/metadata/TagEntry.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <iterator>
 
 namespace Metadata {
@@ -11,7 +12,9 @@ namespace Metadata {
 namespace {
 
 // The headers makes put before a directory whose offsets count from the
-// file's header, and where the directory starts.
+// file's header, and where the directory starts. Several makes lay their
+// notes out as another's under a name of their own (Minolta, Agfa and
+// Epson as Olympus, Leica as Panasonic).
 struct TMakerHeader {
     QByteArrayView Signature;
     int Directory;
@@ -21,11 +24,16 @@ const TMakerHeader kHeaders[] = {
     {QByteArrayView("SONY DSC \0\0\0", 12), 12},
     {QByteArrayView("SONY CAM \0\0\0", 12), 12},
     {QByteArrayView("OLYMP\0", 6), 8},
+    {QByteArrayView("MINOL\0", 6), 8},
+    {QByteArrayView("AGFA \0", 6), 8},
+    {QByteArrayView("LEICA\0\0\0", 8), 8},
     {QByteArrayView("SANYO\0", 6), 8},
     {QByteArrayView("EPSON\0", 6), 8},
     {QByteArrayView("Nikon\0\x01", 7), 8},
     {QByteArrayView("AOC\0", 4), 6},
     {QByteArrayView("QVC\0", 4), 6},
+    {QByteArrayView("SIGMA\0\0\0", 8), 10},
+    {QByteArrayView("FOVEON\0\0", 8), 10},
 };
 
 // Headers of notes whose offsets count from the note itself (or from a TIFF
@@ -74,6 +82,12 @@ bool ReadNoteDirectory(const QByteArray &note, int64_t at, bool bigEndian, QList
     return true;
 }
 
+// Whether the note is only a run of one fill byte (zeros, or 0xFF).
+bool HoldsNothing(const QByteArray &note)
+{
+    return std::all_of(note.begin(), note.end(), [&](char c) { return c == note.front() && (c == 0 || uint8_t(c) == 0xFF); });
+}
+
 } // namespace
 
 TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, bool fileBigEndian)
@@ -84,11 +98,9 @@ TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, boo
         if (note.startsWith(header))
             return read;
     int64_t directory = 0;
-    bool headed = false;
     for (const TMakerHeader &h : kHeaders)
         if (note.startsWith(h.Signature)) {
             directory = h.Directory;
-            headed = true;
             break;
         }
     // The note's own byte order is the one its directory can be read in.
@@ -106,9 +118,10 @@ TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, boo
         pointsAtDirectory = directories;
     }
     if (orders == 0) {
-        // No directory: a note of a layout not known here, which points
-        // nowhere that can be seen; behind a make's header one was due.
-        read.How = headed ? TMakerNoteOffsets::Unsure : TMakerNoteOffsets::Holds;
+        // No directory where one was looked for: a header or a layout not
+        // known here, whose offsets may count from anywhere. Only a note
+        // that holds nothing (a camera's zeros) is known to go as it is.
+        read.How = HoldsNothing(note) ? TMakerNoteOffsets::Holds : TMakerNoteOffsets::Unsure;
         return read;
     }
     if (orders > 1 || pointsAtDirectory) {

@@ -4,6 +4,8 @@
 // values' offsets count from the file's header: such a note points at its
 // values only where it was read, and a writer that moves it must move each
 // offset with it. Notes whose offsets count from themselves hold anywhere.
+// A note is known to hold or move only behind a header listed here (or none):
+// any other, or a layout whose directory cannot be read, is Unsure.
 #include <QByteArray>
 #include <QList>
 #include <cstdint>

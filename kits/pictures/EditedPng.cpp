@@ -9,6 +9,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include <zlib.h>
 
@@ -160,6 +162,10 @@ QByteArray TimeNow()
 
 const QByteArray kXmpKeyword("XML:com.adobe.xmp");
 
+// zlib's stream inflated, up to a bound no text of a picture reaches; false
+// when it is damaged.
+bool Inflated(const QByteArray &stream, QByteArray &out) { return InflatePngData(stream, out, 64 << 20); }
+
 // An iTXt chunk's text with the rest of its data, compressed or not; false
 // when it is damaged.
 bool SplitInternationalText(const QByteArray &data, QByteArray &head, QByteArray &text, bool &compressed)
@@ -173,25 +179,9 @@ bool SplitInternationalText(const QByteArray &data, QByteArray &head, QByteArray
     head = data.left(translated + 1);
     text = data.mid(translated + 1);
     if (!compressed) return true;
-    // zlib's stream, inflated up to a bound no packet reaches.
-    constexpr qsizetype kLargest = 64 << 20;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    QByteArray out;
-    char buffer[16384];
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
-    z.avail_in = uInt(text.size());
-    int rc = Z_OK;
-    while (rc == Z_OK && out.size() < kLargest) {
-        z.next_out = reinterpret_cast<Bytef *>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-    }
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END) return false;
-    text = out;
+    QByteArray plain;
+    if (!Inflated(text, plain)) return false;
+    text = plain;
     return true;
 }
 
@@ -206,23 +196,148 @@ QByteArray Compressed(const QByteArray &text)
     return out;
 }
 
-QByteArray EditedXmpChunk(const QByteArray &data, int width, int height, bool turned)
+// A text chunk (tEXt, zTXt, iTXt): its keyword, its text as read, and what
+// goes before the text in the chunk.
+struct TTextChunk {
+    QByteArray Keyword, Head, Text;
+    bool Compressed = false;
+};
+
+bool IsTextChunk(const QByteArray &type) { return type == "tEXt" || type == "zTXt" || type == "iTXt"; }
+
+// False when the chunk is damaged.
+bool ReadTextChunk(const QByteArray &type, const QByteArray &data, TTextChunk &out)
 {
-    QByteArray head, text;
-    bool compressed = false;
-    if (!data.startsWith(kXmpKeyword + '\0') || !SplitInternationalText(data, head, text, compressed)) return data;
-    const QByteArray edited = Metadata::EditedXmpPacket(text, width, height, turned);
-    if (edited == text) return data;
-    const QByteArray stored = compressed ? Compressed(edited) : edited;
-    return stored.isEmpty() ? data : head + stored;
+    const qsizetype keyword = data.indexOf('\0');
+    if (keyword < 0) return false;
+    out.Keyword = data.left(keyword);
+    if (type == "tEXt") {
+        out.Head = data.left(keyword + 1);
+        out.Text = data.mid(keyword + 1);
+        return true;
+    }
+    if (type == "zTXt") {
+        if (keyword + 2 > data.size() || data[keyword + 1] != 0) return false;
+        out.Head = data.left(keyword + 2);
+        out.Compressed = true;
+        return Inflated(data.mid(keyword + 2), out.Text);
+    }
+    return type == "iTXt" && SplitInternationalText(data, out.Head, out.Text, out.Compressed);
 }
 
-// The EXIF block as a JPEG's segment holds it, so that it is read and
-// edited as one; a block too large for a segment stays as it is.
-QByteArray EditedExifChunk(const QByteArray &data, int width, int height, bool turned)
+// The chunk's data with a new text, stored as the old one was; empty when it
+// cannot be.
+QByteArray TextChunkWith(const TTextChunk &chunk, const QByteArray &text)
 {
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + data;
-    if (payload.size() + 2 > 0xFFFF) return data;
+    const QByteArray stored = chunk.Compressed ? Compressed(text) : text;
+    return stored.isEmpty() && !text.isEmpty() ? QByteArray() : chunk.Head + stored;
+}
+
+// The EXIF block, XMP packet or colour profile a program put into a text
+// chunk as ImageMagick does ("Raw profile type exif", "APP1", "xmp", "icc"),
+// which tells of the picture as the chunks of their own do.
+const QByteArray kRawProfile("Raw profile type ");
+enum class TRawProfile { None, Exif, Xmp, Profile };
+
+TRawProfile RawProfileKind(const QByteArray &keyword)
+{
+    if (!keyword.startsWith(kRawProfile)) return TRawProfile::None;
+    const QByteArray kind = keyword.mid(kRawProfile.size());
+    if (kind == "exif" || kind == "APP1") return TRawProfile::Exif;
+    if (kind == "xmp") return TRawProfile::Xmp;
+    if (kind == "icc" || kind == "icm") return TRawProfile::Profile;
+    return TRawProfile::None;
+}
+
+// The bytes of a raw profile's text: a line with its kind, one with its
+// length, then its bytes in hexadecimal over lines; false when the text is
+// not one.
+bool ReadRawProfile(const QByteArray &text, QByteArray &kind, QByteArray &bytes)
+{
+    qsizetype at = 0;
+    auto blanks = [&] {
+        while (at < text.size() && std::isspace(uint8_t(text[at]))) ++at;
+    };
+    auto word = [&] {
+        blanks();
+        const qsizetype from = at;
+        while (at < text.size() && !std::isspace(uint8_t(text[at]))) ++at;
+        return text.mid(from, at - from);
+    };
+    kind = word();
+    bool number = false;
+    const qsizetype length = word().toLongLong(&number);
+    // Two digits a byte: a length the text cannot hold is no profile's.
+    if (!number || length < 0 || length > text.size() / 2) return false;
+    bytes.clear();
+    bytes.reserve(length);
+    for (blanks(); bytes.size() < length; blanks()) {
+        if (at + 1 >= text.size() || !std::isxdigit(uint8_t(text[at])) || !std::isxdigit(uint8_t(text[at + 1]))) return false;
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        bytes += char(digit(text[at]) << 4 | digit(text[at + 1]));
+        at += 2;
+    }
+    return at == text.size();
+}
+
+QByteArray RawProfileText(const QByteArray &kind, const QByteArray &bytes)
+{
+    QByteArray text = '\n' + kind + '\n' + QByteArray::number(bytes.size()).rightJustified(8, ' ') + '\n';
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 72) text += hex.mid(at, 72) + '\n';
+    return text;
+}
+
+const QByteArray kExifHeader("Exif\0\0", 6);
+const QByteArray kXmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
+
+QByteArray EditedExifBlock(const QByteArray &tiff, int width, int height, bool turned);
+
+// A raw profile as it holds for the new picture: its EXIF block or XMP packet
+// with the new size, upright when turned; the rest as it was.
+QByteArray EditedRawProfile(const QByteArray &bytes, int width, int height, bool turned)
+{
+    if (bytes.startsWith(kExifHeader)) return kExifHeader + EditedExifBlock(bytes.mid(kExifHeader.size()), width, height, turned);
+    if (bytes.startsWith("II*") || bytes.startsWith(QByteArrayView("MM\0*", 4))) return EditedExifBlock(bytes, width, height, turned);
+    const qsizetype packet = bytes.startsWith(kXmpNamespace) ? kXmpNamespace.size() : 0;
+    return bytes.left(packet) + Metadata::EditedXmpPacket(bytes.mid(packet), width, height, turned);
+}
+
+// A text chunk's data as it goes with the new picture: an XMP packet or a
+// raw profile of EXIF or XMP edited for it; nothing for a raw profile that
+// tells of the picture but cannot be read, or a colour profile that does not
+// fit its colours (both named).
+std::optional<QByteArray> EditedTextChunk(const QByteArray &type, const QByteArray &data, int width, int height, bool turned,
+                                          bool coloursKept)
+{
+    // Only the texts edited here are read whole (a compressed one inflated).
+    const QByteArray keyword = data.left(data.indexOf('\0'));
+    const bool xmp = type == "iTXt" && keyword == kXmpKeyword;
+    const TRawProfile kind = RawProfileKind(keyword);
+    TTextChunk chunk;
+    if (!xmp && kind == TRawProfile::None) return data;
+    if (!ReadTextChunk(type, data, chunk)) return xmp ? std::optional<QByteArray>(data) : std::nullopt;
+    if (xmp) {
+        const QByteArray edited = Metadata::EditedXmpPacket(chunk.Text, width, height, turned);
+        const QByteArray rebuilt = edited == chunk.Text ? QByteArray() : TextChunkWith(chunk, edited);
+        return rebuilt.isEmpty() ? data : rebuilt;
+    }
+    QByteArray name, bytes;
+    if (!ReadRawProfile(chunk.Text, name, bytes)) return std::nullopt;
+    if (kind == TRawProfile::Profile) return coloursKept ? std::optional<QByteArray>(data) : std::nullopt;
+    const QByteArray edited = EditedRawProfile(bytes, width, height, turned);
+    if (edited == bytes) return data;
+    const QByteArray rebuilt = TextChunkWith(chunk, RawProfileText(name, edited));
+    return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(rebuilt);
+}
+
+// The EXIF block (a TIFF header and its directories) as a JPEG's segment
+// holds it, so that it is read and edited as one; a block too large for a
+// segment stays as it is.
+QByteArray EditedExifBlock(const QByteArray &tiff, int width, int height, bool turned)
+{
+    const QByteArray payload = kExifHeader + tiff;
+    if (payload.size() + 2 > 0xFFFF) return tiff;
     const int length = int(payload.size()) + 2;
     const QByteArray section = QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + payload;
     return Metadata::EditedExifSection(section, width, height, turned).mid(8);
@@ -234,7 +349,22 @@ QStringList WhatEditedPngCannotKeep(const QByteArray &original)
 {
     const std::vector<TPngChunk> chunks = ReadPngChunks(original);
     QStringList lost;
-    if (FindPngChunk(chunks, "iCCP") && !ColoursKept(chunks)) lost << QStringLiteral("its colour profile");
+    const bool coloursKept = ColoursKept(chunks);
+    bool profile = FindPngChunk(chunks, "iCCP") != nullptr;
+    QStringList unread;
+    for (const TPngChunk &c : chunks) {
+        const TRawProfile kind = RawProfileKind(c.Data.left(c.Data.indexOf('\0')));
+        if (!c.CrcOk || !IsTextChunk(c.Type) || kind == TRawProfile::None) continue;
+        TTextChunk text;
+        QByteArray name, bytes;
+        if (!ReadTextChunk(c.Type, c.Data, text) || !ReadRawProfile(text.Text, name, bytes))
+            unread << QStringLiteral("its text \"%1\"").arg(QString::fromLatin1(c.Data.left(c.Data.indexOf('\0'))));
+        else if (kind == TRawProfile::Profile)
+            profile = true;
+    }
+    if (profile && !coloursKept) lost << QStringLiteral("its colour profile");
+    unread.removeDuplicates();
+    lost << unread;
     // An animated PNG: the edit is of the picture shown without animation.
     if (FindPngChunk(chunks, "acTL")) lost << QStringLiteral("its animation");
     const QList<QByteArray> dropped = Dropped(chunks);
@@ -261,10 +391,12 @@ void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const 
     for (const TPngChunk &c : chunks) {
         afterData = afterData || c.Type == "IDAT";
         if (!c.CrcOk) continue;
-        if (c.Type == "tEXt" || c.Type == "zTXt") early += PngChunkBytes(c.Type, c.Data);
-        else if (c.Type == "iTXt") early += PngChunkBytes(c.Type, EditedXmpChunk(c.Data, width, height, turned));
-        else if (c.Type == "eXIf") early += PngChunkBytes(c.Type, EditedExifChunk(c.Data, width, height, turned));
-        else if (c.Type == "iCCP" && coloursKept) early += PngChunkBytes(c.Type, c.Data);
+        if (IsTextChunk(c.Type)) {
+            if (const auto text = EditedTextChunk(c.Type, c.Data, width, height, turned, coloursKept))
+                early += PngChunkBytes(c.Type, *text);
+        } else if (c.Type == "eXIf") {
+            early += PngChunkBytes(c.Type, EditedExifBlock(c.Data, width, height, turned));
+        } else if (c.Type == "iCCP" && coloursKept) early += PngChunkBytes(c.Type, c.Data);
         else if (c.Type == "pHYs" && c.Data.size() == 9) resolution = &c;
         // The chromaticities hold whatever gamma the samples were corrected
         // for; sRGB samples are kept as stored.

@@ -2,8 +2,11 @@
 // Writing a picture that was edited from a PNG file and encoded afresh as a
 // PNG, with what the file held besides its picture, so that replacing a PNG
 // with its edit loses none of it: its texts (tEXt, zTXt, iTXt), its XMP
-// packet (an iTXt) and EXIF block (eXIf) with the new size, the EXIF block
-// without its thumbnail and both upright when the picture was turned, its
+// packet (an iTXt) and EXIF block (eXIf), and the EXIF block or XMP packet
+// a program put into a text as a raw profile ("Raw profile type exif",
+// "APP1", "xmp", as ImageMagick writes them), each with the new size, the
+// EXIF block without its thumbnail and all upright when the picture was
+// turned, its
 // resolution (pHYs), its colour profile (iCCP) while the new samples are
 // of the colours the profile tells (red, green and blue as the file stored
 // them, not corrected for the screen when read), its chromaticities (cHRM)
@@ -17,8 +20,10 @@
 
 // What WriteEditedPng cannot carry of original into a new picture, as texts
 // for the user ("its colour profile", "its animation", "its chunk prVT" for
-// chunks not known here that hold only for the old picture); empty when it
-// carries all of it or original is no PNG.
+// chunks not known here that hold only for the old picture, "its text "Raw
+// profile type exif"" for a raw profile that tells of the picture but
+// cannot be read, which is left out); empty when it carries all of it or
+// original is no PNG.
 QStringList WhatEditedPngCannotKeep(const QByteArray &original);
 
 // Writes newPng (as the picture kit writes it) to path with what original

@@ -51,3 +51,23 @@ QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data)
     put32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + 4), uInt(type.size() + data.size()))));
     return out;
 }
+
+bool InflatePngData(const QByteArray &stream, QByteArray &out, qsizetype most)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    out.clear();
+    char buffer[16384];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
+    z.avail_in = uInt(stream.size());
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < most) {
+        z.next_out = reinterpret_cast<Bytef *>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}

@@ -27,3 +27,7 @@ uint32_t PngNumber(const QByteArray &data, qsizetype at);
 
 // The chunk as a file stores it: its length, type, data and check sum.
 QByteArray PngChunkBytes(const QByteArray &type, const QByteArray &data);
+
+// A compressed text's or profile's zlib stream inflated into out, up to
+// about `most` bytes; false when it is damaged or holds more.
+bool InflatePngData(const QByteArray &stream, QByteArray &out, qsizetype most);

@@ -324,6 +324,26 @@ PictureLimits::TClaim Claim(const QByteArray &bytes)
     return ClaimOf(r, h, (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos, h.Height);
 }
 
+bool HasTranslucentPixels(const QByteArray &bytes)
+{
+    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
+    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
+    const uint32_t off = r.U32(10);
+    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
+    // Plain pixels and palettes have no alpha; bit fields have it when they give it a mask.
+    const uint32_t mask = h.Masks[3];
+    if ((h.Compression != BI_BITFIELDS && h.Compression != BI_ALPHABITFIELDS) || mask == 0) return false;
+    const size_t bitsPos = (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos;
+    const size_t srcRow = static_cast<size_t>(((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4);
+    if (srcRow > (r.Size - std::min(bitsPos, r.Size)) / static_cast<size_t>(h.Height)) Invalid();
+    for (int line = 0; line < h.Height; ++line) {
+        const uint8_t *src = r.Data + bitsPos + srcRow * static_cast<size_t>(line);
+        for (int x = 0; x < h.Width; ++x)
+            if ((RawPixels::Read(src, x, h.Bits) & mask) != mask) return true;
+    }
+    return false;
+}
+
 PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows)
 {
     const Reader r{data, size};

@@ -36,6 +36,11 @@ QByteArray Encode(const TBitmap &bitmap);
 // just after the pixel rows read.
 void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd = nullptr);
 
+// Whether a BMP file's pixels hold an alpha channel (bit fields that give
+// alpha a mask, in the header or after it) with any pixel not opaque;
+// EInvalidGraphic for a file that cannot be read.
+bool HasTranslucentPixels(const QByteArray &bytes);
+
 // What reading a BMP file's bytes, or a DIB of rows rows (0: the header's),
 // claims, from its header; EInvalidGraphic for a header it cannot read.
 PictureLimits::TClaim Claim(const QByteArray &bytes);

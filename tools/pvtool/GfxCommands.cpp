@@ -109,13 +109,7 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
             return 2;
         }
     }
-    TPrintingPromptService prompts(out);
-    IPromptService *previous = &Prompts::Instance();
-    Prompts::SetInstance(&prompts);
-    struct Restore {
-        IPromptService *p;
-        ~Restore() { Prompts::SetInstance(p); }
-    } restore{previous};
+    const TPrintedPrompts prompts(out);
 
     // The logo is laid out as a small complex slide, which takes the global defaults.
     const ReadOnlyModel model;

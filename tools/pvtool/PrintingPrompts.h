@@ -20,3 +20,17 @@ public:
 private:
     QTextStream &m_out;
 };
+
+// The printing service installed for a probe's run; the service before it
+// is given back at the end.
+class TPrintedPrompts {
+public:
+    explicit TPrintedPrompts(QTextStream &out) : m_service(out), m_previous(&Prompts::Instance()) { Prompts::SetInstance(&m_service); }
+    ~TPrintedPrompts() { Prompts::SetInstance(m_previous); }
+    TPrintedPrompts(const TPrintedPrompts &) = delete;
+    TPrintedPrompts &operator=(const TPrintedPrompts &) = delete;
+
+private:
+    TPrintingPromptService m_service;
+    IPromptService *m_previous;
+};

@@ -6,7 +6,9 @@
 #include "Src/Editor/UI/MainF_QV.h"
 #include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedTiff.h"
+#include "kits/pictures/EditedBmp.h"
 #include "kits/pictures/EditedPng.h"
+#include "kits/pictures/EditedTga.h"
 #include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
@@ -21,7 +23,7 @@ namespace PictureToolFiles {
 namespace {
 
 // The formats whose files keep what they held besides their picture.
-enum class TCarrier { None, Jpeg, Png, Tiff };
+enum class TCarrier { None, Jpeg, Png, Tiff, Bmp, Tga };
 
 TCarrier CarrierOfName(const QString &path)
 {
@@ -29,14 +31,20 @@ TCarrier CarrierOfName(const QString &path)
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return TCarrier::Jpeg;
     if (suffix == QLatin1String("png")) return TCarrier::Png;
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return TCarrier::Tiff;
+    if (suffix == QLatin1String("bmp")) return TCarrier::Bmp;
+    if (suffix == QLatin1String("tga")) return TCarrier::Tga;
     return TCarrier::None;
 }
 
-TCarrier CarrierOfBytes(const QByteArray &head)
+// The format of the bytes; a Targa, which has no signature, by its header
+// when the name says it is one.
+TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
 {
     if (head.startsWith("\xFF\xD8")) return TCarrier::Jpeg;
     if (head.startsWith("\x89PNG\r\n\x1A\n")) return TCarrier::Png;
     if (head.startsWith("II") || head.startsWith("MM")) return TCarrier::Tiff;
+    if (head.startsWith("BM")) return TCarrier::Bmp;
+    if (named == TCarrier::Tga && IsTargaHeader(head)) return TCarrier::Tga;
     return TCarrier::None;
 }
 
@@ -44,10 +52,15 @@ TCarrier CarrierOfBytes(const QByteArray &head)
 QStringList WhatWritingCannotKeep(const TOriginal &original)
 {
     const TCarrier format = CarrierOfName(original.Path);
-    if (CarrierOfBytes(original.Bytes) != format) return {};
-    if (format == TCarrier::Png) return WhatEditedPngCannotKeep(original.Bytes);
-    if (format == TCarrier::Tiff) return Metadata::WhatEditedTiffCannotKeep(original.Bytes);
-    if (format == TCarrier::Jpeg) return Metadata::WhatEditedJpegCannotKeep(original.Bytes);
+    if (CarrierOfBytes(original.Bytes, format) != format) return {};
+    switch (format) {
+    case TCarrier::Png: return WhatEditedPngCannotKeep(original.Bytes);
+    case TCarrier::Tiff: return Metadata::WhatEditedTiffCannotKeep(original.Bytes);
+    case TCarrier::Jpeg: return Metadata::WhatEditedJpegCannotKeep(original.Bytes);
+    case TCarrier::Bmp: return WhatEditedBmpCannotKeep(original.Bytes);
+    case TCarrier::Tga: return WhatEditedTgaCannotKeep(original.Bytes);
+    case TCarrier::None: break;
+    }
     return {};
 }
 
@@ -116,14 +129,19 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
         gfx.AssignInBitmap(picture);
         const TCarrier format = CarrierOfName(path);
         const QByteArray &original = source.Bytes;
-        if (format == TCarrier::None || CarrierOfBytes(original) != format) {
+        if (format == TCarrier::None || CarrierOfBytes(original, format) != format) {
             gfx.SaveWorkBitmapAs(path, true, jpegQuality);
             return true;
         }
         const QByteArray encoded = gfx.EncodeWorkBitmapAs(path, true, jpegQuality);
-        if (format == TCarrier::Jpeg) Metadata::WriteEditedJpeg(original, encoded, path, turned);
-        else if (format == TCarrier::Png) WriteEditedPng(original, encoded, path, turned);
-        else Metadata::WriteEditedTiff(original, encoded, path);
+        switch (format) {
+        case TCarrier::Jpeg: Metadata::WriteEditedJpeg(original, encoded, path, turned); break;
+        case TCarrier::Png: WriteEditedPng(original, encoded, path, turned); break;
+        case TCarrier::Tiff: Metadata::WriteEditedTiff(original, encoded, path); break;
+        case TCarrier::Bmp: WriteEditedBmp(original, encoded, path); break;
+        case TCarrier::Tga: WriteEditedTga(original, encoded, path); break;
+        case TCarrier::None: break;
+        }
         return true;
     } catch (const Exception &e) {
         GetPrjMsgViewer().ShowError(e.Message());
@@ -131,10 +149,15 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
     }
 }
 
+QStringList WhatReplacingLoses(const TOriginal &original)
+{
+    return TGfxMachine::WhatLoadingLoses(original.Path) + WhatWritingCannotKeep(original);
+}
+
 bool ConfirmReplacement(const TOriginal &original, const std::function<void()> &saveCopy)
 {
     if (!StillTheFileRead(original.Snapshot)) return false;
-    const QStringList lost = TGfxMachine::WhatLoadingLoses(original.Path) + WhatWritingCannotKeep(original);
+    const QStringList lost = WhatReplacingLoses(original);
     if (!lost.isEmpty()) {
         const QString text =
             QStringLiteral("\"%1\" holds %2, which the edited picture cannot keep: replacing the original would lose %3.\n\n"

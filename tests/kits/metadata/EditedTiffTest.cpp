@@ -169,6 +169,7 @@ struct TNote {
     bool SelfContained = false;  // behind a TIFF header of its own, its offsets counting from it
     bool ValueOutside = false;   // one value lies in the file outside the note
     bool Exiv2Reads = false;     // exiv2 reads its entries (the offsets are checked here either way)
+    bool HeaderNotKnown = false;  // behind a header no make is known to write
 };
 
 // A grey 2 x 2 TIFF by a camera, in either byte order, whose EXIF directory
@@ -216,7 +217,7 @@ QStringList MakerNoteTags(const QString &path)
 {
     QStringList tags;
     for (const QString &line : RunProgram("exiv2", {"-pv", path}).split(u'\n'))
-        if (line.contains(QRegularExpression("^0x[0-9a-f]+\\s+(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio)\\w*\\s")))
+        if (line.contains(QRegularExpression("^0x[0-9a-f]+\\s+(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Sigma)\\w*\\s")))
             tags << line.simplified();
     return tags;
 }
@@ -239,6 +240,16 @@ TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEditOrIsNamed)
         {"Canon, the other byte order", "Canon", {}, true},
         {"Canon, a value outside the note", "Canon", {}, false, false, true},
         {"Panasonic, a value outside the note", "Panasonic", QByteArray("Panasonic\0\0\0", 12), false, false, true},
+        // Makes whose notes are another's layout under their own name, and Sigma's.
+        {"Sigma", "SIGMA", QByteArray("SIGMA\0\0\0\x01\0", 10), false, false, false, true},
+        {"Foveon", "FOVEON", QByteArray("FOVEON\0\0\x01\0", 10), false, false, false, true},
+        {"Minolta as Olympus", "Minolta Co., Ltd.", QByteArray("MINOL\0\x01\0", 8)},
+        {"Agfa as Olympus", "AGFA", QByteArray("AGFA \0\x01\0", 8)},
+        {"Leica as Panasonic", "LEICA", QByteArray("LEICA\0\0\0", 8)},
+        {"Sigma, the other byte order", "SIGMA", QByteArray("SIGMA\0\0\0\x01\0", 10), true},
+        // A header of a make not known here: its offsets may count from anywhere.
+        {"a header not known", "Newcam", QByteArray("NEWCAM\0\0\x01\0", 10), false, false, false, false, true},
+        {"a header not known, of the Olympus layout's length", "Newcam", QByteArray("NEWCM\0\x01\0", 8), false, false, false, false, true},
     };
     for (const bool bigEndian : {false, true})
         for (const TNote &n : notes) {
@@ -248,7 +259,7 @@ TEST(EditedTiff, AMakerNoteReadsTheSameAfterTheEditOrIsNamed)
             TestEnv::WriteFile(original, CameraTiff(bigEndian, n));
             const QStringList lost = WhatEditedTiffCannotKeep(TestEnv::ReadFile(original));
             WriteEditedTiff(TestEnv::ReadFile(original), fresh, out);
-            if (n.ValueOutside) {
+            if (n.ValueOutside || n.HeaderNotKnown) {
                 EXPECT_EQ(lost, QStringList{"its maker note"});
                 continue;
             }

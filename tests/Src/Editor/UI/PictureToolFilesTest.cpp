@@ -47,7 +47,7 @@ const QString kEncoding =
     // new page was written, for a file that gave none.
     "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
 // The items of a maker note, by its make's group.
-const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|MakerNote)\\w*\\.";
+const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|Sigma|MakerNote)\\w*\\.";
 
 // What the loss box of Replace Original names for the file (its whole
 // text), empty when only the warning that the original is overwritten came.
@@ -61,43 +61,59 @@ QString Named(const PictureToolFiles::TOriginal &original)
     return !texts.isEmpty() && texts.first().contains("which the edited picture cannot keep") ? texts.first() : QString();
 }
 
+// What the writers did with a file: the loss box's text, and the reason the
+// EXIF dialog's OK gave for writing nothing (empty when it wrote).
+struct TWritten {
+    QString Named, Refused;
+};
+
 // The file through the writer of Crop, Adjust and Save as Copy, and for a
 // JPEG through the EXIF dialog's OK: what each kept, held to the check. The
 // tags exiv2 reads of the file are left in tagsRead when asked for.
-void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullptr)
+TWritten HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullptr)
 {
     SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+    TWritten result;
     const QString dir = QFileInfo(path).path();
     const QString suffix = QFileInfo(path).suffix();
     const QByteArray before = TestEnv::ReadFile(path);
     const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
-    const QString named = Named(original);
+    const QString named = result.Named = Named(original);
+    EXPECT_EQ(TestEnv::ReadFile(path), before) << "the loss box's No writes nothing";
 
     TGfxMachine &gfx = GetGfxMachine();
     gfx.LoadImage(path);
-    ASSERT_FALSE(gfx.SourceFileName.isEmpty());
+    EXPECT_FALSE(gfx.SourceFileName.isEmpty());
+    if (gfx.SourceFileName.isEmpty()) return result;
     const int quality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
     // As Crop and Save as Copy write, and as Adjust writes a picture it turned.
     const QString copy = dir + "/written." + suffix, turned = dir + "/turned." + suffix;
-    ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
-    ASSERT_TRUE(PictureToolFiles::SavePicture(*picture, turned, quality, original, true));
+    EXPECT_TRUE(PictureToolFiles::SavePicture(*picture, copy, quality, original, false));
+    EXPECT_TRUE(PictureToolFiles::SavePicture(*picture, turned, quality, original, true));
     for (const QString &out : {copy, turned})
-        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(out), {named}, false, false), QStringList{}) << named.toStdString();
+        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(out), {named}, {.Turned = out == turned}), QStringList{})
+            << named.toStdString();
     QStringList written{path, copy, turned};
 
     const bool jpeg = before.startsWith("\xFF\xD8");
     if (jpeg) {
-        // The EXIF dialog's OK with a new city.
+        // The EXIF dialog's OK with a new city: written, or refused leaving the file as it was.
         const QString dialog = dir + "/dialog." + suffix;
         TestEnv::WriteFile(dialog, before);
         Metadata::TimgData data(Metadata::BuildAll);
         data.ReadFile(dialog);
         if (!data.HasIptc()) data.MakeEmptyIptc();
         data.IptcObj->SetTagByName("City", "Harbour town");
-        data.IptcObj->WriteIptcFile(dialog, dialog);
-        EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, true, true), QStringList{});
-        written << dialog;
+        try {
+            data.IptcObj->WriteIptcFile(dialog, dialog);
+            EXPECT_EQ(MetadataOracle::Lost(before, TestEnv::ReadFile(dialog), {}, {.IptcEdited = true, .MultiPicture = true}),
+                      QStringList{});
+            written << dialog;
+        } catch (const Exception &e) {
+            result.Refused = e.Message();
+            EXPECT_EQ(TestEnv::ReadFile(dialog), before);
+        }
     }
 
     const QList<QStringList> tags = CameraJpeg::TagsOf(written);
@@ -107,10 +123,32 @@ void HoldsThroughEveryWriter(const QString &path, QStringList *tagsRead = nullpt
     for (int i : {1, 2})
         EXPECT_EQ(CameraJpeg::Without(tags[i], apart).join('\n').toStdString(), CameraJpeg::Without(tags[0], apart).join('\n').toStdString())
             << written[i].toStdString() << named.toStdString();
-    if (jpeg) {
+    // A turned picture stands upright.
+    EXPECT_EQ(tags[2].filter(QRegularExpression("^Exif\\.Image\\.Orientation ")).filter(QRegularExpression(" top, left$")).size(),
+              tags[2].filter(QRegularExpression("^Exif\\.Image\\.Orientation ")).size())
+        << tags[2].join('\n').toStdString();
+    if (written.size() > 3) {
         EXPECT_EQ(CameraJpeg::Without(tags[3], "Iptc\\.").join('\n').toStdString(), CameraJpeg::Without(tags[0], "Iptc\\.").join('\n').toStdString());
-        EXPECT_TRUE(tags[3].contains("Iptc.Application2.City String 12 Harbour town"));
+        // exiv2 reads the block only under Photoshop's signature; the dialog, under any.
+        if (!tags[0].filter(QRegularExpression("^Iptc\\.")).isEmpty() || !before.contains("Photoshop 3.0")) {
+            EXPECT_TRUE(tags[3].contains("Iptc.Application2.City String 12 Harbour town"));
+        }
+        Metadata::TimgData again(Metadata::BuildAll);
+        again.ReadFile(written[3]);
+        EXPECT_EQ(again.IptcObj ? again.IptcObj->ValueOfTag("City") : QString(), "Harbour town");
     }
+    return result;
+}
+
+// An EXIF block, as a JPEG's segment holds it, of a camera held sideways:
+// its make and Orientation 6.
+const QByteArray kTurnedExif("Exif\0\0II*\0\x08\0\0\0\x02\0\x0F\x01\x02\0\x04\0\0\0Cam\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 44);
+
+// A raw profile's text as ImageMagick writes one into a PNG: its kind, its
+// length, its bytes in hexadecimal.
+QByteArray RawProfile(const QByteArray &kind, const QByteArray &bytes)
+{
+    return "\n" + kind + "\n" + QByteArray::number(bytes.size()).rightJustified(8) + "\n" + bytes.toHex() + "\n";
 }
 
 // Pictures with a maker note of the make, as exiv2 writes one for it: a few
@@ -138,6 +176,8 @@ const TMake kMakes[] = {
     {"CASIO COMPUTER CO.,LTD.", {"Exif.Casio2.Quality Short 2", "Exif.Casio2.FirmwareDate Ascii 0102030405"}},
     {"FUJIFILM", {"Exif.Fujifilm.Quality Ascii NORMAL", "Exif.Fujifilm.SerialNumber Ascii FF0123456789"}},
     {"Minolta Co., Ltd.", {"Exif.Minolta.Quality Long 2", "Exif.Minolta.0x0040 Undefined 1 2 3 4 5 6 7 8 9 10"}},
+    {"SIGMA", {"Exif.Sigma.SerialNumber Ascii 1234567", "Exif.Sigma.Firmware Ascii 1.00 Test"}},
+    {"FOVEON", {"Exif.Sigma.SerialNumber Ascii 7654321", "Exif.Sigma.Firmware Ascii 2.00 Test"}},
 };
 
 // A stream over bytes that counts the reads a walk asks of it.
@@ -272,6 +312,27 @@ TEST(PictureToolFiles, MakerNotesOfEachMakeInTiffsOfBothByteOrdersAndInJpegsHold
     }
 }
 
+TEST(PictureToolFiles, MakerNotesOfOneLayoutUnderTheNamesOfOtherMakesHoldAndUnderOthersAreNamed)
+{
+    // Olympus's layout as exiv2 writes it, its header's name changed to
+    // those of the makes that use it, and to one no make is known to use.
+    const QString dir = TestEnv::MakeTempDir();
+    for (const char *endian : {"lsb", "msb"}) {
+        const QString olympus = dir + "/" + endian + ".tif";
+        RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, olympus});
+        WithMakerNote({olympus}, "OLYMPUS IMAGING CORP.", {"Exif.Olympus.Quality Short 2", "Exif.Olympus.CameraID Undefined 79 76 89 77 80 85 83 32 68 73 71"});
+        const QByteArray bytes = TestEnv::ReadFile(olympus);
+        const qsizetype header = bytes.indexOf(QByteArray("OLYMP\0\x01\0", 8));
+        ASSERT_GE(header, 0);
+        for (const QByteArray &name : {QByteArray("MINOL\0", 6), QByteArray("AGFA \0", 6), QByteArray("NEWCM\0", 6)}) {
+            const QString path = dir + "/" + QString::fromLatin1(name.left(4).trimmed()) + "-" + endian + ".tif";
+            TestEnv::WriteFile(path, QByteArray(bytes).replace(header, 6, name));
+            const QString named = HoldsThroughEveryWriter(path).Named;
+            EXPECT_EQ(named.contains("its maker note"), name.startsWith("NEWCM")) << path.toStdString() << named.toStdString();
+        }
+    }
+}
+
 TEST(PictureToolFiles, PhotosPicturesOfSeveralPartsAndTheirPhotoshopBlocksHold)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -300,9 +361,77 @@ TEST(PictureToolFiles, PhotosPicturesOfSeveralPartsAndTheirPhotoshopBlocksHold)
     const QString padded = dir + "/padded.jpg";
     TestEnv::WriteFile(padded, CameraJpeg::WithSegment(jpeg, 0xED, signature + resources + QByteArray(6, '\0')));
     HoldsThroughEveryWriter(padded);
+
+    // Blocks as programs write them that a strict reading stops in: a
+    // resource under another program's signature, one of odd size without
+    // its pad byte, a first segment filled up with zeros before the one
+    // that continues it; and a signature no program is known to write,
+    // which the dialog does not write over.
+    const QByteArray caption = resource(0x0404, QByteArray("\x1C\x02\x78\0\x0C" "Evening tide", 17) + '\0');
+    const QByteArray resolution = resource(0x03ED, QByteArray(16, '\x01')), version = resource(0x0421, QByteArray(24, 'v'));
+    const QByteArray odd = QByteArray("8BIM\x04\x28\0\0\0\0\0\x05", 12) + "12345";
+    const struct {
+        const char *Name;
+        QList<QByteArray> Segments;  // the payloads of its APP13 segments, each after the signature
+        bool Refused;
+    } blocks[] = {
+        {"another-signature.jpg", {resolution + QByteArray("MeSa\x0F\xA0\0\0\0\0\0\x04" "mesa", 16) + caption + version}, false},
+        {"odd-without-pad.jpg", {resolution + odd + caption + version}, false},
+        {"padded-then-continued.jpg", {resolution + caption + QByteArray(40, '\0'), version}, false},
+        {"unknown-signature.jpg", {resolution + QByteArray("ABCD\x0F\xA0\0\0\0\0\0\x04" "abcd", 16) + caption + version}, true},
+    };
+    for (const auto &b : blocks) {
+        const QString path = dir + "/" + b.Name;
+        QByteArray file = jpeg;
+        for (auto it = b.Segments.crbegin(); it != b.Segments.crend(); ++it) file = CameraJpeg::WithSegment(file, 0xED, signature + *it);
+        TestEnv::WriteFile(path, file);
+        Metadata::TimgData read(Metadata::BuildAll);
+        read.ReadFile(path);
+        ASSERT_TRUE(read.IptcObj);
+        EXPECT_EQ(read.IptcObj->ValueOfTag("ImageCaption"), "Evening tide") << b.Name;
+        const QString refused = HoldsThroughEveryWriter(path).Refused;
+        EXPECT_EQ(!refused.isEmpty(), b.Refused) << b.Name << refused.toStdString();
+    }
+
+    // An IPTC block beyond the segments the dialog shows (after four others
+    // with nothing it reads, after twenty, behind another program's APP13):
+    // the dialog's fields are written into it, never into a new one in front.
+    const QString bare = dir + "/bare.jpg";
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", bare});
+    const QByteArray others = CameraJpeg::Segment(0xE3, "a camera's data");
+    const QByteArray late = CameraJpeg::Segment(0xED, signature + resolution + caption);
+    auto afterSegments = [](const QByteArray &file, const QByteArray &segments) {
+        const qsizetype at = Metadata::ScanJpegSegments(file).scanStart;
+        return file.left(at) + segments + file.mid(at);
+    };
+    // A camera's photo without IPTC.
+    const QString camera = CameraJpeg::Make(dir + "/camera2.jpg", 64, 48);
+    RunProgram("exiv2", {"-di", camera});
+    const QByteArray foreign = CameraJpeg::Segment(0xED, QByteArray("Adobe_CM\0\x01\x02", 11));
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+    } hidden[] = {
+        {"after-four.jpg", afterSegments(TestEnv::ReadFile(bare), others.repeated(4) + late)},
+        {"after-twenty.jpg", afterSegments(TestEnv::ReadFile(camera), others.repeated(20) + late)},
+        {"behind-another.jpg", afterSegments(TestEnv::ReadFile(bare), foreign + late)},
+    };
+    for (const auto &h : hidden) {
+        const QString path = dir + "/" + h.Name;
+        TestEnv::WriteFile(path, h.Bytes);
+        HoldsThroughEveryWriter(path);
+        const QByteArray dialog = TestEnv::ReadFile(dir + "/dialog.jpg");
+        EXPECT_TRUE(dialog.contains(foreign) || !h.Bytes.contains(foreign)) << h.Name;
+        const QString iptc = RunProgram("exiv2", {"-pi", dir + "/dialog.jpg"});
+        EXPECT_TRUE(iptc.contains("Evening tide") && iptc.contains("Harbour town")) << h.Name << iptc.toStdString();
+    }
+    // Beyond the bytes of a header the dialog reads: its OK writes nothing, and says why.
+    const QString far = dir + "/beyond-the-bytes-read.jpg";
+    TestEnv::WriteFile(far, afterSegments(TestEnv::ReadFile(bare), CameraJpeg::Segment(0xE3, QByteArray(65000, 'c')).repeated(21) + late));
+    EXPECT_TRUE(HoldsThroughEveryWriter(far).Refused.contains("nothing was written"));
 }
 
-TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
+TEST(PictureToolFiles, PngChunksHold)
 {
     const QString dir = TestEnv::MakeTempDir();
     QByteArray chromaticities;
@@ -318,6 +447,10 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
             PngChunkBytes("iTXt", QByteArray("Title\0\0\0\0\0A harbour", 19)) +
             PngChunkBytes("sPLT", QByteArray("pal\0\x08\x10\x20\x30\xFF\0\x01", 11)) +
             PngChunkBytes("eXIf", QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14)),
+        // EXIF blocks turned sideways, in a text as ImageMagick writes one.
+        PngChunkBytes("zTXt", QByteArray("Raw profile type exif\0\0", 23) + qCompress(RawProfile("exif", kTurnedExif)).mid(4)),
+        PngChunkBytes("tEXt", QByteArray("Raw profile type APP1\0", 22) + RawProfile("APP1", kTurnedExif)),
+        PngChunkBytes("tEXt", QByteArray("Raw profile type exif\0", 22) + RawProfile("exif", kTurnedExif.mid(6))),
     };
     int n = 0;
     for (const QByteArray &added : chunks) {
@@ -331,24 +464,147 @@ TEST(PictureToolFiles, PngChunksAndBitmapsOfEachHeaderHold)
         TestEnv::WriteFile(png, out);
         HoldsThroughEveryWriter(png);
     }
-    // Bitmaps of the 40-byte header and of the 124-byte one with alpha (named, or kept).
-    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.bmp"});
-    HoldsThroughEveryWriter(dir + "/plain.bmp");
-    RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", dir + "/alpha.bmp"});
-    // The same with the 108-byte header: the 124-byte one without its colour profile's fields.
-    QByteArray v4 = TestEnv::ReadFile(dir + "/alpha.bmp");
-    ASSERT_EQ(uint8_t(v4[14]), 124);
-    v4.remove(14 + 108, 16);
-    v4[14] = char(108);
+    // A raw profile of EXIF that cannot be read is named, and left out.
+    const QString damaged = dir + "/damaged.png";
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    for (const TPngChunk &c : ReadPngChunks(TestEnv::ReadFile(dir + "/chunks1.png"))) {
+        out += PngChunkBytes(c.Type, c.Data);
+        if (c.Type == "IHDR") out += PngChunkBytes("tEXt", QByteArray("Raw profile type exif\0", 22) + "\nexif\n   99\n4578\n");
+    }
+    TestEnv::WriteFile(damaged, out);
+    const QString named = HoldsThroughEveryWriter(damaged).Named;
+    EXPECT_TRUE(named.contains("its text \"Raw profile type exif\"")) << named.toStdString();
+}
+
+namespace {
+
+QByteArray Le(uint32_t v, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// The bitmap with its info header cut or grown (with zeros) to size bytes,
+// its offsets moved with it.
+QByteArray WithInfoSize(QByteArray bmp, uint32_t size)
+{
+    const uint32_t was = uint8_t(bmp[14]) | uint8_t(bmp[15]) << 8;
+    if (size < was) bmp.remove(14 + size, was - size);
+    else bmp.insert(14 + was, QByteArray(size - was, '\0'));
+    bmp.replace(14, 4, Le(size, 4));
     for (const int at : {2, 10}) {  // the file's size and the pixels' place
-        const uint32_t was = uint8_t(v4[at]) | uint8_t(v4[at + 1]) << 8 | uint8_t(v4[at + 2]) << 16 | uint32_t(uint8_t(v4[at + 3])) << 24;
-        for (int i = 0; i < 4; ++i) v4[at + i] = char((was - 16) >> (8 * i));
+        const uint32_t v = uint8_t(bmp[at]) | uint8_t(bmp[at + 1]) << 8 | uint8_t(bmp[at + 2]) << 16 | uint32_t(uint8_t(bmp[at + 3])) << 24;
+        bmp.replace(at, 4, Le(v + size - was, 4));
     }
-    TestEnv::WriteFile(dir + "/alpha4.bmp", v4);
-    for (const char *name : {"/alpha.bmp", "/alpha4.bmp"}) {
-        const PictureToolFiles::TOriginal alpha = PictureToolFiles::ReadOriginal(dir + name);
-        EXPECT_TRUE(Named(alpha).contains("holds its transparency")) << name << Named(alpha).toStdString();
+    return bmp;
+}
+
+// A Targa of 4 x 2 pixels of the depth (16, 24 or 32) with the count of
+// alpha bits given: every other pixel opaque; its identification text and
+// a version 2 footer with the extension and developer areas, when given.
+QByteArray Targa(int depth, int alphaBits, const QByteArray &id = {}, const QByteArray &extension = {},
+                 const QByteArray &developer = {})
+{
+    QByteArray out = char(id.size()) + QByteArray("\0\x02", 2) + QByteArray(9, '\0') + Le(4, 2) + Le(2, 2) + char(depth) +
+                     char(alphaBits) + id;
+    for (int i = 0; i < 8; ++i) {
+        const bool opaque = i % 2 == 0;
+        if (depth == 16) out += Le(0x7C00 | (opaque || alphaBits == 0 ? 0x8000 : 0), 2);
+        else out += QByteArray("\x20\x40\xE0", 3) + (depth == 32 ? QByteArray(1, opaque ? '\xFF' : '\x40') : QByteArray());
     }
+    if (extension.isEmpty() && developer.isEmpty()) return out;
+    qsizetype developerAt = 0, extensionAt = 0;
+    if (!developer.isEmpty()) {
+        // One field of tag 4321: its bytes, then the directory.
+        const qsizetype field = out.size();
+        out += developer;
+        developerAt = out.size();
+        out += Le(1, 2) + Le(4321, 2) + Le(uint32_t(field), 4) + Le(uint32_t(developer.size()), 4);
+    }
+    if (!extension.isEmpty()) {
+        extensionAt = out.size();
+        out += Le(495, 2) + extension.leftJustified(493, '\0', true);
+    }
+    return out + Le(uint32_t(extensionAt), 4) + Le(uint32_t(developerAt), 4) + QByteArray("TRUEVISION-XFILE.\0", 18);
+}
+
+// The mean of the picture's alpha as ImageMagick reads it: 1 for one without alpha.
+double AlphaMean(const QString &path)
+{
+    return RunProgram("convert", {"-quiet", path, "-alpha", "extract", "-format", "%[fx:mean]", "info:"}).trimmed().toDouble();
+}
+
+} // namespace
+
+TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    auto convert = [&](const QString &name, const QStringList &args) {
+        RunProgram("convert", QStringList{"-size", "4x2"} + args + QStringList{dir + "/" + name});
+        return TestEnv::ReadFile(dir + "/" + name);
+    };
+    // Alpha in every form a bitmap's fields give it: IM's 124-byte header, cut to 108 and 56 bytes; 16 bits of 1-5-5-5.
+    const QByteArray alpha = convert("im-alpha.bmp", {"xc:rgba(255,0,0,0.75)"});
+    const QByteArray argb1555 = convert("im-argb1555.bmp", {"xc:none", "-fill", "red", "-draw", "point 0,0 point 1,1", "-define",
+                                                            "bmp:subtype=ARGB1555"});
+    // The profile, resolution and pixels of ImageMagick's files.
+    const QByteArray profile = CameraJpeg::GreyProfilePayload().mid(14).replace("GRAY", "RGB ");
+    TestEnv::WriteFile(dir + "/fake.icc", profile);
+    const QByteArray withProfile = convert("im-profile.bmp", {"gradient:navy-orange", "-profile", dir + "/fake.icc"});
+    const QByteArray resolution = convert("im-resolution.bmp", {"gradient:navy-orange", "-units", "PixelsPerInch", "-density", "300"});
+    const QByteArray plain = convert("im-plain.bmp", {"gradient:navy-orange", "-define", "bmp:format=bmp3"});
+    // An OS/2 header of 64 bytes, its own fields empty or naming an application.
+    QByteArray os2 = WithInfoSize(plain, 64), os2Named = os2;
+    os2Named.replace(14 + 60, 4, "APP1");
+    const QByteArray extension = QByteArray("Jo Photographer").leftJustified(41, '\0') + QByteArray("A harbour at dawn").leftJustified(324, '\0') +
+                                 Le(12, 2) + Le(24, 2) + Le(2025, 2) + Le(6, 2) + Le(30, 2) + Le(0, 2) + QByteArray(47, '\0') +
+                                 QByteArray("Paint 2").leftJustified(41, '\0');
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        double Alpha;         // its alpha's mean as ImageMagick reads it
+        QStringList Named;    // what the loss box names
+    } files[] = {
+        {"alpha124.bmp", alpha, 0.75, {"its transparency"}},
+        {"alpha108.bmp", WithInfoSize(alpha, 108), 0.75, {"its transparency"}},
+        {"alpha56.bmp", WithInfoSize(alpha, 56), 0.75, {"its transparency"}},
+        // Two of eight pixels opaque, which ImageMagick reads back at half their alpha.
+        {"argb1555.bmp", argb1555, 0.125, {"its transparency"}},
+        {"profile.bmp", withProfile, 1, {"its colour profile"}},
+        {"resolution.bmp", resolution, 1, {}},
+        {"os2.bmp", os2, 1, {}},
+        {"os2-named.bmp", os2Named, 1, {"the fields of its 64-byte header"}},
+        {"trailing.bmp", QByteArray(plain + "a note after the pixels").replace(2, 4, Le(uint32_t(plain.size()) + 23, 4)), 1,
+         {"what follows its picture"}},
+        {"alpha16.tga", Targa(16, 1), 0.5, {"its transparency"}},
+        {"alpha32.tga", Targa(32, 8), (1 + 64 / 255.0) / 2, {"its transparency"}},
+        {"plain16.tga", Targa(16, 0), 1, {}},
+        {"id.tga", Targa(24, 0, "The harbour"), 1, {}},
+        {"extension.tga", Targa(24, 0, "The harbour", extension), 1, {"its extension area"}},
+        {"developer.tga", Targa(24, 0, {}, {}, "a program's own data"), 1, {"its developer area"}},
+        {"trailing.tga", Targa(24, 0) + "a note after the pixels", 1, {"what follows its picture"}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const QString path = dir + "/" + f.Name;
+        TestEnv::WriteFile(path, f.Bytes);
+        EXPECT_NEAR(AlphaMean(path), f.Alpha, 0.01);
+        const TWritten written = HoldsThroughEveryWriter(path);
+        for (const QString &item : f.Named) {
+            EXPECT_TRUE(written.Named.contains("holds " + item) || written.Named.contains(", " + item) || written.Named.contains("and " + item))
+                << written.Named.toStdString();
+        }
+        if (f.Named.isEmpty()) {
+            EXPECT_EQ(written.Named, QString());
+        }
+        // The copy, held against ImageMagick: what the writer keeps.
+        const QString copy = dir + "/written." + QFileInfo(path).suffix();
+        for (const char *property : {"%x %y", "%c"})
+            EXPECT_EQ(RunProgram("identify", {"-quiet", "-format", property, copy}), RunProgram("identify", {"-quiet", "-format", property, path}));
+    }
+    EXPECT_TRUE(RunProgram("identify", {"-quiet", "-verbose", dir + "/profile.bmp"}).contains("Profile-icc"));
+    EXPECT_EQ(RunProgram("identify", {"-quiet", "-format", "%c", dir + "/id.tga"}), "The harbour");
 }
 
 // Replace Original on a picture named by each name of the table, beside a
