@@ -86,6 +86,19 @@ TBitmap &TBitmap::operator=(TBitmap &&o)
     return *this;
 }
 
+void TBitmap::AdoptPixels32(int w, int h, void *block)
+{
+    if (w < 1 || h < 1 || !block || w > kMaxDimension || h > kMaxDimension ||
+        PixelFormats::RowBytes(w, pf32bit) * static_cast<long long>(h) > kMaxBytes)
+        throw EOutOfResources(QStringLiteral("Out of system resources"));
+    m_format = m_storage = pf32bit;
+    m_palette = TPalette();
+    m_bits.reset(static_cast<uint8_t *>(block));
+    m_width = w;
+    m_height = h;
+    Changed();
+}
+
 void TBitmap::Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep)
 {
     // Everything is built aside and committed at the end, so a refusal leaves

@@ -4,8 +4,8 @@
 // replayer's slides and the Files tiles read it), through the kit or the
 // framework's own reader where the programs use those, and reserved for by
 // the thumbnail workers. Each is refused with its reason before its picture
-// is made, and the workers reserve nothing for it; a file whose claim the
-// budget admits is reserved for as the budget counts it.
+// is made, and the workers read it alone; a file whose claim the budget
+// admits is reserved for as the budget counts it.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "kits/pictures/GraphicRegistry.h"
@@ -429,9 +429,10 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
             continue;
         }
         // A JPEG is reserved for as a thumbnail decodes it (at an eighth, a
-        // progressive one with its coefficients), whatever its data.
+        // progressive one with its coefficients), whatever its data; a
+        // refused claim is read with the whole of the workers' budget.
         if (QLatin1String(c.Suffix) != QLatin1String("jpg")) {
-            EXPECT_EQ(reserved, 0);
+            EXPECT_EQ(reserved, TThumbnailWorkers::MemoryBudget);
         }
         ClaimedPicturesFiles::ExpectRefused(file, c.Reason);
     }
