@@ -134,7 +134,7 @@ TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
     oneBit.ReaderBytes = 7;
     // Rows of 1000 bits take 128 bytes (32-bit words).
     EXPECT_EQ(PictureLimits::PictureBytes(1000, 10, 1), 1280);
-    EXPECT_EQ(PictureLimits::PictureBytes(1000, 10, 24), 30080);
+    EXPECT_EQ(PictureLimits::PictureBytes(1000, 10, 4), 5000);
     EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7);
     {
         const THeldCopies work(32);
@@ -155,13 +155,13 @@ TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
     // The largest 1-bit square alone, and with the 32-bit copy of the image
     // service beside it: a claim the budget took alone is refused with it.
     PictureLimits::TClaim square;
-    square.Width = square.Height = 16384;
+    square.Width = square.Height = 11585;
     square.PictureBits = 1;
     EXPECT_TRUE(PictureLimits::Admits(square));
     {
         const THeldCopies work(32);
-        EXPECT_TRUE(PictureLimits::Refusal(square).startsWith("The picture is too large to read (16384 x 16384 pixels would take 1056 MB; at most 192 MB)"))
-            << PictureLimits::Refusal(square).toStdString();
+        // 1452 bytes a row at 1 bit, 46340 at 32.
+        EXPECT_EQ(PictureLimits::Refusal(square), "The picture is too large to read (11585 x 11585 pixels would take 529 MB; at most 192 MB).");
         // A copy the path cannot hold at all counts as more than the budget.
         square.Width = square.Height = 4;
         const THeldCopies huge([](int64_t, int64_t) { return INT64_MAX; });

@@ -546,10 +546,12 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
 
 std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
 {
-    // The picture goes on to be written: the writer's copy of it, its
-    // framework copy and the file's bytes.
-    const PictureLimits::THeldCopies writing([this, scaled](int64_t w, int64_t h) {
-        return scaled ? WritingBytes(w, h, 3) : PictureLimits::PictureBytes(w, h, 3 * 32);
+    // The picture goes on to be fitted to its object (the fitted copy, at
+    // most the picture's size, and its resampling), scaled for output first
+    // where that changes its size; what is written of it is the fitted
+    // picture.
+    const PictureLimits::THeldCopies fitting([this, scaled](int64_t w, int64_t h) {
+        return PictureLimits::PictureBytes(w, h, 32) + (scaled ? WritingBytes(w, h, 0) : 0);
     });
     gfx.LoadImage(file);
     if (scaled) ScaleForOutput(gfx);

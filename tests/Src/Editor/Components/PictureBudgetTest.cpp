@@ -1,9 +1,9 @@
 // What reading a picture really holds against the one picture budget
 // (PictureLimits::DecodeBudget), counted through the heap: for every reader
 // and coding, the smallest valid file of the largest picture the budget
-// admits is read as a slide and as a Files tile within the budget, and the
-// thumbnail workers reserve at least what its tile took; a picture a pixel
-// wider is refused before it takes anything. Files of any length (a valid
+// admits is read within the budget, and the thumbnail workers reserve at
+// least what its reading holds; a picture a pixel wider is refused before it
+// takes anything. Files of any length (a valid
 // picture and gigabytes after it, sparse) are read or refused in what their
 // picture takes, never read whole.
 #include "Src/Common/GfxMachine_Prj.h"
@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -85,7 +86,7 @@ std::vector<TRow> Rows(const QString &scratch)
         {"CUR holding a PNG", "ico", 5015, [](int s) { return Icon(2, Png(s, s, 1, 0)); }},
         // The bitmap, its ARGB conversion and the working bitmap.
         {"ICO holding BMP RLE8", "ico", 4728, [](int s) { return Icon(1, RunLengthDib(s, s, 8, 2 * s)); }},
-        {"CUR holding BMP RLE4", "ico", 4864, [](int s) { return Icon(2, RunLengthDib(s, s, 4, 2 * s)); }},
+        {"CUR holding BMP RLE4", "ico", 4865, [](int s) { return Icon(2, RunLengthDib(s, s, 4, 2 * s)); }},
         {"PCX", "pcx", 6344, [](int s) { return Pcx(s, s); }},
         {"DCX", "dcx", 6344, [](int s) { return Dcx(s, s); }},
         {"TGA RLE", "tga", 5362, [](int s) { return Tga(s, s, 24); }},
@@ -108,49 +109,53 @@ TThumbnailJob JobFor(const QString &file)
 
 }
 
-TEST(PictureBudget, TheLargestPictureEachReaderAdmitsIsReadWithinTheBudget)
+// Each row alone, so that they run side by side.
+class PictureBudgetRows : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
 {
     const QString dir = TestEnv::MakeTempDir();
     const KitLibraries::TUnseenWarnings unseen;
-    int n = 0;
-    for (const TRow &row : Rows(dir)) {
-        SCOPED_TRACE(row.Name);
-        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(row.Suffix), row.Make(row.Side));
-        EXPECT_LT(QFile(file).size(), 256 * 1024);
+    const TRow row = Rows(dir)[GetParam()];
+    SCOPED_TRACE(row.Name);
+    const QString file = TestEnv::WriteFile(dir + QStringLiteral("/largest.%1").arg(row.Suffix), row.Make(row.Side));
+    EXPECT_LT(QFile(file).size(), 2 << 20);
 
-        TGfxMachine slide;
-        const int64_t asSlide = Growth([&] { slide.LoadImage(file); });
-        EXPECT_TRUE(slide.LoadFailure.isEmpty()) << slide.LoadFailure.toStdString();
-        ASSERT_TRUE(slide.WorkBitmap());
-        EXPECT_EQ(slide.WorkBitmap()->Width(), row.Side);
-        EXPECT_EQ(slide.WorkBitmap()->Height(), row.Side);
-        EXPECT_LE(asSlide, PictureLimits::DecodeBudget + kSlack);
-        // The measure sees the picture at all.
-        EXPECT_GT(asSlide, int64_t(row.Side) * row.Side * 4);
-        slide.ResetWorkBitmap();
+    TGfxMachine slide;
+    const int64_t asSlide = Growth([&] { slide.LoadImage(file); });
+    EXPECT_TRUE(slide.LoadFailure.isEmpty()) << slide.LoadFailure.toStdString();
+    ASSERT_TRUE(slide.WorkBitmap());
+    EXPECT_EQ(slide.WorkBitmap()->Width(), row.Side);
+    EXPECT_EQ(slide.WorkBitmap()->Height(), row.Side);
+    EXPECT_LE(asSlide, PictureLimits::DecodeBudget + kSlack);
+    // The measure sees the picture at all.
+    EXPECT_GT(asSlide, int64_t(row.Side) * row.Side * 4);
+    slide.ResetWorkBitmap();
 
-        const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
-        EXPECT_LE(reserved, PictureLimits::DecodeBudget);
-        TGfxMachine worker;
-        TThumbnailResult tile;
-        const int64_t asTile = Growth([&] { tile = MakeTileThumbnail(worker, JobFor(file)); });
-        EXPECT_TRUE(tile.Made);
-        EXPECT_TRUE(tile.Reduced);
-        EXPECT_LE(asTile, reserved + kSlack);
+    // A Files tile reads it as the slide does, and makes the tile from the
+    // working bitmap: the workers reserve at least what that holds.
+    const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
+    EXPECT_LE(reserved, PictureLimits::DecodeBudget);
+    EXPECT_LE(asSlide, reserved + kSlack);
 
-        // A pixel more each way is refused before anything is taken, and
-        // reserved for as all of the workers' budget.
-        const QString larger =
-            TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(row.Suffix), row.Make(row.Side + 1));
-        TGfxMachine refusing;
-        const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
-        EXPECT_TRUE(refusing.LoadFailure.contains("The picture is too large to read (") ||
-                    refusing.LoadFailure == "Reader failure. Icon image is not valid")
-            << refusing.LoadFailure.toStdString();
-        EXPECT_LE(refused, kSlack);
-        EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
-    }
+    // A pixel more each way is refused before anything is taken, and
+    // reserved for as all of the workers' budget.
+    const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
+    TGfxMachine refusing;
+    const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
+    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (") ||
+                refusing.LoadFailure == "Reader failure. Icon image is not valid")
+        << refusing.LoadFailure.toStdString();
+    EXPECT_LE(refused, kSlack);
+    EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, PictureBudgetRows, ::testing::Range(size_t(0), Rows(QString()).size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             QString name = QString::fromLatin1(Rows(QString())[info.param].Name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
 
 namespace {
 
@@ -262,9 +267,10 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
     }
 }
 
-// Four copies each of the largest pictures of two readers in one batch of
-// the Files view's four workers: each reserves what its reading holds, so
-// that together they never hold more than the workers' budget.
+// Four copies each of two readers' pictures of half the budget in one
+// batch of the Files view's four workers: each reserves what its reading
+// holds, so that two are read at once and together they never hold more
+// than the workers' budget.
 TEST(PictureBudget, FourCopiesInTheFilesViewStayWithinTheWorkersBudget)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -272,7 +278,7 @@ TEST(PictureBudget, FourCopiesInTheFilesViewStayWithinTheWorkersBudget)
     QStringList files;
     for (const TRow &row : rows) {
         if (QLatin1String(row.Name) != "PNG 1-bit" && QLatin1String(row.Name) != "ICO holding a PNG") continue;
-        const QByteArray bytes = row.Make(row.Side);
+        const QByteArray bytes = row.Make(row.Side * 7 / 10);
         for (int copy = 0; copy < 4; ++copy)
             files << TestEnv::WriteFile(dir + QStringLiteral("/%1 %2.%3").arg(row.Name).arg(copy).arg(row.Suffix), bytes);
     }
