@@ -5,6 +5,8 @@
 // TIFF through libtiff, the rest byte by byte: GIF's LZW strings of zeros
 // grown to the longest its table holds, run-length bitmaps in runs of 255,
 // Targa in packets of 128, PCX in runs of 63.
+#include "kits/pictures/JpegGlue.h"
+#include "platform/base/Streams.h"
 #include "tests/support/Crc32.h"
 #include "tests/support/TestEnv.h"
 
@@ -148,9 +150,30 @@ inline QByteArray Gif(int screenW, int screenH, int w, int h)
     return b;
 }
 
-// A bitmap info header and colour table of an RLE8 or RLE4 bitmap of w x h
-// (rows: the height the header says, when not 0), and its data: runs of 255
-// black pixels, an end of line after each row, the end of the bitmap.
+// The info header and two-colour table of an RLE8 or RLE4 bitmap of w x
+// rows pixels (an icon's header counts its mask rows too) whose data hold
+// dataBytes.
+inline QByteArray RunLengthDibHead(int w, int rows, int bits, int dataBytes)
+{
+    QByteArray b;
+    Le32(b, 40);
+    Le32(b, uint32_t(w));
+    Le32(b, uint32_t(rows));
+    Le16(b, 1);
+    Le16(b, uint32_t(bits));
+    Le32(b, bits == 8 ? 1 : 2);
+    Le32(b, uint32_t(dataBytes));
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 2);
+    Le32(b, 0);
+    b.append(QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8));
+    return b;
+}
+
+// An RLE8 or RLE4 bitmap of w x h (rows: the height the header says, when
+// not 0): runs of 255 black pixels, an end of line after each row, the end
+// of the bitmap.
 inline QByteArray RunLengthDib(int w, int h, int bits, int rows = 0)
 {
     QByteArray data;
@@ -162,31 +185,20 @@ inline QByteArray RunLengthDib(int w, int h, int bits, int rows = 0)
         data.append(QByteArray(2, '\0'));
     }
     data[data.size() - 1] = '\1';
-    QByteArray b;
-    Le32(b, 40);
-    Le32(b, uint32_t(w));
-    Le32(b, uint32_t(rows ? rows : h));
-    Le16(b, 1);
-    Le16(b, uint32_t(bits));
-    Le32(b, bits == 8 ? 1 : 2);
-    Le32(b, uint32_t(data.size()));
-    Le32(b, 0);
-    Le32(b, 0);
-    Le32(b, 2);
-    Le32(b, 0);
-    b.append(QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8));
-    return b + data;
+    return RunLengthDibHead(w, rows ? rows : h, bits, int(data.size())) + data;
 }
 
-inline QByteArray Bmp(int w, int h, int bits)
+// A bitmap file of a DIB of two colours.
+inline QByteArray BmpFile(const QByteArray &dib)
 {
-    const QByteArray dib = RunLengthDib(w, h, bits);
     QByteArray b("BM");
     Le32(b, uint32_t(14 + dib.size()));
     Le32(b, 0);
     Le32(b, 14 + 40 + 8);
     return b + dib;
 }
+
+inline QByteArray Bmp(int w, int h, int bits) { return BmpFile(RunLengthDib(w, h, bits)); }
 
 // An icon (type 1) or cursor (type 2) directory of one image.
 inline QByteArray Icon(int type, const QByteArray &image)
@@ -203,8 +215,8 @@ inline QByteArray Icon(int type, const QByteArray &image)
     return b + image;
 }
 
-// A 256-colour PCX of w x h, each row in runs of 63 bytes.
-inline QByteArray Pcx(int w, int h)
+// The header of a 256-colour PCX of w x h.
+inline QByteArray PcxHead(int w, int h)
 {
     QByteArray b(128, '\0');
     b[0] = '\x0A';
@@ -220,11 +232,17 @@ inline QByteArray Pcx(int w, int h)
     at(12, 72);
     at(14, 72);
     b[65] = '\1';
-    const int line = w + (w & 1);
-    at(66, uint32_t(line));
+    at(66, uint32_t(w + (w & 1)));
     at(68, 1);
+    return b;
+}
+
+// A 256-colour PCX of w x h, each row in runs of 63 bytes.
+inline QByteArray Pcx(int w, int h)
+{
+    QByteArray b = PcxHead(w, h);
     QByteArray row;
-    for (int x = line; x > 0; x -= 63) {
+    for (int x = w + (w & 1); x > 0; x -= 63) {
         row.append(char(0xC0 | std::min(63, x)));
         row.append('\1');
     }
@@ -235,18 +253,20 @@ inline QByteArray Pcx(int w, int h)
     return b;
 }
 
-inline QByteArray Dcx(int w, int h)
+// A DCX of one page.
+inline QByteArray DcxOf(const QByteArray &pcx)
 {
     QByteArray b;
     Le32(b, 987654321);
     Le32(b, 12);
     Le32(b, 0);
-    return b + Pcx(w, h);
+    return b + pcx;
 }
 
-// A run-length Targa of w x h, true colour (bits 24) or grey (8), in
-// packets of 128 pixels.
-inline QByteArray Tga(int w, int h, int bits)
+inline QByteArray Dcx(int w, int h) { return DcxOf(Pcx(w, h)); }
+
+// The header of a run-length Targa of w x h, true colour (bits 24) or grey (8).
+inline QByteArray TgaHead(int w, int h, int bits)
 {
     QByteArray b(18, '\0');
     b[2] = bits == 24 ? '\x0A' : '\x0B';
@@ -256,6 +276,13 @@ inline QByteArray Tga(int w, int h, int bits)
     b[15] = char(h >> 8 & 0xFF);
     b[16] = char(bits);
     b[17] = '\x20';
+    return b;
+}
+
+// A run-length Targa of w x h in packets of 128 pixels.
+inline QByteArray Tga(int w, int h, int bits)
+{
+    QByteArray b = TgaHead(w, h, bits);
     const QByteArray pixel = bits == 24 ? QByteArray("\x10\x20\x30", 3) : QByteArray("\x40", 1);
     const int64_t pixels = int64_t(w) * h;
     QByteArray full = QByteArray("\xFF", 1) + pixel;
@@ -263,6 +290,26 @@ inline QByteArray Tga(int w, int h, int bits)
     for (int64_t n = 0; n < pixels / 128; ++n) b.append(full);
     if (pixels % 128) b.append(char(0x80 | (pixels % 128 - 1))).append(pixel);
     return b;
+}
+
+// A JPEG of w x h, grey in colour, through libjpeg.
+inline QByteArray GreyJpeg(int w, int h)
+{
+    const std::vector<uint8_t> row(size_t(w) * 3, 0x80);
+    TMemoryStream out;
+    ::Jpeg::TCompressor compressor;
+    compressor.SetDestination(out);
+    ::Jpeg::TCompressor::Setup setup;
+    setup.Width = w;
+    setup.Height = h;
+    setup.InputColorSpace = JCS_EXT_BGR;
+    compressor.Start(setup);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *rows[] = {row.data()};
+        compressor.WriteRows(rows, 1);
+    }
+    compressor.Finish();
+    return out.Data();
 }
 
 // A white black-and-white TIFF of w x h in one strip (or in tiles of 16 x

@@ -22,8 +22,6 @@
 #include "platform/base/NativeNames.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Screen.h"
-#include "kits/pictures/JpegGlue.h"
-#include "platform/base/Streams.h"
 #include "platform/graphics/PictureLimits.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FlatPictures.h"
@@ -111,30 +109,6 @@ TEST(LoadGraphic, EveryNameLoadsTheFileOfItsBytes)
     EXPECT_EQ(ReplayerPictures::LoadGraphic(alone)->Width(), 20);
 }
 
-namespace {
-
-// A flat grey JPEG of w x h.
-QByteArray FlatJpeg(int w, int h)
-{
-    std::vector<uint8_t> row(size_t(w) * 3, 0x80);
-    TMemoryStream out;
-    Jpeg::TCompressor compressor;
-    compressor.SetDestination(out);
-    Jpeg::TCompressor::Setup setup;
-    setup.Width = w;
-    setup.Height = h;
-    setup.InputColorSpace = JCS_EXT_BGR;
-    compressor.Start(setup);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *rows[] = {row.data()};
-        compressor.WriteRows(rows, 1);
-    }
-    compressor.Finish();
-    return out.Data();
-}
-
-}
-
 // The pictures a show hands the replayer, as its slides read them: a valid
 // picture with gigabytes after it (sparse) is read in what its picture
 // takes; the largest bitmap and photo the picture budget admits, with the
@@ -153,7 +127,7 @@ TEST(LoadGraphic, PicturesAreReadWithinTheBudgetWhateverTheFilesLength)
     for (const char *suffix : {"bmp", "jpg"}) {
         SCOPED_TRACE(suffix);
         const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(suffix),
-                                                QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(31, 17, 8) : FlatJpeg(31, 17));
+                                                QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(31, 17, 8) : FlatPictures::GreyJpeg(31, 17));
         QFile padded(file);
         ASSERT_TRUE(padded.resize(qint64(4600) << 20));
         std::unique_ptr<TBitmap> picture;
@@ -170,7 +144,7 @@ TEST(LoadGraphic, PicturesAreReadWithinTheBudgetWhateverTheFilesLength)
         const int largest = QLatin1String(suffix) == "bmp" ? 7092 : 7094;
         const auto make = [&](int side) {
             return TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(suffix),
-                                      QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(side, side, 8) : FlatJpeg(side, side));
+                                      QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(side, side, 8) : FlatPictures::GreyJpeg(side, side));
         };
         const QString file = make(largest);
         std::unique_ptr<TBitmap> picture;

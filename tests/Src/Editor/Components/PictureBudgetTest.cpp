@@ -11,7 +11,6 @@
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
-#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
@@ -159,25 +158,6 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, PictureBudgetRows, ::testing::Range(size_t
 
 namespace {
 
-// A JPEG of w x h in colour, through libjpeg.
-QByteArray SmallJpeg(int w, int h)
-{
-    std::vector<uint8_t> pixels(size_t(w) * h * 3, 0x80);
-    TMemoryStream out;
-    Jpeg::TCompressor compressor;
-    compressor.SetDestination(out);
-    Jpeg::TCompressor::Setup setup;
-    setup.Width = w;
-    setup.Height = h;
-    setup.InputColorSpace = JCS_EXT_BGR;
-    compressor.Start(setup);
-    std::vector<const uint8_t *> rows;
-    for (int y = 0; y < h; ++y) rows.push_back(pixels.data() + size_t(y) * w * 3);
-    compressor.WriteRows(rows.data(), h);
-    compressor.Finish();
-    return out.Data();
-}
-
 // The claim a reader makes from the header alone, as the probe's pic-info
 // and the thumbnail workers read it.
 void ReadHeader(const QString &file, const QString &suffix)
@@ -224,7 +204,7 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
         {"TGA RLE", "tga", Tga(w, h, 24), ""},
         {"TIFF G4", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_CCITTFAX4), ""},
         {"TIFF Deflate", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE), ""},
-        {"JPEG", "jpg", SmallJpeg(w, h), ""},
+        {"JPEG", "jpg", GreyJpeg(w, h), ""},
         // A PCX keeps its palette at the file's end; a tiled TIFF is read
         // from a copy in memory, which a file of gigabytes does not get.
         {"PCX", "pcx", Pcx(w, h), "Reader failure. "},
