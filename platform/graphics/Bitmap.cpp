@@ -194,10 +194,19 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
         m_format = f;
         return;
     }
-    TBitmap old(*this);
-    const TSurface from = old.Surface();
+    // The old pixels are converted where they lie: a copy of them would hold
+    // the old picture twice while the new one is made.
+    const TPalette oldPalette = m_palette;
+    TSurface from = Surface();
+    if (from.Palette) from.Palette = &oldPalette;
     const TPixelCodec src(from);
-    Allocate(m_width, m_height, storage, PixelFormats::IsIndexed(m_storage) ? m_palette : TPalette(), nullptr);
+    std::unique_ptr<uint8_t[], FreeDeleter> oldBits = std::move(m_bits);
+    try {
+        Allocate(m_width, m_height, storage, PixelFormats::IsIndexed(m_storage) ? oldPalette : TPalette(), nullptr);
+    } catch (...) {
+        m_bits = std::move(oldBits);
+        throw;
+    }
     m_format = f;
     const TSurface to = Surface();
     const TPixelCodec dst(to);
