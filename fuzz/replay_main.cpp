@@ -8,6 +8,8 @@
 // The targets' own work (pictures of up to a million pixels, written and read
 // again, and the copies of the input) fits in that; a length or count that
 // the input claims and does not hold fails the replay as a crash does.
+#include "tests/support/HeapPeak.h"
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -20,50 +22,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace {
-
-#ifdef __SANITIZE_ADDRESS__
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
-                                                         void (*)(const volatile void *));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void *);
-
-std::atomic<int64_t> g_held{0};
-std::atomic<int64_t> g_peak{0};
-
-void Taken(const volatile void *, size_t size)
-{
-    const int64_t held = g_held.fetch_add(int64_t(size)) + int64_t(size);
-    int64_t peak = g_peak.load();
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held)) {
-    }
-}
-
-void Given(const volatile void *block)
-{
-    if (block) g_held.fetch_sub(int64_t(__sanitizer_get_allocated_size(block)));
-}
-
-// What the heap held at most while `run` ran, beyond what it held before.
-template <class F>
-int64_t PeakGrowth(F &&run)
-{
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&Taken, &Given) != 0;
-    if (!installed) {
-        run();
-        return 0;
-    }
-    const int64_t before = g_held.load();
-    g_peak.store(before);
-    run();
-    return g_peak.load() - before;
-}
-#else
-template <class F>
-int64_t PeakGrowth(F &&run)
-{
-    run();
-    return 0;
-}
-#endif
 
 int64_t Bound(qsizetype inputSize) { return std::max<int64_t>(int64_t(64) << 20, int64_t(inputSize) * 16); }
 
@@ -90,7 +48,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const QByteArray bytes = file.readAll();
-        const int64_t growth = PeakGrowth([&] {
+        const int64_t growth = HeapPeak::Growth([&] {
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                    static_cast<size_t>(bytes.size()));
         });

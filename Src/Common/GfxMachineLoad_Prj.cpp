@@ -12,11 +12,13 @@
 #include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/system/GifLoader.h"
 
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,33 +38,24 @@ TJpegScale ThumbnailScale(QSize tile, unsigned width, unsigned height)
 bool LoadJpegDirect(const QString &fileName, TInBitmap &work)
 {
     // A colour or grey photo at full size decodes straight into the 32-bit
-    // rows, opaque, with the JPEG object's settings (accurate DCT, smooth
-    // upsampling; grey spread over blue, green and red as the object spreads
-    // it): a 24-bit copy converted afterwards costs as much again as the
-    // decoding, and holds the picture twice. Other colour spaces take the
-    // JPEG object's way.
+    // rows, opaque: a 24-bit copy converted afterwards costs as much again
+    // as the decoding, and holds the picture twice. Other colour spaces take
+    // the JPEG object's way.
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
-    Jpeg::TDecompressor d;
-    jpeg_decompress_struct &info = d.Info();
-    d.SetSource(stream);
-    d.ReadHeader();
-    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB &&
-        info.jpeg_color_space != JCS_GRAYSCALE)
-        return false;
-    info.out_color_space = JCS_EXT_BGRA;
-    info.dct_method = JDCT_ISLOW;
-    info.do_fancy_upsampling = TRUE;
-    d.StartDecompress();
-    work.SetSize(int(info.output_width), int(info.output_height));
-    std::vector<uint8_t *> rows(size_t(work.Height()));
-    for (int y = 0; y < work.Height(); ++y) rows[size_t(y)] = reinterpret_cast<uint8_t *>(work.GetScanLine(y));
-    d.ReadRows(rows.data());
-    d.Finish();
-    work.Changed();
-    return true;
+    const bool decoded = Jpeg::DecodeStraight(stream, JCS_EXT_BGRA, [&work](int width, int height) {
+        work.SetSize(width, height);
+        std::vector<uint8_t *> rows(size_t(work.Height()));
+        for (int y = 0; y < work.Height(); ++y) rows[size_t(y)] = reinterpret_cast<uint8_t *>(work.GetScanLine(y));
+        return rows;
+    });
+    if (decoded) work.Changed();
+    return decoded;
 }
 
 const QString kReaderFailure = QStringLiteral("Reader failure. ");
+
+// The working bitmap's bits a pixel.
+constexpr int kWorkBitmapBits = 32;
 
 }
 
@@ -109,13 +102,19 @@ void TGfxMachine::LoadImage(const QString &fileName)
 
 void TGfxMachine::LoadFile(const QString &fileName, const QString &extension)
 {
+    if (extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG")) {
+        LoadJpeg(fileName);
+        return;
+    }
+    // Every other reader makes its picture, which is then copied into the
+    // 32-bit working bitmap: the reader's claim counts that copy beside its
+    // own picture.
+    const PictureLimits::THeldCopies work(kWorkBitmapBits);
     if (extension == QLatin1String(".GIF")) {
         const std::unique_ptr<TBitmap> frame = GifLoader::LoadFirstFrame(fileName);
         AssignBitmap(*frame);
     } else if (extension == QLatin1String(".BMP")) {
         m_work->LoadFromFile(fileName);
-    } else if (extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG")) {
-        LoadJpeg(fileName);
     } else {
         LoadOther(fileName);
     }
@@ -130,6 +129,11 @@ void TGfxMachine::LoadJpeg(const QString &fileName)
         HasJpegQuality = true;
         return;
     }
+    // Decoded at full size through the JPEG object, the picture it makes
+    // (counted as the decoder's 32 bits a pixel) is copied into the working
+    // bitmap; a thumbnail is decoded at a scale and copied small.
+    std::optional<PictureLimits::THeldCopies> work;
+    if (!ThumbnailMode) work.emplace(kWorkBitmapBits);
     TJpegImage jpeg;
     {
         TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);

@@ -9,6 +9,7 @@
 #include "Src/Pool/quorixIntUtils.h"
 #include "kits/bitmap32/Transfers.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/JpegGraphic.h"
 #include "kits/pictures/JpegImage.h"
 #include "platform/base/AtomicFile.h"
@@ -22,6 +23,8 @@
 
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -40,12 +43,19 @@ QString UpperExtension(const QString &fileName)
 }
 
 // The whole stream, so that the file is replaced only by a complete picture.
-template <class Writer> void WriteWhole(const QString &fileName, Writer write)
+// expected: the bytes the writer is known to write at most, taken at once
+// (growing to them would hold them more than once on the way).
+template <class Writer> void WriteWhole(const QString &fileName, Writer write, qsizetype expected = 0)
 {
-    TMemoryStream bytes;
+    QByteArray room;
+    room.reserve(expected);
+    TMemoryStream bytes(std::move(room));
     write(bytes);
     AtomicFile::Write(fileName, bytes.Data());
 }
+
+// What a bitmap file of the bitmap takes: its rows, headers and colours.
+qsizetype BitmapFileBytes(const TBitmap &bitmap) { return qsizetype(bitmap.RowBytes()) * bitmap.Height() + 2048; }
 
 }
 
@@ -100,6 +110,24 @@ std::unique_ptr<TInBitmap> TGfxMachine::ExtractWorkBitmap()
 {
     SourceFileName.clear();
     return std::move(m_work);
+}
+
+std::unique_ptr<TBitmap> TGfxMachine::TakeWorkBitmap()
+{
+    RequireWorkBitmap(215);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf32bit);
+    const int w = m_work->Width(), h = m_work->Height();
+    if (m_work->Empty()) return bitmap;
+    TColor32 *pixels = m_work->ReleasePixels();
+    try {
+        bitmap->AdoptPixels32(w, h, pixels);
+    } catch (...) {
+        std::free(pixels);
+        throw;
+    }
+    ResetWorkBitmap();
+    return bitmap;
 }
 
 void TGfxMachine::RequireWorkBitmap(int line) const { PV_ASSERT(m_work != nullptr, kGfxMachinePrjUnit, line); }
@@ -201,28 +229,46 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
     PV_ASSERT(format != gfGif, kGfxMachinePrjUnit, 352);
     if (format != gfBmp && format != gfJpeg) return QString();
     RequireSomethingToSave();
-    TBitmap bitmap;
-    StampedCopy(noStamp)->AssignTo(bitmap);
+    // The working bitmap itself where nothing is stamped on it: a copy to
+    // stamp would hold the picture once more.
+    std::unique_ptr<TInBitmap> stamped;
+    if (!noStamp && LogoBitmap && StampRoutine()) stamped = StampedCopy(noStamp);
+    const TInBitmap &source = stamped ? *stamped : *m_work;
     const QString fileName = SavedFileName(format, baseName);
     if (format == gfBmp) {
+        TBitmap bitmap;
+        source.AssignTo(bitmap);
+        stamped.reset();
         if (depth == 0) {
             // The quantiser of the JPEG decoder picks the colours, or maps
             // them to the run's palette.
             const std::unique_ptr<TBitmap> reduced =
                 BitmapTo8BitBitmap(bitmap, ReductionPalette.IsEmpty() ? nullptr : &ReductionPalette);
-            WriteWhole(fileName, [&](TStream &s) { reduced->SaveToStream(s); });
+            bitmap = TBitmap();
+            WriteWhole(fileName, [&](TStream &s) { reduced->SaveToStream(s); }, BitmapFileBytes(*reduced));
         } else {
-            WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); });
+            WriteWhole(fileName, [&](TStream &s) { bitmap.SaveToStream(s); }, BitmapFileBytes(bitmap));
         }
         return fileName;
     }
-    PV_ASSERT(bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32, kGfxMachinePrjUnit, 345);
-    TJpegImage jpeg;
-    jpeg.Assign(bitmap);
-    jpeg.SetCompressionQuality(JpegSaveQuality(qualityLimit));
-    jpeg.SetPerformance(jpBestQuality);
-    jpeg.Compress();
-    WriteWhole(fileName, [&](TStream &s) { jpeg.SaveToStream(s); });
+    // Compressed from the 32-bit rows as they are, as the JPEG object
+    // compresses a 24-bit copy of them (the same bytes): neither copy is
+    // made.
+    Jpeg::TCompressor::Setup setup;
+    setup.Width = source.Width();
+    setup.Height = source.Height();
+    setup.Components = 4;
+    setup.InputColorSpace = JCS_EXT_BGRX;
+    setup.Quality = JpegSaveQuality(qualityLimit);
+    std::vector<const uint8_t *> rows(size_t(setup.Height));
+    for (int y = 0; y < setup.Height; ++y) rows[size_t(y)] = reinterpret_cast<const uint8_t *>(source.GetScanLine(y));
+    WriteWhole(fileName, [&](TStream &s) {
+        Jpeg::TCompressor c;
+        c.SetDestination(s);
+        c.Start(setup);
+        c.WriteRows(rows.data(), setup.Height);
+        c.Finish();
+    });
     return fileName;
 }
 

@@ -111,6 +111,11 @@ public:
     void AdoptBitmap(std::unique_ptr<TBitmap> bitmap);
     // Hands the working bitmap over; the service then holds none.
     std::unique_ptr<TInBitmap> ExtractWorkBitmap();
+    // The working bitmap as a 32-bit framework bitmap, its pixels moved and
+    // not copied (the same pixels as GetWorkBitmapCopy's); the service then
+    // holds an empty one. For a caller that keeps the picture and lets the
+    // service go: a copy would hold it twice.
+    std::unique_ptr<TBitmap> TakeWorkBitmap();
     // As a 32-bit bitmap; an assertion fails without a working bitmap.
     void CopyWorkBitmapTo(TBitmap &bitmap) const;
     std::unique_ptr<TBitmap> GetWorkBitmapCopy() const;

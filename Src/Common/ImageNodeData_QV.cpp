@@ -107,7 +107,8 @@ std::unique_ptr<TBitmap> TImageNodeData::CreateBitmap()
     if (file.isEmpty()) return bitmap;
     TGfxMachine gfx;
     gfx.LoadImage(LocalPath(file, GetProject()));
-    return gfx.GetWorkBitmapCopy();
+    // Moved, not copied: a copy would hold the picture twice.
+    return gfx.TakeWorkBitmap();
 }
 
 QString TImageNodeData::FrameSizeRefusal(int64_t width, int64_t height)

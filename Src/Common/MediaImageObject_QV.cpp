@@ -102,7 +102,8 @@ void TQVImageObject::LoadPicture()
         }
         TGfxMachine gfx;
         gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
-        SetContentBitmap(gfx.GetWorkBitmapCopy());
+        // Moved, not copied: a copy would hold the picture twice.
+        SetContentBitmap(gfx.TakeWorkBitmap());
         return;
     }
     const int link = GetNodeRefIdx();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 const char *const kBitmap32Unit = "kits\\bitmap32\\Bitmap32";
@@ -56,6 +57,16 @@ bool TBitmap32::SetSize(int w, int h)
     }
     NotifyResized();
     return true;
+}
+
+TColor32 *TBitmap32::ReleasePixels()
+{
+    TColor32 *bits = std::exchange(m_bits, nullptr);
+    if (!bits) return nullptr;
+    m_width = 0;
+    m_height = 0;
+    NotifyResized();
+    return bits;
 }
 
 void TBitmap32::NotifyResized()

@@ -40,6 +40,11 @@ public:
 
     TColor32 *Bits() { return m_bits; }
     const TColor32 *Bits() const { return m_bits; }
+    // Hands the pixels over, without a copy, as a block of the C library's
+    // heap (Width x Height values, rows top-down; free it with std::free),
+    // nullptr when empty. The bitmap is left empty, with the events of a
+    // change of size.
+    TColor32 *ReleasePixels();
     TRect GetBoundsRect() const { return {0, 0, m_width, m_height}; }
 
     // Pixel access. Coordinates outside the bitmap raise an assertion failure

@@ -111,8 +111,8 @@ void TDcxGraphic::LoadImage(TStream &s, int index)
     const int64_t end = next == 0 ? size : int64_t(next);
     // A page that ends before it starts, or after the stream, is not there.
     if (end < start || end > size) NotValid();
-    s.SetPosition(start);
-    TMemoryStream page(s.ReadBytes(end - start));
+    // Read where it lies, not copied: the last page runs to the file's end.
+    TStreamWindow page(s, start, end - start);
     if (page.Size() != end - start) NotValid();
     TPcxGraphic::LoadImage(page, 1);
 }

@@ -149,6 +149,20 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
     if (m_headerOnly) throw THeaderRead();
 }
 
+void TDibGraphic::TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette)
+{
+    const bool headerOnly = m_headerOnly;
+    m_headerOnly = true;
+    try {
+        NewImage(width, height, format, palette, 0, 0);
+    } catch (const THeaderRead &) {
+    } catch (...) {
+        m_headerOnly = headerOnly;
+        throw;
+    }
+    m_headerOnly = headerOnly;
+}
+
 void TDibGraphic::FreeImage()
 {
     m_canvas.reset();

@@ -190,14 +190,25 @@ public:
     // A reader's claim held against the picture budget before it makes the
     // picture. A load of the header alone makes none and reads no data, so
     // only the size's own limit holds then: a file cut short still tells
-    // its size.
+    // its size; the claim is kept (HeaderClaim) for whoever reserves memory
+    // for reading the file whole.
     void AdmitClaim(const PictureLimits::TClaim &claim) const
     {
-        if (m_headerOnly)
+        if (m_headerOnly) {
+            m_headerClaim = claim;
             PictureLimits::Check(claim.Width, claim.Height);
-        else
+        } else {
             PictureLimits::Admit(claim);
+        }
     }
+    // The claim the reader made in the last load of the header alone; an
+    // empty claim when it made none.
+    const PictureLimits::TClaim &HeaderClaim() const { return m_headerClaim; }
+    // Takes a header read elsewhere (a framework reader's) as a load of the
+    // header alone would: the size, format and palette (none: the format's
+    // default), the screen's resolution, no pixels. For probes that report
+    // a file's header.
+    void TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette);
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     int FrameDelay() const { return m_frameDelay; }
@@ -257,6 +268,7 @@ private:
     int m_imageIndex = 1;
     bool m_loadAllImages = false;
     bool m_headerOnly = false;
+    mutable PictureLimits::TClaim m_headerClaim;
     std::vector<std::unique_ptr<TDibGraphic>> m_frames;
     int m_frameDelay = 200;
     bool m_animate = false;

@@ -29,6 +29,7 @@ void TDibGraphic::LoadFromStream(TStream &s)
     } restore{this, wasAnimating};
 
     if (m_headerOnly) {
+        m_headerClaim = PictureLimits::TClaim();
         try {
             LoadImage(s, m_imageIndex);
         } catch (const THeaderRead &) {

@@ -48,7 +48,7 @@ void GbmLoad(TStream &s, TDibGraphic &picture, const char *fileName, const char 
     gbm_bitmap bmp{};
     if (gbm_read_header(fileName, &s, ft, &bmp, options) != GBM_ERR_OK) HeaderFailed(bmp);
     const TImageFormat format = FormatOfDepth(bmp.bpp);
-    PictureLimits::Check(bmp.w, bmp.h);
+    picture.AdmitClaim(bmp.claim);
 
     TLogPalette logPalette;
     const bool mapped = format != ifTrueColor;
@@ -92,9 +92,10 @@ void SetGbmMaxDataBytes(int64_t bytes) { g_maxDataBytes.store(bytes); }
 
 TGbmInput::TGbmInput(TStream &s) : m_stream(&s)
 {
-    if (s.Position() == 0) return;
-    m_copy = std::make_unique<TMemoryStream>(s.ReadBytes());
-    m_stream = m_copy.get();
+    const int64_t start = s.Position();
+    if (start == 0) return;
+    m_window = std::make_unique<TStreamWindow>(s, start, s.Size() - start);
+    m_stream = m_window.get();
 }
 
 TGbmInput::~TGbmInput() = default;

@@ -11,7 +11,7 @@
 #include <memory>
 
 class TDibGraphic;
-class TMemoryStream;
+class TStreamWindow;
 class TStream;
 
 // A failure of the codec module, with the step that failed.
@@ -40,8 +40,8 @@ int64_t GbmMaxDataBytes();
 void SetGbmMaxDataBytes(int64_t bytes);
 
 // The stream the codec module is to read. The module reads from offset 0, so
-// a stream positioned elsewhere is read through a copy of what follows its
-// position.
+// a stream positioned elsewhere is read through a window on what follows its
+// position (no copy of it).
 class TGbmInput {
 public:
     explicit TGbmInput(TStream &s);
@@ -52,6 +52,6 @@ public:
     TStream &Stream() { return *m_stream; }
 
 private:
-    std::unique_ptr<TMemoryStream> m_copy;
+    std::unique_ptr<TStreamWindow> m_window;
     TStream *m_stream;
 };

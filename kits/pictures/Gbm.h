@@ -12,6 +12,8 @@
 // must be at least gbm_data_size() of the descriptor.
 #include "kits/pictures/GbmPrivate.h"
 
+#include "platform/graphics/PictureLimits.h"
+
 #include <QString>
 
 #include <array>
@@ -63,6 +65,9 @@ struct gbm_bitmap {
     gbm_private priv{};
     // Why the picture budget refused the header, when it did (PictureLimits).
     QString refusal;
+    // What the header claims, held against the budget again where the
+    // picture is made.
+    PictureLimits::TClaim claim;
 };
 
 struct gbm_colour {

@@ -98,6 +98,10 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     } else {
         claim = BmpCodec::RunLengthClaim(w, h, data);
     }
+    // The picture at its depth, a row of the file beside it.
+    claim.PictureBits = int(bitCount);
+    claim.ReaderBytes = gbm_row_bytes(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), static_cast<int32_t>(bitCount));
+    gbm->claim = claim;
     gbm->refusal = PictureLimits::Refusal(claim);
     if (!gbm->refusal.isEmpty()) return s.compression == kRgb ? GBM_ERR_READ : GBM_ERR_BAD_SIZE;
     if (bitCount <= 8) {

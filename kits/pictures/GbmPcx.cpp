@@ -62,6 +62,10 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *opt)
     claim.Coding = PictureLimits::TCoding::PcxRle;
     claim.Units = 2 * planeLine * planes * gbm->h;
     claim.DataBytes = (data + 1) / 2 * 2; // whole pairs
+    // The picture at its depth, a line of the file beside it.
+    claim.PictureBits = bpp;
+    claim.ReaderBytes = planeLine * planes + (int64_t(1) << 14);
+    gbm->claim = claim;
     gbm->refusal = PictureLimits::Refusal(claim);
     if (!gbm->refusal.isEmpty()) return GBM_ERR_BAD_SIZE;
     gbm_pcx_state &s = gbm->priv.pcx;

@@ -96,6 +96,10 @@ gbm_err ReadHeader(TStream *fd, gbm_bitmap *gbm, const char *)
         claim.Units = pixels * bytes;
         claim.DataBytes = data;
     }
+    // The picture at its depth, a line of the file beside it.
+    claim.PictureBits = gbm->bpp;
+    claim.ReaderBytes = int64_t(gbm->w) * std::max<int64_t>(bytes, 1) + (int64_t(1) << 14);
+    gbm->claim = claim;
     gbm->refusal = PictureLimits::Refusal(claim);
     if (!gbm->refusal.isEmpty()) return IsRunLength(s.type) ? GBM_ERR_BAD_SIZE : GBM_ERR_READ;
     return GBM_ERR_OK;

@@ -3,6 +3,7 @@
 #include "kits/pictures/LibraryEnvironment.h"
 #include "kits/pictures/PngLibrary.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/IcoCodec.h"
 #include "platform/graphics/PictureLimits.h"
 
 #include <QtGlobal>
@@ -51,26 +52,19 @@ bool ReadIconPngRows(png_structp png, png_bytepp rows)
 
 namespace IconPng {
 
-QImage Read(const QByteArray &bytes)
+QImage Read(TStream &stream)
 {
     // An icon's picture is read or refused as a whole: libpng's warnings
     // about it open no box (the old reader showed none either).
     const KitLibraries::TUnseenWarnings unseen;
-    TMemoryStream stream(bytes);
+    stream.SetPosition(0);
     PngLibrary::TContext context;
     context.Stream = &stream;
     PngLibrary::TStructs reader(context, PngLibrary::TDirection::Read);
     TIconPngHeader h;
     if (!ReadIconPngHeader(reader.Png(), reader.Info(), h) || h.Width == 0 || h.Height == 0) return QImage();
     const int64_t width = h.Width, height = h.Height;
-    // A row is its samples and a filter byte in the compressed stream.
-    PictureLimits::TClaim claim;
-    claim.Width = width;
-    claim.Height = height;
-    claim.Coding = PictureLimits::TCoding::Deflate;
-    claim.Units = ((width * h.PixelBits + 7) / 8 + 1) * height;
-    claim.DataBytes = bytes.size();
-    if (!PictureLimits::Admits(claim)) return QImage();
+    if (!PictureLimits::Admits(IcoCodec::PngClaim(width, height, h.PixelBits, stream.Size()))) return QImage();
     QImage image(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull()) return QImage();
     std::vector<png_bytep> rows(static_cast<size_t>(height));

@@ -353,6 +353,26 @@ void TDecompressor::Finish()
     m_guard.Run([this] { jpeg_finish_decompress(&m_info); });
 }
 
+bool DecodeStraight(TStream &stream, J_COLOR_SPACE order,
+                    const std::function<std::vector<uint8_t *>(int width, int height)> &make)
+{
+    TDecompressor d;
+    jpeg_decompress_struct &info = d.Info();
+    d.SetSource(stream);
+    d.ReadHeader();
+    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB &&
+        info.jpeg_color_space != JCS_GRAYSCALE)
+        return false;
+    info.out_color_space = order;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    d.StartDecompress();
+    const std::vector<uint8_t *> rows = make(int(info.output_width), int(info.output_height));
+    d.ReadRows(rows.data());
+    d.Finish();
+    return true;
+}
+
 TCompressor::TCompressor()
 {
     std::memset(&m_info, 0, sizeof m_info);

@@ -33,6 +33,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -154,5 +156,16 @@ private:
     jpeg_compress_struct m_info;
     bool m_created = false;
 };
+
+// Decodes a colour or grey JPEG from the stream's position at full size
+// straight into the caller's rows, in the extended RGB order `order`
+// (JCS_EXT_BGR, JCS_EXT_BGRA: opaque), with the JPEG object's settings
+// (accurate DCT, smooth upsampling, grey spread over blue, green and red as
+// the object spreads it): make(width, height) makes the picture and returns
+// its row addresses, top row first. A picture decoded through the object and
+// copied would be held twice. False, with nothing made, for a file of
+// another colour space, which takes the object's way.
+bool DecodeStraight(TStream &stream, J_COLOR_SPACE order,
+                    const std::function<std::vector<uint8_t *>(int width, int height)> &make);
 
 }

@@ -3,6 +3,7 @@
 #include "kits/pictures/JpegGlue.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,6 +24,67 @@ std::vector<uint8_t *> RowsOf(TBitmap &b)
     std::vector<uint8_t *> rows(static_cast<size_t>(b.Height()));
     for (int y = 0; y < b.Height(); ++y) rows[static_cast<size_t>(y)] = b.Bits() + static_cast<ptrdiff_t>(y) * b.RowBytes();
     return rows;
+}
+
+// The bytes of the JPEG at the stream's position: all that is left of a
+// stream the picture budget holds (what follows the first picture's end is
+// kept, as a file's further pictures are); of a longer one, from its start
+// marker to its end marker, read as they come, so that what follows (a file
+// padded to any length) is not read. An end that does not come within the
+// budget refuses the file.
+QByteArray JpegBytes(TStream &s)
+{
+    if (s.Size() - s.Position() <= PictureLimits::DecodeBudget) return s.ReadBytes();
+    constexpr int64_t kBlock = int64_t(1) << 16;
+    QByteArray out;
+    const auto have = [&](int64_t n) {
+        while (out.size() < n) {
+            if (out.size() > PictureLimits::DecodeBudget)
+                throw EInvalidGraphic(QStringLiteral("The file is too large to read (more than %1 MB of picture data).")
+                                          .arg(PictureLimits::DecodeBudget >> 20));
+            const QByteArray block = s.ReadBytes(kBlock);
+            if (block.isEmpty()) return false;
+            out.append(block);
+        }
+        return true;
+    };
+    const auto at = [&](int64_t p) { return uint8_t(out[qsizetype(p)]); };
+    if (!have(2) || at(0) != 0xFF || at(1) != 0xD8) {
+        // Not a JPEG: its header is refused from its first bytes.
+        have(kBlock);
+        return out;
+    }
+    int64_t p = 2;
+    bool scan = false; // in entropy-coded data after a start of scan
+    for (;;) {
+        if (!have(p + 2)) return out;
+        // Coded data, or bytes where a marker belongs, which the decoder
+        // skips up to the next marker as well.
+        if (at(p) != 0xFF) {
+            ++p;
+            continue;
+        }
+        const uint8_t m = at(p + 1);
+        if (m == 0xFF) { // fill byte
+            ++p;
+            continue;
+        }
+        if (scan && (m == 0x00 || (m >= 0xD0 && m <= 0xD7))) { // stuffed byte, restart marker
+            p += 2;
+            continue;
+        }
+        if (m == 0xD9) { // end of image
+            out.truncate(qsizetype(p + 2));
+            return out;
+        }
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            p += 2;
+            continue;
+        }
+        if (!have(p + 4)) return out;
+        p += 2 + ((int64_t(at(p + 2)) << 8) | at(p + 3));
+        scan = m == 0xDA;
+    }
 }
 
 // The quantiser's colours as the bitmap's palette.
@@ -76,7 +138,7 @@ void TJpegImage::Draw(TCanvas &canvas, const TRect &rect) const
 void TJpegImage::LoadFromStream(TStream &s)
 {
     const QByteArray old = m_data;
-    m_data = s.ReadBytes();
+    m_data = JpegBytes(s);
     try {
         ReadHeader();
     } catch (...) {

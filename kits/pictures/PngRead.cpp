@@ -195,8 +195,13 @@ PictureLimits::TClaim PngClaim(const THeader &h, TStream &s)
     PictureLimits::TClaim claim;
     claim.Width = h.Width;
     claim.Height = h.Height;
+    // The picture in its format; libpng's rows of the file (the row it
+    // reads and the one before), and a 2-bit file's packed rows, beside it.
+    claim.PictureBits = ImageFormatBits(h.Format);
+    const int64_t fileRow = (int64_t(h.Width) * samples * h.BitDepth + 7) / 8 + 1;
+    claim.ReaderBytes = 2 * fileRow + (h.BitDepth == 2 ? int64_t(h.RowBytes) * h.Height : 0);
     claim.Coding = PictureLimits::TCoding::Deflate;
-    claim.Units = ((int64_t(h.Width) * samples * h.BitDepth + 7) / 8 + 1) * h.Height;
+    claim.Units = fileRow * h.Height;
     const int64_t size = KitLibraries::Size(&s);
     claim.DataBytes = size < 0 ? -1 : std::max<int64_t>(0, size - s.Position());
     return claim;

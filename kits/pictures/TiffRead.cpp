@@ -6,6 +6,7 @@
 #include "kits/pictures/ImageTransforms.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "kits/pictures/ZizarereError.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/PictureLimits.h"
@@ -20,15 +21,22 @@ namespace {
 // libtiff reads the TIFF file that starts at the stream's position where it
 // lies, its offsets shifted by that position: a page of a large file takes
 // only its own bytes. When read answers false (a page libtiff must read from
-// memory), it runs once more over a copy of the file in memory.
+// memory), it runs once more over a copy of the file in memory, which the
+// page's claim then counts (held: its bytes); a file larger than the whole
+// budget of a decode is not copied.
 template <class F>
 void InPlace(TStream &s, F &&read)
 {
     const int64_t base = s.Position();
-    if (read(*TiffStream::Open(s, "r", base))) return;
+    if (read(*TiffStream::Open(s, "r", base), 0)) return;
+    const int64_t bytes = s.Size() - base;
+    if (bytes > PictureLimits::DecodeBudget)
+        throw EInvalidGraphic(QStringLiteral("The file is too large to read its tiled page (%1 MB; at most %2 MB).")
+                             .arg((bytes + (1 << 20) - 1) >> 20)
+                             .arg(PictureLimits::DecodeBudget >> 20));
     s.SetPosition(base);
     TMemoryStream copy(s.ReadBytes());
-    read(*TiffStream::Open(copy, "r"));
+    read(*TiffStream::Open(copy, "r"), copy.Size());
 }
 
 // A buffer from the libraries' heap: a size no memory holds raises
@@ -235,13 +243,16 @@ void Orient(TTiffGraphic &picture, uint16_t orientation)
 
 // The claim a page makes before its picture is made: the bytes its strips
 // or tiles hold (each count no more than the file) against what the page's
-// coding must make of them, and the reader's own buffers beside the picture.
+// coding must make of them, the picture at the bits a pixel of its format,
+// and the reader's own buffers beside it: the road's, a turned page's copy
+// and a copy of the file held in memory (copyBytes).
 PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint16_t compression,
-                                uint64_t lineSize, TRoad road)
+                                uint64_t lineSize, TRoad road, TImageFormat format, bool turned, int64_t copyBytes)
 {
     PictureLimits::TClaim claim;
     claim.Width = width;
     claim.Height = height;
+    claim.PictureBits = ImageFormatBits(format);
     const bool tiled = TIFFIsTiled(tif) != 0;
     uint64_t *counts = nullptr;
     const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
@@ -273,24 +284,44 @@ PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint
     }
     if (!counts) claim.DataBytes = -1;
     // libtiff's RGBA reader fills a raster of the whole page at 32 bits; the
-    // strips are read through a buffer of one strip.
-    if (road == TRoad::Rgba) claim.ReaderBytes = int64_t(width) * height * 4;
-    else if (road == TRoad::Strips) claim.ReaderBytes = std::max<int64_t>(TIFFStripSize64(tif), 0);
+    // strips are read through a buffer of one strip (at least its rows of
+    // lines), fax rows through a line; the rows go in as colours.
+    const int64_t line = int64_t(std::min<uint64_t>(lineSize, uint64_t(1) << 32));
+    if (road == TRoad::Rgba) {
+        claim.ReaderBytes = PictureLimits::PictureBytes(width, height, 32);
+    } else if (road == TRoad::Strips) {
+        uint32_t rowsPerStrip = 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        const int64_t rows = std::clamp<int64_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
+        claim.ReaderBytes = std::max(std::max<int64_t>(TIFFStripSize64(tif), 0), std::min(line * rows, line * height));
+    } else {
+        claim.ReaderBytes = line;
+    }
+    claim.ReaderBytes += int64_t(width) * int64_t(sizeof(TPicColor));
+    // A page turned or mirrored into place is made again beside itself.
+    if (turned) claim.ReaderBytes += PictureLimits::PictureBytes(width, height, claim.PictureBits);
+    claim.ReaderBytes += std::max<int64_t>(copyBytes, 0);
     return claim;
 }
 
-// Page index (1-based) of an open file. False, with nothing read, for a
-// tiled page of a file libtiff does not read from memory: libtiff misreads
-// small uncompressed tiles of such a file, so the caller reads it again from
-// a copy in memory.
-bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int index)
+// Page index (1-based) of an open file; held: the bytes of the copy of the
+// file it is read from, 0 for none. False, with nothing read, for a tiled
+// page of a file libtiff does not read from memory: libtiff misreads small
+// uncompressed tiles of such a file, so the caller reads it again from a
+// copy in memory.
+bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int index, int64_t held)
 {
     TIFF *tif = handle;
     // The directory libtiff has just read is not read again.
     if (index < 1 || (TIFFCurrentDirectory(tif) != static_cast<tdir_t>(index - 1) &&
                       !TIFFSetDirectory(tif, static_cast<tdir_t>(index - 1))))
         RaiseTiffError(QStringLiteral("TIFFSetDirectory"));
-    if (TIFFIsTiled(tif) && !handle.Mapped()) return false;
+    // A header alone is read where it lies; its claim counts the copy a
+    // whole read makes.
+    if (TIFFIsTiled(tif) && !handle.Mapped()) {
+        if (!picture.HeaderOnly()) return false;
+        held = int64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    }
 
     uint32_t width = 0, height = 0;
     TiffStream::GetField(tif, TIFFTAG_IMAGEWIDTH, width);
@@ -358,7 +389,10 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     if (bytesPerPixel >= 3 && uint64_t(width) * bytesPerPixel > lineSize) rgba = true;
     const TRoad road = ccitt && !tiled ? TRoad::Fax : rgba ? TRoad::Rgba : TRoad::Strips;
 
-    picture.AdmitClaim(PageClaim(tif, width, height, compression, lineSize, road));
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    picture.AdmitClaim(
+        PageClaim(tif, width, height, compression, lineSize, road, format, orientation != ORIENTATION_TOPLEFT, held));
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
     uint32_t rowsPerStrip = 0;
@@ -385,8 +419,6 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     }
     // libtiff's RGBA reader already turns min-is-white into what it shows.
     if (minIsWhite && road != TRoad::Rgba) TNegativeTransform().Apply(picture);
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     if (orientation != ORIENTATION_TOPLEFT) {
         Orient(picture, orientation);
         // A turned picture is a new image of the class, which chose its own
@@ -405,24 +437,26 @@ int TTiffGraphic::GetImageCount(TStream &s)
 
 void TTiffGraphic::LoadImage(TStream &s, int index)
 {
-    InPlace(s, [this, index](const TiffStream::THandle &handle) { return ReadPage(*this, handle, index); });
+    InPlace(s, [this, index](const TiffStream::THandle &handle, int64_t held) {
+        return ReadPage(*this, handle, index, held);
+    });
 }
 
 // The pages are read in one pass over the file, each directory once: the
 // time taken follows the file's size.
 void TTiffGraphic::LoadEveryImage(TStream &s)
 {
-    InPlace(s, [this](const TiffStream::THandle &handle) {
+    InPlace(s, [this](const TiffStream::THandle &handle, int64_t held) {
         // A file of one page loads as if LoadAllImages were off.
         const auto single = [&] {
             SetLoadAllImages(false);
-            return ReadPage(*this, handle, ImageIndex());
+            return ReadPage(*this, handle, ImageIndex(), held);
         };
         if (TIFFLastDirectory(handle)) return single();
         std::vector<std::unique_ptr<TDibGraphic>> frames;
         for (int n = 1;; ++n) {
             std::unique_ptr<TDibGraphic> frame = NewOfClass();
-            if (!ReadPage(static_cast<TTiffGraphic &>(*frame), handle, n)) return false;
+            if (!ReadPage(static_cast<TTiffGraphic &>(*frame), handle, n, held)) return false;
             frames.push_back(std::move(frame));
             if (TIFFLastDirectory(handle) || !TIFFReadDirectory(handle)) break;
         }

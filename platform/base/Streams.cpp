@@ -4,6 +4,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -196,3 +197,35 @@ void TMemoryStream::SaveToFile(const QString &fileName)
     TFileStream f(fileName, fmCreate);
     SaveToStream(f);
 }
+
+TStreamWindow::TStreamWindow(TStream &base, int64_t start, int64_t size)
+    : m_base(base), m_start(std::max<int64_t>(start, 0)), m_size(0)
+{
+    const int64_t total = base.Size();
+    m_size = std::clamp<int64_t>(size, 0, std::max<int64_t>(total - m_start, 0));
+}
+
+int64_t TStreamWindow::Read(void *buffer, int64_t count)
+{
+    if (count <= 0 || m_pos >= m_size) return 0;
+    const int64_t n = std::min(count, m_size - m_pos);
+    if (m_base.Seek(m_start + m_pos, soBeginning) != m_start + m_pos) return 0;
+    const int64_t got = m_base.Read(buffer, n);
+    if (got > 0) m_pos += got;
+    return std::max<int64_t>(got, 0);
+}
+
+int64_t TStreamWindow::Write(const void *, int64_t) { return 0; }
+
+int64_t TStreamWindow::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int64_t base = 0;
+    if (origin == soCurrent) base = m_pos;
+    else if (origin == soEnd) base = m_size;
+    const int64_t pos = base + offset;
+    if (pos < 0) return -1;
+    m_pos = pos;
+    return m_pos;
+}
+
+void TStreamWindow::SetSize(int64_t) { throw EWriteError(QStringLiteral("Stream write error")); }

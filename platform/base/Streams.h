@@ -87,3 +87,25 @@ private:
     QByteArray m_data;
     int64_t m_pos = 0;
 };
+
+// A read-only view of size bytes of another stream from its offset start
+// (fewer when the stream ends before): the reader of one part of a file (a
+// page, an icon's image) is given this in place of a copy of its bytes. The
+// other stream is moved by every read; writes move nothing.
+class TStreamWindow : public TStream {
+public:
+    TStreamWindow(TStream &base, int64_t start, int64_t size);
+
+    int64_t Read(void *buffer, int64_t count) override;
+    int64_t Write(const void *buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // Raises EWriteError "Stream write error": the window is read only.
+    void SetSize(int64_t size) override;
+    int64_t Size() override { return m_size; }
+
+private:
+    TStream &m_base;
+    int64_t m_start;
+    int64_t m_size;
+    int64_t m_pos = 0;
+};

@@ -86,6 +86,19 @@ TBitmap &TBitmap::operator=(TBitmap &&o)
     return *this;
 }
 
+void TBitmap::AdoptPixels32(int w, int h, void *block)
+{
+    if (w < 1 || h < 1 || !block || w > kMaxDimension || h > kMaxDimension ||
+        PixelFormats::RowBytes(w, pf32bit) * static_cast<long long>(h) > kMaxBytes)
+        throw EOutOfResources(QStringLiteral("Out of system resources"));
+    m_format = m_storage = pf32bit;
+    m_palette = TPalette();
+    m_bits.reset(static_cast<uint8_t *>(block));
+    m_width = w;
+    m_height = h;
+    Changed();
+}
+
 void TBitmap::Allocate(int w, int h, TPixelFormat storage, const TPalette &palette, const TBitmap *keep)
 {
     // Everything is built aside and committed at the end, so a refusal leaves
@@ -181,10 +194,19 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
         m_format = f;
         return;
     }
-    TBitmap old(*this);
-    const TSurface from = old.Surface();
+    // The old pixels are converted where they lie: a copy of them would hold
+    // the old picture twice while the new one is made.
+    const TPalette oldPalette = m_palette;
+    TSurface from = Surface();
+    if (from.Palette) from.Palette = &oldPalette;
     const TPixelCodec src(from);
-    Allocate(m_width, m_height, storage, PixelFormats::IsIndexed(m_storage) ? m_palette : TPalette(), nullptr);
+    std::unique_ptr<uint8_t[], FreeDeleter> oldBits = std::move(m_bits);
+    try {
+        Allocate(m_width, m_height, storage, PixelFormats::IsIndexed(m_storage) ? oldPalette : TPalette(), nullptr);
+    } catch (...) {
+        m_bits = std::move(oldBits);
+        throw;
+    }
     m_format = f;
     const TSurface to = Surface();
     const TPixelCodec dst(to);

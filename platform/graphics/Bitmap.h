@@ -31,6 +31,11 @@ public:
     TBitmap &operator=(const TBitmap &o);
     // Takes o's pixels over without copying them; o is left empty.
     TBitmap &operator=(TBitmap &&o);
+    // Takes over a block of the C library's heap holding w x h 32-bit
+    // pixels, rows top-down, without copying it: the bitmap becomes pf32bit
+    // of that size. A size the bitmap cannot have raises EOutOfResources "Out
+    // of system resources" and leaves the block to the caller.
+    void AdoptPixels32(int w, int h, void *block);
 
     bool Empty() const override { return m_width == 0 || m_height == 0; }
     int Width() const override { return m_width; }

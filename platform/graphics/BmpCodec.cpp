@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -15,9 +16,13 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_AL
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid")); }
 
+// The headers' bytes: the first bytes of the bitmap, up to the largest
+// headers and colour table there are. Total is the size of the whole
+// bitmap, whose pixels are read from its stream as they are decoded.
 struct Reader {
     const uint8_t *Data;
     size_t Size;
+    int64_t Total;
 
     bool Has(size_t pos, size_t n) const { return pos <= Size && n <= Size - pos; }
     uint16_t U16(size_t pos) const
@@ -32,6 +37,73 @@ struct Reader {
                (static_cast<uint32_t>(Data[pos + 2]) << 16) | (static_cast<uint32_t>(Data[pos + 3]) << 24);
     }
     int32_t I32(size_t pos) const { return static_cast<int32_t>(U32(pos)); }
+};
+
+// The file header, the largest info header, its bit fields and a colour
+// table of 256 entries: no header reaches further.
+constexpr int64_t kHeadBytes = 2048;
+
+// The block the pixel data are read in.
+constexpr int64_t kBlockBytes = int64_t(1) << 16;
+
+// The first bytes of a bitmap from the stream's position and its size from
+// there; the stream is left anywhere.
+struct THead {
+    QByteArray Bytes;
+    int64_t Start = 0;
+    int64_t Total = 0;
+    Reader View() const
+    {
+        return Reader{reinterpret_cast<const uint8_t *>(Bytes.constData()), static_cast<size_t>(Bytes.size()), Total};
+    }
+};
+
+THead ReadHead(TStream &s)
+{
+    THead head;
+    head.Start = s.Position();
+    head.Total = std::max<int64_t>(0, s.Size() - head.Start);
+    head.Bytes = s.ReadBytes(std::min(head.Total, kHeadBytes));
+    return head;
+}
+
+// The pixel data, read in blocks as the decoder takes them: a file of any
+// length costs a block.
+class TBlockReader {
+public:
+    TBlockReader(TStream &s, int64_t pos) : m_s(s), m_buf(size_t(kBlockBytes)) { m_s.SetPosition(pos); }
+    // The next byte; -1 past the end.
+    int Byte()
+    {
+        if (m_pos == m_len && !Refill()) return -1;
+        return m_buf[m_pos++];
+    }
+    // False when the data end before n bytes.
+    bool Read(uint8_t *dst, size_t n)
+    {
+        while (n > 0) {
+            if (m_pos == m_len && !Refill()) return false;
+            const size_t take = std::min(n, m_len - m_pos);
+            std::memcpy(dst, m_buf.data() + m_pos, take);
+            m_pos += take;
+            dst += take;
+            n -= take;
+        }
+        return true;
+    }
+
+private:
+    bool Refill()
+    {
+        const int64_t got = m_s.Read(m_buf.data(), static_cast<int64_t>(m_buf.size()));
+        m_pos = 0;
+        m_len = got > 0 ? static_cast<size_t>(got) : 0;
+        return m_len > 0;
+    }
+    TStream &m_s;
+    std::vector<uint8_t> m_buf;
+    size_t m_pos = 0;
+    size_t m_len = 0;
 };
 
 struct Header {
@@ -154,7 +226,7 @@ struct Field {
     }
 };
 
-void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
+void DecodeRle(TBlockReader &in, const Header &h, TBitmap &out)
 {
     const int w = h.Width, ht = h.Height;
     const bool four = h.Compression == BI_RLE4;
@@ -168,13 +240,13 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
         }
         ++x;
     };
-    size_t p = pos;
-    while (line < ht && r.Has(p, 2)) {
-        const uint8_t a = r.Data[p], b = r.Data[p + 1];
-        p += 2;
+    uint8_t literal[256];
+    while (line < ht) {
+        const int a = in.Byte(), b = in.Byte();
+        if (b < 0) break;
         if (a > 0) {
             const int n = std::min<int>(a, w - x);
-            for (int i = 0; i < n; ++i) put(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            for (int i = 0; i < n; ++i) put(uint32_t(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b));
             continue;
         }
         if (b == 0) { // end of line
@@ -183,72 +255,93 @@ void DecodeRle(const Reader &r, size_t pos, const Header &h, TBitmap &out)
         } else if (b == 1) { // end of bitmap
             break;
         } else if (b == 2) { // delta
-            if (!r.Has(p, 2)) break;
-            x = std::min(x + r.Data[p], w);
-            line += r.Data[p + 1];
-            p += 2;
+            const int dx = in.Byte(), dy = in.Byte();
+            if (dy < 0) break;
+            x = std::min(x + dx, w);
+            line += dy;
         } else { // b literal pixels, padded to a 16-bit boundary
-            const size_t bytes = four ? (static_cast<size_t>(b) + 1) / 2 : b;
-            if (!r.Has(p, bytes)) break;
+            const size_t bytes = four ? (static_cast<size_t>(b) + 1) / 2 : static_cast<size_t>(b);
+            if (!in.Read(literal, bytes)) break;
             const int n = std::min<int>(b, w - x);
             for (int i = 0; i < n; ++i) {
-                const uint8_t v = four ? r.Data[p + static_cast<size_t>(i / 2)] : r.Data[p + static_cast<size_t>(i)];
+                const uint8_t v = four ? literal[i / 2] : literal[i];
                 put(four ? ((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
             }
-            p += bytes + (bytes & 1);
+            if (bytes & 1) in.Byte();
         }
     }
 }
 
-// What decoding height rows of the header's picture from bitsPos claims.
-PictureLimits::TClaim ClaimOf(const Reader &r, const Header &h, size_t bitsPos, int height)
+// The format a header's pixels are held in; raw when the rows are copied
+// as stored.
+TPixelFormat FormatOf(const Header &h, bool &raw)
 {
-    const int64_t avail = static_cast<int64_t>(r.Size - std::min(bitsPos, r.Size));
-    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) return BmpCodec::RunLengthClaim(h.Width, height, avail);
+    raw = true;
+    switch (h.Bits) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16:
+        if (h.Masks[0] == 0x7C00 && h.Masks[1] == 0x03E0 && h.Masks[2] == 0x001F) return pf15bit;
+        if (h.Masks[0] == 0xF800 && h.Masks[1] == 0x07E0 && h.Masks[2] == 0x001F) return pf16bit;
+        raw = false;
+        return h.Masks[3] ? pf32bit : pf24bit;
+    case 24: return pf24bit;
+    default:
+        raw = h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF &&
+              (h.Masks[3] == 0 || h.Masks[3] == 0xFF000000u);
+        return pf32bit;
+    }
+}
+
+bool IsRunLength(const Header &h) { return h.Compression == BI_RLE8 || h.Compression == BI_RLE4; }
+
+// A stored row of the header's picture.
+int64_t StoredRowBytes(const Header &h) { return ((int64_t(h.Width) * h.Bits + 31) / 32) * 4; }
+
+// What decoding height rows of the header's picture from bitsPos claims:
+// the bitmap in its format, a stored row and a block of the data.
+PictureLimits::TClaim ClaimOf(const Reader &r, const Header &h, int64_t bitsPos, int height)
+{
+    const int64_t avail = r.Total - std::min(bitsPos, r.Total);
+    bool raw = true;
+    const int bits = PixelFormats::BitsPerPixel(FormatOf(h, raw));
     PictureLimits::TClaim claim;
-    claim.Width = h.Width;
-    claim.Height = height;
-    claim.Coding = PictureLimits::TCoding::Raw;
-    // Compared by division: the product of a huge width and height would
-    // not fit in 64 bits.
-    const int64_t srcRow = ((int64_t(h.Width) * h.Bits + 31) / 32) * 4;
-    claim.Units = height > 0 && srcRow > avail / height ? avail + 1 : srcRow * height;
-    claim.DataBytes = avail;
+    if (IsRunLength(h)) {
+        claim = BmpCodec::RunLengthClaim(h.Width, height, avail);
+    } else {
+        claim.Width = h.Width;
+        claim.Height = height;
+        claim.Coding = PictureLimits::TCoding::Raw;
+        // Compared by division: the product of a huge width and height would
+        // not fit in 64 bits.
+        const int64_t srcRow = StoredRowBytes(h);
+        claim.Units = height > 0 && srcRow > avail / height ? avail + 1 : srcRow * height;
+        claim.DataBytes = avail;
+    }
+    claim.PictureBits = bits;
+    claim.ReaderBytes = StoredRowBytes(h) + kBlockBytes + kHeadBytes;
     return claim;
 }
 
-void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap &out, size_t *bitsEnd)
+// Decodes rows rows (0: the header's) whose data start at bitsPos of the
+// stream s (counted from the start of the bitmap, start).
+void Decode(const Reader &r, TStream &s, int64_t start, const Header &h, int64_t bitsPos, int rows, TBitmap &out,
+            int64_t *bitsEnd)
 {
     const int height = rows > 0 ? rows : h.Height;
     Header hh = h;
     hh.Height = height;
     const TPalette palette = ReadPalette(r, h);
-    const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
-    const long long srcRow = ((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4;
+    const bool rle = IsRunLength(h);
+    const int64_t srcRow = StoredRowBytes(h);
     // Plain rows must all be there: a file cut short is not valid.
-    if (!rle && static_cast<unsigned long long>(srcRow) > (r.Size - std::min(bitsPos, r.Size)) / static_cast<size_t>(height))
-        Invalid();
+    if (!rle && srcRow > (r.Total - std::min(bitsPos, r.Total)) / height) Invalid();
     PictureLimits::Admit(ClaimOf(r, h, bitsPos, height));
 
-    TPixelFormat f;
-    const Field red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]), alpha(h.Masks[3]);
     bool raw = true;
-    switch (h.Bits) {
-    case 1: f = pf1bit; break;
-    case 4: f = pf4bit; break;
-    case 8: f = pf8bit; break;
-    case 16:
-        if (h.Masks[0] == 0x7C00 && h.Masks[1] == 0x03E0 && h.Masks[2] == 0x001F) f = pf15bit;
-        else if (h.Masks[0] == 0xF800 && h.Masks[1] == 0x07E0 && h.Masks[2] == 0x001F) f = pf16bit;
-        else { f = h.Masks[3] ? pf32bit : pf24bit; raw = false; }
-        break;
-    case 24: f = pf24bit; break;
-    default:
-        f = pf32bit;
-        raw = h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF &&
-              (h.Masks[3] == 0 || h.Masks[3] == 0xFF000000u);
-        break;
-    }
+    const TPixelFormat f = FormatOf(h, raw);
+    const Field red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]), alpha(h.Masks[3]);
 
     TBitmap tmp;
     tmp.SetPixelFormat(f);
@@ -256,29 +349,43 @@ void Decode(const Reader &r, const Header &h, size_t bitsPos, int rows, TBitmap 
     tmp.SetSize(h.Width, height);
     if (PixelFormats::IsIndexed(f) && !palette.IsEmpty()) tmp.SetPalette(palette);
 
+    TBlockReader in(s, start + bitsPos);
     if (rle) {
         for (int y = 0; y < height; ++y) std::memset(tmp.ScanLine(y), 0, static_cast<size_t>(tmp.RowBytes()));
-        DecodeRle(r, bitsPos, hh, tmp);
-        if (bitsEnd) *bitsEnd = r.Size;
+        DecodeRle(in, hh, tmp);
+        if (bitsEnd) *bitsEnd = r.Total;
     } else {
         const int outBpp = PixelFormats::BitsPerPixel(f);
+        std::vector<uint8_t> src(static_cast<size_t>(srcRow));
         for (int line = 0; line < height; ++line) {
-            const uint8_t *src = r.Data + bitsPos + static_cast<size_t>(srcRow) * static_cast<size_t>(line);
+            if (!in.Read(src.data(), src.size())) Invalid();
             uint8_t *dst = tmp.ScanLine(h.TopDown ? line : height - 1 - line);
             if (raw) {
-                std::memcpy(dst, src, static_cast<size_t>(std::min<long long>(srcRow, tmp.RowBytes())));
+                std::memcpy(dst, src.data(), static_cast<size_t>(std::min<int64_t>(srcRow, tmp.RowBytes())));
                 continue;
             }
             for (int x = 0; x < h.Width; ++x) {
-                const uint32_t px = RawPixels::Read(src, x, h.Bits);
+                const uint32_t px = RawPixels::Read(src.data(), x, h.Bits);
                 uint32_t v = (red(px) << 16) | (green(px) << 8) | blue(px);
                 if (outBpp == 32) v |= alpha(px) << 24;
                 RawPixels::Write(dst, x, outBpp, v);
             }
         }
-        if (bitsEnd) *bitsEnd = bitsPos + static_cast<size_t>(srcRow) * static_cast<size_t>(height);
+        if (bitsEnd) *bitsEnd = bitsPos + srcRow * height;
     }
     out = std::move(tmp);
+}
+
+// The header of a bitmap file and where its pixels start.
+Header FileHeader(const Reader &r, int64_t &bitsPos)
+{
+    if (r.Total < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
+    const uint32_t off = r.U32(10);
+    const Header h = ParseHeader(r, 14, off < r.Total ? off : 0);
+    // Trust the file's pixel offset when it points past the colour table and
+    // into the file; some writers leave it 0 or wrong.
+    bitsPos = (off >= h.BitsPos && off < r.Total) ? off : int64_t(h.BitsPos);
+    return h;
 }
 
 void PutU16(QByteArray &b, uint16_t v)
@@ -298,42 +405,37 @@ namespace BmpCodec {
 
 void Read(TStream &s, TBitmap &bitmap)
 {
-    const QByteArray bytes = s.ReadBytes(-1);
-    if (bytes.isEmpty()) {
+    const THead head = ReadHead(s);
+    if (head.Total == 0) {
         TBitmap empty;
         empty.SetPixelFormat(bitmap.PixelFormat());
         bitmap = empty;
         return;
     }
-    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
-    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
-    const uint32_t off = r.U32(10);
-    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
-    // Trust the file's pixel offset when it points past the colour table and
-    // into the file; some writers leave it 0 or wrong.
-    const size_t bitsPos = (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos;
-    Decode(r, h, bitsPos, 0, bitmap, nullptr);
+    const Reader r = head.View();
+    int64_t bitsPos = 0;
+    const Header h = FileHeader(r, bitsPos);
+    Decode(r, s, head.Start, h, bitsPos, 0, bitmap, nullptr);
 }
 
-PictureLimits::TClaim Claim(const QByteArray &bytes)
+PictureLimits::TClaim Claim(TStream &s)
 {
-    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
-    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
-    const uint32_t off = r.U32(10);
-    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
-    return ClaimOf(r, h, (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos, h.Height);
+    const THead head = ReadHead(s);
+    const Reader r = head.View();
+    int64_t bitsPos = 0;
+    const Header h = FileHeader(r, bitsPos);
+    return ClaimOf(r, h, bitsPos, h.Height);
 }
 
 bool HasTranslucentPixels(const QByteArray &bytes)
 {
-    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())};
-    if (r.Size < 14 + 12 || r.Data[0] != 'B' || r.Data[1] != 'M') Invalid();
-    const uint32_t off = r.U32(10);
-    const Header h = ParseHeader(r, 14, off < r.Size ? off : 0);
+    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), bytes.size()};
+    int64_t pixelsAt = 0;
+    const Header h = FileHeader(r, pixelsAt);
     // Plain pixels and palettes have no alpha; bit fields have it when they give it a mask.
     const uint32_t mask = h.Masks[3];
     if ((h.Compression != BI_BITFIELDS && h.Compression != BI_ALPHABITFIELDS) || mask == 0) return false;
-    const size_t bitsPos = (off >= h.BitsPos && off < r.Size) ? off : h.BitsPos;
+    const size_t bitsPos = static_cast<size_t>(pixelsAt);
     const size_t srcRow = static_cast<size_t>(((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4);
     if (srcRow > (r.Size - std::min(bitsPos, r.Size)) / static_cast<size_t>(h.Height)) Invalid();
     for (int line = 0; line < h.Height; ++line) {
@@ -344,25 +446,29 @@ bool HasTranslucentPixels(const QByteArray &bytes)
     return false;
 }
 
-PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows)
+PictureLimits::TClaim DibClaim(TStream &s, int rows)
 {
-    const Reader r{data, size};
+    const THead head = ReadHead(s);
+    const Reader r = head.View();
     const Header h = ParseHeader(r, 0, 0);
-    return ClaimOf(r, h, h.BitsPos, rows > 0 ? rows : h.Height);
+    return ClaimOf(r, h, int64_t(h.BitsPos), rows > 0 ? rows : h.Height);
 }
 
-void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd)
+void ReadDib(TStream &s, int rows, TBitmap &bitmap, int64_t *bitsEnd)
 {
-    const Reader r{data, size};
+    const THead head = ReadHead(s);
+    const Reader r = head.View();
     const Header h = ParseHeader(r, 0, 0);
     if (rows > h.Height) Invalid();
-    Decode(r, h, h.BitsPos, rows, bitmap, bitsEnd);
+    Decode(r, s, head.Start, h, int64_t(h.BitsPos), rows, bitmap, bitsEnd);
 }
 
-QByteArray Encode(const TBitmap &b)
+namespace {
+
+// The headers and the colour table of a bitmap file for b.
+QByteArray HeadOf(const TBitmap &b)
 {
     QByteArray out;
-    if (b.Empty()) return out;
     const TPixelFormat f = b.StorageFormat();
     const int bpp = b.BitsPerPixel();
     const int rowBytes = b.RowBytes();
@@ -371,7 +477,6 @@ QByteArray Encode(const TBitmap &b)
     const int colours = PixelFormats::IsIndexed(f) ? palette.Count() : 0;
     const uint32_t headerBytes = 14 + 40 + (fields ? 12 : 0) + 4 * static_cast<uint32_t>(colours);
     const uint32_t imageBytes = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(b.Height());
-    out.reserve(static_cast<qsizetype>(headerBytes + imageBytes));
     out.append("BM", 2);
     PutU32(out, headerBytes + imageBytes);
     PutU32(out, 0);
@@ -398,12 +503,25 @@ QByteArray Encode(const TBitmap &b)
         out.append(static_cast<char>(palette[i].Red));
         out.append('\0');
     }
-    for (int y = b.Height() - 1; y >= 0; --y)
-        out.append(reinterpret_cast<const char *>(b.ScanLine(y)), rowBytes);
     return out;
 }
 
-void Write(TStream &s, const TBitmap &bitmap) { s.WriteBytes(Encode(bitmap)); }
+}
+
+QByteArray Encode(const TBitmap &b)
+{
+    TMemoryStream out;
+    Write(out, b);
+    return out.Data();
+}
+
+// Row by row into the stream: the bitmap is not held a second time.
+void Write(TStream &s, const TBitmap &b)
+{
+    if (b.Empty()) return;
+    s.WriteBytes(HeadOf(b));
+    for (int y = b.Height() - 1; y >= 0; --y) s.WriteBuffer(b.ScanLine(y), b.RowBytes());
+}
 
 PictureLimits::TClaim RunLengthClaim(int64_t width, int64_t height, int64_t bytes)
 {

@@ -8,7 +8,9 @@
 // pf16bit when their fields are 5-5-5 or 5-6-5, other field layouts become
 // pf24bit (pf32bit with an alpha field). Pixels an RLE stream skips are
 // index 0. Any malformed or truncated file raises EInvalidGraphic "Bitmap
-// image is not valid" and leaves the target bitmap as it was.
+// image is not valid" and leaves the target bitmap as it was. The headers
+// are read first, the pixel data then in blocks as they are decoded: a file
+// of any length costs its bitmap and a block.
 //
 // Writing uses the 54-byte header form (file header and the 40-byte info
 // header, bottom-up rows), the colour table of indexed bitmaps, bit fields for
@@ -26,25 +28,27 @@ class TStream;
 
 namespace BmpCodec {
 
+// A bitmap file from the stream's position to its end.
 void Read(TStream &s, TBitmap &bitmap);
 void Write(TStream &s, const TBitmap &bitmap);
 QByteArray Encode(const TBitmap &bitmap);
 
-// A DIB at data[0..size): info header, colour table and pixels. rows, when
-// not 0, is the number of pixel rows to read in place of the header's height
-// (icons count their mask rows in the header). bitsEnd receives the offset
-// just after the pixel rows read.
-void ReadDib(const uint8_t *data, size_t size, int rows, TBitmap &bitmap, size_t *bitsEnd = nullptr);
+// A DIB from the stream's position to its end: info header, colour table and
+// pixels. rows, when not 0, is the number of pixel rows to read in place of
+// the header's height (icons count their mask rows in the header). bitsEnd
+// receives the offset from that position just after the pixel rows read.
+void ReadDib(TStream &s, int rows, TBitmap &bitmap, int64_t *bitsEnd = nullptr);
 
 // Whether a BMP file's pixels hold an alpha channel (bit fields that give
 // alpha a mask, in the header or after it) with any pixel not opaque;
 // EInvalidGraphic for a file that cannot be read.
 bool HasTranslucentPixels(const QByteArray &bytes);
 
-// What reading a BMP file's bytes, or a DIB of rows rows (0: the header's),
-// claims, from its header; EInvalidGraphic for a header it cannot read.
-PictureLimits::TClaim Claim(const QByteArray &bytes);
-PictureLimits::TClaim DibClaim(const uint8_t *data, size_t size, int rows);
+// What reading a BMP file, or a DIB of rows rows (0: the header's), from the
+// stream's position claims, from its headers alone (the stream is left
+// anywhere); EInvalidGraphic for a header it cannot read.
+PictureLimits::TClaim Claim(TStream &s);
+PictureLimits::TClaim DibClaim(TStream &s, int rows);
 
 // The claim RLE4 or RLE8 data of that many bytes make for a picture of
 // width x height pixels, for PictureLimits::Admit. A pair of bytes codes a

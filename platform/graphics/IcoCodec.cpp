@@ -1,11 +1,15 @@
 #include "platform/graphics/IcoCodec.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpCodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,19 +39,23 @@ void Put32(QByteArray &b, uint32_t v)
     Put16(b, static_cast<uint16_t>(v >> 16));
 }
 
-QImage DecodeDib(const QByteArray &data)
+// A DIB from the stream's position (its image's window).
+QImage DecodeDib(TStream &s)
 {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
-    const size_t size = static_cast<size_t>(data.size());
-    if (size < 16) InvalidIcon();
+    const int64_t size = s.Size();
+    uint8_t head[12];
+    if (size < 16 || s.Read(head, sizeof head) != int64_t(sizeof head)) InvalidIcon();
     // The header counts the colour rows and the mask rows together.
-    const int32_t fullHeight = static_cast<int32_t>(U32(data, 8));
+    const int32_t fullHeight = static_cast<int32_t>(head[8] | head[9] << 8 | head[10] << 16 | uint32_t(head[11]) << 24);
     if (fullHeight <= 0 || fullHeight % 2) InvalidIcon();
     const int rows = fullHeight / 2;
+    s.SetPosition(0);
     TBitmap color;
-    size_t end = 0;
+    int64_t end = 0;
     try {
-        BmpCodec::ReadDib(bytes, size, rows, color, &end);
+        // The bitmap is converted to ARGB32 below, beside it.
+        const PictureLimits::THeldCopies argb(32);
+        BmpCodec::ReadDib(s, rows, color, &end);
     } catch (const EInvalidGraphic &) {
         InvalidIcon();
     }
@@ -67,14 +75,18 @@ QImage DecodeDib(const QByteArray &data)
                     alphaUsed = true;
                     break;
                 }
-    const size_t maskRow = static_cast<size_t>((w + 31) / 32) * 4;
-    const bool hasMask = end <= size && maskRow * static_cast<size_t>(h) <= size - end;
+    // The mask's rows follow the colour rows, bottom row first; each is read
+    // as it is applied.
+    const int64_t maskRow = static_cast<int64_t>((w + 31) / 32) * 4;
+    const bool hasMask = !alphaUsed && end <= size && maskRow * h <= size - end;
+    std::vector<uint8_t> mask(static_cast<size_t>(maskRow));
     for (int y = 0; y < h; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        const uint8_t *mask = hasMask ? bytes + end + maskRow * static_cast<size_t>(h - 1 - y) : nullptr;
+        if (alphaUsed) continue;
+        const bool masked = hasMask && (s.SetPosition(end + maskRow * (h - 1 - y)),
+                                        s.Read(mask.data(), maskRow) == maskRow);
         for (int x = 0; x < w; ++x) {
-            if (alphaUsed) continue;
-            const bool transparent = mask && (mask[x >> 3] & (0x80 >> (x & 7)));
+            const bool transparent = masked && (mask[size_t(x >> 3)] & (0x80 >> (x & 7)));
             line[x] = transparent ? qRgba(0, 0, 0, 0) : (line[x] | 0xFF000000u);
         }
     }
@@ -87,19 +99,26 @@ namespace IcoCodec {
 
 namespace {
 
-// The bytes of the image whose size is nearest to preferredSize (then the
-// most bits per pixel).
-QByteArray ChosenImage(const QByteArray &data, int preferredSize)
+// The window of the image whose size is nearest to preferredSize (then the
+// most bits per pixel), over the stream from its position.
+TStreamWindow ChosenImage(TStream &s, int preferredSize)
 {
-    if (data.size() < 6 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2)) InvalidIcon();
-    const int count = U16(data, 4);
-    if (count == 0 || data.size() < 6 + 16LL * count) InvalidIcon();
+    const int64_t start = s.Position();
+    const int64_t size = s.Size() - start;
+    uint8_t head[6];
+    if (size < 6 || s.Read(head, sizeof head) != int64_t(sizeof head)) InvalidIcon();
+    const QByteArray top(reinterpret_cast<const char *>(head), sizeof head);
+    if (U16(top, 0) != 0 || (U16(top, 2) != 1 && U16(top, 2) != 2)) InvalidIcon();
+    const int count = U16(top, 4);
+    if (count == 0 || size < 6 + 16LL * count) InvalidIcon();
+    const QByteArray entries = s.ReadBytes(16LL * count);
+    if (entries.size() != 16LL * count) InvalidIcon();
     int best = -1;
     long long bestScore = 0;
     for (int i = 0; i < count; ++i) {
-        const qsizetype e = 6 + 16 * static_cast<qsizetype>(i);
-        const int w = static_cast<uint8_t>(data[e]) ? static_cast<uint8_t>(data[e]) : 256;
-        const int bits = U16(data, e + 6);
+        const qsizetype e = 16 * static_cast<qsizetype>(i);
+        const int w = static_cast<uint8_t>(entries[e]) ? static_cast<uint8_t>(entries[e]) : 256;
+        const int bits = U16(entries, e + 6);
         // Nearest size first, then the most colours.
         const long long score = static_cast<long long>(std::abs(w - preferredSize)) * 1000 - bits;
         if (best < 0 || score < bestScore) {
@@ -107,26 +126,28 @@ QByteArray ChosenImage(const QByteArray &data, int preferredSize)
             bestScore = score;
         }
     }
-    const qsizetype e = 6 + 16 * static_cast<qsizetype>(best);
-    const uint32_t bytes = U32(data, e + 8), offset = U32(data, e + 12);
-    if (offset > static_cast<uint64_t>(data.size()) || bytes > static_cast<uint64_t>(data.size()) - offset) InvalidIcon();
-    return data.mid(offset, bytes);
+    const qsizetype e = 16 * static_cast<qsizetype>(best);
+    const int64_t bytes = U32(entries, e + 8), offset = U32(entries, e + 12);
+    if (offset > size || bytes > size - offset) InvalidIcon();
+    return TStreamWindow(s, start + offset, bytes);
 }
 
-bool IsPng(const QByteArray &image) { return image.startsWith("\x89PNG"); }
-
-uint32_t BigEndian32(const QByteArray &d, qsizetype p)
+bool IsPng(TStream &image)
 {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(d[p + i]);
-    return v;
+    char sig[4] = {};
+    image.SetPosition(0);
+    const bool png = image.Read(sig, sizeof sig) == int64_t(sizeof sig) && std::memcmp(sig, "\x89PNG", 4) == 0;
+    image.SetPosition(0);
+    return png;
 }
+
+uint32_t BigEndian32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 }
 
-QImage Decode(const QByteArray &data, int preferredSize)
+QImage Decode(TStream &s, int preferredSize)
 {
-    const QByteArray image = ChosenImage(data, preferredSize);
+    TStreamWindow image = ChosenImage(s, preferredSize);
     if (IsPng(image)) {
         const TPngReader reader = g_pngReader.load();
         const QImage png = reader ? reader(image) : QImage();
@@ -136,27 +157,44 @@ QImage Decode(const QByteArray &data, int preferredSize)
     return DecodeDib(image);
 }
 
-PictureLimits::TClaim Claim(const QByteArray &data, int preferredSize)
+PictureLimits::TClaim PngClaim(int64_t width, int64_t height, int64_t pixelBits, int64_t dataBytes)
 {
-    const QByteArray image = ChosenImage(data, preferredSize);
+    PictureLimits::TClaim claim;
+    claim.Width = width;
+    claim.Height = height;
+    // Read into an ARGB32 picture, libpng's rows beside it.
+    claim.PictureBits = 32;
+    claim.ReaderBytes = PictureLimits::PictureBytes(width, 2, 64);
+    claim.Coding = PictureLimits::TCoding::Deflate;
+    // A row is its samples and a filter byte in the compressed stream.
+    claim.Units = ((width * std::clamp<int64_t>(pixelBits, 1, 64) + 7) / 8 + 1) * height;
+    claim.DataBytes = dataBytes;
+    return claim;
+}
+
+PictureLimits::TClaim Claim(TStream &s, int preferredSize)
+{
+    TStreamWindow image = ChosenImage(s, preferredSize);
     if (IsPng(image)) {
-        // The header's size; its rows take at least a bit a pixel and a
-        // filter byte a row of the deflated stream.
-        if (image.size() < 8 + 8 + 13) InvalidIcon();
-        PictureLimits::TClaim claim;
-        claim.Width = BigEndian32(image, 16);
-        claim.Height = BigEndian32(image, 20);
-        claim.Coding = PictureLimits::TCoding::Deflate;
-        claim.Units = ((claim.Width + 7) / 8 + 1) * claim.Height;
-        claim.DataBytes = image.size();
-        return claim;
+        // The header's size and the bits a pixel its bit depth and colour
+        // type make.
+        uint8_t h[8 + 8 + 13];
+        if (image.Read(h, sizeof h) != int64_t(sizeof h)) InvalidIcon();
+        static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+        const int type = h[25];
+        const int channels = type >= 0 && type < 7 ? kChannels[type] : 0;
+        return PngClaim(BigEndian32(h + 16), BigEndian32(h + 20), int64_t(h[24]) * channels, image.Size());
     }
-    if (image.size() < 16) InvalidIcon();
-    const int32_t fullHeight = static_cast<int32_t>(U32(image, 8));
+    uint8_t head[12];
+    if (image.Size() < 16 || image.Read(head, sizeof head) != int64_t(sizeof head)) InvalidIcon();
+    const int32_t fullHeight = static_cast<int32_t>(head[8] | head[9] << 8 | head[10] << 16 | uint32_t(head[11]) << 24);
     if (fullHeight <= 0 || fullHeight % 2) InvalidIcon();
+    image.SetPosition(0);
     try {
-        return BmpCodec::DibClaim(reinterpret_cast<const uint8_t *>(image.constData()), size_t(image.size()),
-                                  fullHeight / 2);
+        PictureLimits::TClaim claim = BmpCodec::DibClaim(image, fullHeight / 2);
+        // The ARGB32 copy the colour rows are converted into.
+        claim.ReaderBytes += PictureLimits::PictureBytes(claim.Width, claim.Height, 32);
+        return claim;
     } catch (const EInvalidGraphic &) {
         InvalidIcon();
     }

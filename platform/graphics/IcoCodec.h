@@ -4,25 +4,36 @@
 // image with its mask. Malformed data raises EInvalidGraphic "Icon image is
 // not valid". A PNG image is read by the reader installed with SetPngReader
 // (the picture kit's, whose limits bound what a few bytes can claim); without
-// one it is refused as not valid.
+// one it is refused as not valid. Only the directory and the image chosen
+// are read, the image as it is decoded: a file of any length costs its
+// picture.
 #include "platform/graphics/PictureLimits.h"
 
 #include <QByteArray>
 #include <QImage>
 
+class TStream;
+
 namespace IcoCodec {
 
 // The image whose size is nearest to preferredSize (then the most bits per
-// pixel), as ARGB32.
-QImage Decode(const QByteArray &data, int preferredSize);
+// pixel) of the icon file from the stream's position, as ARGB32.
+QImage Decode(TStream &s, int preferredSize);
 QByteArray Encode(const QImage &image);
 
-// What Decode would claim for that image, from its header; EInvalidGraphic
-// "Icon image is not valid" when it cannot be read that far.
-PictureLimits::TClaim Claim(const QByteArray &data, int preferredSize);
+// What Decode would claim for that image, from its header alone (the stream
+// is left anywhere); EInvalidGraphic "Icon image is not valid" when it
+// cannot be read that far.
+PictureLimits::TClaim Claim(TStream &s, int preferredSize);
 
-// Reads a PNG into ARGB32; a null image for one it refuses.
-using TPngReader = QImage (*)(const QByteArray &png);
+// The claim of a PNG image of an icon: width x height pixels of pixelBits
+// as stored, in dataBytes, read into an ARGB32 picture. The PNG reader
+// holds its reading to it.
+PictureLimits::TClaim PngClaim(int64_t width, int64_t height, int64_t pixelBits, int64_t dataBytes);
+
+// Reads a PNG from the stream's start into ARGB32; a null image for one it
+// refuses.
+using TPngReader = QImage (*)(TStream &png);
 void SetPngReader(TPngReader reader);
 
 }

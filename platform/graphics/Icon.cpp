@@ -18,13 +18,15 @@ void TIcon::SetHeight(int) { throw EInvalidGraphic(QStringLiteral("Cannot change
 void TIcon::Draw(TCanvas &canvas, const TRect &rect) const
 {
     if (Empty() || rect.IsEmpty()) return;
-    // Blend over what the canvas holds: take its pixels, mix, put them back.
+    // Blend over what the canvas holds: take its pixels, mix, put them back,
+    // a row at a time (a copy of a whole large icon would cost as much as
+    // the icon).
     const int w = rect.Width(), h = rect.Height();
-    TBitmap under(w, h, pf32bit);
-    under.Canvas().BitBlt(0, 0, w, h, canvas, rect.Left, rect.Top, SRCCOPY);
+    TBitmap under(w, 1, pf32bit);
     const QImage scaled = (w == Width() && h == Height()) ? m_image : m_image.scaled(w, h);
     for (int y = 0; y < h; ++y) {
-        uint8_t *row = under.ScanLine(y);
+        under.Canvas().BitBlt(0, 0, w, 1, canvas, rect.Left, rect.Top + y, SRCCOPY);
+        uint8_t *row = under.ScanLine(0);
         const QRgb *src = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const uint32_t a = qAlpha(src[x]);
@@ -34,13 +36,13 @@ void TIcon::Draw(TCanvas &canvas, const TRect &rect) const
                                    static_cast<uint32_t>(qRed(src[x]))};
             for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((p[k] * (255 - a) + c[k] * a + 127) / 255);
         }
+        canvas.BitBlt(rect.Left, rect.Top + y, w, 1, under.Canvas(), 0, 0, SRCCOPY);
     }
-    canvas.BitBlt(rect.Left, rect.Top, w, h, under.Canvas(), 0, 0, SRCCOPY);
 }
 
 void TIcon::LoadFromStream(TStream &s)
 {
-    m_image = IcoCodec::Decode(s.ReadBytes(-1), SystemIconSize);
+    m_image = IcoCodec::Decode(s, SystemIconSize);
     Changed();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace PictureLimits {
 
@@ -10,6 +11,15 @@ namespace {
 
 // Files beyond a terabyte count as one: the products below stay inside 64 bits.
 constexpr int64_t kMostDataBytes = int64_t(1) << 40;
+
+// More bits a pixel than any picture holds, copies included.
+constexpr int kMostBits = 1024;
+
+// More bytes than any memory holds; each part of a decode's count stops there.
+constexpr int64_t kMostBytes = int64_t(1) << 61;
+
+// The innermost scope of copies open on this thread.
+thread_local THeldCopies *t_copies = nullptr;
 
 QString Size(const TClaim &c) { return QStringLiteral("%1 x %2 pixels").arg(c.Width).arg(c.Height); }
 
@@ -47,12 +57,42 @@ int64_t BestRatio(TCoding c)
     return 1;
 }
 
+int64_t PictureBytes(int64_t width, int64_t height, int bits)
+{
+    // Sides of at most 2^27 and 1024 bits a pixel: at most 2^61 bytes.
+    const int64_t w = std::clamp<int64_t>(width, 0, MaxPixels);
+    const int64_t h = std::clamp<int64_t>(height, 0, MaxPixels);
+    const int64_t b = std::clamp<int64_t>(bits, 0, kMostBits);
+    return (w * b + 31) / 32 * 4 * h;
+}
+
+THeldCopies::THeldCopies(int bitsPerPixel)
+    : m_bits(std::clamp(bitsPerPixel, 0, kMostBits)), m_outer(std::exchange(t_copies, this))
+{
+}
+
+THeldCopies::THeldCopies(std::function<int64_t(int64_t, int64_t)> bytes)
+    : m_bytes(std::move(bytes)), m_outer(std::exchange(t_copies, this))
+{
+}
+
+THeldCopies::~THeldCopies() { t_copies = m_outer; }
+
+int64_t THeldCopies::Bytes(int64_t width, int64_t height)
+{
+    int64_t sum = 0;
+    for (const THeldCopies *c = t_copies; c && sum < kMostBytes; c = c->m_outer) {
+        sum += std::min(PictureBytes(width, height, c->m_bits), kMostBytes);
+        if (c->m_bytes) sum += std::clamp<int64_t>(c->m_bytes(width, height), 0, kMostBytes);
+    }
+    return std::min(sum, kMostBytes);
+}
+
 int64_t DecodeBytes(const TClaim &c)
 {
-    const int64_t w = std::clamp<int64_t>(c.Width, 0, MaxPixels);
-    const int64_t h = std::clamp<int64_t>(c.Height, 0, MaxPixels);
-    const int64_t pixels = w == 0 || h <= MaxPixels / w ? w * h : MaxPixels + 1;
-    return pixels * 4 + std::clamp<int64_t>(c.ReaderBytes, 0, DecodeBudget + 1);
+    // Each part is at most 2^61: the sum stays inside 64 bits.
+    return std::min(PictureBytes(c.Width, c.Height, c.PictureBits), kMostBytes) +
+           std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes) + THeldCopies::Bytes(c.Width, c.Height);
 }
 
 int64_t Admit(const TClaim &c)

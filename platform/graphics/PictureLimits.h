@@ -5,9 +5,10 @@
 //
 // Three rules, one budget:
 // - no picture of more than MaxPixels;
-// - no decode taking more than DecodeBudget: the picture at 32 bits a pixel
-//   (as every picture ends in the image service) and the reader's own
-//   whole-picture buffers;
+// - no decode holding more than DecodeBudget at once: the picture as its
+//   reader makes it (at the bits a pixel it holds them), the reader's own
+//   buffers, and every copy the path that asked for the picture makes of it
+//   (THeldCopies: the image service's 32-bit working bitmap, ...);
 // - the data must be able to code what the decoder will make of them: each
 //   coding has its best ratio (BestRatio), and a file holding fewer bytes
 //   than the claim needs at that ratio is refused. Where a coding can leave
@@ -17,26 +18,28 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace PictureLimits {
 
-// 2^27 pixels (134 million): larger than any camera's photograph, and still
-// 512 MB as a 32-bit picture.
+// 2^27 pixels (134 million): larger than any camera's photograph. No header
+// may claim more; what a picture may hold is the budget's to say.
 constexpr int64_t MaxPixels = int64_t(1) << 27;
 
-// The memory one decode may take: the largest picture at 32 bits.
-constexpr int64_t DecodeBudget = MaxPixels * 4;
+// The memory one decode may hold at once, every copy along its path counted:
+// a 50-megapixel photograph (8688 x 5792) at 32 bits, no more. With the
+// program itself beside it, the largest picture any file may claim, however
+// well its data code it, is read in 256 MB.
+constexpr int64_t DecodeBudget = int64_t(192) << 20;
 
-// What the part of a picture its data do not code may take: an eighth of the
-// budget, 16 million pixels (4096 x 4096) at 32 bits. A screen, a sparse
-// bitmap or a flat arithmetic-coded picture of that size is read whatever the
-// file holds, so a file of a hundred bytes may cost this much: the largest
-// such picture, with its reader's own copies beside it (an 8-bit bitmap, an
-// icon's mask, a progressive JPEG's coefficients at six bytes a pixel) and
-// the program itself, still loads in well under 256 MB. Honest pictures are
-// not held to it: a photograph's data code every part of it, and a GIF's
-// screen hardly exceeds its image.
-constexpr int64_t UnbackedBytes = DecodeBudget / 8;
+// What the part of a picture its data do not code may take: 16 million
+// pixels (4096 x 4096) at 32 bits. A screen, a sparse bitmap or a flat
+// arithmetic-coded picture of that size is read whatever the file holds, so
+// a file of a hundred bytes may claim this much; the rest of the budget
+// holds it as any other picture. Honest pictures are not held to it: a
+// photograph's data code every part of it, and a GIF's screen hardly
+// exceeds its image.
+constexpr int64_t UnbackedBytes = int64_t(64) << 20;
 
 // How a picture's data are coded, each with its best ratio.
 enum class TCoding {
@@ -66,8 +69,11 @@ int64_t BestRatio(TCoding c);
 struct TClaim {
     int64_t Width = 0;
     int64_t Height = 0;
+    // The bits a pixel of the picture the reader makes, each row padded to
+    // 32 bits (1 for a black-and-white picture, 24 for true colour).
+    int PictureBits = 32;
     // The reader's own buffers beside the picture (a progressive JPEG's
-    // coefficients, a strip, a converted copy).
+    // coefficients, a strip, a converted copy, the file's bytes it holds).
     int64_t ReaderBytes = 0;
     TCoding Coding = TCoding::Raw;
     // What the decoder must make from the data, in the coding's units.
@@ -82,7 +88,39 @@ struct TClaim {
     int64_t UncodedPixels = 0;
 };
 
-// What the decode takes: the picture at 32 bits and the reader's buffers.
+// The bytes of a picture of width x height at bits a pixel, rows padded to
+// 32 bits; sides beyond MaxPixels count as MaxPixels (the sum stays in 64
+// bits, and is beyond any budget).
+int64_t PictureBytes(int64_t width, int64_t height, int bits);
+
+// The copies a path makes of every picture read on this thread while it
+// lives: the path opens one around the reading, and every claim made inside
+// counts them beside the reader's own picture. Scopes opened inside it add
+// theirs.
+class THeldCopies {
+public:
+    // Copies of the picture's size at bitsPerPixel (32 for the image
+    // service's working bitmap).
+    explicit THeldCopies(int bitsPerPixel);
+    // Copies whose bytes follow from the picture's size in another way (a
+    // copy scaled for output).
+    explicit THeldCopies(std::function<int64_t(int64_t width, int64_t height)> bytes);
+    ~THeldCopies();
+    THeldCopies(const THeldCopies &) = delete;
+    THeldCopies &operator=(const THeldCopies &) = delete;
+
+    // What the scopes open on this thread hold for a picture of width x
+    // height (more than DecodeBudget counts as one more than it).
+    static int64_t Bytes(int64_t width, int64_t height);
+
+private:
+    int m_bits = 0;
+    std::function<int64_t(int64_t, int64_t)> m_bytes;
+    THeldCopies *m_outer;
+};
+
+// What the decode holds: the reader's picture and buffers, and the copies
+// the scopes open on this thread make of the picture.
 int64_t DecodeBytes(const TClaim &claim);
 
 // Raises EInvalidGraphic saying why the claim is refused; returns

@@ -1,11 +1,9 @@
 #include "platform/system/GifLoader.h"
 
 #include "platform/base/Exceptions.h"
-#include "platform/base/FileSystem.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
-
-#include <QFile>
 
 #include <gif_lib.h>
 
@@ -16,19 +14,23 @@
 
 namespace {
 
+// The decoder asks for a few bytes at a time (a block of at most 255): only
+// what it asks for is read, so a file of any length costs no more than its
+// picture. Positions are 64-bit; a count the decoder asks for is its own int.
 struct Source {
-    const QByteArray *Bytes;
-    int Offset = 0;
+    TStream *Stream;
+    int64_t Size = 0; // of the whole stream, read once
+    int64_t Offset = 0;
 };
 
-int ReadFromBytes(GifFileType *gif, GifByteType *buffer, int count)
+int ReadFromStream(GifFileType *gif, GifByteType *buffer, int count)
 {
     auto *src = static_cast<Source *>(gif->UserData);
-    const int left = int(src->Bytes->size()) - src->Offset;
-    const int n = std::clamp(count, 0, left);
-    std::memcpy(buffer, src->Bytes->constData() + src->Offset, size_t(n));
-    src->Offset += n;
-    return n;
+    if (count <= 0) return 0;
+    const int64_t got = src->Stream->Read(buffer, count);
+    if (got <= 0) return 0;
+    src->Offset += got;
+    return int(got);
 }
 
 [[noreturn]] void Fail(const QString &what) { throw EInvalidGraphic(QStringLiteral("GIF picture: ") + what); }
@@ -122,9 +124,12 @@ PictureLimits::TClaim ClaimOf(GifFile &gif, const TPlacement &p)
     PictureLimits::TClaim claim;
     claim.Width = p.ScreenW;
     claim.Height = p.ScreenH;
+    // The screen at 24 bits and a decoded row of the image.
+    claim.PictureBits = 24;
+    claim.ReaderBytes = gif->Image.Width;
     claim.Coding = PictureLimits::TCoding::Lzw;
     claim.Units = int64_t(gif->Image.Width) * gif->Image.Height;
-    claim.DataBytes = int64_t(source->Bytes->size()) - source->Offset;
+    claim.DataBytes = std::max<int64_t>(0, source->Size - source->Offset);
     claim.UncodedPixels = int64_t(p.ScreenW) * p.ScreenH - p.ShownW * p.ShownH;
     return claim;
 }
@@ -190,42 +195,68 @@ std::unique_ptr<TBitmap> ReadFirstImage(GifFile &gif)
     return bitmap;
 }
 
+// Opens the decoder on the stream from its current position.
+GifFileType *OpenOn(Source &source)
+{
+    int error = 0;
+    GifFileType *raw = DGifOpen(&source, &ReadFromStream, &error);
+    if (!raw) Fail(LibraryText(error) + QStringLiteral("."));
+    return raw;
+}
+
+Source SourceOf(TStream &stream)
+{
+    Source source{&stream};
+    source.Offset = stream.Position();
+    source.Size = std::max<int64_t>(stream.Size(), source.Offset);
+    return source;
+}
+
+TFileStream OpenFile(const QString &fileName)
+{
+    try {
+        return TFileStream(fileName, fmOpenRead | fmShareDenyNone);
+    } catch (const EFOpenError &e) {
+        Fail(e.Message() + QStringLiteral("."));
+    }
+}
+
 }
 
 namespace GifLoader {
 
 std::unique_ptr<TBitmap> LoadFirstFrame(const QString &fileName)
 {
-    QFile file;
-    try {
-        FileSystem::OpenForReading(file, fileName);
-    } catch (const EFOpenError &e) {
-        Fail(e.Message() + QStringLiteral("."));
-    }
-    const QByteArray bytes = file.readAll();
-    return LoadFirstFrame(bytes);
+    TFileStream file = OpenFile(fileName);
+    return LoadFirstFrame(file);
 }
 
 std::unique_ptr<TBitmap> LoadFirstFrame(const QByteArray &bytes)
 {
-    Source source{&bytes};
-    int error = 0;
-    GifFileType *raw = DGifOpen(&source, &ReadFromBytes, &error);
-    if (!raw) Fail(LibraryText(error) + QStringLiteral("."));
-    GifFile gif(raw);
+    TMemoryStream stream(bytes);
+    return LoadFirstFrame(stream);
+}
+
+std::unique_ptr<TBitmap> LoadFirstFrame(TStream &stream)
+{
+    Source source = SourceOf(stream);
+    GifFile gif(OpenOn(source));
     return ReadFirstImage(gif);
 }
 
-PictureLimits::TClaim Claim(const QByteArray &bytes)
+PictureLimits::TClaim Claim(TStream &stream)
 {
-    Source source{&bytes};
-    int error = 0;
-    GifFileType *raw = DGifOpen(&source, &ReadFromBytes, &error);
-    if (!raw) Fail(LibraryText(error) + QStringLiteral("."));
-    GifFile gif(raw);
+    Source source = SourceOf(stream);
+    GifFile gif(OpenOn(source));
     int transparent = -1;
     FindFirstImage(gif, transparent);
     return ClaimOf(gif, PlacementOf(gif));
+}
+
+PictureLimits::TClaim Claim(const QString &fileName)
+{
+    TFileStream file = OpenFile(fileName);
+    return Claim(file);
 }
 
 }

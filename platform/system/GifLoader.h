@@ -15,6 +15,7 @@
 #include <memory>
 
 class TBitmap;
+class TStream;
 
 namespace GifLoader {
 
@@ -23,16 +24,20 @@ namespace GifLoader {
 // short, holds no image, or whose claim PictureLimits refuses (too short
 // for the image it describes at LZW's best ratio, a screen larger than its
 // image by more than the budget leaves to a header, too large to hold in
-// memory) raises EInvalidGraphic with a sentence saying which, before the
-// picture's memory is taken.
+// memory beside the copies the caller makes of it) raises EInvalidGraphic
+// with a sentence saying which, before the picture's memory is taken. Only
+// the bytes the decoder asks for are read: a file of any length is read in
+// what its picture takes.
 std::unique_ptr<TBitmap> LoadFirstFrame(const QString &fileName);
 
-// The same for the bytes of a GIF file.
+// The same for the bytes of a GIF file, and for a stream from its position.
 std::unique_ptr<TBitmap> LoadFirstFrame(const QByteArray &bytes);
+std::unique_ptr<TBitmap> LoadFirstFrame(TStream &stream);
 
-// What reading the bytes would claim, from the header and the first image's
-// descriptor; EInvalidGraphic as LoadFirstFrame for a file it cannot read
-// that far.
-PictureLimits::TClaim Claim(const QByteArray &bytes);
+// What reading the file would claim, from the header and the first image's
+// descriptor (read as far as that, no further); EInvalidGraphic as
+// LoadFirstFrame for a file it cannot read that far.
+PictureLimits::TClaim Claim(const QString &fileName);
+PictureLimits::TClaim Claim(TStream &stream);
 
 }

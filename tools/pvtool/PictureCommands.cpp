@@ -8,7 +8,12 @@
 #include "kits/pictures/ImageTransforms.h"
 #include "kits/pictures/PictureKit.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/IcoCodec.h"
+#include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <memory>
 #include <vector>
@@ -40,9 +45,28 @@ struct Loaded {
     int Pages = 1;
 };
 
+// The header of a bitmap or an icon, as the kit's copy of it would be after
+// a whole read (bitmaps of 1, 4 and 8 bits keep their depth, the others
+// and icons are true colour); false for another class, or an empty file.
+bool TakeFrameworkHeader(const TGraphic &g, const QString &file, TDibGraphic &picture)
+{
+    const bool bitmap = dynamic_cast<const TBitmap *>(&g) != nullptr;
+    if (!bitmap && !dynamic_cast<const TIcon *>(&g)) return false;
+    TFileStream s(file, fmOpenRead | fmShareDenyNone);
+    if (s.Size() == 0) return false;
+    const PictureLimits::TClaim claim = bitmap ? BmpCodec::Claim(s) : IcoCodec::Claim(s, TIcon::SystemIconSize);
+    PictureLimits::Check(claim.Width, claim.Height);
+    TImageFormat format = ifTrueColor;
+    if (bitmap && claim.PictureBits == 1) format = ifBlackWhite;
+    else if (bitmap && claim.PictureBits == 4) format = ifColor16;
+    else if (bitmap && claim.PictureBits == 8) format = ifColor256;
+    picture.TakeHeader(int(claim.Width), int(claim.Height), format, nullptr);
+    return true;
+}
+
 // The kit's class for the extension reads the file (only its header when
 // asked); without one the framework's picture class reads it and the kit
-// takes a copy.
+// takes a copy (of a bitmap's or an icon's header alone when asked).
 Loaded Load(const QString &file, bool headerOnly = false)
 {
     PictureKit::Start();
@@ -61,10 +85,11 @@ Loaded Load(const QString &file, bool headerOnly = false)
     const TGraphicClass *cls = TPicture::GraphicClassFor(file);
     if (!cls) CreateGraphic(file); // raises the kit's message for the extension
     std::unique_ptr<TGraphic> g = cls->Create();
-    g->LoadFromFile(file);
-    l.Picture = std::make_unique<TDibGraphic>();
-    l.Picture->Assign(*g);
     l.Reader = g->ClassName() + QStringLiteral(" (framework)");
+    l.Picture = std::make_unique<TDibGraphic>();
+    if (headerOnly && TakeFrameworkHeader(*g, file, *l.Picture)) return l;
+    g->LoadFromFile(file);
+    l.Picture->Assign(*g);
     return l;
 }
 

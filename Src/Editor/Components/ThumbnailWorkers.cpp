@@ -93,37 +93,41 @@ int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
             // on each side for a tile.
             return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
         } catch (const Exception &) {
-            return 0;
+            return MemoryBudget;
         }
     }
-    // Every other reader says what its header claims, as it asks the
-    // picture budget before it takes memory; a claim the budget refuses is
-    // refused before anything is taken.
+    // Every other reader's claim, read from its header alone as the reader
+    // makes it, with the 32-bit working bitmap the picture is copied into
+    // (a tile is made from that). Only a claim the budget admits is known to
+    // cost what it says; a header that cannot be read, a claim the budget
+    // refuses (which its reader should then refuse before it takes
+    // anything) or a format without a claim is read with the whole budget.
+    const PictureLimits::THeldCopies work(32);
     PictureLimits::TClaim claim;
     try {
         if (GetGraphicClass(path)) {
-            // The kit's classes read their header alone; the kit's picture
-            // and the service's 32-bit copy of it.
             std::unique_ptr<TDibGraphic> header = CreateGraphic(path);
             header->SetHeaderOnly(true);
             const KitLibraries::TUnseenWarnings unseen;
             TFileStream stream(path, fmOpenRead | fmShareDenyNone);
             header->LoadFromStream(stream);
-            claim.Width = header->Width();
-            claim.Height = header->Height();
-            claim.ReaderBytes = claim.Width * claim.Height * 4;
-        } else if (suffix == QLatin1String("GIF") || suffix == QLatin1String("BMP") ||
-                   suffix == QLatin1String("ICO")) {
+            claim = header->HeaderClaim();
+        } else if (suffix == QLatin1String("GIF")) {
+            claim = GifLoader::Claim(path);
+        } else if (suffix == QLatin1String("BMP")) {
             TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            const QByteArray bytes = stream.ReadBytes(-1);
-            claim = suffix == QLatin1String("GIF")   ? GifLoader::Claim(bytes)
-                    : suffix == QLatin1String("BMP") ? BmpCodec::Claim(bytes)
-                                                     : IcoCodec::Claim(bytes, TIcon::SystemIconSize);
+            claim = BmpCodec::Claim(stream);
+        } else if (suffix == QLatin1String("ICO")) {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            claim = IcoCodec::Claim(stream, TIcon::SystemIconSize);
+        } else {
+            return MemoryBudget;
         }
     } catch (const Exception &) {
-        return 0;
+        return MemoryBudget;
     }
-    return PictureLimits::Admits(claim) ? PictureLimits::DecodeBytes(claim) : 0;
+    if (claim.Width <= 0 || claim.Height <= 0 || !PictureLimits::Admits(claim)) return MemoryBudget;
+    return PictureLimits::DecodeBytes(claim);
 }
 
 int64_t TThumbnailWorkers::Reserve(int64_t bytes)

@@ -12,7 +12,8 @@
 // What the workers hold at once is bounded: before a worker reads a picture
 // it reserves the memory the picture's header says it needs (ClaimedBytes)
 // out of MemoryBudget, and waits while the others hold too much of it; a
-// picture that needs more than the whole budget is read alone.
+// picture that needs more than the whole budget, or whose need is not known,
+// is read alone.
 #include "Src/Common/GfxWorkers_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 
@@ -52,9 +53,11 @@ public:
     // The memory the workers' pictures may take together.
     static constexpr int64_t MemoryBudget = int64_t(256) << 20;
     // What reading the file for a thumbnail may take, as its reader's header
-    // claims to the picture budget (PictureLimits: its pixels at 32 bits and
-    // the reader's own buffers); 0 when the header cannot be read or the
-    // budget refuses the claim (the reader then takes nothing).
+    // claims to the picture budget (PictureLimits: its picture as the reader
+    // holds it, the reader's own buffers, and the 32-bit working bitmap the
+    // picture is copied into); MemoryBudget, so that it is read alone, when
+    // that is not known: the header cannot be read, the budget refuses the
+    // claim, or the file's format makes none.
     static int64_t ClaimedBytes(const QString &path);
 
 private:

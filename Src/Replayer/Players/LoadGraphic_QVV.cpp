@@ -3,9 +3,15 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
+#include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/JpegGraphic.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/Canvas.h"
+
+#include <vector>
 
 
 namespace ReplayerPictures {
@@ -33,12 +39,38 @@ std::unique_ptr<TBitmap> LoadGraphic(const QString &file)
     const QString upper = ext.toUpper();
     auto picture = std::make_unique<TBitmap>();
     if (upper == QLatin1String(".BMP")) {
-        picture->LoadFromFile(file);
+        TFileStream stream(file, fmOpenRead | fmShareDenyNone);
+        // A bitmap of another depth is converted to 24 bits where it is
+        // shown, beside itself: its reading counts that copy.
+        int bits = 24;
+        try {
+            bits = BmpCodec::Claim(stream).PictureBits;
+        } catch (const EInvalidGraphic &) {
+            // Read whole, it says why.
+        }
+        const PictureLimits::THeldCopies converted(bits == 24 || bits == 32 ? 0 : 24);
+        stream.SetPosition(0);
+        picture->LoadFromStream(stream);
     } else if (upper == QLatin1String(".JPG") || upper == QLatin1String(".JPEG")) {
-        TJpegGraphic jpeg;
-        jpeg.LoadFromFile(file);
-        picture->Assign(jpeg);
-        picture->SetPixelFormat(pf24bit);
+        // A colour or grey photo decodes straight into the 24-bit bitmap;
+        // through the JPEG object it would be held twice.
+        bool decoded = false;
+        {
+            TFileStream stream(file, fmOpenRead | fmShareDenyNone);
+            decoded = Jpeg::DecodeStraight(stream, JCS_EXT_BGR, [&picture](int width, int height) {
+                picture->SetPixelFormat(pf24bit);
+                picture->SetSize(width, height);
+                std::vector<uint8_t *> rows(size_t(picture->Height()));
+                for (int y = 0; y < picture->Height(); ++y) rows[size_t(y)] = picture->ScanLine(y);
+                return rows;
+            });
+        }
+        if (!decoded) {
+            TJpegGraphic jpeg;
+            jpeg.LoadFromFile(file);
+            picture->Assign(jpeg);
+            picture->SetPixelFormat(pf24bit);
+        }
     } else {
         throw Exception(QStringLiteral("Unknown file extension: %1").arg(ext));
     }

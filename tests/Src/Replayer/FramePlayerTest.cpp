@@ -22,11 +22,15 @@
 #include "platform/base/NativeNames.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Screen.h"
+#include "platform/graphics/PictureLimits.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/FlatPictures.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QScrollArea>
 #include <set>
@@ -103,6 +107,55 @@ TEST(LoadGraphic, EveryNameLoadsTheFileOfItsBytes)
     const QString alone = TestEnv::MakeTempDir() + u'/' + NativeNames::Decode(names[0]);
     TestEnv::WriteFile(alone, TestEnv::ReadFile(dir + u'/' + NativeNames::Decode(names[0])));
     EXPECT_EQ(ReplayerPictures::LoadGraphic(alone)->Width(), 20);
+}
+
+// The pictures a show hands the replayer, as its slides read them: a valid
+// picture with gigabytes after it (sparse) is read in what its picture
+// takes; the largest bitmap and photo the picture budget admits, with the
+// 24-bit copy a slide makes of a bitmap of another depth, are read within
+// the budget, and one a pixel larger is refused.
+TEST(LoadGraphic, PicturesAreReadWithinTheBudgetWhateverTheFilesLength)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const auto slide = [](const QString &file) {
+        std::unique_ptr<TBitmap> picture = ReplayerPictures::LoadGraphic(file);
+        // As the slide's image object keeps it.
+        if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf24bit);
+        return picture;
+    };
+    int n = 0;
+    for (const char *suffix : {"bmp", "jpg"}) {
+        SCOPED_TRACE(suffix);
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(suffix),
+                                                QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(31, 17, 8) : FlatPictures::GreyJpeg(31, 17));
+        QFile padded(file);
+        ASSERT_TRUE(padded.resize(qint64(4600) << 20));
+        std::unique_ptr<TBitmap> picture;
+        EXPECT_LE(HeapPeak::Growth([&] { picture = slide(file); }), 2 << 20);
+        EXPECT_EQ(picture->Width(), 31);
+        EXPECT_EQ(picture->Height(), 17);
+        ASSERT_TRUE(padded.remove());
+    }
+    // 8 bits and their 24-bit copy, rows of 32-bit words: 7092 pixels
+    // square; a photo as its decoder claims it (32 bits a pixel) and holds
+    // it (24): 7094.
+    for (const char *suffix : {"bmp", "jpg"}) {
+        SCOPED_TRACE(suffix);
+        const int largest = QLatin1String(suffix) == "bmp" ? 7092 : 7094;
+        const auto make = [&](int side) {
+            return TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(suffix),
+                                      QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(side, side, 8) : FlatPictures::GreyJpeg(side, side));
+        };
+        const QString file = make(largest);
+        std::unique_ptr<TBitmap> picture;
+        const int64_t held = HeapPeak::Growth([&] { picture = slide(file); });
+        EXPECT_EQ(picture->Width(), largest);
+        EXPECT_LE(held, PictureLimits::DecodeBudget + (2 << 20));
+        picture.reset();
+        const QString larger = make(largest + 1);
+        EXPECT_TRUE(MessageOf<Exception>([&] { ReplayerPictures::LoadGraphic(larger); }).contains("The picture is too large to read ("))
+            << suffix;
+    }
 }
 
 TEST(MainThreadJobs, WorkersWaitForTheMainThreadGetItsErrorsAndAreReleasedByCancel)

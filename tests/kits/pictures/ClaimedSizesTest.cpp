@@ -138,6 +138,6 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
     const TOutcome o = LoadClaimed(padded, false);
     EXPECT_FALSE(o.Picture);
     EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 974 MB; at "
-                       "most 512 MB).");
+                       "most 192 MB).");
     EXPECT_LE(o.Peak, kOwnBytes);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 
 TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
 {
@@ -63,6 +64,9 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         const char *Refusal; // nullptr: admitted
     };
     const int64_t side = 11585;
+    // The largest square whose 32-bit picture the budget holds.
+    const int64_t fits = 7094;
+    static_assert(7094 * 7094 * 4 <= PictureLimits::DecodeBudget && 7095 * 7095 * 4 > PictureLimits::DecodeBudget);
     const Case cases[] = {
         // A 12-bit LZW code stands for at most 4096 pixels.
         {"lzw at its best", Claim(2731, 100, C::Lzw, 2731 * 100, 100), nullptr},
@@ -87,18 +91,19 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"arithmetic beyond them", Claim(4160, 4096, C::Arithmetic, 520 * 512, 120), uncodedText},
         {"arithmetic uncoded claimed none", Claim(4160, 4096, C::Arithmetic, 520 * 512, 120, 0), uncodedText},
         {"arithmetic of 64 million pixels", Claim(8192, 8192, C::Arithmetic, 1024 * 1024, 0), uncodedText},
-        {"arithmetic at a bit a block", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 8 + 1), nullptr},
-        {"arithmetic seven eighths coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 * 7 / 64 + 1),
+        {"arithmetic at a bit a block", Claim(fits, fits, C::Arithmetic, 887 * 887, 887 * 887 / 8 + 1), nullptr},
+        {"arithmetic seven eighths coded", Claim(fits, fits, C::Arithmetic, 887 * 887, 887 * 887 * 7 / 64 + 1),
          nullptr},
         {"arithmetic half coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 16 + 1), uncodedText},
         {"arithmetic a third coded", Claim(side, side, C::Arithmetic, 1449 * 1449, 1449 * 1449 / 24), uncodedText},
-        {"the whole budget", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4), nullptr},
-        {"a byte beyond", Claim(side, side, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - side * side * 4 + 1),
+        {"the whole budget", Claim(fits, fits, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - fits * fits * 4), nullptr},
+        {"a byte beyond", Claim(fits, fits, C::Raw, 0, -1, 0, PictureLimits::DecodeBudget - fits * fits * 4 + 1),
          budgetText},
+        {"a picture the budget cannot hold", Claim(fits + 1, fits, C::Raw, 0, -1), budgetText},
         {"a screen around its image", Claim(side, side, C::Lzw, 1, 100, side * side - 1), uncodedText},
         {"a screen of 16 million pixels", Claim(4096, 4096, C::Lzw, 1, 100, 4096 * 4096 - 1), nullptr},
         {"a screen of 64 million pixels", Claim(8192, 8192, C::Lzw, 1, 100, 8192 * 8192 - 1), uncodedText},
-        {"unknown data", Claim(side, side, C::Deflate, side * side * 3, -1), nullptr},
+        {"unknown data", Claim(fits, fits, C::Deflate, fits * fits * 3, -1), nullptr},
         {"past the pixel limit", Claim(side + 1, side, C::Raw, 0, -1), "The picture is too large ("},
         {"huge sides", Claim(INT64_MAX, INT64_MAX, C::Raw, 0, INT64_MAX), "The picture is too large ("},
     };
@@ -114,4 +119,53 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
             EXPECT_FALSE(PictureLimits::Admits(c.Claim));
         }
     }
+}
+
+// The budget counts the picture at the bits a pixel its reader holds it,
+// the reader's buffers, and every copy the scopes of the reading path make,
+// nested scopes adding theirs, each scope on its own thread only.
+TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
+{
+    using PictureLimits::THeldCopies;
+    PictureLimits::TClaim oneBit;
+    oneBit.Width = 1000;
+    oneBit.Height = 10;
+    oneBit.PictureBits = 1;
+    oneBit.ReaderBytes = 7;
+    // Rows of 1000 bits take 128 bytes (32-bit words).
+    EXPECT_EQ(PictureLimits::PictureBytes(1000, 10, 1), 1280);
+    EXPECT_EQ(PictureLimits::PictureBytes(1000, 10, 4), 5000);
+    EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7);
+    {
+        const THeldCopies work(32);
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 40000);
+        {
+            const THeldCopies scaled([](int64_t w, int64_t h) { return w * h / 100; });
+            EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 40000 + 100);
+            // Another thread reads without this path's copies.
+            int64_t there = 0;
+            std::thread other([&] { there = PictureLimits::DecodeBytes(oneBit); });
+            other.join();
+            EXPECT_EQ(there, 1280 + 7);
+        }
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 40000);
+    }
+    EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7);
+
+    // The largest 1-bit square alone, and with the 32-bit copy of the image
+    // service beside it: a claim the budget took alone is refused with it.
+    PictureLimits::TClaim square;
+    square.Width = square.Height = 11585;
+    square.PictureBits = 1;
+    EXPECT_TRUE(PictureLimits::Admits(square));
+    {
+        const THeldCopies work(32);
+        // 1452 bytes a row at 1 bit, 46340 at 32.
+        EXPECT_EQ(PictureLimits::Refusal(square), "The picture is too large to read (11585 x 11585 pixels would take 529 MB; at most 192 MB).");
+        // A copy the path cannot hold at all counts as more than the budget.
+        square.Width = square.Height = 4;
+        const THeldCopies huge([](int64_t, int64_t) { return INT64_MAX; });
+        EXPECT_FALSE(PictureLimits::Admits(square));
+    }
+    EXPECT_TRUE(PictureLimits::Admits(square));
 }

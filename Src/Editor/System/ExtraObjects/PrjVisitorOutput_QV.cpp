@@ -30,6 +30,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -514,10 +515,28 @@ QSize TPrjVisitorOutput::ScaleSteps(QSize size, const std::function<void(int wid
     return QSize(int(w), int(h));
 }
 
+int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copies) const
+{
+    const QSize read(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
+                     int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
+    QSize written;
+    try {
+        written = OutputSize(read);
+    } catch (const Exception &) {
+        return PictureLimits::DecodeBudget + 1;
+    }
+    const int all = copies + (written != read ? 1 : 0);
+    return PictureLimits::PictureBytes(written.width(), written.height(), 32) * all;
+}
+
 QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth,
                                               bool noStamp)
 {
     TGfxMachine &gfx = GetGfxMachine();
+    // Written, the picture is held twice more (its framework copy, the
+    // file's bytes) and once more to stamp it.
+    const int copies = 2 + (noStamp || !gfx.LogoBitmap ? 0 : 1);
+    const PictureLimits::THeldCopies writing([this, copies](int64_t w, int64_t h) { return WritingBytes(w, h, copies); });
     gfx.LoadImage(source);
     NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();
@@ -527,9 +546,17 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
 
 std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
 {
+    // The picture goes on to be fitted to its object (the fitted copy, at
+    // most the picture's size, and its resampling), scaled for output first
+    // where that changes its size; what is written of it is the fitted
+    // picture.
+    const PictureLimits::THeldCopies fitting([this, scaled](int64_t w, int64_t h) {
+        return PictureLimits::PictureBytes(w, h, 32) + (scaled ? WritingBytes(w, h, 0) : 0);
+    });
     gfx.LoadImage(file);
     if (scaled) ScaleForOutput(gfx);
-    return gfx.GetWorkBitmapCopy();
+    // Moved, not copied: a copy would hold the picture twice.
+    return gfx.TakeWorkBitmap();
 }
 
 QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)

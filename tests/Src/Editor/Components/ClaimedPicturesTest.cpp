@@ -4,8 +4,8 @@
 // replayer's slides and the Files tiles read it), through the kit or the
 // framework's own reader where the programs use those, and reserved for by
 // the thumbnail workers. Each is refused with its reason before its picture
-// is made, and the workers reserve nothing for it; a file whose claim the
-// budget admits is reserved for as the budget counts it.
+// is made, and the workers read it alone; a file whose claim the budget
+// admits is reserved for as the budget counts it.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "kits/pictures/GraphicRegistry.h"
@@ -16,12 +16,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 
-#include "tests/support/Crc32.h"
+#include "tests/support/FlatPictures.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,26 +46,12 @@ QByteArray Junk(int n)
     return b;
 }
 
-void Le16(QByteArray &b, uint32_t v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8 & 0xFF));
-}
-void Le32(QByteArray &b, uint32_t v)
-{
-    Le16(b, v & 0xFFFF);
-    Le16(b, v >> 16);
-}
-void Be16(QByteArray &b, uint32_t v)
-{
-    b.append(char(v >> 8 & 0xFF));
-    b.append(char(v & 0xFF));
-}
-void Be32(QByteArray &b, uint32_t v)
-{
-    Be16(b, v >> 16);
-    Be16(b, v & 0xFFFF);
-}
+using FlatPictures::Be16;
+using FlatPictures::Be32;
+using FlatPictures::Icon;
+using FlatPictures::Le16;
+using FlatPictures::Le32;
+using FlatPictures::PngChunk;
 
 // A GIF of a screen (0 x 0: none) and an image of junk LZW data.
 QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
@@ -157,14 +142,6 @@ QByteArray Jpeg(int sof, int components, int dataBytes, int side = kSide, int me
     return b;
 }
 
-void PngChunk(QByteArray &b, const char *type, const QByteArray &data)
-{
-    Be32(b, uint32_t(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    b.append(typed);
-    Be32(b, TestCrc32::Of(typed));
-}
-
 // An RGB PNG of the largest square with a deflate stream of junk.
 QByteArray Png(int dataBytes)
 {
@@ -184,48 +161,13 @@ QByteArray Png(int dataBytes)
 // header says), and its data.
 QByteArray Dib(int bits, int rows, int dataBytes, int side = kSide)
 {
-    QByteArray b;
-    Le32(b, 40);
-    Le32(b, uint32_t(side));
-    Le32(b, uint32_t(rows ? rows : side));
-    Le16(b, 1);
-    Le16(b, uint32_t(bits));
-    Le32(b, bits == 8 ? 1 : 2);
-    Le32(b, uint32_t(dataBytes));
-    Le32(b, 0);
-    Le32(b, 0);
-    Le32(b, 2);
-    Le32(b, 0);
-    b.append(QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8));
+    QByteArray b = FlatPictures::RunLengthDibHead(side, rows ? rows : side, bits, dataBytes);
     // Runs of 255 pixels, as long as the data go.
     for (int i = 0; i + 2 <= dataBytes; i += 2) b.append("\xFF\x01", 2);
     return b;
 }
 
-QByteArray Bmp(int bits, int dataBytes, int side = kSide)
-{
-    const QByteArray dib = Dib(bits, 0, dataBytes, side);
-    QByteArray b("BM");
-    Le32(b, uint32_t(14 + dib.size()));
-    Le32(b, 0);
-    Le32(b, 14 + 40 + 8);
-    return b + dib;
-}
-
-// An icon (type 1) or cursor (type 2) directory of one image.
-QByteArray Icon(int type, const QByteArray &image)
-{
-    QByteArray b;
-    Le16(b, 0);
-    Le16(b, uint32_t(type));
-    Le16(b, 1);
-    b.append(QByteArray(4, '\0'));
-    Le16(b, 1);
-    Le16(b, 8);
-    Le32(b, uint32_t(image.size()));
-    Le32(b, 22);
-    return b + image;
-}
+QByteArray Bmp(int bits, int dataBytes, int side = kSide) { return FlatPictures::BmpFile(Dib(bits, 0, dataBytes, side)); }
 
 // A TIFF of the largest square in one strip or one tile holding dataBytes of
 // junk: RGB, RGB with an alpha sample, or one bit a pixel for fax codes.
@@ -284,38 +226,18 @@ QByteArray Tiff(int compression, int samples, bool tiled, int dataBytes)
 // A 256-colour PCX of the largest square.
 QByteArray Pcx(int dataBytes)
 {
-    QByteArray b(128, '\0');
-    b[0] = '\x0A';
-    b[1] = '\5';
-    b[2] = '\1';
-    b[3] = '\x08';
-    qToLittleEndian<uint16_t>(kSide - 1, b.data() + 8);
-    qToLittleEndian<uint16_t>(kSide - 1, b.data() + 10);
-    b[65] = '\1';
-    qToLittleEndian<uint16_t>(kSide + 1, b.data() + 66);
+    QByteArray b = FlatPictures::PcxHead(kSide, kSide);
     // Runs of 63 bytes.
     for (int i = 0; i + 2 <= dataBytes; i += 2) b.append("\xFF\x01", 2);
     return b;
 }
 
-QByteArray Dcx(int dataBytes)
-{
-    QByteArray b;
-    Le32(b, 987654321);
-    Le32(b, 12);
-    Le32(b, 0);
-    return b + Pcx(dataBytes);
-}
+QByteArray Dcx(int dataBytes) { return FlatPictures::DcxOf(Pcx(dataBytes)); }
 
 // A run-length true-colour Targa of the largest square, in packets of 128.
 QByteArray Tga(int dataBytes)
 {
-    QByteArray b(18, '\0');
-    b[2] = '\x0A';
-    qToLittleEndian<uint16_t>(kSide, b.data() + 12);
-    qToLittleEndian<uint16_t>(kSide, b.data() + 14);
-    b[16] = '\x18';
-    b[17] = '\x20';
+    QByteArray b = FlatPictures::TgaHead(kSide, kSide, 24);
     for (int i = 0; i + 4 <= dataBytes; i += 4) b.append("\xFF\x10\x20\x30", 4);
     return b;
 }
@@ -429,9 +351,10 @@ TEST(ClaimedPictures, EveryReaderRefusesWhatItsDataCannotBeOrItsBudgetCannotHold
             continue;
         }
         // A JPEG is reserved for as a thumbnail decodes it (at an eighth, a
-        // progressive one with its coefficients), whatever its data.
+        // progressive one with its coefficients), whatever its data; a
+        // refused claim is read with the whole of the workers' budget.
         if (QLatin1String(c.Suffix) != QLatin1String("jpg")) {
-            EXPECT_EQ(reserved, 0);
+            EXPECT_EQ(reserved, TThumbnailWorkers::MemoryBudget);
         }
         ClaimedPicturesFiles::ExpectRefused(file, c.Reason);
     }

@@ -1,0 +1,327 @@
+// What reading a picture really holds against the one picture budget
+// (PictureLimits::DecodeBudget), counted through the heap: for every reader
+// and coding, the smallest valid file of the largest picture the budget
+// admits is read within the budget, and the thumbnail workers reserve at
+// least what its reading holds; a picture a pixel wider is refused before it
+// takes anything. Files of any length (a valid
+// picture and gigabytes after it, sparse) are read or refused in what their
+// picture takes, never read whole.
+#include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Editor/Components/ThumbnailMaker.h"
+#include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "kits/pictures/DibGraphic.h"
+#include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/LibraryEnvironment.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/IcoCodec.h"
+#include "platform/graphics/Icon.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/system/GifLoader.h"
+
+#include "tests/support/BoundedProbe.h"
+#include "tests/support/FlatPictures.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// What a read holds beside its pictures and buffers: libpng's, libtiff's and
+// zlib's state, a palette, the tile.
+constexpr int64_t kSlack = int64_t(2) << 20;
+
+// The heap's growth while run runs; where the heap is not counted (a build
+// without the sanitizer), the process's resident growth.
+int64_t Growth(const std::function<void()> &run)
+{
+    if (HeapPeak::Counted()) return HeapPeak::Growth(run);
+    const PeakMemory peak;
+    run();
+    return peak.Growth();
+}
+
+struct TRow {
+    const char *Name;
+    const char *Suffix;
+    // The largest side of a square the budget admits as a slide: the
+    // picture as its reader holds it, the reader's buffers and the 32-bit
+    // working bitmap it is copied into. A pixel more is refused.
+    int Side;
+    std::function<QByteArray(int side)> Make;
+};
+
+std::vector<TRow> Rows(const QString &scratch)
+{
+    using namespace FlatPictures;
+    const auto tiff = [scratch](uint16_t compression) {
+        return [scratch, compression](int s) { return Tiff(scratch + "/made.tif", s, s, compression); };
+    };
+    return {
+        // 1 bit a pixel and 32: 4.125 bytes a pixel.
+        {"PNG 1-bit", "png", 6985, [](int s) { return Png(s, s, 1, 0); }},
+        // 16-bit samples are held at 8: 3 and 4 bytes a pixel.
+        {"PNG 16-bit colour", "png", 5361, [](int s) { return Png(s, s, 16, 2); }},
+        {"GIF without a screen", "gif", 5362, [](int s) { return Gif(0, 0, s, s); }},
+        {"GIF on its screen", "gif", 5362, [](int s) { return Gif(s, s, s, s); }},
+        {"BMP RLE8", "bmp", 6344, [](int s) { return Bmp(s, s, 8); }},
+        {"BMP RLE4", "bmp", 6687, [](int s) { return Bmp(s, s, 4); }},
+        // The icon's ARGB picture and the working bitmap: 8 bytes a pixel.
+        {"ICO holding a PNG", "ico", 5015, [](int s) { return Icon(1, Png(s, s, 1, 0)); }},
+        {"CUR holding a PNG", "ico", 5015, [](int s) { return Icon(2, Png(s, s, 1, 0)); }},
+        // The bitmap, its ARGB conversion and the working bitmap.
+        {"ICO holding BMP RLE8", "ico", 4728, [](int s) { return Icon(1, RunLengthDib(s, s, 8, 2 * s)); }},
+        {"CUR holding BMP RLE4", "ico", 4865, [](int s) { return Icon(2, RunLengthDib(s, s, 4, 2 * s)); }},
+        {"PCX", "pcx", 6344, [](int s) { return Pcx(s, s); }},
+        {"DCX", "dcx", 6344, [](int s) { return Dcx(s, s); }},
+        {"TGA RLE", "tga", 5362, [](int s) { return Tga(s, s, 24); }},
+        {"TGA RLE grey", "tga", 6344, [](int s) { return Tga(s, s, 8); }},
+        // A fax page holds a line beside its picture, a strip its whole page.
+        {"TIFF G3", "tif", 6985, tiff(COMPRESSION_CCITTFAX3)},
+        {"TIFF G4", "tif", 6985, tiff(COMPRESSION_CCITTFAX4)},
+        {"TIFF Deflate", "tif", 6881, tiff(COMPRESSION_ADOBE_DEFLATE)},
+        {"TIFF PackBits", "tif", 6881, tiff(COMPRESSION_PACKBITS)},
+    };
+}
+
+TThumbnailJob JobFor(const QString &file)
+{
+    TThumbnailJob job;
+    job.Path = file;
+    job.Tile = QSize(160, 120);
+    return job;
+}
+
+}
+
+// Each row alone, so that they run side by side.
+class PictureBudgetRows : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    const TRow row = Rows(dir)[GetParam()];
+    SCOPED_TRACE(row.Name);
+    const QString file = TestEnv::WriteFile(dir + QStringLiteral("/largest.%1").arg(row.Suffix), row.Make(row.Side));
+    EXPECT_LT(QFile(file).size(), 2 << 20);
+
+    TGfxMachine slide;
+    const int64_t asSlide = Growth([&] { slide.LoadImage(file); });
+    EXPECT_TRUE(slide.LoadFailure.isEmpty()) << slide.LoadFailure.toStdString();
+    ASSERT_TRUE(slide.WorkBitmap());
+    EXPECT_EQ(slide.WorkBitmap()->Width(), row.Side);
+    EXPECT_EQ(slide.WorkBitmap()->Height(), row.Side);
+    EXPECT_LE(asSlide, PictureLimits::DecodeBudget + kSlack);
+    // The measure sees the picture at all.
+    EXPECT_GT(asSlide, int64_t(row.Side) * row.Side * 4);
+    slide.ResetWorkBitmap();
+
+    // A Files tile reads it as the slide does, and makes the tile from the
+    // working bitmap: the workers reserve at least what that holds.
+    const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
+    EXPECT_LE(reserved, PictureLimits::DecodeBudget);
+    EXPECT_LE(asSlide, reserved + kSlack);
+
+    // A pixel more each way is refused before anything is taken, and
+    // reserved for as all of the workers' budget.
+    const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
+    TGfxMachine refusing;
+    const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
+    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (") ||
+                refusing.LoadFailure == "Reader failure. Icon image is not valid")
+        << refusing.LoadFailure.toStdString();
+    EXPECT_LE(refused, kSlack);
+    EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, PictureBudgetRows, ::testing::Range(size_t(0), Rows(QString()).size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             QString name = QString::fromLatin1(Rows(QString())[info.param].Name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
+
+namespace {
+
+// The claim a reader makes from the header alone, as the probe's pic-info
+// and the thumbnail workers read it.
+void ReadHeader(const QString &file, const QString &suffix)
+{
+    TFileStream s(file, fmOpenRead | fmShareDenyNone);
+    if (suffix == "gif") {
+        GifLoader::Claim(s);
+    } else if (suffix == "bmp") {
+        BmpCodec::Claim(s);
+    } else if (suffix == "ico") {
+        IcoCodec::Claim(s, TIcon::SystemIconSize);
+    } else {
+        std::unique_ptr<TDibGraphic> header = CreateGraphic(file);
+        header->SetHeaderOnly(true);
+        header->LoadFromStream(s);
+    }
+}
+
+}
+
+// A valid picture of 31 x 17 and gigabytes of nothing after it (a sparse
+// file: no disk taken), past 2^31 and past 2^32 bytes: every reader reads the
+// picture, or refuses the file saying why, in what the picture takes. None
+// reads the file whole, and none takes its length in an int.
+TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
+{
+    using namespace FlatPictures;
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    constexpr int w = 31, h = 17;
+    struct TPadded {
+        const char *Name;
+        const char *Suffix;
+        QByteArray Bytes;
+        // What a read of the whole file says: empty for the picture read.
+        const char *Refusal;
+    };
+    const TPadded cases[] = {
+        {"PNG", "png", Png(w, h, 8, 2), ""},
+        {"GIF", "gif", Gif(w, h, w, h), ""},
+        {"BMP RLE8", "bmp", Bmp(w, h, 8), ""},
+        {"ICO holding a PNG", "ico", Icon(1, Png(w, h, 1, 0)), ""},
+        {"ICO holding BMP RLE4", "ico", Icon(1, RunLengthDib(w, h, 4, 2 * h)), ""},
+        {"TGA RLE", "tga", Tga(w, h, 24), ""},
+        {"TIFF G4", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_CCITTFAX4), ""},
+        {"TIFF Deflate", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE), ""},
+        {"JPEG", "jpg", GreyJpeg(w, h), ""},
+        // A PCX keeps its palette at the file's end; a tiled TIFF is read
+        // from a copy in memory, which a file of gigabytes does not get.
+        {"PCX", "pcx", Pcx(w, h), "Reader failure. "},
+        {"DCX", "dcx", Dcx(w, h), "Reader failure. "},
+        {"TIFF tiled", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE, true),
+         "Reader failure. The file is too large to read its tiled page ("},
+    };
+    int n = 0;
+    for (const qint64 length : {qint64(2200) << 20, qint64(4600) << 20}) {
+        for (const TPadded &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 bytes").arg(c.Name).arg(length).toStdString());
+            const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(c.Suffix), c.Bytes);
+            QFile padded(file);
+            ASSERT_TRUE(padded.resize(length));
+            for (const bool thumbnail : {false, true}) {
+                TGfxMachine gfx;
+                gfx.ThumbnailMode = thumbnail;
+                EXPECT_LE(Growth([&] { gfx.LoadImage(file); }), kSlack);
+                if (*c.Refusal) {
+                    EXPECT_TRUE(gfx.LoadFailure.startsWith(c.Refusal)) << gfx.LoadFailure.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+                EXPECT_EQ(gfx.WorkBitmap()->Width(), w);
+                EXPECT_EQ(gfx.WorkBitmap()->Height(), h);
+            }
+            int64_t reserved = 0;
+            EXPECT_LE(Growth([&] { reserved = TThumbnailWorkers::ClaimedBytes(file); }), kSlack);
+            EXPECT_GT(reserved, 0);
+            EXPECT_LE(Growth([&] {
+                          try {
+                              ReadHeader(file, c.Suffix);
+                          } catch (const Exception &) {
+                              // Refused: the reason is the reader's, as above.
+                          }
+                      }),
+                      kSlack);
+            ASSERT_TRUE(padded.remove());
+        }
+    }
+}
+
+// Four copies each of two readers' pictures of half the budget in one
+// batch of the Files view's four workers: each reserves what its reading
+// holds, so that two are read at once and together they never hold more
+// than the workers' budget.
+TEST(PictureBudget, FourCopiesInTheFilesViewStayWithinTheWorkersBudget)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const std::vector<TRow> rows = Rows(dir);
+    QStringList files;
+    for (const TRow &row : rows) {
+        if (QLatin1String(row.Name) != "PNG 1-bit" && QLatin1String(row.Name) != "ICO holding a PNG") continue;
+        const QByteArray bytes = row.Make(row.Side * 7 / 10);
+        for (int copy = 0; copy < 4; ++copy)
+            files << TestEnv::WriteFile(dir + QStringLiteral("/%1 %2.%3").arg(row.Name).arg(copy).arg(row.Suffix), bytes);
+    }
+    ASSERT_EQ(files.size(), 8);
+    TThumbnailWorkers workers(4);
+    std::atomic<int> done{0};
+    workers.OnResult = [&] { ++done; };
+    int made = 0;
+    const int64_t held = Growth([&] {
+        workers.NewBatch();
+        for (int i = 0; i < files.size(); ++i) workers.Submit(i, JobFor(files[i]));
+        QElapsedTimer clock;
+        clock.start();
+        while (made < files.size() && clock.elapsed() < TestEnv::kHangMs) {
+            int tag = -1;
+            TThumbnailResult r;
+            if (workers.TakeResult(tag, r)) {
+                EXPECT_TRUE(r.Made && r.Reduced) << tag;
+                ++made;
+            } else {
+                QThread::msleep(5);
+            }
+        }
+    });
+    EXPECT_EQ(made, files.size());
+    EXPECT_LE(held, TThumbnailWorkers::MemoryBudget + 4 * kSlack);
+}
+
+// The probe's pic-info reports an icon's or a bitmap's header without
+// decoding it: the largest ones take no more than a tiny one.
+TEST(PictureBudget, PicInfoReadsOnlyTheHeaderOfIconsAndBitmaps)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const BoundedProbe::TRun tiny =
+        BoundedProbe::Pvtool({"pic-info", TestEnv::WriteFile(dir + "/tiny.bmp", FlatPictures::Bmp(3, 2, 8))}, 1024, 60);
+    ASSERT_EQ(tiny.Status, 0) << tiny.Output.toStdString();
+    int n = 0;
+    for (const TRow &row : Rows(dir)) {
+        if (QLatin1String(row.Suffix) != "ico" && QLatin1String(row.Suffix) != "bmp") continue;
+        SCOPED_TRACE(row.Name);
+        const QString file = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(row.Suffix), row.Make(row.Side));
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool({"pic-info", file}, 1024, 60);
+        EXPECT_EQ(run.Status, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains(QStringLiteral("\nwidth %1\nheight %1\n").arg(row.Side))) << run.Output.toStdString();
+        EXPECT_LE(run.PeakMegabytes, tiny.PeakMegabytes + 16) << run.Output.toStdString();
+    }
+}
+
+// A slide's picture is taken from the image service without a copy: the
+// same pixels as a copy, the service left empty, no second picture held.
+TEST(PictureBudget, TheWorkingBitmapIsTakenWithoutACopy)
+{
+    const QString file = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/flat.gif", FlatPictures::Gif(0, 0, 640, 480));
+    TGfxMachine gfx;
+    gfx.LoadImage(file);
+    ASSERT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+    gfx.WorkBitmap()->SetPixel(3, 2, TColor32(0x80102030));
+    const std::unique_ptr<TBitmap> copy = gfx.GetWorkBitmapCopy();
+    std::unique_ptr<TBitmap> taken;
+    EXPECT_LE(Growth([&] { taken = gfx.TakeWorkBitmap(); }), 64 * 1024);
+    ASSERT_EQ(taken->Width(), 640);
+    ASSERT_EQ(taken->Height(), 480);
+    EXPECT_EQ(taken->StorageFormat(), pf32bit);
+    for (int y = 0; y < 480; ++y) EXPECT_EQ(std::memcmp(taken->ScanLine(y), copy->ScanLine(y), 640 * 4), 0) << y;
+    EXPECT_TRUE(gfx.WorkBitmap()->Empty());
+}
