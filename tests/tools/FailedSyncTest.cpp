@@ -4,6 +4,7 @@
 // half-written copy beside it.
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RequireTools.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/UserFileWriters.h"
 
@@ -95,6 +96,14 @@ QString RunFailing(const Preload &preload, const QString &calls, const QByteArra
     return TestEnv::RunTool("pvtool", args, rc, errors);
 }
 
+// fnmatch's special characters in a path taken as they are.
+QByteArray Exactly(const QString &path)
+{
+    QByteArray pattern = EveryFileIn(path);
+    pattern.chop(2);
+    return pattern;
+}
+
 }
 
 TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
@@ -131,5 +140,61 @@ TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
             EXPECT_EQ(rc, 0) << errors.toStdString();
             EXPECT_NE(TestEnv::ReadFile(file), before);
         }
+    }
+}
+
+// A move to another volume copies, then removes the sources: only once the
+// copies are on the disk, files and the folders that hold their names. Where
+// the disk cannot take them (a failed sync), every source stays and the
+// move says why.
+TEST(FailedSync, AMoveAcrossVolumesRemovesNoSourceBeforeItsCopiesAreOnDisk)
+{
+    const std::optional<Preload> shim = ShimPreload();
+    ASSERT_TRUE(shim);
+    ScratchVolume volume(4 * 1024 * 1024);
+    PV_NEED_MACHINE(volume.Reason().toStdString());
+    const QString target = volume.Path();
+    const struct {
+        const char *what;
+        bool folder;       // the item is a folder of files, else one file
+        QByteArray failing; // the paths whose sync fails
+    } cases[] = {
+        {"the copied files", true, EveryFileIn(target + "/album")},
+        {"the copied folder", true, Exactly(target + "/album")},
+        {"the folder above the copied folder", true, Exactly(target)},
+        {"the copied file", false, EveryFileIn(target)},
+        {"the folder that takes the copied file", false, Exactly(target)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sources = TestEnv::MakeTempDir();
+        QString item = sources + "/photo.jpg";
+        if (c.folder) {
+            item = sources + "/album";
+            TestEnv::WriteFile(item + "/one.jpg", "the first photo");
+            TestEnv::WriteFile(item + "/two.jpg", "the second photo");
+            TestEnv::WriteFile(item + "/inner/three.jpg", "the third photo");
+        } else {
+            TestEnv::WriteFile(item, "the photo");
+        }
+        const QStringList before = TestEnv::Entries(sources);
+        int rc = 0;
+        QString errors;
+        const QString said = RunFailing(*shim, "fsync", c.failing, {"transfer", "move", target, item}, &rc, &errors);
+        EXPECT_EQ(rc, 1) << said.toStdString() << errors.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("failed=") + item) && said.contains("Input/output error"))
+            << said.toStdString();
+        EXPECT_EQ(TestEnv::Entries(sources), before) << "a source went before its copy was on the disk";
+        if (c.folder) {
+            EXPECT_EQ(TestEnv::ReadFile(item + "/inner/three.jpg"), "the third photo");
+            EXPECT_EQ(TestEnv::Entries(item), QStringList({"inner", "one.jpg", "two.jpg"}));
+        }
+        // The same move goes through where the disk takes the copies.
+        const QString moved = TestEnv::RunTool("pvtool", {"transfer", "move", target, item, "--replace"}, &rc, &errors);
+        EXPECT_EQ(rc, 0) << moved.toStdString() << errors.toStdString();
+        EXPECT_EQ(TestEnv::Entries(sources), QStringList());
+        if (c.folder) EXPECT_EQ(TestEnv::ReadFile(target + "/album/inner/three.jpg"), "the third photo");
+        else EXPECT_EQ(TestEnv::ReadFile(target + "/photo.jpg"), "the photo");
+        RunProgram("rm", {"-rf", target + "/album", target + "/photo.jpg"});
     }
 }
