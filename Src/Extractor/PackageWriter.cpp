@@ -87,20 +87,16 @@ uint64_t CheckLimits(uint64_t stubSize, const std::vector<SourceFile> &files)
 
 PackageWriter::PackageWriter(const std::string &target) : m_target(target)
 {
-    // The package is built under a writer's temp name beside it: a run
-    // killed half-way leaves a file that the next run into the folder
-    // removes, as it does any writer's.
-    std::string name;
-    m_fd = WriterTemps::Create(target, 0600, name);
-    if (m_fd < 0) FailWithSystemReason("cannot write in the folder of " + Quoted(target));
-    m_temp = name;
+    // The package is built as a writer's new file beside it, which has no
+    // name until it is complete: a run killed half-way leaves nothing.
+    if (const int error = m_file.Open(target, 0600)) {
+        errno = error;
+        FailWithSystemReason("cannot write in the folder of " + Quoted(target));
+    }
+    m_fd = m_file.Fd();
 }
 
-PackageWriter::~PackageWriter()
-{
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_temp.empty()) ::unlink(m_temp.c_str());
-}
+PackageWriter::~PackageWriter() = default;
 
 void PackageWriter::Write(const void *data, size_t count)
 {
@@ -185,11 +181,14 @@ void PackageWriter::Finish()
     WriteNumber(m_check);
     WriteNumber(m_stubSize);
     if (::fchmod(m_fd, 0755) != 0) FailWithSystemReason("cannot make " + Quoted(m_target) + " a program");
-    const int fd = m_fd;
+    // On disk before it replaces the package there: a power cut must not
+    // leave an empty one in its place.
+    if (::fsync(m_fd) != 0) FailWithSystemReason("cannot write " + Quoted(m_target));
     m_fd = -1;
-    if (::close(fd) != 0) FailWithSystemReason("cannot write " + Quoted(m_target));
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) FailWithSystemReason("cannot replace " + Quoted(m_target));
-    m_temp.clear();
+    if (const int error = m_file.Place(m_target)) {
+        errno = error;
+        FailWithSystemReason("cannot write " + Quoted(m_target));
+    }
 }
 
 }

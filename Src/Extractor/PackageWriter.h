@@ -1,11 +1,12 @@
 #pragma once
 // Writing a single-file show (the layout is in PackageFormat.h): the stub,
-// then one entry per file, then the trailer. The package is written under a
-// writer's temp name beside its target (WriterTemps) and takes the target's
-// place only when complete, so a failed build leaves the previous package as
-// it was and no partial file behind; the partial file of a run that was
-// killed goes with the next process's first write into the folder.
+// then one entry per file, then the trailer. The package is written as a
+// writer's new file beside its target (WriterTemps), which has no name until
+// it is complete and then takes the target's place (a link there is replaced,
+// never followed), so a failed build leaves the previous package as it was
+// and no partial file behind, also when the run is killed.
 #include "Src/Extractor/PackageFormat.h"
+#include "platform/base/WriterTemps.h"
 
 #include <cstdint>
 #include <string>
@@ -33,9 +34,8 @@ uint64_t CheckLimits(uint64_t stubSize, const std::vector<SourceFile> &files);
 
 class PackageWriter {
 public:
-    // Starts the package that is to become target (the folder's partial
-    // files of dead runs removed first); raises PackageError when no file can
-    // be made in its folder.
+    // Starts the package that is to become target; raises PackageError when
+    // no file can be made in its folder.
     explicit PackageWriter(const std::string &target);
     // A package not finished is removed; the target stays as it was.
     ~PackageWriter();
@@ -60,7 +60,8 @@ private:
     void CopyFrom(int fd, uint64_t count, const std::string &path);
 
     std::string m_target;
-    std::string m_temp;
+    WriterTemps::TNewFile m_file;
+    // The new file's descriptor while it may be written.
     int m_fd = -1;
     uint64_t m_written = 0;
     uint32_t m_stubSize = 0;

@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/KeptCopy.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/OwnNames.h"
 #include "platform/base/RealPaths.h"
 #include "platform/base/WriterTemps.h"
 
@@ -30,10 +31,18 @@ QString ResolveLinks(const QString &path)
 }
 
 namespace {
+// What has the name: through links, but in a folder of the program's own
+// names (OwnNames) the entry itself.
+int StatusAt(const QByteArray &native, bool own, struct stat &st)
+{
+    return own ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
+}
+
 bool CanWriteInPlaceAt(const QByteArray &native)
 {
     struct stat st {};
-    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), W_OK) == 0;
+    return StatusAt(native, OwnNames::Holds(native), st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(native.constData(), W_OK) == 0;
 }
 }
 
@@ -96,10 +105,12 @@ void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteAr
     // Read and write, so that the old bytes can be put back; a file the
     // user may write but not read is written without that net.
     bool readable = true;
-    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // A link where the program names the files is never written through.
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (OwnNames::Holds(native) ? O_NOFOLLOW : 0);
+    int fd = ::open(native.constData(), O_RDWR | flags);
     if (fd < 0 && errno == EACCES) {
         readable = false;
-        fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(native.constData(), O_WRONLY | flags);
     }
     if (fd < 0) RaiseWriteError(path, SysErrorMessage(errno));
     const auto guard = qScopeGuard([fd] { ::close(fd); });
@@ -167,17 +178,20 @@ int CopyMode(int fd, mode_t mode)
     return errno;
 }
 
-// Gives the new file the extended attributes of the old one; 0 or the errno
-// of the failure. An attribute this user may not set (another namespace's)
-// stays behind, as it would with any program the user runs.
-int CopyAttributes(const QByteArray &from, int to)
+// Gives the new file the extended attributes of the old one (the entry
+// itself when own); 0 or the errno of the failure. An attribute this user may
+// not set (another namespace's) stays behind, as it would with any program
+// the user runs.
+int CopyAttributes(const QByteArray &from, int to, bool own)
 {
+    const auto list = own ? ::llistxattr : ::listxattr;
+    const auto get = own ? ::lgetxattr : ::getxattr;
     QByteArray names;
     for (;;) {
-        const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+        const ssize_t size = list(from.constData(), nullptr, 0);
         if (size < 0) return errno == ENOTSUP || errno == EACCES ? 0 : errno;
         names.resize(size);
-        const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(size));
+        const ssize_t got = list(from.constData(), names.data(), size_t(size));
         if (got >= 0) {
             names.truncate(got);
             break;
@@ -188,10 +202,10 @@ int CopyAttributes(const QByteArray &from, int to)
     for (qsizetype at = 0; at < names.size();) {
         const char *name = names.constData() + at;
         at += qsizetype(std::strlen(name)) + 1;
-        ssize_t size = ::getxattr(from.constData(), name, nullptr, 0);
+        ssize_t size = get(from.constData(), name, nullptr, 0);
         if (size >= 0) {
             value.resize(size);
-            size = ::getxattr(from.constData(), name, value.data(), size_t(size));
+            size = get(from.constData(), name, value.data(), size_t(size));
         }
         if (size < 0) {
             if (errno == ENODATA || errno == EACCES || errno == EPERM) continue;
@@ -207,11 +221,15 @@ int CopyAttributes(const QByteArray &from, int to)
 
 void Write(const QString &path, const QByteArray &bytes)
 {
-    QByteArray native;
-    if (RealPaths::FollowLinks(NativeNames::Encode(path), native) != 0)
+    const QByteArray given = NativeNames::Encode(path);
+    // Where the program names the files, the name itself is written: a link
+    // found there is replaced, never followed.
+    const bool own = OwnNames::Holds(given);
+    QByteArray native = given;
+    if (!own && RealPaths::FollowLinks(given, native) != 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
     struct stat st {};
-    const bool exists = ::stat(native.constData(), &st) == 0;
+    const bool exists = StatusAt(native, own, st) == 0 && !S_ISLNK(st.st_mode);
     // A pipe or a device is no file to replace: a regular file in its place
     // would take the bytes meant for whatever reads it, and the pipe would
     // be gone.
@@ -222,28 +240,21 @@ void Write(const QString &path, const QByteArray &bytes)
     // A file the user may not change is not replaced behind their back.
     if (exists && ::access(native.constData(), W_OK) != 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(errno)));
-    std::string tempName;
-    const int fd = WriterTemps::Create(native.toStdString(), exists ? (st.st_mode & 0777) : 0666, tempName);
-    const QByteArray temp = QByteArray::fromStdString(tempName);
-    if (fd < 0) {
-        const int error = errno;
-        // No temp file beside the target: a folder that takes no new files
+    WriterTemps::TNewFile file;
+    if (const int error = file.Open(native.toStdString(), exists ? (st.st_mode & 0777) : 0666)) {
+        // No new file beside the target: a folder that takes no new files
         // may still hold a file the user may change.
         if (CanWriteInPlaceAt(native)) return WriteInPlaceAt(native, NativeNames::Decode(native), bytes);
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(error)));
     }
-    // Every step is checked before the rename: a temp file the disk could
-    // not take in full must never replace the target.
-    int error = WriteAt(fd, bytes.constData(), bytes.size(), 0);
-    if (!error && exists) error = CopyMode(fd, st.st_mode & 0777);
-    if (!error && exists) error = CopyAttributes(native, fd);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.constData(), native.constData()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.constData());
-        RaiseWriteError(path, SysErrorMessage(error));
-    }
+    // Every step is checked before the file takes the target's place: one
+    // the disk could not take in full must never replace the target.
+    int error = WriteAt(file.Fd(), bytes.constData(), bytes.size(), 0);
+    if (!error && exists) error = CopyMode(file.Fd(), st.st_mode & 0777);
+    if (!error && exists) error = CopyAttributes(native, file.Fd(), own);
+    if (!error && ::fsync(file.Fd()) != 0) error = errno;
+    if (!error) error = file.Place(native.toStdString());
+    if (error) RaiseWriteError(path, SysErrorMessage(error));
 }
 
 }

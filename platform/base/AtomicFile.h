@@ -7,7 +7,9 @@
 // the target.
 //
 // A symbolic link is followed to the file it names, which is then replaced:
-// the link stays a link. Paths go by their file-system bytes (NativeNames),
+// the link stays a link; but in a folder where the program names the files
+// (OwnNames: a publishing run's destination) the link itself is replaced and
+// nothing outside the folder is written. Paths go by their file-system bytes (NativeNames),
 // so a name that is no text names the same file. When the target's folder takes no new file (a
 // read-only folder holding a writable file) the target is overwritten in
 // place from the complete bytes instead (WriteInPlace). A failure is raised
@@ -20,8 +22,8 @@ namespace AtomicFile {
 // Raises EFCreateError when no file can be written at all (also "Not a
 // regular file" for a pipe, a device or a socket, which is never replaced)
 // and EWriteError when writing or replacing fails; a failed replacement
-// leaves the old file untouched. The temp file of a writer killed half-way
-// is removed by the first write of a later process to its folder (WriterTemps).
+// leaves the old file untouched. A writer killed half-way leaves nothing: the
+// new file has no name until it is complete (WriterTemps).
 void Write(const QString &path, const QByteArray &bytes);
 
 // The file a path stands for: its symbolic links followed to the last one's
@@ -31,7 +33,8 @@ void Write(const QString &path, const QByteArray &bytes);
 QString ResolveLinks(const QString &path);
 
 // True when a file could be written in place although no file can be made
-// beside it: an existing, writable regular file.
+// beside it: an existing, writable regular file (never a link where the
+// program names the files).
 bool CanWriteInPlace(const QString &path);
 
 // Overwrites an existing file with the bytes, keeping the file itself (its

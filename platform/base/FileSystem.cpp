@@ -4,6 +4,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/OwnNames.h"
 #include "platform/base/RealPaths.h"
 #include "platform/base/WriterTemps.h"
 
@@ -176,16 +177,25 @@ void CopyFile(const QString &source, const QString &destination)
     // A pipe or a device has no end to copy up to.
     if (!S_ISREG(st.st_mode))
         throw EOSError(QStringLiteral("Cannot copy \"%1\": it is not a regular file").arg(source), EINVAL);
-    // A link stays a link: the file it names takes the copy.
-    QByteArray dest;
-    if (RealPaths::FollowLinks(Native(destination), dest) != 0) RaiseCopyError(ELOOP);
+    // A link stays a link: the file it names takes the copy; but where the
+    // program names the files, the link itself is replaced.
+    const QByteArray given = Native(destination);
+    const bool own = OwnNames::Holds(given);
+    QByteArray dest = given;
+    if (!own && RealPaths::FollowLinks(given, dest) != 0) RaiseCopyError(ELOOP);
     struct stat destSt;
-    if (::stat(dest.constData(), &destSt) == 0) {
+    if ((own ? ::lstat(dest.constData(), &destSt) : ::stat(dest.constData(), &destSt)) == 0 &&
+        !S_ISLNK(destSt.st_mode)) {
         if (S_ISDIR(destSt.st_mode)) RaiseCopyError(EISDIR);
         // A read-only destination stays as it is, also for a user whom the
         // system would let write anyway.
         if (::access(dest.constData(), W_OK) != 0 || (destSt.st_mode & 0222) == 0) RaiseCopyError(EACCES);
         if (!S_ISREG(destSt.st_mode)) {
+            // A device or a pipe found where the program names the files is
+            // none of its files: its bytes would go where it leads.
+            if (own)
+                throw EOSError(QStringLiteral("Cannot copy to \"%1\": it is not a regular file").arg(destination),
+                               EINVAL);
             // A device takes the bytes itself; renaming over it would replace
             // the device node.
             Fd dev(OpenNow(dest, O_WRONLY | O_NOCTTY));
@@ -196,11 +206,8 @@ void CopyFile(const QString &source, const QString &destination)
             return;
         }
     }
-    std::string tempName;
-    Fd out(WriterTemps::Create(dest.toStdString(), 0600, tempName));
-    const QByteArray temp = QByteArray::fromStdString(tempName);
-    if (out.get() < 0) {
-        const int err = errno;
+    WriterTemps::TNewFile out;
+    if (const int err = out.Open(dest.toStdString(), 0600)) {
         const QString target = NativeNames::Decode(dest);
         // A folder that takes no new file may hold a file the user may
         // change: read the whole source first, then write it over the file.
@@ -212,14 +219,9 @@ void CopyFile(const QString &source, const QString &destination)
         AtomicFile::WriteInPlace(target, bytes);
         return;
     }
-    int err = CopyContents(in.get(), out.get(), st);
-    const int closeErr = out.Close();
-    if (!err) err = closeErr;
-    if (!err && ::rename(temp.constData(), dest.constData()) != 0) err = errno;
-    if (err) {
-        ::unlink(temp.constData());
-        RaiseCopyError(err);
-    }
+    int err = CopyContents(in.get(), out.Fd(), st);
+    if (!err) err = out.Place(dest.toStdString());
+    if (err) RaiseCopyError(err);
 }
 
 bool CreateExclusive(const QString &path)
@@ -426,6 +428,10 @@ bool RemoveTree(const QString &folder)
     return ::lstat(native.constData(), &st) != 0 && errno == ENOENT;
 }
 
-int SetMode(const QString &path, unsigned mode) { return ::chmod(Native(path).constData(), mode_t(mode)) == 0 ? 0 : errno; }
+int SetMode(const QString &path, unsigned mode)
+{
+    // A link's mode means nothing; what it leads to is another file.
+    return ::fchmodat(AT_FDCWD, Native(path).constData(), mode_t(mode), AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
 
 }

@@ -33,7 +33,10 @@ bool OpenAnew(QFile &file, const QString &path);
 // Copies a file, replacing the destination. The copy is made beside the
 // destination and takes its place only when complete, so a failed copy leaves
 // the destination as it was; the copy keeps the source's permissions and
-// modification time. A destination that is a device takes the bytes itself.
+// modification time. A destination that is a link takes the copy where the
+// link leads, but where the program names the files (OwnNames) the link
+// itself is replaced. A destination that is a device takes the bytes itself
+// (not where the program names the files: refused there).
 // Only a regular file is copied: a pipe, a device or a folder as source, a
 // pipe without reader or a folder as destination are refused at once.
 // Raises EInOutError "The destination location ran out of free space" (code
@@ -135,7 +138,8 @@ int Remove(const QString &path);
 // lead to, and nothing on another volume mounted inside it. True when the
 // folder is gone.
 bool RemoveTree(const QString &folder);
-// Sets the permission bits (as chmod takes them); errno, 0 for none.
+// Sets the permission bits (as chmod takes them) of the entry itself: a link
+// is refused (EOPNOTSUPP), never followed; errno, 0 for none.
 int SetMode(const QString &path, unsigned mode);
 
 }

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -158,12 +159,21 @@ private:
     }
 
     // After an item's copy across volumes: the sources of it that arrived
-    // go, as a rename would have taken them; what did not arrive stays. A
-    // source that cannot go (a read-only volume, a folder that takes no
-    // change) makes the item a failure, named once by the item itself.
+    // go, as a rename would have taken them; what did not arrive stays. The
+    // copies are on the disk first (each file was synced as it was written,
+    // each folder that took one of them is synced here): a power cut after
+    // the sources went must not lose both. A source that cannot go (a
+    // read-only volume, a folder that takes no change), or copies that cannot
+    // be synced, make the item a failure, named once by the item itself.
     void RemoveArrived(const Bytes &item)
     {
-        int error = 0;
+        int error = SyncFolders();
+        if (error) {
+            m_arrivedFiles.clear();
+            m_arrivedFolders.clear();
+            Fail(item, error);
+            return;
+        }
         std::vector<Bytes> stayed;
         const auto holdsStayed = [&stayed](const Bytes &folder) {
             for (const Bytes &s : stayed)
@@ -303,7 +313,32 @@ private:
         return false;
     }
 
-    bool CopyFileData(const Bytes &source, const Bytes &temp, const struct stat &sst)
+    // Syncs the folders that took the copies of a move; 0 or the errno of
+    // the first failure. A file system that cannot sync a folder has nothing
+    // more to do for it.
+    int SyncFolders()
+    {
+        int error = 0;
+        for (const Bytes &folder : m_syncFolders) {
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int failure = fd < 0 ? errno : 0;
+            if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) failure = errno;
+            if (fd >= 0) ::close(fd);
+            if (!error) error = failure;
+        }
+        m_syncFolders.clear();
+        return error;
+    }
+
+    // A folder that took a copy of a move, to be synced before its sources go.
+    void NoteSync(const Bytes &folder)
+    {
+        m_syncFolders.insert(folder);
+    }
+
+    // The bytes of a regular file into the new temp file; for a move, synced
+    // before it is closed.
+    bool CopyFileData(const Bytes &source, const Bytes &temp, const struct stat &sst, bool sync)
     {
         const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (in < 0) return false;
@@ -332,11 +367,15 @@ private:
             }
             if (!ok) break;
         }
-        const int error = errno;
+        int error = errno;
         if (ok) {
             ::fchmod(out, sst.st_mode & 07777);
             const struct timespec times[2] = {sst.st_atim, sst.st_mtim};
             ::futimens(out, times);
+            if (sync && ::fsync(out) != 0) {
+                error = errno;
+                ok = false;
+            }
         }
         ::close(in);
         if (::close(out) != 0) ok = false;
@@ -370,6 +409,12 @@ private:
                 return Copy(from, to, st, move);
             });
             if (made) ::chmod(target.constData(), sst.st_mode & 07777);
+            if (move) {
+                // The folder holds its copies' names, its own name is in
+                // the folder above.
+                NoteSync(target);
+                if (made) NoteSync(ParentOf(target));
+            }
             if (all && move) m_arrivedFolders.push_back(source);
             return all && !Result.Cancelled;
         }
@@ -382,7 +427,7 @@ private:
             if (failure != 0) errno = failure;
             made = failure == 0 && ::symlink(to.constData(), temp.constData()) == 0;
         } else if (S_ISREG(sst.st_mode)) {
-            made = CopyFileData(source, temp, sst);
+            made = CopyFileData(source, temp, sst, move);
         } else {
             errno = EOPNOTSUPP; // pipes and devices are not copied
         }
@@ -391,7 +436,10 @@ private:
             return false;
         }
         if (!Place(temp, target, source)) return false;
-        if (move) m_arrivedFiles.push_back(source);
+        if (move) {
+            NoteSync(ParentOf(target));
+            m_arrivedFiles.push_back(source);
+        }
         return true;
     }
 
@@ -400,6 +448,7 @@ private:
     bool m_yesToAll = false;
     int m_tempCounter = 0;
     std::vector<Bytes> m_arrivedFiles, m_arrivedFolders;
+    std::set<Bytes> m_syncFolders;
 };
 }
 

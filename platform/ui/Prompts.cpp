@@ -1,5 +1,6 @@
 #include "platform/ui/Prompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 TQtPromptService g_qt;
@@ -123,6 +125,31 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 
 // ---- Qt dialogs --------------------------------------------------------------
 
+namespace {
+// The framework's own file dialog deletes the chosen file or whole folder
+// tree for good, on the Delete key and from its context menu, past every
+// trash (and stops half-way at a name that is no text). A dialog of this
+// program chooses files; it deletes nothing. Its widgets are made when it is
+// first shown as the framework's own (not the desktop's) dialog.
+class TChoosingFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        const QList<QKeySequence> deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
+        for (QShortcut *shortcut : findChildren<QShortcut *>())
+            if (deleteKeys.contains(shortcut->key())) shortcut->setEnabled(false);
+        if (auto *remove = findChild<QAction *>(QStringLiteral("qt_delete_action"))) {
+            remove->setVisible(false);
+            QObject::disconnect(remove, nullptr, this, nullptr);
+        }
+        QFileDialog::showEvent(event);
+    }
+};
+}
+
 static QMessageBox::StandardButton ToQt(TMsgDlgBtn b)
 {
     switch (b) {
@@ -215,7 +242,7 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
     case PromptKind::OpenFile:
     case PromptKind::OpenFiles:
     case PromptKind::SaveFile: {
-        QFileDialog dlg(parent, r.Caption, r.InitialDir, r.Filter);
+        TChoosingFileDialog dlg(parent, r.Caption, r.InitialDir, r.Filter);
         dlg.setAcceptMode(r.Kind == PromptKind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.Kind == PromptKind::OpenFiles  ? QFileDialog::ExistingFiles
                         : r.Kind == PromptKind::OpenFile ? QFileDialog::ExistingFile
@@ -231,10 +258,13 @@ PromptAnswer TQtPromptService::Ask(const PromptRequest &r)
         break;
     }
     case PromptKind::Folder: {
-        const QString folder = QFileDialog::getExistingDirectory(parent, r.Caption, r.InitialDir);
-        if (!folder.isEmpty()) {
+        TChoosingFileDialog dlg(parent, r.Caption, r.InitialDir);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() &&
+            !dlg.selectedFiles().first().isEmpty()) {
             a.Result = mrOk;
-            a.Files << folder;
+            a.Files << dlg.selectedFiles().first();
         }
         break;
     }

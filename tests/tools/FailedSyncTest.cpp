@@ -2,7 +2,11 @@
 // system's fsync or close fails (tests/support/failio, loaded into pvtool).
 // Each writer must say so, and leave the user's file as it was, with no
 // half-written copy beside it.
+#include "tests/support/ClosedFolder.h"
+#include "tests/support/RequireTools.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools/UserFileWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -63,76 +68,69 @@ QByteArray EveryFileIn(const QString &folder)
     return pattern + "/*";
 }
 
-struct Writer {
-    const char *name;
-    // Makes the user's file in the folder and returns the path of the file
-    // the command writes, then the command's arguments.
-    std::function<std::pair<QString, QStringList>(const QString &)> make;
-};
+// The preload of the shim (after the sanitizers' runtime where this build
+// has them); the test fails when it cannot be given.
+std::optional<Preload> ShimPreload()
+{
+    const QString shim = QStringLiteral(PV_FAILIO_LIB);
+    EXPECT_TRUE(QFile::exists(shim)) << shim.toStdString();
+    const QByteArray runtime = SanitizerRuntime();
+    QList<QByteArray> libraries{QFile::encodeName(shim)};
+    if (!runtime.isEmpty()) libraries.prepend(runtime);
+    for (const QByteArray &library : libraries)
+        if (library.contains(':') || library.contains(';')) {
+            ADD_FAILURE() << "the loader cannot be given " << library.toStdString();
+            return std::nullopt;
+        }
+    return PreloadOf(libraries);
+}
+
+// pvtool run with the calls failing on the files matching the pattern.
+QString RunFailing(const Preload &preload, const QString &calls, const QByteArray &paths, const QStringList &args,
+                   int *rc, QString *errors)
+{
+    const EnvironmentVariable names("LD_PRELOAD", preload.names);
+    const EnvironmentVariable folders("LD_LIBRARY_PATH", preload.folders);
+    const EnvironmentVariable failing("PV_FAIL_IO_CALLS", calls.toUtf8());
+    const EnvironmentVariable matching("PV_FAIL_IO_PATHS", paths);
+    return TestEnv::RunTool("pvtool", args, rc, errors);
+}
+
+// fnmatch's special characters in a path taken as they are.
+QByteArray Exactly(const QString &path)
+{
+    QByteArray pattern = EveryFileIn(path);
+    pattern.chop(2);
+    return pattern;
+}
 
 }
 
 TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
 {
-    const QString shim = QStringLiteral(PV_FAILIO_LIB);
-    ASSERT_TRUE(QFile::exists(shim)) << shim.toStdString();
-    const QByteArray runtime = SanitizerRuntime();
-    QList<QByteArray> libraries{QFile::encodeName(shim)};
-    if (!runtime.isEmpty()) libraries.prepend(runtime);
-    for (const QByteArray &library : libraries)
-        ASSERT_FALSE(library.contains(':') || library.contains(';')) << "the loader cannot be given " << library.toStdString();
-    const Preload preload = PreloadOf(libraries);
-    const Writer writers[] = {
-        {"settings-set",
-         [](const QString &dir) {
-             // The store's file and its lock file, as a first write leaves them.
-             TestEnv::RunTool("pvtool", {"settings-set", "Pictavio", "Name", "old"});
-             return std::pair{dir + "/quorix/settings.ini", QStringList{"settings-set", "Pictavio", "Name", "new"}};
-         }},
-        {"iptc",
-         [](const QString &dir) {
-             QImage picture(8, 8, QImage::Format_RGB32);
-             picture.fill(Qt::red);
-             const QString file = dir + "/photo.jpg";
-             EXPECT_TRUE(picture.save(file, "JPEG"));
-             return std::pair{file, QStringList{"iptc", file, "ImageCaption=A caption"}};
-         }},
-        {"prj-roundtrip",
-         [](const QString &dir) {
-             const QString in = TestEnv::MakeTempDir() + "/in.qvp";
-             TestEnv::RunTool("pvtool", {"prj-new", in});
-             const QString file = TestEnv::WriteFile(dir + "/show.qvp", "[Project]\r\nName=old\r\n");
-             return std::pair{file, QStringList{"prj-roundtrip", in, file}};
-         }},
-        {"gfx-save",
-         [](const QString &dir) {
-             QImage picture(8, 8, QImage::Format_RGB32);
-             picture.fill(Qt::blue);
-             const QString in = TestEnv::MakeTempDir() + "/in.bmp";
-             EXPECT_TRUE(picture.save(in, "BMP"));
-             const QString file = TestEnv::WriteFile(dir + "/out.bmp", "old picture");
-             return std::pair{file, QStringList{"gfx-save", in, file}};
-         }},
-    };
-    for (const Writer &writer : writers) {
-        for (const char *call : {"fsync", "close"}) {
-            SCOPED_TRACE(std::string(writer.name) + ", " + call + " fails");
+    const std::optional<Preload> shim = ShimPreload();
+    ASSERT_TRUE(shim);
+    const Preload &preload = *shim;
+    for (const UserFileWriters::TWriter &writer : UserFileWriters::All()) {
+        for (const QString &call : writer.syncs) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + call.toStdString() + " fails");
             const QString dir = TestEnv::MakeTempDir();
             const EnvironmentVariable config("XDG_CONFIG_HOME", QFile::encodeName(dir));
+            // Where a write in place keeps the earlier bytes it could not
+            // put back on disk.
+            const EnvironmentVariable state("XDG_STATE_HOME", QFile::encodeName(TestEnv::MakeTempDir()));
             const auto [file, args] = writer.make(dir);
             const QByteArray before = TestEnv::ReadFile(file);
             ASSERT_FALSE(before.isEmpty());
+            std::optional<ClosedFolder> closed;
+            if (writer.closed) {
+                closed.emplace(dir);
+                ASSERT_TRUE(closed->RefusesNewFiles());
+            }
             const QStringList beforeEntries = QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             int rc = 0;
             QString errors;
-            QString said;
-            {
-                const EnvironmentVariable names("LD_PRELOAD", preload.names);
-                const EnvironmentVariable folders("LD_LIBRARY_PATH", preload.folders);
-                const EnvironmentVariable calls("PV_FAIL_IO_CALLS", call);
-                const EnvironmentVariable paths("PV_FAIL_IO_PATHS", EveryFileIn(dir));
-                said = TestEnv::RunTool("pvtool", args, &rc, &errors);
-            }
+            const QString said = RunFailing(preload, call, EveryFileIn(dir), args, &rc, &errors);
             EXPECT_NE(rc, 0) << "the failed write was not reported: " << said.toStdString() << errors.toStdString();
             EXPECT_TRUE((said + errors).contains(QStringLiteral("Input/output error"))) << said.toStdString() << errors.toStdString();
             EXPECT_EQ(TestEnv::ReadFile(file), before);
@@ -142,5 +140,61 @@ TEST(FailedSync, AWriterWhoseFsyncOrCloseFailsSaysSoAndKeepsTheUsersFile)
             EXPECT_EQ(rc, 0) << errors.toStdString();
             EXPECT_NE(TestEnv::ReadFile(file), before);
         }
+    }
+}
+
+// A move to another volume copies, then removes the sources: only once the
+// copies are on the disk, files and the folders that hold their names. Where
+// the disk cannot take them (a failed sync), every source stays and the
+// move says why.
+TEST(FailedSync, AMoveAcrossVolumesRemovesNoSourceBeforeItsCopiesAreOnDisk)
+{
+    const std::optional<Preload> shim = ShimPreload();
+    ASSERT_TRUE(shim);
+    ScratchVolume volume(4 * 1024 * 1024);
+    PV_NEED_MACHINE(volume.Reason().toStdString());
+    const QString target = volume.Path();
+    const struct {
+        const char *what;
+        bool folder;       // the item is a folder of files, else one file
+        QByteArray failing; // the paths whose sync fails
+    } cases[] = {
+        {"the copied files", true, EveryFileIn(target + "/album")},
+        {"the copied folder", true, Exactly(target + "/album")},
+        {"the folder above the copied folder", true, Exactly(target)},
+        {"the copied file", false, EveryFileIn(target)},
+        {"the folder that takes the copied file", false, Exactly(target)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sources = TestEnv::MakeTempDir();
+        QString item = sources + "/photo.jpg";
+        if (c.folder) {
+            item = sources + "/album";
+            TestEnv::WriteFile(item + "/one.jpg", "the first photo");
+            TestEnv::WriteFile(item + "/two.jpg", "the second photo");
+            TestEnv::WriteFile(item + "/inner/three.jpg", "the third photo");
+        } else {
+            TestEnv::WriteFile(item, "the photo");
+        }
+        const QStringList before = TestEnv::Entries(sources);
+        int rc = 0;
+        QString errors;
+        const QString said = RunFailing(*shim, "fsync", c.failing, {"transfer", "move", target, item}, &rc, &errors);
+        EXPECT_EQ(rc, 1) << said.toStdString() << errors.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("failed=") + item) && said.contains("Input/output error"))
+            << said.toStdString();
+        EXPECT_EQ(TestEnv::Entries(sources), before) << "a source went before its copy was on the disk";
+        if (c.folder) {
+            EXPECT_EQ(TestEnv::ReadFile(item + "/inner/three.jpg"), "the third photo");
+            EXPECT_EQ(TestEnv::Entries(item), QStringList({"inner", "one.jpg", "two.jpg"}));
+        }
+        // The same move goes through where the disk takes the copies.
+        const QString moved = TestEnv::RunTool("pvtool", {"transfer", "move", target, item, "--replace"}, &rc, &errors);
+        EXPECT_EQ(rc, 0) << moved.toStdString() << errors.toStdString();
+        EXPECT_EQ(TestEnv::Entries(sources), QStringList());
+        if (c.folder) EXPECT_EQ(TestEnv::ReadFile(target + "/album/inner/three.jpg"), "the third photo");
+        else EXPECT_EQ(TestEnv::ReadFile(target + "/photo.jpg"), "the photo");
+        RunProgram("rm", {"-rf", target + "/album", target + "/photo.jpg"});
     }
 }

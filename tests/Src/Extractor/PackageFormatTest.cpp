@@ -190,7 +190,7 @@ TEST(PackageWriter, AFailedBuildKeepsThePreviousPackageAndLeavesNoPartialFile)
     EXPECT_THROW(PackageWriter(StdPath(dir + "/missing/show.run")), PackageError);
 }
 
-TEST(PackageWriter, APartialFileOfAKilledRunGoesAtTheNextRunAndLongNamesFit)
+TEST(PackageWriter, AKilledRunLeavesNothingAndLongNamesFit)
 {
     const QString dir = TestEnv::MakeTempDir();
     const QString stub = TestEnv::WriteFile(dir + "/stub", "STUB");
@@ -212,27 +212,25 @@ TEST(PackageWriter, APartialFileOfAKilledRunGoesAtTheNextRunAndLongNamesFit)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        const QStringList dead = FilesIn(out);
-        ASSERT_EQ(dead.size(), 1) << "the killed run left no partial file";
-        for (const QString &left : dead) EXPECT_LE(QFile::encodeName(left).size(), 255);
+        EXPECT_EQ(FilesIn(out), QStringList()) << "the killed run left a partial file";
         {
-            // A run still packing keeps its file while the next run removes
-            // the dead one.
+            // A run still packing shows nothing until its package is whole.
             PackageWriter running(StdPath(target));
-            ASSERT_EQ(FilesIn(out).size(), 1) << "the dead run's file stayed";
-            EXPECT_NE(FilesIn(out), dead);
+            running.CopyStub(StdPath(stub));
+            EXPECT_EQ(FilesIn(out), QStringList());
             Pack(dir + "/show", stub, target);
-            ASSERT_EQ(FilesIn(out).size(), 2);
-            EXPECT_TRUE(FilesIn(out).contains(name)) << "not published";
+            EXPECT_EQ(FilesIn(out), QStringList{name}) << "not published";
         }
         EXPECT_EQ(FilesIn(out), QStringList{name});
         EXPECT_EQ(TestEnv::ReadFile(target).left(4), QByteArray("STUB"));
     }
-    // A file that only looks like a partial package stays.
+    // Files that only look like a partial package or a writer's temp file
+    // stay.
     const QString out = TestEnv::MakeTempDir();
     TestEnv::WriteFile(out + "/.other.run.partial-abcdef", "x");
+    TestEnv::WriteFile(out + "/show.run.~4000000.backup", "y");
     Pack(dir + "/show", stub, out + "/show.run");
-    EXPECT_EQ(FilesIn(out), QStringList({".other.run.partial-abcdef", "show.run"}));
+    EXPECT_EQ(FilesIn(out), QStringList({".other.run.partial-abcdef", "show.run", "show.run.~4000000.backup"}));
 }
 
 TEST(PackageReader, DamagedAndHostilePackagesAreRefusedWithTheirReason)

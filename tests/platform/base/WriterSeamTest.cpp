@@ -5,8 +5,14 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/KeptCopy.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/OwnNames.h"
+#include "platform/base/WriterTemps.h"
 #include "tests/support/ClosedFolder.h"
+#include "tests/support/ExtendedAttributes.h"
+#include "tests/support/FolderListing.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/ScratchVolume.h"
+#include "tests/support/TempLookAlikes.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -26,58 +32,17 @@
 #include <future>
 #include <map>
 #include <sys/file.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-// Every entry under a folder, by its bytes: a file's bytes, a link's target.
-using Listing = std::map<QByteArray, QByteArray>;
-
-void ListInto(const QByteArray &folder, const QByteArray &shown, Listing &listing)
-{
-    DIR *dir = ::opendir(folder.constData());
-    ASSERT_NE(dir, nullptr) << folder.constData();
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..") continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat st {};
-        ASSERT_EQ(::lstat(path.constData(), &st), 0);
-        if (S_ISLNK(st.st_mode)) {
-            QByteArray target(4096, '\0');
-            target.truncate(::readlink(path.constData(), target.data(), size_t(target.size())));
-            listing[shown + name] = "-> " + target;
-        } else if (S_ISDIR(st.st_mode)) {
-            ListInto(path, shown + name + '/', listing);
-        } else if (S_ISREG(st.st_mode)) {
-            QFile file;
-            ASSERT_TRUE(file.open(::open(path.constData(), O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly,
-                                  QFileDevice::AutoCloseHandle));
-            listing[shown + name] = file.readAll();
-        } else {
-            listing[shown + name] = "(special)";
-        }
-    }
-    ::closedir(dir);
-}
-
-Listing ListAll(const QByteArray &folder)
-{
-    Listing listing;
-    ListInto(folder, {}, listing);
-    return listing;
-}
-
-std::string Shown(const Listing &listing)
-{
-    std::string text;
-    for (const auto &[name, bytes] : listing)
-        text += QByteArray(name).replace('\n', "\\n").replace('\r', "\\r").toStdString() + " = " +
-                bytes.left(40).toStdString() + "\n";
-    return text;
-}
+using FolderListing::Listing;
+using FolderListing::Shown;
+Listing ListAll(const QByteArray &folder) { return FolderListing::Of(folder); }
 
 void MakeFile(const QByteArray &path, const QByteArray &bytes)
 {
@@ -323,68 +288,214 @@ TEST(WriterSeam, TheCopyOfAWriteInPlaceIsKeptInTheStateFolderOfItsBytes)
     }
 }
 
-// A writer killed on its way leaves its temp file beside the user's file;
-// a process's first write to that folder removes it once its writer is gone, and
-// leaves alone a running writer's temp file, one another machine's writer
-// holds locked, and any file that only looks like one.
-TEST(WriterSeam, TempFilesOfDeadWritersGoWithAProcessFirstWriteThere)
+namespace {
+using TempLookAlikes::DeadProcess;
+
+// Runs the step in a process of its own, which kills it (no destructor, no
+// clean-up runs); false when it could not be run or was not killed.
+bool InKilledProcess(const std::function<void()> &step)
 {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(0);
+    if (child < 0) return false;
+    if (child == 0) {
+        step();
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const QByteArray dead = QByteArray::number(qint64(child)), alive = QByteArray::number(qint64(::getpid()));
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
-    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
-    MakeFile(dir + "/photo.jpg", "old photo");
-    MakeFile(dir + "/other.jpg", "old other");
-    MakeFile(dir + "/photo.jpg.~" + dead + ".aB3dEf", "half of a new photo");
-    MakeFile(dir + "/other.jpg.~" + dead + ".x9Y8z7", "half of a copy");
-    const Listing kept = {
-        {"photo.jpg.~" + alive + ".qwErty", "a running writer's"},
-        {"photo.jpg.~" + dead + ".LoCked", "another machine's writer's"},
-        {"photo.jpg.~" + dead + "x.abcdef", "the user's"},
-        {"photo.jpg." + dead + ".abcdef", "the user's"},
-        {"photo.jpg.~" + dead + ".abcde", "the user's"},
-    };
-    for (const auto &[name, bytes] : kept) MakeFile(dir + '/' + name, bytes);
-    const int locked = ::open((dir + "/photo.jpg.~" + dead + ".LoCked").constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(locked, 0);
-    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
-
-    AtomicFile::Write(NativeNames::Decode(dir + "/photo.jpg"), "new photo");
-    Listing expected = kept;
-    expected["photo.jpg"] = "new photo";
-    expected["other.jpg"] = "old other";
-    EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
-    ::close(locked);
-
-    // A folder is listed once per process: one left after its first write
-    // stays while this process writes there ...
-    MakeFile(dir + "/other.jpg.~" + dead + ".x9Y8z7", "half of a copy");
-    const QString source = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/source", "copied");
-    FileSystem::CopyFile(source, NativeNames::Decode(dir + "/other.jpg"));
-    expected["other.jpg"] = "copied";
-    expected["other.jpg.~" + dead + ".x9Y8z7"] = "half of a copy";
-    EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
-
-    // ... and goes with the next process's first write, a copy as well.
-    const pid_t next = ::fork();
-    ASSERT_GE(next, 0);
-    if (next == 0) {
+// Runs the step in a process of its own, whose first write into any
+// folder it is; true when it ended well.
+bool InNewProcess(const std::function<void()> &step)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
         try {
-            FileSystem::CopyFile(source, NativeNames::Decode(dir + "/other.jpg"));
+            step();
         } catch (...) {
             ::_exit(1);
         }
         ::_exit(0);
     }
-    ASSERT_EQ(::waitpid(next, &status, 0), next);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    expected.erase("other.jpg.~" + dead + ".x9Y8z7");
-    expected.erase("photo.jpg.~" + dead + ".LoCked");
-    EXPECT_TRUE(ListAll(dir) == expected) << Shown(ListAll(dir));
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}
+
+// However much a file of the user's looks like a writer's temp file, a
+// writer beside it leaves it alone: only a file with a writer's own mark is
+// ever removed.
+TEST(WriterSeam, UsersFilesThatLookLikeTempFilesStay)
+{
+    const Listing lookAlikes = TempLookAlikes::Files({"photo.jpg"});
+    TFastFolders folders;
+    const QByteArray scratch = folders.Make();
+    for (const TWriter &writer : Writers(scratch)) {
+        SCOPED_TRACE(writer.Name);
+        // A folder of its own, so that the write is this process's first
+        // there.
+        const QByteArray dir = folders.Make();
+        for (const auto &[name, bytes] : lookAlikes) MakeFile(dir + '/' + name, bytes);
+        MakeFile(dir + "/photo.jpg", "old photo");
+        writer.Write(NativeNames::Decode(dir + "/photo.jpg"), "new photo");
+        Listing expected = lookAlikes;
+        expected["photo.jpg"] = "new photo";
+        const Listing after = ListAll(dir);
+        EXPECT_TRUE(after == expected) << Shown(after);
+    }
+}
+
+// A writer killed on its way leaves nothing: its new file has no name. Where
+// it had one (a file system without unnamed files, or a kill in the moment
+// before the rename), it carries the writer's mark, and a later process's
+// first write into the folder removes it once its writer is gone; it leaves
+// a running writer's file, one another machine's writer holds locked, and
+// copies of a left-over (a copy is no file a writer made).
+TEST(WriterSeam, AKilledWriterLeavesNothingAndOnlyItsOwnLeftOverGoes)
+{
+    PV_NEED_TOOLS("cp", "getfattr");
+    TFastFolders folders;
+    const QByteArray dir = folders.Make();
+    MakeFile(dir + "/probe", "");
+    PV_NEED_MACHINE(ExtendedAttributes::Set(NativeNames::Decode(dir + "/probe"), {{"user.probe", "set"}}));
+    ::unlink((dir + "/probe").constData());
+    MakeFile(dir + "/photo.jpg", "old photo");
+    const std::string photo = (dir + "/photo.jpg").toStdString();
+    const auto halfWritten = [&photo](bool named) {
+        return [&photo, named] {
+            WriterTemps::TNewFile file;
+            if ((named ? file.OpenNamed(photo, 0644) : file.Open(photo, 0644)) != 0) ::_exit(1);
+            if (::write(file.Fd(), "half of a new photo", 19) != 19) ::_exit(1);
+            // Killed while it writes: the file is never dropped.
+            ::raise(SIGKILL);
+        };
+    };
+    ASSERT_TRUE(InKilledProcess(halfWritten(false)));
+    EXPECT_TRUE(ListAll(dir) == (Listing{{"photo.jpg", "old photo"}})) << Shown(ListAll(dir));
+
+    // A running writer (this process) fills its file first: the next
+    // process's sweep must leave it.
+    WriterTemps::TNewFile running;
+    ASSERT_EQ(running.OpenNamed((dir + "/other.jpg").toStdString(), 0644), 0);
+    const auto newEntry = [&dir](const Listing &before) {
+        for (const auto &[name, bytes] : ListAll(dir))
+            if (!before.count(name)) return name;
+        return QByteArray();
+    };
+    Listing before = ListAll(dir);
+    ASSERT_TRUE(InKilledProcess(halfWritten(true)));
+    const QByteArray locked = newEntry(before);
+    ASSERT_FALSE(locked.isEmpty()) << "the killed writer left no file";
+    // Another machine's writer, sharing the folder, holds its file locked.
+    const int lock = ::open((dir + '/' + locked).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    before = ListAll(dir);
+    ASSERT_TRUE(InKilledProcess(halfWritten(true)));
+    const QByteArray gone = newEntry(before);
+    ASSERT_FALSE(gone.isEmpty()) << "the killed writer left no file";
+    // The mark as any tool reads it: the temp name and the file's inode.
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + '/' + gone).constData(), &st), 0);
+    int rc = -1;
+    const QString mark = RunProgram(
+        "getfattr", {"--absolute-names", "--only-values", "-n", WriterTemps::kMark, NativeNames::Decode(dir + '/' + gone)},
+        &rc);
+    EXPECT_EQ(rc, 0) << mark.toStdString();
+    EXPECT_EQ(mark.toStdString(), (gone + '\n' + QByteArray::number(qulonglong(st.st_ino))).toStdString());
+    // Copies, attributes and all: one named as another temp file beside it,
+    // one of the same name in another folder.
+    const QByteArray copied = "photo.jpg.~" + QByteArray::number(qint64(DeadProcess())) + ".Cp1ed0";
+    EXPECT_EQ(RunProgram("cp", {"-a", NativeNames::Decode(dir + '/' + gone), NativeNames::Decode(dir + '/' + copied)}, &rc), "");
+    const QByteArray other = folders.Make();
+    EXPECT_EQ(RunProgram("cp", {"-a", NativeNames::Decode(dir + '/' + gone), NativeNames::Decode(other + '/' + gone)}, &rc), "");
+    const Listing lookAlikes = TempLookAlikes::Files({"photo.jpg"});
+    for (const auto &[name, bytes] : lookAlikes) MakeFile(dir + '/' + name, bytes);
+
+    Listing expected = ListAll(dir);
+    const Listing otherBefore = ListAll(other);
+    ASSERT_TRUE(InNewProcess([&] { AtomicFile::Write(NativeNames::Decode(dir + "/photo.jpg"), "new photo"); }));
+    ASSERT_TRUE(InNewProcess([&] { AtomicFile::Write(NativeNames::Decode(other + "/photo.jpg"), "new photo"); }));
+    expected.erase(gone);
+    expected["photo.jpg"] = "new photo";
+    EXPECT_TRUE(ListAll(dir) == expected) << "after:\n" << Shown(ListAll(dir)) << "expected:\n" << Shown(expected);
+    Listing otherExpected = otherBefore;
+    otherExpected["photo.jpg"] = "new photo";
+    EXPECT_TRUE(ListAll(other) == otherExpected) << Shown(ListAll(other));
+    ::close(lock);
+
+    // The running writer's file takes its place whole, without its mark.
+    ASSERT_EQ(::write(running.Fd(), "other", 5), 5);
+    ASSERT_EQ(running.Place((dir + "/other.jpg").toStdString()), 0);
+    EXPECT_EQ(TestEnv::ReadFile(NativeNames::Decode(dir + "/other.jpg")), "other");
+    EXPECT_LT(::getxattr((dir + "/other.jpg").constData(), WriterTemps::kMark, nullptr, 0), 0);
+}
+
+// In a folder where the program names the files (a publishing run's
+// destination), a link found at a name is replaced by the written file and
+// never followed, whatever it leads to: nothing outside the folder changes.
+// Anywhere else the same writers write where the link leads.
+TEST(WriterSeam, WhereTheProgramNamesTheFilesALinkIsReplacedNeverFollowed)
+{
+    TFastFolders folders;
+    const QByteArray dir = folders.Make(), scratch = folders.Make();
+    ASSERT_EQ(::mkdir((dir + "/outside").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/outside/folder").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/dest").constData(), 0755), 0);
+    MakeFile(dir + "/outside/photo.jpg", "the user's photo");
+    MakeFile(dir + "/outside/caf\xE9.jpg", "the user's latin-1 photo");
+    MakeFile(dir + "/outside/folder/inside.jpg", "a photo in a folder");
+    MakeLink("photo.jpg", dir + "/outside/hop.jpg");
+    const QByteArray outsideAbsolute = dir + "/outside/photo.jpg";
+    const struct {
+        const char *Name;
+        QByteArray Target;
+    } links[] = {
+        {"up", "../outside/photo.jpg"},
+        {"absolute", outsideAbsolute},
+        {"no text", "../outside/caf\xE9.jpg"},
+        {"chain", "../outside/hop.jpg"},
+        {"folder", "../outside/folder"},
+        {"to nothing", "../outside/new.jpg"},
+    };
+    const Listing outside = ListAll(dir + "/outside");
+    const TOwnNames own(NativeNames::Decode(dir + "/dest"));
+    int round = 0;
+    for (const TWriter &writer : Writers(scratch)) {
+        for (const auto &link : links) {
+            SCOPED_TRACE(std::string(writer.Name) + ", a link " + link.Name);
+            const QByteArray name = "Slide" + QByteArray::number(++round) + ".JPG";
+            MakeLink(link.Target, dir + "/dest/" + name);
+            const QString path = NativeNames::Decode(dir + "/dest/" + name);
+            const QByteArray bytes = "slide " + QByteArray::number(round);
+            if (QByteArray(writer.Name) == "in-place write") {
+                // It overwrites a file that is there, and here none is.
+                EXPECT_THROW(writer.Write(path, bytes), EWriteError);
+                EXPECT_EQ(ListAll(dir + "/dest")[name], "-> " + link.Target);
+                ::unlink((dir + "/dest/" + name).constData());
+            } else {
+                writer.Write(path, bytes);
+                EXPECT_EQ(ListAll(dir + "/dest")[name], bytes);
+            }
+            const Listing now = ListAll(dir + "/outside");
+            EXPECT_TRUE(now == outside) << Shown(now);
+        }
+    }
+    // A folder that takes no new file: a link cannot be replaced, and is
+    // still not written through.
+    MakeLink("../outside/photo.jpg", dir + "/dest/closed.JPG");
+    {
+        const ClosedFolder closed(NativeNames::Decode(dir + "/dest"));
+        ASSERT_TRUE(closed.RefusesNewFiles());
+        for (const TWriter &writer : Writers(scratch)) {
+            SCOPED_TRACE(std::string(writer.Name) + " in a closed folder");
+            EXPECT_THROW(writer.Write(NativeNames::Decode(dir + "/dest/closed.JPG"), "closed"), Exception);
+        }
+    }
+    EXPECT_TRUE(ListAll(dir + "/outside") == outside) << Shown(ListAll(dir + "/outside"));
 }
 
 // A named pipe (or a device) is no file to replace: the write says so and

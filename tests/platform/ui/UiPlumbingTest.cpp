@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -166,6 +168,91 @@ TEST(Prompts, TheQtSaveDialogTellsTheChosenFilterAndLeavesTheOverwriteQuestionTo
     EXPECT_EQ(a.Files, QStringList{existing});
     EXPECT_EQ(a.FilterIndex, 2);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// The framework's file dialog deletes a chosen folder tree for good on the
+// Delete key or from its context menu, after one question. The programs'
+// open, save and folder dialogs choose files: there, the user's Delete and
+// Yes delete nothing.
+TEST(Prompts, TheQtFileDialogsDeleteNothing)
+{
+    for (const PromptKind kind : {PromptKind::OpenFile, PromptKind::SaveFile, PromptKind::Folder}) {
+        SCOPED_TRACE(int(kind));
+        const QString dir = TestEnv::MakeTempDir();
+        TestEnv::WriteFile(dir + "/album/photo.jpg", "a photo");
+        TestEnv::WriteFile(dir + "/album/inner/more.jpg", "another photo");
+        QStringList boxes;
+        int step = 0;
+        int ticks = 0;
+        QString failure;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                // The user says Yes to whatever the dialog asks.
+                boxes << box->text();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) yes->click();
+                else box->accept();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog) return;
+            if (++ticks > TestEnv::kHangMs / 10) {
+                failure = "the folder was never listed";
+                dialog->reject();
+                return;
+            }
+            if (step == 2) {
+                dialog->reject();
+                return;
+            }
+            // The view the dialog shows (its list or its details).
+            QAbstractItemView *list = nullptr;
+            for (const char *name : {"listView", "treeView"})
+                if (auto *view = dialog->findChild<QAbstractItemView *>(name); view && view->isVisible()) list = view;
+            if (!list || !list->model()) return;
+            QModelIndex album;
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex at = list->model()->index(row, 0, list->rootIndex());
+                if (at.data().toString() == "album") album = at;
+            }
+            if (!album.isValid()) {
+                // Gone after the first step: nothing more to delete.
+                if (step > 0) dialog->reject();
+                return;
+            }
+            list->setCurrentIndex(album);
+            list->selectionModel()->select(album, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QApplication::setActiveWindow(dialog);
+            list->setFocus();
+            if (QApplication::focusWidget() != list) return;
+            // One step a tick, each after this tick, so that a box a step
+            // opens meets the next one (a timer never runs inside itself).
+            if (step == 0) {
+                ++step;
+                QTimer::singleShot(0, list, [list] { QTest::keyClick(list, Qt::Key_Delete); });
+            } else {
+                ++step;
+                // The delete of its context menu, as a click on it would.
+                if (auto *remove = dialog->findChild<QAction *>("qt_delete_action")) {
+                    EXPECT_FALSE(remove->isVisible()) << "the context menu offers to delete";
+                    QTimer::singleShot(0, remove, &QAction::trigger);
+                }
+            }
+        });
+        user.start(10);
+        PromptRequest r;
+        r.Kind = kind;
+        r.InitialDir = dir;
+        TQtPromptService qt;
+        EXPECT_EQ(qt.Ask(r).Result, mrCancel);
+        user.stop();
+        EXPECT_EQ(failure.toStdString(), "");
+        EXPECT_GE(step, 1);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/album/photo.jpg"), "a photo");
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/album/inner/more.jpg"), "another photo");
+    }
 }
 
 TEST(Screen, TrueColourUnlessEmulated)

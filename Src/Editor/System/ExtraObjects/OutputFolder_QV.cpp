@@ -53,11 +53,14 @@ void CopyOwned(const QString &source, const QString &target)
     }
     // The copy keeps the source's mode; a read-only one would refuse the
     // next publishing into this folder. The show's own copy is its owner's
-    // to replace.
+    // to replace. (The copy itself, never what a link put there since leads
+    // to.)
     struct stat st {};
     const QByteArray native = NativeNames::Encode(target);
-    if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
-        throw EWriteError(QStringLiteral("Cannot make \"%1\" writable. %2").arg(target, SysErrorMessage(errno)));
+    const int error =
+        ::lstat(native.constData(), &st) != 0 ? errno : FileSystem::SetMode(target, (st.st_mode & 07777) | S_IWUSR);
+    if (error != 0)
+        throw EWriteError(QStringLiteral("Cannot make \"%1\" writable. %2").arg(target, SysErrorMessage(error)));
 }
 
 void WriteAutorunInf(const QString &destination, const QString &exeName)

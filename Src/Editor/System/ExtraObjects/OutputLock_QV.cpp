@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/WriterTemps.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +25,32 @@ bool SameFile(int fd, const QByteArray &path)
            held.st_ino == named.st_ino;
 }
 
+// Puts an empty file in the place of a link found at the lock's name, which
+// is the run's own: the link goes, what it leads to is never touched. 0 or
+// the errno of the failure.
+int ReplaceLink(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) return ELOOP;
+    WriterTemps::TNewFile file;
+    if (const int error = file.Open(path.toStdString(), 0644)) return error;
+    return file.Place(path.toStdString());
+}
+
 }
 
 TFolderLock::TFolderLock(const QString &folder) : m_file(folder + u'/' + LockFileName)
 {
     const QByteArray path = NativeNames::Encode(m_file);
-    for (;;) {
+    for (int replaced = 0;;) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
-            const int error = errno;
+            int error = errno;
+            if (error == ELOOP && replaced++ < 100) {
+                error = ReplaceLink(path);
+                if (error == 0) continue;
+            }
             // Only files already there can be written: nothing to lock with.
             if (error == EACCES || error == EPERM || error == EROFS) return;
             throw EFCreateError(QStringLiteral("Cannot lock the destination folder \"%1\" for publishing. %2")

@@ -27,6 +27,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/OwnNames.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -84,13 +86,18 @@ bool TPrjVisitorOutput::Run(bool selectionOnly)
         RefuseShowFolder();
         if (!FileSystem::MakePath(destination))
             throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
+        // Every name the run writes there is its own: a link found at one is
+        // replaced, never written through.
+        const TOwnNames ownNames(destination);
         // Until the run has written all it writes there.
         const OutputLock::TFolderLock lock(destination);
         std::unique_ptr<OutputSingleFile::TWorkFolder> work;
+        std::optional<TOwnNames> workNames;
         if (MakesSingleFile()) {
             // The show goes into the work folder; the destination gets the
             // package and the auto-run files.
             work = std::make_unique<OutputSingleFile::TWorkFolder>();
+            workNames.emplace(work->Path());
             m_folder = work->Path();
         } else {
             SetTestCommand(Target(OutputFolder::ReplayerProgram), QStringList{Target(OutputFolder::ShowFile)});

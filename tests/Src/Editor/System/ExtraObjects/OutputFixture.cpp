@@ -160,6 +160,13 @@ QString InstallFakeReplayer()
     return start;
 }
 
+QByteArray InstallStub(const QString &built)
+{
+    const QByteArray stub = TestEnv::ReadFile(built);
+    TestEnv::WriteFile(TestEnv::ProgramDir() + "/Elements/Extractor", stub);
+    return stub;
+}
+
 NavigatorPictures::NavigatorPictures()
 {
     const QString elements = TestEnv::ProgramDir() + "/Elements";

@@ -76,6 +76,9 @@ QMap<QString, QByteArray> Contents(const QString &dir);
 // A fake replayer in the program folder's "Elements": it notes where it ran
 // and with what.
 QString InstallFakeReplayer();
+// The stub of single-file shows (the built one: PV_EXTRACTOR) in the program
+// folder's "Elements"; its bytes.
+QByteArray InstallStub(const QString &built);
 // The navigator pictures web pages need, in the program folder's
 // "Elements" while the object lives.
 struct NavigatorPictures {

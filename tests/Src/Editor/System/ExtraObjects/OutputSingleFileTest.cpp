@@ -26,14 +26,6 @@ using namespace OutputFixture;
 
 namespace {
 
-// The real stub in the program folder's "Elements".
-QByteArray InstallStub()
-{
-    const QByteArray stub = TestEnv::ReadFile(PV_EXTRACTOR);
-    TestEnv::WriteFile(TestEnv::ProgramDir() + "/Elements/Extractor", stub);
-    return stub;
-}
-
 std::string Native(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 QStringList Everything(const QString &dir)
@@ -57,7 +49,7 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
     const Fixture f = MakeFixture();
     ASSERT_TRUE(QFile::copy(f.project, f.dir + "/My Show.QVP"));
     InstallFakeReplayer();
-    const QByteArray stub = InstallStub();
+    const QByteArray stub = InstallStub(PV_EXTRACTOR);
 
     const QString out = TestEnv::MakeTempDir() + "/cd";
     const Published r =
@@ -108,7 +100,7 @@ TEST(OutputSingleFile, ACdRomShowIsOneProgramHoldingWhatAFolderRunWrites)
 TEST(OutputSingleFile, TwoRunsAtOnceEachPackTheirOwnShow)
 {
     InstallFakeReplayer();
-    InstallStub();
+    InstallStub(PV_EXTRACTOR);
     const QString base = TestEnv::MakeTempDir();
     const QString shows[] = {ManySlides(base + "/warm", "gradient:red-yellow", 60),
                              ManySlides(base + "/cold", "gradient:navy-cyan", 45)};
@@ -137,7 +129,7 @@ TEST(OutputSingleFile, ACancelledRunPacksNothingButStillWritesTheAutoRunFiles)
 {
     const Fixture f = MakeFixture();
     InstallFakeReplayer();
-    InstallStub();
+    InstallStub(PV_EXTRACTOR);
     const QString out = TestEnv::MakeTempDir() + "/cd";
     const Published r =
         Publish(f.project, out, {"--purpose", "1", "--autorun", "--single-file", "--cancel-after", "2"});
