@@ -195,7 +195,7 @@ TFrameNodeData::TFrameNodeData(TPropValueList *parentProps) : TFrameNodeData(par
 
 TFrameNodeData::TFrameNodeData(TPropValueList *parentProps, TPropDescrList *descrs) : TImageNodeData(parentProps, descrs)
 {
-    MakeDefaultObjects();
+    if (!MakingEmpty()) MakeDefaultObjects();
 }
 
 TFrameNodeData::~TFrameNodeData() = default;
@@ -593,7 +593,7 @@ void TFrameNodeData::Accept(TPrjVisitor &visitor) { visitor.VisitFrameNode(*this
 std::unique_ptr<TFrameNodeData> TFrameNodeData::CreateFromImageNode(TImageNodeData &imageNode, TPropValueList *parentList,
                                                                     TPrjData *project)
 {
-    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, parentList, imageNode.GetProject());
+    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, parentList, imageNode.GetProject(), TQVNodeData::TNewNode::Empty);
     std::unique_ptr<TFrameNodeData> frame(static_cast<TFrameNodeData *>(made.release()));
     frame->CopyFrom(imageNode);
     frame->SetMediaFilePath(QString());
