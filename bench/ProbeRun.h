@@ -28,6 +28,8 @@ namespace PvBench {
 struct TProbeRun {
     double Megabytes = 0;
     double Seconds = 0;
+    // Its processor time, user and system.
+    double CpuSeconds = 0;
     // The exit status; 128 + the signal when a signal ended it, -1 when it
     // could not be started.
     int Status = -1;
@@ -94,6 +96,8 @@ inline TProbeRun RunProbe(const QString &program, const QStringList &args)
         if (ended == pid) {
             run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             const double counted = double(usage.ru_maxrss) / 1024;
+            const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+            run.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
             run.Megabytes = counted > ownPeak ? counted : seen;
         }
     }

@@ -31,16 +31,42 @@ namespace PvBench {
 
 struct TScriptedRun {
     std::vector<std::pair<QString, double>> Lines; // line, seconds since the start
+    // The program's processor time (all its threads) when each line came:
+    // apart from the machine's other work, which a busy machine adds to the
+    // times of the lines. Read as the line is seen: a figure is exact where
+    // the program waits after the line.
+    std::vector<double> CpuSeconds;
     double PeakMbAt = 0;
     bool Ended = false;
     QString Error;
-    double At(const QString &prefix, int nth = 1) const
+    double At(const QString &prefix, int nth = 1) const { return Of(Lines.size(), prefix, nth, [this](size_t i) { return Lines[i].second; }); }
+    double CpuAt(const QString &prefix, int nth = 1) const
     {
-        for (const auto &[line, at] : Lines)
-            if (line.startsWith(prefix) && --nth == 0) return at;
+        return Of(CpuSeconds.size(), prefix, nth, [this](size_t i) { return CpuSeconds[i]; });
+    }
+
+private:
+    template <class Figure>
+    double Of(size_t count, const QString &prefix, int nth, const Figure &figure) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (Lines[i].first.startsWith(prefix) && --nth == 0) return figure(i);
         return -1;
     }
 };
+
+// The processor time a running process has taken, user and system, in
+// seconds (0 once it has ended).
+inline double ProcessCpuSeconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    // The fields after the program's name, which is in brackets.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
 
 // A program of the build beside this bench's (relative to its folder), or
 // where the variable says; empty, and said on the error output, when there is
@@ -130,6 +156,7 @@ inline TScriptedRun RunScripted(const QString &program, const QStringList &args,
             qsizetype end;
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
+                run.CpuSeconds.push_back(ProcessCpuSeconds(pid));
                 seen.remove(0, end + 1);
                 if (peakAt > 0 && run.Lines.back().first.startsWith(peakLine) && --peakAt == 0)
                     run.PeakMbAt = PeakMb(pid);

@@ -5,19 +5,22 @@
 // of its own on a real X screen (run it under xvfb-run), driven through its
 // test script, three times, the fastest run counting:
 //   editor-transform  the editor opens a show of N image slides, selects all
-//                     and transforms them to complex slides: transform_s
-//                     from the state before the command to the state after
+//                     and transforms them to complex slides: transform_s the
+//                     command on the clock, transform_cpu_s the editor's
+//                     processor time for it
 //   editor-paste      the editor opens a show of N complex slides, selects
 //                     all, copies them, and pastes them after the first:
-//                     paste_s from the state after the copy to the state after
-//                     the paste (copy_s the copy itself)
+//                     paste_s and paste_cpu_s (copy_s the copy itself)
 //   prj-dump          `pvtool prj-dump` of the show of N complex slides:
-//                     dump_s, dump_peak_mb
+//                     dump_s, dump_cpu_s, dump_peak_mb
 //   start-menu        the replayer on a published show whose menu, its first
 //                     slide, has N/2 thumbnails linking to the N/2 complex
 //                     slides after it: first_page_s from its start until the
-//                     menu has come and the next slide's preparation began,
+//                     menu has come and the next slide's preparation began
+//                     (first_page_cpu_s its processor time until then),
 //                     peak_mb its largest resident size then
+// The goals are judged on the processor times, which the machine's other
+// work leaves as they are (its clock times stretch them on a busy machine).
 // Goal of every case: the time (and the replayer's memory) at 4N at most 4.5
 // times that at N; and the replayer's memory at 4N at most 1.5 times that at
 // N plus 100 MB (a menu keeps what its slide shows, not a picture of every
@@ -192,20 +195,25 @@ void BM_Transform(benchmark::State &state)
     for (auto _ : state) {
         TFigures best;
         const bool ran = Fastest(state, best, [&](TFigures &f) -> QString {
+            // The editor waits before and after the command: its processor
+            // time is read there.
             const PvBench::TScriptedRun run = RunEditor(
                 QStringLiteral("transform-%1").arg(slides),
-                {"state", "open " + show, "state", "select Strip 0", "action SelectAllAction", "state",
-                 "action TransformThumbnailToComplexAction", "state", "answer No", "quit"},
+                {"state", "open " + show, "state", "select Strip 0", "action SelectAllAction", "state", "wait 1000",
+                 "action TransformThumbnailToComplexAction", "state", "wait 1000", "answer No", "quit"},
                 4);
             if (!run.Error.isEmpty()) return run.Error;
-            const double selected = run.At("title=", 3), transformed = run.At("title=", 4);
-            if (selected < 0 || transformed < 0) return "a state is missing";
-            f.Seconds = transformed - selected;
-            f.Counters = {{"transform_s", f.Seconds}, {"open_s", run.At("title=", 2) - run.At("title=", 1)},
+            const double waited = run.At("wait 1000"), transformed = run.At("title=", 4);
+            const double before = run.CpuAt("title=", 3), after = run.CpuAt("title=", 4);
+            if (waited < 0 || transformed < 0 || before < 0 || after < 0) return "a state is missing";
+            f.Seconds = after - before;
+            f.Counters = {{"transform_cpu_s", f.Seconds},
+                          {"transform_s", transformed - waited},
+                          {"open_s", run.At("title=", 2) - run.At("title=", 1)},
                           {"peak_mb", run.PeakMbAt}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "editor-transform", slides, best.Seconds, "transform_s"));
+        if (ran) state.SetLabel(Judge(state, "editor-transform", slides, best.Seconds, "transform_cpu_s"));
     }
 }
 
@@ -218,18 +226,24 @@ void BM_Paste(benchmark::State &state)
         const bool ran = Fastest(state, best, [&](TFigures &f) -> QString {
             const PvBench::TScriptedRun run = RunEditor(
                 QStringLiteral("paste-%1").arg(slides),
-                {"state", "open " + show, "state", "select Strip 0", "action SelectAllAction", "state", "action CopyAction",
-                 "state", "select Strip 0", "action PasteAction", "state", "answer No", "quit"},
-                5);
+                {"state", "open " + show, "state", "select Strip 0", "action SelectAllAction", "state", "wait 1000",
+                 "action CopyAction", "state", "select Strip 0", "state", "wait 1000", "action PasteAction", "state",
+                 "wait 1000", "answer No", "quit"},
+                6);
             if (!run.Error.isEmpty()) return run.Error;
-            const double selected = run.At("title=", 3), copied = run.At("title=", 4), pasted = run.At("title=", 5);
-            const double focused = run.At("select Strip 0", 2);
-            if (selected < 0 || copied < 0 || pasted < 0 || focused < 0) return "a line is missing";
-            f.Seconds = pasted - focused;
-            f.Counters = {{"paste_s", f.Seconds}, {"copy_s", copied - selected}, {"peak_mb", run.PeakMbAt}};
+            const double copyFrom = run.At("wait 1000", 1), copied = run.At("title=", 4);
+            const double pasteFrom = run.At("wait 1000", 2), pasted = run.At("title=", 6);
+            const double before = run.CpuAt("title=", 5), after = run.CpuAt("title=", 6);
+            if (copyFrom < 0 || copied < 0 || pasteFrom < 0 || pasted < 0 || before < 0 || after < 0)
+                return "a line is missing";
+            f.Seconds = after - before;
+            f.Counters = {{"paste_cpu_s", f.Seconds},
+                          {"paste_s", pasted - pasteFrom},
+                          {"copy_s", copied - copyFrom},
+                          {"peak_mb", run.PeakMbAt}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "editor-paste", slides, best.Seconds, "paste_s"));
+        if (ran) state.SetLabel(Judge(state, "editor-paste", slides, best.Seconds, "paste_cpu_s"));
     }
 }
 
@@ -244,11 +258,11 @@ void BM_Dump(benchmark::State &state)
         const bool ran = Fastest(state, best, [&](TFigures &f) -> QString {
             const PvBench::TProbeRun dump = PvBench::RunProbe(pvtool, {"prj-dump", show});
             if (dump.Status != 0) return "prj-dump failed";
-            f.Seconds = dump.Seconds;
-            f.Counters = {{"dump_s", dump.Seconds}, {"dump_peak_mb", dump.Megabytes}};
+            f.Seconds = dump.CpuSeconds;
+            f.Counters = {{"dump_cpu_s", dump.CpuSeconds}, {"dump_s", dump.Seconds}, {"dump_peak_mb", dump.Megabytes}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "prj-dump", slides, best.Seconds, "dump_s"));
+        if (ran) state.SetLabel(Judge(state, "prj-dump", slides, best.Seconds, "dump_cpu_s"));
     }
 }
 
@@ -265,15 +279,16 @@ void BM_StartMenu(benchmark::State &state)
                                      QStringLiteral("traced"), 1,
                                      {"PICTAVIO_TRACE_FILE=" + dir + "/trace.log", "PICTAVIO_AUDIO_SINK=fakesink sync=true"});
             if (!run.Error.isEmpty()) return run.Error;
-            f.Seconds = run.At("traced");
-            if (f.Seconds < 0) return "the menu never came";
-            f.Counters = {{"items", items}, {"first_page_s", f.Seconds}, {"peak_mb", run.PeakMbAt}};
+            const double firstPage = run.At("traced");
+            if (firstPage < 0) return "the menu never came";
+            f.Seconds = run.CpuAt("traced");
+            f.Counters = {{"items", items}, {"first_page_cpu_s", f.Seconds}, {"first_page_s", firstPage}, {"peak_mb", run.PeakMbAt}};
             return {};
         });
         if (!ran) continue;
         const double megabytes = best.Counters["peak_mb"];
         const std::string memory = JudgeMemory(state, "start-menu", size, megabytes);
-        state.SetLabel(Judge(state, "start-menu", size, best.Seconds, "first_page_s") + "; " +
+        state.SetLabel(Judge(state, "start-menu", size, best.Seconds, "first_page_cpu_s") + "; " +
                        Judge(state, "start-menu", size, megabytes, "peak_mb") + memory);
     }
 }
