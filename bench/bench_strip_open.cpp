@@ -31,8 +31,10 @@
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "bench/BenchShort.h"
+#include "bench/BenchShows.h"
 #include "bench/ModelBenchMain.h"
 #include "bench/ProbeRun.h"
+#include "bench/ScriptedRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,169 +72,14 @@ QTemporaryDir &Work()
 
 QString Path(const QString &name) { return Work().path() + '/' + name; }
 
-QString Editor()
-{
-    const QString editor = qEnvironmentVariable(
-        "PICTAVIO_EDITOR", QCoreApplication::applicationDirPath() + "/../bin/Pictavio");
-    if (QFileInfo(editor).isExecutable()) return editor;
-    std::fprintf(stderr, "no editor at %s: build Pictavio or set PICTAVIO_EDITOR\n", qPrintable(editor));
-    return QString();
-}
-
 // The show of `slides` image slides of one picture, made once.
-QString Show(int slides)
+QString Show(int slides) { return PvBench::ImageSlideShow(Work().path(), slides); }
+
+// The editor run through its script; its largest resident size taken when
+// its `peakAt`th `state` came.
+PvBench::TScriptedRun RunEditor(const QString &name, const QStringList &script, int peakAt)
 {
-    const QString picture = Path("picture.jpg");
-    if (!QFileInfo::exists(picture)) {
-        QImage image(1024, 768, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QPainter(&image).fillRect(200, 150, 600, 400, Qt::yellow);
-        if (!image.save(picture, "JPEG", 85)) qFatal("cannot write %s", qPrintable(picture));
-    }
-    const QString file = Path(QStringLiteral("slides %1.qvp").arg(slides));
-    if (QFileInfo::exists(file)) return file;
-    TPrjDataSaved show;
-    std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    nodes.reserve(size_t(slides));
-    for (int i = 0; i < slides; ++i) {
-        nodes.push_back(TQVNodeData::CreateOfKind(6, &show.Properties(), &show));
-        nodes.back()->SetMediaFilePath(picture);
-        nodes.back()->SetSignature(QStringLiteral("Slide %1").arg(i));
-    }
-    show.InsertNodes(0, std::move(nodes));
-    show.SaveToFile(file);
-    return file;
-}
-
-// One run of the editor with a script: when each line of its log came (the
-// script writes each line done), its largest resident size when its
-// `peakAt`th `state` came, and how it ended.
-struct TEditorRun {
-    std::vector<std::pair<QString, double>> Lines; // line, seconds since the start
-    double PeakMbAt = 0;
-    bool Ended = false;
-    QString Error;
-    double At(const QString &prefix, int nth = 1) const
-    {
-        for (const auto &[line, at] : Lines)
-            if (line.startsWith(prefix) && --nth == 0) return at;
-        return -1;
-    }
-};
-
-double PeakMb(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-TEditorRun RunEditor(const QString &name, const QStringList &script, int peakAt)
-{
-    TEditorRun run;
-    const QString editor = Editor();
-    if (editor.isEmpty()) {
-        run.Error = "no editor";
-        return run;
-    }
-    const QString dir = Path(name);
-    QDir().mkpath(dir + "/program/Demos/About Pictavio");
-    for (const char *sub : {"/config", "/data", "/tmp", "/state"}) QDir().mkpath(dir + sub);
-    QFile config(dir + "/program/Config.dat");
-    if (!config.open(QIODevice::WriteOnly) || config.write("[Div]\r\nShowSplash=0\r\n[Settings]\r\nLogLevel=0\r\n") < 0)
-        qFatal("cannot write the configuration");
-    config.close();
-    const QString scriptFile = dir + "/script.txt", log = scriptFile + ".log";
-    QFile(log).remove();
-    QFile file(scriptFile);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the script");
-    file.write((script.join('\n') + '\n').toUtf8());
-    file.close();
-
-    // The editor's environment: this one's, on the real screen, with its
-    // own folders.
-    std::vector<QByteArray> env;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        const QByteArray key = entry.left(entry.indexOf('='));
-        if (key == "QT_QPA_PLATFORM" || key.startsWith("PICTAVIO_") || key.startsWith("XDG_") || key == "TMPDIR")
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("PICTAVIO_PROGRAM_DIR=" + (dir + "/program").toLocal8Bit());
-    env.push_back("XDG_CONFIG_HOME=" + (dir + "/config").toLocal8Bit());
-    env.push_back("XDG_DATA_HOME=" + (dir + "/data").toLocal8Bit());
-    env.push_back("XDG_STATE_HOME=" + (dir + "/state").toLocal8Bit());
-    env.push_back("TMPDIR=" + (dir + "/tmp").toLocal8Bit());
-    env.push_back("PICTAVIO_TEST_SCRIPT=" + scriptFile.toLocal8Bit());
-    env.push_back("PICTAVIO_MSGBOX_LOG=" + (dir + "/boxes.log").toLocal8Bit());
-    std::vector<char *> envp;
-    for (QByteArray &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    QByteArray program = editor.toLocal8Bit();
-    char *argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/editor.err").toLocal8Bit().constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.Error = "the editor did not start";
-        return run;
-    }
-    // The log read as it grows: each line stamped when it is first seen.
-    QByteArray seen;
-    qint64 read = 0;
-    const auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-    int status = 0;
-    for (bool ended = false;;) {
-        // The lines it wrote before it ended are read once more after it.
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        // Opened afresh each time: a log written anew is read all the same.
-        QFile logFile(log);
-        if (logFile.open(QIODevice::ReadOnly) && logFile.seek(read)) {
-            const QByteArray more = logFile.readAll();
-            read += more.size();
-            seen += more;
-            qsizetype end;
-            while ((end = seen.indexOf('\n')) >= 0) {
-                run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
-                seen.remove(0, end + 1);
-                if (run.Lines.back().first.startsWith(QLatin1String("title=")) && --peakAt == 0)
-                    run.PeakMbAt = PeakMb(pid);
-            }
-        }
-        if (ended) break;
-        // A run that never ends (the hang bound of the tests, ten minutes).
-        if (seconds() > 600) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            run.Error = "the editor did not end";
-            return run;
-        }
-        QThread::usleep(500);
-    }
-    run.Ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.Ended) {
-        run.Error = WIFEXITED(status) ? QStringLiteral("the editor ended with %1").arg(WEXITSTATUS(status))
-                                      : QStringLiteral("the editor was ended by signal %1").arg(WTERMSIG(status));
-        // Its last words, and the script's last line done: the work folder
-        // goes with this run.
-        QFile err(dir + "/editor.err");
-        if (err.open(QIODevice::ReadOnly)) {
-            const QByteArray text = err.readAll();
-            std::fprintf(stderr, "%s: the editor's last output:\n%s\n", qPrintable(name),
-                         text.right(4000).constData());
-        }
-        if (!run.Lines.empty()) run.Error += " after " + run.Lines.back().first;
-    }
-    return run;
+    return PvBench::RunScripted(PvBench::FindEditor(), {}, Path(name), script, QStringLiteral("title="), peakAt);
 }
 
 double g_startup = 0;
@@ -241,7 +88,7 @@ std::map<int, double> g_open;
 void BM_Startup(benchmark::State &state)
 {
     for (auto _ : state) {
-        const TEditorRun run = RunEditor("startup", {"state", "quit"}, 0);
+        const PvBench::TScriptedRun run = RunEditor("startup", {"state", "quit"}, 0);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
         g_startup = run.At("title=");
         state.SetIterationTime(g_startup);
@@ -274,7 +121,7 @@ void BM_Open(benchmark::State &state)
            << "answer No"
            << "quit";
     for (auto _ : state) {
-        const TEditorRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
+        const PvBench::TScriptedRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
         if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
         const double started = run.At("title=", 1), opened = run.At("title=", 2), scrolled = run.At("title=", 3),
                      selected = run.At("title=", 4), deleted = run.At("title=", 5);

@@ -10,7 +10,7 @@
 std::unique_ptr<TFrameNodeData> MakeComplexSlide(TPrjData &project, TQVNodeData &node)
 {
     const auto newFrame = [&project](TQVNodeData &from) {
-        std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, &project.Properties(), &project);
+        std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, &project.Properties(), &project, TQVNodeData::TNewNode::Empty);
         std::unique_ptr<TFrameNodeData> frame(static_cast<TFrameNodeData *>(made.release()));
         frame->SetSignature(from.GetSignature());
         frame->CopyFrom(from);

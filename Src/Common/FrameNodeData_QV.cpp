@@ -195,7 +195,7 @@ TFrameNodeData::TFrameNodeData(TPropValueList *parentProps) : TFrameNodeData(par
 
 TFrameNodeData::TFrameNodeData(TPropValueList *parentProps, TPropDescrList *descrs) : TImageNodeData(parentProps, descrs)
 {
-    MakeDefaultObjects();
+    if (!MakingEmpty()) MakeDefaultObjects();
 }
 
 TFrameNodeData::~TFrameNodeData() = default;
@@ -331,6 +331,10 @@ std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObje
     std::vector<bool> leftOut(size_t(std::max(0, n)), false);
     for (int i = 0; i < n; ++i) {
         TQVObject *o = m_objects.GetObject(i);
+        if (!MayShow(*o)) {
+            leftOut[size_t(i)] = true;
+            continue;
+        }
         if (!onFailure) {
             o->SetPrepareLevel(2, bitmap.get());
             continue;
@@ -362,6 +366,26 @@ std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObje
     }
     if (releaseAfter && m_objects.Count() > 0) m_objects.GetObject(0)->ResetPrepareLevels();
     return bitmap;
+}
+
+bool TFrameNodeData::MayShow(const TQVObject &object)
+{
+    const int width = GetFrameWidth(), height = GetFrameHeight();
+    if (width <= 0 || height <= 0 || m_objects.Count() == 0 || &object == m_objects.GetObject(0)) return true;
+    const auto beyond = [width, height](qint64 x, qint64 y) { return x >= width || y >= height; };
+    // Where the composing steps draw it: at its own place in its parent, and
+    // there moved by its parent's place.
+    if (!beyond(object.x(), object.y())) return true;
+    if (const QWidget *parent = object.parentWidget();
+        parent && !beyond(qint64(object.x()) + parent->x(), qint64(object.y()) + parent->y()))
+        return true;
+    // Where the slide shows it: its place and its parents' up to the root's.
+    qint64 x = 0, y = 0;
+    for (const QWidget *w = &object; w && dynamic_cast<const TQVObject *>(w); w = w->parentWidget()) {
+        x += w->x();
+        y += w->y();
+    }
+    return !beyond(x, y);
 }
 
 std::unique_ptr<TBitmap> TFrameNodeData::CreateBitmap()
@@ -593,7 +617,7 @@ void TFrameNodeData::Accept(TPrjVisitor &visitor) { visitor.VisitFrameNode(*this
 std::unique_ptr<TFrameNodeData> TFrameNodeData::CreateFromImageNode(TImageNodeData &imageNode, TPropValueList *parentList,
                                                                     TPrjData *project)
 {
-    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, parentList, imageNode.GetProject());
+    std::unique_ptr<TQVNodeData> made = TQVNodeData::CreateOfKind(10, parentList, imageNode.GetProject(), TQVNodeData::TNewNode::Empty);
     std::unique_ptr<TFrameNodeData> frame(static_cast<TFrameNodeData *>(made.release()));
     frame->CopyFrom(imageNode);
     frame->SetMediaFilePath(QString());

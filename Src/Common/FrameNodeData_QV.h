@@ -55,8 +55,9 @@ public:
     void ReleaseRender();
     bool RenderPrepared() const { return m_renderPrepared; }
     // The frame as a new 24-bit bitmap of the frame size, drawing the objects
-    // before stopObject (all without one; none when it is not in the list).
-    // With releaseAfter the objects are left at level 0.
+    // before stopObject (all without one; none when it is not in the list)
+    // that may show (MayShow). With releaseAfter the objects are left at
+    // level 0.
     std::unique_ptr<TBitmap> RenderBitmap(bool releaseAfter, TQVObject *stopObject);
     // The same where an object that cannot be prepared does not end the
     // rendering, as in a show: onFailure gets the object, its index and the
@@ -64,6 +65,15 @@ public:
     // the object is prepared once more; one that fails again is left out.
     using TObjectFailure = std::function<void(TQVObject &object, int index, const QString &error)>;
     std::unique_ptr<TBitmap> RenderBitmap(bool releaseAfter, TQVObject *stopObject, const TObjectFailure &onFailure);
+    // False when nothing the object draws can fall on the slide: every
+    // object draws from its top left corner rightwards and downwards, and
+    // this one starts right of or below the slide in every place the frame
+    // draws it (its own Left and Top, those moved by its parent's, its place
+    // on the slide). Renderings and shows neither load nor prepare such an
+    // object: a menu of thousands of thumbnails, most beyond its slide, held
+    // a picture of each. The root, and every object of a slide without a
+    // size, may show.
+    bool MayShow(const TQVObject &object);
     // nullptr when FrameWidth is -1, else the whole frame.
     std::unique_ptr<TBitmap> CreateBitmap() override;
     // Re-composing from an object on after something below it changed.

@@ -13,6 +13,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QFile>
@@ -193,19 +194,33 @@ int TQVNodeData::KindOfNode(const TQVNodeData &node)
     return cls->Kind;
 }
 
+namespace {
+// Set only around the constructor call of an empty node; nodes are made on
+// the window thread, but a worker making one would not see another's.
+thread_local bool t_makingEmpty = false;
+}
+
+bool TQVNodeData::MakingEmpty() { return t_makingEmpty; }
+
 std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
-                                                        TPrjData *project)
+                                                        TPrjData *project, TNewNode start)
 {
     PV_ASSERT(parentProps, kNodeDataQVUnit, __LINE__);
-    std::unique_ptr<TQVNodeData> node = cls.Create(parentProps);
+    std::unique_ptr<TQVNodeData> node;
+    {
+        t_makingEmpty = start == TNewNode::Empty;
+        const ScopeGuard made([] { t_makingEmpty = false; });
+        node = cls.Create(parentProps);
+    }
     node->SetProject(project);
     return node;
 }
 
-std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project)
+std::unique_ptr<TQVNodeData> TQVNodeData::CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project,
+                                                       TNewNode start)
 {
     PV_ASSERT(parentProps, kNodeDataQVUnit, __LINE__);
-    return CreateOfClass(ClassOfKind(kind), parentProps, project);
+    return CreateOfClass(ClassOfKind(kind), parentProps, project, start);
 }
 
 std::unique_ptr<TQVNodeData> TQVNodeData::CloneNode(TQVNodeData &source, TPropValueList *parentProps,
@@ -213,7 +228,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::CloneNode(TQVNodeData &source, TPropVa
 {
     const TQVNodeClass *cls = NodeKinds::ByType(typeid(source));
     PV_ASSERT(cls, kNodeDataQVUnit, __LINE__);
-    std::unique_ptr<TQVNodeData> node = CreateOfClass(*cls, parentProps, project);
+    std::unique_ptr<TQVNodeData> node = CreateOfClass(*cls, parentProps, project, TNewNode::Empty);
     node->CopyFrom(source, how);
     return node;
 }
@@ -298,7 +313,7 @@ std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, 
         throw EReadError(QStringLiteral("The node file \"%1\" is damaged: it names no kind of slide.").arg(fileName));
     if (const QString fault = SectionFault(*ini, 0, QStringLiteral("its slide")); !fault.isEmpty())
         throw EReadError(QStringLiteral("The node file \"%1\" is damaged: %2.").arg(fileName, fault));
-    std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project);
+    std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project, TNewNode::Empty);
     node->LoadFromIni(*ini, 0, true, -1);
     node->m_fileName = fileName;
     node->SetShortCut(true);

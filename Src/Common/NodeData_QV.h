@@ -122,11 +122,17 @@ public:
     // The kind code of the node's exact class; a class without kind is an
     // assertion failure.
     static int KindOfNode(const TQVNodeData &node);
+    // What a new node holds of its own: a complex slide its default objects.
+    // A node a load or a copy fills at once is made Empty: the load or the
+    // copy would replace it (and a complex slide's objects are widgets, made
+    // and freed again for every slide of a show of thousands).
+    enum class TNewNode { WithDefaults, Empty };
     // A new node of the class (or kind), attached to project (which may be
     // null) but not inserted into it. parentProps must be given.
     static std::unique_ptr<TQVNodeData> CreateOfClass(const TQVNodeClass &cls, TPropValueList *parentProps,
-                                                      TPrjData *project);
-    static std::unique_ptr<TQVNodeData> CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project);
+                                                      TPrjData *project, TNewNode start = TNewNode::WithDefaults);
+    static std::unique_ptr<TQVNodeData> CreateOfKind(int kind, TPropValueList *parentProps, TPrjData *project,
+                                                     TNewNode start = TNewNode::WithDefaults);
     // A node file (".qvn") is read (only its section "Nodes0" and the object
     // sections of a frame slide; a file that is none raises EReadError "The
     // node file "NAME" is too large to be one (more than 64 MB).", as
@@ -173,6 +179,9 @@ public:
 protected:
     // For kinds with a descriptor list of their own (built on NodeDescriptors).
     TQVNodeData(TPropValueList *parentProps, TPropDescrList *descrs);
+    // True while CreateOfClass makes an Empty node: the constructors of
+    // kinds with content of their own leave it out.
+    static bool MakingEmpty();
 
 private:
     static std::unique_ptr<TQVNodeData> ReadNodeFile(const QString &fileName, TPropValueList *parentProps,

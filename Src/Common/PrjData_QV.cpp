@@ -237,7 +237,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
             if (const QString fault = TQVNodeData::SectionFault(ini, i, QStringLiteral("slide %1").arg(i + 1));
                 !fault.isEmpty())
                 throw EReadError(DamagedFileMessage(fileName, fault));
-            std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this);
+            std::unique_ptr<TQVNodeData> node = TQVNodeData::CreateOfKind(kind & 0xFF, m_properties.get(), this, TQVNodeData::TNewNode::Empty);
             node->LoadFromIni(ini, i, convertVersion, -1);
             // Values the load only read on its way (defaults, inherited
             // ones) read the same when made again: a show of thousands of

@@ -10,6 +10,20 @@ namespace {
 constexpr const char *kQVObjectListPrjUnit = "Src\\Common\\QVObjectList_Prj";
 // From this many objects on, look-ups go through the index map.
 constexpr int kIndexedFrom = 16;
+
+// Objects made by the command under way may still await Qt's request to
+// polish them, and each one freed so would search every event waiting in the
+// queue: when one of those about to go awaits it, every waiting request is
+// let pass first, once for all objects made until now.
+template <class Objects>
+void PassRequestsBeforeFreeing(const Objects &objects)
+{
+    for (const TQVObject *object : objects)
+        if (object && object->AwaitsPolishRequest()) {
+            TQVObject::PassPolishRequests();
+            return;
+        }
+}
 }
 
 TQVObjectList::TQVObjectList() = default;
@@ -79,12 +93,17 @@ int TQVObjectList::IndexOf(const TQVObject *object) const
 
 void TQVObjectList::DeleteObject(TQVObject *object)
 {
+    if (object) {
+        PassRequestsBeforeFreeing(std::initializer_list<const TQVObject *>{object});
+        PassRequestsBeforeFreeing(object->findChildren<TQVObject *>());
+    }
     // Their destructors take the object and the objects inside it out.
     delete object;
 }
 
 void TQVObjectList::Clear()
 {
+    PassRequestsBeforeFreeing(m_items);
     while (!m_items.empty()) {
         TQVObject *last = m_items.back();
         // Leaves the list before it goes, so the loop always moves on.
@@ -128,6 +147,7 @@ void TQVObjectList::ReplaceObject(int index, TQVObject *newObject)
     Unwatch(old);
     m_items[index] = nullptr;
     m_indexes.remove(old);
+    PassRequestsBeforeFreeing(std::initializer_list<const TQVObject *>{old});
     delete old;
     PutObject(index, newObject);
     for (const Child &child : children) {

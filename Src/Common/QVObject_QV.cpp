@@ -35,6 +35,11 @@ int ClampRule(qint64 v) { return static_cast<int>(std::clamp(v, -kRuleLimit, kRu
 
 std::atomic<qint64> g_sideRulesRun{0};
 
+std::atomic<qint64> g_freedAwaitingPolish{0};
+// Counts PassPolishRequests: an object made in an earlier round no longer
+// awaits its request, whether it came to the object or not.
+quint32 g_polishRound = 0;
+
 QPointer<QWidget> g_rootViewControl;
 QPointer<QWidget> g_currentViewControl;
 QPointer<TQVObject> g_highlightedObject;
@@ -134,7 +139,8 @@ TPropDescrList &TQVObject::ObjectDescriptors()
     return *descrs;
 }
 
-TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(Cradle()), m_props(std::make_unique<TPropValueList>())
+TQVObject::TQVObject(TPropDescrList &descrs)
+    : QWidget(Cradle()), m_props(std::make_unique<TPropValueList>()), m_polishRound(g_polishRound)
 {
     setParent(nullptr);
     m_props->SetDescrs(&descrs);
@@ -145,13 +151,11 @@ TQVObject::TQVObject(TPropDescrList &descrs) : QWidget(Cradle()), m_props(std::m
     // Nothing is painted behind the object: where it draws nothing, what lies
     // behind it shows. A new widget fills nothing, and saying so again would
     // cost it about 130 bytes of extra data.
-    // A project loads (and frees) the objects of thousands of slides without
-    // returning to the event loop.
-    PolishOnShow(*this);
 }
 
 TQVObject::~TQVObject()
 {
+    if (AwaitsPolishRequest()) g_freedAwaitingPolish.fetch_add(1, std::memory_order_relaxed);
     // Before the objects inside it go (the widget's destructor frees them):
     // each leaves the list in its own destructor.
     if (m_list) m_list->Forget(this);
@@ -610,6 +614,28 @@ TCanvas &TQVObject::Canvas()
     PV_ASSERT(m_paintBuffer, kQVObjectQVUnit, __LINE__);
     return m_paintBuffer->Canvas();
 }
+
+bool TQVObject::event(QEvent *event)
+{
+    if (event->type() != QEvent::PolishRequest) return QWidget::event(event);
+    // A project loads (and frees) the objects of thousands of slides without
+    // returning to the event loop: each is polished when it shows instead.
+    m_polishAwaited = false;
+    return true;
+}
+
+bool TQVObject::AwaitsPolishRequest() const { return m_polishAwaited && m_polishRound == g_polishRound; }
+
+void TQVObject::PassPolishRequests()
+{
+    // An object made while they are delivered awaits its own still.
+    ++g_polishRound;
+    // Delivers what the event loop would deliver next: the objects' own
+    // requests end in event(), other widgets are polished a little earlier.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+}
+
+qint64 TQVObject::FreedAwaitingPolish() { return g_freedAwaitingPolish.load(std::memory_order_relaxed); }
 
 void TQVObject::paintEvent(QPaintEvent *event)
 {

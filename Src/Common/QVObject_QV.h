@@ -250,6 +250,23 @@ public:
     static void SetPaintTestMode(bool on);
     static bool PaintTestMode();
 
+    // ---- Qt's request to polish a new widget ----
+    // Qt posts every new widget a request to polish it, which an object lets
+    // pass unheeded: it is polished when it first shows, as every widget
+    // shown is. A widget freed while its request still waits makes Qt search
+    // every waiting event for its own, so a command that makes thousands of
+    // objects and frees them again (a show read and freed, a copy of a
+    // project) searched thousands of events for each.
+    // True while the object's request waits.
+    bool AwaitsPolishRequest() const;
+    // Lets every waiting request pass at once, in one walk over the queue:
+    // the objects made until now are then freed without a search each.
+    static void PassPolishRequests();
+    // How many objects were freed while their request waited, over the
+    // process: the searches of the queue, which tests hold against the
+    // objects a command frees.
+    static qint64 FreedAwaitingPolish();
+
 protected:
     // A plain object on descrs (the class's descriptor list): (0, 0),
     // 100 x 70, see-through where it paints nothing.
@@ -275,6 +292,7 @@ protected:
     bool BoolProp(const QString &name) const;
     void SetBoolProp(const QString &name, bool value);
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -301,6 +319,11 @@ private:
     TWidgetBuffer *m_paintBuffer = nullptr;
     // The list that holds the object; it leaves it when it goes.
     TQVObjectList *m_list = nullptr;
+    // Whether Qt's request to polish the object may still wait: until it
+    // comes, or until every request waiting in the round the object was
+    // made in has been let pass.
+    bool m_polishAwaited = true;
+    quint32 m_polishRound = 0;
 };
 
 class TQVBorderObject : public TQVObject {

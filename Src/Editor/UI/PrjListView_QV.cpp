@@ -53,6 +53,15 @@ void TPrjListView::TileMade(int index, TQVNodeIconView *tile)
     }
 }
 
+void TPrjListView::TilesFreed(const std::vector<int> &indexes)
+{
+    for (const int index : indexes) {
+        PV_ASSERT(index >= 0 && index < GetTileCount(), kPrjListViewQVUnit, __LINE__);
+        m_tiles[size_t(index)] = nullptr;
+    }
+    Changed();
+}
+
 void TPrjListView::ResetSelection()
 {
     TQV_ListViewScrollBox::ResetSelection();

@@ -41,6 +41,10 @@ public:
     void InsertTiles(int index, const std::vector<TQVNodeIconView *> &tiles);
     // The document made the tile of a place that held none.
     void TileMade(int index, TQVNodeIconView *tile);
+    // The document freed the tiles of these places (their slides were
+    // replaced): each holds none until it is made again. Focus and anchor
+    // stay on their places.
+    void TilesFreed(const std::vector<int> &indexes);
     void ReplaceTile(int index, TQVNodeIconView *tile);
     void MoveTile(int from, int to);
     // Every tile to a new place: order[i] is the index of the tile that goes

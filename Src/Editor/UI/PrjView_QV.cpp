@@ -328,6 +328,39 @@ TQVNodeIconView *TPrjView::ReplaceNode(int index, std::unique_ptr<TQVNodeData> n
     return Tile(index);
 }
 
+void TPrjView::ReplaceNodes(const QList<int> &indexes, const std::function<std::unique_ptr<TQVNodeData>(int)> &make)
+{
+    const TChange change(*this);
+    // Each slide replaced on its own took its place out of the strip's lists
+    // and put it back, shifting all after it, and made its new tile at once.
+    QStringList files;
+    std::vector<int> freed;
+    std::vector<QWidget *> widgets;
+    for (const int index : indexes) {
+        PV_ASSERT(index >= 0 && index < TileCount(), kPrjViewQVUnit, __LINE__);
+        std::unique_ptr<TQVNodeData> node = make(index);
+        files << node->GetMediaFilePath();
+        m_project->ReplaceNode(index, std::move(node));
+        TQVNodeIconView *&tile = m_tiles[size_t(index)];
+        TArrowControl *&arrow = m_arrows[size_t(index)];
+        if (tile) {
+            freed.push_back(index);
+            widgets.push_back(tile);
+        }
+        if (arrow) widgets.push_back(arrow);
+        tile = nullptr;
+        arrow = nullptr;
+    }
+    std::vector<QWidget *> sorted = widgets;
+    std::sort(sorted.begin(), sorted.end());
+    std::erase_if(m_shown, [&sorted](const auto &s) {
+        return std::binary_search(sorted.begin(), sorted.end(), static_cast<QWidget *>(s.first));
+    });
+    m_listView->TilesFreed(freed);
+    FreeInStackOrder(std::move(widgets));
+    TileHost().MarkUsed(files);
+}
+
 void TPrjView::AddTilesForNodes(int index, int count)
 {
     // Places only: the tiles and arrows are made when they are first needed.

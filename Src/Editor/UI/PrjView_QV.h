@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ public:
     void InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> nodes);
     // Puts node in place of the node at index (freed), with a new tile.
     TQVNodeIconView *ReplaceNode(int index, std::unique_ptr<TQVNodeData> node, bool relayout);
+    // For each of the indexes in turn, the node make gives for it goes in
+    // place of the node there (freed), as ReplaceNode would put it, but as
+    // one change of the strip: the slides keep their places, their tiles and
+    // arrows are made again when next needed, the browser's tiles of their
+    // files are marked once for all, and focus and anchor stay where they
+    // are. The caller lays the strip out.
+    void ReplaceNodes(const QList<int> &indexes, const std::function<std::unique_ptr<TQVNodeData>(int)> &make);
     // Moves one slide (node, tile, arrow).
     void MoveTile(int from, int to);
     // Deletes the selected slides (with deleteFiles their files go to the

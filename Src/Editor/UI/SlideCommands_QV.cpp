@@ -121,10 +121,10 @@ void TActionsDM::TransformThumbnailToComplex()
         QList<int> selected = view.SelectedIndexes();
         std::sort(selected.begin(), selected.end());
         selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-        for (int i : selected) {
-            if (i < 0 || i >= project.GetNodeCount()) continue;
-            view.ReplaceNode(i, MakeComplexSlide(project, *project.GetNode(i)), false);
-        }
+        selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                      [&project](int i) { return i < 0 || i >= project.GetNodeCount(); }),
+                       selected.end());
+        view.ReplaceNodes(selected, [&project](int i) { return MakeComplexSlide(project, *project.GetNode(i)); });
         view.Relayout();
         view.SetSelectedIndexes(current >= 0 ? QList<int>{current} : QList<int>{});
         view.SetCurrentIndex(current);

@@ -193,6 +193,9 @@ void TFramePlayer::LoadObjects()
     frame->Objects().HideAll();
     for (int i = 0; i < frame->GetObjectCount(); ++i) {
         TQVObject *o = frame->GetObject(i);
+        // Nothing of it would show: its picture is not even read (nor
+        // fitted, prepared or shown after).
+        if (!frame->MayShow(*o)) continue;
         try {
             o->SetPrepareLevel(1, nullptr);
         } catch (...) {
@@ -280,6 +283,7 @@ void TFramePlayer::RenderObjects()
     frame->Objects().HideAll();
     for (int i = 0; i < frame->GetObjectCount(); ++i) {
         TQVObject *o = frame->GetObject(i);
+        if (!frame->MayShow(*o)) continue;
         try {
             o->SetPrepareLevel(2, &bitmap);
         } catch (...) {
@@ -406,6 +410,9 @@ void TFramePlayer::Run()
 void TFramePlayer::HookLinks()
 {
     TFrameNodeData *frame = GetFrameNode();
+    // One pointer shared by every link: a menu has thousands, and a pointer
+    // drawn for each held a picture and a pointer of the screen's each.
+    const QCursor hand = ReplayerCursors::Hand();
     for (int i = 0; i < frame->GetObjectCount(); ++i) {
         auto *media = dynamic_cast<TQVMediaObject *>(frame->GetObject(i));
         if (!media || media->GetNodeRefIdx() == -1) continue;
@@ -414,7 +421,7 @@ void TFramePlayer::HookLinks()
         // as a Forward click; the release jumps.
         media->OnMouseDown = [](TQVObject *, QMouseEvent *) {};
         media->OnClick = [this, target](TQVObject *) { Host().HyperlinkClick(Index, target); };
-        media->setCursor(ReplayerCursors::Hand());
+        media->setCursor(hand);
     }
 }
 

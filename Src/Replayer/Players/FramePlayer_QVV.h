@@ -3,9 +3,11 @@
 // further picture and text objects on it). Its preparation runs ahead in a
 // worker thread of its own: the model's objects are loaded and rendered on
 // the main thread through the job queue, while the worker only resamples
-// pictures (plain memory, no widgets). Running it hands the slide to the
-// display, which shows it with its transitions; then it says on every idle
-// turn whether the slide has been shown long enough.
+// pictures (plain memory, no widgets). An object that cannot show on its
+// slide (TFrameNodeData::MayShow: a long menu's thumbnails beyond the
+// slide's edge) is left unloaded. Running it hands the slide to the display,
+// which shows it with its transitions; then it says on every idle turn
+// whether the slide has been shown long enough.
 //
 // Whatever goes wrong with one object (a damaged picture, a text the
 // replayer cannot draw) turns that object into a picture of the error and

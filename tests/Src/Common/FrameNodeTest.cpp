@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -483,6 +484,77 @@ TEST_F(FrameNodes, RenderingStopsAtTheStopObject)
     std::unique_ptr<TQVObject> loose = frame->CreateLooseObject(otSimple, nullptr);
     const std::unique_ptr<TBitmap> nothing = frame->RenderBitmap(true, loose.get());
     EXPECT_EQ(nothing->PixelColor(5, 5) & 0xFFFFFF, 0xFFFFFF);
+}
+
+// Every object draws from its top left corner rightwards and downwards: one
+// that starts right of or below the slide wherever the rendering draws it
+// (at its own Left and Top as the slide is composed, there moved by its
+// parent's place, at its place on the slide) adds nothing to the slide and
+// is not prepared; a long menu's thumbnails beyond its slide held a picture
+// each. An object that starts left of or above the slide may still reach
+// into it, and one the composition draws inside is drawn there as before.
+TEST_F(FrameNodes, ObjectsThatStartBeyondTheSlideAreNotPreparedAndChangeNothingOfIt)
+{
+    struct TCase {
+        const char *name;
+        const char *container; // "": in the border
+        QRect bounds;
+        TColor colour;
+        bool shows;
+    };
+    const TCase cases[] = {
+        {"inside", "", {100, 100, 20, 20}, TColor(0x00FF00), true},
+        {"right of it", "", {800, 10, 20, 20}, TColor(0x00FFFF), false},
+        {"below it", "", {10, 600, 20, 20}, TColor(0xFF00FF), false},
+        {"inside an object below it", "far", {10, 700, 20, 20}, TColor(0xFFFF00), false},
+        {"beyond it, composed at its own place inside", "half", {150, 100, 20, 20}, TColor(0x808080), true},
+        {"left of and above it", "", {-30, -30, 20, 20}, TColor(0x404040), true},
+        {"across its corner", "", {790, 590, 20, 20}, TColor(0xC0C0C0), true},
+    };
+    // The frame with the cases' objects, or only with those that show.
+    const auto make = [&](bool all, std::vector<TQVImageObject *> *objects) {
+        TFrameNodeData *frame = Add(10);
+        EXPECT_EQ(frame->GetFrameWidth(), 800);
+        EXPECT_EQ(frame->GetFrameHeight(), 600);
+        Media(frame, 0)->SetBkgColor(TColor(0x0000FF));
+        TQVObject *border = frame->GetObject(1);
+        const auto container = [&](QRect bounds) {
+            TQVObject *object = frame->AddObject(otBorder, border);
+            object->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+            return object;
+        };
+        TQVObject *far = container({300, 650, 400, 400}), *half = container({700, 550, 400, 400});
+        for (const TCase &c : cases) {
+            if (!all && !c.shows) continue;
+            TBitmap content(c.bounds.width(), c.bounds.height(), pf24bit);
+            content.Canvas().Brush().SetColor(c.colour);
+            content.Canvas().FillRect(TRect(0, 0, c.bounds.width(), c.bounds.height()));
+            QWidget *parent = QByteArray(c.container) == "far" ? far : QByteArray(c.container) == "half" ? half : border;
+            auto *object = static_cast<TQVImageObject *>(frame->AddObject(otImage, parent));
+            object->SetBounds(c.bounds.x(), c.bounds.y(), c.bounds.width(), c.bounds.height());
+            object->AssignContentBitmap(content);
+            if (objects) objects->push_back(object);
+        }
+        return frame;
+    };
+    std::vector<TQVImageObject *> objects;
+    TFrameNodeData *frame = make(true, &objects);
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(frame->MayShow(*objects[i]), cases[i].shows) << cases[i].name;
+    EXPECT_TRUE(frame->MayShow(*frame->GetObject(0)));
+
+    const std::unique_ptr<TBitmap> rendered = frame->RenderBitmap(false, nullptr);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(objects[i]->PrepareLevel(), cases[i].shows ? 2 : 0) << cases[i].name;
+    EXPECT_EQ(rendered->PixelColor(110, 110) & 0xFFFFFF, 0x00FF00);
+    EXPECT_EQ(rendered->PixelColor(160, 110) & 0xFFFFFF, 0x808080) << "drawn where the composition puts it";
+    EXPECT_EQ(rendered->PixelColor(795, 595) & 0xFFFFFF, 0xC0C0C0);
+
+    // The slide without the objects that do not show is the same, pixel for pixel.
+    const std::unique_ptr<TBitmap> without = make(false, nullptr)->RenderBitmap(false, nullptr);
+    ASSERT_EQ(without->Width(), rendered->Width());
+    ASSERT_EQ(without->Height(), rendered->Height());
+    for (int y = 0; y < rendered->Height(); ++y)
+        ASSERT_EQ(std::memcmp(without->ScanLine(y), rendered->ScanLine(y), size_t(rendered->RowBytes())), 0) << "row " << y;
 }
 
 TEST_F(FrameNodes, CopiesKeepTheTreeByIndex)

@@ -709,3 +709,75 @@ TEST_F(FramePlayerFixture, ObjectsFarLargerThanTheSlideArePreparedAsFarAsItShows
         Player(0).Cleanup();
     }
 }
+
+// A menu of many thumbnails runs far beyond its slide, which is at most a
+// few screens high: what lies beyond never shows, and is neither read,
+// fitted nor prepared; every link shares one hand pointer.
+TEST_F(FramePlayerFixture, ObjectsBeyondTheSlideAreNeitherReadNorPreparedAndLinksShareOnePointer)
+{
+    MakePicture(dir, QStringLiteral("thumb.jpg"), QStringLiteral("40x30"), QStringLiteral("#C03030"));
+    // Four thumbnails of 50 x 50 a row, 60 apart, inside the border at
+    // (10, 10) of a slide of 200 x 200: the rows at the tops 0 to 180 show,
+    // those from 240 on lie beyond the slide's bottom edge.
+    constexpr int kRows = 12;
+    QString ini = QStringLiteral("[Settings]\nVersion=3\n[Nodes]\nCount=2\n"
+                                 "[Nodes0]\nKind=10\nInheritFrameSize=0\nFrameWidth=200\nFrameHeight=200\nObjectCount=%1\n"
+                                 "[Nodes0 Object0]\nType=3\nWidth=200\nHeight=200\nSolid=1\nIsBackground=1\n"
+                                 "[Nodes0 Object1]\nType=1\nLeft=10\nTop=10\nWidth=180\nHeight=180\nParentIdx=0\n")
+                      .arg(2 + kRows * 4);
+    struct TThumb {
+        int Left, Top;
+        bool Shows;
+    };
+    std::vector<TThumb> thumbs;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const int left = 60 * column, top = 60 * row;
+            // At its place on the slide (10 more each way), and also at its
+            // own Left and Top, where the slide's composition draws it.
+            thumbs.push_back({left, top, left < 200 && top < 200});
+        }
+    for (size_t t = 0; t < thumbs.size(); ++t)
+        ini += QStringLiteral("[Nodes0 Object%1]\nType=3\nLeft=%2\nTop=%3\nWidth=50\nHeight=50\nParentIdx=1\nNodeRef=1\n"
+                              "NormPictPathName=\"thumb.jpg\"\n")
+                   .arg(t + 2)
+                   .arg(thumbs[t].Left)
+                   .arg(thumbs[t].Top);
+    ini += QStringLiteral("[Nodes1]\nKind=10\nInheritFrameSize=0\nFrameWidth=200\nFrameHeight=200\nObjectCount=1\n"
+                          "[Nodes1 Object0]\nType=3\nWidth=200\nHeight=200\nSolid=1\nIsBackground=1\n");
+    LoadIni(ini);
+    Player(0).Prepare();
+    Player(0).WaitUntilReady();
+    ASSERT_TRUE(Player(0).Prepared);
+    EXPECT_TRUE(host.trace.isEmpty()) << host.trace.join('\n').toStdString();
+    TFrameNodeData *frame = Player(0).GetFrameNode();
+    int shown = 0;
+    for (size_t t = 0; t < thumbs.size(); ++t) {
+        auto &thumb = *static_cast<TQVMediaObject *>(frame->GetObject(int(t) + 2));
+        SCOPED_TRACE(QStringLiteral("thumbnail at %1, %2").arg(thumbs[t].Left).arg(thumbs[t].Top).toStdString());
+        EXPECT_EQ(frame->MayShow(thumb), thumbs[t].Shows);
+        if (thumbs[t].Shows) {
+            ++shown;
+            EXPECT_EQ(thumb.PrepareLevel(), 2);
+            ASSERT_NE(thumb.PreparedBitmap(), nullptr);
+            EXPECT_TRUE(Near(thumb.PreparedBitmap()->PixelColor(25, 25), 0xC0, 0x30, 0x30));
+        } else {
+            EXPECT_EQ(thumb.PrepareLevel(), 0);
+            EXPECT_EQ(thumb.ContentBitmap(), nullptr);
+            EXPECT_EQ(thumb.PreparedBitmap(), nullptr);
+        }
+    }
+    EXPECT_EQ(shown, 16);
+    Player(0).Run();
+    std::set<qint64> pointers;
+    for (size_t t = 0; t < thumbs.size(); ++t) {
+        auto &thumb = *static_cast<TQVMediaObject *>(frame->GetObject(int(t) + 2));
+        ASSERT_TRUE(thumb.OnClick);
+        pointers.insert(thumb.cursor().pixmap().cacheKey());
+    }
+    EXPECT_EQ(pointers.size(), 1u);
+    EXPECT_EQ(static_cast<TQVMediaObject *>(frame->GetObject(2))->cursor().pixmap().toImage(),
+              ReplayerCursors::Hand().pixmap().toImage());
+    Player(0).Cleanup();
+    EXPECT_EQ(static_cast<TQVMediaObject *>(frame->GetObject(2))->PrepareLevel(), 0);
+}

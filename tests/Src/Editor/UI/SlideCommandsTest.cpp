@@ -8,11 +8,15 @@
 #include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/UI/SlideCommands_QV.h"
 #include "platform/base/Exceptions.h"
+#include "tests/Src/Common/ComplexSlideCases.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QImage>
+#include <QTimer>
 #include <typeinfo>
 
 namespace {
@@ -306,4 +310,79 @@ TEST(SlideCommands, OnlyMenusSlidesAndImagesBecomeComplexSlides)
     std::unique_ptr<TQVNodeData> sound = TQVNodeData::CreateOfKind(13, &project.Properties(), &project);
     EXPECT_EQ(MessageOf<EAssertionFailed>([&] { MakeComplexSlide(project, *sound); }),
               "Assertion failure (Src\\Editor\\UI\\Actions_QV, line 45)");
+}
+
+// The commands on complex slides by the thousand, each run as the event loop
+// runs a script's line (one posted call, in which Qt does not even shorten
+// its queue): Copy and Paste of every slide, Transform to Complex Slide and
+// its Undo free none of the objects they made while Qt's request to polish
+// it still waits (each such free searched the whole queue), and keep every
+// object, anchor and setting.
+TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFreeNoneAwaitingItsPolishRequest)
+{
+    StripSession t;
+    const QString picture = TestEnv::MakeTempDir() + "/beach.jpg";
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(picture));
+    ComplexSlideCases::Add(t.project(), 8, picture);
+    t.s.View()->RebuildStrip();
+    const int count = t.project().GetNodeCount();
+    const QMap<QString, QStringList> original = ComplexSlideCases::Sections(t.project());
+    QList<int> all;
+    for (int i = 0; i < count; ++i) all << i;
+    // The command as one posted call, once the requests of what was made
+    // before came; how many objects it freed while their request waited.
+    const auto freedAwaitingPolish = [&t](const char *action) {
+        EditorSession::Settle();
+        const qint64 before = TQVObject::FreedAwaitingPolish();
+        QAction *command = t.Action(action);
+        EXPECT_TRUE(command->isEnabled()) << action;
+        QTimer::singleShot(0, command, [command] { command->trigger(); });
+        EditorSession::Settle();
+        return TQVObject::FreedAwaitingPolish() - before;
+    };
+
+    t.Focus(0, all);
+    EXPECT_EQ(freedAwaitingPolish("CopyAction"), 0);
+    t.Focus(count - 1, {count - 1});
+    EXPECT_EQ(freedAwaitingPolish("PasteAction"), 0);
+    ASSERT_EQ(t.project().GetNodeCount(), 2 * count);
+    const QMap<QString, QStringList> pasted = ComplexSlideCases::Sections(t.project());
+    for (int i = 0; i < count; ++i) {
+        QMap<QString, QStringList> copy = ComplexSlideCases::NodeSections(pasted, count + i),
+                                    from = ComplexSlideCases::NodeSections(original, i);
+        EXPECT_EQ(copy, from) << "slide " << i;
+    }
+    EXPECT_EQ(freedAwaitingPolish("UndoAction"), 0);
+    ASSERT_EQ(t.project().GetNodeCount(), count);
+
+    // What the command transforms: the image slides and the menus.
+    QList<int> transformed;
+    for (int i = 0; i < count; ++i)
+        if (const int kind = t.project().GetNode(i)->GetKind(); kind == 6 || kind == 4) transformed << i;
+    ASSERT_FALSE(transformed.isEmpty());
+    t.Focus(transformed.last(), transformed);
+    EXPECT_EQ(freedAwaitingPolish("TransformThumbnailToComplexAction"), 0);
+    const QMap<QString, QStringList> after = ComplexSlideCases::Sections(t.project());
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        TQVNodeData *node = t.project().GetNode(i);
+        if (!transformed.contains(i)) {
+            EXPECT_EQ(ComplexSlideCases::NodeSections(after, i), ComplexSlideCases::NodeSections(original, i));
+            continue;
+        }
+        auto *frame = dynamic_cast<TFrameNodeData *>(node);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetKind(), 10);
+        EXPECT_EQ(frame->GetObject(0)->objectName(), "BkgImage");
+        // An image slide gets its picture and caption; a menu keeps its thumbnails.
+        EXPECT_GT(frame->GetObjectCount(), 2);
+    }
+    EXPECT_EQ(t.s.View()->SelectedIndexes(), QList<int>{transformed.last()});
+    EXPECT_EQ(t.s.View()->CurrentIndex(), transformed.last());
+    EXPECT_EQ(freedAwaitingPolish("UndoAction"), 0);
+    const QMap<QString, QStringList> undone = ComplexSlideCases::Sections(t.project());
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(ComplexSlideCases::NodeSections(undone, i), ComplexSlideCases::NodeSections(original, i)) << "slide " << i;
 }

@@ -552,6 +552,71 @@ TEST(StartOnXvfb, PictureSlidesAreCentredOrScrolledLinksJumpAndABrokenPictureSho
     EXPECT_TRUE(traced) << r.trace.join('\n').toStdString();
 }
 
+// A menu of more thumbnails than its slide holds (a slide is at most a few
+// screens high; the publishing step lets the grid run on beyond it): those on
+// the slide appear, each with its transition, scroll into view and jump to
+// their slides; those beyond it never show, and are neither read nor shown
+// with a transition.
+TEST(StartOnXvfb, AMenuShowsTheThumbnailsOnItsSlideAndLeavesThoseBeyondItUnread)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.jpg", {150, 150}, Qt::red);
+    Plain(dir, "green.jpg", {640, 480}, Qt::green);
+    // Three 150-pixel thumbnails a row, 200 apart, on a slide of 600 x 1000:
+    // the rows at the tops 20 to 820 lie on it, those from 1020 on beyond.
+    constexpr int kRows = 12, kOnSlide = 5 * 3;
+    QString text = QString("[Nodes]\r\nCount=2\r\n\r\n"
+                           "[Nodes0]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=600\r\nFrameHeight=1000\r\n"
+                           "ObjectCount=%1\r\n\r\n"
+                           "[Nodes0 Object0]\r\nType=3\r\nWidth=600\r\nHeight=1000\r\nIsBackground=1\r\nSolid=1\r\n"
+                           "WipeGroupIdx=0\r\nWipeIdx=0\r\n\r\n"
+                           "[Nodes0 Object1]\r\nType=1\r\nWidth=600\r\nHeight=1000\r\nParentIdx=0\r\n\r\n")
+                       .arg(2 + kRows * 3);
+    for (int t = 0; t < kRows * 3; ++t)
+        text += QString("[Nodes0 Object%1]\r\nType=3\r\nLeft=%2\r\nTop=%3\r\nWidth=150\r\nHeight=150\r\nParentIdx=1\r\n"
+                        "WipeGroupIdx=44\r\nWipeIdx=4\r\nNodeRef=1\r\nNormPictPathName=\"%4\"\r\n\r\n")
+                    .arg(t + 2)
+                    .arg(25 + 200 * (t % 3))
+                    .arg(20 + 200 * (t / 3))
+                    // Those beyond the slide name no picture there is: read, each would be a placeholder.
+                    .arg(t < kOnSlide ? "red.jpg" : "gone.jpg");
+    text += "[Nodes1]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=640\r\nFrameHeight=480\r\nObjectCount=1\r\n\r\n"
+            "[Nodes1 Object0]\r\nType=3\r\nWidth=640\r\nHeight=480\r\nIsBackground=1\r\nNormPictPathName=\"green.jpg\"\r\n"
+            "WipeGroupIdx=0\r\nWipeIdx=0\r\n\r\n"
+            "[Settings]\r\nVersion=3\r\nUseClicks=1\r\n";
+    TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
+    const QString s = dir + "/";
+    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
+                                        "quiet\nscreenshot " + s + "top.png\n"
+                                        "key PageDown\nquiet\nkey PageDown\nquiet\nscreenshot " + s + "bottom.png\n"
+                                        "click 512 300\nquiet\nscreenshot " + s + "jumped.png\nquit\n");
+    ASSERT_TRUE(r.finished) << "the show did not end";
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+    for (const QString &line : r.trace) EXPECT_FALSE(line.startsWith("Slide # 0, object")) << line.toStdString();
+    // The thumbnails' wipe, once for each on the slide (the slides' own are
+    // cuts).
+    EXPECT_EQ(Wipes(r.trace).filter("Wipe 1605").size(), kOnSlide) << r.trace.join('\n').toStdString();
+
+    // The slide is taller than the screen: at its top-left corner, centred
+    // across with a bar at the right.
+    const QImage top(s + "top.png"), bottom(s + "bottom.png");
+    ASSERT_FALSE(top.isNull());
+    ASSERT_FALSE(bottom.isNull());
+    int left = 0;
+    while (left < top.width() && top.pixelColor(left, 95) == QColor(Qt::black)) ++left;
+    ASSERT_LT(left, top.width()) << "a thumbnail on the first row";
+    EXPECT_TRUE(Near(top.pixelColor(left + 75, 95), Qt::red));
+    EXPECT_TRUE(Near(top.pixelColor(left + 75 + 200, 95), Qt::red));
+    EXPECT_TRUE(Near(top.pixelColor(left + 75 + 400, 95), Qt::red));
+    // Scrolled to its end: its last row on the slide, and nothing below the
+    // slide's edge.
+    int row = bottom.height() - 1;
+    while (row > 0 && bottom.pixelColor(left + 75, row) == QColor(Qt::black)) --row;
+    EXPECT_TRUE(Near(bottom.pixelColor(left + 75, row), Qt::red));
+    EXPECT_NE(bottom, top) << "Page Down scrolls";
+    EXPECT_TRUE(Near(QImage(s + "jumped.png").pixelColor(512, 384), Qt::green)) << "a thumbnail leads to its slide";
+}
+
 TEST(StartOnXvfb, SlidesTimeOutByThemselvesAndSlidesLeftLongerThan3sAreUnloaded)
 {
     const QString dir = TestEnv::MakeTempDir();
