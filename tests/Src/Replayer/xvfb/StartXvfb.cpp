@@ -7,7 +7,7 @@
 // jump and its return, printing to PDF, saving, time-outs held while the
 // print dialog is open, the outro and the exit code; picture slides placed
 // on the screen in the project's frame colour and in the same place when
-// shown again after an unload, a slide without objects, a blend seen half way,
+// shown again after an unload, damaged shows refused, a blend seen half way,
 // keys and clicks during a slide's transitions (screen and input from
 // outside: the program's script waits while a transition runs), transitions
 // skipped with Transitions unchecked, and a run with Auto Advance turned on
@@ -138,21 +138,63 @@ TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
     EXPECT_EQ(r.exitCode, 1);
 }
 
+TEST(StartOnXvfb, OnA256ColourDisplayItSaysWhyAndEndsWithOne)
+{
+    // A real X display of 8 bits per pixel shows its colours through a colour
+    // table, on which nothing of the show could be drawn: said in a box (and
+    // on the terminal, where the box itself stays black), and 1, where a
+    // black screen and 0 told the single-file stub that the show played.
+    QProcess server;
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x8", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(TestEnv::kHangMs));
+    QByteArray display;
+    QElapsedTimer waited;
+    waited.start();
+    while (!display.endsWith('\n') && waited.elapsed() < TestEnv::kHangMs && server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        display += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(display.endsWith('\n')) << "the 8-bit X server did not start";
+    const QString dir = TestEnv::MakeTempDir();
+    WriteWav(dir + "/one.wav", 0.5);
+    AudioShow(dir, {"one.wav"});
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=:" + QString(display.trimmed())});
+    const ReplayerRun r = Collect(p, dir, t);
+    server.terminate();
+    server.waitForFinished(TestEnv::kHangMs);
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|From Pictavio Replayer\\n\\nYour display shows "
+                                      "its colors through a color table"))
+        << r.boxes[0].toStdString();
+    EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
 {
     // The image slides only the editor's own projects hold (a published show
     // has each as a complex slide): alone, and behind slides the replayer
     // plays.
     const QByteArray image = "Kind=6\r\nFilePath=\"a.bmp\"\r\n";
+    // Complex and template slides with the one object they need.
+    const auto shownBy = [](const char *kind, int node) {
+        return QByteArray(kind) + "ObjectCount=1\r\n\r\n[Nodes" + QByteArray::number(node) +
+               " Object0]\r\nType=0\r\nParentIdx=-1\r\n";
+    };
     const struct {
         const char *what;
         QList<QByteArray> nodes;
     } cases[] = {
         {"an image slide", {image}},
         {"a menu slide", {"Kind=4\r\n"}},
-        {"a template slide", {"Kind=5\r\n"}},
+        {"a template slide", {shownBy("Kind=5\r\n", 0)}},
         {"image slides behind a complex slide and a sound",
-         {"Kind=10\r\nObjectCount=0\r\n", "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
+         {shownBy("Kind=10\r\n", 0), "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
     };
     for (const auto &c : cases) {
         const QString dir = TestEnv::MakeTempDir();
@@ -614,24 +656,51 @@ TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
     EXPECT_TRUE(QImage(s + "again.png") == QImage(s + "first.png"));
 }
 
-TEST(StartOnXvfb, AnEmptySlideSaysSoAndTheShowGoesOn)
+TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
 {
-    // A slide without objects between two others: its one box, then Right
-    // goes on to the slide after it.
+    // Slides that cannot be shown (a complex slide without objects, alone,
+    // between two that could be, or a sound slide whose kind was damaged into
+    // a complex slide's) and slide counts that are no number: one box in the
+    // user's words, nothing played, and 1 for whoever started the show (the
+    // single-file stub passes it on).
     const QString dir = TestEnv::MakeTempDir();
     Plain(dir, "red.bmp", {1024, 768}, Qt::red);
     Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
-    PictureShow(dir, {{"red.bmp", {1024, 768}}, {"", {1024, 768}}, {"blue.bmp", {1024, 768}}});
-    const QString s = dir + "/";
-    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
-                                        "quiet\nkey Right\nquiet\nscreenshot " + s + "empty.png\n"
-                                        "key Right\nquiet\nscreenshot " + s + "next.png\nquit\n");
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0);
-    ASSERT_EQ(r.boxes.size(), 1) << r.boxes.join('\n').toStdString();
-    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|No objects not allowed")) << r.boxes[0].toStdString();
-    EXPECT_TRUE(Near(Middle(QImage(s + "empty.png")), Qt::red)) << "the slide before stays on the screen";
-    EXPECT_TRUE(Near(Middle(QImage(s + "next.png")), Qt::blue));
+    const QString between = QString::fromUtf8(TestEnv::ReadFile(
+        PictureShow(dir, {{"red.bmp", {1024, 768}}, {"", {1024, 768}}, {"blue.bmp", {1024, 768}}})));
+    const QString damaged = "The project file \"AUTOSHOW.QVP\" is damaged: ";
+    const QString settings = "[Settings]\r\nVersion=3\r\n";
+    const struct {
+        const char *what;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"an empty slide between two", between, "slide 2 is a complex slide without objects."},
+        {"an empty slide alone", "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nObjectCount=0\r\n" + settings,
+         "slide 1 is a complex slide without objects."},
+        {"a sound slide's kind damaged",
+         "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nFilePath=\"tune.wav\"\r\n" + settings,
+         "slide 1 is a complex slide without objects."},
+        {"letters for the count", "[Nodes]\r\nCount=abc\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"abc\", is not a whole number of 0 or more."},
+        {"no count", "[Nodes]\r\nCount=\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"\", is not a whole number of 0 or more."},
+        {"a count below 0", "[Nodes]\r\nCount=-1\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"-1\", is not a whole number of 0 or more."},
+        {"a count past the largest", "[Nodes]\r\nCount=2147483648\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"2147483648\", is not a whole number of 0 or more."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", c.text.toUtf8());
+        QFile::remove(dir + "/boxes.log");
+        QFile::remove(dir + "/trace.log");
+        const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|" + damaged + c.reason});
+        EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
+        EXPECT_EQ(r.exitCode, 1);
+    }
 }
 
 TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
