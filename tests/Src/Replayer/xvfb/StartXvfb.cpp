@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <signal.h>
 #include <functional>
 
 namespace {
@@ -59,7 +61,7 @@ QStringList Lines(const QString &file)
 
 // Starts the replayer with the hooks pointing into dir, without waiting.
 void Launch(QProcess &p, const QString &dir, const QStringList &args, const QString &script = QString(),
-            const QString &programDir = QString(), const QStringList &extraEnv = {})
+            const QString &programDir = QString(), const QStringList &extraEnv = {}, bool errorsToFile = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -73,7 +75,9 @@ void Launch(QProcess &p, const QString &dir, const QStringList &args, const QStr
     if (!script.isEmpty()) env.insert("PICTAVIO_TEST_SCRIPT", TestEnv::WriteFile(dir + "/script.txt", script.toUtf8()));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its errors into dir's errors.log for a test that reads them.
+    if (errorsToFile) p.setStandardErrorFile(dir + "/errors.log");
+    else p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(PV_START_PATH, args);
 }
 
@@ -103,6 +107,31 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     Launch(p, dir, args, script, programDir);
     return Collect(p, dir, t);
 }
+
+// An X server of the test's own (one it may kill, or of another depth), on
+// a display it picked itself; ended with the object.
+struct OwnServer {
+    QProcess server;
+    QString display; // ":N", empty when it did not start
+    explicit OwnServer(const QString &screen)
+    {
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+        if (!server.waitForStarted(TestEnv::kHangMs)) return;
+        QByteArray out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.endsWith('\n') && waited.elapsed() < TestEnv::kHangMs && server.state() == QProcess::Running) {
+            server.waitForReadyRead(100);
+            out += server.readAllStandardOutput();
+        }
+        if (out.endsWith('\n')) display = ":" + QString(out.trimmed());
+    }
+    ~OwnServer()
+    {
+        server.terminate();
+        server.waitForFinished(TestEnv::kHangMs);
+    }
+};
 
 TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
 {
@@ -135,43 +164,6 @@ TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|The project file \"huge.QVP\" is damaged: it names "
                                    "2000000000 slides but holds only 2 sections."});
-    EXPECT_EQ(r.exitCode, 1);
-}
-
-TEST(StartOnXvfb, OnA256ColourDisplayItSaysWhyAndEndsWithOne)
-{
-    // A real X display of 8 bits per pixel shows its colours through a colour
-    // table, on which nothing of the show could be drawn: said in a box (and
-    // on the terminal, where the box itself stays black), and 1, where a
-    // black screen and 0 told the single-file stub that the show played.
-    QProcess server;
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x8", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(TestEnv::kHangMs));
-    QByteArray display;
-    QElapsedTimer waited;
-    waited.start();
-    while (!display.endsWith('\n') && waited.elapsed() < TestEnv::kHangMs && server.state() == QProcess::Running) {
-        server.waitForReadyRead(100);
-        display += server.readAllStandardOutput();
-    }
-    ASSERT_TRUE(display.endsWith('\n')) << "the 8-bit X server did not start";
-    const QString dir = TestEnv::MakeTempDir();
-    WriteWav(dir + "/one.wav", 0.5);
-    AudioShow(dir, {"one.wav"});
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=:" + QString(display.trimmed())});
-    const ReplayerRun r = Collect(p, dir, t);
-    server.terminate();
-    server.waitForFinished(TestEnv::kHangMs);
-    ASSERT_TRUE(r.finished);
-    ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|From Pictavio Replayer\\n\\nYour display shows "
-                                      "its colors through a color table"))
-        << r.boxes[0].toStdString();
-    EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
     EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -656,6 +648,32 @@ TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
     EXPECT_TRUE(QImage(s + "again.png") == QImage(s + "first.png"));
 }
 
+TEST(StartOnXvfb, OnA256ColourDisplayItSaysWhyAndEndsWithOne)
+{
+    // A real X display of 8 bits per pixel shows its colours through a colour
+    // table, on which nothing of the show could be drawn: said in a box (and
+    // on the terminal, where the box itself stays black), and 1, where a
+    // black screen and 0 told the single-file stub that the show played.
+    const OwnServer server("1024x768x8");
+    ASSERT_FALSE(server.display.isEmpty()) << "the 8-bit X server did not start";
+    // A slide that ends the show by itself after a second.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    PictureShow(dir, {{"red.bmp", {800, 600}}}, "UseTimeOut=1\r\nTimeOutSecs=1\r\n");
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=" + server.display});
+    const ReplayerRun r = Collect(p, dir, t);
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|From Pictavio Replayer\\n\\nYour display shows "
+                                      "its colors through a color table"))
+        << r.boxes[0].toStdString();
+    EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
 {
     // Slides that cannot be shown (a complex slide without objects, alone,
@@ -700,6 +718,62 @@ TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
         EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|" + damaged + c.reason});
         EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
         EXPECT_EQ(r.exitCode, 1);
+    }
+}
+
+TEST(StartOnXvfb, EveryWayOutWhileASlideIsPreparedEndsWithoutAFault)
+{
+    // The display's end (a logout) and the signals that ask it to end come
+    // while the next slide's preparation runs in its thread: the thread ends
+    // before anything of the program goes, the show ends without a crash or a
+    // sanitizer report, with 1 for the display and by the signal for the
+    // signals (which the single-file stub reports).
+    const QString dir = TestEnv::MakeTempDir();
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QList<Slide> slides;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(big.save(dir + QString("/big%1.jpg").arg(i)));
+        slides << Slide{QString("big%1.jpg").arg(i), {1024, 768}};
+    }
+    PictureShow(dir, slides);
+    const struct {
+        const char *way;
+        int signal; // 0: the X server killed
+    } ways[] = {{"display", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        OwnServer server("1024x768x24");
+        ASSERT_FALSE(server.display.isEmpty()) << "no X server";
+        QFile::remove(dir + "/trace.log");
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=" + server.display}, true);
+        ASSERT_TRUE(p.waitForStarted(TestEnv::kHangMs));
+        QStringList trace;
+        while (!trace.contains("StartPreload #1") && p.state() == QProcess::Running && t.elapsed() < TestEnv::kHangMs) {
+            p.waitForFinished(50);
+            trace = Lines(dir + "/trace.log");
+        }
+        if (!trace.contains("StartPreload #1")) {
+            p.kill();
+            p.waitForFinished(TestEnv::kHangMs);
+            FAIL() << "the second slide's preparation did not start: " << trace.join('\n').toStdString();
+        }
+        if (w.signal) ::kill(pid_t(p.processId()), w.signal);
+        else server.server.kill();
+        ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs)) << "it did not end";
+        const QString errors = QString::fromLocal8Bit(TestEnv::ReadFile(dir + "/errors.log"));
+        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+        if (w.signal) {
+            // A crash would have brought a report above.
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "not ended by the signal";
+        } else {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+        }
     }
 }
 

@@ -14,9 +14,10 @@
 #                   file; making thumbnails; preparing a Run
 # Each time: no crash, sanitizer report or program-error text, no hang, the
 # exit code of the way; every setting confirmed so far in the files the next
-# start reads, and at the end in the next start itself; the project file as
-# it was unless the user saved it; no file half-written (every picture
-# decodes, every show and package reads).
+# start reads, and at the end in the next start itself; the layout stored on
+# the way out as at a close; the project file as it was unless the user saved
+# it; no file half-written (every picture decodes, every show and package
+# reads).
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
 need Xvfb convert djpeg
@@ -46,9 +47,16 @@ cp "$start" "$work/program/Elements/Start" && cp "$extractor" "$work/program/Ele
 cp "$(dirname "$editor")/Elements/"*.GIF "$work/program/Elements/" || fail "no navigator pictures"
 settings="$work/config/quorix/settings.ini"
 
-# Photos enough for publishing and thumbnails to be under way for a while.
+# What a way out that is no close leaves the editor's script doing: waiting.
+if [ "$way" = close ]; then leave=close; elif [ "$way" = exit ]; then leave="action ExitAction"; else leave="await $work/never"; fi
+# A close or Exit comes when the work's dialog is gone; the signals and the
+# display's end come while the work is under way.
+[ "$way" = close ] || [ "$way" = exit ] && by_user=1 || by_user=
+
+# Photos enough for publishing and thumbnails to be under way for a while
+# (a close waits for the end of the work: fewer do).
 convert -size 1600x1200 gradient:orange-navy -quality 90 "$work/photos/p00.jpg" || fail "no photo"
-n=30
+[ -n "$by_user" ] && n=10 || n=30
 i=1
 while [ "$i" -lt "$n" ]; do
   cp "$work/photos/p00.jpg" "$work/photos/p$(printf %02d "$i").jpg"
@@ -64,12 +72,6 @@ done
   printf '[Settings]\r\nVersion=3\r\nInheritFrameSize=0\r\nFrameWidth=800\r\nFrameHeight=600\r\n'
 } > "$work/show.orig"
 project="$work/prj/show.QVP"
-
-# What a way out that is no close leaves the editor's script doing: waiting.
-if [ "$way" = close ]; then leave=close; elif [ "$way" = exit ]; then leave="action ExitAction"; else leave="await $work/never"; fi
-# A close or Exit comes when the work's dialog is gone; the signals and the
-# display's end come while the work is under way.
-[ "$way" = close ] || [ "$way" = exit ] && by_user=1 || by_user=
 
 script() { # ACTIVITY: the editor's script
   case $1 in
@@ -212,6 +214,9 @@ for activity in $activities; do
     recent) grep -qF ":$project" "$settings" || fail "$activity: the project opened is not in the recent list" ;;
     esac
   done
+  # What the editor stores on its way out, as at a close.
+  grep -q 'Pictavio2\\Layout\]' "$settings" && grep -q '^TreePanelWidth=' "$settings" ||
+    fail "$activity: the layout was not stored on the way out"
   ls "$work/config/quorix" | grep -v '^settings\.ini\(\.lock\)\?$' && fail "$activity: the settings folder holds a left-over"
   # The project as the user saved it, or as it was.
   if [ "$activity" != save ] && [ -z "$by_user" ]; then
