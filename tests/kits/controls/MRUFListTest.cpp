@@ -40,6 +40,15 @@ struct FileMenu {
     }
 };
 
+// The names the settings store holds under key, in their order.
+QStringList StoredNames(const QString &key)
+{
+    TSettingsStore &store = TSettingsStore::Instance();
+    QStringList names;
+    for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
+    return names;
+}
+
 // A menu's items as texts, "-" for a separator, "TEXT>" for a submenu.
 QStringList Texts(const QMenu &menu)
 {
@@ -301,11 +310,7 @@ TEST(RecentFiles, EveryChangeIsInTheStoreAtOnce)
     TSettingsStore &store = TSettingsStore::Instance();
     const QString key = "Software\\Pictavio\\MRU Items";
     store.DeleteKey(key);
-    const auto stored = [&] {
-        QStringList names;
-        for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
-        return names;
-    };
+    const auto stored = [&] { return StoredNames(key); };
     const QString dir = TestEnv::MakeTempDir();
     const QString a = TestEnv::WriteFile(dir + "/a.QVP", "x"), b = TestEnv::WriteFile(dir + "/b.QVP", "x");
     const QString gone = dir + "/gone.QVP";
@@ -348,11 +353,7 @@ TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
     TSettingsStore &store = TSettingsStore::Instance();
     const QString key = "Software\\Pictavio\\MRU Items";
     store.DeleteKey(key);
-    const auto stored = [&] {
-        QStringList names;
-        for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
-        return names;
-    };
+    const auto stored = [&] { return StoredNames(key); };
     const auto make = [] {
         auto list = std::make_unique<TMRUFileList>();
         list->SetAutoSaveName("\\Software\\Pictavio");
