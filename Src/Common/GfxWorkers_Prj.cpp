@@ -9,7 +9,9 @@ TGfxWorkers::TGfxWorkers(int count, std::function<void(TGfxMachine &gfx)> setUp)
     for (int i = 0; i < std::max(1, count); ++i) m_threads.emplace_back([this, setUp] { Run(setUp); });
 }
 
-TGfxWorkers::~TGfxWorkers()
+TGfxWorkers::~TGfxWorkers() { Stop(); }
+
+void TGfxWorkers::Stop()
 {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
@@ -17,7 +19,10 @@ TGfxWorkers::~TGfxWorkers()
         m_queue.clear();
     }
     m_wake.notify_all();
-    for (std::thread &t : m_threads) t.join();
+    for (std::thread &t : m_threads)
+        if (t.joinable()) t.join();
+    // A caller waiting for the queue to empty learns that it did.
+    m_idle.notify_all();
 }
 
 void TGfxWorkers::Submit(TJob job)

@@ -4,7 +4,10 @@
 // in that order, as many at a time as there are threads. A job never touches
 // a widget or the user-interface thread's service; whatever it makes it
 // hands back itself (and reports its own failures: anything a job lets
-// escape is dropped).
+// escape is dropped). The threads end before any program-wide object, on
+// every way out of the program (ProgramEnd).
+#include "platform/base/ProgramEnd.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +39,9 @@ public:
 
 private:
     void Run(const std::function<void(TGfxMachine &gfx)> &setUp);
+    // Drops the queued jobs, lets the running ones end and joins the
+    // threads; nothing more when they ended already.
+    void Stop();
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
@@ -44,4 +50,6 @@ private:
     int m_running = 0;
     bool m_quit = false;
     std::vector<std::thread> m_threads;
+    // Made once the threads run.
+    ProgramEnd::TWorkerStop m_end{[this] { Stop(); }};
 };

@@ -276,11 +276,12 @@ QString TQVNodeData::SectionFault(TFastMemIniFile &ini, int nodeIdx, const QStri
     const QString section = TPropValue::SectionName(nodeIdx, -1);
     const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1);
     if (kind == -1) return subject + QStringLiteral(" has no kind");
-    if (!NodeKinds::ByKind(kind & 0xFF))
-        return subject + QStringLiteral(" is of kind %1, which this program does not know").arg(kind);
+    const TQVNodeClass *nodeClass = NodeKinds::ByKind(kind & 0xFF);
+    if (!nodeClass) return subject + QStringLiteral(" is of kind %1, which this program does not know").arg(kind);
     // The first object missing ends the walk: a count claims no more than
     // the file holds.
     const int objects = ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0);
+    if (nodeClass->NeedsObjects && objects <= 0) return subject + QStringLiteral(" is a complex slide without objects");
     for (int j = 0; j < objects; ++j) {
         const QString objectSection = TPropValue::SectionName(nodeIdx, j);
         const int type = ini.ReadInteger(objectSection, QStringLiteral("Type"), -1);

@@ -170,7 +170,9 @@ public:
     // Why the section NodesI of a text from outside (a project, a node file,
     // the clipboard) cannot make a node, named subject in the reason ("slide
     // 2 has no kind", "slide 2 is of kind 999, which this program does not
-    // know", "object 3 of the 5 that slide 2 names is missing", "object 1 of
+    // know", "slide 2 is a complex slide without objects", which could be
+    // neither shown nor edited, "object 3 of the 5 that slide 2 names is
+    // missing", "object 1 of
     // slide 2 has no type", "object 1 of slide 2 is of type 77, which this
     // program does not know"), or an empty text. What it passes the readers
     // make without a fault of the program.

@@ -14,6 +14,9 @@ struct TQVNodeClass {
     int Kind;                   // the code written for nodes of the class
     const std::type_info *Type; // the exact class
     std::unique_ptr<TQVNodeData> (*Create)(TPropValueList *parentProps);
+    // A slide made of the objects its file holds, which cannot be shown or
+    // edited without one (a menu slide makes its own).
+    bool NeedsObjects = false;
 };
 
 namespace NodeKinds {

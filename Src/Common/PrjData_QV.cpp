@@ -29,6 +29,21 @@ QString DamagedFileMessage(const QString &fileName, const QString &what)
 }
 constexpr const char *kPrjDataQVUnit = "Src\\Common\\PrjData_QV";
 
+// The number of slides the file names, none when it names none. A count that
+// is no whole number of zero or more is a damaged file: read as none, its
+// slides would be dropped without a word at the next save.
+int NamedNodeCount(TFastMemIniFile &ini, const QString &fileName)
+{
+    const QString section = QStringLiteral("Nodes"), key = QStringLiteral("Count");
+    if (!ini.ValueExists(section, key)) return 0;
+    const QString text = ini.ReadString(section, key, QString());
+    int count = 0;
+    if (!TCustomFastIniFile::ParseInteger(text, count) || count < 0)
+        throw EReadError(DamagedFileMessage(
+            fileName, QStringLiteral("the number of its slides, \"%1\", is not a whole number of 0 or more").arg(text.trimmed())));
+    return count;
+}
+
 std::unique_ptr<TPropDescrList> BuildProjectDescriptors()
 {
     auto l = std::make_unique<TPropDescrList>();
@@ -218,7 +233,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         TFastMemIniFile &ini = file.emplace(fileName);
         m_properties->LoadFromIni(ini, -1, -1);
         TImageNodeData::CheckFrameSides(*m_properties, QStringLiteral("The show's frame"));
-        const int count = ini.ReadInteger(QStringLiteral("Nodes"), QStringLiteral("Count"), 0);
+        const int count = NamedNodeCount(ini, fileName);
         // Every node has a section of its own: a count beyond the file's
         // sections (a damaged or cut file) is refused before anything is
         // made for it, and the walk never goes past what the file holds.

@@ -12,15 +12,30 @@
 #include "Src/Replayer/UserInterface/TestHooks_QVV.h"
 #include "platform/base/Folders.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Screen.h"
 
+#include <cstdio>
 #include <memory>
 
 using Replayer::TMainForm;
 
-int main(int argc, char **argv)
+namespace {
+
+// A signal that asks the replayer to end (a logout, the single-file stub
+// passing one on) ends the show as Escape's "Exit" does; the process then
+// ends by the signal, which the stub reports.
+void EndOnSignal(int)
+{
+    QCoreApplication::exit(0);
+    // Before the message loop runs, the loop's start would forget it.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int RunReplayer(int argc, char **argv)
 {
     // The application object takes options such as -style out of argv: the
     // project path must be read before it exists.
@@ -32,6 +47,7 @@ int main(int argc, char **argv)
     // and click while one runs, and their reports.
     ReplayerTestHooks::InstallFromEnvironment();
     TApplication app(argc, argv);
+    EndSignals::Catch(EndOnSignal);
     const QString title = QStringLiteral("Pictavio Replayer");
     Prompts::SetApplicationTitle(title);
     QApplication::setApplicationName(title);
@@ -46,6 +62,11 @@ int main(int argc, char **argv)
         // Its reason was shown.
     } else if (Screen::BitsPerPixel() <= 7) {
         Prompts::MessageDlg(ReplayerStartup::ColourMessage(), mtError, Btn(mbOK));
+    } else if (!Screen::Drawable()) {
+        // Said on the terminal too: the box itself cannot be drawn there.
+        const QString text = ReplayerStartup::ColourTableMessage();
+        std::fputs(qPrintable(text), stderr);
+        Prompts::MessageDlg(text, mtError, Btn(mbOK));
     } else if (const auto choice = ReplayerStartup::ChooseProjectFile(args, Folders::ProgramDir(), ReplayerStartup::WorkingFolder());
                !choice.Exists) {
         Prompts::MessageDlg(choice.FromArgument ? ReplayerStartup::MissingProjectMessage()
@@ -66,8 +87,18 @@ int main(int argc, char **argv)
         rc = app.exec();
         script.reset();
     }
+    // The players stopped their preparations as they went.
+    ProgramEnd::StopWorkers();
     ReplayerGlobals::ProjectFileName().clear();
     TGlobalPrjProperties::ReleaseInstance();
     Prompts::SetInstance(nullptr);
     return rc;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    // The application object and what it frees at its end are gone here.
+    return EndSignals::Finish(RunReplayer(argc, argv));
 }

@@ -142,12 +142,26 @@ void TMRUFileList::AddItem(const QString &fileName)
     Add(m_items, fileName, AddToTop, m_maximum);
     Record(TEdit::Add, fileName);
     PopulateMenu();
+    SaveChange();
 }
 
 void TMRUFileList::RemoveItem(const QString &fileName)
 {
     Record(TEdit::Remove, fileName);
     if (m_items.removeAll(fileName) > 0) PopulateMenu();
+    SaveChange();
+}
+
+void TMRUFileList::SaveChange()
+{
+    if (!AutoSave) return;
+    // A settings file that cannot be written is said; the list goes on in
+    // memory and is tried again at its next change and at its end.
+    try {
+        SaveToStorage();
+    } catch (...) {
+        TopLevel::ShowCurrentException();
+    }
 }
 
 void TMRUFileList::TrimToMaximum()
@@ -270,6 +284,7 @@ void TMRUFileList::ItemClicked(TMRUMenuItem *item)
         Record(TEdit::Remove, m_items[index]);
         m_items.removeAt(index);
         PopulateMenu();
+        SaveChange();
     }
     if (OnMRUItemClick) OnMRUItemClick(fileName);
 }
@@ -279,6 +294,7 @@ void TMRUFileList::Clear()
     RemoveMenuItems();
     m_items.clear();
     Record(TEdit::Clear);
+    SaveChange();
 }
 
 void TMRUFileList::RemoveObsolete()
@@ -293,7 +309,10 @@ void TMRUFileList::RemoveObsolete()
             removed = true;
         }
     }
-    if (removed) PopulateMenu();
+    if (removed) {
+        PopulateMenu();
+        SaveChange();
+    }
 }
 
 void TMRUFileList::LoadFromStorage()
@@ -372,6 +391,7 @@ void TMRUFileList::SetMaximum(int maximum)
     if (lowered && m_items.size() > m_maximum) {
         TrimToMaximum();
         PopulateMenu();
+        SaveChange();
     }
 }
 

@@ -13,6 +13,11 @@
 // again; the entries are named MRUItem1, MRUItem2, ... and the submenu
 // MRUSubmenu.
 //
+// With AutoSave each change the user makes to the list (a file opened or
+// saved, an entry chosen, the list emptied or cleaned) is kept in its store
+// at once: the list survives an end of the program without its windows' end
+// (the display gone, a logout).
+//
 // Names compare exactly: on this system "a.QVP" and "A.QVP" are two files.
 #include <QAction>
 #include <QMenu>
@@ -64,7 +69,8 @@ public:
     bool ShowClearItem = true;
     QString RemoveObsoleteName = QStringLiteral("&Remove Obsolete");
     bool ShowRemoveObsolete = true;
-    // Load when the storage settings change, save when destroyed.
+    // Load when the storage settings change, save at each change and when
+    // destroyed.
     bool AutoSave = true;
     // The user's settings store, else the INI file named AutoSaveName.
     bool UseRegistry = true;
@@ -157,6 +163,8 @@ private:
         QString Name;
     };
     void Record(decltype(TEdit::Kind) kind, const QString &name = QString());
+    // With AutoSave, the list as changed now into its store.
+    void SaveChange();
     // The edits since loading done again to items.
     QStringList Replayed(QStringList items) const;
     // AddItem's and TrimToMaximum's rules on any list.

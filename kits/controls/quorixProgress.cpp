@@ -4,6 +4,7 @@
 #include "kits/controls/quorixProgressDialog.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/EndSignals.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -159,6 +160,9 @@ void TqxProgress::Step()
 {
     TqxBasicProgress::Step();
     QCoreApplication::processEvents();
+    // The program is asked to end (a logout): the operation stops at its
+    // next look, as by Cancel.
+    if (EndSignals::Received() != 0) Cancel();
 }
 
 void TqxProgress::Finish()

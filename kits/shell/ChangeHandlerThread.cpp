@@ -17,12 +17,18 @@ TChangeHandlerThread::TChangeHandlerThread(HWND owner, uint32_t message, bool su
 
 void TChangeHandlerThread::Resume() { m_resume.Set(); }
 
-TChangeHandlerThread::~TChangeHandlerThread()
+void TChangeHandlerThread::Stop()
 {
+    if (!m_thread.joinable()) return;
     m_commandCode = cmdTerminate;
     m_command.Set();
     Resume();
     m_thread.join(); // terminate always reaches the wait
+}
+
+TChangeHandlerThread::~TChangeHandlerThread()
+{
+    Stop();
     for (TSlot &s : m_slots)
         if (s.Handle >= 0) m_notifier.Close(s.Handle);
     for (int pending : m_pending)

@@ -4,6 +4,7 @@
 // user-interface thread) when a watched folder changed. The control adds
 // and closes watches through a one-command mailbox that the thread
 // acknowledges; the slot number is the only identity of a watch.
+#include "platform/base/ProgramEnd.h"
 #include "platform/system/ChangeNotifier.h"
 #include "platform/ui/Messages.h"
 
@@ -50,6 +51,8 @@ private:
     void HandleCommand();
     void HandleChanges();
     void CloseSlot(int slot);
+    // Ends the thread; nothing more once it ended.
+    void Stop();
 
     TChangeNotifier m_notifier;
     TAutoResetEvent m_command, m_acknowledge, m_resume;
@@ -71,4 +74,6 @@ private:
     };
     std::array<TSlot, kSlots> m_slots;
     std::thread m_thread;
+    // The thread ends before anything program-wide, on every way out.
+    ProgramEnd::TWorkerStop m_end{[this] { Stop(); }};
 };

@@ -7,7 +7,9 @@
 
 TSkSubfolderProbe::TSkSubfolderProbe(HWND owner, uint32_t message) : m_owner(owner), m_message(message) {}
 
-TSkSubfolderProbe::~TSkSubfolderProbe()
+TSkSubfolderProbe::~TSkSubfolderProbe() { Stop(); }
+
+void TSkSubfolderProbe::Stop()
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -7,6 +7,7 @@
 // a burst of answers costs the owner one wake-up; it takes them in slices.
 // The thread starts with the first question and asks the namespace the
 // question came with, through folder objects of its own.
+#include "platform/base/ProgramEnd.h"
 #include "platform/system/ShellFolder.h"
 #include "platform/system/ShellNamespace.h"
 #include "platform/ui/Messages.h"
@@ -47,6 +48,8 @@ private:
         IShellNamespace *Ns;
     };
     void Run();
+    // Ends the thread: the questions not asked yet go, the one it is at ends.
+    void Stop();
 
     QPointer<QWidget> m_owner;
     uint32_t m_message;
@@ -58,4 +61,6 @@ private:
     bool m_woken = false;
     bool m_quit = false;
     std::thread m_thread;
+    // The thread ends before anything program-wide, on every way out.
+    ProgramEnd::TWorkerStop m_end{[this] { Stop(); }};
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace ProgramEnd {
@@ -22,6 +24,67 @@ void FreeAtEnd(void (*free)())
     if (std::find(atExit.begin(), atExit.end(), free) != atExit.end()) return;
     atExit.push_back(free);
     std::atexit(free);
+}
+
+namespace {
+
+struct TWorkerSets {
+    QMutex Lock;
+    uint64_t NextId = 1;
+    std::map<uint64_t, std::function<void()>> Stops;
+};
+
+// Never destroyed: a set may still be stopped while the static objects end.
+TWorkerSets &Sets()
+{
+    static TWorkerSets *const sets = new TWorkerSets;
+    return *sets;
+}
+
+void StopWorkersAtExit() { StopWorkers(); }
+
+}
+
+TWorkerStop::TWorkerStop(std::function<void()> stopAndJoin)
+{
+    TWorkerSets &sets = Sets();
+    const QMutexLocker locked(&sets.Lock);
+    m_id = sets.NextId++;
+    sets.Stops.emplace(m_id, std::move(stopAndJoin));
+    // At exit, before the static objects made until the first set started.
+    if (m_id == 1) std::atexit(StopWorkersAtExit);
+}
+
+TWorkerStop::~TWorkerStop()
+{
+    TWorkerSets &sets = Sets();
+    const QMutexLocker locked(&sets.Lock);
+    sets.Stops.erase(m_id);
+}
+
+void StopWorkers()
+{
+    TWorkerSets &sets = Sets();
+    for (;;) {
+        std::function<void()> stop;
+        {
+            // Taken out before it runs: a stop may end sets of its own,
+            // whose owners then take themselves off.
+            const QMutexLocker locked(&sets.Lock);
+            if (sets.Stops.empty()) return;
+            const auto last = std::prev(sets.Stops.end());
+            stop = std::move(last->second);
+            sets.Stops.erase(last);
+        }
+        if (stop) stop();
+    }
+}
+
+int RunningWorkerSets()
+{
+    TWorkerSets &sets = Sets();
+    const QMutexLocker locked(&sets.Lock);
+    return int(sets.Stops.size());
 }
 
 }

@@ -8,6 +8,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/EndSignals.h"
 
 #include <algorithm>
 #include <atomic>
@@ -333,6 +334,16 @@ int StartError(const QString &program)
     return ENOEXEC;
 }
 
+// Ends a program the caller waited for: asked first, killed after a second.
+void EndProgram(QProcess &p)
+{
+    p.terminate();
+    if (!p.waitForFinished(1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+}
+
 // Waits for the program in an event loop of its own, so the caller's events
 // keep being handled. Quitting the application ends every event loop, this one
 // too: then the program is ended (asked first, killed after a second), the
@@ -354,12 +365,25 @@ bool WaitKeepingEvents(QProcess &p, LaunchResult &r)
     }
     r.Quit = true;
     r.QuitCode = code;
-    p.terminate();
-    if (!p.waitForFinished(1000)) {
-        p.kill();
-        p.waitForFinished(-1);
-    }
+    EndProgram(p);
     return false;
+}
+
+// Blocks until the program ends, but not past a signal that asks this
+// program to end (a logout, Ctrl+C): then the program is ended too, the quit
+// noted in r and false returned, and the caller goes back to its event loop,
+// which learns of the signal there.
+bool WaitBlocked(QProcess &p, LaunchResult &r)
+{
+    constexpr int kLookMs = 100;
+    while (!p.waitForFinished(kLookMs)) {
+        if (p.state() == QProcess::NotRunning) return true;
+        if (EndSignals::Received() == 0) continue;
+        r.Quit = true;
+        EndProgram(p);
+        return false;
+    }
+    return true;
 }
 
 // The priority is set in the new process before it runs the program, so the
@@ -415,11 +439,7 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
     }
     r.Started = true;
     r.Pid = p.processId();
-    if (wait == WaitMode::Block) {
-        p.waitForFinished(-1);
-    } else if (!WaitKeepingEvents(p, r)) {
-        return r;
-    }
+    if (!(wait == WaitMode::Block ? WaitBlocked(p, r) : WaitKeepingEvents(p, r))) return r;
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
 }

@@ -56,7 +56,7 @@ QString FindProgram(const QString &program);
 // How Launch waits for the program it started.
 enum class WaitMode {
     None,       // return once it runs; it outlives the call and is no child of ours
-    Block,      // block the calling thread until it ends
+    Block,      // block the calling thread until it ends, or until a signal asks this program to end
     KeepEvents, // wait while the calling thread's events keep being handled (a quit ends the wait)
 };
 
@@ -71,7 +71,8 @@ struct LaunchResult {
     int ExitCode = -1; // after a wait: its exit code, -1 when it crashed
     qint64 Pid = 0;
     // KeepEvents: the application was told to quit during the wait, with
-    // this code. The wait ended at once and the program was ended.
+    // this code; Block: a signal asked this program to end (EndSignals). The
+    // wait ended at once and the program was ended.
     bool Quit = false;
     int QuitCode = 0;
 };

@@ -2,9 +2,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/Prompts.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { DisplayLoss::Watch(); }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

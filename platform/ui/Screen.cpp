@@ -46,6 +46,13 @@ int NumColors()
     return bpp >= 24 ? 0 : (1 << bpp);
 }
 
+bool Drawable()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QScreen *screen = app ? app->primaryScreen() : nullptr;
+    return !screen || screen->depth() > 8;
+}
+
 void SetOverride(const Override &o) { g_override = o; }
 
 }

@@ -12,6 +12,11 @@ int BitsPerPixel();
 int PixelsPerInch();
 // Number of colours the display shows at once (0 for more than 2^24).
 int NumColors();
+// Whether the framework can draw on the real display at all: it draws on
+// true-colour displays of 15 bits per pixel and more; a display of 8 bits or
+// less, whose colours go through a colour table, it leaves black. The
+// emulated depths draw on the real display and do not count here.
+bool Drawable();
 
 struct Override {
     int Width = 0;  // 0 keeps the real value

@@ -16,7 +16,7 @@ struct Holder {
     std::unique_ptr<TGlobalPrjProperties> instance;
     ~Holder()
     {
-        if (instance && !RunMode::IsReplayer())
+        if (instance && instance->IsModified() && !RunMode::IsReplayer())
             std::fprintf(stderr, "%s\n",
                          qPrintable(AssertionText(QStringLiteral("The global defaults were never written "
                                                                  "(TGlobalPrjProperties.ReleaseInstance missing)"),
@@ -44,7 +44,14 @@ void TGlobalPrjProperties::ReleaseInstance()
 {
     // Taken out first: the instance goes also when writing fails.
     const std::unique_ptr<TGlobalPrjProperties> instance = std::move(TheHolder().instance);
-    if (instance && !RunMode::IsReplayer()) instance->WriteFile();
+    if (instance && instance->IsModified() && !RunMode::IsReplayer()) instance->WriteFile();
+}
+
+void TGlobalPrjProperties::Save()
+{
+    if (RunMode::IsReplayer()) return;
+    WriteFile();
+    SetModified(false);
 }
 
 TGlobalPrjProperties::TGlobalPrjProperties() : m_ownDescrs(std::make_unique<TPropDescrList>())
@@ -68,6 +75,8 @@ TGlobalPrjProperties::TGlobalPrjProperties() : m_ownDescrs(std::make_unique<TPro
     if (ValueByName(QStringLiteral("FrameWidth"))->GetInt() == 0 ||
         ValueByName(QStringLiteral("FrameHeight"))->GetInt() == 0)
         ValueByName(QStringLiteral("InheritFrameSize"))->ResetToInherited(false);
+    // As read: nothing to write back yet.
+    SetModified(false);
 }
 
 TGlobalPrjProperties::~TGlobalPrjProperties() = default;

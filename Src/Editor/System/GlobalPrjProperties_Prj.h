@@ -29,14 +29,22 @@ public:
     // The process-wide instance; the first call reads the file. Callers never
     // free it. A file that exists but cannot be read raises EFOpenError.
     static TGlobalPrjProperties &Instance();
-    // Writes the file from scratch and frees the instance (in the replayer it
-    // only frees it). The editor calls it once, when its main data module goes.
-    // A failed write raises EFCreateError or EWriteError after the instance
-    // was freed. Without an instance it does nothing.
+    // Writes the file from scratch now: the user confirmed the values (the
+    // editor's "Defaults..." with OK), and they are on disk whatever way the
+    // program ends afterwards. A failed write raises EFCreateError or
+    // EWriteError; the values stay changed, to be written at the release.
+    void Save();
+    // Frees the instance, writing the file first when it holds changes not
+    // written yet (in the replayer it only frees it): a list only read
+    // writes nothing, so that what another editor confirmed meanwhile stays.
+    // The editor calls it once, when its main data module goes. A failed
+    // write raises EFCreateError or EWriteError after the instance was freed.
+    // Without an instance it does nothing.
     //
-    // An instance still alive when the program ends would mean the user's
-    // defaults were never written: that is reported on stderr as an assertion
-    // failure while the program exits (an exception there could only abort).
+    // An instance with changes never written still alive when the program
+    // ends would mean the user's defaults were lost: that is reported on
+    // stderr as an assertion failure while the program exits (an exception
+    // there could only abort).
     static void ReleaseInstance();
 
     ~TGlobalPrjProperties() override;

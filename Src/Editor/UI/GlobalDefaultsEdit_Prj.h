@@ -1,8 +1,8 @@
 #pragma once
 // "Defaults...": the frame size every new project inherits (the global
 // defaults, whose own parent holds the built-in 800 x 600). The dialog edits
-// a one-record copy; OK stores it into the list (the list is written to its
-// file when the program ends), Cancel leaves the list as it was.
+// a one-record copy; OK stores it into the list (which the command then
+// writes to its file), Cancel leaves the list as it was.
 //
 // A size typed or chosen from the size box turns inheriting off; ticking
 // "Use default setting (inherit)" tells what it means (a message that can be

@@ -36,6 +36,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/Prompts.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
 #include "platform/ui/AppHelp.h"
@@ -578,7 +579,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
     TMainDM *dm = MainDM();
     bool mayClose = true;
     try {
-        mayClose = !dm || dm->DocHandler().CloseQuery();
+        // Ended by a signal (a logout, Ctrl+C): nothing is asked and nothing
+        // of the project saved; no one is there to answer.
+        mayClose = !dm || EndSignals::Received() != 0 || dm->DocHandler().CloseQuery();
     } catch (const std::exception &e) {
         // The save that was to keep the changes failed: the window stays
         // open with the project still modified, and neither the preferences

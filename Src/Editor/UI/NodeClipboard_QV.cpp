@@ -48,21 +48,6 @@ QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
     return QString();
 }
 
-// Why the node of the section NodesI cannot be pasted, named subject in the
-// reason, or an empty text: what no reader can make, and a complex slide
-// without objects, which cannot be shown and edited.
-QString NodeFault(TFastMemIniFile &ini, int i, const QString &subject)
-{
-    if (QString fault = TQVNodeData::SectionFault(ini, i, subject); !fault.isEmpty()) return fault;
-    const QString section = TPropValue::SectionName(i, -1);
-    const int kind = ini.ReadInteger(section, QStringLiteral("Kind"), -1) & 0xFF;
-    // Complex slides (10) and template slides (5); a menu slide (4) makes its
-    // objects itself.
-    if (ini.ReadInteger(section, QStringLiteral("ObjectCount"), 0) <= 0 && (kind == 10 || kind == 5))
-        return subject + QStringLiteral(" is a complex slide without objects");
-    return QString();
-}
-
 // Why the nodes' text cannot be pasted, or an empty text.
 QString Unreadable(TFastMemIniFile &ini)
 {
@@ -72,7 +57,7 @@ QString Unreadable(TFastMemIniFile &ini)
         QStringList keys;
         ini.ReadSection(TPropValue::SectionName(i, -1), keys);
         if (keys.isEmpty()) return QStringLiteral("slide %1 of the %2 it names is missing").arg(i + 1).arg(count);
-        if (const QString fault = NodeFault(ini, i, QStringLiteral("slide %1").arg(i + 1)); !fault.isEmpty()) return fault;
+        if (const QString fault = TQVNodeData::SectionFault(ini, i, QStringLiteral("slide %1").arg(i + 1)); !fault.isEmpty()) return fault;
     }
     return QString();
 }
@@ -86,7 +71,7 @@ QString NodeFileFault(const QString &file)
     QByteArray bytes;
     if (const QString fault = TQVNodeData::NodeFileText(file, bytes); !fault.isEmpty()) return subject + u' ' + fault;
     TFastMemIniFile ini(QString(), bytes);
-    return NodeFault(ini, 0, subject);
+    return TQVNodeData::SectionFault(ini, 0, subject);
 }
 
 [[noreturn]] void NoSlides(const QString &reason)

@@ -16,16 +16,32 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Folders.h"
 #include "platform/base/KeptCopy.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/PromptLog.h"
 #include "platform/ui/Prompts.h"
 
 #include <memory>
 
-int main(int argc, char **argv)
+namespace {
+
+// A signal that asks the editor to end (a logout, Ctrl+C) ends it as its
+// close box does, asking nothing and saving nothing of the project: every
+// event loop ends (a dialog's as by Cancel, a publishing run at its next
+// step), then the main window closes as below.
+void EndOnSignal(int)
+{
+    QCoreApplication::exit(0);
+    // Before the message loop runs, the loop's start would forget it.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int RunEditor(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     TApplication app(argc, argv);
+    EndSignals::Catch(EndOnSignal);
     const std::unique_ptr<TLoggingPromptService> boxLog = TLoggingPromptService::InstallFromEnvironment();
     if (!TopLevel::RequireTempDir()) return 1;
     PictureKit::Start();
@@ -71,6 +87,7 @@ int main(int argc, char **argv)
                     Prompts::MessageDlg(notice, mtWarning, Btn(mbOK));
                 TestScript::StartIfAsked(mainForm.get());
                 rc = QApplication::exec();
+                if (EndSignals::Received() && mainForm->isVisible()) mainForm->close();
             }
         } catch (const std::exception &e) {
             TopLevel::ShowException(e);
@@ -80,6 +97,9 @@ int main(int argc, char **argv)
         mainForm.reset();
         dm.reset();
     }
+    // Their owners stopped them; one whose owner outlives this point would
+    // use what goes from here on.
+    ProgramEnd::StopWorkers();
     FreeOptionsForm();
     // The data module freed the configuration; anything that made it again
     // after that is a fault worth reporting.
@@ -92,4 +112,12 @@ int main(int argc, char **argv)
     ClearPrjGlobals();
     PictureKit::Stop();
     return rc;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    // The application object and what it frees at its end are gone here.
+    return EndSignals::Finish(RunEditor(argc, argv));
 }

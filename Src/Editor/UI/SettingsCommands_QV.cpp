@@ -131,9 +131,12 @@ void TSettingsCommands::EditGlobalDefaults()
 {
     std::unique_ptr<QWidget> form = FormFactory().CreateFormByName(GlobalDefaultsForm);
     if (!form) return;
-    As<IGlobalDefaultsDialog>(form.get(), __LINE__).SetDefaults(TGlobalPrjProperties::Instance());
+    TGlobalPrjProperties &defaults = TGlobalPrjProperties::Instance();
+    As<IGlobalDefaultsDialog>(form.get(), __LINE__).SetDefaults(defaults);
     form->setWindowTitle(m_actions.CleanedCaption(QStringLiteral("EditGlobalDefaultsAction")));
-    static_cast<QDialog *>(form.get())->exec();
+    if (static_cast<QDialog *>(form.get())->exec() != QDialog::Accepted) return;
+    // What the user confirmed is on disk now, whatever way the editor ends.
+    defaults.Save();
 }
 
 void TSettingsCommands::OutputPrj()

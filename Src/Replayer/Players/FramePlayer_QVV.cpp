@@ -73,6 +73,7 @@ void TFramePlayer::StopPreparation()
     m_stop = true;
     TMainThreadJobs::Instance().Cancel();
     m_thread.join();
+    m_end.reset();
     TMainThreadJobs::Instance().Reopen();
     m_stop = false;
     if (!Prepared) Preparing = false;
@@ -105,6 +106,7 @@ void TFramePlayer::Prepare()
     }
     m_workerDone = false;
     m_thread = std::thread([this] { Execute(); });
+    m_end.emplace([this] { StopPreparation(); });
 }
 
 void TFramePlayer::KeepLoadedGeometry()
@@ -379,6 +381,7 @@ void TFramePlayer::JoinWorker()
     while (!m_workerDone)
         if (TMainThreadJobs::Instance().Serve() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     m_thread.join();
+    m_end.reset();
 }
 
 void TFramePlayer::WaitUntilReady() { JoinWorker(); }

@@ -14,6 +14,7 @@
 // writes a trace line: a preparation always ends, so the show never waits
 // for ever.
 #include "Src/Replayer/Players/QVPlayer_QVV.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QRect>
 #include <QSize>
@@ -94,6 +95,9 @@ private:
     IFrameDisplay &m_display;
     TAudioChannels *m_channels;
     std::thread m_thread;
+    // While the worker runs: it ends before anything program-wide, on every
+    // way out of the program.
+    std::optional<ProgramEnd::TWorkerStop> m_end;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_workerDone{false};
 };

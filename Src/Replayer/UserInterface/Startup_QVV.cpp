@@ -24,6 +24,15 @@ QString ColourMessage()
            QStringLiteral(" and try again.") + crlf;
 }
 
+QString ColourTableMessage()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("From Pictavio Replayer") + crlf + crlf +
+           QStringLiteral("Your display shows its colors through a color table (256 colors or fewer),") + crlf +
+           QStringLiteral("on which the replayer cannot draw: the slide show would stay black.") + crlf +
+           QStringLiteral("Choose a display with 16 bits per pixel (65536 colors) or more and try again.") + crlf;
+}
+
 QString NoProjectMessage()
 {
     return QStringLiteral("A Pictavio project file must be specified as parameter for the Pictavio Replayer program "

@@ -12,6 +12,9 @@ namespace ReplayerStartup {
 extern const char *const NoSplashSwitch;
 
 QString ColourMessage();
+// A display of 256 colours or fewer that shows them through a colour table:
+// the framework leaves every window on it black, so nothing could be seen.
+QString ColourTableMessage();
 QString NoProjectMessage();
 QString MissingProjectMessage();
 QString NoSlidesMessage();

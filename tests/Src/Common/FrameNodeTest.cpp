@@ -205,10 +205,14 @@ TEST_F(FrameNodes, SlideSizesAreHeldToTheLargestSideAndAreaWhereverTheyAreRead)
     for (const FrameSizeCases::TCase &c : FrameSizeCases::kCases) {
         SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
         const QString size = QStringLiteral("FrameWidth=%1\r\nFrameHeight=%2\r\n").arg(c.Width).arg(c.Height);
-        const QString slide = QStringLiteral("[Nodes0]\r\nKind=10\r\nInheritFrameSize=0\r\n") + size;
+        // A complex slide with its background, which it cannot be without.
+        const QString background = QStringLiteral("ObjectCount=1\r\n[Nodes0 Object0]\r\nType=3\r\nParentIdx=-1\r\n");
+        const QString slide = QStringLiteral("[Nodes0]\r\nKind=10\r\nInheritFrameSize=0\r\n") + size + background;
         const QString ownFile = TestEnv::WriteFile(dir + "/own.qvp", ("[Settings]\r\nVersion=3\r\n[Nodes]\r\nCount=1\r\n" + slide).toUtf8());
         const QString frameFile = TestEnv::WriteFile(
-            dir + "/frame.qvp", ("[Settings]\r\nVersion=3\r\nInheritFrameSize=0\r\n" + size + "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\n").toUtf8());
+            dir + "/frame.qvp", ("[Settings]\r\nVersion=3\r\nInheritFrameSize=0\r\n" + size +
+                                 "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\n" + background)
+                                    .toUtf8());
         const QString nodeFile = TestEnv::WriteFile(dir + "/n.qvn", slide.toUtf8());
         EXPECT_EQ(refusal([&] { TPrjDataSaved().LoadFromIniFile(ownFile, true); }), FrameSizeCases::ReadMessage(c));
         EXPECT_EQ(refusal([&] { TPrjDataSaved().LoadFromIniFile(frameFile, true); }),

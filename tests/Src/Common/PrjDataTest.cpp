@@ -324,6 +324,16 @@ TEST_F(PrjDataTest, ANodeListTheFileDoesNotHoldStopsTheLoadInPlainWords)
         {"two billion", "[Nodes]\nCount=2000000000\n[Nodes0]\nKind=8\n", "it names 2000000000 slides but holds only 2 sections"},
         {"the largest", "[Nodes]\nCount=2147483647\n[Nodes0]\nKind=8\n", "it names 2147483647 slides but holds only 2 sections"},
         {"cut short", "[Nodes]\nCount=4\n[Nodes0]\nKind=8\n[Nodes1]\nKi", "it names 4 slides but holds only 3 sections"},
+        // A count that is no number would read as none, and the next save
+        // would drop the slides the file holds.
+        {"letters", "[Nodes]\nCount=abc\n[Nodes0]\nKind=8\n",
+         "the number of its slides, \"abc\", is not a whole number of 0 or more"},
+        {"empty", "[Nodes]\nCount=\n[Nodes0]\nKind=8\n",
+         "the number of its slides, \"\", is not a whole number of 0 or more"},
+        {"below 0", "[Nodes]\nCount=-1\n[Nodes0]\nKind=8\n",
+         "the number of its slides, \"-1\", is not a whole number of 0 or more"},
+        {"past the largest", "[Nodes]\nCount=2147483648\n[Nodes0]\nKind=8\n",
+         "the number of its slides, \"2147483648\", is not a whole number of 0 or more"},
     };
     for (const auto &c : claims) {
         TPrjData huge;

@@ -70,6 +70,15 @@ TEST(ProjectTool, DamagedSlidesAreRefusedInTheUsersWords)
         {"Kind=4\nObjectCount=2000000000\n" + first, "object 2 of the 2000000000 that slide 1 names is missing",
          "object 2 of the 2000000000 that its slide names is missing"},
         {"Kind=999\n", "slide 1 is of kind 999, which this program does not know", "it names no kind of slide"},
+        // A complex or template slide is shown by its objects: without one it
+        // could be neither shown nor edited (a sound slide whose kind was
+        // damaged into a complex slide's has no count at all).
+        {"Kind=10\nObjectCount=0\n", "slide 1 is a complex slide without objects",
+         "its slide is a complex slide without objects"},
+        {"Kind=10\nFilePath=\"tune.wav\"\n", "slide 1 is a complex slide without objects",
+         "its slide is a complex slide without objects"},
+        {"Kind=5\nObjectCount=-1\n", "slide 1 is a complex slide without objects",
+         "its slide is a complex slide without objects"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.slide.toStdString());

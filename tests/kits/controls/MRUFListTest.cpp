@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QProcess>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct FileMenu {
         for (const QString &n : names) list.AddItem(n);
     }
 };
+
+// The names the settings store holds under key, in their order.
+QStringList StoredNames(const QString &key)
+{
+    TSettingsStore &store = TSettingsStore::Instance();
+    QStringList names;
+    for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
+    return names;
+}
 
 // A menu's items as texts, "-" for a separator, "TEXT>" for a submenu.
 QStringList Texts(const QMenu &menu)
@@ -293,18 +303,57 @@ TEST(RecentFiles, TheListIsKeptInTheSettingsOrAnIniFile)
     EXPECT_EQ(again.Items().value(0), "/x=y.QVP");
 }
 
-TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
+TEST(RecentFiles, EveryChangeIsInTheStoreAtOnce)
 {
-    // Both lists are read before either is saved, as by two editors
-    // running at once; each saves what it did to the list stored by then.
+    // A program may end without its list's end (its display gone, a logout):
+    // each change the user makes is in the settings when it is made.
     TSettingsStore &store = TSettingsStore::Instance();
     const QString key = "Software\\Pictavio\\MRU Items";
     store.DeleteKey(key);
-    const auto stored = [&] {
-        QStringList names;
-        for (const QString &name : store.GetValueNames(key)) names << store.ReadString(key, name);
-        return names;
+    const auto stored = [&] { return StoredNames(key); };
+    const QString dir = TestEnv::MakeTempDir();
+    const QString a = TestEnv::WriteFile(dir + "/a.QVP", "x"), b = TestEnv::WriteFile(dir + "/b.QVP", "x");
+    const QString gone = dir + "/gone.QVP";
+    QMenu menu;
+    TMRUFileList list;
+    list.SetAutoSaveName("\\Software\\Pictavio");
+    list.SetFileMenu(menu.addSeparator());
+    const auto entry = [&](int number) {
+        for (QAction *action : menu.actions())
+            if (auto *item = qobject_cast<TMRUMenuItem *>(action); item && item->ItemNumber() == number) return action;
+        return static_cast<QAction *>(nullptr);
     };
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        QStringList after;
+    } changes[] = {
+        {"a file opened", [&] { list.AddItem(a); }, {a}},
+        {"two more", [&] { list.AddItem(gone), list.AddItem(b); }, {b, gone, a}},
+        {"one taken out", [&] { list.RemoveItem(b); }, {gone, a}},
+        {"an entry chosen", [&] { entry(2)->trigger(); }, {gone}},
+        {"again", [&] { list.AddItem(a), list.AddItem(b); }, {b, a, gone}},
+        {"a lower maximum", [&] { list.SetMaximum(2); }, {b, a}},
+        {"the gone dropped", [&] { list.AddItem(gone), list.RemoveObsolete(); }, {b}},
+        {"the list emptied", [&] { list.Clear(); }, {}},
+    };
+    for (const auto &c : changes) {
+        c.make();
+        EXPECT_EQ(list.Items(), c.after) << c.change;
+        EXPECT_EQ(stored(), c.after) << c.change;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    store.DeleteKey(key);
+}
+
+TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
+{
+    // Both lists are read before either changes, as by two editors running
+    // at once; each saves what it did to the list stored by then.
+    TSettingsStore &store = TSettingsStore::Instance();
+    const QString key = "Software\\Pictavio\\MRU Items";
+    store.DeleteKey(key);
+    const auto stored = [&] { return StoredNames(key); };
     const auto make = [] {
         auto list = std::make_unique<TMRUFileList>();
         list->SetAutoSaveName("\\Software\\Pictavio");
@@ -316,12 +365,13 @@ TEST(RecentFiles, TwoProgramsOnOneSettingsFileKeepEachOthersNames)
     }
     auto first = make();
     auto second = make();
-    first->AddItem("/p/first.QVP");
+    first->AddItem("/p/first.QVP"); // saved at once
+    EXPECT_EQ(stored(), QStringList({"/p/first.QVP", "/p/kept.QVP", "/p/gone.QVP", "/p/old.QVP"}));
     second->AddItem("/p/second.QVP");
     second->RemoveItem("/p/gone.QVP");
-    first->SaveToStorage();
-    EXPECT_EQ(stored(), QStringList({"/p/first.QVP", "/p/kept.QVP", "/p/gone.QVP", "/p/old.QVP"}));
-    second.reset(); // saved as it goes
+    EXPECT_EQ(stored(), QStringList({"/p/second.QVP", "/p/first.QVP", "/p/kept.QVP", "/p/old.QVP"}));
+    first->SaveToStorage(); // nothing more to do
+    second.reset();
     EXPECT_EQ(stored(), QStringList({"/p/second.QVP", "/p/first.QVP", "/p/kept.QVP", "/p/old.QVP"}));
     // The list saved is the merged one; a list left as it was loaded writes
     // nothing over a later change of the other's.

@@ -277,12 +277,14 @@ TEST(Screen, DepthEmulationFollowsTheVariable)
         {"16", "bits 16\ncolours 65536\n"}, {"24", "bits 24\ncolours 0\n"}, {"4", "bits 4\ncolours 16\n"},
         {"7", "bits 32\ncolours 0\n"}, {"eight", "bits 32\ncolours 0\n"}, {"", "bits 32\ncolours 0\n"},
     };
+    // An emulated depth draws on the real display, which the probe's is.
+    const QString drawable = "drawable yes\n";
     const QByteArray saved = qgetenv("PICTAVIO_DISPLAY_BPP");
     const bool wasSet = qEnvironmentVariableIsSet("PICTAVIO_DISPLAY_BPP");
     for (const Case &c : cases) {
         if (c.value) qputenv("PICTAVIO_DISPLAY_BPP", c.value);
         else qunsetenv("PICTAVIO_DISPLAY_BPP");
-        EXPECT_EQ(TestEnv::RunTool("pvtool", {"screen-info"}), c.shown) << (c.value ? c.value : "unset");
+        EXPECT_EQ(TestEnv::RunTool("pvtool", {"screen-info"}), QString(c.shown) + drawable) << (c.value ? c.value : "unset");
     }
     if (wasSet) qputenv("PICTAVIO_DISPLAY_BPP", saved);
     else qunsetenv("PICTAVIO_DISPLAY_BPP");

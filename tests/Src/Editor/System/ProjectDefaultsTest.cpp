@@ -83,8 +83,16 @@ TEST_F(ProjectDefaultsTest, FilesReadAndWrittenBack)
         EXPECT_EQ(Int("FrameWidth"), c.width);
         EXPECT_EQ(Int("FrameHeight"), c.height);
         EXPECT_EQ(InheritsFrameSize(), c.inherits);
+        // Only read, the list writes nothing at its end: what another editor
+        // wrote meanwhile stays.
+        const QByteArray before = c.file ? TestEnv::ReadFile(DefaultsFile()) : QByteArray();
         TGlobalPrjProperties::ReleaseInstance();
+        EXPECT_EQ(TestEnv::ReadFile(DefaultsFile()), before);
+        EXPECT_EQ(QFile::exists(DefaultsFile()), c.file != nullptr);
+        // Saved (OK in the dialog), it is written as it reads.
+        TGlobalPrjProperties::Instance().Save();
         EXPECT_EQ(TestEnv::ReadFile(DefaultsFile()), QByteArray(c.writtenBack));
+        EXPECT_FALSE(Global().IsModified());
     }
 }
 

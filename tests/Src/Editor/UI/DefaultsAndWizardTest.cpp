@@ -7,6 +7,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "Src/Editor/UI/NewPrjWizForm_Prj.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,36 @@ TEST(GlobalDefaultsDialog, TheSizeBoxTheInheritBoxAndCancel)
     EXPECT_FALSE(defaults.ValueByName("InheritFrameSize")->GetBool());
     EXPECT_EQ(defaults.ValueByName("FrameWidth")->GetInt(), 1024);
     EXPECT_EQ(defaults.ValueByName("FrameHeight")->GetInt(), 768);
+}
+
+TEST(GlobalDefaultsDialog, OkPutsTheDefaultsOnDiskAtOnceAndCancelWritesNothing)
+{
+    // The editor may end without its data module's end (its display gone, a
+    // logout): what OK confirmed is in the file when OK is taken.
+    EditorSession s(EditorSession::FreshProgramDir());
+    EditorForms forms;
+    const QString file = Folders::WritableFile(TGlobalPrjProperties::FileName);
+    ASSERT_FALSE(QFile::exists(file));
+    TestEnv::Prompts().Answer(mrOk); // the inherit box's message
+    const struct {
+        const char *script;
+        const char *written; // after the dialog
+    } steps[] = {
+        {"set FrameWidthDBEdit 1280\nset FrameHeightDBEdit 720\npress OK\n",
+         "[]\r\nInheritFrameSize=0\r\nFrameWidth=1280\r\nFrameHeight=720\r\n\r\n"},
+        {"set FrameWidthDBEdit 640\npress Cancel\n",
+         "[]\r\nInheritFrameSize=0\r\nFrameWidth=1280\r\nFrameHeight=720\r\n\r\n"},
+        {"set DefaultFrameSizeComboBox 3\ndismiss\n",
+         "[]\r\nInheritFrameSize=0\r\nFrameWidth=1280\r\nFrameHeight=720\r\n\r\n"},
+        {"set InheritFrameSizeDBCheckBox 1\npress OK\n", ""},
+    };
+    for (const auto &step : steps) {
+        const QStringList log =
+            DialogScript::Run(*s.form, QStringLiteral("action EditGlobalDefaultsAction\n") + step.script);
+        EXPECT_EQ(TestEnv::ReadFile(file), QByteArray(step.written)) << step.script << log.join('\n').toStdString();
+        // Nothing is left for the editor's end to write.
+        EXPECT_FALSE(TGlobalPrjProperties::Instance().IsModified()) << step.script;
+    }
 }
 
 TEST(GlobalDefaultsDialog, OkWithTheBoxTickedInheritsAgain)

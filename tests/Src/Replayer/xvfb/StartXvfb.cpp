@@ -7,7 +7,7 @@
 // jump and its return, printing to PDF, saving, time-outs held while the
 // print dialog is open, the outro and the exit code; picture slides placed
 // on the screen in the project's frame colour and in the same place when
-// shown again after an unload, a slide without objects, a blend seen half way,
+// shown again after an unload, damaged shows refused, a blend seen half way,
 // keys and clicks during a slide's transitions (screen and input from
 // outside: the program's script waits while a transition runs), transitions
 // skipped with Transitions unchecked, and a run with Auto Advance turned on
@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <signal.h>
 #include <functional>
 
 namespace {
@@ -59,7 +61,7 @@ QStringList Lines(const QString &file)
 
 // Starts the replayer with the hooks pointing into dir, without waiting.
 void Launch(QProcess &p, const QString &dir, const QStringList &args, const QString &script = QString(),
-            const QString &programDir = QString(), const QStringList &extraEnv = {})
+            const QString &programDir = QString(), const QStringList &extraEnv = {}, bool errorsToFile = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -73,7 +75,9 @@ void Launch(QProcess &p, const QString &dir, const QStringList &args, const QStr
     if (!script.isEmpty()) env.insert("PICTAVIO_TEST_SCRIPT", TestEnv::WriteFile(dir + "/script.txt", script.toUtf8()));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its errors into dir's errors.log for a test that reads them.
+    if (errorsToFile) p.setStandardErrorFile(dir + "/errors.log");
+    else p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(PV_START_PATH, args);
 }
 
@@ -103,6 +107,31 @@ ReplayerRun StartReplayer(const QString &dir, const QStringList &args, const QSt
     Launch(p, dir, args, script, programDir);
     return Collect(p, dir, t);
 }
+
+// An X server of the test's own (one it may kill, or of another depth), on
+// a display it picked itself; ended with the object.
+struct OwnServer {
+    QProcess server;
+    QString display; // ":N", empty when it did not start
+    explicit OwnServer(const QString &screen)
+    {
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+        if (!server.waitForStarted(TestEnv::kHangMs)) return;
+        QByteArray out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.endsWith('\n') && waited.elapsed() < TestEnv::kHangMs && server.state() == QProcess::Running) {
+            server.waitForReadyRead(100);
+            out += server.readAllStandardOutput();
+        }
+        if (out.endsWith('\n')) display = ":" + QString(out.trimmed());
+    }
+    ~OwnServer()
+    {
+        server.terminate();
+        server.waitForFinished(TestEnv::kHangMs);
+    }
+};
 
 TEST(StartOnXvfb, RefusesAMissingProjectNoProjectAndAShowWithoutSlides)
 {
@@ -144,15 +173,20 @@ TEST(StartOnXvfb, RefusesAProjectTheEditorSavedInPlainWordsPlayingNothing)
     // has each as a complex slide): alone, and behind slides the replayer
     // plays.
     const QByteArray image = "Kind=6\r\nFilePath=\"a.bmp\"\r\n";
+    // Complex and template slides with the one object they need.
+    const auto shownBy = [](const char *kind, int node) {
+        return QByteArray(kind) + "ObjectCount=1\r\n\r\n[Nodes" + QByteArray::number(node) +
+               " Object0]\r\nType=0\r\nParentIdx=-1\r\n";
+    };
     const struct {
         const char *what;
         QList<QByteArray> nodes;
     } cases[] = {
         {"an image slide", {image}},
         {"a menu slide", {"Kind=4\r\n"}},
-        {"a template slide", {"Kind=5\r\n"}},
+        {"a template slide", {shownBy("Kind=5\r\n", 0)}},
         {"image slides behind a complex slide and a sound",
-         {"Kind=10\r\nObjectCount=0\r\n", "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
+         {shownBy("Kind=10\r\n", 0), "Kind=13\r\nFilePath=\"a.wav\"\r\n", image, image}},
     };
     for (const auto &c : cases) {
         const QString dir = TestEnv::MakeTempDir();
@@ -679,24 +713,133 @@ TEST(StartOnXvfb, ASlideShownAgainAfterItsUnloadSitsWhereItDidTheFirstTime)
     EXPECT_TRUE(QImage(s + "again.png") == QImage(s + "first.png"));
 }
 
-TEST(StartOnXvfb, AnEmptySlideSaysSoAndTheShowGoesOn)
+TEST(StartOnXvfb, OnA256ColourDisplayItSaysWhyAndEndsWithOne)
 {
-    // A slide without objects between two others: its one box, then Right
-    // goes on to the slide after it.
+    // A real X display of 8 bits per pixel shows its colours through a colour
+    // table, on which nothing of the show could be drawn: said in a box (and
+    // on the terminal, where the box itself stays black), and 1, where a
+    // black screen and 0 told the single-file stub that the show played.
+    const OwnServer server("1024x768x8");
+    ASSERT_FALSE(server.display.isEmpty()) << "the 8-bit X server did not start";
+    // A slide that ends the show by itself after a second.
+    const QString dir = TestEnv::MakeTempDir();
+    Plain(dir, "red.bmp", {800, 600}, Qt::red);
+    PictureShow(dir, {{"red.bmp", {800, 600}}}, "UseTimeOut=1\r\nTimeOutSecs=1\r\n");
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=" + server.display});
+    const ReplayerRun r = Collect(p, dir, t);
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|From Pictavio Replayer\\n\\nYour display shows "
+                                      "its colors through a color table"))
+        << r.boxes[0].toStdString();
+    EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
+{
+    // Slides that cannot be shown (a complex slide without objects, alone,
+    // between two that could be, or a sound slide whose kind was damaged into
+    // a complex slide's) and slide counts that are no number: one box in the
+    // user's words, nothing played, and 1 for whoever started the show (the
+    // single-file stub passes it on).
     const QString dir = TestEnv::MakeTempDir();
     Plain(dir, "red.bmp", {1024, 768}, Qt::red);
     Plain(dir, "blue.bmp", {1024, 768}, Qt::blue);
-    PictureShow(dir, {{"red.bmp", {1024, 768}}, {"", {1024, 768}}, {"blue.bmp", {1024, 768}}});
-    const QString s = dir + "/";
-    const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"},
-                                        "quiet\nkey Right\nquiet\nscreenshot " + s + "empty.png\n"
-                                        "key Right\nquiet\nscreenshot " + s + "next.png\nquit\n");
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0);
-    ASSERT_EQ(r.boxes.size(), 1) << r.boxes.join('\n').toStdString();
-    EXPECT_TRUE(r.boxes[0].startsWith("message|Pictavio Replayer|No objects not allowed")) << r.boxes[0].toStdString();
-    EXPECT_TRUE(Near(Middle(QImage(s + "empty.png")), Qt::red)) << "the slide before stays on the screen";
-    EXPECT_TRUE(Near(Middle(QImage(s + "next.png")), Qt::blue));
+    const QString between = QString::fromUtf8(TestEnv::ReadFile(
+        PictureShow(dir, {{"red.bmp", {1024, 768}}, {"", {1024, 768}}, {"blue.bmp", {1024, 768}}})));
+    const QString damaged = "The project file \"AUTOSHOW.QVP\" is damaged: ";
+    const QString settings = "[Settings]\r\nVersion=3\r\n";
+    const struct {
+        const char *what;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"an empty slide between two", between, "slide 2 is a complex slide without objects."},
+        {"an empty slide alone", "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nObjectCount=0\r\n" + settings,
+         "slide 1 is a complex slide without objects."},
+        {"a sound slide's kind damaged",
+         "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=10\r\nFilePath=\"tune.wav\"\r\n" + settings,
+         "slide 1 is a complex slide without objects."},
+        {"letters for the count", "[Nodes]\r\nCount=abc\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"abc\", is not a whole number of 0 or more."},
+        {"no count", "[Nodes]\r\nCount=\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"\", is not a whole number of 0 or more."},
+        {"a count below 0", "[Nodes]\r\nCount=-1\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"-1\", is not a whole number of 0 or more."},
+        {"a count past the largest", "[Nodes]\r\nCount=2147483648\r\n[Nodes0]\r\nKind=13\r\n" + settings,
+         "the number of its slides, \"2147483648\", is not a whole number of 0 or more."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", c.text.toUtf8());
+        QFile::remove(dir + "/boxes.log");
+        QFile::remove(dir + "/trace.log");
+        const ReplayerRun r = StartReplayer(dir, {"AUTOSHOW.QVP", "55061ScKyibgi"});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.boxes, QStringList{"message|Pictavio Replayer|" + damaged + c.reason});
+        EXPECT_EQ(r.trace.filter("StartPreload"), QStringList()) << "something was played";
+        EXPECT_EQ(r.exitCode, 1);
+    }
+}
+
+TEST(StartOnXvfb, EveryWayOutWhileASlideIsPreparedEndsWithoutAFault)
+{
+    // The display's end (a logout) and the signals that ask it to end come
+    // while the next slide's preparation runs in its thread: the thread ends
+    // before anything of the program goes, the show ends without a crash or a
+    // sanitizer report, with 1 for the display and by the signal for the
+    // signals (which the single-file stub reports).
+    const QString dir = TestEnv::MakeTempDir();
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QList<Slide> slides;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(big.save(dir + QString("/big%1.jpg").arg(i)));
+        slides << Slide{QString("big%1.jpg").arg(i), {1024, 768}};
+    }
+    PictureShow(dir, slides);
+    const struct {
+        const char *way;
+        int signal; // 0: the X server killed
+    } ways[] = {{"display", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        OwnServer server("1024x768x24");
+        ASSERT_FALSE(server.display.isEmpty()) << "no X server";
+        QFile::remove(dir + "/trace.log");
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        Launch(p, dir, {"AUTOSHOW.QVP", "55061ScKyibgi"}, QString(), QString(), {"DISPLAY=" + server.display}, true);
+        ASSERT_TRUE(p.waitForStarted(TestEnv::kHangMs));
+        QStringList trace;
+        while (!trace.contains("StartPreload #1") && p.state() == QProcess::Running && t.elapsed() < TestEnv::kHangMs) {
+            p.waitForFinished(50);
+            trace = Lines(dir + "/trace.log");
+        }
+        if (!trace.contains("StartPreload #1")) {
+            p.kill();
+            p.waitForFinished(TestEnv::kHangMs);
+            FAIL() << "the second slide's preparation did not start: " << trace.join('\n').toStdString();
+        }
+        if (w.signal) ::kill(pid_t(p.processId()), w.signal);
+        else server.server.kill();
+        ASSERT_TRUE(p.waitForFinished(TestEnv::kHangMs)) << "it did not end";
+        const QString errors = QString::fromLocal8Bit(TestEnv::ReadFile(dir + "/errors.log"));
+        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+        if (w.signal) {
+            // A crash would have brought a report above.
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "not ended by the signal";
+        } else {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+        }
+    }
 }
 
 TEST(StartOnXvfb, TheSameRandSeedChoosesTheSameRandomWipes)
