@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 namespace {
-struct TFolders {
+struct THeldFolders {
     std::mutex Mutex;
     // A folder may be held twice (a run inside another's folder): once
     // per holder.
@@ -23,9 +23,9 @@ struct TFolders {
 
 // Never destroyed: a writer thread still running while the program ends
 // finds it.
-TFolders &Folders()
+THeldFolders &HeldFolders()
 {
-    static TFolders &folders = *new TFolders;
+    static THeldFolders &folders = *new THeldFolders;
     return folders;
 }
 }
@@ -37,7 +37,7 @@ TOwnNames::TOwnNames(const QString &folder)
     if (!S_ISDIR(st.st_mode)) RaiseLastOSError(ENOTDIR);
     m_device = quint64(st.st_dev);
     m_inode = quint64(st.st_ino);
-    TFolders &folders = Folders();
+    THeldFolders &folders = HeldFolders();
     const std::lock_guard<std::mutex> lock(folders.Mutex);
     folders.Held.emplace_back(m_device, m_inode);
     ++folders.Count;
@@ -45,7 +45,7 @@ TOwnNames::TOwnNames(const QString &folder)
 
 TOwnNames::~TOwnNames()
 {
-    TFolders &folders = Folders();
+    THeldFolders &folders = HeldFolders();
     const std::lock_guard<std::mutex> lock(folders.Mutex);
     const auto at = std::find(folders.Held.begin(), folders.Held.end(), std::pair{m_device, m_inode});
     if (at != folders.Held.end()) {
@@ -58,7 +58,7 @@ namespace OwnNames {
 
 bool Holds(const QByteArray &entry)
 {
-    TFolders &folders = Folders();
+    THeldFolders &folders = HeldFolders();
     if (folders.Count.load() == 0) return false;
     const qsizetype slash = entry.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : entry.left(slash);
