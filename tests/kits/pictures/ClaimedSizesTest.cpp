@@ -137,7 +137,8 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
     const QString padded = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/padded.jpg", bytes);
     const TOutcome o = LoadClaimed(padded, false);
     EXPECT_FALSE(o.Picture);
-    EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 974 MB; at "
-                       "most 192 MB).");
+    EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 1154 MB; at "
+                       "most 192 MB).")
+        << o.Error.toStdString();
     EXPECT_LE(o.Peak, kOwnBytes);
 }

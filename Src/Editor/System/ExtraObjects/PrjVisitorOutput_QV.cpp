@@ -522,7 +522,7 @@ QSize TPrjVisitorOutput::ScaleSteps(QSize size, const std::function<void(int wid
     return QSize(int(w), int(h));
 }
 
-int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copies) const
+int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copies, int fileBits) const
 {
     const QSize read(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
                      int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
@@ -533,17 +533,22 @@ int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copie
         return PictureLimits::DecodeBudget + 1;
     }
     const int all = copies + (written != read ? 1 : 0);
-    return PictureLimits::PictureBytes(written.width(), written.height(), 32) * all;
+    return PictureLimits::PictureBytes(written.width(), written.height(), 32) * all +
+           PictureLimits::PictureBytes(written.width(), written.height(), fileBits);
 }
 
 QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth,
                                               bool noStamp)
 {
     TGfxMachine &gfx = GetGfxMachine();
-    // Written, the picture is held twice more (its framework copy, the
-    // file's bytes) and once more to stamp it.
-    const int copies = 2 + (noStamp || !gfx.LogoBitmap ? 0 : 1);
-    const PictureLimits::THeldCopies writing([this, copies](int64_t w, int64_t h) { return WritingBytes(w, h, copies); });
+    // A bitmap file is written from a copy of the picture and held whole as
+    // bytes: twice more. A JPEG is compressed from the working bitmap itself
+    // and only its bytes are held, counted at a byte a pixel. A stamp holds
+    // one copy more.
+    const int copies = (format == gfBmp ? 2 : 0) + (noStamp || !gfx.LogoBitmap ? 0 : 1);
+    const int fileBits = format == gfJpeg ? 8 : 0;
+    const PictureLimits::THeldCopies writing(
+        [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); });
     gfx.LoadImage(source);
     NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();

@@ -166,10 +166,11 @@ public:
     // The size ScaleForOutput gives a picture of size.
     QSize OutputSize(QSize size) const;
     // What writing a picture read at width x height holds at the size it is
-    // written: copies 32-bit pictures of that size, and the picture scaled
-    // to it when the size changes; more than the picture budget when no
-    // bitmap holds that size. Counted against the budget with the reading.
-    int64_t WritingBytes(int64_t width, int64_t height, int copies) const;
+    // written: copies 32-bit pictures of that size, the file's bytes at
+    // fileBits a pixel, and the picture scaled to it when the size changes;
+    // more than the picture budget when no bitmap holds that size. Counted
+    // against the budget with the reading.
+    int64_t WritingBytes(int64_t width, int64_t height, int copies, int fileBits = 0) const;
     // The picture file loaded, scaled and written under baseName in format
     // and depth (stamped unless noStamp); the file written.
     QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);

@@ -93,15 +93,16 @@ Fixture MakeFixture(const QString &audioFile, const QString &projectName)
     return f;
 }
 
-QString ManySlides(const QString &dir, const QString &picture, int count, int width, int height)
+QString ManySlides(const QString &dir, const QString &picture, int count, int width, int height, QSize frame)
 {
+    if (frame.isEmpty()) frame = QSize(width, height);
     QDir().mkpath(dir);
     Convert({"-seed", "1", "-size", QString("%1x%2").arg(width).arg(height), picture, dir + "/p.jpg"});
     FreshGlobalDefaults defaults;
     TPrjDataSaved p;
     p.SetShowTextInImageSlides(false);
-    p.SetFrameWidth(width);
-    p.SetFrameHeight(height);
+    p.SetFrameWidth(frame.width());
+    p.SetFrameHeight(frame.height());
     for (int i = 0; i < count; ++i) {
         p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
         p.GetNode(i)->SetMediaFilePath(dir + "/p.jpg");

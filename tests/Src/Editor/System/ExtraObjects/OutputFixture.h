@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -62,8 +63,9 @@ Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"),
                     const QString &projectName = QStringLiteral("show.QVP"));
 // "many.QVP" in dir: count image slides of one picture "p.jpg" (the
 // ImageMagick picture, such as "gradient:red-blue", width x height), shown
-// at its size.
-QString ManySlides(const QString &dir, const QString &picture, int count, int width = 96, int height = 72);
+// in a frame of its size or of frame.
+QString ManySlides(const QString &dir, const QString &picture, int count, int width = 96, int height = 72,
+                   QSize frame = QSize());
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);

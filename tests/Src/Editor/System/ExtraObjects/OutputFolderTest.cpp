@@ -85,3 +85,20 @@ TEST(OutputFolder, ACopyThatIsRefusedNamesItsFiles)
     }
     EXPECT_EQ(TestEnv::ReadFile(locked), "the user's own");
 }
+
+// A camera's photograph on a slide is published fitted to the slide, not
+// refused: what publishing holds of it beside its reading stays within the
+// picture budget.
+TEST(OutputFolder, ACamerasPhotographIsPublishedOnItsSlide)
+{
+    const QString project =
+        ManySlides(TestEnv::MakeTempDir() + "/show", "gradient:red-blue", 1, 6000, 4000, QSize(1200, 800));
+    const QString disk = TestEnv::MakeTempDir() + "/disk";
+    const Published shown = Publish(project, disk);
+    EXPECT_EQ(shown.result, "true");
+    EXPECT_EQ(shown.boxes, QStringList());
+    const QStringList pictures = FilesIn(disk).filter(QRegularExpression("\\.(jpg|JPG|bmp|BMP)$"));
+    ASSERT_FALSE(pictures.isEmpty()) << FilesIn(disk).join(' ').toStdString();
+    for (const QString &picture : pictures)
+        EXPECT_EQ(Identify("%wx%h", disk + "/" + picture), "1200x800") << picture.toStdString();
+}

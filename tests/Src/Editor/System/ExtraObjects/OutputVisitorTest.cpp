@@ -23,8 +23,11 @@
 #include "platform/base/NativeNames.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
+#include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
@@ -611,6 +614,57 @@ TEST(OutputVisitor, ScalingHalvesFitsIntoTheMaximumAndPadsToTheMinimum)
     TOutputScaling huge;
     huge.ScalePct = 9999;
     EXPECT_THROW(scaled(1000, 1000, huge), EOutOfResources);
+}
+
+// Writing a picture holds what reading it holds and what writing makes of
+// it, together within the picture budget: a 1-bit PNG of a few kilobytes
+// whose picture a slide takes whole is written, or refused, within it; a
+// camera's photograph and smaller pictures are written at their size.
+TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
+{
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved project;
+    const QString dir = TestEnv::MakeTempDir();
+    struct TCase {
+        const char *Suffix;
+        int Width;
+        int Height;
+        bool Written;
+        int Format = gfJpeg;
+    };
+    // 6985: the largest square 1-bit PNG a slide reads.
+    for (const TCase c : {TCase{"png", 320, 320, true}, TCase{"png", 4000, 4000, true}, TCase{"png", 6985, 6985, false},
+                          TCase{"jpg", 6000, 4000, true}, TCase{"png", 3000, 3000, true, gfBmp},
+                          TCase{"png", 6985, 6985, false, gfBmp}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 x %3 as %4").arg(c.Suffix).arg(c.Width).arg(c.Height).arg(c.Format).toStdString());
+        const QByteArray bytes = QLatin1String(c.Suffix) == "png" ? FlatPictures::Png(c.Width, c.Height, 1, 0)
+                                                                  : FlatPictures::GreyJpeg(c.Width, c.Height);
+        const QString source = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(c.Width).arg(c.Suffix), bytes);
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Destination = TestEnv::MakeTempDir();
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opDisk);
+        visitor->Setup(setup);
+        GetGfxMachine().ResetWorkBitmap();
+        QString written;
+        const int64_t held = HeapPeak::Growth([&] {
+            try {
+                written = visitor->ConvertPictureFile(source, QStringLiteral("Slide001"), c.Format, 24, true);
+            } catch (const Exception &) {
+                // Refused: nothing written, as checked below.
+            }
+        });
+        EXPECT_LE(held, PictureLimits::DecodeBudget + (int64_t(2) << 20));
+        const QString size = written.isEmpty() ? QString() : Identify(QStringLiteral("%wx%h"), written);
+        const QString whole = QStringLiteral("%1x%2").arg(c.Width).arg(c.Height);
+        if (c.Written) {
+            EXPECT_EQ(size, whole);
+            // The measure sees the picture at all.
+            EXPECT_GT(held, int64_t(c.Width) * c.Height * 3);
+        } else {
+            EXPECT_NE(size, whole);
+        }
+    }
 }
 
 TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
