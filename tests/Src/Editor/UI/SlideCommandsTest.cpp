@@ -352,7 +352,7 @@ TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFree
     for (int i = 0; i < count; ++i) {
         QMap<QString, QStringList> copy = ComplexSlideCases::NodeSections(pasted, count + i),
                                     from = ComplexSlideCases::NodeSections(original, i);
-        EXPECT_EQ(copy, from) << "slide " << i;
+        EXPECT_EQ(ComplexSlideCases::Text(copy), ComplexSlideCases::Text(from)) << "slide " << i;
     }
     EXPECT_EQ(freedAwaitingPolish("UndoAction"), 0);
     ASSERT_EQ(t.project().GetNodeCount(), count);
@@ -369,7 +369,8 @@ TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFree
         SCOPED_TRACE(i);
         TQVNodeData *node = t.project().GetNode(i);
         if (!transformed.contains(i)) {
-            EXPECT_EQ(ComplexSlideCases::NodeSections(after, i), ComplexSlideCases::NodeSections(original, i));
+            EXPECT_EQ(ComplexSlideCases::Text(ComplexSlideCases::NodeSections(after, i)),
+                      ComplexSlideCases::Text(ComplexSlideCases::NodeSections(original, i)));
             continue;
         }
         auto *frame = dynamic_cast<TFrameNodeData *>(node);
