@@ -11,6 +11,7 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/Src/Common/ComplexSlideCases.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
@@ -84,6 +85,17 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
                 << "slide " << i;
     };
 
+    // Each complex slide of read has as many objects as project's at the
+    // same place.
+    const auto expectSameObjectCounts = [&](TPrjData &read) {
+        for (int i = 0; i < count; ++i) {
+            if (auto *frame = dynamic_cast<TFrameNodeData *>(read.GetNode(i))) {
+                EXPECT_EQ(frame->GetObjectCount(), static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount())
+                    << "slide " << i;
+            }
+        }
+    };
+
     const struct {
         const char *name;
         std::function<void()> command;
@@ -100,12 +112,7 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
              TPrjData show;
              show.LoadFromIniFile(dir + "/show.qvp", true);
              ASSERT_EQ(show.GetNodeCount(), count);
-             for (int i = 0; i < count; ++i) {
-                 if (auto *frame = dynamic_cast<TFrameNodeData *>(show.GetNode(i))) {
-                     EXPECT_EQ(frame->GetObjectCount(),
-                               static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount());
-                 }
-             }
+             expectSameObjectCounts(show);
          }},
         {"duplicate",
          [&] {
@@ -139,12 +146,7 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
                  project.GetNode(i)->SaveToShortCutFile(file);
                  read.AddNode(TQVNodeData::CreateFromFile(file, &read.Properties(), &read));
              }
-             for (int i = 0; i < count; ++i) {
-                 if (auto *frame = dynamic_cast<TFrameNodeData *>(read.GetNode(i))) {
-                     EXPECT_EQ(frame->GetObjectCount(),
-                               static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount());
-                 }
-             }
+             expectSameObjectCounts(read);
          }},
         {"undo",
          [&] {
