@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <string>
+
 namespace ComplexSlideCases {
 
 // How many slides one round of the cases adds.
@@ -96,6 +98,14 @@ inline QMap<QString, QStringList> NodeSections(const QMap<QString, QStringList> 
         if (it.key() == own || it.key().startsWith(objects))
             node.insert(QStringLiteral("[Nodes0") + it.key().mid(own.size() - 1), it.value());
     return node;
+}
+
+// Sections as the file's lines, one a line: what a failure prints.
+inline std::string Text(const QMap<QString, QStringList> &sections)
+{
+    QStringList lines;
+    for (auto it = sections.begin(); it != sections.end(); ++it) lines << it.key() << it.value();
+    return lines.join(u'\n').toStdString();
 }
 
 }

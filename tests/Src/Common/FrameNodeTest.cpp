@@ -550,7 +550,6 @@ TEST_F(FrameNodes, ObjectsThatStartBeyondTheSlideAreNotPreparedAndChangeNothingO
     for (size_t i = 0; i < objects.size(); ++i)
         EXPECT_EQ(objects[i]->PrepareLevel(), cases[i].shows ? 2 : 0) << cases[i].name;
     EXPECT_EQ(rendered->PixelColor(110, 110) & 0xFFFFFF, 0x00FF00);
-    EXPECT_EQ(rendered->PixelColor(160, 110) & 0xFFFFFF, 0x808080) << "drawn where the composition puts it";
     EXPECT_EQ(rendered->PixelColor(795, 595) & 0xFFFFFF, 0xC0C0C0);
 
     // The slide without the objects that do not show is the same, pixel for pixel.

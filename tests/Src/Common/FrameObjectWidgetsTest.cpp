@@ -11,6 +11,7 @@
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/Src/Common/ComplexSlideCases.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/RecordingEditorHooks.h"
@@ -30,7 +31,9 @@ protected:
     FreshGlobalDefaults fresh;
     RecordingEditorHooks hooks;
     QString dir = TestEnv::MakeTempDir();
-    QString picture = dir + "/beach.jpg";
+    // Apart from the show: its slides name it by the same path wherever
+    // they are read or saved.
+    QString picture = TestEnv::MakeTempDir() + "/beach.jpg";
     TPrjDataSaved project;
     // Enough rounds that a cost per slide shows in the counts.
     static constexpr int kRounds = 12;
@@ -77,8 +80,20 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
         ASSERT_EQ(copy.GetNodeCount(), count);
         const QMap<QString, QStringList> sections = ComplexSlideCases::Sections(copy);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(ComplexSlideCases::NodeSections(sections, i), ComplexSlideCases::NodeSections(original, i))
+            EXPECT_EQ(ComplexSlideCases::Text(ComplexSlideCases::NodeSections(sections, i)),
+                      ComplexSlideCases::Text(ComplexSlideCases::NodeSections(original, i)))
                 << "slide " << i;
+    };
+
+    // Each complex slide of read has as many objects as project's at the
+    // same place.
+    const auto expectSameObjectCounts = [&](TPrjData &read) {
+        for (int i = 0; i < count; ++i) {
+            if (auto *frame = dynamic_cast<TFrameNodeData *>(read.GetNode(i))) {
+                EXPECT_EQ(frame->GetObjectCount(), static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount())
+                    << "slide " << i;
+            }
+        }
     };
 
     const struct {
@@ -97,10 +112,7 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
              TPrjData show;
              show.LoadFromIniFile(dir + "/show.qvp", true);
              ASSERT_EQ(show.GetNodeCount(), count);
-             for (int i = 0; i < count; ++i)
-                 if (auto *frame = dynamic_cast<TFrameNodeData *>(show.GetNode(i)))
-                     EXPECT_EQ(frame->GetObjectCount(),
-                               static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount());
+             expectSameObjectCounts(show);
          }},
         {"duplicate",
          [&] {
@@ -110,11 +122,21 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
          }},
         {"paste's copy of each slide",
          [&] {
+             // Pasted after the slides they were copied from, as Paste
+             // inserts them: a thumbnail's link still names the same slide.
              TPrjDataSaved target;
+             target.Assign(project, TCopyValues::Stored);
+             std::vector<std::unique_ptr<TQVNodeData>> copies;
              for (int i = 0; i < count; ++i)
-                 target.AddNode(TQVNodeData::CloneNode(*project.GetNode(i), &target.Properties(), &target,
-                                                       TCopyValues::Stored));
-             expectSameNodes(target, "paste");
+                 copies.push_back(TQVNodeData::CloneNode(*project.GetNode(i), &target.Properties(), &target,
+                                                         TCopyValues::Stored));
+             target.InsertNodes(count, std::move(copies));
+             ASSERT_EQ(target.GetNodeCount(), 2 * count);
+             const QMap<QString, QStringList> sections = ComplexSlideCases::Sections(target);
+             for (int i = 0; i < count; ++i)
+                 EXPECT_EQ(ComplexSlideCases::Text(ComplexSlideCases::NodeSections(sections, count + i)),
+                           ComplexSlideCases::Text(ComplexSlideCases::NodeSections(original, i)))
+                     << "slide " << i;
          }},
         {"node files",
          [&] {
@@ -124,10 +146,7 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
                  project.GetNode(i)->SaveToShortCutFile(file);
                  read.AddNode(TQVNodeData::CreateFromFile(file, &read.Properties(), &read));
              }
-             for (int i = 0; i < count; ++i)
-                 if (auto *frame = dynamic_cast<TFrameNodeData *>(read.GetNode(i)))
-                     EXPECT_EQ(frame->GetObjectCount(),
-                               static_cast<TFrameNodeData *>(project.GetNode(i))->GetObjectCount());
+             expectSameObjectCounts(read);
          }},
         {"undo",
          [&] {
@@ -165,7 +184,7 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
                                                  before = ComplexSlideCases::NodeSections(original, i);
                      objects.remove("[Nodes0]");
                      before.remove("[Nodes0]");
-                     EXPECT_EQ(objects, before) << i;
+                     EXPECT_EQ(ComplexSlideCases::Text(objects), ComplexSlideCases::Text(before)) << i;
                      EXPECT_EQ(frame->GetObjectCount(), from->GetObjectCount()) << i;
                  } else {
                      // An image slide with a signature: its picture and caption.
@@ -199,8 +218,14 @@ TEST_F(FrameObjectWidgets, EveryCommandOnComplexSlidesKeepsTheirObjectsAndFreesN
          }},
         {"render",
          [&] {
+             // A menu draws the slides it links to, and those theirs, on
+             // through every later round: the other slides alone. Drawn
+             // from a copy: a drawing stores colours its objects left unset.
+             TPrjDataSaved copy;
+             copy.Assign(project, TCopyValues::Stored);
              for (int i = 0; i < count; ++i)
-                 if (auto *frame = dynamic_cast<TFrameNodeData *>(project.GetNode(i))) {
+                 if (auto *frame = dynamic_cast<TFrameNodeData *>(copy.GetNode(i));
+                     frame && !dynamic_cast<TMenuNodeData *>(frame)) {
                      const std::unique_ptr<TBitmap> bitmap = frame->CreateBitmap();
                      EXPECT_TRUE(bitmap);
                  }

@@ -5,9 +5,11 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
+#include "Src/Editor/Globals_Prj.h"
 #include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
 #include "Src/Editor/UI/SlideCommands_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/ScopeGuard.h"
 #include "tests/Src/Common/ComplexSlideCases.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/TestEnv.h"
@@ -320,6 +322,9 @@ TEST(SlideCommands, OnlyMenusSlidesAndImagesBecomeComplexSlides)
 // object, anchor and setting.
 TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFreeNoneAwaitingItsPolishRequest)
 {
+    // Copy and Paste go through the program's clipboard format and helper file.
+    InitPrjGlobals();
+    const ScopeGuard globals([] { ClearPrjGlobals(); });
     StripSession t;
     const QString picture = TestEnv::MakeTempDir() + "/beach.jpg";
     QImage photo(64, 48, QImage::Format_RGB32);
@@ -352,15 +357,20 @@ TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFree
     for (int i = 0; i < count; ++i) {
         QMap<QString, QStringList> copy = ComplexSlideCases::NodeSections(pasted, count + i),
                                     from = ComplexSlideCases::NodeSections(original, i);
-        EXPECT_EQ(copy, from) << "slide " << i;
+        EXPECT_EQ(ComplexSlideCases::Text(copy), ComplexSlideCases::Text(from)) << "slide " << i;
     }
     EXPECT_EQ(freedAwaitingPolish("UndoAction"), 0);
     ASSERT_EQ(t.project().GetNodeCount(), count);
 
     // What the command transforms: the image slides and the menus.
-    QList<int> transformed;
-    for (int i = 0; i < count; ++i)
-        if (const int kind = t.project().GetNode(i)->GetKind(); kind == 6 || kind == 4) transformed << i;
+    QList<int> transformed, images;
+    QMap<int, int> menuObjects;
+    for (int i = 0; i < count; ++i) {
+        const int kind = t.project().GetNode(i)->GetKind();
+        if (kind == 6 || kind == 4) transformed << i;
+        if (kind == 6) images << i;
+        if (kind == 4) menuObjects[i] = static_cast<TFrameNodeData *>(t.project().GetNode(i))->GetObjectCount();
+    }
     ASSERT_FALSE(transformed.isEmpty());
     t.Focus(transformed.last(), transformed);
     EXPECT_EQ(freedAwaitingPolish("TransformThumbnailToComplexAction"), 0);
@@ -369,20 +379,28 @@ TEST(SlideCommands, CopyPasteTransformAndUndoOfManySlidesKeepTheirObjectsAndFree
         SCOPED_TRACE(i);
         TQVNodeData *node = t.project().GetNode(i);
         if (!transformed.contains(i)) {
-            EXPECT_EQ(ComplexSlideCases::NodeSections(after, i), ComplexSlideCases::NodeSections(original, i));
+            EXPECT_EQ(ComplexSlideCases::Text(ComplexSlideCases::NodeSections(after, i)),
+                      ComplexSlideCases::Text(ComplexSlideCases::NodeSections(original, i)));
             continue;
         }
         auto *frame = dynamic_cast<TFrameNodeData *>(node);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->GetKind(), 10);
-        EXPECT_EQ(frame->GetObject(0)->objectName(), "BkgImage");
-        // An image slide gets its picture and caption; a menu keeps its thumbnails.
-        EXPECT_GT(frame->GetObjectCount(), 2);
+        // An image slide gets a new background, its picture and caption; a
+        // menu keeps its own objects, thumbnails and all.
+        if (images.contains(i)) {
+            EXPECT_EQ(frame->GetObject(0)->objectName(), "BkgImage");
+            EXPECT_GT(frame->GetObjectCount(), 2);
+        } else {
+            EXPECT_EQ(frame->GetObjectCount(), menuObjects.value(i, -1));
+        }
     }
     EXPECT_EQ(t.s.View()->SelectedIndexes(), QList<int>{transformed.last()});
     EXPECT_EQ(t.s.View()->CurrentIndex(), transformed.last());
     EXPECT_EQ(freedAwaitingPolish("UndoAction"), 0);
     const QMap<QString, QStringList> undone = ComplexSlideCases::Sections(t.project());
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(ComplexSlideCases::NodeSections(undone, i), ComplexSlideCases::NodeSections(original, i)) << "slide " << i;
+        EXPECT_EQ(ComplexSlideCases::Text(ComplexSlideCases::NodeSections(undone, i)),
+                  ComplexSlideCases::Text(ComplexSlideCases::NodeSections(original, i)))
+            << "slide " << i;
 }

@@ -603,7 +603,7 @@ TEST(StartOnXvfb, AMenuShowsTheThumbnailsOnItsSlideAndLeavesThoseBeyondItUnread)
                            "[Nodes0]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=600\r\nFrameHeight=1000\r\n"
                            "ObjectCount=%1\r\n\r\n"
                            "[Nodes0 Object0]\r\nType=3\r\nWidth=600\r\nHeight=1000\r\nIsBackground=1\r\nSolid=1\r\n"
-                           "WipeGroupIdx=0\r\nWipeIdx=0\r\n\r\n"
+                           "WipeGroupIdx=0\r\nWipeIdx=2\r\n\r\n"
                            "[Nodes0 Object1]\r\nType=1\r\nWidth=600\r\nHeight=1000\r\nParentIdx=0\r\n\r\n")
                        .arg(2 + kRows * 3);
     for (int t = 0; t < kRows * 3; ++t)
@@ -616,7 +616,7 @@ TEST(StartOnXvfb, AMenuShowsTheThumbnailsOnItsSlideAndLeavesThoseBeyondItUnread)
                     .arg(t < kOnSlide ? "red.jpg" : "gone.jpg");
     text += "[Nodes1]\r\nKind=10\r\nInheritFrameSize=0\r\nFrameWidth=640\r\nFrameHeight=480\r\nObjectCount=1\r\n\r\n"
             "[Nodes1 Object0]\r\nType=3\r\nWidth=640\r\nHeight=480\r\nIsBackground=1\r\nNormPictPathName=\"green.jpg\"\r\n"
-            "WipeGroupIdx=0\r\nWipeIdx=0\r\n\r\n"
+            "WipeGroupIdx=0\r\nWipeIdx=2\r\n\r\n"
             "[Settings]\r\nVersion=3\r\nUseClicks=1\r\n";
     TestEnv::WriteFile(dir + "/AUTOSHOW.QVP", text.toUtf8());
     const QString s = dir + "/";
@@ -627,8 +627,8 @@ TEST(StartOnXvfb, AMenuShowsTheThumbnailsOnItsSlideAndLeavesThoseBeyondItUnread)
     ASSERT_TRUE(r.finished) << "the show did not end";
     EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
     for (const QString &line : r.trace) EXPECT_FALSE(line.startsWith("Slide # 0, object")) << line.toStdString();
-    // The thumbnails' wipe, once for each on the slide (the slides' own are
-    // cuts).
+    // The thumbnails' wipe, once for each on the slide (the slides' own:
+    // none).
     EXPECT_EQ(Wipes(r.trace).filter("Wipe 1605").size(), kOnSlide) << r.trace.join('\n').toStdString();
 
     // The slide is taller than the screen: at its top-left corner, centred
