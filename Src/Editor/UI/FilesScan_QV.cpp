@@ -48,10 +48,12 @@ TFilesScan::TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owne
     // keeps writing there.
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, [this] { UpdateByDifference(); });
+    m_view.OnViewMoved = [this] { ViewMoved(); };
 }
 
 TFilesScan::~TFilesScan()
 {
+    m_view.OnViewMoved = nullptr;
     m_finder->Stop();
     CloseWatch();
     // The notifier goes before the descriptor it listens to.
@@ -196,6 +198,8 @@ void TFilesScan::SearchFolder(const QString &path)
     m_view.Clear();
     m_fileListBox.clear();
     m_tiles.clear();
+    m_holding.clear();
+    m_dropped.clear();
     m_remaining = 0;
     m_foundFolders.clear();
     MakeWorkers();
@@ -291,7 +295,7 @@ bool TFilesScan::ApplyResults()
             if (it == m_updates.end()) return;
             const QPointer<TQVNodeIconView> tile = it->second;
             m_updates.erase(it);
-            if (tile) tile->ApplyThumbnail(result);
+            if (tile) Deliver(*tile, result);
             return;
         }
         if (tag >= int(m_tiles.size()) || m_tiles[size_t(tag)].Done) return;
@@ -307,8 +311,60 @@ bool TFilesScan::ApplyResults()
             const QString text = TImageNodeIconView::CacheWriteFailedText(result.WriteError);
             QTimer::singleShot(0, this, [text] { GetPrjMsgViewer().ShowError(text); });
         }
-        if (job.Tile) job.Tile->ApplyThumbnail(result);
+        if (job.Tile) Deliver(*job.Tile, result);
     });
+}
+
+void TFilesScan::Deliver(TQVNodeIconView &tile, TThumbnailResult &result)
+{
+    // Kept a view's height further than tiles show: a tile scrolled a little
+    // away and back keeps it.
+    if (!qobject_cast<TImageNodeIconView *>(&tile) || m_view.NearView(tile, 2)) {
+        tile.ApplyThumbnail(result);
+        m_dropped.remove(&tile);
+        if (tile.Thumbnail()) m_holding.insert(&tile, &tile);
+        return;
+    }
+    result.Bitmap.reset();
+    tile.ApplyThumbnail(result);
+    DropThumbnail(tile);
+}
+
+void TFilesScan::DropThumbnail(TQVNodeIconView &tile)
+{
+    tile.SetThumbnail(nullptr);
+    tile.HasThumbnail = false;
+    m_holding.remove(&tile);
+    m_dropped.insert(&tile);
+}
+
+void TFilesScan::ViewMoved()
+{
+    for (auto it = m_holding.begin(); it != m_holding.end();) {
+        TQVNodeIconView *tile = it.value();
+        if (!tile || !tile->Thumbnail()) {
+            it = m_holding.erase(it);
+        } else if (!m_view.NearView(*tile, 2)) {
+            it = m_holding.erase(it);
+            DropThumbnail(*tile);
+        } else {
+            ++it;
+        }
+    }
+    if (m_dropped.isEmpty()) return;
+    const auto [first, last] = m_view.PlacesNearView();
+    for (int i = first; i < last; ++i)
+        if (TQVNodeIconView *tile = m_view.GetTile(i); m_dropped.remove(tile)) RequestThumbnail(*tile);
+}
+
+void TFilesScan::ThumbnailDue(TQVNodeIconView &tile)
+{
+    if (!qobject_cast<TImageNodeIconView *>(&tile) || m_view.NearView(tile)) {
+        RequestThumbnail(tile);
+        return;
+    }
+    // What it showed is of the file before.
+    DropThumbnail(tile);
 }
 
 void TFilesScan::ApplyUpdates()
@@ -403,18 +459,26 @@ void TFilesScan::UpdateByDifference()
         if (finder.Recurse) m_foundFolders.insert(QFileInfo(finder.GetFoundFile(i)).absolutePath());
     }
     Watch();
-    bool placesChanged = false;
+    // One pass out and one pass in: a folder of thousands of files is
+    // compared with as many tiles, each a look-up.
+    std::vector<int> gone;
     QHash<QString, TQVNodeIconView *> shown;
-    for (int i = m_view.GetTileCount() - 1; i >= 0; --i) {
+    for (int i = 0; i < m_view.GetTileCount(); ++i) {
         TQVNodeIconView *tile = m_view.GetTile(i);
         const QString file = tile->Node() ? tile->Node()->FileName() : QString();
         if (found.contains(file)) {
             shown.insert(file, tile);
             continue;
         }
-        m_view.RemoveTile(i, false);
-        placesChanged = true;
+        gone.push_back(i);
+        m_dropped.remove(tile);
+        m_holding.remove(tile);
     }
+    m_view.RemoveTiles(gone);
+    bool placesChanged = !gone.empty();
+    // Each new file's tile goes after the tile of the file found before it.
+    std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> coming;
+    std::vector<QPointer<TQVNodeIconView>> due;
     int place = 0;
     for (int i = 0; i < finder.GetFoundCount(); ++i) {
         const TFoundInfo &info = finder.GetFound(i);
@@ -422,19 +486,28 @@ void TFilesScan::UpdateByDifference()
             place = m_view.IndexOfTile(tile) + 1;
             if (tile->FileTime != info.LastWriteTime || tile->FileSize != info.Size) {
                 tile->SetFileInfo(info.LastWriteTime, info.Size);
-                RequestThumbnail(*tile);
+                due.emplace_back(tile);
             }
             continue;
         }
         std::unique_ptr<TQVNodeIconView> tile = MakeTile(info.Path, info);
         if (!tile) continue;
-        TQVNodeIconView *added = m_view.InsertTile(place++, std::move(tile), false);
+        due.emplace_back(tile.get());
+        coming.emplace_back(place, std::move(tile));
+    }
+    if (!coming.empty()) {
+        m_view.InsertTiles(std::move(coming));
         placesChanged = true;
-        RequestThumbnail(*added);
     }
     if (placesChanged) m_view.Relayout();
+    // Placed, each is near the view or not.
+    for (const QPointer<TQVNodeIconView> &tile : due)
+        if (tile) ThumbnailDue(*tile);
     m_fileListBox.clear();
-    for (int i = 0; i < finder.GetFoundCount(); ++i) m_fileListBox.addItem(finder.GetFoundFile(i));
+    QStringList files;
+    files.reserve(finder.GetFoundCount());
+    for (int i = 0; i < finder.GetFoundCount(); ++i) files << finder.GetFoundFile(i);
+    m_fileListBox.addItems(files);
     if (UpdateCounts) UpdateCounts();
     if (placesChanged && UpdateUI) UpdateUI();
 }

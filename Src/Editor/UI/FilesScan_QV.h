@@ -14,11 +14,17 @@
 // scroll position and the thumbnails made stay. A folder tree report that
 // leaves the tree on the folder shown starts no scan either; Rescan (the
 // Refresh command) always does.
+//
+// A picture tile keeps its thumbnail only while it is near the view: one far
+// from it gives it back, and is given it again when it comes near (the
+// thumbnail cache holds those that were slow to make), so a folder of tens of
+// thousands of pictures holds the thumbnails of a few screens.
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -90,6 +96,11 @@ public:
     int FolderUpdates() const { return m_folderUpdates; }
     // How long a change settles before the view follows it.
     static constexpr int kSettleMs = 300;
+    // The view moved: thumbnails far from it go, tiles that come near get
+    // theirs again.
+    void ViewMoved();
+    // Picture tiles that hold a thumbnail the scan gave them.
+    int HeldThumbnails() const { return int(m_holding.size()); }
 
 private:
     struct TTileJob {
@@ -118,6 +129,13 @@ private:
     // thumbnail again.
     void UpdateByDifference();
     void RequestThumbnail(TQVNodeIconView &tile);
+    // A thumbnail made for the tile: kept near the view, else given back
+    // until the tile comes near.
+    void Deliver(TQVNodeIconView &tile, TThumbnailResult &result);
+    void DropThumbnail(TQVNodeIconView &tile);
+    // The tile's file changed or came: its thumbnail is made now when the
+    // tile is near the view, else when it comes near.
+    void ThumbnailDue(TQVNodeIconView &tile);
     // Hands out jobs while workers are free; true when jobs remain to hand out.
     bool HandOutJobs();
     bool Submit(int index);
@@ -131,6 +149,10 @@ private:
     std::vector<TTileJob> m_tiles;
     // Thumbnails asked for after a folder change, by their (negative) tags.
     std::map<int, QPointer<TQVNodeIconView>> m_updates;
+    // Picture tiles holding a thumbnail, and those whose thumbnail was given
+    // back (or never kept) and is made again when they come near.
+    QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> m_holding;
+    QSet<const TQVNodeIconView *> m_dropped;
     int m_lastUpdateTag = 0;
     QString m_folder;
     // m_folder was searched by a scan that was not stopped.
