@@ -33,6 +33,7 @@
 // every tile in view has its thumbnail again after scrolling back.
 // PICTAVIO_BENCH_BROWSE_SIZES and PICTAVIO_BENCH_BROWSE_MEMORY (numbers
 // separated by commas) choose other sizes.
+#include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
@@ -213,7 +214,8 @@ template <typename Done> bool RunUntil(Done done)
 
 struct TChild {
     QString Folder, Other, Project, Empty;
-    int Count = 0;
+    int Slides = 0; // the folder's pictures at the start, the project's slides
+    int Count = 0;  // the tiles the view shows
     TMainForm *Form = nullptr;
     TStallWatch Stalls;
 
@@ -290,18 +292,23 @@ struct TChild {
     std::pair<double, double> Change(int round)
     {
         const int updates = Form->Scan().FolderUpdates();
-        Stalls.Take();
         const auto start = Clock::now();
-        const int step = std::max(1, Count / (kChanged / 2));
+        // Odd pictures only, spread over the folder: the project names even ones.
+        const int step = 2 * std::max(1, Slides / kChanged);
         int gone = 0;
-        // Odd pictures only: the project names even ones.
-        for (int i = 1 + 2 * round; i < Count && gone < kChanged / 2; i += step | 1) {
+        for (int i = 1 + 2 * round; i < Slides && gone < kChanged / 2; i += step) {
             if (QFile::remove(Folder + u'/' + PhotoName(i))) ++gone;
         }
-        for (int i = 0; i < gone; ++i) {
+        // As many come (in a small folder whose odd pictures went before, some).
+        const int coming = std::max(gone, 1);
+        for (int i = 0; i < coming; ++i) {
             const QString name = Folder + QStringLiteral("/photo %1 r%2.jpg").arg(i * step, 6, 10, QLatin1Char('0')).arg(round);
             if (!QFile::copy(Folder + u'/' + PhotoName(0), name)) qFatal("cannot write %s", qPrintable(name));
         }
+        Count += coming - gone;
+        // The stamps that waited for the files' changes here are not the
+        // view's.
+        Stalls.Take();
         const bool done = RunUntil([&] {
             return Form->Scan().FolderUpdates() > updates && View().GetTileCount() == Count && !MainDM()->Scanning;
         });
@@ -328,14 +335,20 @@ struct TChild {
         return seconds;
     }
 
-    void Run(bool memoryOnly)
+    // The folder shown anew, as row: its time, its search and its stall.
+    void BrowseRow(const std::string &row)
     {
         Browse(Empty);
         Stalls.Take();
         const auto [search, all] = Browse(Folder);
-        Report("files_search_s", search);
-        Report("files_s", all);
-        Report("files_stall_ms", Stalls.Take());
+        Report((row + "_search_s").c_str(), search);
+        Report((row + "_s").c_str(), all);
+        Report((row + "_stall_ms").c_str(), Stalls.Take());
+    }
+
+    void Run(bool memoryOnly)
+    {
+        BrowseRow("files");
         QApplication::processEvents();
         Report("files_rss_mb", ResidentMb("VmRSS:"));
         if (View().GetTileCount() != Count) qFatal("the view shows %d tiles of %d", View().GetTileCount(), Count);
@@ -349,14 +362,9 @@ struct TChild {
         MainDM()->DocHandler().OpenFile(Project);
         QApplication::processEvents();
         Report("open_s", Ms(start, Clock::now()) / 1000);
-        if (!MainDM()->GetPrjView() || MainDM()->GetPrjView()->Project().GetNodeCount() != Count)
+        if (!MainDM()->GetPrjView() || MainDM()->GetPrjView()->Project().GetNodeCount() != Slides)
             qFatal("the project did not open");
-        Browse(Empty);
-        Stalls.Take();
-        const auto [searchPrj, allPrj] = Browse(Folder);
-        Report("files_prj_search_s", searchPrj);
-        Report("files_prj_s", allPrj);
-        Report("files_prj_stall_ms", Stalls.Take());
+        BrowseRow("files_prj");
         const auto [watchPrjStall, watchPrj] = Change(1);
         Report("watch_prj_ms", watchPrjStall);
         Report("watch_prj_s", watchPrj);
@@ -395,7 +403,7 @@ int ChildMain(int argc, char **argv)
         child.Other = qEnvironmentVariable("PICTAVIO_BENCH_BROWSE_OTHER");
         child.Project = qEnvironmentVariable("PICTAVIO_BENCH_BROWSE_PROJECT");
         child.Empty = qEnvironmentVariable("PICTAVIO_BENCH_BROWSE_EMPTY");
-        child.Count = qEnvironmentVariableIntValue("PICTAVIO_BENCH_BROWSE_COUNT");
+        child.Slides = child.Count = qEnvironmentVariableIntValue("PICTAVIO_BENCH_BROWSE_COUNT");
         RunUntil([] { return !MainDM()->Scanning; });
         child.Run(qEnvironmentVariable("PICTAVIO_BENCH_BROWSE_CHILD") == QLatin1String("memory"));
         if (MainDM()->GetPrjView()) MainDM()->GetPrjView()->Project().SetModified(false);
@@ -522,10 +530,10 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
     for (const int n : sizes)
         if (n <= 10000) stallSize = std::max(stallSize, n);
     if (stallSize > 0)
-        for (const std::string &row :
+        for (const char *row :
              {"files_stall_ms", "files_prj_stall_ms", "scroll_step_max_ms", "scroll_stall_ms", "watch_ms", "watch_prj_ms"}) {
             double value = 0;
-            const std::string what = row + " at " + std::to_string(stallSize);
+            const std::string what = std::string(row) + " at " + std::to_string(stallSize);
             if (!figure(stallSize, row, value)) goals.Unmeasured(what);
             else goals.AtMost(what, value, 50);
         }

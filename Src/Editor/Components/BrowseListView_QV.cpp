@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -192,23 +193,28 @@ void TQV_BrowseViewScrollBox::RemoveTiles(const std::vector<int> &indexes)
     const auto gone = [&indexes](int index) { return std::binary_search(indexes.begin(), indexes.end(), index); };
     FocusedIndex = FocusedIndex < 0 || gone(FocusedIndex) ? -1 : FocusedIndex - before(FocusedIndex);
     AnchorIndex = AnchorIndex < 0 || gone(AnchorIndex) ? -1 : AnchorIndex - before(AnchorIndex);
-    std::vector<TQVNodeIconView *> going;
-    going.reserve(indexes.size());
+    for (TQVNodeIconView *tile : TakeTiles(indexes, indexes.size())) {
+        tile->setFocusProxy(nullptr);
+        delete tile;
+    }
+}
+
+std::vector<TQVNodeIconView *> TQV_BrowseViewScrollBox::TakeTiles(const std::vector<int> &indexes, size_t count)
+{
+    std::vector<TQVNodeIconView *> taken;
+    taken.reserve(count);
     size_t kept = 0, next = 0;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
-        if (next < indexes.size() && indexes[next] == int(i)) {
+        if (next < count && indexes[next] == int(i)) {
             ++next;
-            going.push_back(m_tiles[i]);
+            taken.push_back(m_tiles[i]);
             continue;
         }
         m_tiles[kept++] = m_tiles[i];
     }
     m_tiles.resize(kept);
     Changed();
-    for (TQVNodeIconView *tile : going) {
-        tile->setFocusProxy(nullptr);
-        delete tile;
-    }
+    return taken;
 }
 
 void TQV_BrowseViewScrollBox::RemoveTile(int index, bool relayout)
@@ -266,6 +272,19 @@ bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
     Changed();
     delete tile;
     return true;
+}
+
+int TQV_BrowseViewScrollBox::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
+{
+    // Each tile taken out on its own would move all after it: those whose
+    // files went leave together, also when a later one fails.
+    size_t went = 0;
+    const auto leave = qScopeGuard([this, &indexes, &went] {
+        for (TQVNodeIconView *tile : TakeTiles(indexes, went)) delete tile;
+    });
+    for (; went < indexes.size(); ++went)
+        if (!RecycleTileFiles(*GetTile(indexes[went]), deleteFiles)) break;
+    return int(went);
 }
 
 bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool deleteFile)

@@ -30,6 +30,9 @@ public:
     // its own.
     int IndexOfTile(const TQVNodeIconView *tile) const override;
     bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
+    // As DeleteTile for each, the tiles that went leaving the list in one
+    // pass.
+    int DeleteTiles(const std::vector<int> &indexes, bool deleteFiles) override;
     void Relayout() override;
     // Starts the desktop's file drag of the selected tiles (the main window
     // runs it).
@@ -104,6 +107,9 @@ private:
     // A tile that comes into the list: it opens and refreshes through the
     // window and opens TilePopupMenu on a right click.
     void Adopt(TQVNodeIconView &tile);
+    // Takes the tiles at the first count of indexes (ascending) out of the
+    // list in one pass; the caller frees them.
+    std::vector<TQVNodeIconView *> TakeTiles(const std::vector<int> &indexes, size_t count);
     // The list of tiles changed: their places are found again when asked.
     void Changed() { m_indexesValid = false; }
 

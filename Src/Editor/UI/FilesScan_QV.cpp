@@ -340,17 +340,17 @@ void TFilesScan::DropThumbnail(TQVNodeIconView &tile)
 
 void TFilesScan::ViewMoved()
 {
+    std::vector<TQVNodeIconView *> far;
     for (auto it = m_holding.begin(); it != m_holding.end();) {
         TQVNodeIconView *tile = it.value();
-        if (!tile || !tile->Thumbnail()) {
-            it = m_holding.erase(it);
-        } else if (!m_view.NearView(*tile, 2)) {
-            it = m_holding.erase(it);
-            DropThumbnail(*tile);
-        } else {
+        if (tile && tile->Thumbnail() && m_view.NearView(*tile, 2)) {
             ++it;
+            continue;
         }
+        if (tile && tile->Thumbnail()) far.push_back(tile);
+        it = m_holding.erase(it);
     }
+    for (TQVNodeIconView *tile : far) DropThumbnail(*tile);
     if (m_dropped.isEmpty()) return;
     const auto [first, last] = m_view.PlacesNearView();
     for (int i = first; i < last; ++i)
