@@ -48,12 +48,14 @@ TFilesScan::TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owne
     // keeps writing there.
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, [this] { UpdateByDifference(); });
-    m_view.OnViewMoved = [this] { ViewMoved(); };
+    // The window frees the view and the scan in either order.
+    m_view.OnViewMoved = [scan = QPointer<TFilesScan>(this)] {
+        if (scan) scan->ViewMoved();
+    };
 }
 
 TFilesScan::~TFilesScan()
 {
-    m_view.OnViewMoved = nullptr;
     m_finder->Stop();
     CloseWatch();
     // The notifier goes before the descriptor it listens to.

@@ -977,7 +977,8 @@ TEST(EditCommands, TheProjectsUsedFilesFollowEveryChangeOfItsSlides)
         SCOPED_TRACE(step);
         for (int i = 0; i < e.project().GetNodeCount(); ++i) {
             const QString name = e.project().GetNode(i)->GetMediaFilePath();
-            if (!probes.contains(name)) probes << name << name.toUpper() << name.toLower();
+            for (const QString &probe : {name, name.toUpper(), name.toLower()})
+                if (!probes.contains(probe)) probes << probe;
         }
         int used = 0;
         for (const QString &probe : probes) {
@@ -1002,7 +1003,10 @@ TEST(EditCommands, TheProjectsUsedFilesFollowEveryChangeOfItsSlides)
     e.s.dm->DocHandler().OpenFile(file);
     ASSERT_EQ(e.project().GetNodeCount(), 3);
     ASSERT_EQ(node(2)->GetMediaFilePath(), picture("moved.png"));
-    EXPECT_EQ(check("open"), 4 + 2) << "a, B in its three spellings and moved.png";
+    check("open");
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("A.PNG")));
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("moved.png")));
+    EXPECT_FALSE(e.project().ContainsMediaFile(picture("nothing.png")));
 
     e.AddSlide("c.png");
     check("add");
@@ -1028,8 +1032,14 @@ TEST(EditCommands, TheProjectsUsedFilesFollowEveryChangeOfItsSlides)
     background->SetNormPictFileName(picture("g.png"));
     EXPECT_TRUE(e.project().ContainsMediaFile(picture("g.png")));
     check("the complex slide's background picture");
-    complex.Objects().DeleteObject(background);
-    check("the complex slide's background object deleted");
+    // The object's dialog edits a copy of its values and, cancelled, puts the
+    // values it had back.
+    std::unique_ptr<TPropValueList> before = TPropValueList::CreateCopy(background->Props());
+    background->SetNormPictFileName(picture("a.png"));
+    check("the object's dialog");
+    background->ReplaceProps(std::move(before));
+    EXPECT_FALSE(e.project().ContainsMediaFile(picture("A.PNG")));
+    check("the object's dialog cancelled");
 
     e.FocusStrip(1, {1});
     e.Run("DelSlideAction");
@@ -1043,7 +1053,9 @@ TEST(EditCommands, TheProjectsUsedFilesFollowEveryChangeOfItsSlides)
     check("undo");
     e.s.View()->ListView()->DeleteAll();
     EXPECT_EQ(check("all deleted"), 0);
+    e.project().SetModified(false);
     e.s.dm->DocHandler().OpenFile(file);
+    ASSERT_EQ(e.project().GetNodeCount(), 3);
     check("open again");
 
     // The Files view marks the files the project uses as it finds them.
