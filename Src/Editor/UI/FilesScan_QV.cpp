@@ -116,7 +116,14 @@ void TFilesScan::Stop()
     ++m_scanNumber;
     m_scanned = false;
     CloseWatch();
+    // The tiles stay: those whose thumbnails were asked for get them when
+    // they come near again.
+    for (const auto &[tag, tile] : m_updates)
+        if (tile) m_dropped.insert(tile);
+    for (const QPointer<TQVNodeIconView> &tile : m_wanted)
+        if (tile) m_dropped.insert(tile);
     m_updates.clear();
+    m_wanted.clear();
     if (m_workers) m_workers->NewBatch();
     SetScanning(false, 0);
     EndCursor();
@@ -148,6 +155,7 @@ bool TFilesScan::Step()
         }
         const bool moreResults = ApplyResults();
         HandOutJobs();
+        HandOutWanted();
         if (m_remaining == 0) {
             SetScanning(true, 2);
             return true;
@@ -202,6 +210,7 @@ void TFilesScan::SearchFolder(const QString &path)
     m_tiles.clear();
     m_holding.clear();
     m_dropped.clear();
+    m_wanted.clear();
     m_remaining = 0;
     m_foundFolders.clear();
     MakeWorkers();
@@ -372,7 +381,9 @@ void TFilesScan::ThumbnailDue(TQVNodeIconView &tile)
 void TFilesScan::ApplyUpdates()
 {
     if (!m_workers || Scanning()) return;
-    if (ApplyResults()) QTimer::singleShot(0, this, [this] { ApplyUpdates(); });
+    const bool more = ApplyResults();
+    HandOutWanted();
+    if (more) QTimer::singleShot(0, this, [this] { ApplyUpdates(); });
 }
 
 void TFilesScan::RequestThumbnail(TQVNodeIconView &tile)
@@ -382,10 +393,32 @@ void TFilesScan::RequestThumbnail(TQVNodeIconView &tile)
         tile.LoadThumbnail();
         return;
     }
+    m_wanted.emplace_back(&tile);
+    HandOutWanted();
+}
+
+void TFilesScan::HandOutWanted()
+{
+    if (m_wanted.empty()) return;
     MakeWorkers();
-    const int tag = --m_lastUpdateTag;
-    m_updates[tag] = &tile;
-    m_workers->Submit(tag, image->ThumbnailJob());
+    // Handed out while workers are free, as the scan does: a view scrolled
+    // through thousands of tiles asked for each on its way, and the tiles it
+    // stopped at waited behind them all.
+    int room = 2 * m_workers->Count() - m_workers->Busy();
+    while (room > 0 && !m_wanted.empty()) {
+        const QPointer<TQVNodeIconView> tile = m_wanted.front();
+        m_wanted.pop_front();
+        auto *image = qobject_cast<TImageNodeIconView *>(tile.data());
+        if (!image) continue;
+        if (!m_view.NearView(*image, 2)) {
+            m_dropped.insert(image);
+            continue;
+        }
+        const int tag = --m_lastUpdateTag;
+        m_updates[tag] = image;
+        m_workers->Submit(tag, image->ThumbnailJob());
+        --room;
+    }
 }
 
 void TFilesScan::Watch()

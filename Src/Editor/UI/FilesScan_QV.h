@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,6 +139,9 @@ private:
     void ThumbnailDue(TQVNodeIconView &tile);
     // Hands out jobs while workers are free; true when jobs remain to hand out.
     bool HandOutJobs();
+    // Hands out the thumbnails asked for while workers are free; a tile that
+    // went far from the view meanwhile waits until it comes near again.
+    void HandOutWanted();
     bool Submit(int index);
     void EndCursor();
 
@@ -153,6 +157,8 @@ private:
     // back (or never kept) and is made again when they come near.
     QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> m_holding;
     QSet<const TQVNodeIconView *> m_dropped;
+    // Tiles whose thumbnail was asked for, not yet handed out.
+    std::deque<QPointer<TQVNodeIconView>> m_wanted;
     int m_lastUpdateTag = 0;
     QString m_folder;
     // m_folder was searched by a scan that was not stopped.
