@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -47,6 +46,7 @@ void TQV_BrowseViewScrollBox::Clear()
     Loading = true;
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
+    m_shown.clear();
     Changed();
     for (TQVNodeIconView *tile : tiles) delete tile;
     Loading = false;
@@ -97,9 +97,25 @@ std::pair<int, int> TQV_BrowseViewScrollBox::PlacesNearView() const
 
 void TQV_BrowseViewScrollBox::ShowTilesInView()
 {
+    // Those the view left far behind hide again: Qt walks every shown child
+    // of the content on each paint and each move, and a view scrolled
+    // through a folder of thousands of files showed them all.
+    size_t kept = 0;
+    for (const QPointer<TQVNodeIconView> &tile : m_shown) {
+        if (!tile || tile->isHidden()) continue;
+        if (!NearView(*tile, 2)) {
+            tile->hide();
+            continue;
+        }
+        m_shown[kept++] = tile;
+    }
+    m_shown.resize(kept);
     const auto [first, last] = PlacesNearView();
     for (int i = first; i < last; ++i)
-        if (!m_tiles[size_t(i)]->isVisible()) m_tiles[size_t(i)]->show();
+        if (TQVNodeIconView *tile = m_tiles[size_t(i)]; tile->isHidden()) {
+            tile->show();
+            m_shown.emplace_back(tile);
+        }
     if (OnViewMoved) OnViewMoved();
 }
 
@@ -145,7 +161,10 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<
     if (AnchorIndex >= index) ++AnchorIndex;
     // Showing a widget costs more than making it: a tile far from the view
     // shows once it comes near.
-    if (NearView(*t)) t->show();
+    if (NearView(*t)) {
+        t->show();
+        m_shown.emplace_back(t);
+    }
     // Only a new row changes the content's size; a tile among the others
     // moves those after it.
     if (!relayout) return t;
@@ -272,19 +291,6 @@ bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
     Changed();
     delete tile;
     return true;
-}
-
-int TQV_BrowseViewScrollBox::DeleteTiles(const std::vector<int> &indexes, bool deleteFiles)
-{
-    // Each tile taken out on its own would move all after it: those whose
-    // files went leave together, also when a later one fails.
-    size_t went = 0;
-    const auto leave = qScopeGuard([this, &indexes, &went] {
-        for (TQVNodeIconView *tile : TakeTiles(indexes, went)) delete tile;
-    });
-    for (; went < indexes.size(); ++went)
-        if (!RecycleTileFiles(*GetTile(indexes[went]), deleteFiles)) break;
-    return int(went);
 }
 
 bool TQV_BrowseViewScrollBox::RecycleTileFiles(TQVNodeIconView &tile, bool deleteFile)

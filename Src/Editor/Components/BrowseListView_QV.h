@@ -4,7 +4,7 @@
 // in rows of as many columns as the width takes (at least one). Adding a
 // tile places only that tile; all tiles move only when the column count
 // changes. Only the tiles near the view are shown; the others show when
-// scrolling brings them near.
+// scrolling brings them near and hide again when it takes them far.
 #include "Src/Editor/Components/quorixObjectListView.h"
 
 #include <QHash>
@@ -30,9 +30,6 @@ public:
     // its own.
     int IndexOfTile(const TQVNodeIconView *tile) const override;
     bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
-    // As DeleteTile for each, the tiles that went leaving the list in one
-    // pass.
-    int DeleteTiles(const std::vector<int> &indexes, bool deleteFiles) override;
     void Relayout() override;
     // Starts the desktop's file drag of the selected tiles (the main window
     // runs it).
@@ -114,6 +111,9 @@ private:
     void Changed() { m_indexesValid = false; }
 
     std::vector<TQVNodeIconView *> m_tiles;
+    // The tiles shown for being near the view (hidden again when it leaves
+    // them far behind).
+    std::vector<QPointer<TQVNodeIconView>> m_shown;
     // Each tile's place, while m_indexesValid.
     mutable QHash<const TQVNodeIconView *, int> m_indexes;
     mutable bool m_indexesValid = false;
