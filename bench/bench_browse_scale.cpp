@@ -12,6 +12,10 @@
 //                       processor time in the longest wait of an event
 //                       another thread posts every 5 ms (files_stall_ms that
 //                       wait, which a busy machine stretches)
+//   files_prj_leave_own_ms  the window thread's longest stall while it
+//                       leaves the folder for an empty one (the tiles of
+//                       the N files freed; files_prj_leave_stall_ms that
+//                       wait)
 //   files_rss_mb        the program's resident memory once the folder shows
 //   scroll_s            the Files view scrolled from its first row to its
 //                       last in 200 steps; scroll_step_own_ms the longest
@@ -33,7 +37,7 @@
 // and the Files view's resident memory alone at 5,000 and 20,000 files.
 // Goals, judged in the run (BenchGoals.h): each time row at 4N at most 4.5 x
 // its time at N (N = 2,500 and 10,000); at 10,000 no stall of the window
-// thread's own over 50 ms while browsing, scrolling or following the folder
+// thread's own over 50 ms while browsing, leaving, scrolling or following the folder
 // (the *_own_ms and watch figures; the waits beside them also count the
 // machine's other work); the Files
 // view's memory at 20,000 files at most 1.5 x that at 5,000 plus 100 MB;
@@ -366,11 +370,16 @@ struct TChild {
         return seconds;
     }
 
-    // The folder shown anew, as row: its time, its search and its stall.
+    // The folder shown anew, as row: the stall of leaving the folder shown
+    // before (its tiles freed), the time, the search and the stall.
     void BrowseRow(const std::string &row)
     {
-        Browse(Empty);
         Stalls.Take();
+        Browse(Empty);
+        if (!RunUntil([&] { return View().TilesToFree() == 0; })) qFatal("the tiles left were not freed");
+        const TStall leave = Stalls.Take();
+        Report((row + "_leave_stall_ms").c_str(), leave.Wall);
+        Report((row + "_leave_own_ms").c_str(), leave.Own);
         const auto [search, all] = Browse(Folder);
         Report((row + "_search_s").c_str(), search);
         Report((row + "_s").c_str(), all);
@@ -567,8 +576,8 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
     for (const int n : sizes)
         if (n <= 10000) stallSize = std::max(stallSize, n);
     if (stallSize > 0)
-        for (const char *row :
-             {"files_own_ms", "files_prj_own_ms", "scroll_step_own_ms", "scroll_own_ms", "watch_ms", "watch_prj_ms"}) {
+        for (const char *row : {"files_own_ms", "files_prj_leave_own_ms", "files_prj_own_ms", "scroll_step_own_ms",
+                                "scroll_own_ms", "watch_ms", "watch_prj_ms"}) {
             double value = 0;
             const std::string what = std::string(row) + " at " + std::to_string(stallSize);
             if (!figure(stallSize, row, value)) goals.Unmeasured(what);

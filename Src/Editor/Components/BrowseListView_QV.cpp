@@ -9,10 +9,12 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/TextCodec.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -22,7 +24,11 @@ TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListView
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
 }
 
-TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox() { Clear(); }
+TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox()
+{
+    Clear();
+    for (TQVNodeIconView *tile : m_freeing) delete tile;
+}
 
 TQVNodeIconView *TQV_BrowseViewScrollBox::GetTile(int index) const
 {
@@ -46,11 +52,32 @@ void TQV_BrowseViewScrollBox::Clear()
     Loading = true;
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
+    for (const QPointer<TQVNodeIconView> &tile : m_shown)
+        if (tile) tile->hide();
     m_shown.clear();
     Changed();
-    for (TQVNodeIconView *tile : tiles) delete tile;
+    // Freeing the tiles of a folder of tens of thousands of files takes the
+    // window thread long: they go a slice at a time, in the order they came
+    // (each is found first among its parent's children).
+    m_freeing.insert(m_freeing.end(), tiles.begin(), tiles.end());
+    FreeSome();
     Loading = false;
     FitContent();
+}
+
+void TQV_BrowseViewScrollBox::FreeSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    size_t freed = 0;
+    while (freed < m_freeing.size() && slice.elapsed() < kFreeSliceMs) delete m_freeing[freed++];
+    m_freeing.erase(m_freeing.begin(), m_freeing.begin() + qsizetype(freed));
+    if (m_freeing.empty() || m_freeingDue) return;
+    m_freeingDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_freeingDue = false;
+        FreeSome();
+    });
 }
 
 int TQV_BrowseViewScrollBox::Columns() const { return std::max(1, viewport()->width() / (TileWidth + 10)); }

@@ -59,8 +59,11 @@ public:
     // on their tiles.
     void InsertTiles(std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> tiles);
     TQVNodeIconView *AddNode(std::unique_ptr<TQVNodeData> node);
-    // Frees every tile.
+    // Takes every tile out of the list; they are freed a slice at a time
+    // from the events.
     void Clear();
+    // Tiles taken out by Clear and not yet freed.
+    int TilesToFree() const { return int(m_freeing.size()); }
     // Puts the tile at the grid place of index i.
     void PlaceTile(TQVNodeIconView &tile, int i);
     int Columns() const;
@@ -107,6 +110,9 @@ private:
     // Takes the tiles at the first count of indexes (ascending) out of the
     // list in one pass; the caller frees them.
     std::vector<TQVNodeIconView *> TakeTiles(const std::vector<int> &indexes, size_t count);
+    // Frees the tiles Clear took out for a few milliseconds, and again from
+    // the events until none is left.
+    void FreeSome();
     // The list of tiles changed: their places are found again when asked.
     void Changed() { m_indexesValid = false; }
 
@@ -118,4 +124,8 @@ private:
     mutable QHash<const TQVNodeIconView *, int> m_indexes;
     mutable bool m_indexesValid = false;
     int m_columns = 0;
+    // Hidden tiles Clear took out, freed in slices of this many milliseconds.
+    std::vector<TQVNodeIconView *> m_freeing;
+    bool m_freeingDue = false;
+    static constexpr qint64 kFreeSliceMs = 4;
 };

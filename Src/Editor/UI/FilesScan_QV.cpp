@@ -58,6 +58,7 @@ TFilesScan::~TFilesScan()
 {
     m_finder->Stop();
     CloseWatch();
+    m_comparison.Cancel();
     // The notifier goes before the descriptor it listens to.
     delete m_notify;
     m_notify = nullptr;
@@ -194,6 +195,10 @@ void TFilesScan::StepSearch()
     // A new scan started while this one searched: it takes over from its
     // first state.
     if (scan != m_scanNumber || !Scanning()) return;
+    auto listing = std::make_shared<TFolderListing>();
+    listing->reserve(size_t(m_finder->GetFoundCount()));
+    for (int i = 0; i < m_finder->GetFoundCount(); ++i) listing->push_back(m_finder->GetFound(i));
+    m_listing = std::move(listing);
     Watch();
     if (UpdateCounts) UpdateCounts();
     if (SetStatus) SetStatus(QStringLiteral("Loading thumbnail images..."));
@@ -213,6 +218,8 @@ void TFilesScan::SearchFolder(const QString &path)
     m_wanted.clear();
     m_remaining = 0;
     m_foundFolders.clear();
+    m_listing.reset();
+    m_tileOf.clear();
     MakeWorkers();
     m_workers->NewBatch();
     m_folder = path;
@@ -258,6 +265,7 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
     if (!tile) return;
     TQVNodeIconView *added = m_view.AddTile(std::move(tile));
+    m_tileOf.insert(path, added);
     m_tiles.push_back(TTileJob{added, false, false});
     ++m_remaining;
 }
@@ -454,6 +462,8 @@ bool TFilesScan::Follows(const QString &folder) const
 void TFilesScan::CloseWatch()
 {
     m_settle.stop();
+    // A comparison on its way is of the folder the watch was on.
+    m_comparison.Cancel();
     if (!m_notifier) return;
     for (int handle : m_watches) m_notifier->Close(handle);
     m_watches.clear();
@@ -473,64 +483,87 @@ void TFilesScan::FolderChanged()
 void TFilesScan::UpdateByDifference()
 {
     if (!m_scanned || m_folder.isEmpty()) return;
-    // A scan on its way shows what it finds; the changes wait for its end.
-    if (Scanning() || m_inSearch) {
+    // A scan on its way shows what it finds, and a comparison on its way
+    // what it found: the changes wait for their end.
+    if (Scanning() || m_inSearch || m_comparison.Running()) {
         m_settle.start(kSettleMs);
         return;
     }
-    TqxFileFinder finder;
-    finder.Path = m_folder;
-    finder.Mask = m_finder->Mask;
-    finder.Recurse = m_finder->Recurse;
-    // No events run inside: the view stays as the comparison left it.
-    finder.OnProcessMessages = [] {};
-    finder.search(SortKind ? SortKind() : 0);
-    ++m_folderUpdates;
+    TFolderComparison::TQuery query;
+    query.Folder = m_folder;
+    query.Mask = m_finder->Mask;
+    query.Recurse = m_finder->Recurse;
+    query.SortKind = SortKind ? SortKind() : 0;
+    query.Before = m_listing;
+    m_comparison.Start(std::move(query), [this](TFolderDifference &difference) { ApplyDifference(difference); });
+}
 
-    QHash<QString, int> found;
-    for (int i = 0; i < finder.GetFoundCount(); ++i) {
-        found.insert(finder.GetFoundFile(i), i);
-        // Subfolders that came are watched from now on.
-        if (finder.Recurse) m_foundFolders.insert(QFileInfo(finder.GetFoundFile(i)).absolutePath());
-    }
+TQVNodeIconView *TFilesScan::TileOf(const QString &path) const
+{
+    const QPointer<TQVNodeIconView> tile = m_tileOf.value(path);
+    return tile && tile->Node() && tile->Node()->FileName() == path ? tile.data() : nullptr;
+}
+
+void TFilesScan::ApplyDifference(const TFolderDifference &difference)
+{
+    // A scan came between: it listed the folder itself.
+    if (difference.Before != m_listing || !m_scanned || Scanning()) return;
+    ++m_folderUpdates;
+    const TFolderListing none;
+    const TFolderListing &before = m_listing ? *m_listing : none;
+    const TFolderListing &now = *difference.Listing;
+    // Subfolders that came are watched from now on.
+    for (const QString &folder : difference.Folders) m_foundFolders.insert(folder);
     Watch();
-    // One pass out and one pass in: a folder of thousands of files is
-    // compared with as many tiles, each a look-up.
+    // Each a look-up: a change of a few files in a folder of thousands costs
+    // what changed.
     std::vector<int> gone;
-    QHash<QString, TQVNodeIconView *> shown;
-    for (int i = 0; i < m_view.GetTileCount(); ++i) {
-        TQVNodeIconView *tile = m_view.GetTile(i);
-        const QString file = tile->Node() ? tile->Node()->FileName() : QString();
-        if (found.contains(file)) {
-            shown.insert(file, tile);
-            continue;
-        }
-        gone.push_back(i);
+    for (const int i : difference.Went) {
+        const QString &path = before[size_t(i)].Path;
+        TQVNodeIconView *tile = TileOf(path);
+        m_tileOf.remove(path);
+        const int index = m_view.IndexOfTile(tile);
+        if (index < 0) continue;
+        gone.push_back(index);
         m_dropped.remove(tile);
         m_holding.remove(tile);
     }
+    std::sort(gone.begin(), gone.end());
     m_view.RemoveTiles(gone);
     bool placesChanged = !gone.empty();
-    // Each new file's tile goes after the tile of the file found before it.
-    std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> coming;
     std::vector<QPointer<TQVNodeIconView>> due;
-    int place = 0;
-    for (int i = 0; i < finder.GetFoundCount(); ++i) {
-        const TFoundInfo &info = finder.GetFound(i);
-        if (TQVNodeIconView *tile = shown.value(info.Path)) {
-            place = m_view.IndexOfTile(tile) + 1;
-            if (tile->FileTime != info.LastWriteTime || tile->FileSize != info.Size) {
-                tile->SetFileInfo(info.LastWriteTime, info.Size);
-                due.emplace_back(tile);
-            }
-            continue;
+    for (const int i : difference.Rewritten) {
+        const TFoundInfo &info = now[size_t(i)];
+        if (TQVNodeIconView *tile = TileOf(info.Path)) {
+            tile->SetFileInfo(info.LastWriteTime, info.Size);
+            due.emplace_back(tile);
         }
+    }
+    // Each new file's tile goes after the tile of the file listed before it;
+    // files between two that came have no tile (or came too), so the look
+    // back ends at the one that came before.
+    std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> coming;
+    int place = 0, lookedBackTo = 0;
+    for (const int i : difference.Came) {
+        for (int p = i - 1; p >= lookedBackTo; --p)
+            if (TQVNodeIconView *previous = TileOf(now[size_t(p)].Path)) {
+                place = m_view.IndexOfTile(previous) + 1;
+                break;
+            }
+        lookedBackTo = i + 1;
+        const TFoundInfo &info = now[size_t(i)];
         std::unique_ptr<TQVNodeIconView> tile = MakeTile(info.Path, info);
         if (!tile) continue;
         due.emplace_back(tile.get());
+        m_tileOf.insert(info.Path, tile.get());
         coming.emplace_back(place, std::move(tile));
     }
     if (!coming.empty()) {
+        // A kept tile stays where it was while its file can move in the
+        // folder's order (a size or a time sorted by): the places of the new
+        // tiles go in ascending, each still after its file's predecessor.
+        std::stable_sort(coming.begin(), coming.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
         m_view.InsertTiles(std::move(coming));
         placesChanged = true;
     }
@@ -538,11 +571,19 @@ void TFilesScan::UpdateByDifference()
     // Placed, each is near the view or not.
     for (const QPointer<TQVNodeIconView> &tile : due)
         if (tile) ThumbnailDue(*tile);
-    m_fileListBox.clear();
-    QStringList files;
-    files.reserve(finder.GetFoundCount());
-    for (int i = 0; i < finder.GetFoundCount(); ++i) files << finder.GetFoundFile(i);
-    m_fileListBox.addItems(files);
+    // The path list follows row by row while it holds the listing before.
+    if (m_fileListBox.count() == int(before.size())) {
+        for (auto it = difference.RowsOut.rbegin(); it != difference.RowsOut.rend(); ++it)
+            delete m_fileListBox.takeItem(*it);
+        for (const int i : difference.RowsIn) m_fileListBox.insertItem(i, now[size_t(i)].Path);
+    } else {
+        m_fileListBox.clear();
+        QStringList files;
+        files.reserve(qsizetype(now.size()));
+        for (const TFoundInfo &info : now) files << info.Path;
+        m_fileListBox.addItems(files);
+    }
+    m_listing = difference.Listing;
     if (UpdateCounts) UpdateCounts();
     if (placesChanged && UpdateUI) UpdateUI();
 }

@@ -20,6 +20,7 @@
 // thumbnail cache holds those that were slow to make), so a folder of tens of
 // thousands of pictures holds the thumbnails of a few screens.
 #include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "Src/Editor/UI/FolderDifference.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
 
@@ -125,10 +126,15 @@ private:
     void Watch();
     void CloseWatch();
     void FolderChanged();
+    // Compares the folder with the listing the view follows (off the window
+    // thread); the difference is applied when it comes.
+    void UpdateByDifference();
     // The view made like the folder: tiles of files gone go, new files get
     // tiles after the file found before them, rewritten files their
-    // thumbnail again.
-    void UpdateByDifference();
+    // thumbnail again; the path list follows.
+    void ApplyDifference(const TFolderDifference &difference);
+    // The tile shown for a file, if any.
+    TQVNodeIconView *TileOf(const QString &path) const;
     void RequestThumbnail(TQVNodeIconView &tile);
     // A thumbnail made for the tile: kept near the view, else given back
     // until the tile comes near.
@@ -164,6 +170,11 @@ private:
     // m_folder was searched by a scan that was not stopped.
     bool m_scanned = false;
     QSet<QString> m_foundFolders;
+    // The folder as the view follows it (the search's listing, then each
+    // difference's), and the tile of each file.
+    std::shared_ptr<const TFolderListing> m_listing;
+    QHash<QString, QPointer<TQVNodeIconView>> m_tileOf;
+    TFolderComparison m_comparison;
     std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
     std::vector<int> m_watches;

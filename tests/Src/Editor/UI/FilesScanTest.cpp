@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,6 +187,53 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
 // A picture tool's copy written beside its original: the Files view that
 // shows and watches that folder shows the copy by itself, so no hint to
 // refresh it; a folder the view does not show still gets the hint.
+// Sorted by size, a file written anew moves in the folder's order while its
+// tile stays: files that come after it and after a file that stayed still get
+// their tiles, and the path list follows the folder's order row by row.
+TEST(FilesScan, FilesThatComeBesideAFileThatMovedInTheSortOrderGetTheirTiles)
+{
+    const QString pics = Folder(5, "red");
+    const QByteArray picture = TestEnv::ReadFile(pics + QStringLiteral("/p0.jpg"));
+    const auto write = [&](const QString &name, int padding) {
+        TestEnv::WriteFile(pics + QLatin1Char('/') + name, picture + QByteArray(padding, 'x'));
+    };
+    for (int i = 0; i < 5; ++i) write(QStringLiteral("p%1.jpg").arg(i), 10 * (i + 1));
+    EditorSession s(EditorSession::FreshProgramDir());
+    TFilesView &view = *s.form->FilesView();
+    s.form->SetFolder(pics);
+    ASSERT_TRUE(WaitForScan());
+    TFilesScan &scan = s.form->Scan();
+    const int scans = scan.FinishedScans();
+    s.form->findChild<QAction *>("SortBySizeMenuItem")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, TestEnv::kHangMs));
+    const int updates = scan.FolderUpdates();
+    ASSERT_EQ(view.GetTileCount(), 5);
+
+    write(QStringLiteral("p0.jpg"), 100);
+    write(QStringLiteral("n1.jpg"), 45);
+    write(QStringLiteral("n2.jpg"), 200);
+    QStringList order;
+    for (const char *name : {"p1", "p2", "p3", "n1", "p4", "p0", "n2"})
+        order << pics + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".jpg");
+    const auto listed = [&] {
+        QStringList rows;
+        for (int i = 0; i < s.form->FileListBox()->count(); ++i) rows << s.form->FileListBox()->item(i)->text();
+        return rows;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == order; }, TestEnv::kHangMs)) << listed().join(u'\n').toStdString();
+    ASSERT_EQ(view.GetTileCount(), 7);
+    EXPECT_GT(scan.FolderUpdates(), updates) << "followed by difference, not scanned again";
+    EXPECT_EQ(scan.FinishedScans(), scans + 1);
+    QStringList tiles;
+    for (int i = 0; i < view.GetTileCount(); ++i) tiles << view.GetTile(i)->GetFileName();
+    // Each new tile follows the tile of the file listed before it.
+    EXPECT_EQ(tiles.indexOf(order[3]), tiles.indexOf(order[2]) + 1) << tiles.join(u' ').toStdString();
+    EXPECT_EQ(tiles.indexOf(order[6]), tiles.indexOf(order[5]) + 1) << tiles.join(u' ').toStdString();
+    tiles.sort();
+    order.sort();
+    EXPECT_EQ(tiles, order);
+}
+
 TEST(FilesScan, ACopyWrittenIntoTheFolderShownNeedsNoHintToRefresh)
 {
     const QString shown = Folder(1, "red"), other = Folder(1, "blue");
