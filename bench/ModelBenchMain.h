@@ -2,7 +2,10 @@
 // The main of a bench program over the project model: the user's settings
 // and data go to a temporary folder of the run's own (nothing of the user's
 // is read or written), windows to Qt's offscreen screen, and the global
-// defaults, only read, are let go of at the end without being written.
+// defaults, only read, are let go of at the end without being written. The
+// exit status says whether the run met the goals its bench stated
+// (BenchGoals.h).
+#include "bench/BenchGoals.h"
 #include "Src/Editor/System/ExtraObjects/RunMode.h"
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 
@@ -23,5 +26,5 @@ inline int RunModelBenchmarks(int argc, char **argv)
     benchmark::Shutdown();
     RunMode::Scope replayer(RunMode::TRunMode::Replayer);
     TGlobalPrjProperties::ReleaseInstance();
-    return 0;
+    return PvBench::TGoals::Instance().Verdict();
 }

@@ -25,8 +25,10 @@
 //                               ratio to the smaller's time (goal: at most 15;
 //                               10 when the cost follows the number of slides).
 // The crafted files are what a hand or another program could write: the
-// editor's own save and then the values no editor writes.
+// editor's own save and then the values no editor writes. Each goal is
+// judged in the run (BenchGoals.h).
 // PICTAVIO_PVTOOL names the probe when it is not beside this program's build.
+#include "bench/BenchGoals.h"
 #include "bench/BenchShort.h"
 #include "bench/ModelBenchMain.h"
 #include "bench/ProbeRun.h"
@@ -261,6 +263,7 @@ void BM_FontSize(benchmark::State &state)
     if (!Probe(state, {"prj-render", File("font-size-2000"), "0", Path("font size.png")}, run)) return;
     if (run.Status != 0) return state.SkipWithError("the slide was not drawn");
     state.counters["within_goals"] = run.Megabytes < 300 ? 1 : 0;
+    PvBench::TGoals::Instance().AtMost("font-size-2000 MB", run.Megabytes, 300);
 }
 
 void BM_Nested(benchmark::State &state)
@@ -270,6 +273,8 @@ void BM_Nested(benchmark::State &state)
     // A refusal is a sound answer too: it says why and ends.
     state.counters["refused"] = run.Status != 0 ? 1 : 0;
     state.counters["within_goals"] = run.Seconds < 60 && run.Megabytes < 500 ? 1 : 0;
+    PvBench::TGoals::Instance().AtMost("nested seconds", run.Seconds, 60);
+    PvBench::TGoals::Instance().AtMost("nested MB", run.Megabytes, 500);
 }
 
 void BM_Word(benchmark::State &state)
@@ -290,6 +295,7 @@ void BM_Claimed(benchmark::State &state, const QString &name, const std::functio
     if (!Probe(state, {"prj-render", file, "0", Path(name + ".png")}, run)) return;
     state.counters["refused"] = run.Status != 0 ? 1 : 0;
     state.counters["within_goals"] = run.Megabytes < 256 ? 1 : 0;
+    PvBench::TGoals::Instance().AtMost(name.toStdString() + " MB", run.Megabytes, 256);
 }
 
 // The smaller show's last time, for the larger's ratio.
@@ -308,6 +314,9 @@ void BM_Dump(benchmark::State &state)
         const double ratio = run.Seconds / g_smallShowSeconds;
         state.counters["ratio_to_smaller"] = ratio;
         state.counters["within_goals"] = ratio <= 15 ? 1 : 0;
+        PvBench::TGoals::Instance().AtMost("prj-dump " + std::to_string(slides) + " against " +
+                                               std::to_string(kSmallShow),
+                                           ratio, 15);
     }
 }
 

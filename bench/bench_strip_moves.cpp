@@ -5,7 +5,9 @@
 // ("move_block"), each move followed by its layout and the selection of the
 // moved slides, as a drop does. Each is timed against the same work at 500
 // slides in the same run ("times_500"): the work grows with the strip, so
-// the goal is about 10 at 5,000 and 40 at 20,000, and at most 15 at 5,000.
+// it is about 10 at 5,000 and 40 at 20,000; the goals, judged in the run
+// (BenchGoals.h): at most 15 at 5,000 and 60 at 20,000.
+#include "bench/BenchGoals.h"
 #include "bench/BenchShort.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
@@ -45,7 +47,12 @@ void Report(benchmark::State &state, const std::string &what, double ms)
     state.counters[what + "_ms"] = ms;
     state.counters["us_per_slide"] = ms * 1000.0 / count;
     if (count == 500) g_at500[what] = ms;
-    else if (g_at500.count(what) && g_at500[what] > 0) state.counters["times_500"] = ms / g_at500[what];
+    else if (g_at500.count(what) && g_at500[what] > 0) {
+        const double times = ms / g_at500[what];
+        state.counters["times_500"] = times;
+        PvBench::TGoals::Instance().AtMost(what + " at " + std::to_string(count) + " against 500", times,
+                                           count <= 5000 ? 15 : 60);
+    }
 }
 
 void BM_Fill(benchmark::State &state)

@@ -26,10 +26,12 @@
 //   ratio_to_smaller  open_s against the size before (goals: 20,000 at most
 //                     4.5 x 5,000, 100,000 at most 5.5 x 20,000;
 //                     ratio_within_goal)
+// Each goal is judged in the run (BenchGoals.h).
 // PICTAVIO_EDITOR names the editor and PICTAVIO_PVTOOL the probe when they
 // are not beside this program's build.
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "bench/BenchGoals.h"
 #include "bench/BenchShort.h"
 #include "bench/BenchShows.h"
 #include "bench/ModelBenchMain.h"
@@ -63,6 +65,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const int kSteps = PvBench::Size(200, 5);
+const int kLargest = PvBench::Size(100000, 1600);
 
 QTemporaryDir &Work()
 {
@@ -146,13 +149,18 @@ void BM_Open(benchmark::State &state)
         state.counters["dump_s"] = dump.Seconds;
         state.counters["open_to_dump"] = open / dump.Seconds;
         state.counters["open_within_goal"] = open <= 3 * dump.Seconds ? 1 : 0;
+        PvBench::TGoals &goals = PvBench::TGoals::Instance();
+        const std::string at = " at " + std::to_string(slides);
+        goals.AtMost("open_to_dump" + at, open / dump.Seconds, 3);
         state.counters["startup_s"] = g_startup;
         state.counters["peak_mb"] = run.PeakMbAt;
         state.counters["dump_peak_mb"] = dump.Megabytes;
         state.counters["peak_within_goal"] = run.PeakMbAt <= 2 * dump.Megabytes + 200 ? 1 : 0;
+        goals.AtMost("peak_mb" + at + " against 2 x dump_peak_mb + 200", run.PeakMbAt, 2 * dump.Megabytes + 200);
         state.counters["scroll_s"] = scrolled - opened;
         state.counters["scroll_frame_max_ms"] = frame * 1000;
         state.counters["scroll_frame_max_step"] = frameStep;
+        if (slides == kLargest) goals.AtMost("scroll_frame_max_ms" + at, frame * 1000, 50);
         state.counters["select_all_s"] = selected - scrolled;
         state.counters["delete_s"] = deleted - selected;
         const auto before = g_open.empty() ? g_open.end() : std::prev(g_open.end());
@@ -161,6 +169,7 @@ void BM_Open(benchmark::State &state)
             state.counters["ratio_to_smaller"] = ratio;
             const double goal = double(slides) / before->first >= 5 ? 5.5 : 4.5;
             state.counters["ratio_within_goal"] = ratio <= goal ? 1 : 0;
+            goals.AtMost("open_s" + at + " against " + std::to_string(before->first), ratio, goal);
         }
         g_open[slides] = open;
     }
@@ -180,7 +189,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("editor-open", BM_Open)
         ->Arg(PvBench::Size(5000, 400))
         ->Arg(PvBench::Size(20000, 800))
-        ->Arg(PvBench::Size(100000, 1600))
+        ->Arg(kLargest)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

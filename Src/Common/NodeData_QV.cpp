@@ -49,6 +49,7 @@ TQVNodeData::TQVNodeData(TPropValueList *parentProps, TPropDescrList *descrs)
     : m_properties(std::make_unique<TPropValueList>()), m_parentProps(parentProps)
 {
     m_properties->SetDescrs(descrs);
+    m_properties->SetWatcher(this);
 }
 
 TQVNodeData::~TQVNodeData() = default;
@@ -60,6 +61,11 @@ void TQVNodeData::SetProject(TPrjData *project)
     PV_ASSERT(m_properties, kNodeDataQVUnit, __LINE__);
     m_project = project;
     m_properties->SetNotify(project && project->GetNotifyChanges());
+}
+
+void TQVNodeData::PropValuesChanged()
+{
+    if (m_project) m_project->NodeChanged();
 }
 
 QString TQVNodeData::GetMediaFilePath() { return m_properties->ValueByName(QStringLiteral("MediaFilePath"))->GetStr(); }

@@ -32,7 +32,7 @@ class TPrjData;
 class TPrjVisitor;
 struct TQVNodeClass;
 
-class TQVNodeData {
+class TQVNodeData : public TPropListWatcher {
 public:
     // A base node: the node descriptors, no parent list, no project yet.
     // parentProps is kept (not owned) for the kinds that inherit from it.
@@ -54,6 +54,9 @@ public:
     // Attaches the node to project (or to none) and lets its list tell the
     // editor about changes when the project does.
     void SetProject(TPrjData *project);
+    // Its values, or the objects of its complex slide, changed: its project
+    // finds its media names again when next asked.
+    void PropValuesChanged() override;
 
     virtual void SetInMemory(bool flag) { m_inMemory = flag; }
     bool GetInMemory() const { return m_inMemory; }

@@ -361,6 +361,7 @@ void TPrjData::InsertNodes(int index, std::vector<std::unique_ptr<TQVNodeData>> 
     const auto first = m_nodes.insert(m_nodes.begin() + index, std::make_move_iterator(nodes.begin()),
                                       std::make_move_iterator(nodes.end()));
     for (auto it = first; it != first + std::ptrdiff_t(nodes.size()); ++it) (*it)->SetProject(this);
+    NodeChanged();
     RenumberLinks();
     SetModified(true);
 }
@@ -388,6 +389,7 @@ void TPrjData::DeleteNodes(const std::vector<int> &indexes)
         ++kept;
     }
     m_nodes.resize(kept);
+    NodeChanged();
     RenumberLinks();
     SetModified(true);
 }
@@ -431,10 +433,15 @@ void TPrjData::ReplaceNode(int index, std::unique_ptr<TQVNodeData> node)
     PV_ASSERT(!node->GetProject() || node->GetProject() == this, kPrjDataQVUnit, __LINE__);
     m_nodes[index] = std::move(node);
     m_nodes[index]->SetProject(this);
+    NodeChanged();
     SetModified(true);
 }
 
-void TPrjData::ClearNodes() { m_nodes.clear(); }
+void TPrjData::ClearNodes()
+{
+    m_nodes.clear();
+    NodeChanged();
+}
 
 // ---- modified state --------------------------------------------------------
 
@@ -495,9 +502,16 @@ int TPrjData::NextMenuItemIndex(int, int itemIndex)
 
 bool TPrjData::ContainsMediaFile(const QString &fileName)
 {
-    for (const auto &node : m_nodes)
-        if (TextCodec::SameName(node->GetMediaFilePath(), fileName)) return true;
-    return false;
+    // A folder of thousands of files is compared with a project of thousands
+    // of slides: each file is a look-up, not a walk over the slides.
+    if (!m_mediaNamesKnown) {
+        m_mediaNames.clear();
+        m_mediaNames.reserve(GetNodeCount());
+        for (const auto &node : m_nodes) m_mediaNames.insert(TextCodec::NameKey(node->GetMediaFilePath()));
+        // Reading the names changes none of them.
+        m_mediaNamesKnown = true;
+    }
+    return m_mediaNames.contains(TextCodec::NameKey(fileName));
 }
 
 // ---- typed settings --------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "Src/Common/NodeData_QV.h"
 #include "platform/base/Colors.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -120,8 +121,13 @@ public:
     static int ScanMenuItems(int from, int count, const std::function<int(int)> &kindAt,
                              const std::function<bool(int)> &hiddenAt);
 
-    // Some node's media file equals fileName, letter case ignored.
+    // Some node's media file equals fileName, letter case ignored: a look-up
+    // in the names of the nodes' media files, found again when first asked
+    // after a node came, went or changed.
     bool ContainsMediaFile(const QString &fileName);
+    // A node of the project changed its values, or the objects of its
+    // complex slide changed.
+    void NodeChanged() { m_mediaNamesKnown = false; }
 
     // Typed settings.
     QString GetAlternateTextCustom();
@@ -225,6 +231,10 @@ private:
     std::unique_ptr<TPropValueList> m_properties;
     QString m_fileName;
     std::optional<QStringList> m_mediaFolders;
+    // The nodes' media names (TextCodec::NameKey), while m_mediaNamesKnown.
+    // Before the nodes: a node that goes with the project still tells it.
+    QSet<QString> m_mediaNames;
+    bool m_mediaNamesKnown = false;
     std::vector<std::unique_ptr<TQVNodeData>> m_nodes;
     bool m_modified = false;
     bool m_notifyChanges = false;

@@ -38,12 +38,22 @@ void TQVObjectList::Watch(TQVObject *object)
     // An object sits in one list: a second could not be told when it goes.
     PV_ASSERT(!object->m_list || object->m_list == this, kQVObjectListPrjUnit, 22);
     object->m_list = this;
+    Touched(object);
 }
 
-void TQVObjectList::Unwatch(TQVObject *object) { object->m_list = nullptr; }
+void TQVObjectList::Unwatch(TQVObject *object)
+{
+    object->m_list = nullptr;
+    Touched(object);
+}
+
+// Another object may be first now: a complex slide's media file is its
+// background object's picture.
+void TQVObjectList::Touched(const TQVObject *object) { object->Props().NotifyWatcher(); }
 
 void TQVObjectList::Forget(TQVObject *object)
 {
+    Touched(object);
     const auto it = std::find(m_items.begin(), m_items.end(), object);
     if (it == m_items.end()) return;
     if (it + 1 == m_items.end()) {

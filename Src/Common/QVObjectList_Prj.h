@@ -55,6 +55,8 @@ private:
     void Watch(TQVObject *object);
     // Stops watching object, which stays where it is.
     static void Unwatch(TQVObject *object);
+    // The object came or goes: its frame slide hears of it.
+    static void Touched(const TQVObject *object);
     void Forget(TQVObject *object);
     // The index map, made again from the items when it was dropped.
     const QHash<const TQVObject *, int> &Indexes() const;

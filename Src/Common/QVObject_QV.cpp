@@ -188,6 +188,10 @@ void TQVObject::BindToFrameNode(TQVNodeData *node)
     m_frameNode = node;
     TPrjData *project = node ? node->GetProject() : nullptr;
     m_props->SetNotify(project && project->GetNotifyChanges());
+    // The picture of a complex slide's background object is the slide's
+    // media file: the slide hears of its objects' changes.
+    m_props->SetWatcher(node);
+    m_props->NotifyWatcher();
 }
 
 TPrjData *TQVObject::GetProject() const { return m_frameNode ? m_frameNode->GetProject() : nullptr; }
@@ -256,6 +260,9 @@ std::unique_ptr<TPropValueList> TQVObject::ReplaceProps(std::unique_ptr<TPropVal
     // A list of other descriptors would read other properties under the same slots.
     PV_ASSERT(list && list->Descrs() == m_props->Descrs(), kQVObjectQVUnit, __LINE__);
     std::swap(m_props, list);
+    m_props->SetWatcher(list->Watcher());
+    list->SetWatcher(nullptr);
+    m_props->NotifyWatcher();
     return list;
 }
 

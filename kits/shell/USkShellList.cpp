@@ -327,6 +327,14 @@ void TSkCustomShellList::Fill()
     TItemIdList oldList = m_folderList;
     m_shellFolder = folder;
     m_folderList = list;
+    // A list hidden on purpose (the editor's, until its explorer-folder view
+    // is switched on) reads the folder's items when it shows: a folder of
+    // tens of thousands of files costs nothing while nobody sees it. Only a
+    // list that fills itself waits: its show fills it.
+    if (Has(ptsloAutoFill) && HiddenOnPurpose()) {
+        if (Has(ptsloDynamicRefresh) && !DesignTime) Watch();
+        return;
+    }
     std::vector<TItemIdList> items;
     bool complete;
     if (OnFillStart) OnFillStart(*this);
@@ -357,6 +365,14 @@ void TSkCustomShellList::Fill()
     if (ViewStyle() != vsReport) View()->scrollToTop();
     if (OnFillComplete) OnFillComplete(*this);
     if (Has(ptsloDynamicRefresh) && !DesignTime) Watch();
+}
+
+bool TSkCustomShellList::HiddenOnPurpose() const
+{
+    // A window never shown is not hidden on purpose: it is filled as before.
+    for (const QWidget *w = this; w; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+    return false;
 }
 
 bool TSkCustomShellList::Keep(const TItemIdList &relative, uint32_t &attributes)

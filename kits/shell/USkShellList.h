@@ -180,6 +180,9 @@ private:
         TItemIdList Relative;
         uint32_t Attributes;
     };
+    // The list or a window it lies in was hidden (not merely never shown):
+    // its rows wait until it shows (the show fills an empty list).
+    bool HiddenOnPurpose() const;
     // Whether an item of the folder is shown (its attributes asked here).
     bool Keep(const TItemIdList &relative, uint32_t &attributes);
     // Adds the rows in one step ("Exception in AddNewShellItem" when one fails).

@@ -84,7 +84,9 @@ QString ReadFile(const QString &path)
 
 int CompareNames(const QString &a, const QString &b)
 {
-    return QString::compare(NativeNames::Lower(a), NativeNames::Lower(b), Qt::CaseSensitive);
+    return QString::compare(NameKey(a), NameKey(b), Qt::CaseSensitive);
 }
+
+QString NameKey(const QString &name) { return NativeNames::Lower(name); }
 
 }

@@ -18,4 +18,7 @@ QString ReadFile(const QString &path);
 // order is the same on every machine whatever its locale.
 int CompareNames(const QString &a, const QString &b);
 inline bool SameName(const QString &a, const QString &b) { return CompareNames(a, b) == 0; }
+// The form under which two names are the same name as SameName says: a set
+// of names kept in it answers a look-up as a comparison with each would.
+QString NameKey(const QString &name);
 }

@@ -8,10 +8,13 @@
 #include "Src/Pool/quorixShellUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/TextCodec.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,7 +24,11 @@ TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListView
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
 }
 
-TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox() { Clear(); }
+TQV_BrowseViewScrollBox::~TQV_BrowseViewScrollBox()
+{
+    Clear();
+    for (TQVNodeIconView *tile : m_freeing) delete tile;
+}
 
 TQVNodeIconView *TQV_BrowseViewScrollBox::GetTile(int index) const
 {
@@ -29,14 +36,48 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::GetTile(int index) const
     return m_tiles[size_t(index)];
 }
 
+int TQV_BrowseViewScrollBox::IndexOfTile(const TQVNodeIconView *tile) const
+{
+    if (!m_indexesValid) {
+        m_indexes.clear();
+        m_indexes.reserve(qsizetype(m_tiles.size()));
+        for (size_t i = 0; i < m_tiles.size(); ++i) m_indexes.insert(m_tiles[i], int(i));
+        m_indexesValid = true;
+    }
+    return tile ? m_indexes.value(tile, -1) : -1;
+}
+
 void TQV_BrowseViewScrollBox::Clear()
 {
     Loading = true;
     std::vector<TQVNodeIconView *> tiles;
     tiles.swap(m_tiles);
-    for (TQVNodeIconView *tile : tiles) delete tile;
+    for (const QPointer<TQVNodeIconView> &tile : m_shown)
+        if (tile) tile->hide();
+    m_shown.clear();
+    Changed();
+    // Freeing the tiles of a folder of tens of thousands of files takes the
+    // window thread long: they go a slice at a time, in the order they came
+    // (each is found first among its parent's children).
+    m_freeing.insert(m_freeing.end(), tiles.begin(), tiles.end());
+    FreeSome();
     Loading = false;
     FitContent();
+}
+
+void TQV_BrowseViewScrollBox::FreeSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    size_t freed = 0;
+    while (freed < m_freeing.size() && slice.elapsed() < kFreeSliceMs) delete m_freeing[freed++];
+    m_freeing.erase(m_freeing.begin(), m_freeing.begin() + qsizetype(freed));
+    if (m_freeing.empty() || m_freeingDue) return;
+    m_freeingDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_freeingDue = false;
+        FreeSome();
+    });
 }
 
 int TQV_BrowseViewScrollBox::Columns() const { return std::max(1, viewport()->width() / (TileWidth + 10)); }
@@ -64,24 +105,45 @@ void TQV_BrowseViewScrollBox::Relayout()
     ShowTilesInView();
 }
 
-bool TQV_BrowseViewScrollBox::NearView(const TQVNodeIconView &tile) const
+bool TQV_BrowseViewScrollBox::NearView(const TQVNodeIconView &tile, int views) const
 {
-    // The view and one more view's height above and below it.
     const int top = -Content()->y(), height = viewport()->height();
-    return tile.y() + tile.height() >= top - height && tile.y() <= top + 2 * height;
+    return tile.y() + tile.height() >= top - views * height && tile.y() <= top + (views + 1) * height;
+}
+
+std::pair<int, int> TQV_BrowseViewScrollBox::PlacesNearView() const
+{
+    const int count = GetTileCount();
+    if (count == 0) return {0, 0};
+    const int rowHeight = m_tiles.front()->height() + 10;
+    const int columns = Columns();
+    const int top = -Content()->y(), height = viewport()->height();
+    return {std::clamp((top - height) / rowHeight * columns, 0, count),
+            std::clamp(((top + 2 * height) / rowHeight + 1) * columns, 0, count)};
 }
 
 void TQV_BrowseViewScrollBox::ShowTilesInView()
 {
-    const int count = GetTileCount();
-    if (count == 0) return;
-    const int rowHeight = m_tiles.front()->height() + 10;
-    const int columns = Columns();
-    const int top = -Content()->y(), height = viewport()->height();
-    const int first = std::clamp((top - height) / rowHeight * columns, 0, count);
-    const int last = std::clamp(((top + 2 * height) / rowHeight + 1) * columns, 0, count);
+    // Those the view left far behind hide again: Qt walks every shown child
+    // of the content on each paint and each move, and a view scrolled
+    // through a folder of thousands of files showed them all.
+    size_t kept = 0;
+    for (const QPointer<TQVNodeIconView> &tile : m_shown) {
+        if (!tile || tile->isHidden()) continue;
+        if (!NearView(*tile, 2)) {
+            tile->hide();
+            continue;
+        }
+        m_shown[kept++] = tile;
+    }
+    m_shown.resize(kept);
+    const auto [first, last] = PlacesNearView();
     for (int i = first; i < last; ++i)
-        if (!m_tiles[size_t(i)]->isVisible()) m_tiles[size_t(i)]->show();
+        if (TQVNodeIconView *tile = m_tiles[size_t(i)]; tile->isHidden()) {
+            tile->show();
+            m_shown.emplace_back(tile);
+        }
+    if (OnViewMoved) OnViewMoved();
 }
 
 void TQV_BrowseViewScrollBox::resizeEvent(QResizeEvent *event)
@@ -96,28 +158,40 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::AddTile(std::unique_ptr<TQVNodeIconVie
     return InsertTile(GetTileCount(), std::move(tile));
 }
 
-TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout)
+void TQV_BrowseViewScrollBox::Adopt(TQVNodeIconView &tile)
 {
-    PV_ASSERT(index >= 0 && index <= GetTileCount(), "Src\\Editor\\Components\\BrowseListView_QV", 120);
-    TQVNodeIconView *t = tile.release();
+    TQVNodeIconView *t = &tile;
     t->OnDblClick = [](TQVNodeIconView &opened) { TileHost().TileOpened(opened); };
     t->OnOpened = [](TQVNodeIconView &opened) { opened.RefreshThumbnail(); };
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(t, &QWidget::customContextMenuRequested, t, [t, menu = TilePopupMenu](const QPoint &p) {
         if (menu) menu->popup(t->mapToGlobal(p));
     });
+    t->setParent(Content());
+    t->setFocusProxy(this);
+}
+
+TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<TQVNodeIconView> tile, bool relayout)
+{
+    PV_ASSERT(index >= 0 && index <= GetTileCount(), "Src\\Editor\\Components\\BrowseListView_QV", 120);
+    TQVNodeIconView *t = tile.release();
     const bool last = index == GetTileCount();
     Loading = true;
     PlaceTile(*t, index);
-    t->setParent(Content());
-    t->setFocusProxy(this);
+    Adopt(*t);
     m_tiles.insert(m_tiles.begin() + index, t);
+    // A folder's search appends: the places known stay as they are.
+    if (last && m_indexesValid) m_indexes.insert(t, index);
+    else Changed();
     Loading = false;
     if (FocusedIndex >= index) ++FocusedIndex;
     if (AnchorIndex >= index) ++AnchorIndex;
     // Showing a widget costs more than making it: a tile far from the view
     // shows once it comes near.
-    if (NearView(*t)) t->show();
+    if (NearView(*t)) {
+        t->show();
+        m_shown.emplace_back(t);
+    }
     // Only a new row changes the content's size; a tile among the others
     // moves those after it.
     if (!relayout) return t;
@@ -126,10 +200,74 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<
     return t;
 }
 
+void TQV_BrowseViewScrollBox::InsertTiles(std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> tiles)
+{
+    if (tiles.empty()) return;
+    const int count = GetTileCount();
+    std::vector<TQVNodeIconView *> merged;
+    merged.reserve(m_tiles.size() + tiles.size());
+    size_t next = 0;
+    int focused = FocusedIndex, anchor = AnchorIndex;
+    for (int i = 0; i <= count; ++i) {
+        for (; next < tiles.size() && tiles[next].first == i; ++next) {
+            PV_ASSERT(tiles[next].second, "Src\\Editor\\Components\\BrowseListView_QV", 121);
+            TQVNodeIconView *t = tiles[next].second.release();
+            Adopt(*t);
+            merged.push_back(t);
+            if (FocusedIndex >= i) ++focused;
+            if (AnchorIndex >= i) ++anchor;
+        }
+        if (i < count) merged.push_back(m_tiles[size_t(i)]);
+    }
+    // A place out of order or beyond the end would lose a tile.
+    PV_ASSERT(next == tiles.size(), "Src\\Editor\\Components\\BrowseListView_QV", 122);
+    m_tiles = std::move(merged);
+    FocusedIndex = focused;
+    AnchorIndex = anchor;
+    Changed();
+}
+
+void TQV_BrowseViewScrollBox::RemoveTiles(const std::vector<int> &indexes)
+{
+    if (indexes.empty()) return;
+    for (size_t i = 0; i < indexes.size(); ++i)
+        PV_ASSERT(indexes[i] >= 0 && indexes[i] < GetTileCount() && (i == 0 || indexes[i - 1] < indexes[i]),
+                  "Src\\Editor\\Components\\BrowseListView_QV", 123);
+    const auto before = [&indexes](int index) {
+        return int(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin());
+    };
+    const auto gone = [&indexes](int index) { return std::binary_search(indexes.begin(), indexes.end(), index); };
+    FocusedIndex = FocusedIndex < 0 || gone(FocusedIndex) ? -1 : FocusedIndex - before(FocusedIndex);
+    AnchorIndex = AnchorIndex < 0 || gone(AnchorIndex) ? -1 : AnchorIndex - before(AnchorIndex);
+    for (TQVNodeIconView *tile : TakeTiles(indexes, indexes.size())) {
+        tile->setFocusProxy(nullptr);
+        delete tile;
+    }
+}
+
+std::vector<TQVNodeIconView *> TQV_BrowseViewScrollBox::TakeTiles(const std::vector<int> &indexes, size_t count)
+{
+    std::vector<TQVNodeIconView *> taken;
+    taken.reserve(count);
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        if (next < count && indexes[next] == int(i)) {
+            ++next;
+            taken.push_back(m_tiles[i]);
+            continue;
+        }
+        m_tiles[kept++] = m_tiles[i];
+    }
+    m_tiles.resize(kept);
+    Changed();
+    return taken;
+}
+
 void TQV_BrowseViewScrollBox::RemoveTile(int index, bool relayout)
 {
     TQVNodeIconView *tile = GetTile(index);
     m_tiles.erase(m_tiles.begin() + index);
+    Changed();
     if (FocusedIndex == index) FocusedIndex = -1;
     else if (FocusedIndex > index) --FocusedIndex;
     if (AnchorIndex == index) AnchorIndex = -1;
@@ -149,9 +287,9 @@ void TQV_BrowseViewScrollBox::MarkUsed(const QStringList &paths)
     if (paths.isEmpty()) return;
     QSet<QString> used;
     used.reserve(paths.size());
-    for (const QString &path : paths) used.insert(path.toLower());
+    for (const QString &path : paths) used.insert(TextCodec::NameKey(path));
     for (TQVNodeIconView *tile : m_tiles)
-        if (used.contains(tile->GetFileName().toLower())) {
+        if (used.contains(TextCodec::NameKey(tile->GetFileName()))) {
             tile->Used = true;
             tile->update();
         }
@@ -177,6 +315,7 @@ bool TQV_BrowseViewScrollBox::DeleteTile(int index, bool deleteFile, bool)
     TQVNodeIconView *tile = GetTile(index);
     if (!RecycleTileFiles(*tile, deleteFile)) return false;
     m_tiles.erase(m_tiles.begin() + index);
+    Changed();
     delete tile;
     return true;
 }

@@ -229,6 +229,7 @@ void TPropValueList::CopyFrom(TPropValueList &source, TCopyValues how)
         if (!target || d->NotCopied) continue;
         TPropValue *from = source.PresentValueAt(i);
         if (!from) {
+            NotifyWatcher();
             m_values.erase(Find(target->Index()));
             continue;
         }

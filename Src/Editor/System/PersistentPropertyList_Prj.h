@@ -68,6 +68,17 @@ enum class TCopyValues {
     Stored,
 };
 
+// Told when a value of the list it watches may read otherwise than before
+// (set, copied, taken away): whoever keeps something made from the values
+// (the names of a project's media files) makes it again when next asked.
+class TPropListWatcher {
+public:
+    virtual void PropValuesChanged() = 0;
+
+protected:
+    ~TPropListWatcher() = default;
+};
+
 class TPropValueList {
 public:
     // An empty list; the owner then sets Descrs and Parent.
@@ -127,6 +138,20 @@ public:
     bool IsLoading() const { return m_loading; }
     bool GetNotify() const { return m_notify; }
     void SetNotify(bool flag) { m_notify = flag; }
+    // Who is told of changes of the values (none: nobody). Not copied with
+    // the list.
+    TPropListWatcher *Watcher() const { return m_watcher; }
+    void SetWatcher(TPropListWatcher *watcher) { m_watcher = watcher; }
+    void NotifyWatcher()
+    {
+        if (m_watcher) m_watcher->PropValuesChanged();
+    }
+    // A value of the list changes: the watcher is told and the list marked.
+    void ValueChanged()
+    {
+        NotifyWatcher();
+        SetModified(true);
+    }
 
 private:
     std::vector<std::unique_ptr<TPropValue>>::const_iterator Find(int index) const;
@@ -137,6 +162,7 @@ private:
     std::vector<std::unique_ptr<TPropValue>> m_values;
     TPropDescrList *m_descrs = nullptr;
     TPropValueList *m_parent = nullptr;
+    TPropListWatcher *m_watcher = nullptr;
     int m_count = 0;
     bool m_modified = false;
     bool m_loading = false;

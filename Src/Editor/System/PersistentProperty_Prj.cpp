@@ -185,7 +185,7 @@ void TPropValue::SetBool(bool value)
 {
     const TPropType t = Descr().PropType;
     PROP_ASSERT(t == ptInheritFlag || t == ptBoolean);
-    if (!m_assigned || OwnBool() != value) m_owner->SetModified(true);
+    if (!m_assigned || OwnBool() != value) m_owner->ValueChanged();
     m_scalar = value ? 1 : 0;
     SetAssigned(true);
 }
@@ -193,7 +193,7 @@ void TPropValue::SetBool(bool value)
 void TPropValue::SetInt(int value)
 {
     PROP_ASSERT(Descr().PropType == ptInteger);
-    if (!m_assigned || m_scalar != value) m_owner->SetModified(true);
+    if (!m_assigned || m_scalar != value) m_owner->ValueChanged();
     m_scalar = value;
     SetAssigned(true);
 }
@@ -201,7 +201,7 @@ void TPropValue::SetInt(int value)
 void TPropValue::SetStr(const QString &value)
 {
     PROP_ASSERT(Descr().PropType == ptString);
-    if (!m_assigned || m_strValue != value) m_owner->SetModified(true);
+    if (!m_assigned || m_strValue != value) m_owner->ValueChanged();
     m_strValue = value;
     SetAssigned(true);
 }
@@ -209,13 +209,14 @@ void TPropValue::SetStr(const QString &value)
 void TPropValue::SetColor(TColor value)
 {
     PROP_ASSERT_MSG(Descr().PropType == ptColor, GetName());
-    if (!m_assigned || m_scalar != static_cast<int32_t>(value)) m_owner->SetModified(true);
+    if (!m_assigned || m_scalar != static_cast<int32_t>(value)) m_owner->ValueChanged();
     m_scalar = static_cast<int32_t>(value);
     SetAssigned(true);
 }
 
 void TPropValue::SetAssigned(bool flag)
 {
+    if (m_assigned != flag) m_owner->NotifyWatcher();
     m_assigned = flag;
     const TPropDescr *inheritFlag = Descr().InheritFlag;
     if (flag && inheritFlag && !m_owner->IsLoading()) m_owner->GetValueAt(inheritFlag->Index())->ClearInheritFlag();
@@ -260,6 +261,7 @@ void TPropValue::ResetToInherited(bool allowNoFlag)
         return;
     }
     m_owner->GetValueAt(d.InheritFlag->Index())->ResetToInherited(allowNoFlag);
+    if (m_assigned) m_owner->NotifyWatcher();
     m_assigned = false;
 }
 
@@ -279,7 +281,7 @@ void TPropValue::CopyValue(TPropValue &source)
 void TPropValue::CopyStored(const TPropValue &source)
 {
     if (m_assigned != source.m_assigned || m_scalar != source.m_scalar || m_strValue != source.m_strValue)
-        m_owner->SetModified(true);
+        m_owner->ValueChanged();
     m_assigned = source.m_assigned;
     m_scalar = source.m_scalar;
     m_strValue = source.m_strValue;

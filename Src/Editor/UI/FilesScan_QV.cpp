@@ -46,12 +46,17 @@ TFilesScan::TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owne
     // keeps writing there.
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, [this] { UpdateByDifference(); });
+    // The window frees the view and the scan in either order.
+    m_view.OnViewMoved = [scan = QPointer<TFilesScan>(this)] {
+        if (scan) scan->ViewMoved();
+    };
 }
 
 TFilesScan::~TFilesScan()
 {
     m_finder->Stop();
     CloseWatch();
+    m_comparison.Cancel();
     // The notifier goes before the descriptor it listens to.
     delete m_notify;
     m_notify = nullptr;
@@ -110,7 +115,14 @@ void TFilesScan::Stop()
     ++m_scanNumber;
     m_scanned = false;
     CloseWatch();
+    // The tiles stay: those whose thumbnails were asked for get them when
+    // they come near again.
+    for (const auto &[tag, tile] : m_updates)
+        if (tile) m_dropped.insert(tile);
+    for (const QPointer<TQVNodeIconView> &tile : m_wanted)
+        if (tile) m_dropped.insert(tile);
     m_updates.clear();
+    m_wanted.clear();
     if (m_workers) m_workers->NewBatch();
     SetScanning(false, 0);
     EndCursor();
@@ -142,6 +154,7 @@ bool TFilesScan::Step()
         }
         const bool moreResults = ApplyResults();
         HandOutJobs();
+        HandOutWanted();
         if (m_remaining == 0) {
             SetScanning(true, 2);
             return true;
@@ -180,6 +193,10 @@ void TFilesScan::StepSearch()
     // A new scan started while this one searched: it takes over from its
     // first state.
     if (scan != m_scanNumber || !Scanning()) return;
+    auto listing = std::make_shared<TFolderListing>();
+    listing->reserve(size_t(m_finder->GetFoundCount()));
+    for (int i = 0; i < m_finder->GetFoundCount(); ++i) listing->push_back(m_finder->GetFound(i));
+    m_listing = std::move(listing);
     Watch();
     if (UpdateCounts) UpdateCounts();
     if (SetStatus) SetStatus(QStringLiteral("Loading thumbnail images..."));
@@ -194,8 +211,13 @@ void TFilesScan::SearchFolder(const QString &path)
     m_view.Clear();
     m_fileListBox.clear();
     m_tiles.clear();
+    m_holding.clear();
+    m_dropped.clear();
+    m_wanted.clear();
     m_remaining = 0;
     m_foundFolders.clear();
+    m_listing.reset();
+    m_tileOf.clear();
     MakeWorkers();
     m_workers->NewBatch();
     m_folder = path;
@@ -241,6 +263,7 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
     if (!tile) return;
     TQVNodeIconView *added = m_view.AddTile(std::move(tile));
+    m_tileOf.insert(path, added);
     m_tiles.push_back(TTileJob{added, false, false});
     ++m_remaining;
 }
@@ -289,7 +312,7 @@ bool TFilesScan::ApplyResults()
             if (it == m_updates.end()) return;
             const QPointer<TQVNodeIconView> tile = it->second;
             m_updates.erase(it);
-            if (tile) tile->ApplyThumbnail(result);
+            if (tile) Deliver(*tile, result);
             return;
         }
         if (tag >= int(m_tiles.size()) || m_tiles[size_t(tag)].Done) return;
@@ -305,14 +328,68 @@ bool TFilesScan::ApplyResults()
             const QString text = TImageNodeIconView::CacheWriteFailedText(result.WriteError);
             QTimer::singleShot(0, this, [text] { GetPrjMsgViewer().ShowError(text); });
         }
-        if (job.Tile) job.Tile->ApplyThumbnail(result);
+        if (job.Tile) Deliver(*job.Tile, result);
     });
+}
+
+void TFilesScan::Deliver(TQVNodeIconView &tile, TThumbnailResult &result)
+{
+    // Kept a view's height further than tiles show: a tile scrolled a little
+    // away and back keeps it.
+    if (!qobject_cast<TImageNodeIconView *>(&tile) || m_view.NearView(tile, 2)) {
+        tile.ApplyThumbnail(result);
+        m_dropped.remove(&tile);
+        if (tile.Thumbnail()) m_holding.insert(&tile, &tile);
+        return;
+    }
+    result.Bitmap.reset();
+    tile.ApplyThumbnail(result);
+    DropThumbnail(tile);
+}
+
+void TFilesScan::DropThumbnail(TQVNodeIconView &tile)
+{
+    tile.SetThumbnail(nullptr);
+    tile.HasThumbnail = false;
+    m_holding.remove(&tile);
+    m_dropped.insert(&tile);
+}
+
+void TFilesScan::ViewMoved()
+{
+    std::vector<TQVNodeIconView *> far;
+    for (auto it = m_holding.begin(); it != m_holding.end();) {
+        TQVNodeIconView *tile = it.value();
+        if (tile && tile->Thumbnail() && m_view.NearView(*tile, 2)) {
+            ++it;
+            continue;
+        }
+        if (tile && tile->Thumbnail()) far.push_back(tile);
+        it = m_holding.erase(it);
+    }
+    for (TQVNodeIconView *tile : far) DropThumbnail(*tile);
+    if (m_dropped.isEmpty()) return;
+    const auto [first, last] = m_view.PlacesNearView();
+    for (int i = first; i < last; ++i)
+        if (TQVNodeIconView *tile = m_view.GetTile(i); m_dropped.remove(tile)) RequestThumbnail(*tile);
+}
+
+void TFilesScan::ThumbnailDue(TQVNodeIconView &tile)
+{
+    if (!qobject_cast<TImageNodeIconView *>(&tile) || m_view.NearView(tile)) {
+        RequestThumbnail(tile);
+        return;
+    }
+    // What it showed is of the file before.
+    DropThumbnail(tile);
 }
 
 void TFilesScan::ApplyUpdates()
 {
     if (!m_workers || Scanning()) return;
-    if (ApplyResults()) QTimer::singleShot(0, this, [this] { ApplyUpdates(); });
+    const bool more = ApplyResults();
+    HandOutWanted();
+    if (more) QTimer::singleShot(0, this, [this] { ApplyUpdates(); });
 }
 
 void TFilesScan::RequestThumbnail(TQVNodeIconView &tile)
@@ -322,10 +399,32 @@ void TFilesScan::RequestThumbnail(TQVNodeIconView &tile)
         tile.LoadThumbnail();
         return;
     }
+    m_wanted.emplace_back(&tile);
+    HandOutWanted();
+}
+
+void TFilesScan::HandOutWanted()
+{
+    if (m_wanted.empty()) return;
     MakeWorkers();
-    const int tag = --m_lastUpdateTag;
-    m_updates[tag] = &tile;
-    m_workers->Submit(tag, image->ThumbnailJob());
+    // Handed out while workers are free, as the scan does: a view scrolled
+    // through thousands of tiles asked for each on its way, and the tiles it
+    // stopped at waited behind them all.
+    int room = 2 * m_workers->Count() - m_workers->Busy();
+    while (room > 0 && !m_wanted.empty()) {
+        const QPointer<TQVNodeIconView> tile = m_wanted.front();
+        m_wanted.pop_front();
+        auto *image = qobject_cast<TImageNodeIconView *>(tile.data());
+        if (!image) continue;
+        if (!m_view.NearView(*image, 2)) {
+            m_dropped.insert(image);
+            continue;
+        }
+        const int tag = --m_lastUpdateTag;
+        m_updates[tag] = image;
+        m_workers->Submit(tag, image->ThumbnailJob());
+        --room;
+    }
 }
 
 void TFilesScan::Watch()
@@ -361,6 +460,8 @@ bool TFilesScan::Follows(const QString &folder) const
 void TFilesScan::CloseWatch()
 {
     m_settle.stop();
+    // A comparison on its way is of the folder the watch was on.
+    m_comparison.Cancel();
     if (!m_notifier) return;
     for (int handle : m_watches) m_notifier->Close(handle);
     m_watches.clear();
@@ -380,59 +481,107 @@ void TFilesScan::FolderChanged()
 void TFilesScan::UpdateByDifference()
 {
     if (!m_scanned || m_folder.isEmpty()) return;
-    // A scan on its way shows what it finds; the changes wait for its end.
-    if (Scanning() || m_inSearch) {
+    // A scan on its way shows what it finds, and a comparison on its way
+    // what it found: the changes wait for their end.
+    if (Scanning() || m_inSearch || m_comparison.Running()) {
         m_settle.start(kSettleMs);
         return;
     }
-    TqxFileFinder finder;
-    finder.Path = m_folder;
-    finder.Mask = m_finder->Mask;
-    finder.Recurse = m_finder->Recurse;
-    // No events run inside: the view stays as the comparison left it.
-    finder.OnProcessMessages = [] {};
-    finder.search(SortKind ? SortKind() : 0);
-    ++m_folderUpdates;
+    TFolderComparison::TQuery query;
+    query.Folder = m_folder;
+    query.Mask = m_finder->Mask;
+    query.Recurse = m_finder->Recurse;
+    query.SortKind = SortKind ? SortKind() : 0;
+    query.Before = m_listing;
+    m_comparison.Start(std::move(query), [this](TFolderDifference &difference) { ApplyDifference(difference); });
+}
 
-    QHash<QString, int> found;
-    for (int i = 0; i < finder.GetFoundCount(); ++i) {
-        found.insert(finder.GetFoundFile(i), i);
-        // Subfolders that came are watched from now on.
-        if (finder.Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(finder.GetFoundFile(i)));
-    }
+TQVNodeIconView *TFilesScan::TileOf(const QString &path) const
+{
+    const QPointer<TQVNodeIconView> tile = m_tileOf.value(path);
+    return tile && tile->Node() && tile->Node()->FileName() == path ? tile.data() : nullptr;
+}
+
+void TFilesScan::ApplyDifference(const TFolderDifference &difference)
+{
+    // A scan came between: it listed the folder itself.
+    if (difference.Before != m_listing || !m_scanned || Scanning()) return;
+    ++m_folderUpdates;
+    const TFolderListing none;
+    const TFolderListing &before = m_listing ? *m_listing : none;
+    const TFolderListing &now = *difference.Listing;
+    // Subfolders that came are watched from now on.
+    for (const QString &folder : difference.Folders) m_foundFolders.insert(folder);
     Watch();
-    bool placesChanged = false;
-    QHash<QString, TQVNodeIconView *> shown;
-    for (int i = m_view.GetTileCount() - 1; i >= 0; --i) {
-        TQVNodeIconView *tile = m_view.GetTile(i);
-        const QString file = tile->Node() ? tile->Node()->FileName() : QString();
-        if (found.contains(file)) {
-            shown.insert(file, tile);
-            continue;
-        }
-        m_view.RemoveTile(i, false);
-        placesChanged = true;
+    // Each a look-up: a change of a few files in a folder of thousands costs
+    // what changed.
+    std::vector<int> gone;
+    for (const int i : difference.Went) {
+        const QString &path = before[size_t(i)].Path;
+        TQVNodeIconView *tile = TileOf(path);
+        m_tileOf.remove(path);
+        const int index = m_view.IndexOfTile(tile);
+        if (index < 0) continue;
+        gone.push_back(index);
+        m_dropped.remove(tile);
+        m_holding.remove(tile);
     }
-    int place = 0;
-    for (int i = 0; i < finder.GetFoundCount(); ++i) {
-        const TFoundInfo &info = finder.GetFound(i);
-        if (TQVNodeIconView *tile = shown.value(info.Path)) {
-            place = m_view.IndexOfTile(tile) + 1;
-            if (tile->FileTime != info.LastWriteTime || tile->FileSize != info.Size) {
-                tile->SetFileInfo(info.LastWriteTime, info.Size);
-                RequestThumbnail(*tile);
-            }
-            continue;
+    std::sort(gone.begin(), gone.end());
+    m_view.RemoveTiles(gone);
+    bool placesChanged = !gone.empty();
+    std::vector<QPointer<TQVNodeIconView>> due;
+    for (const int i : difference.Rewritten) {
+        const TFoundInfo &info = now[size_t(i)];
+        if (TQVNodeIconView *tile = TileOf(info.Path)) {
+            tile->SetFileInfo(info.LastWriteTime, info.Size);
+            due.emplace_back(tile);
         }
+    }
+    // Each new file's tile goes after the tile of the file listed before it;
+    // files between two that came have no tile (or came too), so the look
+    // back ends at the one that came before.
+    std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> coming;
+    int place = 0, lookedBackTo = 0;
+    for (const int i : difference.Came) {
+        for (int p = i - 1; p >= lookedBackTo; --p)
+            if (TQVNodeIconView *previous = TileOf(now[size_t(p)].Path)) {
+                place = m_view.IndexOfTile(previous) + 1;
+                break;
+            }
+        lookedBackTo = i + 1;
+        const TFoundInfo &info = now[size_t(i)];
         std::unique_ptr<TQVNodeIconView> tile = MakeTile(info.Path, info);
         if (!tile) continue;
-        TQVNodeIconView *added = m_view.InsertTile(place++, std::move(tile), false);
+        due.emplace_back(tile.get());
+        m_tileOf.insert(info.Path, tile.get());
+        coming.emplace_back(place, std::move(tile));
+    }
+    if (!coming.empty()) {
+        // A kept tile stays where it was while its file can move in the
+        // folder's order (a size or a time sorted by): the places of the new
+        // tiles go in ascending, each still after its file's predecessor.
+        std::stable_sort(coming.begin(), coming.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        m_view.InsertTiles(std::move(coming));
         placesChanged = true;
-        RequestThumbnail(*added);
     }
     if (placesChanged) m_view.Relayout();
-    m_fileListBox.clear();
-    for (int i = 0; i < finder.GetFoundCount(); ++i) m_fileListBox.addItem(finder.GetFoundFile(i));
+    // Placed, each is near the view or not.
+    for (const QPointer<TQVNodeIconView> &tile : due)
+        if (tile) ThumbnailDue(*tile);
+    // The path list follows row by row while it holds the listing before.
+    if (m_fileListBox.count() == int(before.size())) {
+        for (auto it = difference.RowsOut.rbegin(); it != difference.RowsOut.rend(); ++it)
+            delete m_fileListBox.takeItem(*it);
+        for (const int i : difference.RowsIn) m_fileListBox.insertItem(i, now[size_t(i)].Path);
+    } else {
+        m_fileListBox.clear();
+        QStringList files;
+        files.reserve(qsizetype(now.size()));
+        for (const TFoundInfo &info : now) files << info.Path;
+        m_fileListBox.addItems(files);
+    }
+    m_listing = difference.Listing;
     if (UpdateCounts) UpdateCounts();
     if (placesChanged && UpdateUI) UpdateUI();
 }

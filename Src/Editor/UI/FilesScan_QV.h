@@ -14,16 +14,24 @@
 // scroll position and the thumbnails made stay. A folder tree report that
 // leaves the tree on the folder shown starts no scan either; Rescan (the
 // Refresh command) always does.
+//
+// A picture tile keeps its thumbnail only while it is near the view: one far
+// from it gives it back, and is given it again when it comes near (the
+// thumbnail cache holds those that were slow to make), so a folder of tens of
+// thousands of pictures holds the thumbnails of a few screens.
 #include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "Src/Editor/UI/FolderDifference.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +98,11 @@ public:
     int FolderUpdates() const { return m_folderUpdates; }
     // How long a change settles before the view follows it.
     static constexpr int kSettleMs = 300;
+    // The view moved: thumbnails far from it go, tiles that come near get
+    // theirs again.
+    void ViewMoved();
+    // Picture tiles that hold a thumbnail the scan gave them.
+    int HeldThumbnails() const { return int(m_holding.size()); }
 
 private:
     struct TTileJob {
@@ -113,13 +126,28 @@ private:
     void Watch();
     void CloseWatch();
     void FolderChanged();
+    // Compares the folder with the listing the view follows (off the window
+    // thread); the difference is applied when it comes.
+    void UpdateByDifference();
     // The view made like the folder: tiles of files gone go, new files get
     // tiles after the file found before them, rewritten files their
-    // thumbnail again.
-    void UpdateByDifference();
+    // thumbnail again; the path list follows.
+    void ApplyDifference(const TFolderDifference &difference);
+    // The tile shown for a file, if any.
+    TQVNodeIconView *TileOf(const QString &path) const;
     void RequestThumbnail(TQVNodeIconView &tile);
+    // A thumbnail made for the tile: kept near the view, else given back
+    // until the tile comes near.
+    void Deliver(TQVNodeIconView &tile, TThumbnailResult &result);
+    void DropThumbnail(TQVNodeIconView &tile);
+    // The tile's file changed or came: its thumbnail is made now when the
+    // tile is near the view, else when it comes near.
+    void ThumbnailDue(TQVNodeIconView &tile);
     // Hands out jobs while workers are free; true when jobs remain to hand out.
     bool HandOutJobs();
+    // Hands out the thumbnails asked for while workers are free; a tile that
+    // went far from the view meanwhile waits until it comes near again.
+    void HandOutWanted();
     bool Submit(int index);
     void EndCursor();
 
@@ -131,11 +159,22 @@ private:
     std::vector<TTileJob> m_tiles;
     // Thumbnails asked for after a folder change, by their (negative) tags.
     std::map<int, QPointer<TQVNodeIconView>> m_updates;
+    // Picture tiles holding a thumbnail, and those whose thumbnail was given
+    // back (or never kept) and is made again when they come near.
+    QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> m_holding;
+    QSet<const TQVNodeIconView *> m_dropped;
+    // Tiles whose thumbnail was asked for, not yet handed out.
+    std::deque<QPointer<TQVNodeIconView>> m_wanted;
     int m_lastUpdateTag = 0;
     QString m_folder;
     // m_folder was searched by a scan that was not stopped.
     bool m_scanned = false;
     QSet<QString> m_foundFolders;
+    // The folder as the view follows it (the search's listing, then each
+    // difference's), and the tile of each file.
+    std::shared_ptr<const TFolderListing> m_listing;
+    QHash<QString, QPointer<TQVNodeIconView>> m_tileOf;
+    TFolderComparison m_comparison;
     std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
     std::vector<int> m_watches;

@@ -105,6 +105,35 @@ TEST_F(ShellListTest, MasksMatchWithoutCaseAndKeepEveryFolder)
     }
 }
 
+// A list hidden on purpose (the editor's until its explorer-folder view is
+// switched on) binds each folder it is given but reads its items only once
+// it shows; a list in a window never shown fills as before (the cases above).
+TEST_F(ShellListTest, AListHiddenOnPurposeReadsItsFolderOnlyOnceItShows)
+{
+    QWidget window;
+    auto *list = new TSkShellList(&window);
+    list->SetOptions(list->Options() & ~Opt(ptsloDynamicRefresh));
+    list->hide();
+    window.show();
+    const auto shown = [&] {
+        QString path;
+        m_ns.PathOf(list->FolderIdList(), path);
+        return path;
+    };
+    list->Folder().SetPidl(m_ns.ListOf("A"));
+    EXPECT_EQ(shown(), "A") << "its commands act on the folder given";
+    EXPECT_EQ(list->RowCount(), 0) << "a hidden list reads no items";
+    list->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->RowCount() == 6; }, TestEnv::kHangMs));
+    list->hide();
+    list->Folder().SetPidl(m_ns.ListOf("A/sub"));
+    EXPECT_EQ(shown(), "A/sub");
+    EXPECT_EQ(list->RowCount(), 0);
+    list->Folder().SetPidl(m_ns.ListOf("A"));
+    list->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->RowCount() == 6; }, TestEnv::kHangMs));
+}
+
 TEST_F(ShellListTest, ALinkedTreeHidesFileSystemFoldersOnlyWhenAsked)
 {
     TSkShellTree tree;

@@ -21,6 +21,7 @@
 #include "kits/controls/StatusBar_Prj.h"
 #include "kits/shell/USkShellList.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/TextCodec.h"
 #include "platform/ui/AppHelp.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RecordingDesktopProgram.h"
@@ -992,4 +993,112 @@ TEST(EditCommands, AMissingPictureIsFoundBesideTheProjectOrAskedFor)
     EXPECT_TRUE(asked[2].Text.startsWith("The media file \"/old/place/gone2.png\" associated with Slide number 3"));
     EXPECT_EQ(e.project().GetNode(1)->GetMediaFilePath(), picked);
     EXPECT_EQ(e.project().GetNode(2)->GetMediaFilePath(), "/old/place/gone2.png");
+}
+
+// Whether the open project uses a file is a look-up in a set of its media
+// names (a folder of thousands of files is held against a project of
+// thousands of slides): through every way the project's slides and their
+// pictures change, the set answers as a comparison with every slide does.
+TEST(EditCommands, TheProjectsUsedFilesFollowEveryChangeOfItsSlides)
+{
+    EditSession e;
+    const QString folder = TestEnv::MakeTempDir();
+    for (const char *name : {"a.png", "B.png", "moved.png", "c.png", "d.png", "e.png", "f.png", "g.png"})
+        NamedPicture(folder, name);
+    QStringList probes;
+    const auto walk = [&e](const QString &file) {
+        for (int i = 0; i < e.project().GetNodeCount(); ++i)
+            if (TextCodec::SameName(e.project().GetNode(i)->GetMediaFilePath(), file)) return true;
+        return false;
+    };
+    const auto check = [&](const char *step) {
+        SCOPED_TRACE(step);
+        for (int i = 0; i < e.project().GetNodeCount(); ++i) {
+            const QString name = e.project().GetNode(i)->GetMediaFilePath();
+            for (const QString &probe : {name, name.toUpper(), name.toLower()})
+                if (!probes.contains(probe)) probes << probe;
+        }
+        int used = 0;
+        for (const QString &probe : probes) {
+            EXPECT_EQ(e.project().ContainsMediaFile(probe), walk(probe)) << probe.toStdString();
+            used += walk(probe) ? 1 : 0;
+        }
+        return used;
+    };
+    const auto node = [&e](int i) { return e.project().GetNode(i); };
+    const auto picture = [&folder](const char *name) { return folder + u'/' + QLatin1String(name); };
+    probes << picture("a.png") << picture("b.png") << picture("nothing.png") << QString() << "a.png";
+
+    // Open: a project of two pictures and one found beside it (relocated).
+    const QString file = folder + "/show.qvp";
+    TestEnv::WriteFile(file, QStringLiteral("[Nodes]\r\nCount=3\r\n\r\n"
+                                            "[Nodes0]\r\nKind=6\r\nFilePath=\"%1\"\r\nShortCut=1\r\n\r\n"
+                                            "[Nodes1]\r\nKind=6\r\nFilePath=\"%2\"\r\nShortCut=1\r\n\r\n"
+                                            "[Nodes2]\r\nKind=6\r\nFilePath=\"/nowhere/moved.png\"\r\nShortCut=1\r\n\r\n")
+                                 .arg(picture("a.png"), picture("B.png"))
+                                 .toUtf8());
+    EXPECT_EQ(check("new"), 0);
+    e.s.dm->DocHandler().OpenFile(file);
+    ASSERT_EQ(e.project().GetNodeCount(), 3);
+    ASSERT_EQ(node(2)->GetMediaFilePath(), picture("moved.png"));
+    check("open");
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("A.PNG")));
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("moved.png")));
+    EXPECT_FALSE(e.project().ContainsMediaFile(picture("nothing.png")));
+
+    e.AddSlide("c.png");
+    check("add");
+    e.s.View()->InsertFiles({picture("d.png")}, 1);
+    check("insert");
+
+    // A settings dialog takes back the values it edited as a whole list.
+    std::unique_ptr<TPropValueList> edited = TPropValueList::CreateCopy(node(0)->Properties());
+    edited->ValueByName("MediaFilePath")->SetStr(picture("e.png"));
+    node(0)->Properties().CopyFrom(*edited, TCopyValues::Stored);
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("E.PNG")));
+    check("settings");
+    node(1)->SetMediaFilePath(picture("f.png"));
+    check("relocate");
+
+    e.FocusStrip(0, {0, 2});
+    e.Run("TransformThumbnailToComplexAction");
+    ASSERT_EQ(node(0)->GetKind(), 10);
+    check("transform to complex slide");
+    auto &complex = static_cast<TFrameNodeData &>(*node(0));
+    auto *background = dynamic_cast<TQVImageObject *>(complex.GetObject(0));
+    ASSERT_TRUE(background);
+    background->SetNormPictFileName(picture("g.png"));
+    EXPECT_TRUE(e.project().ContainsMediaFile(picture("g.png")));
+    check("the complex slide's background picture");
+    // The object's dialog edits a copy of its values and, cancelled, puts the
+    // values it had back.
+    std::unique_ptr<TPropValueList> before = TPropValueList::CreateCopy(background->Props());
+    background->SetNormPictFileName(picture("a.png"));
+    check("the object's dialog");
+    background->ReplaceProps(std::move(before));
+    EXPECT_FALSE(e.project().ContainsMediaFile(picture("A.PNG")));
+    check("the object's dialog cancelled");
+
+    e.FocusStrip(1, {1});
+    e.Run("DelSlideAction");
+    check("delete");
+    e.FocusStrip(0, {0, 1});
+    e.Run("CopyAction");
+    e.FocusStrip(2, {2});
+    e.Run("PasteAction");
+    check("paste");
+    e.Run("UndoAction");
+    check("undo");
+    e.s.View()->ListView()->DeleteAll();
+    EXPECT_EQ(check("all deleted"), 0);
+    e.project().SetModified(false);
+    e.s.dm->DocHandler().OpenFile(file);
+    ASSERT_EQ(e.project().GetNodeCount(), 3);
+    check("open again");
+
+    // The Files view marks the files the project uses as it finds them.
+    TFilesView &files = e.FocusFiles(folder, {});
+    ASSERT_GT(files.GetTileCount(), 5);
+    for (int i = 0; i < files.GetTileCount(); ++i)
+        EXPECT_EQ(files.GetTile(i)->Used, walk(files.GetTile(i)->GetFileName())) << i;
 }

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace {
 
@@ -185,6 +187,53 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
 // A picture tool's copy written beside its original: the Files view that
 // shows and watches that folder shows the copy by itself, so no hint to
 // refresh it; a folder the view does not show still gets the hint.
+// Sorted by size, a file written anew moves in the folder's order while its
+// tile stays: files that come after it and after a file that stayed still get
+// their tiles, and the path list follows the folder's order row by row.
+TEST(FilesScan, FilesThatComeBesideAFileThatMovedInTheSortOrderGetTheirTiles)
+{
+    const QString pics = Folder(5, "red");
+    const QByteArray picture = TestEnv::ReadFile(pics + QStringLiteral("/p0.jpg"));
+    const auto write = [&](const QString &name, int padding) {
+        TestEnv::WriteFile(pics + QLatin1Char('/') + name, picture + QByteArray(padding, 'x'));
+    };
+    for (int i = 0; i < 5; ++i) write(QStringLiteral("p%1.jpg").arg(i), 10 * (i + 1));
+    EditorSession s(EditorSession::FreshProgramDir());
+    TFilesView &view = *s.form->FilesView();
+    s.form->SetFolder(pics);
+    ASSERT_TRUE(WaitForScan());
+    TFilesScan &scan = s.form->Scan();
+    const int scans = scan.FinishedScans();
+    s.form->findChild<QAction *>("SortBySizeMenuItem")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, TestEnv::kHangMs));
+    const int updates = scan.FolderUpdates();
+    ASSERT_EQ(view.GetTileCount(), 5);
+
+    write(QStringLiteral("p0.jpg"), 100);
+    write(QStringLiteral("n1.jpg"), 45);
+    write(QStringLiteral("n2.jpg"), 200);
+    QStringList order;
+    for (const char *name : {"p1", "p2", "p3", "n1", "p4", "p0", "n2"})
+        order << pics + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".jpg");
+    const auto listed = [&] {
+        QStringList rows;
+        for (int i = 0; i < s.form->FileListBox()->count(); ++i) rows << s.form->FileListBox()->item(i)->text();
+        return rows;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == order; }, TestEnv::kHangMs)) << listed().join(u'\n').toStdString();
+    ASSERT_EQ(view.GetTileCount(), 7);
+    EXPECT_GT(scan.FolderUpdates(), updates) << "followed by difference, not scanned again";
+    EXPECT_EQ(scan.FinishedScans(), scans + 1);
+    QStringList tiles;
+    for (int i = 0; i < view.GetTileCount(); ++i) tiles << view.GetTile(i)->GetFileName();
+    // Each new tile follows the tile of the file listed before it.
+    EXPECT_EQ(tiles.indexOf(order[3]), tiles.indexOf(order[2]) + 1) << tiles.join(u' ').toStdString();
+    EXPECT_EQ(tiles.indexOf(order[6]), tiles.indexOf(order[5]) + 1) << tiles.join(u' ').toStdString();
+    tiles.sort();
+    order.sort();
+    EXPECT_EQ(tiles, order);
+}
+
 TEST(FilesScan, ACopyWrittenIntoTheFolderShownNeedsNoHintToRefresh)
 {
     const QString shown = Folder(1, "red"), other = Folder(1, "blue");
@@ -198,4 +247,85 @@ TEST(FilesScan, ACopyWrittenIntoTheFolderShownNeedsNoHintToRefresh)
     TestEnv::Prompts().Answer(mrOk);
     PictureToolFiles::HintRefreshWhenBeside(other + QStringLiteral("/copy.jpg"), other + QStringLiteral("/p0.jpg"));
     EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"After you close the window, press F5 to update the display."});
+}
+
+// A folder of many pictures holds the thumbnails of the tiles near the view
+// only: those far from it give theirs back and get them again when the view
+// comes back, and the commands on every tile do not need them.
+TEST(FilesScan, ThumbnailsAreKeptNearTheViewOnlyAndComeBackWithIt)
+{
+    const QString pics = TestEnv::MakeTempDir();
+    Convert({QStringLiteral("-size"), QStringLiteral("200x150"), QStringLiteral("xc:blue"), pics + QStringLiteral("/p000.jpg")});
+    for (int i = 1; i < 400; ++i)
+        ASSERT_TRUE(QFile::copy(pics + QStringLiteral("/p000.jpg"), pics + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+    EditorSession s(EditorSession::FreshProgramDir());
+    s.dm->DocHandler().New();
+    s.form->resize(800, 600);
+    s.form->SetFolder(pics);
+    ASSERT_TRUE(WaitForScan());
+    TFilesView &view = *s.form->FilesView();
+    ASSERT_EQ(view.GetTileCount(), 400);
+    const auto near = [&view](int i) { return view.NearView(*view.GetTile(i), 2); };
+    const auto inView = [&view](int i) {
+        const QRect seen(-view.Content()->pos(), view.viewport()->size());
+        return view.GetTile(i)->geometry().intersects(seen);
+    };
+    const auto viewShowsThumbnails = [&] {
+        for (int i = 0; i < view.GetTileCount(); ++i)
+            if (inView(i) && !view.GetTile(i)->Thumbnail()) return false;
+        return true;
+    };
+    const auto held = [&] {
+        int n = 0;
+        for (int i = 0; i < view.GetTileCount(); ++i) {
+            if (!view.GetTile(i)->Thumbnail()) continue;
+            ++n;
+            EXPECT_TRUE(near(i)) << "tile " << i << " far from the view keeps its thumbnail";
+        }
+        return n;
+    };
+    int far = 0;
+    for (int i = 0; i < view.GetTileCount(); ++i) far += near(i) ? 0 : 1;
+    ASSERT_GT(far, 200) << "the folder reaches far beyond the view";
+    EXPECT_TRUE(viewShowsThumbnails());
+    EXPECT_LE(held(), view.GetTileCount() - far);
+    EXPECT_EQ(s.form->Scan().HeldThumbnails(), held());
+
+    // To the end and back: the view shows its thumbnails each time, the
+    // tiles it left give theirs back.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor(viewShowsThumbnails, TestEnv::kHangMs));
+    EXPECT_FALSE(view.GetTile(0)->Thumbnail());
+    EXPECT_TRUE(view.GetTile(399)->Thumbnail());
+    held();
+    view.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor(viewShowsThumbnails, TestEnv::kHangMs));
+    EXPECT_TRUE(Blue(view.GetTile(0)));
+    EXPECT_FALSE(view.GetTile(399)->Thumbnail());
+    held();
+
+    // Select All, Add All and Delete reach every tile.
+    s.form->activateWindow();
+    view.setFocus();
+    EditorSession::Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.actions->GatherState().BrowserFocused; }, TestEnv::kHangMs));
+    const auto run = [&](const char *action) {
+        s.actions->UpdateActions();
+        ASSERT_TRUE(TActionsDM::IsCommandEnabled(s.actions->Action(action))) << action;
+        s.actions->Action(action)->trigger();
+    };
+    run("SelectAllAction");
+    for (int i = 0; i < view.GetTileCount(); ++i) ASSERT_TRUE(view.GetTile(i)->Selected()) << i;
+    run("AddAllThumbsAction");
+    TPrjDataSaved &project = s.View()->Project();
+    ASSERT_EQ(project.GetNodeCount(), 400);
+    EXPECT_EQ(project.GetNode(399)->GetMediaFilePath(), pics + QStringLiteral("/p399.jpg"));
+    project.SetModified(false);
+    view.setFocus();
+    run("SelectAllAction");
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrYes);
+    run("DelFileAction");
+    EXPECT_EQ(view.GetTileCount(), 0);
+    EXPECT_EQ(QDir(pics).entryList(QDir::Files).size(), 0) << "every file went to the trash";
 }

@@ -1,0 +1,73 @@
+#pragma once
+// How a folder the Files view shows changed since it was listed: the folder
+// is listed again as the Files scan's finder lists it (its masks, its
+// subfolders or not, its order) on a thread of its own, and compared there
+// with the listing before. The window thread gets only what changed, so a
+// change of a few files in a folder of tens of thousands costs it a few
+// look-ups, not a walk over every file.
+#include "Src/Pool/quorixFileFinder.h"
+
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using TFolderListing = std::vector<TFoundInfo>;
+
+struct TFolderDifference {
+    // The listing compared with, and the folder now in the finder's order.
+    std::shared_ptr<const TFolderListing> Before, Listing;
+    // Places in the listing before of the files that went (ascending).
+    std::vector<int> Went;
+    // Places in Listing of the files that came and of those written anew
+    // (each ascending).
+    std::vector<int> Came, Rewritten;
+    // The path list made like Listing: its rows of the listing before that
+    // go, and the places in Listing that come (each ascending). A file
+    // written anew can move in an order by size or time: it goes and comes.
+    std::vector<int> RowsOut, RowsIn;
+    // The folders the listing's files lie in (with subfolders searched).
+    QSet<QString> Folders;
+};
+
+class TFolderComparison {
+public:
+    struct TQuery {
+        QString Folder, Mask;
+        bool Recurse = false;
+        int SortKind = 0;
+        // The listing the view follows.
+        std::shared_ptr<const TFolderListing> Before;
+    };
+
+    TFolderComparison() = default;
+    // Stops a comparison on its way and waits for its thread.
+    ~TFolderComparison();
+    TFolderComparison(const TFolderComparison &) = delete;
+    TFolderComparison &operator=(const TFolderComparison &) = delete;
+
+    // Compares on a thread of its own; done gets the difference on the
+    // window thread, unless Cancel or the destructor came first. One at a
+    // time: a comparison on its way is cancelled.
+    void Start(TQuery query, std::function<void(TFolderDifference &)> done);
+    // The comparison on its way (if any) delivers nothing.
+    void Cancel();
+    bool Running() const { return m_state && !m_state->Delivered; }
+
+    // The comparison itself (the thread's work), for a caller that waits.
+    static TFolderDifference Compare(const TQuery &query, const std::function<bool()> &cancelled = {});
+
+private:
+    struct TState {
+        std::atomic<bool> Cancelled{false};
+        bool Delivered = false; // on the window thread
+    };
+    void Join();
+
+    std::shared_ptr<TState> m_state;
+    std::thread m_thread;
+};
