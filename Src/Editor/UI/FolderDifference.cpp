@@ -1,8 +1,8 @@
 #include "Src/Editor/UI/FolderDifference.h"
 
+#include "platform/base/Paths.h"
 #include "platform/ui/MainThread.h"
 
-#include "platform/base/Paths.h"
 #include <QHash>
 
 #include <algorithm>
