@@ -36,8 +36,10 @@ TEST(GfxWorkers, TheProgramsEndStopsThemBeforeTheirOwnerGoes)
             release = true;
         });
         ProgramEnd::StopWorkers();
-        releaser.join();
+        // Looked at before the releaser is joined: only the end's own wait
+        // can have let the job finish by now.
         EXPECT_TRUE(ended) << "the end returned before the running job ended";
+        releaser.join();
         EXPECT_EQ(ProgramEnd::RunningWorkerSets(), 0);
         EXPECT_EQ(workers.Busy(), 0);
     } // the owner's own stop finds the threads gone
