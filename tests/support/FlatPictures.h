@@ -123,6 +123,26 @@ inline QByteArray GifZeros(int64_t count)
     return out;
 }
 
+// An image of w x h pixels at a GIF's top left, its LZW data (minimum code
+// size 2) in blocks, and the file's end.
+inline void GifImage(QByteArray &b, int w, int h, const QByteArray &data)
+{
+    b.append(',');
+    Le16(b, 0);
+    Le16(b, 0);
+    Le16(b, uint32_t(w));
+    Le16(b, uint32_t(h));
+    b.append('\0');
+    b.append('\2');
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        b.append(char(block.size()));
+        b.append(block);
+    }
+    b.append('\0');
+    b.append(';');
+}
+
 // A GIF of a screen (0 x 0: none) and an image of w x h black pixels at its
 // top left.
 inline QByteArray Gif(int screenW, int screenH, int w, int h)
@@ -132,21 +152,7 @@ inline QByteArray Gif(int screenW, int screenH, int w, int h)
     Le16(b, uint32_t(screenH));
     b.append("\x81\x00\x00", 3);
     b.append(QByteArray("\0\0\0\xFF\xFF\xFF\0\0\0\xFF\xFF\xFF", 12));
-    b.append(',');
-    Le16(b, 0);
-    Le16(b, 0);
-    Le16(b, uint32_t(w));
-    Le16(b, uint32_t(h));
-    b.append('\0');
-    b.append('\2');
-    const QByteArray data = GifZeros(int64_t(w) * h);
-    for (qsizetype at = 0; at < data.size(); at += 255) {
-        const QByteArray block = data.mid(at, 255);
-        b.append(char(block.size()));
-        b.append(block);
-    }
-    b.append('\0');
-    b.append(';');
+    GifImage(b, w, h, GifZeros(int64_t(w) * h));
     return b;
 }
 

@@ -61,21 +61,7 @@ QByteArray Gif(int screenW, int screenH, int imageW, int imageH, int dataBytes)
     Le16(b, uint32_t(screenH));
     b.append("\x80\x00\x00", 3);
     b.append("\x00\x00\x00\xFF\xFF\xFF", 6);
-    b.append(',');
-    Le16(b, 0);
-    Le16(b, 0);
-    Le16(b, uint32_t(imageW));
-    Le16(b, uint32_t(imageH));
-    b.append('\0');
-    b.append('\2');
-    const QByteArray data = Junk(dataBytes);
-    for (qsizetype at = 0; at < data.size(); at += 255) {
-        const QByteArray block = data.mid(at, 255);
-        b.append(char(block.size()));
-        b.append(block);
-    }
-    b.append('\0');
-    b.append(';');
+    FlatPictures::GifImage(b, imageW, imageH, Junk(dataBytes));
     return b;
 }
 
