@@ -2,6 +2,7 @@
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
+#include "platform/base/OwnNames.h"
 #include "platform/base/RealPaths.h"
 #include "platform/base/TextCodec.h"
 
@@ -111,7 +112,10 @@ QString Canonical(const QString &nativePath)
 
 QString FolderOfFile(const QString &nativePath)
 {
-    if (!FileSystem::IsLink(nativePath)) return AbsoluteFolder(nativePath);
+    // The writers' rule (AtomicFile::Write, FileSystem::CopyFile): the
+    // names stored in a file must be read from where the file is written.
+    if (!FileSystem::IsLink(nativePath) || OwnNames::Holds(NativeNames::Encode(nativePath)))
+        return AbsoluteFolder(nativePath);
     // A loop of links ends where the walk stopped: the open that follows
     // tells the user why.
     QByteArray file;

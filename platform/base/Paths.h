@@ -45,7 +45,9 @@ QString Canonical(const QString &nativePath);
 // The folder of the file a path stands for: the folder the path names, or,
 // for a symbolic link, the folder of the file the link leads to (its links
 // followed as the system follows them), where a file saved through the link
-// lands and so where the names stored beside it lie.
+// lands and so where the names stored beside it lie. In a folder where the
+// program names the files (OwnNames) a save replaces the link itself, so the
+// file lies in the folder the path names.
 QString FolderOfFile(const QString &nativePath);
 
 // The stored path with '\' turned into '/' (foreign paths keep their drive).

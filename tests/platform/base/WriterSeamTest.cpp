@@ -6,6 +6,7 @@
 #include "platform/base/KeptCopy.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/OwnNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/WriterTemps.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/ExtendedAttributes.h"
@@ -436,7 +437,8 @@ TEST(WriterSeam, AKilledWriterLeavesNothingAndOnlyItsOwnLeftOverGoes)
 
 // In a folder where the program names the files (a publishing run's
 // destination), a link found at a name is replaced by the written file and
-// never followed, whatever it leads to: nothing outside the folder changes.
+// never followed, whatever it leads to: nothing outside the folder changes,
+// and the names stored in such a file are read from that folder.
 // Anywhere else the same writers write where the link leads.
 TEST(WriterSeam, WhereTheProgramNamesTheFilesALinkIsReplacedNeverFollowed)
 {
@@ -470,6 +472,8 @@ TEST(WriterSeam, WhereTheProgramNamesTheFilesALinkIsReplacedNeverFollowed)
             const QByteArray name = "Slide" + QByteArray::number(++round) + ".JPG";
             MakeLink(link.Target, dir + "/dest/" + name);
             const QString path = NativeNames::Decode(dir + "/dest/" + name);
+            // Names stored in the file are read from where it lands.
+            EXPECT_EQ(NativeNames::Encode(Paths::FolderOfFile(path)), dir + "/dest");
             const QByteArray bytes = "slide " + QByteArray::number(round);
             if (QByteArray(writer.Name) == "in-place write") {
                 // It overwrites a file that is there, and here none is.
