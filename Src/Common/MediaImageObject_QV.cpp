@@ -122,8 +122,7 @@ void TQVImageObject::LoadPicture()
         SetContentBitmap(MessagePicture(QStringLiteral("This slide links to a slide that shows this slide")));
         return;
     }
-    const TRenderingNodes::Scope rendering(node);
-    std::unique_ptr<TBitmap> picture = node->CreateBitmap();
+    std::unique_ptr<TBitmap> picture = TRenderingNodes::LinkedPicture(*node);
     if (!picture) picture = std::make_unique<TBitmap>();
     if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf32bit);
     SetContentBitmap(std::move(picture));

@@ -14,8 +14,10 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -79,11 +81,24 @@ int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(per
 
 // Per thread: the replayer prepares a slide in a worker thread while the
 // user-interface thread may render another.
-std::set<const TQVNodeData *> &Rendering()
+struct TDrawing {
+    std::set<const TQVNodeData *> Nodes;
+    // The pictures of the slides that drew linked slides, kept while the
+    // outermost draw lasts (a slide cannot change during a draw).
+    std::map<const TQVNodeData *, std::unique_ptr<TBitmap>> Drawn;
+    // Links followed: whether a slide's draw followed any.
+    qint64 Links = 0;
+};
+
+TDrawing &Drawing()
 {
-    thread_local std::set<const TQVNodeData *> nodes;
-    return nodes;
+    thread_local TDrawing drawing;
+    return drawing;
 }
+
+std::set<const TQVNodeData *> &Rendering() { return Drawing().Nodes; }
+
+std::atomic<qint64> g_drawsBegun{0};
 
 }
 
@@ -91,11 +106,32 @@ std::set<const TQVNodeData *> &Rendering()
 
 bool TRenderingNodes::Contains(const TQVNodeData *node) { return node && Rendering().count(node) > 0; }
 
-TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_node(node), m_added(Rendering().insert(node).second) {}
+TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_node(node), m_added(Rendering().insert(node).second)
+{
+    if (m_added) ++g_drawsBegun;
+}
 
 TRenderingNodes::Scope::~Scope()
 {
-    if (m_added) Rendering().erase(m_node);
+    if (!m_added) return;
+    Rendering().erase(m_node);
+    if (Rendering().empty()) Drawing().Drawn.clear();
+}
+
+qint64 TRenderingNodes::DrawsBegun() { return g_drawsBegun; }
+
+std::unique_ptr<TBitmap> TRenderingNodes::LinkedPicture(TQVNodeData &node)
+{
+    TDrawing &drawing = Drawing();
+    ++drawing.Links;
+    if (const auto kept = drawing.Drawn.find(&node); kept != drawing.Drawn.end())
+        return kept->second ? std::make_unique<TBitmap>(*kept->second) : nullptr;
+    const Scope rendering(&node);
+    const qint64 before = drawing.Links;
+    std::unique_ptr<TBitmap> picture = node.CreateBitmap();
+    if (drawing.Links != before)
+        drawing.Drawn[&node] = picture ? std::make_unique<TBitmap>(*picture) : nullptr;
+    return picture;
 }
 
 // ---- construction -----------------------------------------------------------

@@ -54,6 +54,17 @@ void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry);
 class TRenderingNodes {
 public:
     static bool Contains(const TQVNodeData *node);
+    // The picture of the slide a link shows. Menus link to every slide after
+    // them, and those menus to theirs: drawn anew for each path, a chain of
+    // menus would cost twice as much for each menu added. A slide whose
+    // picture itself drew linked slides is therefore drawn once per outermost
+    // draw and its picture kept until that draw ends; a slide that links to
+    // none is drawn again for each link (its pictures would weigh more than
+    // drawing it again, and each is reached from one slide's links once).
+    static std::unique_ptr<TBitmap> LinkedPicture(TQVNodeData &node);
+    // How many times a slide's picture began to be drawn, over the process:
+    // the work of the draws, which tests hold against the slides they reach.
+    static qint64 DrawsBegun();
     // Marks node as being rendered for the scope's life.
     class Scope {
     public:

@@ -220,7 +220,11 @@ TPropValue *TPrjData::Value(const char *name) { return m_properties->ValueByName
 
 // ---- loading ---------------------------------------------------------------
 
-void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
+void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion) { Load(fileName, convertVersion, nullptr); }
+
+void TPrjData::LoadFromParsedIni(TFastMemIniFile &ini, bool convertVersion) { Load(ini.FileName(), convertVersion, &ini); }
+
+void TPrjData::Load(const QString &fileName, bool convertVersion, TFastMemIniFile *parsed)
 {
     m_fileName = fileName;
     std::optional<TFastMemIniFile> file;
@@ -230,7 +234,9 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
     {
         LoadingScope loading(m_loading);
         ClearNodes();
-        TFastMemIniFile &ini = file.emplace(fileName);
+        // The old nodes go before the file's text is read: a show reopened
+        // is not held twice.
+        TFastMemIniFile &ini = parsed ? *parsed : file.emplace(fileName);
         m_properties->LoadFromIni(ini, -1, -1);
         TImageNodeData::CheckFrameSides(*m_properties, QStringLiteral("The show's frame"));
         const int count = NamedNodeCount(ini, fileName);
@@ -283,7 +289,7 @@ void TPrjData::LoadFromIniFile(const QString &fileName, bool convertVersion)
         else Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
-    LoadMoreFromIni(*file);
+    LoadMoreFromIni(parsed ? *parsed : *file);
 }
 
 QStringList TPrjData::MediaFolders() const

@@ -68,6 +68,10 @@ public:
     // 3 loads unmodified; an older one stays modified. convertVersion is
     // handed to every node's loader.
     virtual void LoadFromIniFile(const QString &fileName, bool convertVersion);
+    // The same from the text of ini's file, parsed already by a caller that
+    // checked it (the file is not read again); the load empties each
+    // section of ini as it is done with it.
+    void LoadFromParsedIni(TFastMemIniFile &ini, bool convertVersion);
 
     int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
     // An index outside the list raises EListError.
@@ -220,6 +224,8 @@ protected:
     virtual void LoadMoreFromIni(TFastMemIniFile &) {}
 
 private:
+    // parsed, when given, is fileName's text.
+    void Load(const QString &fileName, bool convertVersion, TFastMemIniFile *parsed);
     TPropValue *Value(const char *name);
     void CheckIndex(int index) const;
     // Before a change of order: every node keeps its current index.

@@ -117,9 +117,10 @@ std::unique_ptr<TPrjDataSaved> ReadNodes(const QByteArray &bytes, const QString 
     auto loaded = std::make_unique<TPrjDataSaved>();
     loaded->SetMediaFolders(folders);
     // Read as a project file of the text's version is, slides and objects
-    // alike.
+    // alike, from the text checked above: parsing it again would hold a
+    // second copy of thousands of slides' sections while they are made.
     try {
-        loaded->LoadFromIniFile(helperFile, true);
+        loaded->LoadFromParsedIni(check, true);
     } catch (const EReadError &e) {
         NoSlides(e.Message());
     }

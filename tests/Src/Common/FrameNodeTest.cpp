@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -321,6 +322,130 @@ TEST_F(FrameNodes, SelfLinkRendersAMessageInsteadOfRecursing)
     static_cast<TQVMediaObject *>(a->AddObject(otImage, a->GetObject(1)))->SetNodeRefIdx(project.GetItemIndex(b));
     static_cast<TQVMediaObject *>(b->AddObject(otImage, b->GetObject(1)))->SetNodeRefIdx(project.GetItemIndex(a));
     EXPECT_TRUE(a->CreateBitmap());
+}
+
+// Menus link to every slide after them, and those menus to theirs: each slide
+// a draw reaches is drawn once in it however many paths lead there, by every
+// draw there is (the whole slide released after, as publishing and the
+// editor draw it; kept prepared, as the replayer's palette step does; each
+// object on its own, as the players and the viewer prepare them; the
+// rendering probe). Loops end in a message, the slide's own links show what
+// their slides show, and the next draw sees what changed since.
+TEST_F(FrameNodes, SlidesReachedThroughChainsOfLinksAreDrawnOncePerDraw)
+{
+    constexpr int kChain = 12, kLeaf = kChain;
+    constexpr TColor kFirst = TColor(0x2040C0), kSecond = TColor(0x30A050);
+    project.Properties().ValueByName("FrameWidth")->SetInt(120);
+    project.Properties().ValueByName("FrameHeight")->SetInt(90);
+    const auto frame = [&](int k) { return static_cast<TFrameNodeData *>(project.GetNode(k)); };
+    const auto link = [&](int from, int to) {
+        static_cast<TQVMediaObject *>(frame(from)->AddObject(otImage, frame(from)->GetObject(1)))->SetNodeRefIdx(to);
+    };
+    // Slide 0 is drawn; its last object links to the leaf, the last slide,
+    // which links to none and is filled with a colour of its own.
+    const auto linkingTwo = [&](bool loops) {
+        for (int k = 0; k <= kChain; ++k) Add(10);
+        for (int k = 0; k < kChain; ++k) {
+            link(k, std::min(k + 1, kLeaf));
+            link(k, loops && k == kChain - 1 ? 0 : std::min(k + 2, kLeaf));
+        }
+        link(0, kLeaf);
+    };
+    struct TCase {
+        const char *Name;
+        std::function<void()> Make;
+    };
+    const TCase cases[] = {
+        {"menus, each linking to every slide after it",
+         [&] {
+             for (int k = 0; k < kChain; ++k) {
+                 auto *menu = Add<TMenuNodeData>(4);
+                 menu->SetMenuWidth(100);
+                 menu->SetMenuLeft(2);
+                 menu->SetMenuTop(2);
+                 menu->SetXSpacing(2);
+                 menu->SetYSpacing(2);
+             }
+             Add(10);
+             for (int k = 0; k < kChain; ++k) static_cast<TMenuNodeData *>(frame(k))->RebuildItems();
+         }},
+        {"complex slides, each linking to the next two", [&] { linkingTwo(false); }},
+        {"complex slides, each linking to the next two, the last back to the first", [&] { linkingTwo(true); }},
+        {"a slide linking to itself, then to the others",
+         [&] {
+             linkingTwo(false);
+             link(0, 0);
+             link(0, kLeaf);
+         }},
+    };
+    enum TCounted { kDraw, kEachObject, kOtherProcess };
+    struct TDraw {
+        const char *Name;
+        // The colour where slide 0's last object shows the leaf.
+        std::function<TColor(TFrameNodeData &, QPoint)> Draw;
+        TCounted Counted;
+    };
+    const auto colourAt = [](const TBitmap *picture, QPoint at) {
+        return picture && at.x() < picture->Width() && at.y() < picture->Height()
+                   ? TColor(picture->PixelColor(at.x(), at.y()) & 0xFFFFFF)
+                   : TColor(-1);
+    };
+    const TDraw draws[] = {
+        {"the whole slide, released after",
+         [&](TFrameNodeData &first, QPoint at) { return colourAt(first.CreateBitmap().get(), at); }, kDraw},
+        {"the whole slide, kept prepared",
+         [&](TFrameNodeData &first, QPoint at) { return colourAt(first.RenderBitmap(false, nullptr).get(), at); },
+         kDraw},
+        {"each object on its own",
+         [&](TFrameNodeData &first, QPoint) {
+             for (int i = 0; i < first.GetObjectCount(); ++i) first.GetObject(i)->SetPrepareLevel(1, nullptr);
+             const TBitmap *content = Media(&first, first.GetObjectCount() - 1)->ContentBitmap();
+             return content ? colourAt(content, QPoint(content->Width() / 2, content->Height() / 2)) : TColor(-1);
+         },
+         kEachObject},
+        // Another process: it ends within the hang bound, or fails.
+        {"the rendering probe",
+         [&](TFrameNodeData &, QPoint at) {
+             project.SaveToFile(dir + "/chain.qvp");
+             TestEnv::RunTool("pvtool", {"prj-render", dir + "/chain.qvp", "0", dir + "/chain.png"});
+             const QImage picture(dir + "/chain.png");
+             if (!picture.valid(at)) return TColor(-1);
+             const QRgb rgb = picture.pixel(at);
+             return TColor(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
+         },
+         kOtherProcess},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        project.ClearNodes();
+        c.Make();
+        ASSERT_EQ(project.GetNodeCount(), kChain + 1);
+        TFrameNodeData &first = *frame(0);
+        first.LayoutObjects();
+        ASSERT_EQ(Media(&first, first.GetObjectCount() - 1)->GetNodeRefIdx(), kLeaf);
+        const TQVObject *toLeaf = first.GetObject(first.GetObjectCount() - 1);
+        const QPoint at(toLeaf->GetViewLeft() + toLeaf->GetWidth() / 2, toLeaf->GetViewTop() + toLeaf->GetHeight() / 2);
+        // A slide that links to others is drawn once in a draw; one that
+        // links to none, once for each link that reaches it.
+        qint64 once = project.GetNodeCount();
+        for (int k = 0; k < project.GetNodeCount(); ++k)
+            for (int i = 2; i < frame(k)->GetObjectCount(); ++i)
+                if (const int to = Media(frame(k), i)->GetNodeRefIdx(); to >= 0 && !frame(to)->Objects().HasNodeLinks())
+                    ++once;
+        for (const TDraw &d : draws) {
+            SCOPED_TRACE(d.Name);
+            for (const TColor colour : {kFirst, kSecond}) {
+                Media(frame(kLeaf), 0)->SetBkgColor(colour);
+                first.ClearCachesFrom(nullptr);
+                const qint64 before = TRenderingNodes::DrawsBegun();
+                EXPECT_EQ(d.Draw(first, at), colour) << "the link to the leaf shows it as it is now";
+                if (d.Counted == kOtherProcess) continue;
+                const qint64 bound = once * (d.Counted == kEachObject ? first.GetObjectCount() : 1);
+                EXPECT_LE(TRenderingNodes::DrawsBegun() - before, bound);
+            }
+        }
+        first.ClearCachesFrom(nullptr);
+    }
 }
 
 TEST_F(FrameNodes, ObjectTreesFromFilesAreChecked)
