@@ -1,6 +1,7 @@
 // What the working bitmap cannot hold of a picture file.
 #include "Src/Common/GfxMachine_Prj.h"
 
+#include "kits/metadata/JpegSegments.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/TiffStream.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -99,12 +101,37 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
         }
 }
 
+// JPEG: the pictures its index counts. The index lies wherever the first
+// picture's header puts it, however long that header is; the file is read
+// in growing heads up to the first scan, so that what follows the header
+// (the picture, and any length after it) is not read.
+int JpegPictures(QFile &file)
+{
+    // The longest header the walk reads: its most markers, each of the
+    // longest segment.
+    constexpr qint64 kLongest = qint64(Metadata::kMostJpegMarkers) * (0xFFFF + 2) + 2;
+    for (qint64 head = 64 * 1024;; head = std::min(head * 4, kLongest)) {
+        if (!file.seek(0)) return 1;
+        const QByteArray bytes = file.read(head);
+        try {
+            Metadata::ScanJpegSegments(bytes);
+        } catch (const Metadata::EJpegMarkers &) {
+            return 1;
+        } catch (const EInvalidGraphic &) {
+            // The header goes on past this head.
+            if (bytes.size() == head && head < kLongest) continue;
+        }
+        return Metadata::JpegPictureCount(bytes);
+    }
+}
+
 // BMP: a picture whose bit fields give alpha a mask (16 or 32 bits, the
 // mask in a header after the 40-byte one or after that one) is decoded to
 // see whether any pixel is transparent.
-void ReadBmp(QFile &file, TFileTraits &traits)
+void ReadBmp(const QString &fileName, TFileTraits &traits)
 {
-    traits.Transparency = BmpCodec::HasTranslucentPixels(file.readAll());
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    traits.Transparency = BmpCodec::HasTranslucentPixels(stream);
 }
 
 // Targa: pixels are known to be opaque when their depth leaves no bits to
@@ -135,10 +162,9 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
         } else if (magic.startsWith("II") || magic.startsWith("MM")) {
             ReadTiff(fileName, traits);
         } else if (magic.startsWith("\xFF\xD8")) {
-            // The index lies wherever the first picture's header puts it, however long.
-            traits.Pictures = Metadata::JpegPictureCount(file.readAll());
+            traits.Pictures = JpegPictures(file);
         } else if (magic.startsWith("BM")) {
-            ReadBmp(file, traits);
+            ReadBmp(fileName, traits);
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

@@ -206,6 +206,33 @@ inline QByteArray BmpFile(const QByteArray &dib)
 
 inline QByteArray Bmp(int w, int h, int bits) { return BmpFile(RunLengthDib(w, h, bits)); }
 
+// A 32-bit bitmap of w x h whose bit fields give alpha its byte: every
+// pixel opaque but the last row's last, which is transparent.
+inline QByteArray AlphaBmp(int w, int h)
+{
+    QByteArray b("BM");
+    const uint32_t head = 14 + 56;
+    Le32(b, head + uint32_t(w) * uint32_t(h) * 4);
+    Le32(b, 0);
+    Le32(b, head);
+    Le32(b, 56);
+    Le32(b, uint32_t(w));
+    Le32(b, uint32_t(h));
+    Le16(b, 1);
+    Le16(b, 32);
+    Le32(b, 3);
+    Le32(b, uint32_t(w) * uint32_t(h) * 4);
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 0);
+    for (const uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) Le32(b, mask);
+    QByteArray pixels(qsizetype(w) * h * 4, '\xFF');
+    // Rows run bottom up: the file's first row is the picture's last.
+    pixels[qsizetype(w) * 4 - 1] = '\0';
+    return b + pixels;
+}
+
 // An icon (type 1) or cursor (type 2) directory of one image.
 inline QByteArray Icon(int type, const QByteArray &image)
 {

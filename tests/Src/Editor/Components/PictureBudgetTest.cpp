@@ -180,8 +180,9 @@ void ReadHeader(const QString &file, const QString &suffix)
 
 // A valid picture of 31 x 17 and gigabytes of nothing after it (a sparse
 // file: no disk taken), past 2^31 and past 2^32 bytes: every reader reads the
-// picture, or refuses the file saying why, in what the picture takes. None
-// reads the file whole, and none takes its length in an int.
+// picture, or refuses the file saying why, in what the picture takes, and
+// the loss box's check reads what it needs of it. None reads the file whole,
+// and none takes its length in an int.
 TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
 {
     using namespace FlatPictures;
@@ -194,11 +195,14 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
         QByteArray Bytes;
         // What a read of the whole file says: empty for the picture read.
         const char *Refusal;
+        // What the loss box names of it.
+        QStringList Loses = {};
     };
     const TPadded cases[] = {
         {"PNG", "png", Png(w, h, 8, 2), ""},
         {"GIF", "gif", Gif(w, h, w, h), ""},
         {"BMP RLE8", "bmp", Bmp(w, h, 8), ""},
+        {"BMP with alpha", "bmp", AlphaBmp(w, h), "", {"its transparency"}},
         {"ICO holding a PNG", "ico", Icon(1, Png(w, h, 1, 0)), ""},
         {"ICO holding BMP RLE4", "ico", Icon(1, RunLengthDib(w, h, 4, 2 * h)), ""},
         {"TGA RLE", "tga", Tga(w, h, 24), ""},
@@ -231,6 +235,9 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
                 EXPECT_EQ(gfx.WorkBitmap()->Width(), w);
                 EXPECT_EQ(gfx.WorkBitmap()->Height(), h);
             }
+            QStringList loses;
+            EXPECT_LE(Growth([&] { loses = TGfxMachine::WhatLoadingLoses(file); }), kSlack);
+            EXPECT_EQ(loses, c.Loses);
             int64_t reserved = 0;
             EXPECT_LE(Growth([&] { reserved = TThumbnailWorkers::ClaimedBytes(file); }), kSlack);
             EXPECT_GT(reserved, 0);
