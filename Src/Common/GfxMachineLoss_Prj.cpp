@@ -4,16 +4,15 @@
 #include "kits/metadata/JpegSegments.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/PngAlpha.h"
 #include "kits/pictures/TiffStream.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
-#include "platform/base/ImageFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/BmpCodec.h"
 
 #include <QFile>
-#include <QImage>
 
 #include <algorithm>
 #include <vector>
@@ -33,20 +32,8 @@ uint32_t Be32(const QByteArray &b, qsizetype at)
            uint8_t(b[at + 3]);
 }
 
-bool AnyTranslucent(const QImage &image)
-{
-    if (!image.hasAlphaChannel()) return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255) return true;
-    }
-    return false;
-}
-
 // PNG: the header's depth and colour type; a picture that may be
-// transparent is decoded to see whether any pixel is.
+// transparent is read row by row to see whether any pixel is.
 void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
 {
     const QByteArray head = file.read(33);
@@ -65,7 +52,10 @@ void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
         if (type == "IDAT" || type == "IEND") break;
         at += 12 + qint64(Be32(chunk, 0));
     }
-    if (mayBeTransparent) traits.Transparency = AnyTranslucent(ImageFiles::Load(fileName, "PNG"));
+    if (mayBeTransparent) {
+        TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+        traits.Transparency = PngAlpha::HasTranslucentPixels(stream);
+    }
 }
 
 // TIFF: the first page's bits and extra samples; a page with extra samples

@@ -52,13 +52,23 @@ inline void PngChunk(QByteArray &b, const char *type, const QByteArray &data)
     Be32(b, TestCrc32::Of(typed));
 }
 
+inline QByteArray PngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray b;
+    PngChunk(b, type, data);
+    return b;
+}
+
 // A PNG of w x h black pixels: bit depth and colour type as PNG numbers
 // them (1 and 0 black and white, 16 and 2 colour of 16 bits a sample).
-inline QByteArray Png(int w, int h, int depth, int colourType)
+// Chunks, when given, come before the picture data (a palette, a
+// transparency chunk); fill, when given, is every byte of the samples.
+inline QByteArray Png(int w, int h, int depth, int colourType, const QByteArray &chunks = {}, uint8_t fill = 0)
 {
     const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     const size_t row = 1 + (size_t(w) * samples * depth + 7) / 8;
-    const std::vector<uint8_t> zeros(row, 0);
+    std::vector<uint8_t> zeros(row, fill);
+    zeros[0] = 0;
     z_stream z{};
     if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("deflateInit");
     QByteArray data;
@@ -86,6 +96,7 @@ inline QByteArray Png(int w, int h, int depth, int colourType)
     header.append(char(colourType));
     header.append(QByteArray(3, '\0'));
     PngChunk(b, "IHDR", header);
+    b.append(chunks);
     PngChunk(b, "IDAT", data);
     PngChunk(b, "IEND", QByteArray());
     return b;

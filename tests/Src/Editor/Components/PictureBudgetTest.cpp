@@ -25,6 +25,7 @@
 #include "tests/support/FlatPictures.h"
 #include "tests/support/HeapPeak.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,44 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
                       kSlack);
             ASSERT_TRUE(padded.remove());
         }
+    }
+}
+
+// The loss box's check of a PNG's transparency reads it a row at a time:
+// every coding that can hold transparency, pictures as large as the budget
+// admits among them, are named transparent when any pixel is and not when
+// none is, in what a row takes.
+TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPngOfAnySizeInARow)
+{
+    PV_NEED_TOOLS("convert", "identify");
+    using namespace FlatPictures;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString interlaced = dir + "/interlaced.png";
+    // The one pixel that is not opaque comes in the last of the seven passes.
+    RunProgram("convert", {"-size", "64x48", "xc:red", "-alpha", "set", "-channel", "A", "-fx", "i==3&&j==1?0.5:1", "+channel",
+                           "-interlace", "PNG", interlaced});
+    ASSERT_EQ(RunProgram("identify", {"-format", "%[interlace] %[fx:minima.a<1]", interlaced}), "PNG 1");
+    const QByteArray twoColours = PngChunk("PLTE", QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        bool Transparent;
+    } cases[] = {
+        {"1-bit, black transparent", Png(6985, 6985, 1, 0, PngChunk("tRNS", QByteArray("\0\0", 2))), true},
+        {"1-bit, white transparent", Png(6985, 6985, 1, 0, PngChunk("tRNS", QByteArray("\0\1", 2))), false},
+        {"16-bit colour and alpha, clear", Png(5361, 5361, 16, 6), true},
+        {"16-bit colour and alpha, opaque", Png(5361, 5361, 16, 6, {}, 0xFF), false},
+        {"palette, its first colour half transparent", Png(6000, 6000, 8, 3, twoColours + PngChunk("tRNS", "\x80")), true},
+        {"palette, its second colour transparent", Png(6000, 6000, 8, 3, twoColours + PngChunk("tRNS", QByteArray("\xFF\0", 2))), false},
+        {"grey and alpha, opaque", Png(4000, 4000, 8, 4, {}, 0xFF), false},
+        {"interlaced, one pixel half transparent", TestEnv::ReadFile(interlaced), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = TestEnv::WriteFile(dir + "/case.png", c.Bytes);
+        QStringList loses;
+        EXPECT_LE(Growth([&] { loses = TGfxMachine::WhatLoadingLoses(file); }), kSlack);
+        EXPECT_EQ(loses.contains("its transparency"), c.Transparent) << loses.join(", ").toStdString();
     }
 }
 
