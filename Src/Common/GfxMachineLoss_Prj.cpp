@@ -58,8 +58,45 @@ void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
     }
 }
 
+// Whether any pixel of a page in strips has an alpha sample below its full
+// value, read a row at a time: a page of any size costs a row. The alpha is
+// the first extra sample, when it says it is alpha, of grey, colour or
+// palette pixels of 8 or 16 bits a sample. -1 for a page not read that way.
+int TranslucentByRows(TIFF *tif, uint16_t extra, const uint16_t *kinds)
+{
+    uint16_t samples = 1, bits = 8, planar = PLANARCONFIG_CONTIG, photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return -1;
+    const bool plain = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                       photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE;
+    const bool alpha = kinds[0] == EXTRASAMPLE_ASSOCALPHA || kinds[0] == EXTRASAMPLE_UNASSALPHA;
+    if (TIFFIsTiled(tif) || !plain || !alpha || (bits != 8 && bits != 16) || extra == 0 || extra >= samples ||
+        compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
+        return -1;
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    const uint16_t at = uint16_t(samples - extra);
+    const bool separate = planar == PLANARCONFIG_SEPARATE;
+    const size_t step = separate ? 1 : samples;
+    const tmsize_t rowBytes = TIFFScanlineSize(tif);
+    if (rowBytes <= 0 || uint64_t(rowBytes) < uint64_t(width) * step * (bits / 8)) return -1;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, separate ? at : 0) < 0) return 1;
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t i = size_t(x) * step + (separate ? 0 : at);
+            if (bits == 8 ? row[i] != 0xFF : reinterpret_cast<const uint16_t *>(row.data())[i] != 0xFFFF) return 1;
+        }
+    }
+    return 0;
+}
+
 // TIFF: the first page's bits and extra samples; a page with extra samples
-// is decoded to see whether any pixel is transparent.
+// is read to see whether any pixel is transparent.
 void ReadTiff(const QString &fileName, TFileTraits &traits)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
@@ -72,6 +109,10 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
     TIFFGetFieldDefaulted(*tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
     traits.BitsPerSample = bits;
     if (extra == 0) return;
+    if (const int byRows = TranslucentByRows(*tif, extra, kinds); byRows >= 0) {
+        traits.Transparency = byRows == 1;
+        return;
+    }
     uint32_t width = 0, height = 0;
     TIFFGetField(*tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(*tif, TIFFTAG_IMAGELENGTH, &height);

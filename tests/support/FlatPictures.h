@@ -356,6 +356,46 @@ inline QByteArray GreyJpeg(int w, int h)
     return out.Data();
 }
 
+// A colour TIFF of w x h with an unassociated alpha sample, 8 or 16 bits a
+// sample, its samples together or in planes, each plane in one strip coded
+// with Deflate: every pixel's alpha is alpha (of 255; 65535 at 16 bits when
+// 255), its colour black.
+inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool planes, int alpha)
+{
+    TIFF *tif = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
+    if (!tif) throw std::runtime_error("TIFFOpen");
+    const uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &unassociated);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    const uint32_t value = bits == 16 ? uint32_t(alpha) * 257 : uint32_t(alpha);
+    const auto fill = [&](std::vector<uint8_t> &row, size_t step, size_t at) {
+        for (size_t x = 0; x < size_t(w); ++x) {
+            if (bits == 16) reinterpret_cast<uint16_t *>(row.data())[x * step + at] = uint16_t(value);
+            else row[x * step + at] = uint8_t(value);
+        }
+    };
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)), 0);
+    if (planes) {
+        for (uint16_t sample = 0; sample < 4; ++sample) {
+            std::fill(row.begin(), row.end(), 0);
+            if (sample == 3) fill(row, 1, 0);
+            for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), sample);
+        }
+    } else {
+        fill(row, 4, 3);
+        for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tif);
+    return TestEnv::ReadFile(scratch);
+}
+
 // A white black-and-white TIFF of w x h in one strip (or in tiles of 16 x
 // 16), coded by libtiff (COMPRESSION_CCITTFAX3, _CCITTFAX4, _ADOBE_DEFLATE,
 // _PACKBITS, _LZW).

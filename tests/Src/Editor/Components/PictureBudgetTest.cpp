@@ -255,11 +255,11 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
     }
 }
 
-// The loss box's check of a PNG's transparency reads it a row at a time:
-// every coding that can hold transparency, pictures as large as the budget
-// admits among them, are named transparent when any pixel is and not when
-// none is, in what a row takes.
-TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPngOfAnySizeInARow)
+// The loss box's check of a PNG's or a TIFF's transparency reads it a row at
+// a time: every coding that can hold transparency, pictures as large as the
+// budget admits among them, are named transparent when any pixel is and not
+// when none is, in what a row takes.
+TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPictureOfAnySizeInARow)
 {
     PV_NEED_TOOLS("convert", "identify");
     using namespace FlatPictures;
@@ -283,10 +283,14 @@ TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPngOfAnySizeInARow)
         {"palette, its second colour transparent", Png(6000, 6000, 8, 3, twoColours + PngChunk("tRNS", QByteArray("\xFF\0", 2))), false},
         {"grey and alpha, opaque", Png(4000, 4000, 8, 4, {}, 0xFF), false},
         {"interlaced, one pixel half transparent", TestEnv::ReadFile(interlaced), true},
+        {"TIFF 8-bit colour and alpha, opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 255), false},
+        {"TIFF 8-bit colour and alpha, nearly opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 254), true},
+        {"TIFF 16-bit planes, opaque", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 255), false},
+        {"TIFF 16-bit planes, half transparent", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 128), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString file = TestEnv::WriteFile(dir + "/case.png", c.Bytes);
+        const QString file = TestEnv::WriteFile(dir + (c.Bytes.startsWith("\x89PNG") ? "/case.png" : "/case.tif"), c.Bytes);
         QStringList loses;
         EXPECT_LE(Growth([&] { loses = TGfxMachine::WhatLoadingLoses(file); }), kSlack);
         EXPECT_EQ(loses.contains("its transparency"), c.Transparent) << loses.join(", ").toStdString();
