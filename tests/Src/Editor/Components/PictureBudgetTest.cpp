@@ -143,9 +143,7 @@ TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
     const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
     TGfxMachine refusing;
     const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
-    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (") ||
-                refusing.LoadFailure == "Reader failure. Icon image is not valid")
-        << refusing.LoadFailure.toStdString();
+    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (")) << refusing.LoadFailure.toStdString();
     EXPECT_LE(refused, kSlack);
     EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
 }
