@@ -95,6 +95,43 @@ int TranslucentByRows(TIFF *tif, uint16_t extra, const uint16_t *kinds)
     return 0;
 }
 
+// Whether any pixel of a page in another coding is transparent, its
+// pixels read as 32-bit colour a tile or a strip at a time: a page costs a
+// block. A page that cannot be read so, or whose block is larger than any
+// picture the service holds, is taken to hold what it says.
+bool TranslucentByBlocks(TIFF *tif)
+{
+    constexpr uint64_t kLargest = 100'000'000;
+    uint32_t width = 0, height = 0, blockWidth = 0, blockHeight = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    const bool tiled = TIFFIsTiled(tif);
+    if (tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &blockWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &blockHeight);
+    } else {
+        blockWidth = width;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &blockHeight);
+        blockHeight = std::min(blockHeight, height);
+    }
+    if (blockWidth == 0 || blockHeight == 0 || uint64_t(blockWidth) * blockHeight > kLargest) return true;
+    std::vector<uint32_t> block(size_t(blockWidth) * blockHeight);
+    for (uint32_t y = 0; y < height; y += blockHeight) {
+        for (uint32_t x = 0; x < width; x += blockWidth) {
+            if (!(tiled ? TIFFReadRGBATile(tif, x, y, block.data()) : TIFFReadRGBAStrip(tif, y, block.data())))
+                return true;
+            // Rows run bottom up; a block at the page's edge fills only its
+            // part inside the page (a tile's last rows of the raster).
+            const uint32_t rows = std::min(blockHeight, height - y), columns = std::min(blockWidth, width - x);
+            const uint32_t first = tiled ? blockHeight - rows : 0;
+            for (uint32_t r = first; r < first + rows; ++r)
+                for (uint32_t c = 0; c < columns; ++c)
+                    if (TIFFGetA(block[size_t(r) * blockWidth + c]) != 255) return true;
+        }
+    }
+    return false;
+}
+
 // TIFF: the first page's bits and extra samples; a page with extra samples
 // is read to see whether any pixel is transparent.
 void ReadTiff(const QString &fileName, TFileTraits &traits)
@@ -113,23 +150,7 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
         traits.Transparency = byRows == 1;
         return;
     }
-    uint32_t width = 0, height = 0;
-    TIFFGetField(*tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(*tif, TIFFTAG_IMAGELENGTH, &height);
-    // Larger than any picture the service holds: not decoded here.
-    constexpr uint64_t kLargest = 100'000'000;
-    std::vector<uint32_t> pixels;
-    if (uint64_t(width) * height <= kLargest) pixels.resize(size_t(width) * height);
-    if (pixels.empty() || !TIFFReadRGBAImage(*tif, width, height, pixels.data(), 0)) {
-        // Not decoded here: what it holds is taken to be there.
-        traits.Transparency = true;
-        return;
-    }
-    for (uint32_t p : pixels)
-        if (TIFFGetA(p) != 255) {
-            traits.Transparency = true;
-            return;
-        }
+    traits.Transparency = TranslucentByBlocks(*tif);
 }
 
 // JPEG: the pictures its index counts. The index lies wherever the first

@@ -358,9 +358,10 @@ inline QByteArray GreyJpeg(int w, int h)
 
 // A colour TIFF of w x h with an unassociated alpha sample, 8 or 16 bits a
 // sample, its samples together or in planes, each plane in one strip coded
-// with Deflate: every pixel's alpha is alpha (of 255; 65535 at 16 bits when
-// 255), its colour black.
-inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool planes, int alpha)
+// with Deflate (or, samples together, in tiles of tile x tile): every
+// pixel's alpha is alpha (of 255; 65535 at 16 bits when 255), its colour
+// black.
+inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool planes, int alpha, int tile = 0)
 {
     TIFF *tif = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
     if (!tif) throw std::runtime_error("TIFFOpen");
@@ -373,14 +374,27 @@ inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    if (tile) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tile));
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    }
     const uint32_t value = bits == 16 ? uint32_t(alpha) * 257 : uint32_t(alpha);
     const auto fill = [&](std::vector<uint8_t> &row, size_t step, size_t at) {
-        for (size_t x = 0; x < size_t(w); ++x) {
+        for (size_t x = 0; x < row.size() * 8 / size_t(bits) / step; ++x) {
             if (bits == 16) reinterpret_cast<uint16_t *>(row.data())[x * step + at] = uint16_t(value);
             else row[x * step + at] = uint8_t(value);
         }
     };
+    if (tile) {
+        std::vector<uint8_t> block(size_t(TIFFTileSize(tif)), 0);
+        fill(block, 4, 3);
+        for (int y = 0; y < h; y += tile)
+            for (int x = 0; x < w; x += tile) TIFFWriteTile(tif, block.data(), uint32_t(x), uint32_t(y), 0, 0);
+        TIFFClose(tif);
+        return TestEnv::ReadFile(scratch);
+    }
     std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)), 0);
     if (planes) {
         for (uint16_t sample = 0; sample < 4; ++sample) {

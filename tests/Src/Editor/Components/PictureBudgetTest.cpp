@@ -285,6 +285,9 @@ TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPictureOfAnySizeInARow)
         {"TIFF 8-bit colour and alpha, nearly opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 254), true},
         {"TIFF 16-bit planes, opaque", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 255), false},
         {"TIFF 16-bit planes, half transparent", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 128), true},
+        // Tiles that pass the page's edges.
+        {"TIFF 8-bit tiles, opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 255, 256), false},
+        {"TIFF 16-bit tiles, nearly opaque", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, false, 254, 256), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
