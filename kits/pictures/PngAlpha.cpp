@@ -66,6 +66,8 @@ bool HasTranslucentPixels(TStream &s)
         throw EPNGError(QStringLiteral("PNG file is not valid or corrupted"));
     PngLibrary::TContext context;
     context.Stream = &s;
+    // Its warnings are the picture's reader's to show, not a second time here.
+    context.Warned = true;
     PngLibrary::TStructs reader(context, PngLibrary::TDirection::Read);
     TAlphaRows rows{};
     if (!StartAlphaRows(reader.Png(), reader.Info(), rows)) PngLibrary::RaiseFailure(context);
