@@ -1,19 +1,20 @@
 // What the working bitmap cannot hold of a picture file.
 #include "Src/Common/GfxMachine_Prj.h"
 
+#include "kits/metadata/JpegSegments.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/PngAlpha.h"
 #include "kits/pictures/TiffStream.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
-#include "platform/base/ImageFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
 #include "platform/graphics/BmpCodec.h"
 
 #include <QFile>
-#include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,20 +32,8 @@ uint32_t Be32(const QByteArray &b, qsizetype at)
            uint8_t(b[at + 3]);
 }
 
-bool AnyTranslucent(const QImage &image)
-{
-    if (!image.hasAlphaChannel()) return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255) return true;
-    }
-    return false;
-}
-
 // PNG: the header's depth and colour type; a picture that may be
-// transparent is decoded to see whether any pixel is.
+// transparent is read row by row to see whether any pixel is.
 void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
 {
     const QByteArray head = file.read(33);
@@ -63,11 +52,88 @@ void ReadPng(const QString &fileName, QFile &file, TFileTraits &traits)
         if (type == "IDAT" || type == "IEND") break;
         at += 12 + qint64(Be32(chunk, 0));
     }
-    if (mayBeTransparent) traits.Transparency = AnyTranslucent(ImageFiles::Load(fileName, "PNG"));
+    if (mayBeTransparent) {
+        TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+        traits.Transparency = PngAlpha::HasTranslucentPixels(stream);
+    }
+}
+
+// Whether any pixel of a page in strips has an alpha sample below its full
+// value, read a row at a time: a page of any size costs a row. The alpha is
+// the first extra sample, when it says it is alpha, of grey, colour or
+// palette pixels of 8 or 16 bits a sample. -1 for a page not read that way.
+int TranslucentByRows(TIFF *tif, uint16_t extra, const uint16_t *kinds)
+{
+    uint16_t samples = 1, bits = 8, planar = PLANARCONFIG_CONTIG, photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return -1;
+    const bool plain = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                       photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE;
+    const bool alpha = kinds[0] == EXTRASAMPLE_ASSOCALPHA || kinds[0] == EXTRASAMPLE_UNASSALPHA;
+    if (TIFFIsTiled(tif) || !plain || !alpha || (bits != 8 && bits != 16) || extra == 0 || extra >= samples ||
+        compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
+        return -1;
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    const uint16_t at = uint16_t(samples - extra);
+    const bool separate = planar == PLANARCONFIG_SEPARATE;
+    const size_t step = separate ? 1 : samples;
+    const tmsize_t rowBytes = TIFFScanlineSize(tif);
+    if (rowBytes <= 0 || uint64_t(rowBytes) < uint64_t(width) * step * (bits / 8)) return -1;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, separate ? at : 0) < 0) return 1;
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t i = size_t(x) * step + (separate ? 0 : at);
+            if (bits == 8 ? row[i] != 0xFF : reinterpret_cast<const uint16_t *>(row.data())[i] != 0xFFFF) return 1;
+        }
+    }
+    return 0;
+}
+
+// Whether any pixel of a page in another coding is transparent, its
+// pixels read as 32-bit colour a tile or a strip at a time: a page costs a
+// block. A page that cannot be read so, or whose block is larger than any
+// picture the service holds, is taken to hold what it says.
+bool TranslucentByBlocks(TIFF *tif)
+{
+    constexpr uint64_t kLargest = 100'000'000;
+    uint32_t width = 0, height = 0, blockWidth = 0, blockHeight = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    const bool tiled = TIFFIsTiled(tif);
+    if (tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &blockWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &blockHeight);
+    } else {
+        blockWidth = width;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &blockHeight);
+        blockHeight = std::min(blockHeight, height);
+    }
+    if (blockWidth == 0 || blockHeight == 0 || uint64_t(blockWidth) * blockHeight > kLargest) return true;
+    std::vector<uint32_t> block(size_t(blockWidth) * blockHeight);
+    for (uint32_t y = 0; y < height; y += blockHeight) {
+        for (uint32_t x = 0; x < width; x += blockWidth) {
+            if (!(tiled ? TIFFReadRGBATile(tif, x, y, block.data()) : TIFFReadRGBAStrip(tif, y, block.data())))
+                return true;
+            // Rows run bottom up; a block at the page's edge fills only its
+            // part inside the page (a tile's last rows of the raster).
+            const uint32_t rows = std::min(blockHeight, height - y), columns = std::min(blockWidth, width - x);
+            const uint32_t first = tiled ? blockHeight - rows : 0;
+            for (uint32_t r = first; r < first + rows; ++r)
+                for (uint32_t c = 0; c < columns; ++c)
+                    if (TIFFGetA(block[size_t(r) * blockWidth + c]) != 255) return true;
+        }
+    }
+    return false;
 }
 
 // TIFF: the first page's bits and extra samples; a page with extra samples
-// is decoded to see whether any pixel is transparent.
+// is read to see whether any pixel is transparent.
 void ReadTiff(const QString &fileName, TFileTraits &traits)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
@@ -80,31 +146,44 @@ void ReadTiff(const QString &fileName, TFileTraits &traits)
     TIFFGetFieldDefaulted(*tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
     traits.BitsPerSample = bits;
     if (extra == 0) return;
-    uint32_t width = 0, height = 0;
-    TIFFGetField(*tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(*tif, TIFFTAG_IMAGELENGTH, &height);
-    // Larger than any picture the service holds: not decoded here.
-    constexpr uint64_t kLargest = 100'000'000;
-    std::vector<uint32_t> pixels;
-    if (uint64_t(width) * height <= kLargest) pixels.resize(size_t(width) * height);
-    if (pixels.empty() || !TIFFReadRGBAImage(*tif, width, height, pixels.data(), 0)) {
-        // Not decoded here: what it holds is taken to be there.
-        traits.Transparency = true;
+    if (const int byRows = TranslucentByRows(*tif, extra, kinds); byRows >= 0) {
+        traits.Transparency = byRows == 1;
         return;
     }
-    for (uint32_t p : pixels)
-        if (TIFFGetA(p) != 255) {
-            traits.Transparency = true;
-            return;
+    traits.Transparency = TranslucentByBlocks(*tif);
+}
+
+// JPEG: the pictures its index counts. The index lies wherever the first
+// picture's header puts it, however long that header is; the file is read
+// in growing heads up to the first scan, so that what follows the header
+// (the picture, and any length after it) is not read.
+int JpegPictures(QFile &file)
+{
+    // The longest header the walk reads: its most markers, each of the
+    // longest segment.
+    constexpr qint64 kLongest = qint64(Metadata::kMostJpegMarkers) * (0xFFFF + 2) + 2;
+    for (qint64 head = 64 * 1024;; head = std::min(head * 4, kLongest)) {
+        if (!file.seek(0)) return 1;
+        const QByteArray bytes = file.read(head);
+        try {
+            Metadata::ScanJpegSegments(bytes);
+        } catch (const Metadata::EJpegMarkers &) {
+            return 1;
+        } catch (const EInvalidGraphic &) {
+            // The header goes on past this head.
+            if (bytes.size() == head && head < kLongest) continue;
         }
+        return Metadata::JpegPictureCount(bytes);
+    }
 }
 
 // BMP: a picture whose bit fields give alpha a mask (16 or 32 bits, the
 // mask in a header after the 40-byte one or after that one) is decoded to
 // see whether any pixel is transparent.
-void ReadBmp(QFile &file, TFileTraits &traits)
+void ReadBmp(const QString &fileName, TFileTraits &traits)
 {
-    traits.Transparency = BmpCodec::HasTranslucentPixels(file.readAll());
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    traits.Transparency = BmpCodec::HasTranslucentPixels(stream);
 }
 
 // Targa: pixels are known to be opaque when their depth leaves no bits to
@@ -135,10 +214,9 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
         } else if (magic.startsWith("II") || magic.startsWith("MM")) {
             ReadTiff(fileName, traits);
         } else if (magic.startsWith("\xFF\xD8")) {
-            // The index lies wherever the first picture's header puts it, however long.
-            traits.Pictures = Metadata::JpegPictureCount(file.readAll());
+            traits.Pictures = JpegPictures(file);
         } else if (magic.startsWith("BM")) {
-            ReadBmp(file, traits);
+            ReadBmp(fileName, traits);
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

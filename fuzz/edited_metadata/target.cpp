@@ -15,6 +15,7 @@
 #include "kits/pictures/EditedPng.h"
 #include "kits/pictures/EditedTga.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/graphics/BmpCodec.h"
 #include "tests/support/MetadataOracle.h"
 
@@ -103,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Metadata::JpegPictureCount(bytes);
     Metadata::JpegPicturesEnd(bytes);
     Metadata::MovedMultiPictureIndex(bytes, 0, 20, -20);
-    Refusable([&] { BmpCodec::HasTranslucentPixels(bytes); });
+    Refusable([&] {
+        TMemoryStream stream(bytes);
+        BmpCodec::HasTranslucentPixels(stream);
+    });
 
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList named = Named(bytes);

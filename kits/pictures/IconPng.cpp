@@ -64,7 +64,7 @@ QImage Read(TStream &stream)
     TIconPngHeader h;
     if (!ReadIconPngHeader(reader.Png(), reader.Info(), h) || h.Width == 0 || h.Height == 0) return QImage();
     const int64_t width = h.Width, height = h.Height;
-    if (!PictureLimits::Admits(IcoCodec::PngClaim(width, height, h.PixelBits, stream.Size()))) return QImage();
+    PictureLimits::Admit(IcoCodec::PngClaim(width, height, h.PixelBits, stream.Size()));
     QImage image(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull()) return QImage();
     std::vector<png_bytep> rows(static_cast<size_t>(height));

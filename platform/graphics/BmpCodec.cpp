@@ -427,21 +427,28 @@ PictureLimits::TClaim Claim(TStream &s)
     return ClaimOf(r, h, bitsPos, h.Height);
 }
 
-bool HasTranslucentPixels(const QByteArray &bytes)
+bool HasTranslucentPixels(TStream &s)
 {
-    const Reader r{reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), bytes.size()};
-    int64_t pixelsAt = 0;
-    const Header h = FileHeader(r, pixelsAt);
+    const THead head = ReadHead(s);
+    const Reader r = head.View();
+    int64_t bitsPos = 0;
+    const Header h = FileHeader(r, bitsPos);
     // Plain pixels and palettes have no alpha; bit fields have it when they give it a mask.
     const uint32_t mask = h.Masks[3];
     if ((h.Compression != BI_BITFIELDS && h.Compression != BI_ALPHABITFIELDS) || mask == 0) return false;
-    const size_t bitsPos = static_cast<size_t>(pixelsAt);
-    const size_t srcRow = static_cast<size_t>(((static_cast<long long>(h.Width) * h.Bits + 31) / 32) * 4);
-    if (srcRow > (r.Size - std::min(bitsPos, r.Size)) / static_cast<size_t>(h.Height)) Invalid();
+    const int64_t srcRow = StoredRowBytes(h);
+    if (srcRow > (r.Total - std::min(bitsPos, r.Total)) / h.Height) Invalid();
+    // Pixel by pixel: a row as long as the file is not held either.
+    const size_t pixelBytes = static_cast<size_t>(h.Bits / 8);
+    const size_t padding = static_cast<size_t>(srcRow) - pixelBytes * static_cast<size_t>(h.Width);
+    uint8_t pixel[4];
+    TBlockReader in(s, head.Start + bitsPos);
     for (int line = 0; line < h.Height; ++line) {
-        const uint8_t *src = r.Data + bitsPos + srcRow * static_cast<size_t>(line);
-        for (int x = 0; x < h.Width; ++x)
-            if ((RawPixels::Read(src, x, h.Bits) & mask) != mask) return true;
+        for (int x = 0; x < h.Width; ++x) {
+            if (!in.Read(pixel, pixelBytes)) Invalid();
+            if ((RawPixels::Read(pixel, 0, h.Bits) & mask) != mask) return true;
+        }
+        if (!in.Read(pixel, padding)) Invalid();
     }
     return false;
 }

@@ -39,10 +39,11 @@ QByteArray Encode(const TBitmap &bitmap);
 // receives the offset from that position just after the pixel rows read.
 void ReadDib(TStream &s, int rows, TBitmap &bitmap, int64_t *bitsEnd = nullptr);
 
-// Whether a BMP file's pixels hold an alpha channel (bit fields that give
-// alpha a mask, in the header or after it) with any pixel not opaque;
-// EInvalidGraphic for a file that cannot be read.
-bool HasTranslucentPixels(const QByteArray &bytes);
+// Whether a BMP file from the stream's position to its end holds an alpha
+// channel (bit fields that give alpha a mask, in the header or after it)
+// with any pixel not opaque, read row by row: a file of any length costs a
+// block and a row. EInvalidGraphic for a file that cannot be read.
+bool HasTranslucentPixels(TStream &s);
 
 // What reading a BMP file, or a DIB of rows rows (0: the header's), from the
 // stream's position claims, from its headers alone (the stream is left

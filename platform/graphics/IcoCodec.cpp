@@ -56,6 +56,8 @@ QImage DecodeDib(TStream &s)
         // The bitmap is converted to ARGB32 below, beside it.
         const PictureLimits::THeldCopies argb(32);
         BmpCodec::ReadDib(s, rows, color, &end);
+    } catch (const PictureLimits::ERefused &) {
+        throw;
     } catch (const EInvalidGraphic &) {
         InvalidIcon();
     }
@@ -195,6 +197,8 @@ PictureLimits::TClaim Claim(TStream &s, int preferredSize)
         // The ARGB32 copy the colour rows are converted into.
         claim.ReaderBytes += PictureLimits::PictureBytes(claim.Width, claim.Height, 32);
         return claim;
+    } catch (const PictureLimits::ERefused &) {
+        throw;
     } catch (const EInvalidGraphic &) {
         InvalidIcon();
     }

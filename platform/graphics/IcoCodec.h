@@ -2,7 +2,8 @@
 // Windows icon files: a directory of images, each a DIB (colour rows and a
 // one-bit mask) or a PNG. Reading picks one image; writing stores one 32-bit
 // image with its mask. Malformed data raises EInvalidGraphic "Icon image is
-// not valid". A PNG image is read by the reader installed with SetPngReader
+// not valid"; a picture the budget refuses, PictureLimits::ERefused with the
+// reason. A PNG image is read by the reader installed with SetPngReader
 // (the picture kit's, whose limits bound what a few bytes can claim); without
 // one it is refused as not valid. Only the directory and the image chosen
 // are read, the image as it is decoded: a file of any length costs its
@@ -32,7 +33,7 @@ PictureLimits::TClaim Claim(TStream &s, int preferredSize);
 PictureLimits::TClaim PngClaim(int64_t width, int64_t height, int64_t pixelBits, int64_t dataBytes);
 
 // Reads a PNG from the stream's start into ARGB32; a null image for one it
-// refuses.
+// cannot read, PictureLimits::ERefused for one the budget refuses.
 using TPngReader = QImage (*)(TStream &png);
 void SetPngReader(TPngReader reader);
 

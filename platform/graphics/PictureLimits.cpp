@@ -104,16 +104,16 @@ int64_t Admit(const TClaim &c)
     // a block does not cover is a part its data do not code.
     int64_t uncoded = c.Coding == TCoding::Arithmetic ? -1 : c.UncodedPixels;
     if (c.DataBytes >= 0 && uncoded >= 0 && c.Units > most)
-        throw EInvalidGraphic(
+        throw ERefused(
             QStringLiteral("The file is too short for its picture (%1 in %2 bytes).").arg(Size(c)).arg(c.DataBytes));
     if (uncoded < 0) uncoded = c.DataBytes < 0 ? 0 : UncodedShare(pixels, c.Units, most);
     if (uncoded > UnbackedBytes / 4)
-        throw EInvalidGraphic(QStringLiteral("The picture is far larger than its data (%1, of which %2 are not coded).")
+        throw ERefused(QStringLiteral("The picture is far larger than its data (%1, of which %2 are not coded).")
                                   .arg(Size(c))
                                   .arg(uncoded));
     const int64_t bytes = DecodeBytes(c);
     if (bytes > DecodeBudget)
-        throw EInvalidGraphic(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
+        throw ERefused(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
                                   .arg(Size(c))
                                   .arg((bytes + (1 << 20) - 1) >> 20)
                                   .arg(DecodeBudget >> 20));
@@ -137,7 +137,7 @@ void Check(int64_t width, int64_t height)
     // Compared by division: the product of two huge sides would not fit.
     if (width <= 0 || height <= 0 || width <= MaxPixels / height)
         return;
-    throw EInvalidGraphic(QStringLiteral("The picture is too large (%1 x %2 pixels; at most %3 million).")
+    throw ERefused(QStringLiteral("The picture is too large (%1 x %2 pixels; at most %3 million).")
                               .arg(width)
                               .arg(height)
                               .arg(MaxPixels / 1000000));

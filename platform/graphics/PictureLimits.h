@@ -15,12 +15,19 @@
 //   a picture's pixels uncoded (a GIF screen around its image, the skips of a
 //   run-length bitmap, the flat blocks of an arithmetic-coded JPEG), the part
 //   the data do not code may cost at most UnbackedBytes.
+#include "platform/base/Exceptions.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
 namespace PictureLimits {
+
+// What Admit and Check raise for a picture its claim refuses, the reason in
+// its message. A reader that words its own failures lets it pass as it is,
+// so that the user is told why.
+PV_DECLARE_EXCEPTION(ERefused, EInvalidGraphic);
 
 // 2^27 pixels (134 million): larger than any camera's photograph. No header
 // may claim more; what a picture may hold is the budget's to say.

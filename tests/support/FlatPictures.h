@@ -52,13 +52,23 @@ inline void PngChunk(QByteArray &b, const char *type, const QByteArray &data)
     Be32(b, TestCrc32::Of(typed));
 }
 
+inline QByteArray PngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray b;
+    PngChunk(b, type, data);
+    return b;
+}
+
 // A PNG of w x h black pixels: bit depth and colour type as PNG numbers
 // them (1 and 0 black and white, 16 and 2 colour of 16 bits a sample).
-inline QByteArray Png(int w, int h, int depth, int colourType)
+// Chunks, when given, come before the picture data (a palette, a
+// transparency chunk); fill, when given, is every byte of the samples.
+inline QByteArray Png(int w, int h, int depth, int colourType, const QByteArray &chunks = {}, uint8_t fill = 0)
 {
     const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     const size_t row = 1 + (size_t(w) * samples * depth + 7) / 8;
-    const std::vector<uint8_t> zeros(row, 0);
+    std::vector<uint8_t> zeros(row, fill);
+    zeros[0] = 0;
     z_stream z{};
     if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("deflateInit");
     QByteArray data;
@@ -86,6 +96,7 @@ inline QByteArray Png(int w, int h, int depth, int colourType)
     header.append(char(colourType));
     header.append(QByteArray(3, '\0'));
     PngChunk(b, "IHDR", header);
+    b.append(chunks);
     PngChunk(b, "IDAT", data);
     PngChunk(b, "IEND", QByteArray());
     return b;
@@ -206,6 +217,33 @@ inline QByteArray BmpFile(const QByteArray &dib)
 
 inline QByteArray Bmp(int w, int h, int bits) { return BmpFile(RunLengthDib(w, h, bits)); }
 
+// A 32-bit bitmap of w x h whose bit fields give alpha its byte: every
+// pixel opaque but the last row's last, which is transparent.
+inline QByteArray AlphaBmp(int w, int h)
+{
+    QByteArray b("BM");
+    const uint32_t head = 14 + 56;
+    Le32(b, head + uint32_t(w) * uint32_t(h) * 4);
+    Le32(b, 0);
+    Le32(b, head);
+    Le32(b, 56);
+    Le32(b, uint32_t(w));
+    Le32(b, uint32_t(h));
+    Le16(b, 1);
+    Le16(b, 32);
+    Le32(b, 3);
+    Le32(b, uint32_t(w) * uint32_t(h) * 4);
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 0);
+    Le32(b, 0);
+    for (const uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) Le32(b, mask);
+    QByteArray pixels(qsizetype(w) * h * 4, '\xFF');
+    // Rows run bottom up: the file's first row is the picture's last.
+    pixels[qsizetype(w) * 4 - 1] = '\0';
+    return b + pixels;
+}
+
 // An icon (type 1) or cursor (type 2) directory of one image.
 inline QByteArray Icon(int type, const QByteArray &image)
 {
@@ -316,6 +354,60 @@ inline QByteArray GreyJpeg(int w, int h)
     }
     compressor.Finish();
     return out.Data();
+}
+
+// A colour TIFF of w x h with an unassociated alpha sample, 8 or 16 bits a
+// sample, its samples together or in planes, each plane in one strip coded
+// with Deflate (or, samples together, in tiles of tile x tile): every
+// pixel's alpha is alpha (of 255; 65535 at 16 bits when 255), its colour
+// black.
+inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool planes, int alpha, int tile = 0)
+{
+    TIFF *tif = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
+    if (!tif) throw std::runtime_error("TIFFOpen");
+    const uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &unassociated);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    if (tile) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tile));
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    }
+    const uint32_t value = bits == 16 ? uint32_t(alpha) * 257 : uint32_t(alpha);
+    const auto fill = [&](std::vector<uint8_t> &row, size_t step, size_t at) {
+        for (size_t x = 0; x < row.size() * 8 / size_t(bits) / step; ++x) {
+            if (bits == 16) reinterpret_cast<uint16_t *>(row.data())[x * step + at] = uint16_t(value);
+            else row[x * step + at] = uint8_t(value);
+        }
+    };
+    if (tile) {
+        std::vector<uint8_t> block(size_t(TIFFTileSize(tif)), 0);
+        fill(block, 4, 3);
+        for (int y = 0; y < h; y += tile)
+            for (int x = 0; x < w; x += tile) TIFFWriteTile(tif, block.data(), uint32_t(x), uint32_t(y), 0, 0);
+        TIFFClose(tif);
+        return TestEnv::ReadFile(scratch);
+    }
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)), 0);
+    if (planes) {
+        for (uint16_t sample = 0; sample < 4; ++sample) {
+            std::fill(row.begin(), row.end(), 0);
+            if (sample == 3) fill(row, 1, 0);
+            for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), sample);
+        }
+    } else {
+        fill(row, 4, 3);
+        for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tif);
+    return TestEnv::ReadFile(scratch);
 }
 
 // A white black-and-white TIFF of w x h in one strip (or in tiles of 16 x

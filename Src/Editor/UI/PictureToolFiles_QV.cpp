@@ -14,9 +14,12 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace PictureToolFiles {
 
@@ -52,6 +55,9 @@ TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
 QStringList WhatWritingCannotKeep(const TOriginal &original)
 {
     const TCarrier format = CarrierOfName(original.Path);
+    if (original.TooLong && format != TCarrier::None)
+        return {QStringLiteral("data besides its picture that cannot be read (the file is %1 bytes long, too long to be read whole)")
+                    .arg(original.Length)};
     if (CarrierOfBytes(original.Bytes, format) != format) return {};
     switch (format) {
     case TCarrier::Png: return WhatEditedPngCannotKeep(original.Bytes);
@@ -91,6 +97,10 @@ QString JoinedAsSentence(const QStringList &items)
     return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
 }
 
+// How much of a file too long to be held the snapshot's digest covers: a
+// rewrite in place shows in its first bytes, its size or its time.
+constexpr qint64 kSnapshotHead = qint64(1) << 20;
+
 } // namespace
 
 TOriginal ReadOriginal(const QString &path)
@@ -98,13 +108,25 @@ TOriginal ReadOriginal(const QString &path)
     TOriginal original;
     original.Path = path;
     QFile file;
+    QByteArray head;
     try {
         FileSystem::OpenForReading(file, path);
-        original.Bytes = file.readAll();
+        const QByteArray bytes = file.read(file.size() <= PictureLimits::DecodeBudget ? PictureLimits::DecodeBudget : kSnapshotHead);
+        // A file that grew past the budget while it was read is as long as
+        // one that was longer before.
+        if (file.error() != QFileDevice::NoError) {
+            // Nothing to carry, as of a file that cannot be opened.
+        } else if (file.size() <= PictureLimits::DecodeBudget && file.atEnd()) {
+            original.Bytes = head = bytes;
+        } else {
+            original.TooLong = true;
+            original.Length = std::max(file.size(), qint64(bytes.size()));
+            head = bytes.left(kSnapshotHead);
+        }
     } catch (const Exception &) {
         // Nothing to carry; the snapshot of no file never matches.
     }
-    original.Snapshot = TFileSnapshot::Of(path, original.Bytes);
+    original.Snapshot = TFileSnapshot::Of(path, head);
     return original;
 }
 

@@ -21,10 +21,16 @@ namespace PictureToolFiles {
 // stands for that file.
 struct TOriginal {
     QString Path;
-    QByteArray Bytes;  // empty when the file could not be read
+    QByteArray Bytes;  // empty when the file could not be read, or is too long
+    // A file longer than one decode's budget is not held: its picture is read
+    // within the budget by its reader, but what it holds besides cannot be
+    // carried, and the loss box says so with its length.
+    bool TooLong = false;
+    qint64 Length = 0;  // of a file too long
     TFileSnapshot Snapshot;
 };
-// Reads the file (a regular file only: a pipe or a device gives none).
+// Reads the file (a regular file only: a pipe or a device gives none), never
+// more of it than PictureLimits::DecodeBudget.
 TOriginal ReadOriginal(const QString &path);
 
 // The quality to save the picture just loaded into gfx from path with: the
@@ -49,7 +55,8 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
 // What replacing the original with its edit would lose, as the loss box
 // names it: what loading a picture loses (transparency, more pages or
 // pictures, more than 8 bits per sample) and whatever of the file its
-// format's writer is not known to carry; empty when the edit keeps it all.
+// format's writer is not known to carry (all it holds besides its picture
+// when the file is too long to be held); empty when the edit keeps it all.
 QStringList WhatReplacingLoses(const TOriginal &original);
 
 // Before the original is replaced:

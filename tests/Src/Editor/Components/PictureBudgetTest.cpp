@@ -25,6 +25,7 @@
 #include "tests/support/FlatPictures.h"
 #include "tests/support/HeapPeak.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +143,7 @@ TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
     const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
     TGfxMachine refusing;
     const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
-    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (") ||
-                refusing.LoadFailure == "Reader failure. Icon image is not valid")
-        << refusing.LoadFailure.toStdString();
+    EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (")) << refusing.LoadFailure.toStdString();
     EXPECT_LE(refused, kSlack);
     EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
 }
@@ -180,8 +179,9 @@ void ReadHeader(const QString &file, const QString &suffix)
 
 // A valid picture of 31 x 17 and gigabytes of nothing after it (a sparse
 // file: no disk taken), past 2^31 and past 2^32 bytes: every reader reads the
-// picture, or refuses the file saying why, in what the picture takes. None
-// reads the file whole, and none takes its length in an int.
+// picture, or refuses the file saying why, in what the picture takes, and
+// the loss box's check reads what it needs of it. None reads the file whole,
+// and none takes its length in an int.
 TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
 {
     using namespace FlatPictures;
@@ -194,11 +194,14 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
         QByteArray Bytes;
         // What a read of the whole file says: empty for the picture read.
         const char *Refusal;
+        // What the loss box names of it.
+        QStringList Loses = {};
     };
     const TPadded cases[] = {
         {"PNG", "png", Png(w, h, 8, 2), ""},
         {"GIF", "gif", Gif(w, h, w, h), ""},
         {"BMP RLE8", "bmp", Bmp(w, h, 8), ""},
+        {"BMP with alpha", "bmp", AlphaBmp(w, h), "", {"its transparency"}},
         {"ICO holding a PNG", "ico", Icon(1, Png(w, h, 1, 0)), ""},
         {"ICO holding BMP RLE4", "ico", Icon(1, RunLengthDib(w, h, 4, 2 * h)), ""},
         {"TGA RLE", "tga", Tga(w, h, 24), ""},
@@ -231,6 +234,9 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
                 EXPECT_EQ(gfx.WorkBitmap()->Width(), w);
                 EXPECT_EQ(gfx.WorkBitmap()->Height(), h);
             }
+            QStringList loses;
+            EXPECT_LE(Growth([&] { loses = TGfxMachine::WhatLoadingLoses(file); }), kSlack);
+            EXPECT_EQ(loses, c.Loses);
             int64_t reserved = 0;
             EXPECT_LE(Growth([&] { reserved = TThumbnailWorkers::ClaimedBytes(file); }), kSlack);
             EXPECT_GT(reserved, 0);
@@ -244,6 +250,51 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
                       kSlack);
             ASSERT_TRUE(padded.remove());
         }
+    }
+}
+
+// The loss box's check of a PNG's or a TIFF's transparency reads it a row at
+// a time: every coding that can hold transparency, pictures as large as the
+// budget admits among them, are named transparent when any pixel is and not
+// when none is, in what a row takes.
+TEST(PictureBudget, TheLossCheckFindsTheTransparencyOfAPictureOfAnySizeInARow)
+{
+    PV_NEED_TOOLS("convert", "identify");
+    using namespace FlatPictures;
+    const QString dir = TestEnv::MakeTempDir();
+    const QString interlaced = dir + "/interlaced.png";
+    // The one pixel that is not opaque comes in the last of the seven passes.
+    RunProgram("convert", {"-size", "64x48", "xc:red", "-alpha", "set", "-channel", "A", "-fx", "i==3&&j==1?0.5:1", "+channel",
+                           "-interlace", "PNG", interlaced});
+    ASSERT_EQ(RunProgram("identify", {"-format", "%[interlace] %[fx:minima.a<1]", interlaced}), "PNG 1");
+    const QByteArray twoColours = PngChunk("PLTE", QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        bool Transparent;
+    } cases[] = {
+        {"1-bit, black transparent", Png(6985, 6985, 1, 0, PngChunk("tRNS", QByteArray("\0\0", 2))), true},
+        {"1-bit, white transparent", Png(6985, 6985, 1, 0, PngChunk("tRNS", QByteArray("\0\1", 2))), false},
+        {"16-bit colour and alpha, clear", Png(5361, 5361, 16, 6), true},
+        {"16-bit colour and alpha, opaque", Png(5361, 5361, 16, 6, {}, 0xFF), false},
+        {"palette, its first colour half transparent", Png(6000, 6000, 8, 3, twoColours + PngChunk("tRNS", "\x80")), true},
+        {"palette, its second colour transparent", Png(6000, 6000, 8, 3, twoColours + PngChunk("tRNS", QByteArray("\xFF\0", 2))), false},
+        {"grey and alpha, opaque", Png(4000, 4000, 8, 4, {}, 0xFF), false},
+        {"interlaced, one pixel half transparent", TestEnv::ReadFile(interlaced), true},
+        {"TIFF 8-bit colour and alpha, opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 255), false},
+        {"TIFF 8-bit colour and alpha, nearly opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 254), true},
+        {"TIFF 16-bit planes, opaque", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 255), false},
+        {"TIFF 16-bit planes, half transparent", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, true, 128), true},
+        // Tiles that pass the page's edges.
+        {"TIFF 8-bit tiles, opaque", AlphaTiff(dir + "/made.tif", 4000, 4000, 8, false, 255, 256), false},
+        {"TIFF 16-bit tiles, nearly opaque", AlphaTiff(dir + "/made.tif", 3000, 3000, 16, false, 254, 256), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = TestEnv::WriteFile(dir + (c.Bytes.startsWith("\x89PNG") ? "/case.png" : "/case.tif"), c.Bytes);
+        QStringList loses;
+        EXPECT_LE(Growth([&] { loses = TGfxMachine::WhatLoadingLoses(file); }), kSlack);
+        EXPECT_EQ(loses.contains("its transparency"), c.Transparent) << loses.join(", ").toStdString();
     }
 }
 

@@ -20,12 +20,15 @@
 #include "kits/pictures/PngChunks.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Streams.h"
+#include "platform/graphics/PictureLimits.h"
 #include "tests/support/CameraJpeg.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -699,5 +702,64 @@ TEST(PictureToolFiles, TheLossBoxNamesWhatTheFileOfEachNameHolds)
             EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + file)) == picture);
         for (const QByteArray &file : {"/picture" + extension, "/caf\xEF\xBF\xBD" + extension})
             EXPECT_TRUE(TestEnv::ReadFile(NativeNames::Decode(dir + file)) == plain);
+    }
+}
+
+// A small picture of each format whose writer carries what else the file
+// holds, padded (sparsely) to a byte past what one decode may hold: the tools
+// read no more of it than that, the loss box says why nothing besides the
+// picture can be kept, No leaves the file as it was, and the picture is still
+// written, as for a file whose format carries nothing.
+TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const qint64 length = PictureLimits::DecodeBudget + 1;
+    // The digest of the file's size and first megabyte, as No must leave them.
+    const auto state = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+        return QByteArray::number(file.size()) + QCryptographicHash::hash(file.read(1 << 20), QCryptographicHash::Sha256);
+    };
+    for (const char *name : {"padded.jpg", "padded.png", "padded.tif", "padded.bmp", "padded.tga"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir + '/' + name;
+        RunProgram("convert", {"-size", "31x17", "gradient:navy-orange", "-alpha", "off", "-depth", "8", path});
+        const auto pad = [&](qint64 to) {
+            QFile file(path);
+            return file.resize(to);
+        };
+        // At the bound the file is still held whole, to be carried.
+        ASSERT_TRUE(pad(PictureLimits::DecodeBudget));
+        {
+            const PictureToolFiles::TOriginal whole = PictureToolFiles::ReadOriginal(path);
+            EXPECT_FALSE(whole.TooLong);
+            EXPECT_EQ(whole.Bytes.size(), PictureLimits::DecodeBudget);
+            EXPECT_FALSE(PictureToolFiles::WhatReplacingLoses(whole).join('\n').contains("too long")) << name;
+        }
+        ASSERT_TRUE(pad(length));
+        const QByteArray before = state(path);
+
+        const std::size_t heap = HeapBytesInUse();
+        const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
+        const auto held = qint64(HeapBytesInUse()) - qint64(heap);
+        EXPECT_LT(held, PictureLimits::DecodeBudget);
+
+        const QStringList lost = PictureToolFiles::WhatReplacingLoses(original);
+        EXPECT_TRUE(lost.join('\n').contains(QString::number(length) + " bytes long, too long to be read whole")) << lost.join('\n').toStdString();
+        const QString text = Named(original);
+        EXPECT_TRUE(text.contains("data besides its picture that cannot be read")) << text.toStdString();
+        EXPECT_EQ(state(path), before) << "the loss box's No writes nothing";
+
+        // Save as Copy: the picture, nothing besides.
+        TGfxMachine &gfx = GetGfxMachine();
+        gfx.LoadImage(path);
+        ASSERT_FALSE(gfx.SourceFileName.isEmpty()) << gfx.LoadFailure.toStdString();
+        const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+        const QString copy = dir + "/copy." + QFileInfo(path).suffix();
+        EXPECT_TRUE(PictureToolFiles::SavePicture(*picture, copy, PictureToolFiles::LoadedJpegQuality(gfx, path), original, false));
+        EXPECT_EQ(RunProgram("identify", {"-quiet", "-format", "%w %h", copy}), "31 17");
+        EXPECT_LT(QFileInfo(copy).size(), 1 << 20);
+        EXPECT_EQ(state(path), before);
+        QFile::remove(path);
     }
 }
