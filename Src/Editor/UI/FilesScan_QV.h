@@ -111,6 +111,8 @@ private:
         bool Done = false;
     };
     void StepSearch();
+    // Hands what the scan kept per file of the folder left to a worker to free.
+    void ReleaseFolderIndex();
     void StepThumbnails();
     void StepFinish();
     void SearchFolder(const QString &path);
@@ -174,6 +176,15 @@ private:
     // difference's), and the tile of each file.
     std::shared_ptr<const TFolderListing> m_listing;
     QHash<QString, QPointer<TQVNodeIconView>> m_tileOf;
+    struct TFolderIndex {
+        std::vector<TTileJob> Tiles;
+        QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> Holding;
+        QSet<const TQVNodeIconView *> Dropped;
+        std::deque<QPointer<TQVNodeIconView>> Wanted;
+        QSet<QString> FoundFolders;
+        std::shared_ptr<const TFolderListing> Listing;
+        QHash<QString, QPointer<TQVNodeIconView>> TileOf;
+    };
     TFolderComparison m_comparison;
     std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
