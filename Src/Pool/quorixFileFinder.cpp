@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,6 +71,10 @@ TEntries ReadFolderLive(const QString &folder, const std::function<void()> &proc
     QCoreApplication *const app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return ReadFolder(folder);
     std::future<TEntries> reading = std::async(std::launch::async, [folder] { return ReadFolder(folder); });
+    // The events run meanwhile may end the program: the reading ends first.
+    const ProgramEnd::TWorkerStop stop([&reading] {
+        if (reading.valid()) reading.wait();
+    });
     while (reading.wait_for(std::chrono::milliseconds(kPumpIntervalMs)) != std::future_status::ready) processMessages();
     return reading.get();
 }

@@ -19,7 +19,6 @@
 #include <QHash>
 #include <QListWidget>
 #include <QSocketNotifier>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -250,7 +249,7 @@ void TFilesScan::ReleaseFolderIndex()
     left->Listing = std::move(m_listing);
     left->TileOf.swap(m_tileOf);
     m_listing.reset();
-    QThreadPool::globalInstance()->start([left = std::move(left)]() mutable { left.reset(); });
+    m_freeing.start([left = std::move(left)]() mutable { left.reset(); });
 }
 
 void TFilesScan::MakeWorkers()

@@ -23,12 +23,14 @@
 #include "Src/Editor/UI/FolderDifference.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <deque>
@@ -203,4 +205,8 @@ private:
     int m_jpegDecodes = 0, m_cacheHits = 0, m_cacheWrites = 0;
     int m_finishedScans = 0;
     int m_startedScans = 0;
+    // Frees what a folder left held; its thread ends before anything
+    // program-wide goes, as every worker's does.
+    QThreadPool m_freeing;
+    ProgramEnd::TWorkerStop m_freeingStop{[this] { m_freeing.waitForDone(); }};
 };
