@@ -76,6 +76,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <pthread.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -163,24 +164,33 @@ void MakeProject(const QString &file, const QString &folder, const QString &othe
 
 const QEvent::Type StampType = QEvent::Type(QEvent::User + 311);
 
+// A stamp notes when it was posted and how much processor time the window
+// thread had used by then.
 class TStampEvent : public QEvent {
 public:
-    explicit TStampEvent(Clock::time_point at) : QEvent(StampType), At(at) {}
+    TStampEvent(Clock::time_point at, double windowCpuMs) : QEvent(StampType), At(at), WindowCpuMs(windowCpuMs) {}
     Clock::time_point At;
+    double WindowCpuMs;
 };
 
-// The processor time the calling thread has used, in milliseconds.
-double ThreadCpuMs()
+// The processor time a thread's clock counts, in milliseconds.
+double CpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+
+// The processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // The longest stalls of the window thread since the last look: Wall, the
 // wait of a stamp another thread posts every 5 ms (the program's own work
 // and the wait for a processor on a busy machine together); Own, the
-// window thread's processor time in such a wait (its own work alone).
+// window thread's processor time in such a wait (its own work alone). Own
+// is counted from the stamp's posting: counted from the stamp before, a
+// poster that a busy machine kept from running for a while made the window
+// thread's idle event loop of that while look like a stall.
 struct TStall {
     double Wall = 0, Own = 0;
 };
@@ -188,9 +198,9 @@ struct TStall {
 class TStallWatch : public QObject {
 public:
     TStallWatch()
-        : m_thread([this] {
+        : m_windowClock(WindowClock()), m_thread([this] {
               while (!m_stop) {
-                  QCoreApplication::postEvent(this, new TStampEvent(Clock::now()));
+                  QCoreApplication::postEvent(this, new TStampEvent(Clock::now(), CpuMs(m_windowClock)));
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }
           })
@@ -211,16 +221,23 @@ public:
     bool event(QEvent *event) override
     {
         if (event->type() != StampType) return QObject::event(event);
-        const double cpu = ThreadCpuMs();
-        m_max.Wall = std::max(m_max.Wall, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
-        m_max.Own = std::max(m_max.Own, cpu - m_lastCpu);
-        m_lastCpu = cpu;
+        const auto &stamp = *static_cast<TStampEvent *>(event);
+        m_max.Wall = std::max(m_max.Wall, Ms(stamp.At, Clock::now()));
+        m_max.Own = std::max(m_max.Own, ThreadCpuMs() - stamp.WindowCpuMs);
         return true;
     }
 
 private:
+    // The clock of the thread that makes the watch (the window thread).
+    static clockid_t WindowClock()
+    {
+        clockid_t clock{};
+        if (pthread_getcpuclockid(pthread_self(), &clock) != 0) qFatal("no processor clock of the window thread");
+        return clock;
+    }
+
     TStall m_max;
-    double m_lastCpu = ThreadCpuMs();
+    const clockid_t m_windowClock;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -3,14 +3,18 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 
 namespace {
@@ -57,6 +61,22 @@ TEntries ReadFolder(const QString &folder)
         }
     }
     return e;
+}
+
+// A folder of tens of thousands of entries takes tens of milliseconds to
+// read and order: where the search lets the application's events run, they
+// run meanwhile, as they do between the files it reports.
+TEntries ReadFolderLive(const QString &folder, const std::function<void()> &processMessages)
+{
+    QCoreApplication *const app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return ReadFolder(folder);
+    std::future<TEntries> reading = std::async(std::launch::async, [folder] { return ReadFolder(folder); });
+    // The events run meanwhile may end the program: the reading ends first.
+    const ProgramEnd::TWorkerStop stop([&reading] {
+        if (reading.valid()) reading.wait();
+    });
+    while (reading.wait_for(std::chrono::milliseconds(kPumpIntervalMs)) != std::future_status::ready) processMessages();
+    return reading.get();
 }
 
 TFoundInfo InfoOf(const TEntry &file)
@@ -178,7 +198,7 @@ void TqxFileFinder::search(int sortKind)
 
 void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned generation)
 {
-    const TEntries entries = ReadFolder(folder);
+    const TEntries entries = ReadFolderLive(folder, [this] { ProcessMessages(); });
     std::vector<bool> taken(entries.Files.size(), false);
     for (const QString &mask : Mask.split(u';', Qt::SkipEmptyParts)) {
         const QString m = mask.trimmed();
@@ -198,7 +218,7 @@ void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned g
 
 void TqxFileFinder::Walk(const QString &folder, int sortKind, unsigned generation)
 {
-    const TEntries entries = ReadFolder(folder);
+    const TEntries entries = ReadFolderLive(folder, [this] { ProcessMessages(); });
     int counted = 0;
     for (const TEntry &sub : entries.Folders) {
         if (Aborted(generation)) return;

@@ -73,9 +73,13 @@ public:
     // seconds rounded down to even, milliseconds dropped.
     static QDateTime TwoSecondTime(const QDateTime &time);
 
+    // Lets pending events run as the search does between the files it
+    // reports (OnProcessMessages, or the application's at most every few
+    // milliseconds).
+    void ProcessMessages();
+
 private:
     bool Aborted(unsigned generation) const;
-    void ProcessMessages();
     void SearchFolder(const QString &folder, int sortKind, unsigned generation);
     void Walk(const QString &folder, int sortKind, unsigned generation);
     void Sort(int sortKind);

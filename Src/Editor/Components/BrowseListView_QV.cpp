@@ -18,7 +18,8 @@
 
 #include <algorithm>
 
-TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent) : TQV_ListViewScrollBox(parent)
+TQV_BrowseViewScrollBox::TQV_BrowseViewScrollBox(QWidget *parent)
+    : TQV_ListViewScrollBox(parent), m_parking(*viewport())
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
@@ -124,14 +125,13 @@ std::pair<int, int> TQV_BrowseViewScrollBox::PlacesNearView() const
 
 void TQV_BrowseViewScrollBox::ShowTilesInView()
 {
-    // Those the view left far behind hide again: Qt walks every shown child
-    // of the content on each paint and each move, and a view scrolled
-    // through a folder of thousands of files showed them all.
+    // Those the view left far behind leave the content again: a view
+    // scrolled through a folder of thousands of files showed them all.
     size_t kept = 0;
     for (const QPointer<TQVNodeIconView> &tile : m_shown) {
         if (!tile || tile->isHidden()) continue;
         if (!NearView(*tile, 2)) {
-            tile->hide();
+            m_parking.Park(*tile);
             continue;
         }
         m_shown[kept++] = tile;
@@ -139,11 +139,26 @@ void TQV_BrowseViewScrollBox::ShowTilesInView()
     m_shown.resize(kept);
     const auto [first, last] = PlacesNearView();
     for (int i = first; i < last; ++i)
-        if (TQVNodeIconView *tile = m_tiles[size_t(i)]; tile->isHidden()) {
-            tile->show();
-            m_shown.emplace_back(tile);
-        }
+        if (TQVNodeIconView *tile = m_tiles[size_t(i)]; tile->isHidden()) ShowTile(*tile);
     if (OnViewMoved) OnViewMoved();
+}
+
+void TQV_BrowseViewScrollBox::ShowTile(TQVNodeIconView &tile)
+{
+    m_parking.Unpark(tile, *Content());
+    tile.show();
+    m_shown.emplace_back(&tile);
+}
+
+bool TQV_BrowseViewScrollBox::PlacesTile(const TQVNodeIconView &tile) const
+{
+    return TQV_ListViewScrollBox::PlacesTile(tile) || m_parking.Holds(tile);
+}
+
+bool TQV_BrowseViewScrollBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Content() && event->type() == QEvent::Move) m_parking.Follow(Content()->pos());
+    return TQV_ListViewScrollBox::eventFilter(watched, event);
 }
 
 void TQV_BrowseViewScrollBox::resizeEvent(QResizeEvent *event)
@@ -167,7 +182,8 @@ void TQV_BrowseViewScrollBox::Adopt(TQVNodeIconView &tile)
     connect(t, &QWidget::customContextMenuRequested, t, [t, menu = TilePopupMenu](const QPoint &p) {
         if (menu) menu->popup(t->mapToGlobal(p));
     });
-    t->setParent(Content());
+    // It waits off the content until it is near the view.
+    m_parking.Park(*t);
     t->setFocusProxy(this);
 }
 
@@ -188,10 +204,7 @@ TQVNodeIconView *TQV_BrowseViewScrollBox::InsertTile(int index, std::unique_ptr<
     if (AnchorIndex >= index) ++AnchorIndex;
     // Showing a widget costs more than making it: a tile far from the view
     // shows once it comes near.
-    if (NearView(*t)) {
-        t->show();
-        m_shown.emplace_back(t);
-    }
+    if (NearView(*t)) ShowTile(*t);
     // Only a new row changes the content's size; a tile among the others
     // moves those after it.
     if (!relayout) return t;

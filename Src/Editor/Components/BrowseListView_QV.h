@@ -3,8 +3,10 @@
 // Templates, Repository). It owns its tiles in display order and places them
 // in rows of as many columns as the width takes (at least one). Adding a
 // tile places only that tile; all tiles move only when the column count
-// changes. Only the tiles near the view are shown; the others show when
-// scrolling brings them near and hide again when it takes them far.
+// changes. Only the tiles near the view are shown and stand on the content;
+// the others wait hidden off it (TTileParking), come onto it when scrolling
+// brings them near and leave it again when it takes them far.
+#include "Src/Editor/Components/TileParking.h"
 #include "Src/Editor/Components/quorixObjectListView.h"
 
 #include <QHash>
@@ -31,6 +33,7 @@ public:
     int IndexOfTile(const TQVNodeIconView *tile) const override;
     bool DeleteTile(int index, bool deleteFile, bool keepNode) override;
     void Relayout() override;
+    bool PlacesTile(const TQVNodeIconView &tile) const override;
     // Starts the desktop's file drag of the selected tiles (the main window
     // runs it).
     void BeginTileDrag(TQVNodeIconView &tile) override;
@@ -92,6 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The files that go to the trash with a deleted tile: its media file
     // unless the node is a shortcut, and a node file of its own. False when
     // the tile must stay.
@@ -104,6 +108,8 @@ private:
     void FitContent();
     // A folder of thousands of files costs only what is seen.
     void ShowTilesInView();
+    // Onto the content and shown.
+    void ShowTile(TQVNodeIconView &tile);
     // A tile that comes into the list: it opens and refreshes through the
     // window and opens TilePopupMenu on a right click.
     void Adopt(TQVNodeIconView &tile);
@@ -116,6 +122,7 @@ private:
     // The list of tiles changed: their places are found again when asked.
     void Changed() { m_indexesValid = false; }
 
+    TTileParking m_parking;
     std::vector<TQVNodeIconView *> m_tiles;
     // The tiles shown for being near the view (hidden again when it leaves
     // them far behind).

@@ -178,10 +178,15 @@ void TFilesScan::StepSearch()
     m_clock.start();
     m_jpegDecodes = m_cacheHits = m_cacheWrites = 0;
     m_writeFailureShown = false;
-    if (UpdateUI) UpdateUI();
     m_inSearch = true;
     try {
-        SearchFolder(FolderPath ? FolderPath() : QString());
+        // The folder change's own work came in this same pass of events:
+        // they run between it and leaving the folder.
+        m_finder->ProcessMessages();
+        if (scan == m_scanNumber && Scanning()) {
+            if (UpdateUI) UpdateUI();
+            SearchFolder(FolderPath ? FolderPath() : QString());
+        }
     } catch (...) {
         m_inSearch = false;
         m_scanned = false;
@@ -208,16 +213,16 @@ void TFilesScan::SearchFolder(const QString &path)
 {
     if (SetStatus) SetStatus(QStringLiteral("Searching for files..."));
     m_finder->Stop();
+    const unsigned scan = m_scanNumber;
     m_view.Clear();
     m_fileListBox.clear();
-    m_tiles.clear();
-    m_holding.clear();
-    m_dropped.clear();
-    m_wanted.clear();
+    ReleaseFolderIndex();
     m_remaining = 0;
-    m_foundFolders.clear();
-    m_listing.reset();
-    m_tileOf.clear();
+    // Leaving a folder of tens of thousands of files takes the window thread
+    // long enough by itself: events run before the next folder's search,
+    // once the view shows nothing of the folder left.
+    m_finder->ProcessMessages();
+    if (scan != m_scanNumber) return;
     MakeWorkers();
     m_workers->NewBatch();
     m_folder = path;
@@ -228,6 +233,23 @@ void TFilesScan::SearchFolder(const QString &path)
         m_finder->search(SortKind ? SortKind() : 0);
     }
     if (SetStatus) SetStatus(QString());
+}
+
+void TFilesScan::ReleaseFolderIndex()
+{
+    // What the scan kept per file of the folder left holds no widget (the
+    // tiles are the view's, and a QPointer's count is atomic): a worker frees
+    // it, as freeing tens of thousands of entries would hold the window.
+    auto left = std::make_shared<TFolderIndex>();
+    left->Tiles.swap(m_tiles);
+    left->Holding.swap(m_holding);
+    left->Dropped.swap(m_dropped);
+    left->Wanted.swap(m_wanted);
+    left->FoundFolders.swap(m_foundFolders);
+    left->Listing = std::move(m_listing);
+    left->TileOf.swap(m_tileOf);
+    m_listing.reset();
+    m_freeing.start([left = std::move(left)]() mutable { left.reset(); });
 }
 
 void TFilesScan::MakeWorkers()

@@ -23,12 +23,14 @@
 #include "Src/Editor/UI/FolderDifference.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <deque>
@@ -111,6 +113,8 @@ private:
         bool Done = false;
     };
     void StepSearch();
+    // Hands what the scan kept per file of the folder left to a worker to free.
+    void ReleaseFolderIndex();
     void StepThumbnails();
     void StepFinish();
     void SearchFolder(const QString &path);
@@ -174,6 +178,15 @@ private:
     // difference's), and the tile of each file.
     std::shared_ptr<const TFolderListing> m_listing;
     QHash<QString, QPointer<TQVNodeIconView>> m_tileOf;
+    struct TFolderIndex {
+        std::vector<TTileJob> Tiles;
+        QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> Holding;
+        QSet<const TQVNodeIconView *> Dropped;
+        std::deque<QPointer<TQVNodeIconView>> Wanted;
+        QSet<QString> FoundFolders;
+        std::shared_ptr<const TFolderListing> Listing;
+        QHash<QString, QPointer<TQVNodeIconView>> TileOf;
+    };
     TFolderComparison m_comparison;
     std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
@@ -192,4 +205,8 @@ private:
     int m_jpegDecodes = 0, m_cacheHits = 0, m_cacheWrites = 0;
     int m_finishedScans = 0;
     int m_startedScans = 0;
+    // Frees what a folder left held; its thread ends before anything
+    // program-wide goes, as every worker's does.
+    QThreadPool m_freeing;
+    ProgramEnd::TWorkerStop m_freeingStop{[this] { m_freeing.waitForDone(); }};
 };

@@ -6,9 +6,9 @@
 // yet: the document makes a slide's tile when it is first needed (OnMakeTile),
 // as a large project's strip would otherwise make a widget for every slide
 // before showing the first. Tiles and zones far from the view wait off the
-// content (TStripParking), in their places.
+// content (TTileParking), in their places.
 #include "Src/Editor/Components/quorixObjectListView.h"
-#include "Src/Editor/UI/PrjListViewParking_QV.h"
+#include "Src/Editor/Components/TileParking.h"
 
 #include <vector>
 
@@ -57,7 +57,7 @@ public:
     // the front, was a frame's work for tiles far down a large strip.
     int IndexOfTile(const TQVNodeIconView *tile) const override;
     // Where the strip's widgets far from the view wait.
-    TStripParking &Parking() { return m_parking; }
+    TTileParking &Parking() { return m_parking; }
 
     // The strip's node count after every change (a drop on the background
     // appends there).
@@ -97,5 +97,5 @@ private:
     // Each made tile with its index, ordered by tile.
     mutable std::vector<std::pair<const TQVNodeIconView *, int>> m_places;
     mutable bool m_placesFound = false;
-    TStripParking m_parking;
+    TTileParking m_parking;
 };

@@ -701,7 +701,7 @@ void TPrjView::ShowViewedTiles()
     std::sort(before.begin(), before.end());
     std::vector<std::pair<TQVNodeIconView *, TArrowControl *>> sorted = next;
     std::sort(sorted.begin(), sorted.end());
-    TStripParking &parking = m_listView->Parking();
+    TTileParking &parking = m_listView->Parking();
     for (const auto &[tile, zone] : before) {
         if (std::binary_search(sorted.begin(), sorted.end(), std::make_pair(tile, zone))) continue;
         parking.Park(*tile);

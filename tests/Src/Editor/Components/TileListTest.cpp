@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -214,8 +215,25 @@ TEST(TileList, OnlyTilesNearTheViewAreShownUntilScrollingBringsThemNear)
     int shown = 0;
     for (int i = 0; i < 600; ++i) shown += list->GetTile(i)->isVisible();
     EXPECT_LT(shown, 40);
+    // Qt walks every child of the content, shown or not, for each tile that
+    // shows: the far ones wait off it, in their places.
+    const auto onContent = [&list] {
+        return list->Content()->findChildren<TQVNodeIconView *>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    EXPECT_LT(onContent(), 40);
+    EXPECT_EQ(list->GetTile(400)->pos(), QPoint((400 % 2) * 170 + 5, (400 / 2) * 130 + 5));
     // Focusing the last tile scrolls it into view, where it shows.
     list->FocusItem(599, true, Qt::NoModifier, false);
     EXPECT_TRUE(list->GetTile(599)->isVisible());
     EXPECT_EQ(list->GetTile(599)->pos(), QPoint((599 % 2) * 170 + 5, (599 / 2) * 130 + 5));
+    EXPECT_EQ(list->GetTile(599)->List(), list.get());
+    EXPECT_LT(onContent(), 40);
+    EXPECT_FALSE(list->GetTile(0)->isVisible());
+    // Back at the top, by the scroll bar, the first ones stand there again.
+    list->verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(list->GetTile(0)->isVisible());
+    EXPECT_EQ(list->GetTile(0)->parentWidget(), list->Content());
+    EXPECT_FALSE(list->GetTile(599)->isVisible());
+    EXPECT_LT(onContent(), 40);
+    EXPECT_EQ(list->GetTileCount(), 600);
 }

@@ -1,4 +1,4 @@
-#include "Src/Editor/UI/PrjListViewParking_QV.h"
+#include "Src/Editor/Components/TileParking.h"
 
 #include "platform/ui/PolishOnShow.h"
 
@@ -7,7 +7,7 @@
 
 class TParkingHolder : public QWidget {
 public:
-    TParkingHolder(QWidget &root, TStripParking &parking) : QWidget(&root), m_parking(parking)
+    TParkingHolder(QWidget &root, TTileParking &parking) : QWidget(&root), m_parking(parking)
     {
         // Polished, a widget polishes all its children: the holders never
         // show, nor do their widgets until they are on the content.
@@ -19,15 +19,15 @@ protected:
     {
         // Sent as a waiting widget goes (freed or back on the content); a
         // holder that goes with its widgets hears nothing.
-        if (event->removed() && children().size() == TStripParking::HolderCapacity - 1) m_parking.HasRoom(*this);
+        if (event->removed() && children().size() == TTileParking::HolderCapacity - 1) m_parking.HasRoom(*this);
         QWidget::childEvent(event);
     }
 
 private:
-    TStripParking &m_parking;
+    TTileParking &m_parking;
 };
 
-TStripParking::TStripParking(QWidget &owner) : m_root(new QWidget(&owner))
+TTileParking::TTileParking(QWidget &owner) : m_root(new QWidget(&owner))
 {
     m_root->setObjectName(QStringLiteral("StripParking"));
     // Never shown, whatever shows the owner.
@@ -38,20 +38,20 @@ TStripParking::TStripParking(QWidget &owner) : m_root(new QWidget(&owner))
     m_root->ensurePolished();
 }
 
-QWidget &TStripParking::Holder()
+QWidget &TTileParking::Holder()
 {
     while (!m_roomy.empty() && m_roomy.back()->children().size() >= HolderCapacity) m_roomy.pop_back();
     if (m_roomy.empty()) m_roomy.push_back(new TParkingHolder(*m_root, *this));
     return *m_roomy.back();
 }
 
-bool TStripParking::Holds(const QWidget &widget) const
+bool TTileParking::Holds(const QWidget &widget) const
 {
     const QWidget *holder = widget.parentWidget();
     return holder && holder->parentWidget() == m_root;
 }
 
-void TStripParking::Park(QWidget &widget)
+void TTileParking::Park(QWidget &widget)
 {
     if (Holds(widget)) return;
     // Through a focus proxy a widget counts as focused: hidden or moved, it
@@ -63,7 +63,7 @@ void TStripParking::Park(QWidget &widget)
     widget.setFocusProxy(proxy);
 }
 
-void TStripParking::Unpark(QWidget &widget, QWidget &content)
+void TTileParking::Unpark(QWidget &widget, QWidget &content)
 {
     if (widget.parentWidget() == &content) return;
     QWidget *const proxy = widget.focusProxy();
@@ -72,9 +72,9 @@ void TStripParking::Unpark(QWidget &widget, QWidget &content)
     widget.setFocusProxy(proxy);
 }
 
-void TStripParking::Follow(const QPoint &contentPos)
+void TTileParking::Follow(const QPoint &contentPos)
 {
     if (m_root->pos() != contentPos) m_root->move(contentPos);
 }
 
-void TStripParking::HasRoom(QWidget &holder) { m_roomy.push_back(&holder); }
+void TTileParking::HasRoom(QWidget &holder) { m_roomy.push_back(&holder); }

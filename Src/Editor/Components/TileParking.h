@@ -1,10 +1,13 @@
 #pragma once
-// TStripParking: where the project strip's tiles and drop zones wait while
-// they are far from the view. Qt walks all of a widget's children, shown or
-// not, on every paint of it (twice a frame) and for the regions of its opaque
-// children: a strip content holding a tile and a zone per slide made each
-// frame of a large project's strip a walk over hundreds of thousands of
-// widgets. Only those near the view stand on the content; the others wait
+// TTileParking: where the tiles of a tile list (and the project strip's drop
+// zones) wait while they are far from the view. Qt walks all of a widget's
+// children, shown or not, on every paint of it (twice a frame), for the
+// regions of its opaque children, and for the widget under the mouse each
+// time a child shows: a strip content holding a tile and a zone per slide
+// made each frame of a large project's strip a walk over hundreds of
+// thousands of widgets, and a Files view of a large folder walked all its
+// tiles for each tile that a scroll showed. Only those near the view stand
+// on the content; the others wait
 // here, hidden, in holders of a bounded number of widgets each (a widget
 // leaving its parent is looked for among the parent's children), under one
 // hidden widget that follows the content's place, so a waiting widget keeps
@@ -14,12 +17,12 @@
 class QPoint;
 class QWidget;
 
-class TStripParking {
+class TTileParking {
 public:
     // The holders go with the owner (the strip's viewport).
-    explicit TStripParking(QWidget &owner);
-    TStripParking(const TStripParking &) = delete;
-    TStripParking &operator=(const TStripParking &) = delete;
+    explicit TTileParking(QWidget &owner);
+    TTileParking(const TTileParking &) = delete;
+    TTileParking &operator=(const TTileParking &) = delete;
 
     // A holder with room for one more widget: one made here waits from the start.
     QWidget &Holder();
