@@ -8,7 +8,8 @@
 //   files-view     the editor's Files view on a folder of four copies of it,
 //                  until every tile has its thumbnail (goal 512 MB, 120 s);
 //   start          the replayer showing it as the first slide of the show
-//                  the editor's Run publishes (goal 256 MB, 30 s);
+//                  the editor's Run publishes, a bitmap kept as it is (goal
+//                  256 MB, 30 s);
 //   prj-render     `pvtool prj-render` of its slide (256 MB, 30 s);
 //   publish-folder `pvtool publish` of its show to a folder (256 MB, 30 s);
 //   publish-web    the same to web pages (256 MB, 30 s).
@@ -108,9 +109,10 @@ TFigures FilesView(const QString &picture, const QString &suffix, const QString 
 
 TFigures Start(const QString &show, const QString &dir)
 {
-    // The show the Run command plays, as the editor publishes it.
+    // The show the Run command plays, as the editor publishes it; a picture
+    // the replayer reads itself (a bitmap) goes to it as it is.
     QProcess publish;
-    publish.start(g_pvtool, {"publish", show, dir + "/run", "--purpose", "4"});
+    publish.start(g_pvtool, {"publish", show, dir + "/run", "--purpose", "4", "--keep-files"});
     if (!publish.waitForFinished(-1) || publish.exitCode() != 0) return {-1, -1, -1, "the Run show was not published"};
     QString program;
     QStringList args;

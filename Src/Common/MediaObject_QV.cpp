@@ -7,6 +7,7 @@
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/bitmap32/Defs_Prj.h"
+#include "kits/bitmap32/Resampler.h"
 #include "kits/bitmap32/Transfers.h"
 #include "kits/transitions/TransKit.h"
 #include "platform/base/Exceptions.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,20 +59,52 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
     return factory;
 }
 
+// Row y of src as the 32-bit bitmap made of it whole has it.
+void ReadRow32(const TBitmap &src, int y, TColor32 *out)
+{
+    if (src.StorageFormat() == pf32bit) {
+        std::memcpy(out, src.ScanLine(y), size_t(src.Width()) * sizeof(TColor32));
+        return;
+    }
+    TBitmap row(src.Width(), 1, src.PixelFormat());
+    row.SetPalette(src.Palette());
+    std::memcpy(row.ScanLine(0), src.ScanLine(y), size_t(src.RowBytes()));
+    TInBitmap row32;
+    row32.Assign(row);
+    std::memcpy(out, row32.GetScanLine(0), size_t(src.Width()) * sizeof(TColor32));
+}
+
 // The part of src stretched to size, as a bitmap of part's size: the pixels
-// the whole stretched picture has there, without making all of it.
+// the whole stretched picture has there, without making all of it. A picture
+// made smaller is read from src a few rows at a time: a 32-bit copy of all of
+// it would hold a large picture twice.
 std::unique_ptr<TBitmap> StretchedPart(const TBitmap &src, QSize size, QRect part)
 {
-    TInBitmap from;
-    from.Assign(src);
     TInBitmap to;
     to.SetSize(std::max(0, part.width()), std::max(0, part.height()));
-    if (!to.Empty() && !from.Empty())
-        StretchTransfer(&to, TRect(-part.left(), -part.top(), size.width() - part.left(), size.height() - part.top()),
-                        to.GetBoundsRect(), &from, from.GetBoundsRect(), sfLinear, dmOpaque);
+    const TRect dstRect(-part.left(), -part.top(), size.width() - part.left(), size.height() - part.top());
+    const QSize from(src.Width(), src.Height());
+    const bool smaller = !(size.width() > from.width() && size.height() > from.height()) && size != from;
+    if (!to.Empty() && !src.Empty() && smaller) {
+        ResampleFiltered(to, dstRect, to.GetBoundsRect(), from, [&src](int y, TColor32 *out) { ReadRow32(src, y, out); },
+                         TRect(0, 0, from.width(), from.height()), sfLinear, dmOpaque, {});
+    } else if (!to.Empty() && !src.Empty()) {
+        TInBitmap whole;
+        whole.Assign(src);
+        StretchTransfer(&to, dstRect, to.GetBoundsRect(), &whole, whole.GetBoundsRect(), sfLinear, dmOpaque);
+    }
+    // Handed over, not copied.
     auto part32 = std::make_unique<TBitmap>();
-    to.AssignTo(*part32);
     part32->SetPixelFormat(pf32bit);
+    if (to.Empty()) return part32;
+    const int w = to.Width(), h = to.Height();
+    TColor32 *pixels = to.ReleasePixels();
+    try {
+        part32->AdoptPixels32(w, h, pixels);
+    } catch (...) {
+        std::free(pixels);
+        throw;
+    }
     return part32;
 }
 
@@ -317,13 +351,8 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
         fitted->SetPixelFormat(pf32bit);
         return fitted;
     }
-    // A service of its own: frames are also prepared off the user-interface
-    // thread, where the shared service's working bitmap must not be touched.
-    TGfxMachine gfx;
-    gfx.AssignBitmap(*m_content);
-    gfx.ResizeWorkBitmap(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)), false);
-    gfx.CopyWorkBitmapTo(*fitted);
-    return fitted;
+    const QSize size(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)));
+    return StretchedPart(*m_content, size, QRect(QPoint(), size));
 }
 
 std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
