@@ -2,12 +2,12 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Common/StretchedPicture.h"
 #include "Src/Common/Wipes_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/bitmap32/Defs_Prj.h"
-#include "kits/bitmap32/Resampler.h"
 #include "kits/bitmap32/Transfers.h"
 #include "kits/transitions/TransKit.h"
 #include "platform/base/Exceptions.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,55 +56,6 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
         return TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
     };
     return factory;
-}
-
-// Row y of src as the 32-bit bitmap made of it whole has it.
-void ReadRow32(const TBitmap &src, int y, TColor32 *out)
-{
-    if (src.StorageFormat() == pf32bit) {
-        std::memcpy(out, src.ScanLine(y), size_t(src.Width()) * sizeof(TColor32));
-        return;
-    }
-    TBitmap row(src.Width(), 1, src.PixelFormat());
-    row.SetPalette(src.Palette());
-    std::memcpy(row.ScanLine(0), src.ScanLine(y), size_t(src.RowBytes()));
-    TInBitmap row32;
-    row32.Assign(row);
-    std::memcpy(out, row32.GetScanLine(0), size_t(src.Width()) * sizeof(TColor32));
-}
-
-// The part of src stretched to size, as a bitmap of part's size: the pixels
-// the whole stretched picture has there, without making all of it. A picture
-// made smaller is read from src a few rows at a time: a 32-bit copy of all of
-// it would hold a large picture twice.
-std::unique_ptr<TBitmap> StretchedPart(const TBitmap &src, QSize size, QRect part)
-{
-    TInBitmap to;
-    to.SetSize(std::max(0, part.width()), std::max(0, part.height()));
-    const TRect dstRect(-part.left(), -part.top(), size.width() - part.left(), size.height() - part.top());
-    const QSize from(src.Width(), src.Height());
-    const bool smaller = !(size.width() > from.width() && size.height() > from.height()) && size != from;
-    if (!to.Empty() && !src.Empty() && smaller) {
-        ResampleFiltered(to, dstRect, to.GetBoundsRect(), from, [&src](int y, TColor32 *out) { ReadRow32(src, y, out); },
-                         TRect(0, 0, from.width(), from.height()), sfLinear, dmOpaque, {});
-    } else if (!to.Empty() && !src.Empty()) {
-        TInBitmap whole;
-        whole.Assign(src);
-        StretchTransfer(&to, dstRect, to.GetBoundsRect(), &whole, whole.GetBoundsRect(), sfLinear, dmOpaque);
-    }
-    // Handed over, not copied.
-    auto part32 = std::make_unique<TBitmap>();
-    part32->SetPixelFormat(pf32bit);
-    if (to.Empty()) return part32;
-    const int w = to.Width(), h = to.Height();
-    TColor32 *pixels = to.ReleasePixels();
-    try {
-        part32->AdoptPixels32(w, h, pixels);
-    } catch (...) {
-        std::free(pixels);
-        throw;
-    }
-    return part32;
 }
 
 // Percentages of files written by older versions can lie outside 0..100.
@@ -352,7 +302,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
         return fitted;
     }
     const QSize size(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)));
-    return StretchedPart(*m_content, size, QRect(QPoint(), size));
+    return StretchedPicture::Whole(*m_content, size);
 }
 
 std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
@@ -362,7 +312,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
     if (FittedRatio() != 1.0) {
         const double ratio = FittedRatio();
         const QSize size(int(std::trunc(m_content->Width() * ratio)), int(std::trunc(m_content->Height() * ratio)));
-        return StretchedPart(*m_content, size, part);
+        return StretchedPicture::Part(*m_content, size, part);
     }
     // The content's own bytes, as the whole fitted picture has them.
     auto copy = std::make_unique<TBitmap>(part.width(), part.height(), m_content->PixelFormat());
@@ -476,7 +426,7 @@ void TQVMediaObject::PrepareContent(TBitmap *background)
         const std::unique_ptr<TBitmap> patch = BehindPatch(background, w, h);
         // The mask covers all the object draws: of a cut picture, the part it shows.
         const std::unique_ptr<TBitmap> mask =
-            cut ? StretchedPart(*m_mask, drawn.size(), shown.translated(-drawn.topLeft())) : nullptr;
+            cut ? StretchedPicture::Part(*m_mask, drawn.size(), shown.translated(-drawn.topLeft())) : nullptr;
         m_prepared = GetGfxMachine().DrawMaskedImage(*patch, 0, 0, *m_prepared, mask ? *mask : *m_mask);
     }
     if (GetTransparency() != 0 && !m_prepared->Empty()) {

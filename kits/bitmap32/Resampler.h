@@ -3,10 +3,8 @@
 // destination column (row) a cluster of source positions with integer weights
 // that add up to 256; the picture is then filtered separably, columns first.
 #include "kits/bitmap32/Bitmap32.h"
+#include "kits/bitmap32/Transfers.h"
 
-#include <QSize>
-
-#include <functional>
 #include <vector>
 
 // A filter kernel and its radius, in single precision.
@@ -35,9 +33,6 @@ TMappingTable BuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, in
 // and dst. Lanczos and Mitchell results are clamped to 0..255 per channel.
 void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
                       TDrawMode mode, const TPixelCombineEvent &handler);
-
-// Fills out with row y of a picture, as many values as the picture is wide.
-using TRowReader = std::function<void(int y, TColor32 *out)>;
 
 // The same from a picture of srcSize read a row at a time (master alpha
 // 255): it holds the few rows the filter weighs at once, never the whole
