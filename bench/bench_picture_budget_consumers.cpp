@@ -12,7 +12,10 @@
 //                  256 MB, 30 s);
 //   prj-render     `pvtool prj-render` of its slide (256 MB, 30 s);
 //   publish-folder `pvtool publish` of its show to a folder (256 MB, 30 s);
-//   publish-web    the same to web pages (256 MB, 30 s).
+//   publish-web    the same to web pages (256 MB, 30 s);
+//   publish-eight  a show of eight slides of it (eight names of the file) to
+//                  a folder, the pictures read by the publishing's threads
+//                  (256 MB, 240 s).
 // Each run is a process of its own: its largest resident size and its
 // processor time (all its threads: apart from the machine's other work) are
 // judged against the goals, one line each, met or MISSED; the exit status is
@@ -52,6 +55,7 @@ struct TConsumer {
 
 constexpr TConsumer kConsumers[] = {
     {"files-view", 512, 120}, {"start", 256, 30}, {"prj-render", 256, 30}, {"publish-folder", 256, 30}, {"publish-web", 256, 30},
+    {"publish-eight", 256, 240},
 };
 
 struct TFigures {
@@ -63,14 +67,22 @@ struct TFigures {
 
 QString g_pvtool;
 
-// The show of one image slide of picture, saved as the editor saves it.
-QString ShowOf(const QString &picture, const QString &folder)
+// A second name of the file: a sparse file stays sparse.
+bool SecondName(const QString &file, const QString &name)
+{
+    return QFile::exists(name) || ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
+// The show of an image slide of each picture, saved as the editor saves it.
+QString ShowOf(const QStringList &pictures, const QString &folder)
 {
     const QString file = folder + "/show.qvp";
     TPrjDataSaved show;
     std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    nodes.push_back(TQVNodeData::CreateOfKind(6, &show.Properties(), &show));
-    nodes.back()->SetMediaFilePath(picture);
+    for (const QString &picture : pictures) {
+        nodes.push_back(TQVNodeData::CreateOfKind(6, &show.Properties(), &show));
+        nodes.back()->SetMediaFilePath(picture);
+    }
     show.InsertNodes(0, std::move(nodes));
     show.SaveToFile(file);
     return file;
@@ -99,9 +111,7 @@ TFigures FilesView(const QString &picture, const QString &suffix, const QString 
     QDir().mkpath(folder);
     for (int copy = 0; copy < 4; ++copy) {
         const QString to = folder + QStringLiteral("/copy %1.%2").arg(copy).arg(suffix);
-        // A second name of the file: a sparse file stays sparse.
-        if (!QFile::exists(to) && ::link(QFile::encodeName(picture).constData(), QFile::encodeName(to).constData()) != 0)
-            return {-1, -1, -1, "cannot link " + to};
+        if (!SecondName(picture, to)) return {-1, -1, -1, "cannot link " + to};
     }
     return Scripted(PvBench::FindEditor(), {}, dir + "/editor", {"folder " + folder, "scanned", "quiet", "quit"},
                     {"PICTAVIO_THUMBNAIL_CACHE_MS=0"});
@@ -129,7 +139,15 @@ TFigures Consume(const QString &consumer, const QString &picture, const QString 
 {
     QDir().mkpath(dir);
     if (consumer == "files-view") return FilesView(picture, suffix, dir);
-    const QString show = ShowOf(picture, dir);
+    if (consumer == "publish-eight") {
+        QStringList pictures;
+        for (int n = 0; n < 8; ++n) {
+            pictures << dir + QStringLiteral("/slide %1.%2").arg(n).arg(suffix);
+            if (!SecondName(picture, pictures.back())) return {-1, -1, -1, "cannot link " + pictures.back()};
+        }
+        return Probe({"publish", ShowOf(pictures, dir), dir + "/folder"});
+    }
+    const QString show = ShowOf({picture}, dir);
     if (consumer == "start") return Start(show, dir);
     if (consumer == "prj-render") return Probe({"prj-render", show, "0", dir + "/slide.png"});
     if (consumer == "publish-folder") return Probe({"publish", show, dir + "/folder"});
