@@ -5,13 +5,12 @@
 // large slide picture would be held twice). The pixels are those the kit's
 // stretch makes of the whole picture.
 #include "kits/bitmap32/Bitmap32.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QRect>
 #include <QSize>
 
 #include <memory>
-
-class TBitmap;
 
 namespace StretchedPicture {
 
