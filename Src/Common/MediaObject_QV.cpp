@@ -2,6 +2,7 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Common/StretchedPicture.h"
 #include "Src/Common/Wipes_Prj.h"
 #include "Src/Editor/System/ExtraObjects/Utils_QV.h"
 #include "Src/Pool/quorixBitmapUtils.h"
@@ -57,23 +58,6 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
         return TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
     };
     return factory;
-}
-
-// The part of src stretched to size, as a bitmap of part's size: the pixels
-// the whole stretched picture has there, without making all of it.
-std::unique_ptr<TBitmap> StretchedPart(const TBitmap &src, QSize size, QRect part)
-{
-    TInBitmap from;
-    from.Assign(src);
-    TInBitmap to;
-    to.SetSize(std::max(0, part.width()), std::max(0, part.height()));
-    if (!to.Empty() && !from.Empty())
-        StretchTransfer(&to, TRect(-part.left(), -part.top(), size.width() - part.left(), size.height() - part.top()),
-                        to.GetBoundsRect(), &from, from.GetBoundsRect(), sfLinear, dmOpaque);
-    auto part32 = std::make_unique<TBitmap>();
-    to.AssignTo(*part32);
-    part32->SetPixelFormat(pf32bit);
-    return part32;
 }
 
 // Percentages of files written by older versions can lie outside 0..100.
@@ -353,13 +337,8 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
         fitted->SetPixelFormat(pf32bit);
         return fitted;
     }
-    // A service of its own: frames are also prepared off the user-interface
-    // thread, where the shared service's working bitmap must not be touched.
-    TGfxMachine gfx;
-    gfx.AssignBitmap(*m_content);
-    gfx.ResizeWorkBitmap(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)), false);
-    gfx.CopyWorkBitmapTo(*fitted);
-    return fitted;
+    const QSize size(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)));
+    return StretchedPicture::Whole(*m_content, size);
 }
 
 std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
@@ -369,7 +348,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
     if (FittedRatio() != 1.0) {
         const double ratio = FittedRatio();
         const QSize size(int(std::trunc(m_content->Width() * ratio)), int(std::trunc(m_content->Height() * ratio)));
-        return StretchedPart(*m_content, size, part);
+        return StretchedPicture::Part(*m_content, size, part);
     }
     // The content's own bytes, as the whole fitted picture has them.
     auto copy = std::make_unique<TBitmap>(part.width(), part.height(), m_content->PixelFormat());
@@ -483,7 +462,7 @@ void TQVMediaObject::PrepareContent(TBitmap *background)
         const std::unique_ptr<TBitmap> patch = BehindPatch(background, w, h);
         // The mask covers all the object draws: of a cut picture, the part it shows.
         const std::unique_ptr<TBitmap> mask =
-            cut ? StretchedPart(*m_mask, drawn.size(), shown.translated(-drawn.topLeft())) : nullptr;
+            cut ? StretchedPicture::Part(*m_mask, drawn.size(), shown.translated(-drawn.topLeft())) : nullptr;
         m_prepared = GetGfxMachine().DrawMaskedImage(*patch, 0, 0, *m_prepared, mask ? *mask : *m_mask);
     }
     if (GetTransparency() != 0 && !m_prepared->Empty()) {

@@ -5,7 +5,9 @@
 #include "kits/bitmap32/Transfers.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -92,17 +94,21 @@ TMappingTable BuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, in
     return table;
 }
 
-void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
-                      TDrawMode mode, const TPixelCombineEvent &handler)
+namespace {
+
+// The resampling of srcRect of a source whose rows rowAt gives (row y as
+// TColor32 values, every one a cluster names valid until the next row of
+// the destination is asked for); m is the source's master alpha.
+template <class RowAt>
+void ResampleRows(TBitmap32 &dst, TRect dstRect, TRect dstClip, TRect srcRect, TStretchFilter filter, int m, TDrawMode mode,
+                  const TPixelCombineEvent &handler, RowAt &&rowAt)
 {
     mode = EffectiveDrawMode(mode, handler);
-    const int m = src.MasterAlpha();
     if (mode == dmBlend && m == 0) return;
     TRect clip;
     IntersectRects(clip, dstClip, dst.GetBoundsRect());
     IntersectRects(clip, clip, dstRect);
     if (RectIsEmpty(clip)) return;
-    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height(), kResamplerUnit, __LINE__);
 
     const TMappingTable colTable = BuildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right, filter);
     const TMappingTable rowTable = BuildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, filter);
@@ -139,7 +145,7 @@ void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitma
         rowPtrs.clear();
         rowWeights.clear();
         for (const TClusterEntry &e : cluster) {
-            rowPtrs.push_back(src.GetScanLine(e.Pos));
+            rowPtrs.push_back(rowAt(e.Pos, cluster));
             rowWeights.push_back(e.Weight);
         }
         ResampleSlots.SumColumns(rowPtrs.data(), rowWeights.data(), int(cluster.size()), xlo, columns, sums.data());
@@ -151,4 +157,36 @@ void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitma
         ResampleSlots.SumRow(sums.data(), offsets.data(), positions.data(), weights.data(), width, clamp, out.data());
         for (int i = 0; i < width; ++i) CombinePixel(out[size_t(i)], d[i], m, mode, handler);
     }
+}
+
+}
+
+void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
+                      TDrawMode mode, const TPixelCombineEvent &handler)
+{
+    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= src.Width() && srcRect.Bottom <= src.Height(), kResamplerUnit, __LINE__);
+    ResampleRows(dst, dstRect, dstClip, srcRect, filter, src.MasterAlpha(), mode, handler,
+                 [&src](int y, const TCluster &) { return src.GetScanLine(y); });
+}
+
+void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, const TRowReader &read, TRect srcRect,
+                      TStretchFilter filter, TDrawMode mode, const TPixelCombineEvent &handler)
+{
+    PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= srcSize.width() && srcRect.Bottom <= srcSize.height(),
+              kResamplerUnit, __LINE__);
+    // The rows the clusters name, each read once: a cluster names no row
+    // above the ones of the cluster before it, so what lies above the
+    // current cluster is let go.
+    std::map<int, std::vector<TColor32>> rows;
+    ResampleRows(dst, dstRect, dstClip, srcRect, filter, 255, mode, handler, [&](int y, const TCluster &cluster) {
+        int top = y;
+        for (const TClusterEntry &e : cluster) top = std::min(top, e.Pos);
+        rows.erase(rows.begin(), rows.lower_bound(top));
+        auto it = rows.find(y);
+        if (it == rows.end()) {
+            it = rows.emplace(y, std::vector<TColor32>(size_t(srcSize.width()))).first;
+            read(y, it->second.data());
+        }
+        return static_cast<const TColor32 *>(it->second.data());
+    });
 }

@@ -3,6 +3,7 @@
 // destination column (row) a cluster of source positions with integer weights
 // that add up to 256; the picture is then filtered separably, columns first.
 #include "kits/bitmap32/Bitmap32.h"
+#include "kits/bitmap32/Transfers.h"
 
 #include <vector>
 
@@ -32,3 +33,9 @@ TMappingTable BuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, in
 // and dst. Lanczos and Mitchell results are clamped to 0..255 per channel.
 void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
                       TDrawMode mode, const TPixelCombineEvent &handler);
+
+// The same from a picture of srcSize read a row at a time (master alpha
+// 255): it holds the few rows the filter weighs at once, never the whole
+// picture.
+void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, const TRowReader &read, TRect srcRect,
+                      TStretchFilter filter, TDrawMode mode, const TPixelCombineEvent &handler);

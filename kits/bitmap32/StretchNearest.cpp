@@ -78,3 +78,30 @@ void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap3
         lastRow = sy;
     }
 }
+
+void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, const TRowReader &read, TRect srcRect)
+{
+    TRect clip;
+    IntersectRects(clip, dstClip, dst.GetBoundsRect());
+    IntersectRects(clip, clip, dstRect);
+    if (RectIsEmpty(clip)) return;
+    if (RectIsEmpty(srcRect) || srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > srcSize.width() ||
+        srcRect.Bottom > srcSize.height())
+        throw Exception(QStringLiteral("Invalid SrcRect"));
+    const std::vector<int> cols = NearestMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right);
+    const std::vector<int> rows = NearestMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom);
+    const int w = clip.Width();
+    std::vector<TColor32> row(size_t(srcSize.width()));
+    int lastRow = -1;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const int sy = rows[size_t(y - clip.Top)];
+        TColor32 *d = dst.GetScanLine(y) + clip.Left;
+        if (sy == lastRow) {
+            MovePixels(d - dst.Width(), d, w);
+        } else {
+            read(sy, row.data());
+            for (int i = 0; i < w; ++i) d[i] = row[size_t(cols[size_t(i)])];
+        }
+        lastRow = sy;
+    }
+}

@@ -8,7 +8,15 @@
 #include "kits/bitmap32/Bitmap32.h"
 #include "platform/base/Exceptions.h"
 
+#include <QSize>
+
+#include <functional>
+
 PV_DECLARE_EXCEPTION(ETransformError, Exception);
+
+// Fills out with row y of a picture, as many values as the picture is wide:
+// a source read a row at a time, never held whole.
+using TRowReader = std::function<void(int y, TColor32 *out)>;
 
 // ETransformError "Destination bitmap is nil or empty" / "Source bitmap is nil
 // or empty".
@@ -41,6 +49,9 @@ void StretchTransfer(TBitmap32 *dst, TRect dstRect, TRect dstClip, const TBitmap
 // leaves the source.
 void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
                     const TPixelCombineEvent &handler);
+// The same, opaque, from a picture of srcSize read a row at a time: it holds
+// one row of it, never the whole picture.
+void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, const TRowReader &read, TRect srcRect);
 // Bilinear enlargement; srcRect must be narrower and lower than dstRect.
 void StretchLinear(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
                    const TPixelCombineEvent &handler);

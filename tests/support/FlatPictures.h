@@ -8,9 +8,9 @@
 #include "kits/pictures/JpegGlue.h"
 #include "platform/base/Streams.h"
 #include "tests/support/Crc32.h"
-#include "tests/support/TestEnv.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <tiffio.h>
@@ -435,7 +435,9 @@ inline QByteArray Tiff(const QString &scratch, int w, int h, uint16_t compressio
         for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
     }
     TIFFClose(tif);
-    return TestEnv::ReadFile(scratch);
+    QFile made(scratch);
+    if (!made.open(QIODevice::ReadOnly)) throw std::runtime_error("the TIFF made cannot be read");
+    return made.readAll();
 }
 
 }

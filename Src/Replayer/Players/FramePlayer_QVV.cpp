@@ -3,6 +3,7 @@
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/PrjData_QV.h"
+#include "Src/Common/StretchedPicture.h"
 #include "Src/Pool/quorixError.h"
 #include "Src/Pool/quorixGfxConv.h"
 #include "Src/Replayer/Players/AudioChannels_QVV.h"
@@ -253,11 +254,10 @@ void TFramePlayer::Fit(TQVMediaObject &object)
 bool TFramePlayer::ResampleWhole(TQVMediaObject &object, QSize size, bool nearest)
 {
     if (m_stop || size.isEmpty()) return false;
-    TBitmap32 source, target;
-    OnMain([&] { source.Assign(*object.ContentBitmap()); });
-    target.SetSize(size.width(), size.height());
-    StretchTransfer(&target, TRect(0, 0, size.width(), size.height()), TRect(0, 0, size.width(), size.height()), &source,
-                    TRect(0, 0, source.Width(), source.Height()), nearest ? sfNearest : sfLinear, dmOpaque);
+    // Read from the content's own rows: a copy of all of it would hold a
+    // large picture twice.
+    std::unique_ptr<TBitmap> stretched =
+        StretchedPicture::Whole(*object.ContentBitmap(), size, nearest ? sfNearest : sfLinear);
     if (m_stop) return false;
     OnMain([&] {
         // A content that is a part of a larger one (a long text) stays that
@@ -265,10 +265,7 @@ bool TFramePlayer::ResampleWhole(TQVMediaObject &object, QSize size, bool neares
         const bool part = object.HoldsContentPart();
         const QSize whole = object.ContentWholeSize();
         const QRect held = object.ContentPart();
-        auto bitmap = std::make_unique<TBitmap>();
-        target.AssignTo(*bitmap);
-        bitmap->SetPixelFormat(pf32bit);
-        object.SetContentBitmap(std::move(bitmap));
+        object.SetContentBitmap(std::move(stretched));
         if (!part) return;
         const auto x = [&](int v) { return int(qint64(v) * size.width() / std::max(1, held.width())); };
         const auto y = [&](int v) { return int(qint64(v) * size.height() / std::max(1, held.height())); };

@@ -4,6 +4,8 @@
 
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Pool/FastIniFile.h"
+#include "kits/bitmap32/Defs_Prj.h"
+#include "kits/bitmap32/Transfers.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -11,6 +13,7 @@
 #include "tests/Src/Common/FrameObjectsFixture.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FreshGlobalDefaults.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/RecordingEditorHooks.h"
 #include "tests/support/TestEnv.h"
 
@@ -153,6 +156,80 @@ TEST_F(MediaObjects, TheTakenFittedPictureIsTheFittedOne)
         EXPECT_EQ(taken.get() == held, c.handedOver);
         ASSERT_TRUE(o->ContentBitmap());
         EXPECT_EQ(o->ContentBitmap()->Empty(), c.handedOver);
+    }
+}
+
+// A picture far larger than its object is fitted to it from its own pixels:
+// what fitting holds beside the picture is the fitted picture (or the part of
+// it the slide shows), never a second copy of the whole picture, and the
+// pixels are those of the whole picture stretched by the kit. Taken, made
+// whole, and prepared for a slide that shows only a part of the object.
+TEST_F(MediaObjects, ABigPictureIsFittedWithoutACopyOfItWhole)
+{
+    struct TCase {
+        const char *What;
+        TPixelFormat Format;
+        QSize Content, Object;
+        // Placed half off the slide's corner, so large that only the part
+        // the slide shows is made.
+        bool InPart;
+    };
+    const TCase cases[] = {
+        {"24 bits", pf24bit, {2400, 1600}, {300, 200}, false},
+        {"32 bits with alpha", pf32bit, {2400, 1600}, {300, 200}, false},
+        {"taller than its object is high", pf24bit, {1600, 2400}, {1200, 1200}, false},
+        {"24 bits, shown in part", pf24bit, {4000, 3000}, {3000, 2250}, true},
+        {"32 bits, shown in part", pf32bit, {4000, 3000}, {3000, 2250}, true},
+    };
+    // Bytes beside the pictures: the rows the filter reads at once, tables.
+    constexpr int64_t kSlack = int64_t(1) << 20;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const int cw = c.Content.width(), ch = c.Content.height();
+        TBitmap content(cw, ch, c.Format);
+        const int bytes = c.Format == pf32bit ? 4 : 3;
+        for (int y = 0; y < ch; ++y) {
+            uint8_t *row = content.ScanLine(y);
+            for (int x = 0; x < cw * bytes; ++x) row[x] = uint8_t(x * 7 + y * 13 + (x * y) % 251);
+        }
+        // What the kit makes of the whole picture, stretched to the object.
+        const double ratio = std::min(double(c.Object.width()) / cw, double(c.Object.height()) / ch);
+        const QSize fitted(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)));
+        TInBitmap stretched;
+        {
+            TInBitmap whole;
+            whole.Assign(content);
+            stretched.SetSize(fitted.width(), fitted.height());
+            StretchTransfer(&stretched, stretched.GetBoundsRect(), stretched.GetBoundsRect(), &whole, whole.GetBoundsRect(),
+                            sfLinear, dmOpaque);
+        }
+        const auto same = [&](const TBitmap &b, QPoint at) {
+            ASSERT_EQ(b.BitsPerPixel(), 32);
+            ASSERT_LE(at.x() + b.Width(), stretched.Width());
+            ASSERT_LE(at.y() + b.Height(), stretched.Height());
+            for (int y = 0; y < b.Height(); ++y)
+                ASSERT_EQ(std::memcmp(b.ScanLine(y), stretched.GetScanLine(y + at.y()) + at.x(), size_t(b.Width()) * 4), 0)
+                    << y;
+        };
+        const int64_t fittedBytes = int64_t(fitted.width()) * fitted.height() * 4;
+        TQVImageObject *o = Picture(c.Object.width(), c.Object.height(), content);
+        if (c.InPart) {
+            o->SetLeft(-500);
+            o->SetTop(-300);
+            const int64_t held = HeapPeak::Growth([&] { o->PrepareContent(&frame); });
+            const TBitmap &prepared = *o->PreparedBitmap();
+            const int64_t preparedBytes = int64_t(prepared.Width()) * prepared.Height() * 4;
+            ASSERT_LT(preparedBytes, fittedBytes);
+            EXPECT_LE(held, preparedBytes + kSlack);
+            same(prepared, QPoint(o->ContentOffsetX, o->ContentOffsetY));
+            continue;
+        }
+        std::unique_ptr<TBitmap> made;
+        EXPECT_LE(HeapPeak::Growth([&] { made = o->GetFittedBitmap(); }), fittedBytes + kSlack);
+        ASSERT_EQ(QSize(made->Width(), made->Height()), fitted);
+        same(*made, QPoint());
+        EXPECT_LE(HeapPeak::Growth([&] { made = o->TakeFittedBitmap(); }), fittedBytes + kSlack);
+        same(*made, QPoint());
     }
 }
 

@@ -345,6 +345,30 @@ TEST_F(FramePlayerFixture, PreparesInTheWorkerShrinkingABigPictureIntoItsObjectA
     EXPECT_EQ(child.PrepareLevel(), 0);
 }
 
+// A big bitmap shrunk into its object (both steps: picked pixels, then
+// filtered) is stretched from the slide's own 24-bit copy of it: the slide
+// holds the picture as read and that copy, never a 32-bit copy beside them.
+TEST_F(FramePlayerFixture, ABigPictureIsShrunkWithoutACopyOfItWhole)
+{
+    constexpr int side = 3000;
+    TestEnv::WriteFile(dir + "/big.bmp", FlatPictures::Bmp(side, side, 8));
+    MakePicture(dir, QStringLiteral("small.bmp"), QStringLiteral("400x300"), QStringLiteral("#FFFF00"));
+    Load({1024, 768}, {400, 300}, {QStringLiteral("small.bmp")}, {}, -1, QStringLiteral("big.bmp"));
+    const int64_t held = HeapPeak::Growth([&] {
+        Player(0).Prepare();
+        Player(0).WaitUntilReady();
+    });
+    ASSERT_TRUE(Player(0).Prepared);
+    auto &child = *static_cast<TQVMediaObject *>(Player(0).GetFrameNode()->GetObject(1));
+    ASSERT_NE(child.ContentBitmap(), nullptr);
+    EXPECT_EQ(QSize(child.ContentBitmap()->Width(), child.ContentBitmap()->Height()), QSize(200, 200));
+    EXPECT_EQ(child.ContentBitmap()->PixelColor(100, 100), clBlack);
+    // The picture at 8 bits and at 24, and what is made of the frame.
+    const int64_t picture = int64_t(side) * side * (1 + 3);
+    EXPECT_LE(held, picture + (8 << 20));
+    Player(0).Cleanup();
+}
+
 TEST_F(FramePlayerFixture, ASlidePreparedAgainAfterAnUnloadLooksAsTheFirstTime)
 {
     // Unloading (Cleanup) and preparing again, twice: the frame, every

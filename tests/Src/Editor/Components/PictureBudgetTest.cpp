@@ -22,6 +22,7 @@
 #include "platform/system/GifLoader.h"
 
 #include "tests/support/BoundedProbe.h"
+#include "tests/support/BudgetRows.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/HeapPeak.h"
 #include "tests/support/PeakMemory.h"
@@ -35,7 +36,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -56,48 +56,8 @@ int64_t Growth(const std::function<void()> &run)
     return peak.Growth();
 }
 
-struct TRow {
-    const char *Name;
-    const char *Suffix;
-    // The largest side of a square the budget admits as a slide: the
-    // picture as its reader holds it, the reader's buffers and the 32-bit
-    // working bitmap it is copied into. A pixel more is refused.
-    int Side;
-    std::function<QByteArray(int side)> Make;
-};
-
-std::vector<TRow> Rows(const QString &scratch)
-{
-    using namespace FlatPictures;
-    const auto tiff = [scratch](uint16_t compression) {
-        return [scratch, compression](int s) { return Tiff(scratch + "/made.tif", s, s, compression); };
-    };
-    return {
-        // 1 bit a pixel and 32: 4.125 bytes a pixel.
-        {"PNG 1-bit", "png", 6985, [](int s) { return Png(s, s, 1, 0); }},
-        // 16-bit samples are held at 8: 3 and 4 bytes a pixel.
-        {"PNG 16-bit colour", "png", 5361, [](int s) { return Png(s, s, 16, 2); }},
-        {"GIF without a screen", "gif", 5362, [](int s) { return Gif(0, 0, s, s); }},
-        {"GIF on its screen", "gif", 5362, [](int s) { return Gif(s, s, s, s); }},
-        {"BMP RLE8", "bmp", 6344, [](int s) { return Bmp(s, s, 8); }},
-        {"BMP RLE4", "bmp", 6687, [](int s) { return Bmp(s, s, 4); }},
-        // The icon's ARGB picture and the working bitmap: 8 bytes a pixel.
-        {"ICO holding a PNG", "ico", 5015, [](int s) { return Icon(1, Png(s, s, 1, 0)); }},
-        {"CUR holding a PNG", "ico", 5015, [](int s) { return Icon(2, Png(s, s, 1, 0)); }},
-        // The bitmap, its ARGB conversion and the working bitmap.
-        {"ICO holding BMP RLE8", "ico", 4728, [](int s) { return Icon(1, RunLengthDib(s, s, 8, 2 * s)); }},
-        {"CUR holding BMP RLE4", "ico", 4865, [](int s) { return Icon(2, RunLengthDib(s, s, 4, 2 * s)); }},
-        {"PCX", "pcx", 6344, [](int s) { return Pcx(s, s); }},
-        {"DCX", "dcx", 6344, [](int s) { return Dcx(s, s); }},
-        {"TGA RLE", "tga", 5362, [](int s) { return Tga(s, s, 24); }},
-        {"TGA RLE grey", "tga", 6344, [](int s) { return Tga(s, s, 8); }},
-        // A fax page holds a line beside its picture, a strip its whole page.
-        {"TIFF G3", "tif", 6985, tiff(COMPRESSION_CCITTFAX3)},
-        {"TIFF G4", "tif", 6985, tiff(COMPRESSION_CCITTFAX4)},
-        {"TIFF Deflate", "tif", 6881, tiff(COMPRESSION_ADOBE_DEFLATE)},
-        {"TIFF PackBits", "tif", 6881, tiff(COMPRESSION_PACKBITS)},
-    };
-}
+using BudgetRows::Rows;
+using BudgetRows::TRow;
 
 TThumbnailJob JobFor(const QString &file)
 {
@@ -105,6 +65,34 @@ TThumbnailJob JobFor(const QString &file)
     job.Path = file;
     job.Tile = QSize(160, 120);
     return job;
+}
+
+// The thumbnails of files made in one batch of the Files view's four
+// workers, each made from its picture (and checked further by check); what
+// they held together.
+int64_t ThumbnailsOfOneBatch(const QStringList &files, const std::function<void(int, const TThumbnailResult &)> &check = {})
+{
+    TThumbnailWorkers workers(4);
+    int made = 0;
+    const int64_t held = Growth([&] {
+        workers.NewBatch();
+        for (int i = 0; i < files.size(); ++i) workers.Submit(i, JobFor(files[i]));
+        QElapsedTimer clock;
+        clock.start();
+        while (made < files.size() && clock.elapsed() < TestEnv::kHangMs) {
+            int tag = -1;
+            TThumbnailResult r;
+            if (workers.TakeResult(tag, r)) {
+                EXPECT_TRUE(r.Made && r.Reduced) << tag;
+                if (check) check(tag, r);
+                ++made;
+            } else {
+                QThread::msleep(5);
+            }
+        }
+    });
+    EXPECT_EQ(made, files.size());
+    return held;
 }
 
 }
@@ -314,29 +302,64 @@ TEST(PictureBudget, FourCopiesInTheFilesViewStayWithinTheWorkersBudget)
             files << TestEnv::WriteFile(dir + QStringLiteral("/%1 %2.%3").arg(row.Name).arg(copy).arg(row.Suffix), bytes);
     }
     ASSERT_EQ(files.size(), 8);
-    TThumbnailWorkers workers(4);
-    std::atomic<int> done{0};
-    workers.OnResult = [&] { ++done; };
-    int made = 0;
-    const int64_t held = Growth([&] {
-        workers.NewBatch();
-        for (int i = 0; i < files.size(); ++i) workers.Submit(i, JobFor(files[i]));
-        QElapsedTimer clock;
-        clock.start();
-        while (made < files.size() && clock.elapsed() < TestEnv::kHangMs) {
-            int tag = -1;
-            TThumbnailResult r;
-            if (workers.TakeResult(tag, r)) {
-                EXPECT_TRUE(r.Made && r.Reduced) << tag;
-                ++made;
-            } else {
-                QThread::msleep(5);
-            }
-        }
-    });
-    EXPECT_EQ(made, files.size());
-    EXPECT_LE(held, TThumbnailWorkers::MemoryBudget + 4 * kSlack);
+    EXPECT_LE(ThumbnailsOfOneBatch(files), TThumbnailWorkers::MemoryBudget + 4 * kSlack);
 }
+
+// Four copies of every row's largest picture in one batch of the Files
+// view's four workers, and of the 1-bit PNG behind gigabytes of nothing (a
+// sparse file): each worker reserves what its reading holds, so that
+// together they never hold more than the workers' budget, and every tile is
+// made from the whole picture.
+class FourCopiesInTheFilesView : public ::testing::TestWithParam<size_t> {};
+
+namespace {
+
+// The rows and one more: the first row's file padded past 4 GB.
+constexpr size_t kPadded = 1;
+size_t FilesViewRows() { return Rows(QString()).size() + kPadded; }
+
+QString FilesViewRowName(size_t i)
+{
+    const std::vector<TRow> rows = Rows(QString());
+    return i < rows.size() ? QString::fromLatin1(rows[i].Name) : QStringLiteral("%1 past 4 GB").arg(rows[0].Name);
+}
+
+}
+
+TEST_P(FourCopiesInTheFilesView, StayWithinTheWorkersBudget)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    const std::vector<TRow> rows = Rows(dir);
+    const bool padded = GetParam() >= rows.size();
+    const TRow &row = rows[padded ? 0 : GetParam()];
+    SCOPED_TRACE(FilesViewRowName(GetParam()).toStdString());
+    const QByteArray bytes = row.Make(row.Side);
+    QStringList files;
+    for (int copy = 0; copy < 4; ++copy) {
+        files << TestEnv::WriteFile(dir + QStringLiteral("/copy %1.%2").arg(copy).arg(row.Suffix), bytes);
+        if (padded) {
+            ASSERT_TRUE(QFile(files.back()).resize(qint64(4600) << 20));
+        }
+    }
+    const int64_t held = ThumbnailsOfOneBatch(files, [](int tag, const TThumbnailResult &r) {
+        // A square thumbnail, not the message of a file not read.
+        EXPECT_TRUE(r.Bitmap && r.Bitmap->Width() == r.Bitmap->Height()) << tag;
+    });
+    EXPECT_LE(held, TThumbnailWorkers::MemoryBudget + 4 * kSlack);
+    // The measure sees a picture at all.
+    EXPECT_GT(held, int64_t(row.Side) * row.Side * 4);
+    if (padded) {
+        for (const QString &file : files) EXPECT_TRUE(QFile::remove(file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, FourCopiesInTheFilesView, ::testing::Range(size_t(0), FilesViewRows()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             QString name = FilesViewRowName(info.param);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
 
 // The probe's pic-info reports an icon's or a bitmap's header without
 // decoding it: the largest ones take no more than a tiny one.
