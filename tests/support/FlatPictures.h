@@ -356,6 +356,14 @@ inline QByteArray GreyJpeg(int w, int h)
     return out.Data();
 }
 
+// The bytes of a file libtiff made at scratch.
+inline QByteArray MadeFile(const QString &scratch)
+{
+    QFile made(scratch);
+    if (!made.open(QIODevice::ReadOnly)) throw std::runtime_error("the TIFF made cannot be read");
+    return made.readAll();
+}
+
 // A colour TIFF of w x h with an unassociated alpha sample, 8 or 16 bits a
 // sample, its samples together or in planes, each plane in one strip coded
 // with Deflate (or, samples together, in tiles of tile x tile): every
@@ -393,7 +401,7 @@ inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool
         for (int y = 0; y < h; y += tile)
             for (int x = 0; x < w; x += tile) TIFFWriteTile(tif, block.data(), uint32_t(x), uint32_t(y), 0, 0);
         TIFFClose(tif);
-        return TestEnv::ReadFile(scratch);
+        return MadeFile(scratch);
     }
     std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)), 0);
     if (planes) {
@@ -407,7 +415,7 @@ inline QByteArray AlphaTiff(const QString &scratch, int w, int h, int bits, bool
         for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
     }
     TIFFClose(tif);
-    return TestEnv::ReadFile(scratch);
+    return MadeFile(scratch);
 }
 
 // A white black-and-white TIFF of w x h in one strip (or in tiles of 16 x
@@ -435,9 +443,7 @@ inline QByteArray Tiff(const QString &scratch, int w, int h, uint16_t compressio
         for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
     }
     TIFFClose(tif);
-    QFile made(scratch);
-    if (!made.open(QIODevice::ReadOnly)) throw std::runtime_error("the TIFF made cannot be read");
-    return made.readAll();
+    return MadeFile(scratch);
 }
 
 }
