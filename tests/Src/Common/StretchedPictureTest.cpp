@@ -107,3 +107,22 @@ TEST(StretchedPicture, IsTheKitsStretchOfTheWholePictureWithoutACopyOfIt)
     }
 }
 
+// Made smaller from its rows, a picture of any depth is read and converted
+// into rows the stretch keeps for all of it: what it asks of the allocator is
+// its result, the few rows it weighs at once and its tables, not a row or
+// two for every row it reads.
+TEST(StretchedPicture, ReadsItsRowsIntoRowsItKeeps)
+{
+    if (!HeapPeak::Counted()) GTEST_SKIP() << "allocations are counted under AddressSanitizer only";
+    const QSize from(6000, 300), to(2000, 100);
+    const int64_t result = int64_t(to.width()) * to.height() * 4, row32 = int64_t(from.width()) * 4;
+    for (TStretchFilter filter : {sfNearest, sfLinear})
+        for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+            SCOPED_TRACE(std::to_string(PixelFormats::BitsPerPixel(format)) + (filter == sfNearest ? " bits, picked" : " bits, filtered"));
+            const TBitmap picture = NumberedPicture(from, format);
+            std::unique_ptr<TBitmap> made;
+            const int64_t allocated = HeapPeak::Allocated([&] { made = StretchedPicture::Whole(picture, to, filter); });
+            ASSERT_EQ(QSize(made->Width(), made->Height()), to);
+            EXPECT_LE(allocated, result + 64 * row32);
+        }
+}
