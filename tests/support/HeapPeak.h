@@ -53,18 +53,6 @@ int64_t Growth(F &&run)
     run();
     return g_peak.load() - before;
 }
-
-template <class F>
-int64_t Allocated(F &&run)
-{
-    if (!Counted()) {
-        run();
-        return 0;
-    }
-    const int64_t before = g_taken.load();
-    run();
-    return g_taken.load() - before;
-}
 #else
 inline bool Counted() { return false; }
 
@@ -75,12 +63,17 @@ int64_t Growth(F &&run)
     return 0;
 }
 
+// Nothing is taken where nothing is counted.
+inline std::atomic<int64_t> g_taken{0};
+#endif
+
 template <class F>
 int64_t Allocated(F &&run)
 {
+    Counted();
+    const int64_t before = g_taken.load();
     run();
-    return 0;
+    return g_taken.load() - before;
 }
-#endif
 
 }
