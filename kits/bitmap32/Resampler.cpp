@@ -178,10 +178,11 @@ public:
         if (slot->Y == y) return slot->Pixels.data();
         if (slot->Y >= top) {
             // A row still needed sits where y goes: room for every row
-            // from top to the furthest held.
+            // from top to the furthest held, grown by half at least so that
+            // a cluster of thousands of rows is not moved a row at a time.
             int furthest = y;
             for (const TSlot &s : m_slots) furthest = std::max(furthest, s.Y);
-            Resize(std::max(m_slots.size() + 1, size_t(furthest - top) + 1), top);
+            Resize(std::max(m_slots.size() + m_slots.size() / 2 + 1, size_t(furthest - top) + 1), top);
             slot = &m_slots[size_t(y) % m_slots.size()];
         }
         if (slot->Pixels.empty()) slot->Pixels.resize(m_width);

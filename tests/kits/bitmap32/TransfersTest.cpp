@@ -441,6 +441,7 @@ TEST(ResampleFiltered, EqualsTheDirectSumOfItsTables)
         {{0, 0, 23, 17}, {0, 0, 7, 5}, {0, 0, 7, 5}},   // reducing
         {{1, 1, 22, 16}, {-3, 2, 30, 9}, {0, 0, 20, 8}}, // wider, lower, clipped
         {{5, 5, 6, 9}, {0, 0, 4, 3}, {0, 0, 4, 3}},     // one source column
+        {{0, 0, 23, 17}, {0, 0, 20, 2}, {0, 0, 20, 10}}, // two rows: clusters of every source row
         // Doubling with the clip starting on a whole source pixel: Lanczos puts
         // a lone entry there, and the next column reaches further left.
         {{0, 0, 5, 5}, {0, 0, 9, 9}, {2, 2, 9, 9}},
