@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace {
@@ -159,6 +158,72 @@ void ResampleRows(TBitmap32 &dst, TRect dstRect, TRect dstClip, TRect srcRect, T
     }
 }
 
+// The rows the clusters name, read when first named and kept while a later
+// cluster may name them. The clusters move down the picture, so the rows kept
+// lie between the current cluster's top and the furthest row read: a window
+// in a ring of row buffers indexed by row, whose buffers are reused as it
+// slides, so that reading a picture a row at a time costs no allocation a
+// row. A row above the window named again (a kernel whose weight rounds to
+// nothing leaves a row out of one cluster but not the next) is read again.
+class TRowWindow {
+public:
+    TRowWindow(int width, const TRowReader &read) : m_width(size_t(width)), m_read(read) {}
+
+    // Row y, where no row above top is asked for again until the next row
+    // of the destination.
+    const TColor32 *Row(int y, int top)
+    {
+        if (m_slots.empty()) Resize(1, top);
+        TSlot *slot = &m_slots[size_t(y) % m_slots.size()];
+        if (slot->Y == y) return slot->Pixels.data();
+        if (slot->Y >= top) {
+            // A row still needed sits where y goes: room for every row
+            // from top to the furthest held, grown by half at least so that
+            // a cluster of thousands of rows is not moved a row at a time.
+            int furthest = y;
+            for (const TSlot &s : m_slots) furthest = std::max(furthest, s.Y);
+            Resize(std::max(m_slots.size() + m_slots.size() / 2 + 1, size_t(furthest - top) + 1), top);
+            slot = &m_slots[size_t(y) % m_slots.size()];
+        }
+        if (slot->Pixels.empty()) slot->Pixels.resize(m_width);
+        // A reader that throws leaves no slot named for a row it did not fill.
+        slot->Y = -1;
+        m_read(y, slot->Pixels.data());
+        slot->Y = y;
+        return slot->Pixels.data();
+    }
+
+private:
+    struct TSlot {
+        int Y = -1;
+        std::vector<TColor32> Pixels;
+    };
+
+    // The ring at size n, the rows from top on kept (n leaves them apart)
+    // and the buffers of the others kept for rows to come.
+    void Resize(size_t n, int top)
+    {
+        std::vector<TSlot> ring(n);
+        std::vector<std::vector<TColor32>> spare;
+        for (TSlot &s : m_slots) {
+            if (s.Y >= top)
+                ring[size_t(s.Y) % n] = std::move(s);
+            else if (!s.Pixels.empty())
+                spare.push_back(std::move(s.Pixels));
+        }
+        for (TSlot &s : ring)
+            if (s.Pixels.empty() && !spare.empty()) {
+                s.Pixels = std::move(spare.back());
+                spare.pop_back();
+            }
+        m_slots = std::move(ring);
+    }
+
+    size_t m_width;
+    const TRowReader &m_read;
+    std::vector<TSlot> m_slots;
+};
+
 }
 
 void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TStretchFilter filter,
@@ -174,19 +239,10 @@ void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSiz
 {
     PV_ASSERT(srcRect.Left >= 0 && srcRect.Top >= 0 && srcRect.Right <= srcSize.width() && srcRect.Bottom <= srcSize.height(),
               kResamplerUnit, __LINE__);
-    // The rows the clusters name, each read once: a cluster names no row
-    // above the ones of the cluster before it, so what lies above the
-    // current cluster is let go.
-    std::map<int, std::vector<TColor32>> rows;
+    TRowWindow rows(srcSize.width(), read);
     ResampleRows(dst, dstRect, dstClip, srcRect, filter, 255, mode, handler, [&](int y, const TCluster &cluster) {
         int top = y;
         for (const TClusterEntry &e : cluster) top = std::min(top, e.Pos);
-        rows.erase(rows.begin(), rows.lower_bound(top));
-        auto it = rows.find(y);
-        if (it == rows.end()) {
-            it = rows.emplace(y, std::vector<TColor32>(size_t(srcSize.width()))).first;
-            read(y, it->second.data());
-        }
-        return static_cast<const TColor32 *>(it->second.data());
+        return rows.Row(y, top);
     });
 }

@@ -29,26 +29,33 @@ std::vector<int> NearestMap(int dstLo, int dstHi, int clipLo, int clipHi, int sr
     return map;
 }
 
-}
-
-void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
-                    const TPixelCombineEvent &handler)
+// The part of dstRect within dstClip and dst, empty when nothing is drawn;
+// Exception "Invalid SrcRect" when something would be and srcRect leaves a
+// source of srcSize.
+TRect NearestClip(const TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, TRect srcRect)
 {
     TRect clip;
     IntersectRects(clip, dstClip, dst.GetBoundsRect());
     IntersectRects(clip, clip, dstRect);
-    if (RectIsEmpty(clip)) return;
-    if (RectIsEmpty(srcRect) || srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > src.Width() || srcRect.Bottom > src.Height())
+    if (RectIsEmpty(clip)) return clip;
+    if (RectIsEmpty(srcRect) || srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > srcSize.width() ||
+        srcRect.Bottom > srcSize.height())
         throw Exception(QStringLiteral("Invalid SrcRect"));
-    mode = EffectiveDrawMode(mode, handler);
-    if (srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height()) {
-        TransferRows(dst, clip, src, srcRect.Left + clip.Left - dstRect.Left, srcRect.Top + clip.Top - dstRect.Top, mode, handler);
-        return;
-    }
+    return clip;
+}
+
+// The one stretch of both sources: rowAt(y) gives source row y, valid until
+// the next row is asked for. Each source row is asked for once, top down (a
+// reader's rows are not read twice): a destination row that takes the same
+// source row as the one above it copies that row when stored, and combines
+// the pixels already gathered otherwise.
+template <class RowAt>
+void NearestRows(TBitmap32 &dst, TRect dstRect, TRect clip, TRect srcRect, int m, TDrawMode mode, const TPixelCombineEvent &handler,
+                 RowAt &&rowAt)
+{
     const std::vector<int> cols = NearestMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right);
     const std::vector<int> rows = NearestMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom);
     const int w = clip.Width();
-    const int m = src.MasterAlpha();
     std::vector<TColor32> gathered(mode == dmOpaque ? 0 : size_t(w));
     int lastRow = -1;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
@@ -58,12 +65,12 @@ void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap3
             if (sy == lastRow)
                 MovePixels(d - dst.Width(), d, w);
             else {
-                const TColor32 *s = src.GetScanLine(sy);
+                const TColor32 *s = rowAt(sy);
                 for (int i = 0; i < w; ++i) d[i] = s[cols[size_t(i)]];
             }
         } else {
             if (sy != lastRow) {
-                const TColor32 *s = src.GetScanLine(sy);
+                const TColor32 *s = rowAt(sy);
                 for (int i = 0; i < w; ++i) gathered[size_t(i)] = s[cols[size_t(i)]];
             }
             if (mode == dmBlend) {
@@ -79,29 +86,28 @@ void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap3
     }
 }
 
+}
+
+void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, const TBitmap32 &src, TRect srcRect, TDrawMode mode,
+                    const TPixelCombineEvent &handler)
+{
+    const TRect clip = NearestClip(dst, dstRect, dstClip, QSize(src.Width(), src.Height()), srcRect);
+    if (RectIsEmpty(clip)) return;
+    mode = EffectiveDrawMode(mode, handler);
+    if (srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height()) {
+        TransferRows(dst, clip, src, srcRect.Left + clip.Left - dstRect.Left, srcRect.Top + clip.Top - dstRect.Top, mode, handler);
+        return;
+    }
+    NearestRows(dst, dstRect, clip, srcRect, src.MasterAlpha(), mode, handler, [&src](int y) { return src.GetScanLine(y); });
+}
+
 void StretchNearest(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSize, const TRowReader &read, TRect srcRect)
 {
-    TRect clip;
-    IntersectRects(clip, dstClip, dst.GetBoundsRect());
-    IntersectRects(clip, clip, dstRect);
+    const TRect clip = NearestClip(dst, dstRect, dstClip, srcSize, srcRect);
     if (RectIsEmpty(clip)) return;
-    if (RectIsEmpty(srcRect) || srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > srcSize.width() ||
-        srcRect.Bottom > srcSize.height())
-        throw Exception(QStringLiteral("Invalid SrcRect"));
-    const std::vector<int> cols = NearestMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right);
-    const std::vector<int> rows = NearestMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom);
-    const int w = clip.Width();
     std::vector<TColor32> row(size_t(srcSize.width()));
-    int lastRow = -1;
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        const int sy = rows[size_t(y - clip.Top)];
-        TColor32 *d = dst.GetScanLine(y) + clip.Left;
-        if (sy == lastRow) {
-            MovePixels(d - dst.Width(), d, w);
-        } else {
-            read(sy, row.data());
-            for (int i = 0; i < w; ++i) d[i] = row[size_t(cols[size_t(i)])];
-        }
-        lastRow = sy;
-    }
+    NearestRows(dst, dstRect, clip, srcRect, 255, dmOpaque, {}, [&](int y) {
+        read(y, row.data());
+        return static_cast<const TColor32 *>(row.data());
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -21,6 +22,12 @@ void FillRandom(TBitmap32 &b, int w, int h, uint32_t seed)
     std::mt19937 rng(seed);
     b.SetSize(w, h);
     for (int i = 0; i < w * h; ++i) b.Bits()[i] = TColor32(rng());
+}
+
+// The rows of b, read one at a time.
+TRowReader RowsOf(const TBitmap32 &b)
+{
+    return [&b](int y, TColor32 *out) { std::copy(b.GetScanLine(y), b.GetScanLine(y) + b.Width(), out); };
 }
 
 std::string EtMessage(const std::function<void()> &f)
@@ -143,12 +150,18 @@ TEST(Transfers, RejectMissingBitmapsAndBadSourceRectangles)
     src.ClearWithColor(TColor32(9));
     StretchTransfer(&dst, dst.GetBoundsRect(), dst.GetBoundsRect(), &src, {2, 2, 2, 4}, sfLinear, dmOpaque);
     EXPECT_EQ(dst.GetPixel(0, 0), TColor32(7));
-    try {
-        StretchNearest(dst, dst.GetBoundsRect(), dst.GetBoundsRect(), src, {-1, 0, 2, 2}, dmOpaque, {});
-        FAIL();
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), "Invalid SrcRect");
-    }
+    for (const TRect bad : {TRect{-1, 0, 2, 2}, TRect{0, 0, 5, 2}, TRect{0, 2, 4, 5}})
+        for (bool rows : {false, true}) {
+            try {
+                if (rows)
+                    StretchNearest(dst, dst.GetBoundsRect(), dst.GetBoundsRect(), QSize(4, 4), RowsOf(src), bad);
+                else
+                    StretchNearest(dst, dst.GetBoundsRect(), dst.GetBoundsRect(), src, bad, dmOpaque, {});
+                ADD_FAILURE() << "no exception, rows " << rows;
+            } catch (const Exception &e) {
+                EXPECT_EQ(e.Message(), "Invalid SrcRect");
+            }
+        }
 }
 
 TEST(StretchTransfer, NearestMapsTheEndsOntoTheEnds)
@@ -173,6 +186,95 @@ TEST(StretchTransfer, NearestMapsTheEndsOntoTheEnds)
             if (x >= 1 && x < 4 && y >= 1) BlendPixel(big.GetPixel(2 * x, 2 * y), expected);
             EXPECT_EQ(dst.GetPixel(x, y), expected) << x << "," << y;
         }
+}
+
+// The nearest stretch read a row at a time, and every way the bitmap form
+// combines, are the bitmap form's opaque stretch: the same pixels, stored or
+// combined by mode with what the destination held, inside the clip and the
+// destination only. The reader is asked for each row it needs once, top down.
+TEST(StretchNearest, ReadingRowsAndCombiningAreTheOpaqueStretch)
+{
+    TBitmap32 src;
+    FillRandom(src, 23, 17, 11);
+    const struct {
+        const char *What;
+        TRect SrcRect, DstRect, Clip;
+    } cases[] = {
+        {"reduced", {0, 0, 23, 17}, {0, 0, 7, 5}, {0, 0, 20, 10}},
+        {"enlarged from a part", {3, 2, 8, 7}, {0, 0, 13, 9}, {0, 0, 20, 10}},
+        {"lower and wider", {0, 0, 23, 17}, {1, 2, 20, 7}, {0, 0, 20, 10}},
+        {"partly outside on every side", {1, 1, 22, 16}, {-3, -2, 25, 14}, {0, 0, 20, 10}},
+        {"clipped inside", {0, 0, 23, 17}, {0, 0, 19, 9}, {2, 3, 11, 7}},
+        {"clip partly outside", {0, 0, 23, 17}, {4, 1, 17, 9}, {-5, 6, 30, 20}},
+        {"one pixel", {0, 0, 23, 17}, {5, 5, 6, 6}, {0, 0, 20, 10}},
+        {"one pixel wide, one high", {0, 0, 23, 17}, {2, 4, 3, 9}, {0, 0, 20, 10}},
+        {"from one source column and row", {4, 6, 5, 7}, {1, 1, 8, 5}, {0, 0, 20, 10}},
+        {"one row to a band", {0, 3, 23, 4}, {0, 2, 20, 6}, {0, 0, 20, 10}},
+        {"equal sizes at an offset", {2, 2, 12, 9}, {5, 1, 15, 8}, {0, 0, 20, 10}},
+        {"equal sizes, clipped", {0, 0, 23, 17}, {-4, -3, 19, 14}, {1, 1, 18, 9}},
+        {"zero-sized", {0, 0, 23, 17}, {3, 3, 3, 8}, {0, 0, 20, 10}},
+        {"the clip misses", {0, 0, 23, 17}, {0, 0, 7, 5}, {10, 0, 20, 10}},
+    };
+    const TPixelCombineEvent custom = [](TColor32 f, TColor32 &b, int m) { b = TColor32((f ^ (b >> 1)) + uint32_t(m)); };
+    const struct {
+        TDrawMode Mode;
+        int MasterAlpha;
+        const TPixelCombineEvent *Handler;
+    } modes[] = {{dmBlend, 255, nullptr}, {dmBlend, 99, nullptr}, {dmBlend, 0, nullptr}, {dmCustom, 77, &custom}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBitmap32 before;
+        FillRandom(before, 20, 10, 5);
+        TRect inside;
+        IntersectRects(inside, c.Clip, before.GetBoundsRect());
+        IntersectRects(inside, inside, c.DstRect);
+
+        TBitmap32 opaque;
+        opaque.Assign(&before);
+        src.SetMasterAlpha(255);
+        StretchNearest(opaque, c.DstRect, c.Clip, src, c.SrcRect, dmOpaque, {});
+
+        TBitmap32 fromRows;
+        fromRows.Assign(&before);
+        std::vector<int> read;
+        StretchNearest(fromRows, c.DstRect, c.Clip, QSize(src.Width(), src.Height()),
+                       [&, rows = RowsOf(src)](int y, TColor32 *out) {
+                           read.push_back(y);
+                           rows(y, out);
+                       },
+                       c.SrcRect);
+        EXPECT_TRUE(std::is_sorted(read.begin(), read.end()) && std::adjacent_find(read.begin(), read.end()) == read.end());
+        EXPECT_EQ(read.empty(), RectIsEmpty(inside));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) {
+                ASSERT_EQ(fromRows.GetPixel(x, y), opaque.GetPixel(x, y)) << x << "," << y;
+                if (!PointInRect(inside, {x, y})) {
+                    ASSERT_EQ(opaque.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+                }
+            }
+
+        for (const auto &m : modes) {
+            TBitmap32 combined;
+            combined.Assign(&before);
+            src.SetMasterAlpha(m.MasterAlpha);
+            StretchNearest(combined, c.DstRect, c.Clip, src, c.SrcRect, m.Mode, m.Handler ? *m.Handler : TPixelCombineEvent());
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    TColor32 expected = before.GetPixel(x, y);
+                    const TColor32 f = opaque.GetPixel(x, y);
+                    if (PointInRect(inside, {x, y})) {
+                        if (m.Mode == dmCustom)
+                            custom(f, expected, m.MasterAlpha);
+                        else if (m.MasterAlpha == 255)
+                            BlendRow(&f, &expected, 1);
+                        else
+                            BlendRowWithAlpha(&f, &expected, 1, m.MasterAlpha);
+                    }
+                    ASSERT_EQ(combined.GetPixel(x, y), expected) << "mode " << m.Mode << " master alpha " << m.MasterAlpha << " at " << x
+                                                                 << "," << y;
+                }
+        }
+    }
 }
 
 TEST(StretchTransfer, EqualSizesCopyAtTheClipOffset)
@@ -339,6 +441,7 @@ TEST(ResampleFiltered, EqualsTheDirectSumOfItsTables)
         {{0, 0, 23, 17}, {0, 0, 7, 5}, {0, 0, 7, 5}},   // reducing
         {{1, 1, 22, 16}, {-3, 2, 30, 9}, {0, 0, 20, 8}}, // wider, lower, clipped
         {{5, 5, 6, 9}, {0, 0, 4, 3}, {0, 0, 4, 3}},     // one source column
+        {{0, 0, 23, 17}, {0, 0, 20, 2}, {0, 0, 20, 10}}, // two rows: clusters of every source row
         // Doubling with the clip starting on a whole source pixel: Lanczos puts
         // a lone entry there, and the next column reaches further left.
         {{0, 0, 5, 5}, {0, 0, 9, 9}, {2, 2, 9, 9}},
@@ -349,6 +452,10 @@ TEST(ResampleFiltered, EqualsTheDirectSumOfItsTables)
             dst.SetSize(20, 10);
             dst.ClearWithColor(TColor32(0x5A5A5A5A));
             ResampleFiltered(dst, c.dstRect, c.clip, src, c.srcRect, f, dmOpaque, {});
+            TBitmap32 fromRows;
+            fromRows.SetSize(20, 10);
+            fromRows.ClearWithColor(TColor32(0x5A5A5A5A));
+            ResampleFiltered(fromRows, c.dstRect, c.clip, QSize(src.Width(), src.Height()), RowsOf(src), c.srcRect, f, dmOpaque, {});
             TRect clip;
             IntersectRects(clip, c.clip, dst.GetBoundsRect());
             IntersectRects(clip, clip, c.dstRect);
@@ -361,6 +468,7 @@ TEST(ResampleFiltered, EqualsTheDirectSumOfItsTables)
                                                                       f == sfLanczos || f == sfMitchell)
                                                      : TColor32(0x5A5A5A5A);
                     ASSERT_EQ(dst.GetPixel(x, y), expected) << "filter " << f << " at " << x << "," << y;
+                    ASSERT_EQ(fromRows.GetPixel(x, y), expected) << "rows read, filter " << f << " at " << x << "," << y;
                 }
         }
 }
@@ -373,6 +481,17 @@ TEST(ResampleFiltered, BlendsByModeAndSkipsAtMasterAlphaZero)
     plain.SetSize(4, 4);
     ResampleFiltered(plain, plain.GetBoundsRect(), plain.GetBoundsRect(), src, src.GetBoundsRect(), sfSpline, dmOpaque, {});
     dst.ClearWithColor(TColor32(0xFF204060));
+    // Read a row at a time, the source has no master alpha of its own: the
+    // same as the bitmap's at 255.
+    TBitmap32 whole, fromRows;
+    whole.SetSize(4, 4);
+    whole.ClearWithColor(TColor32(0x80204060));
+    fromRows.Assign(&whole);
+    ResampleFiltered(whole, whole.GetBoundsRect(), whole.GetBoundsRect(), src, src.GetBoundsRect(), sfSpline, dmBlend, {});
+    ResampleFiltered(fromRows, fromRows.GetBoundsRect(), fromRows.GetBoundsRect(), QSize(9, 9), RowsOf(src), src.GetBoundsRect(), sfSpline,
+                     dmBlend, {});
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(fromRows.Bits()[i], whole.Bits()[i]);
+    EXPECT_NE(whole.Bits()[5], TColor32(0x80204060));
     src.SetMasterAlpha(99);
     ResampleFiltered(dst, dst.GetBoundsRect(), dst.GetBoundsRect(), src, src.GetBoundsRect(), sfSpline, dmBlend, {});
     for (int i = 0; i < 16; ++i) EXPECT_EQ(dst.Bits()[i], BlendColorsWithAlpha(plain.Bits()[i], TColor32(0xFF204060), 99));
