@@ -31,15 +31,17 @@
 //   watch_s             the folder's watch update after 50 files went and
 //                       50 came, until the view has followed (watch_cpu_s
 //                       the program's processor time from the last change
-//                       on); watch_ms the window thread's longest stall
-//                       meanwhile (watch_stall_ms as the clock saw it)
+//                       on), the fastest of three such updates; watch_ms the
+//                       window thread's longest stall in them (watch_stall_ms
+//                       as the clock saw it)
 //   open_s              a project of N image slides opened (half of them of
 //                       the folder's files); files_prj_s, files_prj_cpu_s,
 //                       files_prj_own_ms the folder browsed again with it
 //                       open; watch_prj_s, watch_prj_cpu_s, watch_prj_ms the
 //                       watch update then
 //   add_all_s           Add All Thumbnails of the N tiles into that project
-//                       (add_all_own_s the window thread's processor time)
+//                       (add_all_own_s the window thread's processor time),
+//                       the fastest of three, each undone before the next
 // and the Files view's resident memory alone at 5,000 and 20,000 files.
 // Goals, judged in the run (BenchGoals.h: a run that misses one says MISSED
 // and ends with status 1): each time row at 4N at most 4.5 x its time at N
@@ -107,6 +109,13 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 constexpr int kScrollSteps = 200;
 constexpr int kChanged = 100;
 constexpr qint64 kBoundMs = 600000;
+// The short rows are run this often, the fastest counting: their processor
+// time, a few tenths of a second, still swings with the machine's load
+// (processors shared with other work run slower).
+constexpr int kRounds = 3;
+
+// The lesser of two figures, a figure below 0 being none yet.
+double Fastest(double was, double figure) { return was < 0 ? figure : std::min(was, figure); }
 
 using PvBench::Short;
 
@@ -364,13 +373,26 @@ struct TChild {
         QAction *addAll = actions.Action(QStringLiteral("AddAllThumbsAction"));
         if (!addAll->isEnabled()) qFatal("Add All is disabled");
         const int before = MainDM()->GetPrjView()->TileCount();
-        Settle();
-        const TSpan span;
-        addAll->trigger();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        Report("add_all_s", span.Seconds());
-        Report("add_all_own_s", span.WindowCpuSeconds());
-        if (MainDM()->GetPrjView()->TileCount() - before != View().GetTileCount()) qFatal("Add All added other tiles");
+        double seconds = -1, own = -1;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round > 0) {
+                actions.UpdateActions();
+                actions.Action(QStringLiteral("UndoAction"))->trigger();
+                QApplication::processEvents();
+                if (MainDM()->GetPrjView()->TileCount() != before) qFatal("Undo left other tiles");
+                View().setFocus(Qt::OtherFocusReason);
+                actions.UpdateActions();
+            }
+            Settle();
+            const TSpan span;
+            addAll->trigger();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            seconds = Fastest(seconds, span.Seconds());
+            own = Fastest(own, span.WindowCpuSeconds());
+            if (MainDM()->GetPrjView()->TileCount() - before != View().GetTileCount()) qFatal("Add All added other tiles");
+        }
+        Report("add_all_s", seconds);
+        Report("add_all_own_s", own);
         MainDM()->GetPrjView()->Project().SetModified(false);
     }
 
@@ -394,6 +416,21 @@ struct TChild {
         Report((row + "_own_ms").c_str(), stall.Own);
     }
 
+    // kRounds changes from the round first on: the fastest of them, and the
+    // longest stall of all.
+    TChanged Changes(int first)
+    {
+        TChanged all;
+        all.Seconds = all.CpuSeconds = -1;
+        for (int round = first; round < first + kRounds; ++round) {
+            const TChanged changed = Change(round);
+            all.Stall.Keep(changed.Stall);
+            all.Seconds = Fastest(all.Seconds, changed.Seconds);
+            all.CpuSeconds = Fastest(all.CpuSeconds, changed.CpuSeconds);
+        }
+        return all;
+    }
+
     static void ReportChange(const std::string &row, const TChanged &changed)
     {
         Report((row + "_ms").c_str(), changed.Stall.Own);
@@ -410,7 +447,7 @@ struct TChild {
         if (View().GetTileCount() != Count) qFatal("the view shows %d tiles of %d", View().GetTileCount(), Count);
         if (memoryOnly) return;
         Scroll();
-        ReportChange("watch", Change(0));
+        ReportChange("watch", Changes(0));
 
         auto start = Clock::now();
         MainDM()->DocHandler().OpenFile(Project);
@@ -419,7 +456,7 @@ struct TChild {
         if (!MainDM()->GetPrjView() || MainDM()->GetPrjView()->Project().GetNodeCount() != Slides)
             qFatal("the project did not open");
         BrowseRow("files_prj");
-        ReportChange("watch_prj", Change(1));
+        ReportChange("watch_prj", Changes(kRounds));
         AddAll();
     }
 };
