@@ -31,9 +31,10 @@
 //   watch_s             the folder's watch update after 50 files went and
 //                       50 came, until the view has followed (watch_cpu_s
 //                       the program's processor time from the last change
-//                       on), the fastest of three such updates; watch_ms the
-//                       window thread's longest stall in them (watch_stall_ms
-//                       as the clock saw it)
+//                       until it rests, the thumbnails of the tiles that
+//                       came made), the middle of five such updates;
+//                       watch_ms the window thread's longest stall in them
+//                       (watch_stall_ms as the clock saw it)
 //   open_s              a project of N image slides opened (half of them of
 //                       the folder's files); files_prj_s, files_prj_cpu_s,
 //                       files_prj_own_ms the folder browsed again with it
@@ -41,7 +42,7 @@
 //                       watch update then
 //   add_all_s           Add All Thumbnails of the N tiles into that project
 //                       (add_all_own_s the window thread's processor time),
-//                       the fastest of three, each undone before the next
+//                       the middle of five, each undone before the next
 // and the Files view's resident memory alone at 5,000 and 20,000 files.
 // Goals, judged in the run (BenchGoals.h: a run that misses one says MISSED
 // and ends with status 1): each time row at 4N at most 4.5 x its time at N
@@ -109,13 +110,17 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 constexpr int kScrollSteps = 200;
 constexpr int kChanged = 100;
 constexpr qint64 kBoundMs = 600000;
-// The short rows are run this often, the fastest counting: their processor
-// time, a few tenths of a second, still swings with the machine's load
-// (processors shared with other work run slower).
-constexpr int kRounds = 3;
+// The short rows are run this often, the middle figure counting: their
+// processor time, a tenth of a second at the smallest size, still swings by
+// a third from one round to the next, up as well as down, where the goal
+// leaves an eighth.
+constexpr int kRounds = 5;
 
-// The lesser of two figures, a figure below 0 being none yet.
-double Fastest(double was, double figure) { return was < 0 ? figure : std::min(was, figure); }
+double Median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
 
 using PvBench::Short;
 
@@ -328,8 +333,8 @@ struct TChild {
 
     // 50 files go, 50 come; the view follows: its stall, the time from the
     // first change until it has followed, and the program's processor time
-    // from the last change until then (the changes are this bench's own
-    // work).
+    // from the last change (the changes are this bench's own work) until it
+    // has followed and rests.
     TChanged Change(int round)
     {
         Settle();
@@ -357,8 +362,12 @@ struct TChild {
         });
         if (!done) qFatal("the view did not follow the folder");
         TChanged changed;
-        changed.CpuSeconds = span.CpuSeconds();
         changed.Seconds = Ms(start, Clock::now()) / 1000;
+        // The thumbnails of the tiles that came near the view are made on
+        // after the tiles are placed: the processor time counts until the
+        // program rests.
+        Settle();
+        changed.CpuSeconds = span.CpuSeconds();
         changed.Stall = Stalls.Take();
         return changed;
     }
@@ -373,7 +382,7 @@ struct TChild {
         QAction *addAll = actions.Action(QStringLiteral("AddAllThumbsAction"));
         if (!addAll->isEnabled()) qFatal("Add All is disabled");
         const int before = MainDM()->GetPrjView()->TileCount();
-        double seconds = -1, own = -1;
+        std::vector<double> seconds, own;
         for (int round = 0; round < kRounds; ++round) {
             if (round > 0) {
                 actions.UpdateActions();
@@ -387,12 +396,12 @@ struct TChild {
             const TSpan span;
             addAll->trigger();
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
-            seconds = Fastest(seconds, span.Seconds());
-            own = Fastest(own, span.WindowCpuSeconds());
+            seconds.push_back(span.Seconds());
+            own.push_back(span.WindowCpuSeconds());
             if (MainDM()->GetPrjView()->TileCount() - before != View().GetTileCount()) qFatal("Add All added other tiles");
         }
-        Report("add_all_s", seconds);
-        Report("add_all_own_s", own);
+        Report("add_all_s", Median(seconds));
+        Report("add_all_own_s", Median(own));
         MainDM()->GetPrjView()->Project().SetModified(false);
     }
 
@@ -416,18 +425,20 @@ struct TChild {
         Report((row + "_own_ms").c_str(), stall.Own);
     }
 
-    // kRounds changes from the round first on: the fastest of them, and the
-    // longest stall of all.
+    // kRounds changes from the round first on: the middle figures of them,
+    // and the longest stall of all.
     TChanged Changes(int first)
     {
         TChanged all;
-        all.Seconds = all.CpuSeconds = -1;
+        std::vector<double> seconds, cpu;
         for (int round = first; round < first + kRounds; ++round) {
             const TChanged changed = Change(round);
             all.Stall.Keep(changed.Stall);
-            all.Seconds = Fastest(all.Seconds, changed.Seconds);
-            all.CpuSeconds = Fastest(all.CpuSeconds, changed.CpuSeconds);
+            seconds.push_back(changed.Seconds);
+            cpu.push_back(changed.CpuSeconds);
         }
+        all.Seconds = Median(seconds);
+        all.CpuSeconds = Median(cpu);
         return all;
     }
 
