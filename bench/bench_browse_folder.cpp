@@ -21,11 +21,13 @@
 //                        (every 100 ms while filling) until the view is
 //                        painted again; scroll_frame_own_ms the window
 //                        thread's processor time in it (goal 50)
-//   all_thumbs_ms        until every tile has its thumbnail (goal: 1.25 x
-//                        reference_ms / workers, workers counted up to 4);
-//                        beside it parallel_reference_ms, the same work split
-//                        over as many plain threads (what a loaded machine
-//                        allows), and the ratio all_thumbs_x_parallel
+//   all_thumbs_ms        until every tile has its thumbnail; beside it
+//                        parallel_reference_ms, the same work split over as
+//                        many plain threads in the same run, and the ratio
+//                        all_thumbs_x_parallel (goal 1.25: on a quiet machine
+//                        parallel_reference_ms is reference_ms / workers,
+//                        on a busy one what the machine allows, where
+//                        reference_ms / workers is out of reach)
 //   scans_started        scans the visit started: 1, or more when the scan
 //                        restarted and all_thumbs_ms counts the restarts too
 //                        (scan_restarted 1)
@@ -494,7 +496,7 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
         qApp->removeEventFilter(&watcher);
 
         state.SetIterationTime(all / 1000.0);
-        const double allGoal = 1.25 * reference / workers;
+        const double allGoal = 1.25 * parallel;
         state.counters["photos"] = photos;
         state.counters["workers"] = workers;
         state.counters["reference_ms"] = reference;
@@ -523,7 +525,7 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
         Goal("first_tiles_ms", firstTiles, 300);
         Goal("own_task_max_ms", stall.Own, 50);
         Goal("scroll_frame_own_ms", scroll.Own, 50);
-        Goal("all_thumbs_ms against 1.25 x reference_ms / workers", all, allGoal);
+        Goal("all_thumbs_ms against 1.25 x parallel_reference_ms", all, allGoal);
         Goal("cache_files_missing", photos - cached, 0);
         Goal("warm_first_thumbs_ms", watcher.FirstThumbsMs, 300);
         Goal("warm_all_thumbs_ms", warmAll, 2000);
