@@ -9,7 +9,10 @@
 //                       thumbnail (no project open); files_search_s of it
 //                       until the last tile is placed; files_cpu_s the
 //                       program's processor time meanwhile, all its threads
-//                       (the window's, the Files view's, its workers')
+//                       (the window's, the Files view's, its workers'), and
+//                       files_cpu_x_ref that over files_ref_cpu_s, the
+//                       processor time of 200 thumbnails made on as many
+//                       threads before and after it
 //   files_own_ms        the window thread's longest stall meanwhile: its
 //                       processor time in the longest wait of an event
 //                       another thread posts every 5 ms (files_stall_ms that
@@ -36,10 +39,10 @@
 //                       watch_ms the window thread's longest stall in them
 //                       (watch_stall_ms as the clock saw it)
 //   open_s              a project of N image slides opened (half of them of
-//                       the folder's files); files_prj_s, files_prj_cpu_s,
-//                       files_prj_own_ms the folder browsed again with it
-//                       open; watch_prj_s, watch_prj_cpu_s, watch_prj_ms the
-//                       watch update then
+//                       the folder's files); files_prj_s,
+//                       files_prj_cpu_x_ref, files_prj_own_ms the folder
+//                       browsed again with it open; watch_prj_s,
+//                       watch_prj_cpu_s, watch_prj_ms the watch update then
 //   add_all_s           Add All Thumbnails of the N tiles into that project
 //                       (add_all_own_s the window thread's processor time),
 //                       the middle of five, each undone before the next
@@ -49,11 +52,15 @@
 // (N = 2,500 and 10,000), judged on processor time, the ratios of the clock
 // times printed beside: the machine's other work stretched the same browse
 // from 2 to 11 s on the clock, a swing far beyond the goal's margin, while
-// the processor time a row costs stays the program's own. Where the work
+// the processor time a row costs stays far closer to its own. Where the work
 // ends with the row (a folder shown, a watch update followed) that is the
 // whole program's; where the row is the window thread's (scrolling, Add
 // All) while the workers go on with the thumbnails in view beside it, the
-// window thread's, as the workers' share would follow the clock. At 10,000
+// window thread's, as the workers' share would follow the clock. A busy
+// machine still slows each processor down (the same browse took from 27 to
+// 34 s of processor time): a browse is judged on its processor time over
+// that of a fixed share of its kind of work in the same process, the short
+// rows on the middle of five rounds. At 10,000
 // no stall of the window thread's own over 50 ms while browsing, leaving,
 // scrolling or following the folder (the *_own_ms and watch figures; the
 // waits beside them also count the machine's other work); the Files view's
@@ -62,7 +69,9 @@
 // PICTAVIO_BENCH_BROWSE_SIZES and PICTAVIO_BENCH_BROWSE_MEMORY (numbers
 // separated by commas) choose other sizes.
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
@@ -90,6 +99,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -97,6 +107,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -416,13 +427,47 @@ struct TChild {
         Report((row + "_leave_stall_ms").c_str(), leave.Wall);
         Report((row + "_leave_own_ms").c_str(), leave.Own);
         Settle();
+        const double before = ReferenceCpuSeconds();
+        // The window thread waited for the reference.
+        Stalls.Take();
         const TBrowsed browsed = Browse(Folder);
+        const TStall stall = Stalls.Take();
+        const double reference = (before + ReferenceCpuSeconds()) / 2;
         Report((row + "_search_s").c_str(), browsed.Search);
         Report((row + "_s").c_str(), browsed.Seconds);
         Report((row + "_cpu_s").c_str(), browsed.CpuSeconds);
-        const TStall stall = Stalls.Take();
+        Report((row + "_ref_cpu_s").c_str(), reference);
+        Report((row + "_cpu_x_ref").c_str(), browsed.CpuSeconds / reference);
         Report((row + "_stall_ms").c_str(), stall.Wall);
         Report((row + "_own_ms").c_str(), stall.Own);
+    }
+
+    // The processor time of a fixed share of a browse's own kind of work:
+    // thumbnails of the folder's pictures made on as many threads as the
+    // view has workers, no cache. A busy machine makes each processor slower
+    // (cores and caches shared with other work): the same browse took from
+    // 27 to 34 s of processor time from one run to the next, while its
+    // processor time over this reference, taken before and after it, stays.
+    double ReferenceCpuSeconds() const
+    {
+        constexpr int kThumbnails = 200;
+        // Even pictures: the watch updates take odd ones away.
+        const QString pictures[] = {Folder + u'/' + PhotoName(0), Folder + u'/' + PhotoName(2)};
+        std::atomic<int> next{0};
+        const auto work = [&] {
+            TGfxMachine gfx;
+            for (int i = next++; i < kThumbnails; i = next++) {
+                TThumbnailJob job;
+                job.Path = pictures[i % 2];
+                const TThumbnailResult result = MakeTileThumbnail(gfx, job);
+                if (!result.Bitmap) qFatal("no thumbnail of %s", qPrintable(job.Path));
+            }
+        };
+        const TSpan span;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::max(1, Form->Scan().Workers()); ++t) threads.emplace_back(work);
+        for (std::thread &t : threads) t.join();
+        return span.CpuSeconds();
     }
 
     // kRounds changes from the round first on: the middle figures of them,
@@ -617,7 +662,7 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
     // Each time row's ratio is judged on processor time (the head comment
     // says why); the ratio of its clock times is printed beside.
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"files_s", "files_cpu_s"},         {"files_prj_s", "files_prj_cpu_s"}, {"scroll_s", "scroll_own_s"},
+        {"files_s", "files_cpu_x_ref"},     {"files_prj_s", "files_prj_cpu_x_ref"}, {"scroll_s", "scroll_own_s"},
         {"watch_s", "watch_cpu_s"}, {"watch_prj_s", "watch_prj_cpu_s"}, {"add_all_s", "add_all_own_s"}};
     for (const int n : sizes) {
         if (std::find(sizes.begin(), sizes.end(), 4 * n) == sizes.end()) continue;
