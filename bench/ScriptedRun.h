@@ -36,6 +36,9 @@ struct TScriptedRun {
     // times of the lines. Read as the line is seen: a figure is exact where
     // the program waits after the line.
     std::vector<double> CpuSeconds;
+    // Its window thread's alone, read the same way, to the nanosecond: the
+    // work of the script's steps, which run on that thread.
+    std::vector<double> WindowCpuSeconds;
     double PeakMbAt = 0;
     bool Ended = false;
     QString Error;
@@ -43,6 +46,10 @@ struct TScriptedRun {
     double CpuAt(const QString &prefix, int nth = 1) const
     {
         return Of(CpuSeconds.size(), prefix, nth, [this](size_t i) { return CpuSeconds[i]; });
+    }
+    double WindowCpuAt(const QString &prefix, int nth = 1) const
+    {
+        return Of(WindowCpuSeconds.size(), prefix, nth, [this](size_t i) { return WindowCpuSeconds[i]; });
     }
 
 private:
@@ -66,6 +73,15 @@ inline double ProcessCpuSeconds(pid_t pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13) return 0;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time the first thread of a running process (its window
+// thread) has taken, in seconds (0 once it has ended).
+inline double WindowThreadCpuSeconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
 }
 
 // A program of the build beside this bench's (relative to its folder), or
@@ -157,6 +173,7 @@ inline TScriptedRun RunScripted(const QString &program, const QStringList &args,
             while ((end = seen.indexOf('\n')) >= 0) {
                 run.Lines.emplace_back(QString::fromUtf8(seen.left(end)), seconds());
                 run.CpuSeconds.push_back(ProcessCpuSeconds(pid));
+                run.WindowCpuSeconds.push_back(WindowThreadCpuSeconds(pid));
                 seen.remove(0, end + 1);
                 if (peakAt > 0 && run.Lines.back().first.startsWith(peakLine) && --peakAt == 0)
                     run.PeakMbAt = PeakMb(pid);

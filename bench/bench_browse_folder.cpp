@@ -13,18 +13,21 @@
 //   ui_stall_max_ms      the longest wait of an event another thread posts
 //                        every 5 ms while the folder fills: the program's own
 //                        work and the wait for a processor together
-//   own_task_max_ms      the longest stretch of the program's own work on its
-//                        window's thread in such a wait (processor time of
-//                        that thread, so without the wait for a processor,
-//                        which is the machine's load; goal 50)
+//   own_task_max_ms      the window thread's processor time in such a wait,
+//                        its own work without the wait for a processor,
+//                        which is the machine's load (goal 50;
+//                        WindowStalls.h)
 //   scroll_frame_max_ms  the longest time from a request to scroll one row
 //                        (every 100 ms while filling) until the view is
-//                        painted again (goal 50)
-//   all_thumbs_ms        until every tile has its thumbnail (goal: 1.25 x
-//                        reference_ms / workers, workers counted up to 4);
-//                        beside it parallel_reference_ms, the same work split
-//                        over as many plain threads (what a loaded machine
-//                        allows), and the ratio all_thumbs_x_parallel
+//                        painted again; scroll_frame_own_ms the window
+//                        thread's processor time in it (goal 50)
+//   all_thumbs_ms        until every tile has its thumbnail; beside it
+//                        parallel_reference_ms, the same work split over as
+//                        many plain threads in the same run, and the ratio
+//                        all_thumbs_x_parallel (goal 1.25: on a quiet machine
+//                        parallel_reference_ms is reference_ms / workers,
+//                        on a busy one what the machine allows, where
+//                        reference_ms / workers is out of reach)
 //   scans_started        scans the visit started: 1, or more when the scan
 //                        restarted and all_thumbs_ms counts the restarts too
 //                        (scan_restarted 1)
@@ -35,10 +38,16 @@
 // opened: strip_first_tiles_ms (from the open until the first screenful of
 // strip tiles is painted, goal 300), strip_ui_stall_max_ms (the longest
 // wait of a stamp while the strip's thumbnails fill in, goal 50) and
-// strip_all_thumbs_ms. Last, Add All puts every tile of the folder into the
-// project and Select All selects them in the Files tab: add_all_ms and
-// select_all_ms, each until the window takes input again (goal 300). Each
-// goal also shows as a ratio "..._to_goal" (at most 1 meets it).
+// strip_all_thumbs_ms; strip_own_max_ms the window thread's processor time
+// in that wait (goal 50). Last, Add All puts every tile of the folder into
+// the project and Select All selects them in the Files tab: add_all_ms and
+// select_all_ms, each until the window takes input again, and
+// add_all_own_ms and select_all_own_ms the window thread's processor time
+// for it (goal 300). The goals are judged in the run (BenchGoals.h: a run
+// that misses one says MISSED and ends with status 1): those of the window
+// thread's own work on its processor time, which a busy machine does not
+// stretch, those of how long the user waits for the pictures on the clock.
+// Each goal also shows as a ratio "..._to_goal" (at most 1 meets it).
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -53,6 +62,10 @@
 #include "Src/Editor/UI/PrjViewThumbnails_QV.h"
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "Src/Pool/quorixFileFinder.h"
+#include "bench/BenchGoals.h"
+#include "bench/CpuTime.h"
+#include "bench/EventWait.h"
+#include "bench/WindowStalls.h"
 #include "platform/ui/Prompts.h"
 
 #include <benchmark/benchmark.h>
@@ -69,8 +82,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,29 +92,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-// The processor time the calling thread has used, in milliseconds.
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
+using PvBench::TStall;
+using PvBench::TStallWatch;
+using PvBench::ThreadCpuMs;
 
 QString g_photos;
 int g_count = 1000;
 
-const QEvent::Type StampType = QEvent::Type(QEvent::User + 301);
 const QEvent::Type ScrollType = QEvent::Type(QEvent::User + 302);
 
-class TStampEvent : public QEvent {
+class TScrollEvent : public QEvent {
 public:
-    TStampEvent(QEvent::Type type, Clock::time_point at) : QEvent(type), At(at) {}
-    Clock::time_point At;
+    explicit TScrollEvent(const PvBench::TPosted &posted) : QEvent(ScrollType), Posted(posted) {}
+    PvBench::TPosted Posted;
 };
 
 // Watches the Files view: which tiles were painted, with or without their
 // thumbnail, and when the first screenful of each was complete; answers the
-// probe thread's stamps and scroll requests.
+// scroll requests.
 class TWatcher : public QObject {
 public:
     explicit TWatcher(TFilesView &view) : m_view(view) {}
@@ -112,8 +120,7 @@ public:
         m_painted.clear();
         m_thumbPainted.clear();
         FirstTilesMs = FirstThumbsMs = -1;
-        StallMaxMs = ScrollMaxMs = OwnTaskMaxMs = 0;
-        m_lastCpu = ThreadCpuMs();
+        ScrollMax = TStall();
         Measuring = true;
         Scrolling = false;
     }
@@ -132,24 +139,13 @@ public:
 
     bool event(QEvent *event) override
     {
-        if (event->type() == StampType) {
-            // The thread's processor time since the stamp before: what kept
-            // this one waiting, less the wait for a processor.
-            const double cpu = ThreadCpuMs();
-            if (Measuring) {
-                StallMaxMs = std::max(StallMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
-                OwnTaskMaxMs = std::max(OwnTaskMaxMs, cpu - m_lastCpu);
-            }
-            m_lastCpu = cpu;
-            return true;
-        }
         if (event->type() == ScrollType) {
             if (Measuring && Scrolling) {
                 QScrollBar *bar = m_view.verticalScrollBar();
                 const int row = m_view.TileHeight + 10;
                 bar->setValue(bar->value() + row > bar->maximum() ? 0 : bar->value() + row);
                 m_view.viewport()->repaint();
-                ScrollMaxMs = std::max(ScrollMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
+                ScrollMax.Keep(static_cast<TScrollEvent *>(event)->Posted.Until());
             }
             return true;
         }
@@ -181,38 +177,36 @@ public:
     }
 
     Clock::time_point Start;
-    double FirstTilesMs = -1, FirstThumbsMs = -1, StallMaxMs = 0, ScrollMaxMs = 0, OwnTaskMaxMs = 0;
+    double FirstTilesMs = -1, FirstThumbsMs = -1;
+    TStall ScrollMax;
     bool Measuring = false;
     bool Scrolling = false;
 
 private:
     TFilesView &m_view;
-    double m_lastCpu = 0;
     std::set<TQVNodeIconView *> m_painted, m_thumbPainted;
 };
 
-// Posts a stamp every 5 ms and a scroll request every 100 ms.
-class TProbeThread {
+// Posts a scroll request every 100 ms. Made on the window thread.
+class TScrollRequests {
 public:
-    explicit TProbeThread(QObject &target)
+    explicit TScrollRequests(QObject &target)
         : m_thread([this, &target] {
-              int tick = 0;
               while (!m_stop) {
-                  const auto now = Clock::now();
-                  QCoreApplication::postEvent(&target, new TStampEvent(StampType, now));
-                  if (++tick % 20 == 0) QCoreApplication::postEvent(&target, new TStampEvent(ScrollType, now));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  QCoreApplication::postEvent(&target, new TScrollEvent(m_window.Now()));
               }
           })
     {
     }
-    ~TProbeThread()
+    ~TScrollRequests()
     {
         m_stop = true;
         m_thread.join();
     }
 
 private:
+    const PvBench::TWindowClock m_window;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -251,7 +245,7 @@ struct TEditor {
         QElapsedTimer clock;
         clock.start();
         while ((MainDM()->Scanning || clock.elapsed() < 50) && clock.elapsed() < limitMs)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            PvBench::WaitForEvents(20);
         return !MainDM()->Scanning;
     }
     QString CacheFolder() const { return program.path() + QStringLiteral("/Thumbnails"); }
@@ -287,8 +281,7 @@ double ReferenceMs(int threads = 1)
     return Ms(start, Clock::now());
 }
 
-// Watches the project strip: when its first screenful of tiles was painted,
-// and the longest wait of the probe's stamps.
+// Watches the project strip: when its first screenful of tiles was painted.
 class TStripWatcher : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -305,19 +298,20 @@ public:
             }
         return false;
     }
-    bool event(QEvent *event) override
-    {
-        if (event->type() != StampType) return QObject::event(event);
-        if (Measuring) StallMaxMs = std::max(StallMaxMs, Ms(static_cast<TStampEvent *>(event)->At, Clock::now()));
-        return true;
-    }
     Clock::time_point Start;
-    double FirstTilesMs = -1, StallMaxMs = 0;
-    bool Measuring = false;
+    double FirstTilesMs = -1;
 
 private:
     std::set<TQVNodeIconView *> m_painted;
 };
+
+// A goal judged in the run; a figure below 0 was never measured.
+void Goal(const std::string &what, double value, double limit)
+{
+    PvBench::TGoals &goals = PvBench::TGoals::Instance();
+    if (value < 0) goals.Unmeasured(what);
+    else goals.AtMost(what, value, limit);
+}
 
 // A project of up to 300 of the photos, opened in the editor: the first
 // screenful of strip tiles, the stall while their thumbnails fill in, and
@@ -339,28 +333,32 @@ void OpenProjectOfPhotos(TEditor &editor, benchmark::State &state)
     TStripWatcher watcher;
     qApp->installEventFilter(&watcher);
     double all = 0;
+    TStall stall;
     {
-        TProbeThread probe(watcher);
+        TStallWatch stalls;
         watcher.Start = Clock::now();
         MainDM()->DocHandler().OpenFile(file);
         // The open itself runs on the user-interface thread; the stall
         // counts while the thumbnails fill in.
-        watcher.Measuring = true;
+        stalls.Take();
         TPrjView *view = MainDM()->GetPrjView();
         QElapsedTimer clock;
         clock.start();
         while (view && (view->Thumbnails().Pending() > 0 || watcher.FirstTilesMs < 0) && clock.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            PvBench::WaitForEvents(20);
         all = Ms(watcher.Start, Clock::now());
-        watcher.Measuring = false;
+        stall = stalls.Take();
     }
     qApp->removeEventFilter(&watcher);
     state.counters["strip_slides"] = photos.size();
     state.counters["strip_first_tiles_ms"] = watcher.FirstTilesMs;
     state.counters["strip_first_tiles_to_goal"] = watcher.FirstTilesMs / 300.0;
-    state.counters["strip_ui_stall_max_ms"] = watcher.StallMaxMs;
-    state.counters["strip_ui_stall_to_goal"] = watcher.StallMaxMs / 50.0;
+    state.counters["strip_ui_stall_max_ms"] = stall.Wall;
+    state.counters["strip_own_max_ms"] = stall.Own;
+    state.counters["strip_own_to_goal"] = stall.Own / 50.0;
     state.counters["strip_all_thumbs_ms"] = all;
+    Goal("strip_first_tiles_ms", watcher.FirstTilesMs, 300);
+    Goal("strip_own_max_ms", stall.Own, 50);
     if (TPrjView *view = MainDM()->GetPrjView()) view->Project().SetModified(false);
 }
 
@@ -387,34 +385,40 @@ void AddAllAndSelectAll(TEditor &editor, benchmark::State &state)
     actions.UpdateActions();
     QAction *addAll = actions.Action(QStringLiteral("AddAllThumbsAction"));
     QAction *selectAll = actions.Action(QStringLiteral("SelectAllAction"));
-    if (!addAll->isEnabled() || !selectAll->isEnabled()) {
-        state.SkipWithError("Add All or Select All is disabled");
-        return;
-    }
+    // What was not measured counts as missed.
+    const auto fail = [&state](const char *error) {
+        state.SkipWithError(error);
+        Goal("add_all_own_ms", -1, 300);
+        Goal("select_all_own_ms", -1, 300);
+    };
+    if (!addAll->isEnabled() || !selectAll->isEnabled()) return fail("Add All or Select All is disabled");
     const int before = MainDM()->GetPrjView()->TileCount();
     auto start = Clock::now();
+    double cpu = ThreadCpuMs();
     addAll->trigger();
     RunPending();
-    const double add = Ms(start, Clock::now());
+    const double add = Ms(start, Clock::now()), addOwn = ThreadCpuMs() - cpu;
     const int added = MainDM()->GetPrjView()->TileCount() - before;
     view.setFocus(Qt::OtherFocusReason);
     RunPending();
     start = Clock::now();
+    cpu = ThreadCpuMs();
     selectAll->trigger();
     RunPending();
-    const double select = Ms(start, Clock::now());
+    const double select = Ms(start, Clock::now()), selectOwn = ThreadCpuMs() - cpu;
     int selected = 0;
     for (int i = 0; i < view.GetTileCount(); ++i) selected += view.GetTile(i)->Selected() ? 1 : 0;
-    if (selected != view.GetTileCount()) {
-        state.SkipWithError("Select All did not select the Files tab's tiles");
-        return;
-    }
+    if (selected != view.GetTileCount()) return fail("Select All did not select the Files tab's tiles");
     state.counters["add_all_tiles"] = added;
     state.counters["add_all_ms"] = add;
-    state.counters["add_all_to_goal"] = add / 300.0;
+    state.counters["add_all_own_ms"] = addOwn;
+    state.counters["add_all_to_goal"] = addOwn / 300.0;
     state.counters["select_all_tiles"] = selected;
     state.counters["select_all_ms"] = select;
-    state.counters["select_all_to_goal"] = select / 300.0;
+    state.counters["select_all_own_ms"] = selectOwn;
+    state.counters["select_all_to_goal"] = selectOwn / 300.0;
+    Goal("add_all_own_ms", addOwn, 300);
+    Goal("select_all_own_ms", selectOwn, 300);
     MainDM()->GetPrjView()->Project().SetModified(false);
 }
 
@@ -448,26 +452,30 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
 
         // Cold: nothing cached.
         double all = 0, enterMs = 0;
+        TStall stall;
         const int startedBefore = form.Scan().StartedScans();
         {
-            TProbeThread probe(watcher);
+            TStallWatch stalls;
+            TScrollRequests scrolls(watcher);
             const auto start = Clock::now();
             watcher.Reset(start);
+            stalls.Take();
             form.SetFolder(g_photos);
             // The folder tree's own part: choosing the folder, before the scan.
             enterMs = Ms(start, Clock::now());
             QElapsedTimer clock;
             clock.start();
             while ((MainDM()->Scanning || clock.elapsed() < 50) && clock.elapsed() < 600000) {
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                PvBench::WaitForEvents(20);
                 // Scrolling starts once the first screenful stands.
                 if (watcher.FirstTilesMs >= 0) watcher.Scrolling = true;
             }
             all = Ms(start, Clock::now());
+            stall = stalls.Take();
             watcher.Measuring = false;
         }
-        const double firstTiles = watcher.FirstTilesMs, stall = watcher.StallMaxMs, scroll = watcher.ScrollMaxMs;
-        const double ownTask = watcher.OwnTaskMaxMs;
+        const double firstTiles = watcher.FirstTilesMs;
+        const TStall scroll = watcher.ScrollMax;
         const int started = form.Scan().StartedScans() - startedBefore;
         const int workers = std::min(4, form.Scan().Workers());
         // The machine's own parallel speed with as many threads, for comparison.
@@ -488,20 +496,21 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
         qApp->removeEventFilter(&watcher);
 
         state.SetIterationTime(all / 1000.0);
-        const double allGoal = 1.25 * reference / workers;
+        const double allGoal = 1.25 * parallel;
         state.counters["photos"] = photos;
         state.counters["workers"] = workers;
         state.counters["reference_ms"] = reference;
         state.counters["enter_folder_ms"] = enterMs;
         state.counters["first_tiles_ms"] = firstTiles;
         state.counters["first_tiles_to_goal"] = firstTiles / 300.0;
-        state.counters["ui_stall_max_ms"] = stall;
-        state.counters["own_task_max_ms"] = ownTask;
-        state.counters["own_task_to_goal"] = ownTask / 50.0;
+        state.counters["ui_stall_max_ms"] = stall.Wall;
+        state.counters["own_task_max_ms"] = stall.Own;
+        state.counters["own_task_to_goal"] = stall.Own / 50.0;
         state.counters["scans_started"] = started;
         state.counters["scan_restarted"] = started > 1 ? 1 : 0;
-        state.counters["scroll_frame_max_ms"] = scroll;
-        state.counters["scroll_frame_to_goal"] = scroll / 50.0;
+        state.counters["scroll_frame_max_ms"] = scroll.Wall;
+        state.counters["scroll_frame_own_ms"] = scroll.Own;
+        state.counters["scroll_frame_to_goal"] = scroll.Own / 50.0;
         state.counters["all_thumbs_ms"] = all;
         state.counters["all_thumbs_to_goal"] = all / allGoal;
         state.counters["parallel_reference_ms"] = parallel;
@@ -513,6 +522,14 @@ void BrowseAFolderOfPhotos(benchmark::State &state)
         state.counters["warm_all_thumbs_ms"] = warmAll;
         state.counters["warm_all_thumbs_to_goal"] = warmAll / 2000.0;
         state.counters["warm_jpeg_decodes"] = form.Scan().JpegDecodes();
+        Goal("first_tiles_ms", firstTiles, 300);
+        Goal("own_task_max_ms", stall.Own, 50);
+        Goal("scroll_frame_own_ms", scroll.Own, 50);
+        Goal("all_thumbs_ms against 1.25 x parallel_reference_ms", all, allGoal);
+        Goal("cache_files_missing", photos - cached, 0);
+        Goal("warm_first_thumbs_ms", watcher.FirstThumbsMs, 300);
+        Goal("warm_all_thumbs_ms", warmAll, 2000);
+        Goal("warm_jpeg_decodes", form.Scan().JpegDecodes(), 0);
         OpenProjectOfPhotos(editor, state);
         AddAllAndSelectAll(editor, state);
     }
@@ -540,5 +557,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return PvBench::TGoals::Instance().Verdict();
 }

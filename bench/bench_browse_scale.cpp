@@ -7,45 +7,71 @@
 // again), so that each size's resident memory is its own. Per size:
 //   files_s             choosing the folder until the last tile has its
 //                       thumbnail (no project open); files_search_s of it
-//                       until the last tile is placed
+//                       until the last tile is placed; files_cpu_s the
+//                       program's processor time meanwhile, all its threads
+//                       (the window's, the Files view's, its workers'), and
+//                       files_cpu_x_ref that over files_ref_cpu_s, the
+//                       processor time of 200 thumbnails made on as many
+//                       threads before and after it
 //   files_own_ms        the window thread's longest stall meanwhile: its
 //                       processor time in the longest wait of an event
 //                       another thread posts every 5 ms (files_stall_ms that
-//                       wait, which a busy machine stretches)
+//                       wait, which a busy machine stretches; WindowStalls.h)
 //   files_prj_leave_own_ms  the window thread's longest stall while it
 //                       leaves the folder for an empty one (the tiles of
 //                       the N files freed; files_prj_leave_stall_ms that
 //                       wait)
 //   files_rss_mb        the program's resident memory once the folder shows
 //   scroll_s            the Files view scrolled from its first row to its
-//                       last in 200 steps; scroll_step_own_ms the longest
-//                       step until painted (the window thread's processor
-//                       time; scroll_step_max_ms as the clock saw it),
-//                       scroll_own_ms and scroll_stall_ms the longest stall
-//                       meanwhile; scroll_rss_mb memory after it;
+//                       last in 200 steps (scroll_own_s the window thread's
+//                       processor time for them); scroll_step_own_ms the
+//                       longest step until painted (the window thread's
+//                       processor time; scroll_step_max_ms as the clock saw
+//                       it), scroll_own_ms and scroll_stall_ms the longest
+//                       stall meanwhile; scroll_rss_mb memory after it;
 //                       back_thumbs_missing the tiles in view without their
 //                       thumbnail once the view is back at the top
-//   watch_ms            the folder's watch update after 50 files went and
-//                       50 came (the window thread's longest stall while the
-//                       view follows; watch_stall_ms as the clock saw it),
-//                       watch_s until it has followed
+//   watch_s             the folder's watch update after 50 files went and
+//                       50 came, until the view has followed (watch_cpu_s
+//                       the program's processor time from the last change
+//                       until it rests, the thumbnails of the tiles that
+//                       came made), the middle of five such updates;
+//                       watch_ms the window thread's longest stall in them
+//                       (watch_stall_ms as the clock saw it)
 //   open_s              a project of N image slides opened (half of them of
-//                       the folder's files); files_prj_s, files_prj_own_ms
-//                       the folder browsed again with it open;
-//                       watch_prj_ms, watch_prj_s the watch update then
+//                       the folder's files); files_prj_s,
+//                       files_prj_cpu_x_ref, files_prj_own_ms the folder
+//                       browsed again with it open; watch_prj_s,
+//                       watch_prj_cpu_s, watch_prj_ms the watch update then
 //   add_all_s           Add All Thumbnails of the N tiles into that project
+//                       (add_all_own_s the window thread's processor time),
+//                       the middle of five, each undone before the next
 // and the Files view's resident memory alone at 5,000 and 20,000 files.
-// Goals, judged in the run (BenchGoals.h): each time row at 4N at most 4.5 x
-// its time at N (N = 2,500 and 10,000); at 10,000 no stall of the window
-// thread's own over 50 ms while browsing, leaving, scrolling or following the folder
-// (the *_own_ms and watch figures; the waits beside them also count the
-// machine's other work); the Files
-// view's memory at 20,000 files at most 1.5 x that at 5,000 plus 100 MB;
-// every tile in view has its thumbnail again after scrolling back.
+// Goals, judged in the run (BenchGoals.h: a run that misses one says MISSED
+// and ends with status 1): each time row at 4N at most 4.5 x its time at N
+// (N = 2,500 and 10,000), judged on processor time, the ratios of the clock
+// times printed beside: the machine's other work stretched the same browse
+// from 2 to 11 s on the clock, a swing far beyond the goal's margin, while
+// the processor time a row costs stays far closer to its own. Where the work
+// ends with the row (a folder shown, a watch update followed) that is the
+// whole program's; where the row is the window thread's (scrolling, Add
+// All) while the workers go on with the thumbnails in view beside it, the
+// window thread's, as the workers' share would follow the clock. A busy
+// machine still slows each processor down (the same browse took from 27 to
+// 34 s of processor time): a browse is judged on its processor time over
+// that of a fixed share of its kind of work in the same process, the short
+// rows on the middle of five rounds. At 10,000
+// no stall of the window thread's own over 50 ms while browsing, leaving,
+// scrolling or following the folder (the *_own_ms and watch figures; the
+// waits beside them also count the machine's other work); the Files view's
+// memory at 20,000 files at most 1.5 x that at 5,000 plus 100 MB; every
+// tile in view has its thumbnail again after scrolling back.
 // PICTAVIO_BENCH_BROWSE_SIZES and PICTAVIO_BENCH_BROWSE_MEMORY (numbers
 // separated by commas) choose other sizes.
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
+#include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
@@ -56,6 +82,9 @@
 #include "Src/Editor/UI/PrjView_QV.h"
 #include "bench/BenchGoals.h"
 #include "bench/BenchShort.h"
+#include "bench/CpuTime.h"
+#include "bench/EventWait.h"
+#include "bench/WindowStalls.h"
 #include "platform/ui/Prompts.h"
 
 #include <benchmark/benchmark.h>
@@ -73,10 +102,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <map>
-#include <pthread.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -94,6 +121,17 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 constexpr int kScrollSteps = 200;
 constexpr int kChanged = 100;
 constexpr qint64 kBoundMs = 600000;
+// The short rows are run this often, the middle figure counting: their
+// processor time, a tenth of a second at the smallest size, still swings by
+// a third from one round to the next, up as well as down, where the goal
+// leaves an eighth.
+constexpr int kRounds = 5;
+
+double Median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
 
 using PvBench::Short;
 
@@ -162,84 +200,20 @@ void MakeProject(const QString &file, const QString &folder, const QString &othe
 
 // ---- the child: one size in the real main window ---------------------------
 
-const QEvent::Type StampType = QEvent::Type(QEvent::User + 311);
+using PvBench::ProcessCpuMs;
+using PvBench::TStall;
+using PvBench::TStallWatch;
+using PvBench::ThreadCpuMs;
 
-// A stamp notes when it was posted and how much processor time the window
-// thread had used by then.
-class TStampEvent : public QEvent {
-public:
-    TStampEvent(Clock::time_point at, double windowCpuMs) : QEvent(StampType), At(at), WindowCpuMs(windowCpuMs) {}
-    Clock::time_point At;
-    double WindowCpuMs;
-};
-
-// The processor time a thread's clock counts, in milliseconds.
-double CpuMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// The processor time the calling thread has used, in milliseconds.
-double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
-
-// The longest stalls of the window thread since the last look: Wall, the
-// wait of a stamp another thread posts every 5 ms (the program's own work
-// and the wait for a processor on a busy machine together); Own, the
-// window thread's processor time in such a wait (its own work alone). Own
-// is counted from the stamp's posting: counted from the stamp before, a
-// poster that a busy machine kept from running for a while made the window
-// thread's idle event loop of that while look like a stall.
-struct TStall {
-    double Wall = 0, Own = 0;
-};
-
-class TStallWatch : public QObject {
-public:
-    TStallWatch()
-        : m_windowClock(WindowClock()), m_thread([this] {
-              while (!m_stop) {
-                  QCoreApplication::postEvent(this, new TStampEvent(Clock::now(), CpuMs(m_windowClock)));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-              }
-          })
-    {
-    }
-    ~TStallWatch() override
-    {
-        m_stop = true;
-        m_thread.join();
-        QCoreApplication::removePostedEvents(this);
-    }
-    // The longest stall since the last call.
-    TStall Take()
-    {
-        QCoreApplication::sendPostedEvents(this, StampType);
-        return std::exchange(m_max, TStall());
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() != StampType) return QObject::event(event);
-        const auto &stamp = *static_cast<TStampEvent *>(event);
-        m_max.Wall = std::max(m_max.Wall, Ms(stamp.At, Clock::now()));
-        m_max.Own = std::max(m_max.Own, ThreadCpuMs() - stamp.WindowCpuMs);
-        return true;
-    }
-
-private:
-    // The clock of the thread that makes the watch (the window thread).
-    static clockid_t WindowClock()
-    {
-        clockid_t clock{};
-        if (pthread_getcpuclockid(pthread_self(), &clock) != 0) qFatal("no processor clock of the window thread");
-        return clock;
-    }
-
-    TStall m_max;
-    const clockid_t m_windowClock;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+// A stretch of the run: its time on the clock, the program's processor
+// time over it (all its threads: the window's, the Files view's, its
+// workers') and the window thread's alone. Made on the window thread.
+struct TSpan {
+    Clock::time_point At = Clock::now();
+    double CpuAt = ProcessCpuMs(), WindowCpuAt = ThreadCpuMs();
+    double Seconds() const { return Ms(At, Clock::now()) / 1000; }
+    double CpuSeconds() const { return (ProcessCpuMs() - CpuAt) / 1000; }
+    double WindowCpuSeconds() const { return (ThreadCpuMs() - WindowCpuAt) / 1000; }
 };
 
 void Report(const char *key, double value)
@@ -254,7 +228,7 @@ template <typename Done> bool RunUntil(Done done)
     clock.start();
     while (!done()) {
         if (clock.elapsed() > kBoundMs) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        PvBench::WaitForEvents(5);
     }
     return true;
 }
@@ -270,19 +244,41 @@ struct TChild {
 
     bool Scanned() const { return !MainDM()->Scanning; }
 
-    // The folder chosen and shown: (search, all) seconds.
-    std::pair<double, double> Browse(const QString &folder)
+    // Waits until the program is quiet: work left of the step before (the
+    // thumbnails of tiles a scroll passed, the strip's) would otherwise count
+    // in the processor time of the next. Quiet is a tenth of a second in
+    // which all its threads took less than a hundredth of a second, which
+    // holds on a busy machine too.
+    void Settle()
     {
-        const auto start = Clock::now();
-        double search = -1;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const TSpan span;
+            RunUntil([&] { return span.Seconds() >= 0.1; });
+            if (span.CpuSeconds() < 0.01) return;
+            if (clock.elapsed() > kBoundMs) qFatal("the program did not come to rest");
+        }
+    }
+
+    struct TBrowsed {
+        double Search = -1, Seconds = 0, CpuSeconds = 0;
+    };
+
+    // The folder chosen and shown.
+    TBrowsed Browse(const QString &folder)
+    {
+        const TSpan span;
+        TBrowsed browsed;
         Form->SetFolder(folder);
         const bool done = RunUntil([&] {
-            if (search < 0 && (!MainDM()->Scanning || MainDM()->ScanState > 0))
-                search = Ms(start, Clock::now()) / 1000;
-            return Scanned() && search >= 0;
+            if (browsed.Search < 0 && (!MainDM()->Scanning || MainDM()->ScanState > 0)) browsed.Search = span.Seconds();
+            return Scanned() && browsed.Search >= 0;
         });
         if (!done) qFatal("the folder was not shown within the bound");
-        return {search, Ms(start, Clock::now()) / 1000};
+        browsed.Seconds = span.Seconds();
+        browsed.CpuSeconds = span.CpuSeconds();
+        return browsed;
     }
 
     // The rows of tiles in view: first and last index.
@@ -308,9 +304,10 @@ struct TChild {
         QScrollBar &bar = *View().verticalScrollBar();
         bar.setValue(0);
         QApplication::processEvents();
+        Settle();
         Stalls.Take();
         double stepMax = 0, stepOwn = 0;
-        const auto start = Clock::now();
+        const TSpan span;
         for (int step = 1; step <= kScrollSteps; ++step) {
             const auto at = Clock::now();
             const double cpu = ThreadCpuMs();
@@ -320,29 +317,38 @@ struct TChild {
             stepOwn = std::max(stepOwn, ThreadCpuMs() - cpu);
             QApplication::processEvents();
         }
-        const double scroll = Ms(start, Clock::now()) / 1000;
+        const double scroll = span.Seconds(), scrollOwn = span.WindowCpuSeconds();
         const TStall stall = Stalls.Take();
         RunUntil([&] { return MissingInView() == 0; });
         Report("scroll_s", scroll);
+        Report("scroll_own_s", scrollOwn);
         Report("scroll_step_max_ms", stepMax);
         Report("scroll_step_own_ms", stepOwn);
         Report("scroll_stall_ms", stall.Wall);
         Report("scroll_own_ms", stall.Own);
-        Report("scroll_thumbs_s", Ms(start, Clock::now()) / 1000);
+        Report("scroll_thumbs_s", span.Seconds());
         Report("scroll_rss_mb", ResidentMb("VmRSS:"));
         // Back at the top, the thumbnails come again.
         bar.setValue(0);
         QElapsedTimer clock;
         clock.start();
         while (MissingInView() > 0 && clock.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            PvBench::WaitForEvents(5);
         Report("back_thumbs_missing", MissingInView());
     }
 
-    // 50 files go, 50 come; the view follows: its stall, and seconds until
-    // it has followed.
-    std::pair<TStall, double> Change(int round)
+    struct TChanged {
+        TStall Stall;
+        double Seconds = 0, CpuSeconds = 0;
+    };
+
+    // 50 files go, 50 come; the view follows: its stall, the time from the
+    // first change until it has followed, and the program's processor time
+    // from the last change (the changes are this bench's own work) until it
+    // has followed and rests.
+    TChanged Change(int round)
     {
+        Settle();
         const int updates = Form->Scan().FolderUpdates();
         const auto start = Clock::now();
         // Odd pictures only, spread over the folder: the project names even ones.
@@ -361,14 +367,23 @@ struct TChild {
         // The stamps that waited for the files' changes here are not the
         // view's.
         Stalls.Take();
+        const TSpan span;
         const bool done = RunUntil([&] {
             return Form->Scan().FolderUpdates() > updates && View().GetTileCount() == Count && !MainDM()->Scanning;
         });
         if (!done) qFatal("the view did not follow the folder");
-        return {Stalls.Take(), Ms(start, Clock::now()) / 1000};
+        TChanged changed;
+        changed.Seconds = Ms(start, Clock::now()) / 1000;
+        // The thumbnails of the tiles that came near the view are made on
+        // after the tiles are placed: the processor time counts until the
+        // program rests.
+        Settle();
+        changed.CpuSeconds = span.CpuSeconds();
+        changed.Stall = Stalls.Take();
+        return changed;
     }
 
-    double AddAll()
+    void AddAll()
     {
         QApplication::setActiveWindow(Form);
         View().setFocus(Qt::OtherFocusReason);
@@ -378,13 +393,27 @@ struct TChild {
         QAction *addAll = actions.Action(QStringLiteral("AddAllThumbsAction"));
         if (!addAll->isEnabled()) qFatal("Add All is disabled");
         const int before = MainDM()->GetPrjView()->TileCount();
-        const auto start = Clock::now();
-        addAll->trigger();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        const double seconds = Ms(start, Clock::now()) / 1000;
-        if (MainDM()->GetPrjView()->TileCount() - before != View().GetTileCount()) qFatal("Add All added other tiles");
+        std::vector<double> seconds, own;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round > 0) {
+                actions.UpdateActions();
+                actions.Action(QStringLiteral("UndoAction"))->trigger();
+                QApplication::processEvents();
+                if (MainDM()->GetPrjView()->TileCount() != before) qFatal("Undo left other tiles");
+                View().setFocus(Qt::OtherFocusReason);
+                actions.UpdateActions();
+            }
+            Settle();
+            const TSpan span;
+            addAll->trigger();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            seconds.push_back(span.Seconds());
+            own.push_back(span.WindowCpuSeconds());
+            if (MainDM()->GetPrjView()->TileCount() - before != View().GetTileCount()) qFatal("Add All added other tiles");
+        }
+        Report("add_all_s", Median(seconds));
+        Report("add_all_own_s", Median(own));
         MainDM()->GetPrjView()->Project().SetModified(false);
-        return seconds;
     }
 
     // The folder shown anew, as row: the stall of leaving the folder shown
@@ -397,12 +426,73 @@ struct TChild {
         const TStall leave = Stalls.Take();
         Report((row + "_leave_stall_ms").c_str(), leave.Wall);
         Report((row + "_leave_own_ms").c_str(), leave.Own);
-        const auto [search, all] = Browse(Folder);
-        Report((row + "_search_s").c_str(), search);
-        Report((row + "_s").c_str(), all);
+        Settle();
+        const double before = ReferenceCpuSeconds();
+        // The window thread waited for the reference.
+        Stalls.Take();
+        const TBrowsed browsed = Browse(Folder);
         const TStall stall = Stalls.Take();
+        const double reference = (before + ReferenceCpuSeconds()) / 2;
+        Report((row + "_search_s").c_str(), browsed.Search);
+        Report((row + "_s").c_str(), browsed.Seconds);
+        Report((row + "_cpu_s").c_str(), browsed.CpuSeconds);
+        Report((row + "_ref_cpu_s").c_str(), reference);
+        Report((row + "_cpu_x_ref").c_str(), browsed.CpuSeconds / reference);
         Report((row + "_stall_ms").c_str(), stall.Wall);
         Report((row + "_own_ms").c_str(), stall.Own);
+    }
+
+    // The processor time of a fixed share of a browse's own kind of work:
+    // thumbnails of the folder's pictures made on as many threads as the
+    // view has workers, no cache. A busy machine makes each processor slower
+    // (cores and caches shared with other work): the same browse took from
+    // 27 to 34 s of processor time from one run to the next, while its
+    // processor time over this reference, taken before and after it, stays.
+    double ReferenceCpuSeconds() const
+    {
+        constexpr int kThumbnails = 200;
+        // Even pictures: the watch updates take odd ones away.
+        const QString pictures[] = {Folder + u'/' + PhotoName(0), Folder + u'/' + PhotoName(2)};
+        std::atomic<int> next{0};
+        const auto work = [&] {
+            TGfxMachine gfx;
+            for (int i = next++; i < kThumbnails; i = next++) {
+                TThumbnailJob job;
+                job.Path = pictures[i % 2];
+                const TThumbnailResult result = MakeTileThumbnail(gfx, job);
+                if (!result.Bitmap) qFatal("no thumbnail of %s", qPrintable(job.Path));
+            }
+        };
+        const TSpan span;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::max(1, Form->Scan().Workers()); ++t) threads.emplace_back(work);
+        for (std::thread &t : threads) t.join();
+        return span.CpuSeconds();
+    }
+
+    // kRounds changes from the round first on: the middle figures of them,
+    // and the longest stall of all.
+    TChanged Changes(int first)
+    {
+        TChanged all;
+        std::vector<double> seconds, cpu;
+        for (int round = first; round < first + kRounds; ++round) {
+            const TChanged changed = Change(round);
+            all.Stall.Keep(changed.Stall);
+            seconds.push_back(changed.Seconds);
+            cpu.push_back(changed.CpuSeconds);
+        }
+        all.Seconds = Median(seconds);
+        all.CpuSeconds = Median(cpu);
+        return all;
+    }
+
+    static void ReportChange(const std::string &row, const TChanged &changed)
+    {
+        Report((row + "_ms").c_str(), changed.Stall.Own);
+        Report((row + "_stall_ms").c_str(), changed.Stall.Wall);
+        Report((row + "_s").c_str(), changed.Seconds);
+        Report((row + "_cpu_s").c_str(), changed.CpuSeconds);
     }
 
     void Run(bool memoryOnly)
@@ -413,10 +503,7 @@ struct TChild {
         if (View().GetTileCount() != Count) qFatal("the view shows %d tiles of %d", View().GetTileCount(), Count);
         if (memoryOnly) return;
         Scroll();
-        const auto [watchStall, watch] = Change(0);
-        Report("watch_ms", watchStall.Own);
-        Report("watch_stall_ms", watchStall.Wall);
-        Report("watch_s", watch);
+        ReportChange("watch", Changes(0));
 
         auto start = Clock::now();
         MainDM()->DocHandler().OpenFile(Project);
@@ -425,11 +512,8 @@ struct TChild {
         if (!MainDM()->GetPrjView() || MainDM()->GetPrjView()->Project().GetNodeCount() != Slides)
             qFatal("the project did not open");
         BrowseRow("files_prj");
-        const auto [watchPrjStall, watchPrj] = Change(1);
-        Report("watch_prj_ms", watchPrjStall.Own);
-        Report("watch_prj_stall_ms", watchPrjStall.Wall);
-        Report("watch_prj_s", watchPrj);
-        Report("add_all_s", AddAll());
+        ReportChange("watch_prj", Changes(kRounds));
+        AddAll();
     }
 };
 
@@ -575,14 +659,20 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
         value = it->second;
         return true;
     };
-    const std::vector<std::string> rows{"files_s",  "files_prj_s",  "scroll_s",  "watch_ms",
-                                        "watch_prj_ms", "add_all_s"};
+    // Each time row's ratio is judged on processor time (the head comment
+    // says why); the ratio of its clock times is printed beside.
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"files_s", "files_cpu_x_ref"},     {"files_prj_s", "files_prj_cpu_x_ref"}, {"scroll_s", "scroll_own_s"},
+        {"watch_s", "watch_cpu_s"}, {"watch_prj_s", "watch_prj_cpu_s"}, {"add_all_s", "add_all_own_s"}};
     for (const int n : sizes) {
         if (std::find(sizes.begin(), sizes.end(), 4 * n) == sizes.end()) continue;
-        for (const std::string &row : rows) {
+        const std::string against = " at " + std::to_string(4 * n) + " against " + std::to_string(n);
+        for (const auto &[clock, judged] : rows) {
             double small = 0, large = 0;
-            const std::string what = row + " at " + std::to_string(4 * n) + " against " + std::to_string(n);
-            if (!figure(n, row, small) || !figure(4 * n, row, large)) goals.Unmeasured(what);
+            if (figure(n, clock, small) && figure(4 * n, clock, large))
+                std::printf("clock %s%s: %.3f, not judged\n", clock.c_str(), against.c_str(), large / std::max(small, 1e-9));
+            const std::string what = judged + against;
+            if (!figure(n, judged, small) || !figure(4 * n, judged, large)) goals.Unmeasured(what);
             else goals.AtMost(what, large / std::max(small, 1e-9), 4.5);
         }
     }

@@ -25,8 +25,10 @@
 // times that at N; and the replayer's memory at 4N at most 1.5 times that at
 // N plus 100 MB (a menu keeps what its slide shows, not a picture of every
 // thumbnail). A row at 4N reports ratio_to_quarter and within_goal, and
-// its label says plainly whether it met the goal; every goal missed is also
-// written to the error output, "GOAL MISSED: ...". A single command on N
+// its label says whether it met the goal; each goal is judged in the run
+// (BenchGoals.h): a line of its own, met or MISSED, a figure that could not
+// be measured counting as missed, and a run that misses one ends with
+// status 1. A single command on N
 // slides runs on the window thread as one step by design: the goal of no
 // window-thread stall over 50 ms does not apply to these rows.
 // PICTAVIO_EDITOR, PICTAVIO_START and PICTAVIO_PVTOOL name the programs when
@@ -36,6 +38,7 @@
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
+#include "bench/BenchGoals.h"
 #include "bench/BenchShort.h"
 #include "bench/BenchShows.h"
 #include "bench/ModelBenchMain.h"
@@ -50,6 +53,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -123,39 +127,63 @@ QString MenuShow(int items)
 // one before.
 std::map<std::string, std::map<int, double>> g_figures;
 
-// Keeps the figure of the case at this size and holds it against the one at
-// the size before: the counters, and the words for the row's label.
+// The size a size is held against (a quarter of it); 0 for the first.
+int SizeBefore(int size)
+{
+    for (size_t i = 1; i < std::size(kSizes); ++i)
+        if (kSizes[i] == size) return kSizes[i - 1];
+    return 0;
+}
+
+// Keeps the figure of the case at this size (below 0: it could not be
+// measured) and judges it against the one at the size before: the counters,
+// and the words for the row's label.
 std::string Judge(benchmark::State &state, const std::string &name, int size, double figure, const char *what)
 {
-    if (PvBench::Short()) return "the short run: its figures mean nothing";
     std::map<int, double> &figures = g_figures[name + '/' + what];
-    const auto before = figures.empty() ? figures.end() : std::prev(figures.end());
-    figures[size] = figure;
-    if (before == figures.end() || before->second <= 0) return std::string(what) + ": the first size";
-    const double ratio = figure / before->second;
+    if (figure >= 0) figures[size] = figure;
+    const int before = SizeBefore(size);
+    if (before == 0) return std::string(what) + ": the first size";
+    const std::string goal = name + ' ' + what + " at " + std::to_string(size) + " against " + std::to_string(before);
+    const auto was = figures.find(before);
+    PvBench::TGoals &goals = PvBench::TGoals::Instance();
+    if (figure < 0 || was == figures.end() || was->second <= 0) {
+        goals.Unmeasured(goal);
+        return goal + ": not measured";
+    }
+    const double ratio = figure / was->second;
     state.counters[std::string(what) + "_ratio_to_quarter"] = ratio;
     state.counters[std::string(what) + "_within_goal"] = ratio <= kGoal ? 1 : 0;
+    const bool met = goals.AtMost(goal, ratio, kGoal);
+    if (PvBench::Short()) return "the short run: its figures mean nothing";
     char text[200];
-    std::snprintf(text, sizeof text, "%s at %d: %.2f x that at %d (goal %.1f x): %s", what, size, ratio, before->first,
-                  kGoal, ratio <= kGoal ? "within the goal" : "GOAL MISSED");
-    if (ratio > kGoal) std::fprintf(stderr, "GOAL MISSED: %s %s\n", name.c_str(), text);
+    std::snprintf(text, sizeof text, "%s at %d: %.2f x that at %d (goal %.1f x): %s", what, size, ratio, before, kGoal,
+                  met ? "within the goal" : "MISSED");
     return text;
 }
 
 // The replayer's memory at this size against that at the size before: at
-// most 1.5 times it plus 100 MB. Asked before Judge keeps the figure.
+// most 1.5 times it plus 100 MB.
 std::string JudgeMemory(benchmark::State &state, const std::string &name, int size, double megabytes)
 {
-    if (PvBench::Short()) return {};
+    const int before = SizeBefore(size);
+    if (before == 0) return {};
+    const std::string goal = name + " peak_mb at " + std::to_string(size) + " against 1.5 x that at " +
+                             std::to_string(before) + " + 100";
     const std::map<int, double> &figures = g_figures[name + "/peak_mb"];
-    if (figures.empty()) return {};
-    const auto &[before, was] = *figures.rbegin();
-    const double goal = 1.5 * was + 100;
-    state.counters["peak_mb_within_memory_goal"] = megabytes <= goal ? 1 : 0;
+    const auto was = figures.find(before);
+    PvBench::TGoals &goals = PvBench::TGoals::Instance();
+    if (megabytes < 0 || was == figures.end()) {
+        goals.Unmeasured(goal);
+        return "; " + goal + ": not measured";
+    }
+    const double limit = 1.5 * was->second + 100;
+    state.counters["peak_mb_within_memory_goal"] = megabytes <= limit ? 1 : 0;
+    const bool met = goals.AtMost(goal, megabytes, limit);
+    if (PvBench::Short()) return {};
     char text[200];
     std::snprintf(text, sizeof text, "; peak_mb at %d: %.0f, %s %.0f (1.5 x that at %d + 100)", size, megabytes,
-                  megabytes <= goal ? "within" : "GOAL MISSED, over", goal, before);
-    if (megabytes > goal) std::fprintf(stderr, "GOAL MISSED: %s%s\n", name.c_str(), text);
+                  met ? "within" : "MISSED, over", limit, before);
     return text;
 }
 
@@ -213,7 +241,7 @@ void BM_Transform(benchmark::State &state)
                           {"peak_mb", run.PeakMbAt}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "editor-transform", slides, best.Seconds, "transform_cpu_s"));
+        state.SetLabel(Judge(state, "editor-transform", slides, ran ? best.Seconds : -1, "transform_cpu_s"));
     }
 }
 
@@ -243,7 +271,7 @@ void BM_Paste(benchmark::State &state)
                           {"peak_mb", run.PeakMbAt}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "editor-paste", slides, best.Seconds, "paste_cpu_s"));
+        state.SetLabel(Judge(state, "editor-paste", slides, ran ? best.Seconds : -1, "paste_cpu_s"));
     }
 }
 
@@ -262,7 +290,7 @@ void BM_Dump(benchmark::State &state)
             f.Counters = {{"dump_cpu_s", dump.CpuSeconds}, {"dump_s", dump.Seconds}, {"dump_peak_mb", dump.Megabytes}};
             return {};
         });
-        if (ran) state.SetLabel(Judge(state, "prj-dump", slides, best.Seconds, "dump_cpu_s"));
+        state.SetLabel(Judge(state, "prj-dump", slides, ran ? best.Seconds : -1, "dump_cpu_s"));
     }
 }
 
@@ -285,10 +313,9 @@ void BM_StartMenu(benchmark::State &state)
             f.Counters = {{"items", items}, {"first_page_cpu_s", f.Seconds}, {"first_page_s", firstPage}, {"peak_mb", run.PeakMbAt}};
             return {};
         });
-        if (!ran) continue;
-        const double megabytes = best.Counters["peak_mb"];
+        const double megabytes = ran ? best.Counters["peak_mb"] : -1;
         const std::string memory = JudgeMemory(state, "start-menu", size, megabytes);
-        state.SetLabel(Judge(state, "start-menu", size, best.Seconds, "first_page_cpu_s") + "; " +
+        state.SetLabel(Judge(state, "start-menu", size, ran ? best.Seconds : -1, "first_page_cpu_s") + "; " +
                        Judge(state, "start-menu", size, megabytes, "peak_mb") + memory);
     }
 }

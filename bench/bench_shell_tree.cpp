@@ -8,6 +8,7 @@
 // the user-interface thread's processor time from the start until then and
 // its events are served (the answers and the view's own deferred work).
 #include "bench/BenchShort.h"
+#include "bench/CpuTime.h"
 #include "kits/shell/USkShellControls.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <time.h>
 
 namespace {
 QString Folder()
@@ -47,12 +47,7 @@ size_t PlainListing()
     return folders;
 }
 
-double ThreadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using PvBench::ThreadCpuMs;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {

@@ -4,29 +4,40 @@
 // xvfb-run) opening projects of 5,000, 20,000 and 100,000 image slides (one
 // picture) through its test script, as a user does with the Open command,
 // each beside `pvtool prj-dump` of the same file in the same run. Per size:
-//   open_s            from the editor's first `state` (started, no project)
-//                     until the `state` after `open`: the project read and
-//                     its strip shown
+//   open_s            from the end of the editor's rest after its first
+//                     `state` (started, no project) until the `state` after
+//                     `open`: the project read and its strip shown;
+//                     open_cpu_s the editor's processor time (all its
+//                     threads) from the one state to the other, read while
+//                     it rests after each
 //   dump_s            pvtool prj-dump of the same file (reading it and listing
-//                     its slides); open_to_dump open_s / dump_s
-//   open_within_goal  1 when open_s is at most 3 x dump_s (start-up is apart
-//                     already), startup_s being the editor's own start
+//                     its slides), dump_cpu_s its processor time;
+//                     open_to_dump open_s / dump_s, open_cpu_to_dump
+//                     open_cpu_s / dump_cpu_s
+//   open_within_goal  1 when open_cpu_s is at most 3 x dump_cpu_s (start-up
+//                     is apart already), startup_s being the editor's own
+//                     start
 //   peak_mb           the editor's largest resident size when the open is
-//                     done, beside dump_peak_mb (goal at 100,000: at most
+//                     done, beside dump_peak_mb (goal: at most
 //                     2 x dump_peak_mb + 200; peak_within_goal)
 //   scroll_s          the strip scrolled from its first row to its last in
 //                     200 steps (`set` on its scroll bar), each step all new
-//                     tiles; scroll_frame_max_ms the longest time between
-//                     two steps, the window thread's frame (goal at 100,000:
-//                     50); scroll_frame_max_step which step ended it (1: the
-//                     first, after the open's state; the last: the state
-//                     after the steps)
+//                     tiles; scroll_frame_own_ms the window thread's longest
+//                     frame, its processor time from one step to the next
+//                     (goal at 100,000: 50), scroll_frame_max_ms the longest
+//                     as the clock saw it; scroll_frame_own_step which step
+//                     ended it (1: the first, after the rest; the last: the
+//                     state after the steps)
 //   select_all_s      Select All of every slide (after a click on the first)
 //   delete_s          Delete Slide of every slide, once all are selected
-//   ratio_to_smaller  open_s against the size before (goals: 20,000 at most
-//                     4.5 x 5,000, 100,000 at most 5.5 x 20,000;
-//                     ratio_within_goal)
-// Each goal is judged in the run (BenchGoals.h).
+//   cpu_ratio_to_smaller  open_cpu_s against the size before (goals: 20,000
+//                     at most 4.5 x 5,000, 100,000 at most 5.5 x 20,000;
+//                     ratio_within_goal), ratio_to_smaller the same of
+//                     open_s
+// Each goal is judged in the run (BenchGoals.h: a line of its own, met or
+// MISSED; a run that misses one ends with status 1), on processor times,
+// which the machine's other work leaves as they are, where the clock's
+// would swing with it; the clock's figures stand beside.
 // PICTAVIO_EDITOR names the editor and PICTAVIO_PVTOOL the probe when they
 // are not beside this program's build.
 #include "Src/Common/NodeData_QV.h"
@@ -65,7 +76,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const int kSteps = PvBench::Size(200, 5);
-const int kLargest = PvBench::Size(100000, 1600);
+// The smaller shows first: each ratio is to the one before. The short run's
+// shows too fill more rows than the strip shows, or its scroll bar is hidden
+// and the script's scroll steps fail.
+const int kOpenSizes[] = {PvBench::Size(5000, 400), PvBench::Size(20000, 800), PvBench::Size(100000, 1600)};
+const int kLargest = kOpenSizes[std::size(kOpenSizes) - 1];
+
+// The size a size is held against; 0 for the first.
+int Smaller(int size)
+{
+    for (size_t i = 1; i < std::size(kOpenSizes); ++i)
+        if (kOpenSizes[i] == size) return kOpenSizes[i - 1];
+    return 0;
+}
 
 QTemporaryDir &Work()
 {
@@ -86,7 +109,11 @@ PvBench::TScriptedRun RunEditor(const QString &name, const QStringList &script, 
 }
 
 double g_startup = 0;
-std::map<int, double> g_open;
+// The open of each size: on the clock and the editor's processor time.
+struct TOpen {
+    double Clock = 0, Cpu = 0;
+};
+std::map<int, TOpen> g_open;
 
 void BM_Startup(benchmark::State &state)
 {
@@ -112,7 +139,9 @@ void BM_Open(benchmark::State &state)
     // the scroll bar's end lies within them, a larger value goes to it.
     const int rows = (slides + 149) / 150;
     const int height = rows * (120 + 14);
-    QStringList script{"state", "open " + show, "state"};
+    // The editor waits after the states before and after the open: its
+    // processor time is read there, while it rests.
+    QStringList script{"state", "wait 1000", "open " + show, "state", "wait 1000"};
     for (int i = 1; i <= kSteps; ++i)
         script << QStringLiteral("set StripVScrollBar %1").arg(i == kSteps ? 1 << 30 : qint64(height) * i / kSteps);
     script << "state"
@@ -123,55 +152,84 @@ void BM_Open(benchmark::State &state)
            << "state"
            << "answer No"
            << "quit";
+    PvBench::TGoals &goals = PvBench::TGoals::Instance();
+    const std::string at = " at " + std::to_string(slides);
+    const int smaller = Smaller(slides);
+    const std::string against = at + " against " + std::to_string(smaller);
+    // A size that could not be measured misses its goals.
+    const auto fail = [&](const QString &error) {
+        goals.Unmeasured("open_cpu_to_dump" + at);
+        goals.Unmeasured("peak_mb" + at);
+        if (slides == kLargest) goals.Unmeasured("scroll_frame_own_ms" + at);
+        if (smaller > 0) goals.Unmeasured("open_cpu_s" + against);
+        state.SkipWithError(error.toStdString().c_str());
+    };
     for (auto _ : state) {
         const PvBench::TScriptedRun run = RunEditor(QStringLiteral("open-%1").arg(slides), script, 2);
-        if (!run.Error.isEmpty()) return state.SkipWithError(run.Error.toStdString().c_str());
-        const double started = run.At("title=", 1), opened = run.At("title=", 2), scrolled = run.At("title=", 3),
-                     selected = run.At("title=", 4), deleted = run.At("title=", 5);
-        if (started < 0 || opened < 0 || scrolled < 0 || selected < 0 || deleted < 0)
-            return state.SkipWithError("a state is missing");
+        if (!run.Error.isEmpty()) return fail(run.Error);
+        const double started = run.At("wait 1000", 1), opened = run.At("title=", 2), rested = run.At("wait 1000", 2),
+                     scrolled = run.At("title=", 3), selected = run.At("title=", 4), deleted = run.At("title=", 5);
+        const double openCpu = run.CpuAt("title=", 2) - run.CpuAt("title=", 1);
+        if (started < 0 || opened < 0 || rested < 0 || scrolled < 0 || selected < 0 || deleted < 0)
+            return fail("a state is missing");
         const double open = opened - started;
         state.SetIterationTime(open);
-        // The frames: from the open's state to the first step, between the
-        // steps, from the last step to the state after it.
-        double frame = 0, last = opened;
-        int step = 0, frameStep = 0;
-        for (const auto &[line, at] : run.Lines) {
-            if (at <= opened || at > scrolled) continue;
-            ++step;
-            if (at - last > frame) {
-                frame = at - last;
-                frameStep = step;
+        // The frames: from the rest after the open to the first step,
+        // between the steps, from the last step to the state after it; the
+        // window thread's processor time in each (own), and as the clock saw
+        // it. A line is stamped when this bench sees it: a late look adds to
+        // a frame what the next step did meanwhile, on the window thread's
+        // processor no more than the clock's wait.
+        double frame = 0, frameOwn = 0;
+        int frameStep = 0;
+        {
+            size_t i = 0;
+            int seen = 0;
+            while (i < run.Lines.size() && !(run.Lines[i].first.startsWith("wait 1000") && ++seen == 2)) ++i;
+            for (int step = 1; i + 1 < run.Lines.size(); ++i, ++step) {
+                const double clock = run.Lines[i + 1].second - run.Lines[i].second;
+                const double own = run.WindowCpuSeconds[i + 1] - run.WindowCpuSeconds[i];
+                frame = std::max(frame, clock);
+                if (own > frameOwn) {
+                    frameOwn = own;
+                    frameStep = step;
+                }
+                if (run.Lines[i + 1].first.startsWith("title=")) break;
             }
-            last = at;
         }
         state.counters["open_s"] = open;
+        state.counters["open_cpu_s"] = openCpu;
         state.counters["dump_s"] = dump.Seconds;
+        state.counters["dump_cpu_s"] = dump.CpuSeconds;
         state.counters["open_to_dump"] = open / dump.Seconds;
-        state.counters["open_within_goal"] = open <= 3 * dump.Seconds ? 1 : 0;
-        PvBench::TGoals &goals = PvBench::TGoals::Instance();
-        const std::string at = " at " + std::to_string(slides);
-        goals.AtMost("open_to_dump" + at, open / dump.Seconds, 3);
+        state.counters["open_cpu_to_dump"] = openCpu / dump.CpuSeconds;
+        state.counters["open_within_goal"] = openCpu <= 3 * dump.CpuSeconds ? 1 : 0;
+        goals.AtMost("open_cpu_to_dump" + at, openCpu / std::max(dump.CpuSeconds, 1e-9), 3);
         state.counters["startup_s"] = g_startup;
         state.counters["peak_mb"] = run.PeakMbAt;
         state.counters["dump_peak_mb"] = dump.Megabytes;
         state.counters["peak_within_goal"] = run.PeakMbAt <= 2 * dump.Megabytes + 200 ? 1 : 0;
         goals.AtMost("peak_mb" + at + " against 2 x dump_peak_mb + 200", run.PeakMbAt, 2 * dump.Megabytes + 200);
-        state.counters["scroll_s"] = scrolled - opened;
+        state.counters["scroll_s"] = scrolled - rested;
         state.counters["scroll_frame_max_ms"] = frame * 1000;
-        state.counters["scroll_frame_max_step"] = frameStep;
-        if (slides == kLargest) goals.AtMost("scroll_frame_max_ms" + at, frame * 1000, 50);
+        state.counters["scroll_frame_own_ms"] = frameOwn * 1000;
+        state.counters["scroll_frame_own_step"] = frameStep;
+        if (slides == kLargest) goals.AtMost("scroll_frame_own_ms" + at, frameOwn * 1000, 50);
         state.counters["select_all_s"] = selected - scrolled;
         state.counters["delete_s"] = deleted - selected;
-        const auto before = g_open.empty() ? g_open.end() : std::prev(g_open.end());
-        if (before != g_open.end() && before->second > 0) {
-            const double ratio = open / before->second;
-            state.counters["ratio_to_smaller"] = ratio;
-            const double goal = double(slides) / before->first >= 5 ? 5.5 : 4.5;
+        const auto before = g_open.find(smaller);
+        if (smaller > 0 && (before == g_open.end() || before->second.Cpu <= 0)) {
+            goals.Unmeasured("open_cpu_s" + against);
+        } else if (smaller > 0) {
+            const TOpen &was = before->second;
+            const double ratio = openCpu / was.Cpu;
+            state.counters["ratio_to_smaller"] = open / was.Clock;
+            state.counters["cpu_ratio_to_smaller"] = ratio;
+            const double goal = double(slides) / smaller >= 5 ? 5.5 : 4.5;
             state.counters["ratio_within_goal"] = ratio <= goal ? 1 : 0;
-            goals.AtMost("open_s" + at + " against " + std::to_string(before->first), ratio, goal);
+            goals.AtMost("open_cpu_s" + against, ratio, goal);
         }
-        g_open[slides] = open;
+        g_open[slides] = {open, openCpu};
     }
 }
 
@@ -183,14 +241,9 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    // The smaller shows first: each ratio is to the one before. The short
-    // run's shows too fill more rows than the strip shows, or its scroll bar
-    // is hidden and the script's scroll steps fail.
-    benchmark::RegisterBenchmark("editor-open", BM_Open)
-        ->Arg(PvBench::Size(5000, 400))
-        ->Arg(PvBench::Size(20000, 800))
-        ->Arg(kLargest)
-        ->UseManualTime()
+    auto *open = benchmark::RegisterBenchmark("editor-open", BM_Open);
+    for (const int size : kOpenSizes) open->Arg(size);
+    open->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     return RunModelBenchmarks(argc, argv);
