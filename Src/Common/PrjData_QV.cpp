@@ -449,6 +449,14 @@ void TPrjData::ClearNodes()
     NodeChanged();
 }
 
+std::vector<std::unique_ptr<TQVNodeData>> TPrjData::TakeNodes()
+{
+    std::vector<std::unique_ptr<TQVNodeData>> nodes = std::move(m_nodes);
+    m_nodes.clear();
+    NodeChanged();
+    return nodes;
+}
+
 // ---- modified state --------------------------------------------------------
 
 bool TPrjData::IsModified()

@@ -100,6 +100,10 @@ public:
     void ReplaceNode(int index, std::unique_ptr<TQVNodeData> node);
     // Frees every node; the modified state stays as it is.
     void ClearNodes();
+    // Hands every node over, the project left without nodes (as ClearNodes
+    // leaves it). The nodes still name this project: they go before it, or
+    // into another project.
+    std::vector<std::unique_ptr<TQVNodeData>> TakeNodes();
 
     // The settings, the project's own flag, or any node (asked through the
     // dirty visitor).

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -199,8 +200,11 @@ void TFastMemIniFile::Load(const QByteArray &content)
 
     // A section's lines are gathered first and stored together: its lists
     // are made at their size once. Sections of one file mostly repeat the
-    // keys of the one before (a node's "Kind", ...): a key equal to the one
-    // in the same place there shares its text.
+    // lines of one shortly before (a slide's "Kind=10", its first object's
+    // "Type=3", ...): a key or value equal to the one in the same place of
+    // the latest such section shares its text. That section is the latest of
+    // the last few that begins with the same key and has as many lines, else
+    // the one before.
     struct Line {
         QStringView key;
         QStringView value;
@@ -208,17 +212,27 @@ void TFastMemIniFile::Load(const QByteArray &content)
     };
     std::vector<Line> lines;
     TDualStrings *current = nullptr;
-    const TDualStrings *previous = nullptr;
+    std::array<const TDualStrings *, 4> recent{};
     const auto store = [&] {
         if (!current) return;
+        const TDualStrings *previous = recent[0];
+        for (const TDualStrings *s : recent)
+            if (s && !lines.empty() && s->Count() == int(lines.size()) && s->Key(0) == lines[0].key) {
+                previous = s;
+                break;
+            }
+        std::copy_backward(recent.begin(), recent.end() - 1, recent.end());
+        recent[0] = current;
         current->Reserve(static_cast<int>(lines.size()));
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line &l = lines[i];
             const int at = static_cast<int>(i);
-            const bool same = !l.key.isEmpty() && previous && at < previous->Count() && previous->Key(at) == l.key;
-            current->Add(l.bare ? QString() : same ? previous->Key(at) : l.key.toString(), l.value.toString());
+            const bool there = previous && at < previous->Count();
+            const bool sameKey = there && !l.key.isEmpty() && previous->Key(at) == l.key;
+            const bool sameValue = there && !l.value.isEmpty() && previous->Value(at) == l.value;
+            current->Add(l.bare ? QString() : sameKey ? previous->Key(at) : l.key.toString(),
+                         sameValue ? previous->Value(at) : l.value.toString());
         }
-        previous = current;
         lines.clear();
     };
     const qsizetype n = text.size();

@@ -145,8 +145,15 @@ std::vector<std::unique_ptr<TQVNodeData>> PastedNodes(const QByteArray &bytes, c
                                                       TPrjDataSaved &target)
 {
     const std::unique_ptr<TPrjDataSaved> loaded = ReadNodes(bytes, helperFile, target.MediaFolders());
+    // Each read node goes as soon as its copy is made: thousands of slides
+    // are not held twice, and the copy reuses the memory just given back.
+    std::vector<std::unique_ptr<TQVNodeData>> read = loaded->TakeNodes();
     std::vector<std::unique_ptr<TQVNodeData>> nodes;
-    for (int i = 0; i < loaded->GetNodeCount(); ++i) nodes.push_back(MakePastedNode(*loaded->GetNode(i), target));
+    nodes.reserve(read.size());
+    for (std::unique_ptr<TQVNodeData> &node : read) {
+        nodes.push_back(MakePastedNode(*node, target));
+        node.reset();
+    }
     return nodes;
 }
 

@@ -45,12 +45,10 @@ void TPrjListView::TileMade(int index, TQVNodeIconView *tile)
 {
     PV_ASSERT(index >= 0 && index < GetTileCount() && !m_tiles[size_t(index)] && tile, kPrjListViewQVUnit, 63);
     m_tiles[size_t(index)] = tile;
-    // The places table stays in order: made afresh, it would sort the whole
-    // strip for each tile scrolled into view.
-    if (m_placesFound) {
-        const auto entry = std::make_pair(static_cast<const TQVNodeIconView *>(tile), index);
-        m_places.insert(std::lower_bound(m_places.begin(), m_places.end(), entry), entry);
-    }
+    // The places table takes the tile in: made afresh, it would walk the
+    // whole strip for each tile scrolled into view, and a table kept in order
+    // would shift its entries for each of a block of tiles made at once.
+    if (m_placesFound) m_places.emplace(tile, index);
 }
 
 void TPrjListView::TilesFreed(const std::vector<int> &indexes)
@@ -196,10 +194,8 @@ int TPrjListView::IndexOfTile(const TQVNodeIconView *tile) const
         m_placesFound = true;
         m_places.reserve(m_tiles.size());
         for (size_t i = 0; i < m_tiles.size(); ++i)
-            if (m_tiles[i]) m_places.emplace_back(m_tiles[i], int(i));
-        std::sort(m_places.begin(), m_places.end());
+            if (m_tiles[i]) m_places.emplace(m_tiles[i], int(i));
     }
-    if (!tile) return -1;
-    const auto at = std::lower_bound(m_places.begin(), m_places.end(), std::make_pair(tile, 0));
-    return at != m_places.end() && at->first == tile ? at->second : -1;
+    const auto at = m_places.find(tile);
+    return at == m_places.end() ? -1 : at->second;
 }

@@ -10,6 +10,7 @@
 #include "Src/Editor/Components/quorixObjectListView.h"
 #include "Src/Editor/Components/TileParking.h"
 
+#include <unordered_map>
 #include <vector>
 
 class TPrjListView : public TQV_ListViewScrollBox {
@@ -94,8 +95,8 @@ private:
     }
 
     std::vector<TQVNodeIconView *> m_tiles;
-    // Each made tile with its index, ordered by tile.
-    mutable std::vector<std::pair<const TQVNodeIconView *, int>> m_places;
+    // Each made tile's index.
+    mutable std::unordered_map<const TQVNodeIconView *, int> m_places;
     mutable bool m_placesFound = false;
     TTileParking m_parking;
 };

@@ -48,6 +48,12 @@ TEST(FastMemIniFile, ReaderRules)
          "[A]\nKind=1\nbare\n=v\nX=2\n[B]\nkind=3\nbare\n=w\nX=4\nKind=5\n[C]\nKind=6",
          "[A]\r\nKind=1\r\n=bare\r\n=v\r\nX=2\r\n\r\n[B]\r\nkind=3\r\n=bare\r\n=w\r\nX=4\r\nKind=5\r\n\r\n"
          "[C]\r\nKind=6\r\n\r\n"},
+        {"sections repeating the lines of one a few sections before keep their own keys and values",
+         "[N0]\nKind=10\nSig=a\n[N0 O0]\nType=3\nW=800\n[N0 O1]\nType=1\nW=800\nP=0\n"
+         "[N1]\nKind=10\nSig=b\n[N1 O0]\nType=3\nw=600\n[N1 O1]\nType=1\nW=800\nP=1\n[N2]\nkind=10\nSig=a",
+         "[N0]\r\nKind=10\r\nSig=a\r\n\r\n[N0 O0]\r\nType=3\r\nW=800\r\n\r\n[N0 O1]\r\nType=1\r\nW=800\r\nP=0\r\n\r\n"
+         "[N1]\r\nKind=10\r\nSig=b\r\n\r\n[N1 O0]\r\nType=3\r\nw=600\r\n\r\n[N1 O1]\r\nType=1\r\nW=800\r\nP=1\r\n\r\n"
+         "[N2]\r\nkind=10\r\nSig=a\r\n\r\n"},
         {"sections sort by their names in lower case, beyond ASCII too",
          "[\xc3\x9c" "2]\nk=1\n[\xc3\xbc" "1]\nk=2\n[Z]\nk=3\n[a]\nk=4",
          "[a]\r\nk=4\r\n\r\n[Z]\r\nk=3\r\n\r\n[\xc3\xbc" "1]\r\nk=2\r\n\r\n[\xc3\x9c" "2]\r\nk=1\r\n\r\n"},
@@ -260,15 +266,19 @@ TEST(FastMemIniFile, ListsSectionsKeysAndValues)
 
 TEST(FastMemIniFile, AReleasedSectionStaysWithoutEntriesAndTheOthersKeepTheirs)
 {
-    TFastMemIniFile ini(QString(), "[A]\nx=1\n[B]\ny=2\nz=3\n[b]\nw=4\n");
+    // C repeats A's line: released, A takes nothing of C's with it.
+    TFastMemIniFile ini(QString(), "[A]\nx=1\n[B]\ny=2\nz=3\n[b]\nw=4\n[C]\nx=1\n");
     EXPECT_EQ(ini.ReadString("B", "y", "none"), QString("2")); // the section the reader found last
     EXPECT_TRUE(ini.ReleaseSection("b"));
-    EXPECT_FALSE(ini.ReleaseSection("C"));
+    EXPECT_FALSE(ini.ReleaseSection("D"));
     EXPECT_FALSE(ini.ValueExists("B", "y"));
     EXPECT_EQ(ini.ReadString("B", "z", "none"), QString("none"));
     EXPECT_EQ(ini.ReadString("A", "x", "none"), QString("1"));
+    EXPECT_TRUE(ini.ReleaseSection("A"));
+    EXPECT_EQ(ini.ReadString("C", "x", "none"), QString("1"));
     ini.WriteString("B", "v", "5");
-    EXPECT_EQ(ini.Text(), QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nv=5\r\n\r\n[b]\r\nw=4\r\n\r\n"));
+    ini.WriteString("C", "x", "2");
+    EXPECT_EQ(ini.Text(), QByteArray("[A]\r\n\r\n[B]\r\nv=5\r\n\r\n[b]\r\nw=4\r\n\r\n[C]\r\nx=2\r\n\r\n"));
 }
 
 TEST(FastMemIniFile, FileLifecycle)
