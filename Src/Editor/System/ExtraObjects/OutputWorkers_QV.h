@@ -46,16 +46,25 @@ class TInBitmap;
 
 class TOutputWorkers {
 public:
+    // How the object that shows a picture fits it into its box: what it
+    // makes of the picture lies within the box where it shrinks a picture
+    // larger than the box or enlarges a smaller one; otherwise it shows the
+    // picture as it is.
+    struct TFit {
+        QSize Box;
+        bool Shrinks = false;
+        bool Enlarges = false;
+        bool operator==(const TFit &) const = default;
+    };
     // A picture file the run reads: scaled for output, or only looked at
-    // (the replayer reads it itself, the run needs to know that it can).
+    // (the replayer reads it itself, the run needs to know that it can);
+    // fitted to its object afterwards.
     struct TPicture {
         QString File;
         bool Scaled = false;
         bool CheckOnly = false;
-        bool operator==(const TPicture &other) const
-        {
-            return File == other.File && Scaled == other.Scaled && CheckOnly == other.CheckOnly;
-        }
+        TFit Fit;
+        bool operator==(const TPicture &) const = default;
     };
     // A picture as read: none after a check; Unreadable says why the file
     // could not be read (the picture then shows it), empty when it was.

@@ -423,7 +423,7 @@ void TPrjVisitorOutput::StartWorkers()
             if (picture.CheckOnly) {
                 read.Unreadable = WhyUnreadable(worker, picture.File);
             } else {
-                read.Picture = ReadForOutput(worker, picture.File, picture.Scaled);
+                read.Picture = ReadForOutput(worker, picture.File, picture.Scaled, picture.Fit);
                 read.Unreadable = worker.LoadFailure;
             }
             return read;
@@ -556,19 +556,44 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
 }
 
-std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled,
+                                                         const TOutputWorkers::TFit &fit) const
 {
-    // The picture goes on to be fitted to its object (the fitted copy, at
-    // most the picture's size, and its resampling), scaled for output first
-    // where that changes its size; what is written of it is the fitted
-    // picture.
-    const PictureLimits::THeldCopies fitting([this, scaled](int64_t w, int64_t h) {
-        return PictureLimits::PictureBytes(w, h, 32) + (scaled ? WritingBytes(w, h, 0) : 0);
-    });
+    // The working bitmap the service copies the reader's picture into is
+    // held with it; scaled for output and fitted to its object, it is held
+    // only with what is made of it.
+    const PictureLimits::THeldCopies fitting(
+        [this, scaled, fit](int64_t w, int64_t h) { return FittingBytes(w, h, scaled, fit); },
+        PictureLimits::THeldCopies::TWhen::AfterReader);
     gfx.LoadImage(file);
     if (scaled) ScaleForOutput(gfx);
     // Moved, not copied: a copy would hold the picture twice.
     return gfx.TakeWorkBitmap();
+}
+
+int64_t TPrjVisitorOutput::FittingBytes(int64_t width, int64_t height, bool scaled,
+                                        const TOutputWorkers::TFit &fit) const
+{
+    QSize size(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
+               int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
+    int64_t bytes = 0;
+    if (scaled) {
+        bytes = WritingBytes(width, height, 0);
+        try {
+            size = OutputSize(size);
+        } catch (const Exception &) {
+            return PictureLimits::DecodeBudget + 1;
+        }
+    }
+    // A picture its object shows as it is is handed over, not copied.
+    const QSize box = fit.Box.expandedTo(QSize(0, 0));
+    const bool larger = size.width() > box.width() || size.height() > box.height();
+    const bool smaller = size.width() < box.width() && size.height() < box.height();
+    if ((fit.Shrinks && larger) || (fit.Enlarges && smaller))
+        bytes += PictureLimits::PictureBytes(fit.Shrinks && larger ? std::min(size.width(), box.width()) : box.width(),
+                                             fit.Shrinks && larger ? std::min(size.height(), box.height()) : box.height(),
+                                             32);
+    return bytes;
 }
 
 QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
@@ -582,16 +607,17 @@ QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
     return gfx.LoadFailure;
 }
 
-std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled)
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled,
+                                                       const TOutputWorkers::TFit &fit)
 {
     if (m_workers)
-        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, scaled, false})) {
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, scaled, false, fit})) {
             NoteUnreadable(file, read->Unreadable);
             return std::move(read->Picture);
         }
     // A service of its own, as an object reading its file has.
     TGfxMachine reader;
-    std::unique_ptr<TBitmap> picture = ReadForOutput(reader, file, scaled);
+    std::unique_ptr<TBitmap> picture = ReadForOutput(reader, file, scaled, fit);
     NoteUnreadable(file, reader.LoadFailure);
     return picture;
 }
@@ -599,7 +625,7 @@ std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, boo
 void TPrjVisitorOutput::CheckPicture(const QString &file)
 {
     if (m_workers)
-        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, false, true})) {
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, false, true, {}})) {
             NoteUnreadable(file, read->Unreadable);
             return;
         }

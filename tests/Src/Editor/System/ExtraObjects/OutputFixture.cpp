@@ -152,6 +152,20 @@ QMap<QString, QByteArray> Contents(const QString &dir)
     return files;
 }
 
+const std::vector<TPublishKind> &Kinds()
+{
+    static const std::vector<TPublishKind> kinds = {
+        {"folder", {"--replayer", "--keep-files"}},
+        {"CD-ROM", {"--purpose", "1", "--replayer", "--autorun"}},
+        {"single file", {"--single-file"}},
+        {"single-file CD-ROM", {"--purpose", "1", "--single-file", "--autorun"}},
+        {"web pages", {"--purpose", "2"}},
+        {"conversion", {"--purpose", "3"}},
+        {"Run", {"--purpose", "4"}},
+    };
+    return kinds;
+}
+
 QString InstallFakeReplayer()
 {
     const QString elements = TestEnv::ProgramDir() + "/Elements";

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace OutputFixture {
 
@@ -51,6 +52,16 @@ struct Show {
         return image ? image->GetNormPictFileName() : QStringLiteral("(no picture object)");
     }
 };
+
+// A kind of publishing run: the probe's options for it.
+struct TPublishKind {
+    const char *Name;
+    QStringList Options;
+};
+// Every kind of run, each with what it adds (the replayer, the auto-run
+// files, files copied as they are); a single-file run needs the stub
+// (InstallStub), web pages the navigator pictures.
+const std::vector<TPublishKind> &Kinds();
 
 // ImageMagick's convert; the test fails when it does.
 void Convert(const QStringList &args);

@@ -25,6 +25,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
+#include "tests/support/BudgetRows.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/HeapPeak.h"
@@ -663,6 +664,87 @@ TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
             EXPECT_GT(held, int64_t(c.Width) * c.Height * 3);
         } else {
             EXPECT_NE(size, whole);
+        }
+    }
+}
+
+// The largest picture a slide shows is published as that slide's picture by
+// every kind of run that shows it as a slide, and one pixel more is refused
+// with the picture budget's reason, as the slide player refuses it: a row of
+// each kind of picture the readers hand over (1 bit a pixel, a palette's 8
+// bits, 24 bits, an icon's 32-bit colours, and a JPEG decoded straight into
+// 32-bit rows), read ahead by the run's threads and by the run itself.
+// (A conversion writes each picture whole, at its size: it is not a slide.)
+TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefused)
+{
+    InstallFakeReplayer();
+    InstallStub(PV_EXTRACTOR);
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    std::vector<BudgetRows::TRow> rows;
+    for (BudgetRows::TRow &row : BudgetRows::Rows(dir))
+        if (QStringList{"PNG 1-bit", "BMP RLE8", "TGA RLE", "ICO holding a PNG"}.contains(QLatin1String(row.Name)))
+            rows.push_back(std::move(row));
+    // 7094 x 7094 at 32 bits is the most the budget holds.
+    rows.push_back({"JPEG", "jpg", 7094, [](int s) { return FlatPictures::GreyJpeg(s, s); }});
+    ASSERT_EQ(rows.size(), 5u);
+    struct TSlide {
+        QString File;
+        int Side;
+        bool Shown;
+    };
+    std::vector<TSlide> slides;
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        for (const BudgetRows::TRow &row : rows)
+            for (const int side : {row.Side, row.Side + 1}) {
+                const QString file = TestEnv::WriteFile(
+                    QStringLiteral("%1/%2 %3.%4").arg(dir, QLatin1String(row.Name)).arg(side).arg(QLatin1String(row.Suffix)),
+                    row.Make(side));
+                slides.push_back({file, side, side == row.Side});
+                p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+                p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(file);
+            }
+        p.SaveToFile(dir + "/show.QVP");
+    }
+    for (const TPublishKind &kind : Kinds()) {
+        if (kind.Options.contains("3")) continue;
+        // Two threads read ahead for the folder; the others read each
+        // picture on the run's thread.
+        const QStringList workers = {"--workers", QString::number(QLatin1String(kind.Name) == "folder" ? 2 : 1)};
+        SCOPED_TRACE(kind.Name);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const Published r = Publish(dir + "/show.QVP", out, kind.Options + workers);
+        ASSERT_EQ(r.result, "true") << r.boxes.join('\n').toStdString();
+        const QStringList told = r.boxes.filter("could not be read");
+        ASSERT_EQ(told.size(), 1) << r.boxes.join('\n').toStdString();
+        for (size_t i = 0; i < slides.size(); ++i) {
+            const TSlide &s = slides[i];
+            SCOPED_TRACE(s.File.toStdString());
+            const QRegularExpression refused(
+                QStringLiteral("Slide %1: \"%2\" \\(Reader failure\\. The picture is too large to read \\(%3 x %3 "
+                               "pixels would take \\d+ MB; at most 192 MB\\)\\.\\)")
+                    .arg(i + 1)
+                    .arg(QRegularExpression::escape(s.File))
+                    .arg(s.Side));
+            EXPECT_EQ(told[0].contains(s.File), !s.Shown) << told[0].toStdString();
+            if (!s.Shown) {
+                EXPECT_TRUE(refused.match(told[0]).hasMatch()) << told[0].toStdString();
+            }
+        }
+        if (!QFileInfo::exists(out + "/AUTOSHOW.QVP")) continue;
+        // What the show names for a picture shown is that picture: one
+        // colour, not a notice's letters.
+        FreshGlobalDefaults defaults;
+        Show show(out + "/AUTOSHOW.QVP");
+        ASSERT_EQ(show.project->GetNodeCount(), int(slides.size()));
+        for (size_t i = 0; i < slides.size(); ++i) {
+            if (!slides[i].Shown) continue;
+            const QString named = Show::Picture(show.Frame(int(i)), 0);
+            const QString file = QFileInfo(named).isAbsolute() ? named : out + "/" + named;
+            EXPECT_EQ(Identify("%k", file), "1") << named.toStdString();
         }
     }
 }
