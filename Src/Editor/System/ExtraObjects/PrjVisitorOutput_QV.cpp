@@ -8,6 +8,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PictureReservations.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
@@ -427,7 +428,18 @@ void TPrjVisitorOutput::StartWorkers()
                 read.Unreadable = worker.LoadFailure;
             }
             return read;
-        });
+        },
+        [this](const TOutputWorkers::TPicture &picture) {
+            // As the reads hold it: a picture with what is made of it for the
+            // slide; a check decodes no more than the service holds.
+            std::optional<PictureLimits::THeldCopies> fitting;
+            if (!picture.CheckOnly)
+                fitting.emplace(
+                    [this, picture](int64_t w, int64_t h) { return FittingBytes(w, h, picture.Scaled, picture.Fit); },
+                    PictureLimits::THeldCopies::TWhen::AfterReader);
+            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget);
+        },
+        PictureLimits::DecodeBudget);
     if (Settings.Purpose == opHTML) {
         // The threads draw slides while this one builds pages: a property
         // they read through a slide's inheritance must not be made by the

@@ -77,6 +77,9 @@ Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"),
 // in a frame of its size or of frame.
 QString ManySlides(const QString &dir, const QString &picture, int count, int width = 96, int height = 72,
                    QSize frame = QSize());
+// The show file: an image slide of each picture, in a frame of frame, no
+// text on them.
+QString ImageSlides(const QString &file, const QStringList &pictures, QSize frame);
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);

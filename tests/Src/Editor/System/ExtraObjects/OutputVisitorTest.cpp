@@ -26,6 +26,7 @@
 #include "platform/graphics/PictureLimits.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/BudgetRows.h"
+#include "tests/support/BoundedProbe.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/HeapPeak.h"
@@ -746,6 +747,38 @@ TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefu
             const QString file = QFileInfo(named).isAbsolute() ? named : out + "/" + named;
             EXPECT_EQ(Identify("%k", file), "1") << named.toStdString();
         }
+    }
+}
+
+// The pictures the threads read ahead hold no more together than one
+// picture's budget, however many threads read: a show of 1-bit PNGs of a
+// few kilobytes, each of which takes half the budget and more to read and
+// fit, published with four threads holds what one thread holds, give or
+// take one picture's file, as a folder and as web pages.
+TEST(OutputVisitor, PicturesReadAheadHoldOneBudgetWhateverTheThreads)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray bytes = FlatPictures::Png(4000, 4000, 1, 0);
+    QStringList pictures;
+    for (int i = 0; i < 6; ++i) pictures << TestEnv::WriteFile(dir + QStringLiteral("/%1.png").arg(i), bytes);
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(320, 240));
+    for (const QStringList &purpose : {QStringList{}, QStringList{"--purpose", "2"}}) {
+        long peak[2] = {0, 0};
+        for (const int workers : {1, 4}) {
+            const QString what = purpose.join(' ') + QStringLiteral(" --workers %1").arg(workers);
+            SCOPED_TRACE(what.toStdString());
+            const QString out = TestEnv::MakeTempDir() + "/out";
+            const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+                QStringList{"publish", show, out, "--workers", QString::number(workers)} + purpose, 4096, 600);
+            ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+            EXPECT_TRUE(run.Output.contains("result=true\n")) << run.Output.toStdString();
+            // Web pages say first what they leave out; no picture failed.
+            EXPECT_FALSE(run.Output.contains("box=message")) << run.Output.toStdString();
+            peak[workers == 1 ? 0 : 1] = run.PeakMegabytes;
+        }
+        // Two pictures at once would be more than 120 MB beyond.
+        EXPECT_LE(peak[1], peak[0] + 48) << purpose.join(' ').toStdString() << ": " << peak[0] << " MB with one thread";
     }
 }
 
