@@ -2,6 +2,7 @@
 
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
+#include "kits/pictures/JpegFileInfo.h"
 #include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/LibraryEnvironment.h"
 #include "platform/base/Exceptions.h"
@@ -16,13 +17,27 @@
 #include <algorithm>
 #include <optional>
 
-int64_t TPictureReservations::ClaimedBytes(const QString &path, int64_t whole)
+int64_t TPictureReservations::ClaimedBytes(const QString &path, int64_t whole, TRead read)
 {
     const QString suffix = Paths::Suffix(path).toUpper();
+    if (read == TRead::Thumbnail && (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG"))) {
+        try {
+            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+            const TJpegFileInfo info = ReadJpegFileInfo(stream);
+            const int64_t pixels = int64_t(info.Width) * info.Height;
+            // A progressive file keeps two bytes for every sample of the
+            // whole picture whatever the scale; another decodes at an eighth
+            // on each side for a tile.
+            return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
+        } catch (const Exception &) {
+            return whole;
+        }
+    }
     // The image service copies every picture into its 32-bit working bitmap,
     // but a colour or grey JPEG, which it decodes straight into it (the
     // claim counts the decoder's 32 bits a pixel).
     std::optional<PictureLimits::THeldCopies> work;
+    std::optional<PictureLimits::THeldCopies> kept;
     PictureLimits::TClaim claim;
     try {
         if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
@@ -32,6 +47,7 @@ int64_t TPictureReservations::ClaimedBytes(const QString &path, int64_t whole)
             header.ReadHeader();
             const J_COLOR_SPACE space = header.Info().jpeg_color_space;
             if (space != JCS_YCbCr && space != JCS_RGB && space != JCS_GRAYSCALE) work.emplace(32);
+            else kept.emplace(PictureLimits::THeldCopies::TReaderKept());
             claim = header.Claim();
         } else if (work.emplace(32); GetGraphicClass(path)) {
             std::unique_ptr<TDibGraphic> header = CreateGraphic(path);

@@ -20,11 +20,14 @@ public:
 
     int64_t Budget() const { return m_budget; }
 
+    // How the image service reads the picture: whole, or as little as a
+    // thumbnail needs (a JPEG decoded at a scale).
+    enum class TRead { Whole, Thumbnail };
     // What reading path through the image service takes, as its reader's
     // header claims it to the picture budget (PictureLimits), with the
     // service's 32-bit working bitmap and the copies the scopes open on this
     // thread make of the picture (THeldCopies); whole when not known.
-    static int64_t ClaimedBytes(const QString &path, int64_t whole);
+    static int64_t ClaimedBytes(const QString &path, int64_t whole, TRead read = TRead::Whole);
 
     // Waits until bytes are free (the whole budget for more) and takes
     // them; returns what was taken, to be released.

@@ -76,7 +76,16 @@ THeldCopies::THeldCopies(std::function<int64_t(int64_t, int64_t)> bytes, TWhen w
 {
 }
 
+THeldCopies::THeldCopies(TReaderKept) : m_kept(true), m_outer(std::exchange(t_copies, this)) {}
+
 THeldCopies::~THeldCopies() { t_copies = m_outer; }
+
+bool THeldCopies::ReaderKept()
+{
+    for (const THeldCopies *c = t_copies; c; c = c->m_outer)
+        if (c->m_kept) return true;
+    return false;
+}
 
 int64_t THeldCopies::Bytes(int64_t width, int64_t height, TWhen when)
 {
@@ -96,7 +105,8 @@ int64_t DecodeBytes(const TClaim &c)
     const int64_t with = THeldCopies::Bytes(c.Width, c.Height, TWhen::WithReader);
     const int64_t reader = std::min(PictureBytes(c.Width, c.Height, c.PictureBits), kMostBytes) +
                            std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes);
-    return with + std::max(reader, THeldCopies::Bytes(c.Width, c.Height, TWhen::AfterReader));
+    const int64_t after = THeldCopies::Bytes(c.Width, c.Height, TWhen::AfterReader);
+    return with + (THeldCopies::ReaderKept() ? reader + after : std::max(reader, after));
 }
 
 int64_t Admit(const TClaim &c)

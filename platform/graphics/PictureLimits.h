@@ -125,6 +125,11 @@ public:
     // copy scaled for output).
     explicit THeldCopies(std::function<int64_t(int64_t width, int64_t height)> bytes,
                          TWhen when = TWhen::WithReader);
+    // No copy: the reader's picture is the one the path keeps (a JPEG
+    // decoded straight into the working bitmap), so that what is made after
+    // the reader is held beside it.
+    struct TReaderKept {};
+    explicit THeldCopies(TReaderKept);
     ~THeldCopies();
     THeldCopies(const THeldCopies &) = delete;
     THeldCopies &operator=(const THeldCopies &) = delete;
@@ -133,11 +138,14 @@ public:
     // height beside the reader's picture, and after it (more than
     // DecodeBudget counts as one more than it).
     static int64_t Bytes(int64_t width, int64_t height, TWhen when = TWhen::WithReader);
+    // Whether a scope open on this thread keeps the reader's picture.
+    static bool ReaderKept();
 
 private:
     int m_bits = 0;
     std::function<int64_t(int64_t, int64_t)> m_bytes;
-    TWhen m_when;
+    TWhen m_when = TWhen::WithReader;
+    bool m_kept = false;
     THeldCopies *m_outer;
 };
 

@@ -2,12 +2,8 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/PictureReservations.h"
-#include "kits/pictures/JpegFileInfo.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/Paths.h"
-#include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
-#include "platform/graphics/PictureLimits.h"
 
 #include <QThread>
 
@@ -76,22 +72,8 @@ int TThumbnailWorkers::Busy() const
 
 int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
 {
-    const QString suffix = Paths::Suffix(path).toUpper();
-    if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
-        try {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            const TJpegFileInfo info = ReadJpegFileInfo(stream);
-            const int64_t pixels = int64_t(info.Width) * info.Height;
-            // A progressive file keeps two bytes for every sample of the
-            // whole picture whatever the scale; another decodes at an eighth
-            // on each side for a tile.
-            return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
-        } catch (const Exception &) {
-            return MemoryBudget;
-        }
-    }
-    // Every other reader's claim; a tile is made from the working bitmap.
-    return TPictureReservations::ClaimedBytes(path, MemoryBudget);
+    // A tile is made from the working bitmap, a JPEG's decoded at a scale.
+    return TPictureReservations::ClaimedBytes(path, MemoryBudget, TPictureReservations::TRead::Thumbnail);
 }
 
 void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)

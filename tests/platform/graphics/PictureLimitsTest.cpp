@@ -164,6 +164,13 @@ TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
     }
     EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7);
     {
+        // A reader whose picture the path keeps holds it beside what is made
+        // after it.
+        const THeldCopies kept{THeldCopies::TReaderKept()};
+        const THeldCopies fitted([](int64_t, int64_t) { return 1000; }, THeldCopies::TWhen::AfterReader);
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 1000);
+    }
+    {
         // Nothing held with the reader: a copy made after it stands alone.
         const THeldCopies after(8, THeldCopies::TWhen::AfterReader);
         EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 10000);

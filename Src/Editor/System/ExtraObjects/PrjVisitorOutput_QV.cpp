@@ -437,7 +437,9 @@ void TPrjVisitorOutput::StartWorkers()
                 fitting.emplace(
                     [this, picture](int64_t w, int64_t h) { return FittingBytes(w, h, picture.Scaled, picture.Fit); },
                     PictureLimits::THeldCopies::TWhen::AfterReader);
-            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget);
+            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget,
+                                                      picture.CheckOnly ? TPictureReservations::TRead::Thumbnail
+                                                                        : TPictureReservations::TRead::Whole);
         },
         PictureLimits::DecodeBudget);
     if (Settings.Purpose == opHTML) {
@@ -556,11 +558,12 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     // A bitmap file is written from a copy of the picture and held whole as
     // bytes: twice more. A JPEG is compressed from the working bitmap itself
     // and only its bytes are held, counted at a byte a pixel. A stamp holds
-    // one copy more.
+    // one copy more. All are made once the reader has let go of its picture.
     const int copies = (format == gfBmp ? 2 : 0) + (noStamp || !gfx.LogoBitmap ? 0 : 1);
     const int fileBits = format == gfJpeg ? 8 : 0;
     const PictureLimits::THeldCopies writing(
-        [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); });
+        [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); },
+        PictureLimits::THeldCopies::TWhen::AfterReader);
     gfx.LoadImage(source);
     NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();
@@ -597,14 +600,15 @@ int64_t TPrjVisitorOutput::FittingBytes(int64_t width, int64_t height, bool scal
             return PictureLimits::DecodeBudget + 1;
         }
     }
-    // A picture its object shows as it is is handed over, not copied.
+    // The size the object fits the picture to; a picture it shows as it is
+    // is handed over, not copied.
     const QSize box = fit.Box.expandedTo(QSize(0, 0));
-    const bool larger = size.width() > box.width() || size.height() > box.height();
-    const bool smaller = size.width() < box.width() && size.height() < box.height();
-    if ((fit.Shrinks && larger) || (fit.Enlarges && smaller))
-        bytes += PictureLimits::PictureBytes(fit.Shrinks && larger ? std::min(size.width(), box.width()) : box.width(),
-                                             fit.Shrinks && larger ? std::min(size.height(), box.height()) : box.height(),
-                                             32);
+    QSize fitted = size;
+    if (fit.Shrinks && (size.width() > box.width() || size.height() > box.height()))
+        fitted = FitSizeKeepAspect(box.width(), box.height(), size.width(), size.height());
+    else if (fit.Enlarges && size.width() < box.width() && size.height() < box.height())
+        fitted = FitSizeKeepAspectDbl(box.width(), box.height(), size.width(), size.height());
+    if (fitted != size) bytes += PictureLimits::PictureBytes(fitted.width(), fitted.height(), 32);
     return bytes;
 }
 
