@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -150,8 +151,13 @@ TFigures Consume(const QString &consumer, const QString &picture, const QString 
     const QString show = ShowOf({picture}, dir);
     if (consumer == "start") return Start(show, dir);
     if (consumer == "prj-render") return Probe({"prj-render", show, "0", dir + "/slide.png"});
-    if (consumer == "publish-folder") return Probe({"publish", show, dir + "/folder"});
-    return Probe({"publish", show, dir + "/web", "--purpose", "2"});
+    const QString to = dir + (consumer == "publish-folder" ? "/folder" : "/web");
+    TFigures f = Probe(consumer == "publish-folder" ? QStringList{"publish", show, to}
+                                                   : QStringList{"publish", show, to, "--purpose", "2"});
+    // A run that failed before reading the picture costs nothing to measure.
+    if (f.Error.isEmpty() && QDir(to).entryList({"*.jpg"}, QDir::Files).isEmpty())
+        f.Error = "the run wrote no picture";
+    return f;
 }
 
 struct TBenchRow {
@@ -186,6 +192,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_pvtool = PvBench::FindProgram("PICTAVIO_PVTOOL", "../tools/pvtool/pvtool");
     if (g_pvtool.isEmpty()) return 2;
+    // The probe publishes with what the program is installed with (the
+    // replayer, the navigator pictures of web pages).
+    if (qEnvironmentVariableIsEmpty("PICTAVIO_PROGRAM_DIR") && !PvBench::FindEditor().isEmpty())
+        qputenv("PICTAVIO_PROGRAM_DIR", QFile::encodeName(QFileInfo(PvBench::FindEditor()).absolutePath()));
     QTemporaryDir work;
     const bool keep = !qEnvironmentVariableIsEmpty("PICTAVIO_BENCH_KEEP");
     work.setAutoRemove(!keep);

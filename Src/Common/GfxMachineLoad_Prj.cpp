@@ -42,6 +42,8 @@ bool LoadJpegDirect(const QString &fileName, TInBitmap &work)
     // as the decoding, and holds the picture twice. Other colour spaces take
     // the JPEG object's way.
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    // The decoder's picture is the working bitmap, kept after the decoding.
+    const PictureLimits::THeldCopies kept{PictureLimits::THeldCopies::TReaderKept()};
     const bool decoded = Jpeg::DecodeStraight(stream, JCS_EXT_BGRA, [&work](int width, int height) {
         work.SetSize(width, height);
         std::vector<uint8_t *> rows(size_t(work.Height()));

@@ -288,7 +288,7 @@ void TDecompressor::ReadHeader()
     m_guard.Run([this] { jpeg_read_header(&m_info, TRUE); });
 }
 
-void TDecompressor::CheckClaimedSize()
+PictureLimits::TClaim TDecompressor::Claim()
 {
     int64_t blocks = 0;
     for (int c = 0; c < m_info.num_components; ++c)
@@ -313,8 +313,13 @@ void TDecompressor::CheckClaimedSize()
         src->ScanBytes = CodedBytes(*src, (blocks + ratio - 1) / ratio);
     }
     claim.DataBytes = src && src->Bytes >= 0 ? src->ScanBytes : -1;
+    return claim;
+}
+
+void TDecompressor::CheckClaimedSize()
+{
     try {
-        PictureLimits::Admit(claim);
+        PictureLimits::Admit(Claim());
     } catch (const EInvalidGraphic &e) {
         throw Exception(e.Message());
     }

@@ -29,6 +29,8 @@
 // is refused, and so is a progressive file whose whole-picture buffer of coefficients would be
 // larger than the largest picture at 32 bits per pixel (libjpeg's
 // max_memory_to_use holds the same bound for every buffer of that kind).
+#include "platform/graphics/PictureLimits.h"
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +91,9 @@ public:
     void SetSource(TStream &stream);
     // Reads the markers up to the first scan.
     void ReadHeader();
+    // What decoding the picture the header claims takes, held against the
+    // picture budget (after ReadHeader).
+    PictureLimits::TClaim Claim();
     // Refuses, as an Exception with PictureLimits' reason, a
     // claimed size the picture budget or the file's bytes do not hold (for
     // a progressive file its coefficients count with the picture);

@@ -66,22 +66,32 @@ int64_t PictureBytes(int64_t width, int64_t height, int bits)
     return (w * b + 31) / 32 * 4 * h;
 }
 
-THeldCopies::THeldCopies(int bitsPerPixel)
-    : m_bits(std::clamp(bitsPerPixel, 0, kMostBits)), m_outer(std::exchange(t_copies, this))
+THeldCopies::THeldCopies(int bitsPerPixel, TWhen when)
+    : m_bits(std::clamp(bitsPerPixel, 0, kMostBits)), m_when(when), m_outer(std::exchange(t_copies, this))
 {
 }
 
-THeldCopies::THeldCopies(std::function<int64_t(int64_t, int64_t)> bytes)
-    : m_bytes(std::move(bytes)), m_outer(std::exchange(t_copies, this))
+THeldCopies::THeldCopies(std::function<int64_t(int64_t, int64_t)> bytes, TWhen when)
+    : m_bytes(std::move(bytes)), m_when(when), m_outer(std::exchange(t_copies, this))
 {
 }
+
+THeldCopies::THeldCopies(TReaderKept) : m_kept(true), m_outer(std::exchange(t_copies, this)) {}
 
 THeldCopies::~THeldCopies() { t_copies = m_outer; }
 
-int64_t THeldCopies::Bytes(int64_t width, int64_t height)
+bool THeldCopies::ReaderKept()
+{
+    for (const THeldCopies *c = t_copies; c; c = c->m_outer)
+        if (c->m_kept) return true;
+    return false;
+}
+
+int64_t THeldCopies::Bytes(int64_t width, int64_t height, TWhen when)
 {
     int64_t sum = 0;
     for (const THeldCopies *c = t_copies; c && sum < kMostBytes; c = c->m_outer) {
+        if (c->m_when != when) continue;
         sum += std::min(PictureBytes(width, height, c->m_bits), kMostBytes);
         if (c->m_bytes) sum += std::clamp<int64_t>(c->m_bytes(width, height), 0, kMostBytes);
     }
@@ -90,9 +100,13 @@ int64_t THeldCopies::Bytes(int64_t width, int64_t height)
 
 int64_t DecodeBytes(const TClaim &c)
 {
-    // Each part is at most 2^61: the sum stays inside 64 bits.
-    return std::min(PictureBytes(c.Width, c.Height, c.PictureBits), kMostBytes) +
-           std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes) + THeldCopies::Bytes(c.Width, c.Height);
+    using TWhen = THeldCopies::TWhen;
+    // Each part is at most 2^61: the sums stay inside 64 bits.
+    const int64_t with = THeldCopies::Bytes(c.Width, c.Height, TWhen::WithReader);
+    const int64_t reader = std::min(PictureBytes(c.Width, c.Height, c.PictureBits), kMostBytes) +
+                           std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes);
+    const int64_t after = THeldCopies::Bytes(c.Width, c.Height, TWhen::AfterReader);
+    return with + (THeldCopies::ReaderKept() ? reader + after : std::max(reader, after));
 }
 
 int64_t Admit(const TClaim &c)

@@ -8,7 +8,9 @@
 // - no decode holding more than DecodeBudget at once: the picture as its
 //   reader makes it (at the bits a pixel it holds them), the reader's own
 //   buffers, and every copy the path that asked for the picture makes of it
-//   (THeldCopies: the image service's 32-bit working bitmap, ...);
+//   while they live (THeldCopies: the image service's 32-bit working
+//   bitmap, ...), or those copies and the ones made after the reader's
+//   picture is gone (a picture fitted to its object), whichever is more;
 // - the data must be able to code what the decoder will make of them: each
 //   coding has its best ratio (BestRatio), and a file holding fewer bytes
 //   than the claim needs at that ratio is refused. Where a coding can leave
@@ -102,32 +104,54 @@ int64_t PictureBytes(int64_t width, int64_t height, int bits);
 
 // The copies a path makes of every picture read on this thread while it
 // lives: the path opens one around the reading, and every claim made inside
-// counts them beside the reader's own picture. Scopes opened inside it add
-// theirs.
+// counts them. Scopes opened inside it add theirs.
+//
+// A copy made from the reader's picture is held beside it (the image
+// service's 32-bit working bitmap); a copy made once the reader has handed
+// its picture over and let go of it and its buffers is held beside the
+// copies made with the reader only (a picture fitted to its object from
+// the working bitmap). The decode holds the larger of the two at once, not
+// their sum.
 class THeldCopies {
 public:
+    enum class TWhen {
+        WithReader,
+        AfterReader,
+    };
     // Copies of the picture's size at bitsPerPixel (32 for the image
     // service's working bitmap).
-    explicit THeldCopies(int bitsPerPixel);
+    explicit THeldCopies(int bitsPerPixel, TWhen when = TWhen::WithReader);
     // Copies whose bytes follow from the picture's size in another way (a
     // copy scaled for output).
-    explicit THeldCopies(std::function<int64_t(int64_t width, int64_t height)> bytes);
+    explicit THeldCopies(std::function<int64_t(int64_t width, int64_t height)> bytes,
+                         TWhen when = TWhen::WithReader);
+    // No copy: the reader's picture is the one the path keeps (a JPEG
+    // decoded straight into the working bitmap), so that what is made after
+    // the reader is held beside it.
+    struct TReaderKept {};
+    explicit THeldCopies(TReaderKept);
     ~THeldCopies();
     THeldCopies(const THeldCopies &) = delete;
     THeldCopies &operator=(const THeldCopies &) = delete;
 
     // What the scopes open on this thread hold for a picture of width x
-    // height (more than DecodeBudget counts as one more than it).
-    static int64_t Bytes(int64_t width, int64_t height);
+    // height beside the reader's picture, and after it (more than
+    // DecodeBudget counts as one more than it).
+    static int64_t Bytes(int64_t width, int64_t height, TWhen when = TWhen::WithReader);
+    // Whether a scope open on this thread keeps the reader's picture.
+    static bool ReaderKept();
 
 private:
     int m_bits = 0;
     std::function<int64_t(int64_t, int64_t)> m_bytes;
+    TWhen m_when = TWhen::WithReader;
+    bool m_kept = false;
     THeldCopies *m_outer;
 };
 
-// What the decode holds: the reader's picture and buffers, and the copies
-// the scopes open on this thread make of the picture.
+// What the decode holds at its peak: the reader's picture and buffers with
+// the copies made beside them, or those copies with the ones made after
+// the reader let go, whichever is more.
 int64_t DecodeBytes(const TClaim &claim);
 
 // Raises EInvalidGraphic saying why the claim is refused; returns

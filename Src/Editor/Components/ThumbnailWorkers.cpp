@@ -1,19 +1,9 @@
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
-#include "kits/pictures/DibGraphic.h"
-#include "kits/pictures/GraphicRegistry.h"
-#include "kits/pictures/JpegFileInfo.h"
-#include "kits/pictures/LibraryEnvironment.h"
+#include "Src/Common/PictureReservations.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/Paths.h"
-#include "platform/base/Streams.h"
 #include "platform/base/ThreadPriority.h"
-#include "platform/graphics/BmpCodec.h"
-#include "platform/graphics/IcoCodec.h"
-#include "platform/graphics/Icon.h"
-#include "platform/graphics/PictureLimits.h"
-#include "platform/system/GifLoader.h"
 
 #include <QThread>
 
@@ -82,81 +72,19 @@ int TThumbnailWorkers::Busy() const
 
 int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
 {
-    const QString suffix = Paths::Suffix(path).toUpper();
-    if (suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG")) {
-        try {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            const TJpegFileInfo info = ReadJpegFileInfo(stream);
-            const int64_t pixels = int64_t(info.Width) * info.Height;
-            // A progressive file keeps two bytes for every sample of the
-            // whole picture whatever the scale; another decodes at an eighth
-            // on each side for a tile.
-            return info.Progressive ? pixels * std::max(1, info.Components) * 2 : pixels / 64 * 8;
-        } catch (const Exception &) {
-            return MemoryBudget;
-        }
-    }
-    // Every other reader's claim, read from its header alone as the reader
-    // makes it, with the 32-bit working bitmap the picture is copied into
-    // (a tile is made from that). Only a claim the budget admits is known to
-    // cost what it says; a header that cannot be read, a claim the budget
-    // refuses (which its reader should then refuse before it takes
-    // anything) or a format without a claim is read with the whole budget.
-    const PictureLimits::THeldCopies work(32);
-    PictureLimits::TClaim claim;
-    try {
-        if (GetGraphicClass(path)) {
-            std::unique_ptr<TDibGraphic> header = CreateGraphic(path);
-            header->SetHeaderOnly(true);
-            const KitLibraries::TUnseenWarnings unseen;
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            header->LoadFromStream(stream);
-            claim = header->HeaderClaim();
-        } else if (suffix == QLatin1String("GIF")) {
-            claim = GifLoader::Claim(path);
-        } else if (suffix == QLatin1String("BMP")) {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            claim = BmpCodec::Claim(stream);
-        } else if (suffix == QLatin1String("ICO")) {
-            TFileStream stream(path, fmOpenRead | fmShareDenyNone);
-            claim = IcoCodec::Claim(stream, TIcon::SystemIconSize);
-        } else {
-            return MemoryBudget;
-        }
-    } catch (const Exception &) {
-        return MemoryBudget;
-    }
-    if (claim.Width <= 0 || claim.Height <= 0 || !PictureLimits::Admits(claim)) return MemoryBudget;
-    return PictureLimits::DecodeBytes(claim);
-}
-
-int64_t TThumbnailWorkers::Reserve(int64_t bytes)
-{
-    bytes = std::clamp<int64_t>(bytes, 0, MemoryBudget);
-    std::unique_lock<std::mutex> guard(m_lock);
-    m_budgetFreed.wait(guard, [&] { return m_reserved + bytes <= MemoryBudget; });
-    m_reserved += bytes;
-    return bytes;
-}
-
-void TThumbnailWorkers::Release(int64_t bytes)
-{
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_reserved -= bytes;
-    }
-    m_budgetFreed.notify_all();
+    // A tile is made from the working bitmap, a JPEG's decoded at a scale.
+    return TPictureReservations::ClaimedBytes(path, MemoryBudget, TPictureReservations::TRead::Thumbnail);
 }
 
 void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)
 {
     TThumbnailResult result;
-    const int64_t reserved = Reserve(ClaimedBytes(job.Path));
+    const int64_t reserved = m_reservations.Reserve(ClaimedBytes(job.Path));
     struct TReservation {
-        TThumbnailWorkers *Workers;
+        TPictureReservations &Reservations;
         int64_t Bytes;
-        ~TReservation() { Workers->Release(Bytes); }
-    } reservation{this, reserved};
+        ~TReservation() { Reservations.Release(Bytes); }
+    } reservation{m_reservations, reserved};
     try {
         result = MakeTileThumbnail(gfx, job);
     } catch (const Exception &e) {

@@ -15,9 +15,9 @@
 // picture that needs more than the whole budget, or whose need is not known,
 // is read alone.
 #include "Src/Common/GfxWorkers_Prj.h"
+#include "Src/Common/PictureReservations.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,14 +67,8 @@ private:
     };
     void Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job);
 
-    // Waits until bytes of the budget are free (all of it for more), and
-    // takes them.
-    int64_t Reserve(int64_t bytes);
-    void Release(int64_t bytes);
-
     mutable std::mutex m_lock;
-    std::condition_variable m_budgetFreed;
-    int64_t m_reserved = 0;
+    TPictureReservations m_reservations{MemoryBudget};
     std::deque<TDone> m_done;
     unsigned m_batch = 0;
     int m_busy = 0; // jobs of the current batch queued or being made

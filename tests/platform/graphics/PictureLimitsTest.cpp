@@ -149,8 +149,34 @@ TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
             EXPECT_EQ(there, 1280 + 7);
         }
         EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 40000);
+        // Copies made once the reader has let go of its picture and buffers
+        // are held with the working bitmap, not with the reader's picture:
+        // the larger of the two counts, not their sum.
+        {
+            const THeldCopies fitted([](int64_t, int64_t) { return 1000; }, THeldCopies::TWhen::AfterReader);
+            EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 40000 + 1280 + 7);
+            const THeldCopies whole(32, THeldCopies::TWhen::AfterReader);
+            EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 40000 + 1000 + 40000);
+            EXPECT_EQ(THeldCopies::Bytes(1000, 10, THeldCopies::TWhen::AfterReader), 41000);
+            EXPECT_EQ(THeldCopies::Bytes(1000, 10), 40000);
+        }
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 40000);
     }
     EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7);
+    {
+        // A reader whose picture the path keeps holds it beside what is made
+        // after it.
+        const THeldCopies kept{THeldCopies::TReaderKept()};
+        const THeldCopies fitted([](int64_t, int64_t) { return 1000; }, THeldCopies::TWhen::AfterReader);
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 1280 + 7 + 1000);
+    }
+    {
+        // Nothing held with the reader: a copy made after it stands alone.
+        const THeldCopies after(8, THeldCopies::TWhen::AfterReader);
+        EXPECT_EQ(PictureLimits::DecodeBytes(oneBit), 10000);
+        const THeldCopies huge([](int64_t, int64_t) { return INT64_MAX; }, THeldCopies::TWhen::AfterReader);
+        EXPECT_FALSE(PictureLimits::Admits(oneBit));
+    }
 
     // The largest 1-bit square alone, and with the 32-bit copy of the image
     // service beside it: a claim the budget took alone is refused with it.

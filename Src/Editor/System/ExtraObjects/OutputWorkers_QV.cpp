@@ -12,8 +12,10 @@
 
 #include <algorithm>
 
-TOutputWorkers::TOutputWorkers(int count, QSize tileSize, const TPalette &palette, TReader reader)
-    : m_reader(std::move(reader)), m_window(size_t(std::max(1, count)) * 2)
+TOutputWorkers::TOutputWorkers(int count, QSize tileSize, const TPalette &palette, TReader reader, TClaimer claim,
+                               int64_t budget)
+    : m_reader(std::move(reader)), m_claim(std::move(claim)), m_reservations(budget),
+      m_window(size_t(std::max(1, count)) * 2)
 {
     m_threads = std::make_unique<TGfxWorkers>(count, [tileSize, palette](TGfxMachine &gfx) {
         gfx.TileSize = tileSize;
@@ -37,24 +39,37 @@ void TOutputWorkers::Plan(std::vector<TPicture> pictures)
     m_plan = std::move(pictures);
     m_next = 0;
     m_submitted = 0;
-    m_reads.clear();
+    while (!m_reads.empty()) Drop(m_reads.begin());
     ReadAhead(lock);
+}
+
+void TOutputWorkers::Drop(std::map<size_t, TRead>::iterator read)
+{
+    m_reservations.Release(read->second.Reserved);
+    m_reads.erase(read);
+    m_changed.notify_all();
 }
 
 void TOutputWorkers::ReadAhead(std::unique_lock<std::mutex> &)
 {
+    // Those the run passed over before they were handed out are not read.
+    if (m_next > 0) m_submitted = std::max(m_submitted, m_next - 1);
     while (!m_stopReading && m_submitted < m_plan.size() && m_submitted < m_next + m_window) {
-        const size_t index = m_submitted++;
-        m_reads[index];
+        const size_t index = m_submitted;
         const TPicture picture = m_plan[index];
+        // The run's thread waits for the budget, never a thread: a thread
+        // waiting there could hold back the writes the run waits for.
+        int64_t reserved = m_claim(picture);
+        if (!m_reservations.TryReserve(reserved)) return;
+        ++m_submitted;
+        m_reads[index].Reserved = reserved;
         m_threads->Submit([this, index, picture](TGfxMachine &gfx) {
             {
                 const std::lock_guard<std::mutex> guard(m_lock);
                 // Passed over by the run (it asked for a later one), or
                 // the run is over.
                 if (m_stopReading || index + 1 < m_next) {
-                    m_reads.erase(index);
-                    m_changed.notify_all();
+                    if (auto it = m_reads.find(index); it != m_reads.end()) Drop(it);
                     return;
                 }
             }
@@ -66,8 +81,14 @@ void TOutputWorkers::ReadAhead(std::unique_lock<std::mutex> &)
             }
             read.Done = true;
             const std::lock_guard<std::mutex> guard(m_lock);
-            if (index + 1 >= m_next) m_reads[index] = std::move(read);
-            else m_reads.erase(index);
+            const auto it = m_reads.find(index);
+            if (it == m_reads.end()) return;
+            if (index + 1 < m_next) {
+                Drop(it);
+                return;
+            }
+            read.Reserved = it->second.Reserved;
+            it->second = std::move(read);
             m_changed.notify_all();
         });
     }
@@ -82,17 +103,25 @@ std::optional<TOutputWorkers::TReadPicture> TOutputWorkers::Take(const TPicture 
     const size_t end = std::min(m_plan.size(), m_next + m_window);
     while (index < end && !(m_plan[index] == picture)) ++index;
     if (index >= end) return std::nullopt;
+    // The run is done with the picture it asked for before.
+    m_reservations.Release(m_taken);
+    m_taken = 0;
     // Those passed over are not asked for any more.
     for (size_t i = m_next; i < index; ++i)
-        if (auto it = m_reads.find(i); it != m_reads.end() && it->second.Done) m_reads.erase(it);
+        if (auto it = m_reads.find(i); it != m_reads.end() && it->second.Done) Drop(it);
     m_next = index + 1;
-    ReadAhead(lock);
-    m_changed.wait(lock, [&] {
+    // The budget frees as the reads passed over end: each time, what it
+    // holds may let the next reads go.
+    for (;;) {
+        ReadAhead(lock);
         const auto it = m_reads.find(index);
-        return it != m_reads.end() && it->second.Done;
-    });
-    TRead read = std::move(m_reads[index]);
-    m_reads.erase(index);
+        if (it != m_reads.end() && it->second.Done) break;
+        m_changed.wait(lock);
+    }
+    const auto it = m_reads.find(index);
+    TRead read = std::move(it->second);
+    m_reads.erase(it);
+    m_taken = read.Reserved;
     lock.unlock();
     if (read.Failure) std::rethrow_exception(read.Failure);
     return std::move(read.Result);

@@ -11,9 +11,12 @@
 // those one thread writes.
 //
 // Pictures are read ahead in the order the run will ask for them, a few per
-// thread, so that memory stays bounded; one the run asks for that was not
-// read ahead (or not in that order) it reads itself. Writes go to the
-// threads as the run reaches them. The first write that fails stops the
+// thread, each once what its header claims reading it takes is reserved out
+// of one budget (TPictureReservations): the pictures read ahead and the one
+// the run works on hold no more than that together, however many threads
+// there are, and one whose cost is not known is read alone. One the run asks
+// for that was not read ahead (or not in that order) it reads itself.
+// Writes go to the threads as the run reaches them. The first write that fails stops the
 // run's writing: writes that have not started are dropped, and Check,
 // which the run calls before it hands out more, raises the first failed
 // write in the run's order once the running ones are done, after taking
@@ -24,6 +27,7 @@
 // publish left in the folder stay where one thread leaves them. Logo stamps are drawn by the run
 // before a picture goes to a thread: the stamp is drawn through a slide's
 // objects, which live on the run's thread.
+#include "Src/Common/PictureReservations.h"
 #include "platform/graphics/Palette.h"
 
 #include <QByteArray>
@@ -31,6 +35,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -46,16 +51,25 @@ class TInBitmap;
 
 class TOutputWorkers {
 public:
+    // How the object that shows a picture fits it into its box: what it
+    // makes of the picture lies within the box where it shrinks a picture
+    // larger than the box or enlarges a smaller one; otherwise it shows the
+    // picture as it is.
+    struct TFit {
+        QSize Box;
+        bool Shrinks = false;
+        bool Enlarges = false;
+        bool operator==(const TFit &) const = default;
+    };
     // A picture file the run reads: scaled for output, or only looked at
-    // (the replayer reads it itself, the run needs to know that it can).
+    // (the replayer reads it itself, the run needs to know that it can);
+    // fitted to its object afterwards.
     struct TPicture {
         QString File;
         bool Scaled = false;
         bool CheckOnly = false;
-        bool operator==(const TPicture &other) const
-        {
-            return File == other.File && Scaled == other.Scaled && CheckOnly == other.CheckOnly;
-        }
+        TFit Fit;
+        bool operator==(const TPicture &) const = default;
     };
     // A picture as read: none after a check; Unreadable says why the file
     // could not be read (the picture then shows it), empty when it was.
@@ -65,13 +79,17 @@ public:
     };
     // Reads a picture for the run on a thread's service, as the run reads it.
     using TReader = std::function<TReadPicture(TGfxMachine &gfx, const TPicture &picture)>;
+    // What reading a picture as the reader does takes (TPictureReservations::
+    // ClaimedBytes); asked on the run's thread.
+    using TClaimer = std::function<int64_t(const TPicture &picture)>;
     // The work of one write on a thread's service.
     using TWriteJob = std::function<void(TGfxMachine &gfx)>;
 
     // count threads; their services draw the message pictures of files they
     // cannot read at tileSize (the run's own size) and reduce 256-colour
-    // pictures to palette, as the run's service does.
-    TOutputWorkers(int count, QSize tileSize, const TPalette &palette, TReader reader);
+    // pictures to palette, as the run's service does. The pictures read
+    // ahead hold at most budget bytes together, as claim counts them.
+    TOutputWorkers(int count, QSize tileSize, const TPalette &palette, TReader reader, TClaimer claim, int64_t budget);
     // Drops what has not started and waits for the rest.
     ~TOutputWorkers();
     TOutputWorkers(const TOutputWorkers &) = delete;
@@ -110,6 +128,8 @@ public:
 private:
     struct TRead {
         bool Done = false;
+        // Reserved for the read until the run is done with its picture.
+        int64_t Reserved = 0;
         TReadPicture Result;
         std::exception_ptr Failure;
     };
@@ -121,8 +141,11 @@ private:
         // What the file held before the write, until the write is settled.
         std::optional<QByteArray> Previous;
     };
-    // Hands the planned reads up to the window's end to the threads.
+    // Hands the planned reads up to the window's end to the threads, in
+    // order, while the budget holds what they claim.
     void ReadAhead(std::unique_lock<std::mutex> &lock);
+    // Forgets a read and gives back what it reserved.
+    void Drop(std::map<size_t, TRead>::iterator read);
     bool AllWritten() const;
     // True while a write before order may still fail.
     bool Unsettled(size_t order) const;
@@ -132,6 +155,11 @@ private:
     static std::optional<QByteArray> Previous(const QString &file);
 
     TReader m_reader;
+    TClaimer m_claim;
+    TPictureReservations m_reservations;
+    // What the picture the run took last reserved: it works on it until it
+    // asks for the next.
+    int64_t m_taken = 0;
     const size_t m_window;
     std::mutex m_lock;
     std::condition_variable m_changed;

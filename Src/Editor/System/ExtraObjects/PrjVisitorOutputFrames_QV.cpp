@@ -28,6 +28,13 @@ bool ReplayerReads(const QString &file)
     return ext == QLatin1String(".bmp") || ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
 }
 
+// How image fits its picture when the run fits it (never enlarged: see
+// TNoEnlarging) or draws its slide whole (as it shows it).
+TOutputWorkers::TFit FitOf(TQVImageObject &image, bool drawn)
+{
+    return {QSize(image.GetWidth(), image.GetHeight()), image.GetShrinkToFit(), drawn && image.GetEnlargeToFit()};
+}
+
 bool NeedsPicture(TQVObject *object)
 {
     auto *text = dynamic_cast<TQVTextObject *>(object);
@@ -115,7 +122,8 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
     }
     if (!stored.isEmpty()) {
         // What the object would read, a background scaled for output.
-        image.SubstituteContent(ReadPicture(TQVNodeData::LocalPath(stored, image.GetProject()), background));
+        image.SubstituteContent(
+            ReadPicture(TQVNodeData::LocalPath(stored, image.GetProject()), background, FitOf(image, false)));
     } else {
         // The picture of a linked slide, drawn from what the run wrote for
         // it when it came first.
@@ -135,9 +143,10 @@ void TPrjVisitorOutput::OutputImageObject(TFrameNodeData &frame, int objectIndex
         const TNoEnlarging noEnlarging(image);
         picture = image.TakeFittedBitmap();
     }
-    // An object of no size fits nothing: its picture goes as it is.
+    // An object of no size fits nothing: its picture goes as it is, handed
+    // over (nothing reads the content after it).
     if (picture->Empty() && image.ContentBitmap() && !image.ContentBitmap()->Empty())
-        picture = std::make_unique<TBitmap>(*image.ContentBitmap());
+        *picture = std::move(*image.ContentBitmap());
     image.SetPrepareLevel(0, nullptr);
     if (picture->Empty()) return;
     // A transparent picture keeps its exact key colour: no JPEG, no palette.
@@ -223,14 +232,14 @@ std::vector<TOutputWorkers::TPicture> TPrjVisitorOutput::PlannedPictures()
             if (stored.isEmpty()) continue;
             const QString file = TQVNodeData::LocalPath(stored, image->GetProject());
             if (Settings.Purpose == opHTML) {
-                plan.push_back({file, false, false});
+                plan.push_back({file, false, false, FitOf(*image, true)});
                 continue;
             }
             const bool background = image->GetIsBackground();
             const bool left = (Settings.Purpose == opPreview && ReplayerReads(stored)) ||
                               (background && Settings.KeepOriginalFiles && ReplayerReads(stored) &&
                                FileSystem::IsFile(SourcePath(stored)));
-            plan.push_back({file, !left && background, left});
+            plan.push_back({file, !left && background, left, left ? TOutputWorkers::TFit() : FitOf(*image, false)});
         }
     }
     return plan;
@@ -242,7 +251,7 @@ void TPrjVisitorOutput::LoadFramePictures(TFrameNodeData &frame)
         auto *image = dynamic_cast<TQVImageObject *>(frame.GetObject(j));
         if (!image || image->GetNormPictFileName().isEmpty() || image->PrepareLevel() > 0) continue;
         image->SubstituteContent(ReadPicture(TQVNodeData::LocalPath(image->GetNormPictFileName(), image->GetProject()),
-                                             false));
+                                             false, FitOf(*image, true)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
 #include "Src/Common/MenuNodeData_QV.h"
+#include "Src/Common/PictureReservations.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
@@ -423,11 +424,24 @@ void TPrjVisitorOutput::StartWorkers()
             if (picture.CheckOnly) {
                 read.Unreadable = WhyUnreadable(worker, picture.File);
             } else {
-                read.Picture = ReadForOutput(worker, picture.File, picture.Scaled);
+                read.Picture = ReadForOutput(worker, picture.File, picture.Scaled, picture.Fit);
                 read.Unreadable = worker.LoadFailure;
             }
             return read;
-        });
+        },
+        [this](const TOutputWorkers::TPicture &picture) {
+            // As the reads hold it: a picture with what is made of it for the
+            // slide; a check decodes no more than the service holds.
+            std::optional<PictureLimits::THeldCopies> fitting;
+            if (!picture.CheckOnly)
+                fitting.emplace(
+                    [this, picture](int64_t w, int64_t h) { return FittingBytes(w, h, picture.Scaled, picture.Fit); },
+                    PictureLimits::THeldCopies::TWhen::AfterReader);
+            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget,
+                                                      picture.CheckOnly ? TPictureReservations::TRead::Thumbnail
+                                                                        : TPictureReservations::TRead::Whole);
+        },
+        PictureLimits::DecodeBudget);
     if (Settings.Purpose == opHTML) {
         // The threads draw slides while this one builds pages: a property
         // they read through a slide's inheritance must not be made by the
@@ -544,11 +558,12 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     // A bitmap file is written from a copy of the picture and held whole as
     // bytes: twice more. A JPEG is compressed from the working bitmap itself
     // and only its bytes are held, counted at a byte a pixel. A stamp holds
-    // one copy more.
+    // one copy more. All are made once the reader has let go of its picture.
     const int copies = (format == gfBmp ? 2 : 0) + (noStamp || !gfx.LogoBitmap ? 0 : 1);
     const int fileBits = format == gfJpeg ? 8 : 0;
     const PictureLimits::THeldCopies writing(
-        [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); });
+        [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); },
+        PictureLimits::THeldCopies::TWhen::AfterReader);
     gfx.LoadImage(source);
     NoteUnreadable(source, gfx.LoadFailure);
     ScaleForOutput();
@@ -556,19 +571,45 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
 }
 
-std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled,
+                                                         const TOutputWorkers::TFit &fit) const
 {
-    // The picture goes on to be fitted to its object (the fitted copy, at
-    // most the picture's size, and its resampling), scaled for output first
-    // where that changes its size; what is written of it is the fitted
-    // picture.
-    const PictureLimits::THeldCopies fitting([this, scaled](int64_t w, int64_t h) {
-        return PictureLimits::PictureBytes(w, h, 32) + (scaled ? WritingBytes(w, h, 0) : 0);
-    });
+    // The working bitmap the service copies the reader's picture into is
+    // held with it; scaled for output and fitted to its object, it is held
+    // only with what is made of it.
+    const PictureLimits::THeldCopies fitting(
+        [this, scaled, fit](int64_t w, int64_t h) { return FittingBytes(w, h, scaled, fit); },
+        PictureLimits::THeldCopies::TWhen::AfterReader);
     gfx.LoadImage(file);
     if (scaled) ScaleForOutput(gfx);
     // Moved, not copied: a copy would hold the picture twice.
     return gfx.TakeWorkBitmap();
+}
+
+int64_t TPrjVisitorOutput::FittingBytes(int64_t width, int64_t height, bool scaled,
+                                        const TOutputWorkers::TFit &fit) const
+{
+    QSize size(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
+               int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
+    int64_t bytes = 0;
+    if (scaled) {
+        bytes = WritingBytes(width, height, 0);
+        try {
+            size = OutputSize(size);
+        } catch (const Exception &) {
+            return PictureLimits::DecodeBudget + 1;
+        }
+    }
+    // The size the object fits the picture to; a picture it shows as it is
+    // is handed over, not copied.
+    const QSize box = fit.Box.expandedTo(QSize(0, 0));
+    QSize fitted = size;
+    if (fit.Shrinks && (size.width() > box.width() || size.height() > box.height()))
+        fitted = FitSizeKeepAspect(box.width(), box.height(), size.width(), size.height());
+    else if (fit.Enlarges && size.width() < box.width() && size.height() < box.height())
+        fitted = FitSizeKeepAspectDbl(box.width(), box.height(), size.width(), size.height());
+    if (fitted != size) bytes += PictureLimits::PictureBytes(fitted.width(), fitted.height(), 32);
+    return bytes;
 }
 
 QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
@@ -582,16 +623,17 @@ QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
     return gfx.LoadFailure;
 }
 
-std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled)
+std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, bool scaled,
+                                                       const TOutputWorkers::TFit &fit)
 {
     if (m_workers)
-        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, scaled, false})) {
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, scaled, false, fit})) {
             NoteUnreadable(file, read->Unreadable);
             return std::move(read->Picture);
         }
     // A service of its own, as an object reading its file has.
     TGfxMachine reader;
-    std::unique_ptr<TBitmap> picture = ReadForOutput(reader, file, scaled);
+    std::unique_ptr<TBitmap> picture = ReadForOutput(reader, file, scaled, fit);
     NoteUnreadable(file, reader.LoadFailure);
     return picture;
 }
@@ -599,7 +641,7 @@ std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadPicture(const QString &file, boo
 void TPrjVisitorOutput::CheckPicture(const QString &file)
 {
     if (m_workers)
-        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, false, true})) {
+        if (std::optional<TOutputWorkers::TReadPicture> read = m_workers->Take({file, false, true, {}})) {
             NoteUnreadable(file, read->Unreadable);
             return;
         }

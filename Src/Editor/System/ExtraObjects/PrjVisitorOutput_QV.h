@@ -192,8 +192,9 @@ protected:
     QString SourcePath(const QString &stored) const;
     // A picture file as the run uses it: read as an object reads its file,
     // scaled for output when asked (a background picture), by the worker
-    // threads when they read it ahead.
-    std::unique_ptr<TBitmap> ReadPicture(const QString &file, bool scaled);
+    // threads when they read it ahead; fit says how its object fits it
+    // afterwards (counted against the picture budget with the reading).
+    std::unique_ptr<TBitmap> ReadPicture(const QString &file, bool scaled, const TOutputWorkers::TFit &fit);
     // Notes whether the replayer will read the picture file it is left to
     // (it is not written again): by the worker threads when they looked at
     // it ahead.
@@ -259,7 +260,12 @@ private:
     void StartWorkers();
     std::vector<TOutputWorkers::TPicture> PlannedPictures();
     // A picture read as ReadPicture reads it, on gfx.
-    std::unique_ptr<TBitmap> ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled) const;
+    std::unique_ptr<TBitmap> ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled,
+                                           const TOutputWorkers::TFit &fit) const;
+    // What is made of a picture read at width x height once its reader let
+    // go of it: the picture scaled for output when asked and where that
+    // changes its size, and the copy fitted to its object.
+    int64_t FittingBytes(int64_t width, int64_t height, bool scaled, const TOutputWorkers::TFit &fit) const;
     // Why gfx cannot read file as the replayer reads it (empty when it can).
     static QString WhyUnreadable(TGfxMachine &gfx, const QString &file);
     // Notes a picture of the current slide that could not be read (why is

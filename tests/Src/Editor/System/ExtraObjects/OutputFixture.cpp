@@ -98,17 +98,24 @@ QString ManySlides(const QString &dir, const QString &picture, int count, int wi
     if (frame.isEmpty()) frame = QSize(width, height);
     QDir().mkpath(dir);
     Convert({"-seed", "1", "-size", QString("%1x%2").arg(width).arg(height), picture, dir + "/p.jpg"});
+    QStringList pictures;
+    for (int i = 0; i < count; ++i) pictures << dir + "/p.jpg";
+    return ImageSlides(dir + "/many.QVP", pictures, frame);
+}
+
+QString ImageSlides(const QString &file, const QStringList &pictures, QSize frame)
+{
     FreshGlobalDefaults defaults;
     TPrjDataSaved p;
     p.SetShowTextInImageSlides(false);
     p.SetFrameWidth(frame.width());
     p.SetFrameHeight(frame.height());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < pictures.size(); ++i) {
         p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
-        p.GetNode(i)->SetMediaFilePath(dir + "/p.jpg");
+        p.GetNode(i)->SetMediaFilePath(pictures[i]);
     }
-    p.SaveToFile(dir + "/many.QVP");
-    return dir + "/many.QVP";
+    p.SaveToFile(file);
+    return file;
 }
 
 Published Publish(const QString &project, const QString &destination, const QStringList &options)
@@ -150,6 +157,20 @@ QMap<QString, QByteArray> Contents(const QString &dir)
         files.insert(QDir(dir).relativeFilePath(path), TestEnv::ReadFile(path));
     }
     return files;
+}
+
+const std::vector<TPublishKind> &Kinds()
+{
+    static const std::vector<TPublishKind> kinds = {
+        {"folder", {"--replayer", "--keep-files"}},
+        {"CD-ROM", {"--purpose", "1", "--replayer", "--autorun"}},
+        {"single file", {"--single-file"}},
+        {"single-file CD-ROM", {"--purpose", "1", "--single-file", "--autorun"}},
+        {"web pages", {"--purpose", "2"}},
+        {"conversion", {"--purpose", "3"}},
+        {"Run", {"--purpose", "4"}},
+    };
+    return kinds;
 }
 
 QString InstallFakeReplayer()

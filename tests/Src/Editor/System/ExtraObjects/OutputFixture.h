@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace OutputFixture {
 
@@ -52,6 +53,16 @@ struct Show {
     }
 };
 
+// A kind of publishing run: the probe's options for it.
+struct TPublishKind {
+    const char *Name;
+    QStringList Options;
+};
+// Every kind of run, each with what it adds (the replayer, the auto-run
+// files, files copied as they are); a single-file run needs the stub
+// (InstallStub), web pages the navigator pictures.
+const std::vector<TPublishKind> &Kinds();
+
 // ImageMagick's convert; the test fails when it does.
 void Convert(const QStringList &args);
 // 0 a menu, 1 a PNG, 2 a JPEG, 3 a TIFF image slide, 4 a complex slide
@@ -66,6 +77,9 @@ Fixture MakeFixture(const QString &audioFile = QStringLiteral("tune.wav"),
 // in a frame of its size or of frame.
 QString ManySlides(const QString &dir, const QString &picture, int count, int width = 96, int height = 72,
                    QSize frame = QSize());
+// The show file: an image slide of each picture, in a frame of frame, no
+// text on them.
+QString ImageSlides(const QString &file, const QStringList &pictures, QSize frame);
 // pvtool publish PROJECT DESTINATION OPTIONS..., its report.
 Published Publish(const QString &project, const QString &destination, const QStringList &options = {});
 QStringList FilesIn(const QString &dir);

@@ -26,23 +26,6 @@ using FolderListing::Shown;
 
 namespace {
 
-struct TPublishKind {
-    const char *Name;
-    QStringList Options;
-};
-
-// Every kind of run, each with what it adds (the replayer, the auto-run
-// files, files copied as they are).
-const TPublishKind kKinds[] = {
-    {"folder", {"--replayer", "--keep-files"}},
-    {"CD-ROM", {"--purpose", "1", "--replayer", "--autorun"}},
-    {"single file", {"--single-file"}},
-    {"single-file CD-ROM", {"--purpose", "1", "--single-file", "--autorun"}},
-    {"web pages", {"--purpose", "2"}},
-    {"conversion", {"--purpose", "3"}},
-    {"Run", {"--purpose", "4"}},
-};
-
 // The kinds of link, each made at a name of the destination: what it leads
 // to is made in the folder "outside" beside it first (the number tells the
 // names apart); the link's target as written in it.
@@ -101,7 +84,7 @@ TEST(OutputVisitor, ALinkAtANameTheRunMakesIsReplacedAndNothingOutsideIsWritten)
     const NavigatorPictures navigator;
     const Fixture f = MakeFixture();
     bool first = true;
-    for (const TPublishKind &kind : kKinds) {
+    for (const TPublishKind &kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
         // The names a run makes, from a run into an empty folder.
         const QString clean = TestEnv::MakeTempDir() + "/clean";
@@ -172,7 +155,7 @@ TEST(OutputVisitor, UsersFilesThatLookLikeTempFilesStayInTheDestination)
     const NavigatorPictures navigator;
     const Fixture f = MakeFixture();
     const Listing lookAlikes = TempLookAlikes::Files({"AUTOSHOW.QVP", "Slide002.JPG", "show.run", "index.html"});
-    for (const TPublishKind &kind : kKinds) {
+    for (const TPublishKind &kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
         const QByteArray dest = NativeNames::Encode(TestEnv::MakeTempDir());
         for (const auto &[name, bytes] : lookAlikes) MakeFile(dest + '/' + name, bytes);

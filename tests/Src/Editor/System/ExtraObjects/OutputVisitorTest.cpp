@@ -25,6 +25,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PictureLimits.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
+#include "tests/support/BudgetRows.h"
+#include "tests/support/BoundedProbe.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/HeapPeak.h"
@@ -664,6 +666,140 @@ TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
         } else {
             EXPECT_NE(size, whole);
         }
+    }
+}
+
+// The largest picture a slide shows is published as that slide's picture by
+// every kind of run that shows it as a slide, and one pixel more is refused
+// with the picture budget's reason, as the slide player refuses it: a row of
+// each kind of picture the readers hand over (1 bit a pixel, a palette's 8
+// bits, 24 bits, an icon's 32-bit colours, and a JPEG decoded straight into
+// 32-bit rows), read ahead by the run's threads and by the run itself, and
+// checked where the replayer reads the file itself.
+// (A conversion writes each picture whole, at its size: it is not a slide.)
+TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefused)
+{
+    InstallFakeReplayer();
+    InstallStub(PV_EXTRACTOR);
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    std::vector<BudgetRows::TRow> rows;
+    for (BudgetRows::TRow &row : BudgetRows::Rows(dir))
+        if (QStringList{"PNG 1-bit", "BMP RLE8", "TGA RLE", "ICO holding a PNG"}.contains(QLatin1String(row.Name)))
+            rows.push_back(std::move(row));
+    // Decoded straight into 32-bit rows, kept while its copy fitted into
+    // the 800 x 600 frame (600 x 600) is made: 7069 x 7069 is the most the
+    // budget holds. Where the replayer reads the file itself, the run checks
+    // it as the replayer reads it: up to 7094 x 7094, no copy beside.
+    rows.push_back({"JPEG", "jpg", 7069, [](int s) { return FlatPictures::GreyJpeg(s, s); }});
+    constexpr int kJpegLeft = 7094;
+    ASSERT_EQ(rows.size(), 5u);
+    struct TSlide {
+        QString File;
+        int Side;
+        // The largest side shown when the run reads the file, and when it
+        // leaves it to the replayer.
+        int Read;
+        int Left;
+    };
+    std::vector<TSlide> slides;
+    {
+        FreshGlobalDefaults defaults;
+        TPrjDataSaved p;
+        p.SetShowTextInImageSlides(false);
+        for (const BudgetRows::TRow &row : rows) {
+            const bool jpeg = QLatin1String(row.Suffix) == "jpg";
+            const int left = jpeg ? kJpegLeft : row.Side;
+            QList<int> sides = {row.Side, row.Side + 1};
+            if (left != row.Side) sides << left << left + 1;
+            for (const int side : sides) {
+                const QString file = TestEnv::WriteFile(
+                    QStringLiteral("%1/%2 %3.%4").arg(dir, QLatin1String(row.Name)).arg(side).arg(QLatin1String(row.Suffix)),
+                    row.Make(side));
+                slides.push_back({file, side, row.Side, left});
+                p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+                p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(file);
+            }
+        }
+        p.SaveToFile(dir + "/show.QVP");
+    }
+    for (const TPublishKind &kind : Kinds()) {
+        if (kind.Options.contains("3")) continue;
+        // Files the replayer reads (JPEG, BMP) are left to it where the run
+        // keeps files, and by the Run commands' show.
+        const bool leaves = kind.Options.contains("--keep-files") || kind.Options.contains("4");
+        const auto shown = [leaves](const TSlide &s) {
+            const bool left = leaves && (s.File.endsWith(".jpg") || s.File.endsWith(".bmp"));
+            return s.Side <= (left ? s.Left : s.Read);
+        };
+        // Two threads read ahead for the folder; the others read each
+        // picture on the run's thread.
+        const QStringList workers = {"--workers", QString::number(QLatin1String(kind.Name) == "folder" ? 2 : 1)};
+        SCOPED_TRACE(kind.Name);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const Published r = Publish(dir + "/show.QVP", out, kind.Options + workers);
+        ASSERT_EQ(r.result, "true") << r.boxes.join('\n').toStdString();
+        const QStringList told = r.boxes.filter("could not be read");
+        ASSERT_EQ(told.size(), 1) << r.boxes.join('\n').toStdString();
+        for (size_t i = 0; i < slides.size(); ++i) {
+            const TSlide &s = slides[i];
+            SCOPED_TRACE(s.File.toStdString());
+            const QRegularExpression refused(
+                QStringLiteral("Slide %1: \"%2\" \\(Reader failure\\. The picture is too large to read \\(%3 x %3 "
+                               "pixels would take \\d+ MB; at most 192 MB\\)\\.\\)")
+                    .arg(i + 1)
+                    .arg(QRegularExpression::escape(s.File))
+                    .arg(s.Side));
+            EXPECT_EQ(told[0].contains(s.File), !shown(s)) << told[0].toStdString();
+            if (!shown(s)) {
+                EXPECT_TRUE(refused.match(told[0]).hasMatch()) << told[0].toStdString();
+            }
+        }
+        if (!QFileInfo::exists(out + "/AUTOSHOW.QVP")) continue;
+        // What the show names for a picture shown is that picture: one
+        // colour, not a notice's letters.
+        FreshGlobalDefaults defaults;
+        Show show(out + "/AUTOSHOW.QVP");
+        ASSERT_EQ(show.project->GetNodeCount(), int(slides.size()));
+        for (size_t i = 0; i < slides.size(); ++i) {
+            if (!shown(slides[i])) continue;
+            const QString named = Show::Picture(show.Frame(int(i)), 0);
+            const QString file = QFileInfo(named).isAbsolute() ? named : out + "/" + named;
+            EXPECT_EQ(Identify("%k", file), "1") << named.toStdString();
+        }
+    }
+}
+
+// The pictures the threads read ahead hold no more together than one
+// picture's budget, however many threads read: a show of 1-bit PNGs of a
+// few kilobytes, each of which takes more than half the budget to read (its
+// 32-bit working bitmap alone 100 MB), published with four threads holds
+// what one thread holds, give or take one picture's file, as a folder and as
+// web pages.
+TEST(OutputVisitor, PicturesReadAheadHoldOneBudgetWhateverTheThreads)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray bytes = FlatPictures::Png(5000, 5000, 1, 0);
+    QStringList pictures;
+    for (int i = 0; i < 6; ++i) pictures << TestEnv::WriteFile(dir + QStringLiteral("/%1.png").arg(i), bytes);
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(320, 240));
+    for (const QStringList &purpose : {QStringList{}, QStringList{"--purpose", "2"}}) {
+        long peak[2] = {0, 0};
+        for (const int workers : {1, 4}) {
+            const QString what = purpose.join(' ') + QStringLiteral(" --workers %1").arg(workers);
+            SCOPED_TRACE(what.toStdString());
+            const QString out = TestEnv::MakeTempDir() + "/out";
+            const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+                QStringList{"publish", show, out, "--workers", QString::number(workers)} + purpose, 4096, 600);
+            ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+            EXPECT_TRUE(run.Output.contains("result=true\n")) << run.Output.toStdString();
+            // Web pages say first what they leave out; no picture failed.
+            EXPECT_FALSE(run.Output.contains("box=message")) << run.Output.toStdString();
+            peak[workers == 1 ? 0 : 1] = run.PeakMegabytes;
+        }
+        // Two pictures at once would be 100 MB beyond.
+        EXPECT_LE(peak[1], peak[0] + 48) << purpose.join(' ').toStdString() << ": " << peak[0] << " MB with one thread";
     }
 }
 
