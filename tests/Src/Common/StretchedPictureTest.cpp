@@ -113,7 +113,10 @@ TEST(StretchedPicture, IsTheKitsStretchOfTheWholePictureWithoutACopyOfIt)
 // two for every row it reads.
 TEST(StretchedPicture, ReadsItsRowsIntoRowsItKeeps)
 {
-    if (!HeapPeak::Counted()) GTEST_SKIP() << "allocations are counted under AddressSanitizer only";
+    // The suite runs in the sanitizer build, where every allocation is
+    // counted: a build that cannot count them fails here rather than pass
+    // unmeasured.
+    ASSERT_TRUE(HeapPeak::Counted()) << "allocations are counted under AddressSanitizer only";
     const QSize from(6000, 300), to(2000, 100);
     const int64_t result = int64_t(to.width()) * to.height() * 4, row32 = int64_t(from.width()) * 4;
     for (TStretchFilter filter : {sfNearest, sfLinear})
