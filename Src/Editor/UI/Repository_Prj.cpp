@@ -37,6 +37,10 @@ void TRepository::LoadRepository()
     finder.Path = Folder() + u'/';
     finder.Mask = Mask;
     finder.Recurse = true;
+    // The repository is the program's own small folder, read inside the
+    // command that first needs it: events let through while it is read would
+    // run the next command before this one has added its tile.
+    finder.OnProcessMessages = [] {};
     QStringList found;
     finder.OnFileFound = [&found](TqxFileFinder &, const QString &path, const TFoundInfo &) { found << path; };
     finder.search(0);
