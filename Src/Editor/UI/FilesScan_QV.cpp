@@ -294,9 +294,10 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
     if (UpdateCounts) UpdateCounts();
     if (m_finder->Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(path));
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
-    if (!tile) return;
-    TQVNodeIconView *added = m_view.AddTile(std::move(tile));
+    // Listed with a tile or without one (a node file that cannot be read).
+    TQVNodeIconView *added = tile ? m_view.AddTile(std::move(tile)) : nullptr;
     m_listed.insert(path, {added, info});
+    if (!added) return;
     m_tiles.push_back(TTileJob{added, false, false});
     ++m_remaining;
 }

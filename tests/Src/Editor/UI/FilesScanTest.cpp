@@ -195,6 +195,8 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
 TEST(FilesScan, ChangesOfSingleFilesAreFollowedByThoseFilesAlone)
 {
     const QString pics = Folder(6, "red");
+    // Listed without a tile: a node file that cannot be read.
+    TestEnv::WriteFile(pics + QStringLiteral("/broken.qvn"), "not a node");
     EditorSession s(EditorSession::FreshProgramDir());
     TFilesScan &scan = s.form->Scan();
     TFilesView &view = *s.form->FilesView();
@@ -225,6 +227,7 @@ TEST(FilesScan, ChangesOfSingleFilesAreFollowedByThoseFilesAlone)
     const auto followsTheFolder = [&] {
         QStringList files = searched();
         if (listed() != files) return false;
+        files.removeAll(pics + QStringLiteral("/broken.qvn"));
         files.sort();
         return tiles() == files;
     };
@@ -239,6 +242,7 @@ TEST(FilesScan, ChangesOfSingleFilesAreFollowedByThoseFilesAlone)
     }
     ASSERT_TRUE(QFile::rename(pics + QStringLiteral("/p1.jpg"), pics + QStringLiteral("/q1.jpg")));
     ASSERT_TRUE(QFile::remove(pics + QStringLiteral("/p2.jpg")));
+    TestEnv::WriteFile(pics + QStringLiteral("/broken.qvn"), "still not a node, and longer");
     Convert({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("xc:blue"), pics + QStringLiteral("/p3.jpg")});
     const auto tileOf = [&view](const QString &path) -> TQVNodeIconView * {
         for (int i = 0; i < view.GetTileCount(); ++i)
