@@ -2,7 +2,7 @@
 // bench-screen: 1920x1080x24
 // The Files view at scale, in the real main window on an X screen (run it
 // under xvfb-run -a -s '-screen 0 1920x1080x24'): folders of N pictures
-// (links to a few small photos, so the disk holds little) for N = 2,500,
+// (copies of a few small photos) for N = 2,500,
 // 10,000 and 40,000, each browsed by a process of its own (this program run
 // again), so that each size's resident memory is its own. Per size:
 //   files_s             choosing the folder until the last tile has its
@@ -153,17 +153,27 @@ double ResidentMb(const char *field)
     return 0;
 }
 
-// ---- the data: folders of links to a few photos, and a project -------------
+// ---- the data: folders of copies of a few photos, and a project -----------
 
 QString PhotoName(int i) { return QStringLiteral("photo %1.jpg").arg(i, 6, 10, QLatin1Char('0')); }
 
-void MakeLinks(const QString &folder, const QStringList &photos, int count, int from = 0)
+// Copies, as a user's photos are: the view follows a folder of files with
+// other names (links) by listing it whole at each change, as a file can
+// change under its other name unheard.
+void MakeCopies(const QString &folder, const QStringList &photos, int count)
 {
     QDir().mkpath(folder);
-    for (int i = from; i < from + count; ++i) {
-        const QByteArray target = QFile::encodeName(photos[i % photos.size()]);
-        const QByteArray link = QFile::encodeName(folder + u'/' + PhotoName(i));
-        if (::link(target.constData(), link.constData()) != 0) qFatal("cannot link %s", link.constData());
+    std::vector<QByteArray> bytes;
+    for (const QString &photo : photos) {
+        QFile in(photo);
+        if (!in.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(photo));
+        bytes.push_back(in.readAll());
+    }
+    for (int i = 0; i < count; ++i) {
+        QFile out(folder + u'/' + PhotoName(i));
+        const QByteArray &photo = bytes[size_t(i) % bytes.size()];
+        if (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size())
+            qFatal("cannot write %s", qPrintable(out.fileName()));
     }
 }
 
@@ -579,7 +589,7 @@ QString RunChild(int count, bool memoryOnly, std::map<std::string, double> &figu
     QDir(base).removeRecursively();
     const QString folder = base + QStringLiteral("/pictures"), other = base + QStringLiteral("/elsewhere"),
                   empty = base + QStringLiteral("/empty"), project = base + QStringLiteral("/show.qvp");
-    MakeLinks(folder, photos, count);
+    MakeCopies(folder, photos, count);
     QDir().mkpath(empty);
     if (!memoryOnly) {
         QDir().mkpath(other);

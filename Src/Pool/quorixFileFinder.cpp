@@ -34,6 +34,7 @@ qint64 MonotonicMs()
 struct TEntry {
     QString Path;
     QString Name;
+    bool Link = false;
 };
 
 struct TEntries {
@@ -51,13 +52,12 @@ TEntries ReadFolder(const QString &folder)
     std::sort(all.begin(), all.end(), [](const FileSystem::TFolderEntry &a, const FileSystem::TFolderEntry &b) {
         return QString::compare(a.Name, b.Name) < 0;
     });
-    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (const FileSystem::TFolderEntry &entry : all) {
         if (entry.Name.startsWith(u'.')) continue;
         if (entry.Folder) {
-            if (!entry.Link) e.Folders.push_back({base + entry.Name, entry.Name});
+            if (!entry.Link) e.Folders.push_back({TFinderRules::PathIn(folder, entry.Name), entry.Name});
         } else if (entry.Regular) {
-            e.Files.push_back({base + entry.Name, entry.Name});
+            e.Files.push_back({TFinderRules::PathIn(folder, entry.Name), entry.Name, entry.Link});
         }
     }
     return e;
@@ -79,19 +79,50 @@ TEntries ReadFolderLive(const QString &folder, const std::function<void()> &proc
     return reading.get();
 }
 
-TFoundInfo InfoOf(const TEntry &file)
+TFoundInfo InfoOf(const QString &path, const QString &name, bool link, const FileSystem::TEntryStatus &status)
 {
     TFoundInfo info;
-    info.Path = file.Path;
-    const qsizetype dot = file.Name.lastIndexOf(u'.');
-    info.Extension = dot >= 0 ? file.Name.mid(dot) : QString();
-    FileSystem::TEntryStatus status;
-    FileSystem::EntryStatus(file.Path, status);
+    info.Path = path;
+    info.Shared = link || status.Names > 1;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    info.Extension = dot >= 0 ? name.mid(dot) : QString();
     info.Size = status.Size;
     info.LastWriteTime = TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Modified));
     info.CreationTime =
         status.Born ? TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Born)) : info.LastWriteTime;
     return info;
+}
+
+TFoundInfo InfoOf(const TEntry &file)
+{
+    FileSystem::TEntryStatus status;
+    FileSystem::EntryStatus(file.Path, status);
+    return InfoOf(file.Path, file.Name, file.Link, status);
+}
+
+// Names without digits have no number: they follow the numbered ones.
+int NumberOrder(int64_t a, int64_t b)
+{
+    if ((a < 0) != (b < 0)) return a >= 0 ? -1 : 1;
+    if (a < 0 || a == b) return 0;
+    return a < b ? -1 : 1;
+}
+
+template <typename T> int Order(const T &a, const T &b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+// The order of a sort kind's keys; files whose keys are equal stay in the
+// order they were found.
+int KeyOrder(const TFoundInfo &a, const TFoundInfo &b, int sortKind)
+{
+    switch (sortKind) {
+    case 1: return QString::compare(a.Path, b.Path);
+    case 2: return QString::compare(a.Extension, b.Extension);
+    case 3: return Order(a.Size, b.Size);
+    case 4: return Order(a.CreationTime, b.CreationTime);
+    case 5: return Order(a.LastWriteTime, b.LastWriteTime);
+    case 6: return NumberOrder(TqxFileFinder::NumberKey(a.Path), TqxFileFinder::NumberKey(b.Path));
+    default: return 0;
+    }
 }
 
 int64_t SaturatingDigits(const QString &name, qsizetype &pos)
@@ -200,8 +231,7 @@ void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned g
 {
     const TEntries entries = ReadFolderLive(folder, [this] { ProcessMessages(); });
     std::vector<bool> taken(entries.Files.size(), false);
-    for (const QString &mask : Mask.split(u';', Qt::SkipEmptyParts)) {
-        const QString m = mask.trimmed();
+    for (const QString &m : Masks(Mask)) {
         for (size_t i = 0; i < entries.Files.size(); ++i) {
             if (Aborted(generation)) return;
             if (taken[i] || !MatchesMask(entries.Files[i].Name, m)) continue;
@@ -231,31 +261,97 @@ void TqxFileFinder::Walk(const QString &folder, int sortKind, unsigned generatio
 
 void TqxFileFinder::Sort(int sortKind)
 {
-    auto by = [this](auto less) { std::stable_sort(m_found.begin(), m_found.end(), less); };
-    switch (sortKind) {
-    case 1: by([](const TFoundInfo &a, const TFoundInfo &b) { return QString::compare(a.Path, b.Path) < 0; }); break;
-    case 2:
-        by([](const TFoundInfo &a, const TFoundInfo &b) { return QString::compare(a.Extension, b.Extension) < 0; });
-        break;
-    case 3: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.Size < b.Size; }); break;
-    case 4: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.CreationTime < b.CreationTime; }); break;
-    case 5: by([](const TFoundInfo &a, const TFoundInfo &b) { return a.LastWriteTime < b.LastWriteTime; }); break;
-    case 6: {
-        // Names without digits have no number: they follow the numbered
-        // ones in the order they were found.
-        std::vector<std::pair<int64_t, size_t>> keys;
-        keys.reserve(m_found.size());
-        for (size_t i = 0; i < m_found.size(); ++i) keys.emplace_back(NumberKey(m_found[i].Path), i);
-        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-            if ((a.first < 0) != (b.first < 0)) return a.first >= 0;
-            return a.first >= 0 && a.first < b.first;
-        });
-        std::vector<TFoundInfo> sorted;
-        sorted.reserve(m_found.size());
-        for (const auto &k : keys) sorted.push_back(std::move(m_found[k.second]));
-        m_found.swap(sorted);
-        break;
+    if (sortKind < 1 || sortKind > 6) return;
+    if (sortKind != 6) {
+        std::stable_sort(m_found.begin(), m_found.end(),
+                         [sortKind](const TFoundInfo &a, const TFoundInfo &b) { return KeyOrder(a, b, sortKind) < 0; });
+        return;
     }
-    default: break;
+    // A number key is read from the name once, not at every comparison.
+    std::vector<std::pair<int64_t, size_t>> keys;
+    keys.reserve(m_found.size());
+    for (size_t i = 0; i < m_found.size(); ++i) keys.emplace_back(NumberKey(m_found[i].Path), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return NumberOrder(a.first, b.first) < 0; });
+    std::vector<TFoundInfo> sorted;
+    sorted.reserve(m_found.size());
+    for (const auto &k : keys) sorted.push_back(std::move(m_found[k.second]));
+    m_found.swap(sorted);
+}
+
+QStringList TqxFileFinder::Masks(const QString &maskList)
+{
+    QStringList masks;
+    for (const QString &mask : maskList.split(u';', Qt::SkipEmptyParts)) masks << mask.trimmed();
+    return masks;
+}
+
+int TqxFileFinder::FirstMask(const QStringList &masks, const QString &name)
+{
+    for (int i = 0; i < masks.size(); ++i)
+        if (MatchesMask(name, masks[i])) return i;
+    return -1;
+}
+
+TFinderRules::TFinderRules(const QString &path, const QString &mask, bool recurse, int sortKind)
+    : m_base(PathIn(QDir::cleanPath(path), QString())), m_masks(TqxFileFinder::Masks(mask)), m_recurse(recurse),
+      m_sortKind(sortKind)
+{
+}
+
+QString TFinderRules::PathIn(const QString &folder, const QString &name)
+{
+    return (folder.endsWith(u'/') ? folder : folder + u'/') + name;
+}
+
+bool TFinderRules::Place(const QString &path, TPlace &place) const
+{
+    if (!path.startsWith(m_base)) return false;
+    place.Folders = path.mid(m_base.size()).split(u'/');
+    place.Name = place.Folders.takeLast();
+    if (place.Name.isEmpty() || place.Name.startsWith(u'.')) return false;
+    if (!place.Folders.isEmpty() && !m_recurse) return false;
+    for (const QString &folder : place.Folders)
+        if (folder.isEmpty() || folder.startsWith(u'.') || folder == QLatin1String("..")) return false;
+    place.Mask = TqxFileFinder::FirstMask(m_masks, place.Name);
+    return place.Mask >= 0;
+}
+
+bool TFinderRules::Examine(const QString &path, TFoundInfo &info) const
+{
+    TPlace place;
+    if (!Place(path, place)) return false;
+    // The search enters no link to a folder.
+    QString folder = m_base;
+    for (const QString &sub : place.Folders) {
+        folder += sub;
+        if (FileSystem::IsLink(folder)) return false;
+        folder += u'/';
     }
+    FileSystem::TEntryStatus status;
+    if (FileSystem::EntryStatus(path, status) != 0 || !status.Regular) return false;
+    info = InfoOf(path, place.Name, FileSystem::IsLink(path), status);
+    return true;
+}
+
+int TFinderRules::FoundOrder(const TPlace &a, const TPlace &b) const
+{
+    // A folder's files come before its subfolders', the subfolders in the
+    // order of their names; in a folder, files by the first mask they match,
+    // then by name.
+    const qsizetype common = std::min(a.Folders.size(), b.Folders.size());
+    for (qsizetype i = 0; i < common; ++i)
+        if (const int c = QString::compare(a.Folders[i], b.Folders[i])) return c;
+    if (a.Folders.size() != b.Folders.size()) return a.Folders.size() < b.Folders.size() ? -1 : 1;
+    if (a.Mask != b.Mask) return a.Mask < b.Mask ? -1 : 1;
+    return QString::compare(a.Name, b.Name);
+}
+
+bool TFinderRules::Before(const TFoundInfo &a, const TFoundInfo &b) const
+{
+    if (const int c = KeyOrder(a, b, m_sortKind)) return c < 0;
+    TPlace pa, pb;
+    Place(a.Path, pa);
+    Place(b.Path, pb);
+    return FoundOrder(pa, pb) < 0;
 }

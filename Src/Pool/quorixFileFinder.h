@@ -29,6 +29,45 @@ struct TFoundInfo {
     qint64 Size = 0;
     QDateTime CreationTime;
     QDateTime LastWriteTime;
+    // Its contents can change under another name (a link, or a file with
+    // more than one name), so a change reported for that name is all a
+    // watch of this one hears of it.
+    bool Shared = false;
+};
+
+// What a search with these settings lists, and in what order, told one file
+// at a time: a caller that follows a folder's changes looks at the files that
+// changed instead of reading the folder again.
+class TFinderRules {
+public:
+    TFinderRules(const QString &path, const QString &mask, bool recurse, int sortKind);
+    // The path the search lists for a name in a folder it reads.
+    static QString PathIn(const QString &folder, const QString &name);
+    // Whether the search lists the file at path (as it spells it), and what
+    // it says of it. Anything not known to be listed is not: a name outside
+    // the folder searched, in a subfolder without Recurse, under a hidden
+    // subfolder or a link to one, hidden, no regular file, or matching no
+    // mask.
+    bool Examine(const QString &path, TFoundInfo &info) const;
+    // Whether the search lists a before b; files of the folder searched
+    // (outside it, Examine says no) are ordered without ties.
+    bool Before(const TFoundInfo &a, const TFoundInfo &b) const;
+
+private:
+    // Where a file lies in the search's own walk: the subfolders it is
+    // entered through, the first mask its name matches, its name.
+    struct TPlace {
+        QStringList Folders;
+        int Mask = -1;
+        QString Name;
+    };
+    bool Place(const QString &path, TPlace &place) const;
+    int FoundOrder(const TPlace &a, const TPlace &b) const;
+
+    QString m_base; // the folder searched, with its closing slash
+    QStringList m_masks;
+    bool m_recurse;
+    int m_sortKind;
 };
 
 class TqxFileFinder : public QObject {
@@ -69,6 +108,10 @@ public:
     // Whether the name matches one mask (wildcards * and ?, any case; "*.*"
     // matches every name).
     static bool MatchesMask(const QString &name, const QString &mask);
+    // The masks of a mask list, in their order.
+    static QStringList Masks(const QString &maskList);
+    // The place of the first of the masks the name matches; -1 for none.
+    static int FirstMask(const QStringList &masks, const QString &name);
     // A time at the old file system's two-second precision: local time,
     // seconds rounded down to even, milliseconds dropped.
     static QDateTime TwoSecondTime(const QDateTime &time);

@@ -343,6 +343,7 @@ int EntryStatus(const QString &path, TEntryStatus &status)
     status.ModifiedNanoseconds = qint64(st.stx_mtime.tv_nsec);
     status.StatusChanged = qint64(st.stx_ctime.tv_sec);
     if (st.stx_mask & STATX_BTIME) status.Born = qint64(st.stx_btime.tv_sec);
+    status.Names = qint64(st.stx_nlink);
     return 0;
 }
 

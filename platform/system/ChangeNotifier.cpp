@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -71,6 +72,8 @@ std::vector<TChangeNotifier::TChange> TChangeNotifier::Read()
             c.Folder = e->mask & IN_ISDIR;
             c.Overflow = e->mask & IN_Q_OVERFLOW;
             c.Ends = e->mask & kEndEvents;
+            // The name is padded with NULs to the event's length.
+            if (e->len > 0) c.Name = QByteArray(e->name, qsizetype(::strnlen(e->name, e->len)));
             out.push_back(c);
             at += ssize_t(sizeof(inotify_event)) + e->len;
         }

@@ -39,6 +39,9 @@ public:
         bool Ends = false; // the watch is gone (folder deleted, unmounted)
         bool Overflow = false;
         uint32_t Mask = 0;
+        // The entry's name in the handle's folder, as the file system spells
+        // it; empty for a change of the folder itself.
+        QByteArray Name;
     };
     // The changes waiting to be read (none when nothing waits).
     std::vector<TChange> Read();

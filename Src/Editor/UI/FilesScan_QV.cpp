@@ -16,6 +16,7 @@
 #include "platform/ui/Idle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QListWidget>
 #include <QSocketNotifier>
@@ -30,6 +31,10 @@ constexpr qint64 kApplySliceMs = 4;
 
 constexpr uint32_t kWatchFilter =
     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+// Past this many changed files between two comparisons, listing the folder
+// again costs no more than looking at each, and the names are not kept.
+constexpr qsizetype kMostChangedFiles = 10000;
 
 }
 
@@ -200,8 +205,13 @@ void TFilesScan::StepSearch()
     if (scan != m_scanNumber || !Scanning()) return;
     auto listing = std::make_shared<TFolderListing>();
     listing->reserve(size_t(m_finder->GetFoundCount()));
-    for (int i = 0; i < m_finder->GetFoundCount(); ++i) listing->push_back(m_finder->GetFound(i));
+    m_sharedListed = 0;
+    for (int i = 0; i < m_finder->GetFoundCount(); ++i) {
+        listing->push_back(m_finder->GetFound(i));
+        m_sharedListed += listing->back().Shared;
+    }
     m_listing = std::move(listing);
+    m_unapplied = false;
     Watch();
     if (UpdateCounts) UpdateCounts();
     if (SetStatus) SetStatus(QStringLiteral("Loading thumbnail images..."));
@@ -230,7 +240,8 @@ void TFilesScan::SearchFolder(const QString &path)
     m_scanned = true;
     m_finder->Path = path;
     if (!path.isEmpty()) {
-        m_finder->search(SortKind ? SortKind() : 0);
+        m_listingSort = SortKind ? SortKind() : 0;
+        m_finder->search(m_listingSort);
     }
     if (SetStatus) SetStatus(QString());
 }
@@ -247,7 +258,7 @@ void TFilesScan::ReleaseFolderIndex()
     left->Wanted.swap(m_wanted);
     left->FoundFolders.swap(m_foundFolders);
     left->Listing = std::move(m_listing);
-    left->TileOf.swap(m_tileOf);
+    left->Listed.swap(m_listed);
     m_listing.reset();
     m_freeing.start([left = std::move(left)]() mutable { left.reset(); });
 }
@@ -283,9 +294,10 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
     if (UpdateCounts) UpdateCounts();
     if (m_finder->Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(path));
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
-    if (!tile) return;
-    TQVNodeIconView *added = m_view.AddTile(std::move(tile));
-    m_tileOf.insert(path, added);
+    // Listed with a tile or without one (a node file that cannot be read).
+    TQVNodeIconView *added = tile ? m_view.AddTile(std::move(tile)) : nullptr;
+    m_listed.insert(path, {added, info});
+    if (!added) return;
     m_tiles.push_back(TTileJob{added, false, false});
     ++m_remaining;
 }
@@ -467,6 +479,7 @@ void TFilesScan::Watch()
         if (handle < 0) continue;
         m_watches.push_back(handle);
         m_watchedFolders.insert(folder);
+        m_folderOfWatch.insert(handle, folder);
     }
 }
 
@@ -488,6 +501,9 @@ void TFilesScan::CloseWatch()
     for (int handle : m_watches) m_notifier->Close(handle);
     m_watches.clear();
     m_watchedFolders.clear();
+    m_folderOfWatch.clear();
+    m_changed.clear();
+    m_changedUnknown = false;
     // What was read before the watches closed is of the old folder.
     m_notifier->Read();
 }
@@ -495,8 +511,27 @@ void TFilesScan::CloseWatch()
 void TFilesScan::FolderChanged()
 {
     bool relevant = false;
-    for (const TChangeNotifier::TChange &change : m_notifier->Read())
-        if (change.Ends || TChangeNotifier::Matches(change, kWatchFilter)) relevant = true;
+    const QString base = TFinderRules::PathIn(QDir::cleanPath(m_folder), QString());
+    for (const TChangeNotifier::TChange &change : m_notifier->Read()) {
+        if (!change.Ends && !TChangeNotifier::Matches(change, kWatchFilter)) continue;
+        relevant = true;
+        if (m_changedUnknown) continue;
+        // Only a change known to be of one file of a watched folder is
+        // followed by that file alone; any other lists the folder whole.
+        const auto folder = m_folderOfWatch.constFind(change.Handle);
+        if (change.Ends || change.Overflow || change.Folder || change.Name.isEmpty() ||
+            folder == m_folderOfWatch.constEnd()) {
+            m_changedUnknown = true;
+            continue;
+        }
+        const QString path = TFinderRules::PathIn(QDir::cleanPath(*folder), NativeNames::Decode(change.Name));
+        if (!path.startsWith(base) || m_changed.size() >= kMostChangedFiles) {
+            m_changedUnknown = true;
+            continue;
+        }
+        m_changed.insert(path);
+    }
+    if (m_changedUnknown) m_changed.clear();
     if (relevant && !m_watches.empty() && !m_settle.isActive()) m_settle.start(kSettleMs);
 }
 
@@ -515,20 +550,43 @@ void TFilesScan::UpdateByDifference()
     query.Recurse = m_finder->Recurse;
     query.SortKind = SortKind ? SortKind() : 0;
     query.Before = m_listing;
+    // The changed files alone where the listing before is the one they
+    // changed (its order too), and no file of it can change unheard, under
+    // another name.
+    if (!m_changedUnknown && !m_unapplied && m_listing && query.SortKind == m_listingSort && m_sharedListed == 0) {
+        std::vector<TChangedFile> changed;
+        changed.reserve(size_t(m_changed.size()));
+        for (const QString &path : std::as_const(m_changed)) {
+            TChangedFile file{path, std::nullopt};
+            if (const auto it = m_listed.constFind(path); it != m_listed.constEnd()) file.Was = it->Info;
+            changed.push_back(std::move(file));
+        }
+        query.Changed = std::move(changed);
+    }
+    m_changed.clear();
+    m_changedUnknown = false;
+    m_unapplied = true;
+    m_comparingSort = query.SortKind;
     m_comparison.Start(std::move(query), [this](TFolderDifference &difference) { ApplyDifference(difference); });
 }
 
 TQVNodeIconView *TFilesScan::TileOf(const QString &path) const
 {
-    const QPointer<TQVNodeIconView> tile = m_tileOf.value(path);
-    return tile && tile->Node() && tile->Node()->FileName() == path ? tile.data() : nullptr;
+    const auto it = m_listed.constFind(path);
+    if (it == m_listed.constEnd()) return nullptr;
+    TQVNodeIconView *tile = it->Tile.data();
+    return tile && tile->Node() && tile->Node()->FileName() == path ? tile : nullptr;
 }
 
 void TFilesScan::ApplyDifference(const TFolderDifference &difference)
 {
     // A scan came between: it listed the folder itself.
     if (difference.Before != m_listing || !m_scanned || Scanning()) return;
+    m_unapplied = false;
+    m_listingSort = m_comparingSort;
+    m_sharedListed = difference.SharedFiles;
     ++m_folderUpdates;
+    if (difference.ListedWhole) ++m_wholeListings;
     const TFolderListing none;
     const TFolderListing &before = m_listing ? *m_listing : none;
     const TFolderListing &now = *difference.Listing;
@@ -541,7 +599,7 @@ void TFilesScan::ApplyDifference(const TFolderDifference &difference)
     for (const int i : difference.Went) {
         const QString &path = before[size_t(i)].Path;
         TQVNodeIconView *tile = TileOf(path);
-        m_tileOf.remove(path);
+        m_listed.remove(path);
         const int index = m_view.IndexOfTile(tile);
         if (index < 0) continue;
         gone.push_back(index);
@@ -552,6 +610,11 @@ void TFilesScan::ApplyDifference(const TFolderDifference &difference)
     m_view.RemoveTiles(gone);
     bool placesChanged = !gone.empty();
     std::vector<QPointer<TQVNodeIconView>> due;
+    // What the listing says of a file that stays follows it (a file written
+    // anew, or moved in the order).
+    for (const std::vector<int> *changed : {&difference.Rewritten, &difference.RowsIn})
+        for (const int i : *changed)
+            if (const auto it = m_listed.find(now[size_t(i)].Path); it != m_listed.end()) it->Info = now[size_t(i)];
     for (const int i : difference.Rewritten) {
         const TFoundInfo &info = now[size_t(i)];
         if (TQVNodeIconView *tile = TileOf(info.Path)) {
@@ -573,9 +636,9 @@ void TFilesScan::ApplyDifference(const TFolderDifference &difference)
         lookedBackTo = i + 1;
         const TFoundInfo &info = now[size_t(i)];
         std::unique_ptr<TQVNodeIconView> tile = MakeTile(info.Path, info);
+        m_listed.insert(info.Path, {tile.get(), info});
         if (!tile) continue;
         due.emplace_back(tile.get());
-        m_tileOf.insert(info.Path, tile.get());
         coming.emplace_back(place, std::move(tile));
     }
     if (!coming.empty()) {

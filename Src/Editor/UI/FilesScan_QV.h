@@ -98,6 +98,9 @@ public:
     // Changes of the folder shown applied to the view since the program
     // started (each a comparison of the view with the folder).
     int FolderUpdates() const { return m_folderUpdates; }
+    // Changes followed by listing the folder whole again: the notifier lost
+    // count of them, or one was not of a single file.
+    int WholeListings() const { return m_wholeListings; }
     // How long a change settles before the view follows it.
     static constexpr int kSettleMs = 300;
     // The view moved: thumbnails far from it go, tiles that come near get
@@ -139,6 +142,11 @@ private:
     void ApplyDifference(const TFolderDifference &difference);
     // The tile shown for a file, if any.
     TQVNodeIconView *TileOf(const QString &path) const;
+    // What the listing the view follows says of each file, and its tile.
+    struct TListed {
+        QPointer<TQVNodeIconView> Tile;
+        TFoundInfo Info;
+    };
     void RequestThumbnail(TQVNodeIconView &tile);
     // A thumbnail made for the tile: kept near the view, else given back
     // until the tile comes near.
@@ -175,9 +183,11 @@ private:
     bool m_scanned = false;
     QSet<QString> m_foundFolders;
     // The folder as the view follows it (the search's listing, then each
-    // difference's), and the tile of each file.
+    // difference's), the order it is in, and each of its files.
     std::shared_ptr<const TFolderListing> m_listing;
-    QHash<QString, QPointer<TQVNodeIconView>> m_tileOf;
+    int m_listingSort = 0;
+    int m_sharedListed = 0; // its files whose contents can change under another name
+    QHash<QString, TListed> m_listed;
     struct TFolderIndex {
         std::vector<TTileJob> Tiles;
         QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> Holding;
@@ -185,13 +195,23 @@ private:
         std::deque<QPointer<TQVNodeIconView>> Wanted;
         QSet<QString> FoundFolders;
         std::shared_ptr<const TFolderListing> Listing;
-        QHash<QString, QPointer<TQVNodeIconView>> TileOf;
+        QHash<QString, TListed> Listed;
     };
     TFolderComparison m_comparison;
     std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
     std::vector<int> m_watches;
     QSet<QString> m_watchedFolders;
+    QHash<int, QString> m_folderOfWatch;
+    // The files changes were reported for since the last comparison, or
+    // that changes not of a single file came (the folder is listed whole).
+    QSet<QString> m_changed;
+    bool m_changedUnknown = false;
+    // A comparison was started and its difference not applied: what it was
+    // to follow is known no more.
+    bool m_unapplied = false;
+    int m_comparingSort = 0;
+    int m_wholeListings = 0;
     QTimer m_settle;
     int m_folderUpdates = 0;
     int m_next = 0;      // first tile not yet handed out in list order

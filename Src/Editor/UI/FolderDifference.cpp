@@ -4,6 +4,7 @@
 #include "platform/ui/MainThread.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -47,8 +48,106 @@ void TFolderComparison::Start(TQuery query, std::function<void(TFolderDifference
     });
 }
 
+std::optional<TFolderDifference> TFolderComparison::CompareChanged(const TQuery &query)
+{
+    if (!query.Before || !query.Changed) return std::nullopt;
+    const TFolderListing &before = *query.Before;
+    const TFinderRules rules(query.Folder, query.Mask, query.Recurse, query.SortKind);
+    const auto precedes = [&rules](const TFoundInfo &a, const TFoundInfo &b) { return rules.Before(a, b); };
+    // The places that files leave in the listing before (gone, or moved in
+    // the order), the files that stay in their places with what they say
+    // now, and the files that take a place (come, or moved).
+    std::vector<int> out, moved;
+    struct TStay {
+        int At = 0;
+        bool Rewritten = false;
+        TFoundInfo Info;
+    };
+    std::vector<TStay> stay;
+    struct TComing {
+        int At = 0; // the place before which it goes in the listing before
+        bool Came = false, Rewritten = false;
+        TFoundInfo Info;
+    };
+    std::vector<TComing> coming;
+    QSet<QString> seen;
+    for (const TChangedFile &file : *query.Changed) {
+        if (seen.contains(file.Path)) continue;
+        seen.insert(file.Path);
+        int was = -1;
+        if (file.Was) {
+            const auto it = std::lower_bound(before.begin(), before.end(), *file.Was, precedes);
+            // The view's account of the file and the listing disagree.
+            if (it == before.end() || it->Path != file.Path) return std::nullopt;
+            was = int(it - before.begin());
+        }
+        TFoundInfo now;
+        if (!rules.Examine(file.Path, now)) {
+            if (was >= 0) out.push_back(was);
+            continue;
+        }
+        const bool rewritten = was >= 0 && (file.Was->LastWriteTime != now.LastWriteTime || file.Was->Size != now.Size);
+        if (was >= 0 && !precedes(*file.Was, now) && !precedes(now, *file.Was)) {
+            // Its place stays (a file written anew in an order by name).
+            stay.push_back({was, rewritten, std::move(now)});
+            continue;
+        }
+        if (was >= 0) {
+            out.push_back(was);
+            moved.push_back(was);
+        }
+        const auto at = std::lower_bound(before.begin(), before.end(), now, precedes);
+        // Listed already although no change said so.
+        if (was < 0 && at != before.end() && at->Path == now.Path) return std::nullopt;
+        coming.push_back({int(at - before.begin()), was < 0, rewritten, std::move(now)});
+    }
+    std::sort(out.begin(), out.end());
+    std::sort(moved.begin(), moved.end());
+    std::sort(stay.begin(), stay.end(), [](const TStay &a, const TStay &b) { return a.At < b.At; });
+    std::sort(coming.begin(), coming.end(), [&precedes](const TComing &a, const TComing &b) {
+        return a.At != b.At ? a.At < b.At : precedes(a.Info, b.Info);
+    });
+
+    // The listing before copied with the changes in their places: a walk of
+    // references, no look at the folder.
+    TFolderDifference difference;
+    auto listing = std::make_shared<TFolderListing>();
+    listing->reserve(before.size() + coming.size());
+    size_t o = 0, m = 0, st = 0, c = 0;
+    for (size_t i = 0; i <= before.size(); ++i) {
+        for (; c < coming.size() && size_t(coming[c].At) == i; ++c) {
+            const int at = int(listing->size());
+            difference.RowsIn.push_back(at);
+            if (coming[c].Came) difference.Came.push_back(at);
+            if (coming[c].Rewritten) difference.Rewritten.push_back(at);
+            if (query.Recurse) difference.Folders.insert(Paths::AbsoluteFolder(coming[c].Info.Path));
+            listing->push_back(std::move(coming[c].Info));
+            difference.SharedFiles += listing->back().Shared;
+        }
+        if (i == before.size()) break;
+        if (o < out.size() && size_t(out[o]) == i) {
+            ++o;
+            if (m < moved.size() && size_t(moved[m]) == i) ++m;
+            else difference.Went.push_back(int(i));
+            continue;
+        }
+        if (st < stay.size() && size_t(stay[st].At) == i) {
+            if (stay[st].Rewritten) difference.Rewritten.push_back(int(listing->size()));
+            listing->push_back(std::move(stay[st++].Info));
+        } else {
+            listing->push_back(before[i]);
+        }
+        difference.SharedFiles += listing->back().Shared;
+    }
+    difference.RowsOut = std::move(out);
+    difference.Before = query.Before;
+    difference.Listing = std::move(listing);
+    return difference;
+}
+
 TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::function<bool()> &cancelled)
 {
+    if (std::optional<TFolderDifference> difference = CompareChanged(query)) return std::move(*difference);
     TqxFileFinder finder;
     finder.Path = query.Folder;
     finder.Mask = query.Mask;
@@ -61,7 +160,10 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
     TFolderDifference difference;
     auto listing = std::make_shared<TFolderListing>();
     listing->reserve(size_t(finder.GetFoundCount()));
-    for (int i = 0; i < finder.GetFoundCount(); ++i) listing->push_back(finder.GetFound(i));
+    for (int i = 0; i < finder.GetFoundCount(); ++i) {
+        listing->push_back(finder.GetFound(i));
+        difference.SharedFiles += listing->back().Shared;
+    }
     const TFolderListing none;
     const TFolderListing &before = query.Before ? *query.Before : none;
     QHash<QString, int> was;
@@ -98,5 +200,6 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
                std::back_inserter(difference.RowsOut));
     difference.Before = query.Before;
     difference.Listing = std::move(listing);
+    difference.ListedWhole = true;
     return difference;
 }

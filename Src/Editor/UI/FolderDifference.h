@@ -1,10 +1,11 @@
 #pragma once
-// How a folder the Files view shows changed since it was listed: the folder
-// is listed again as the Files scan's finder lists it (its masks, its
-// subfolders or not, its order) on a thread of its own, and compared there
-// with the listing before. The window thread gets only what changed, so a
-// change of a few files in a folder of tens of thousands costs it a few
-// look-ups, not a walk over every file.
+// How a folder the Files view shows changed since it was listed, as the Files
+// scan's finder lists it (its masks, its subfolders or not, its order), found
+// on a thread of its own. Where the files that changed are known, only they
+// are looked at and put in their places in the listing before; else the
+// folder is listed again and compared with it. The window thread gets only
+// what changed, so a change of a few files in a folder of tens of thousands
+// costs it a few look-ups, not a walk over every file.
 #include "Src/Pool/quorixFileFinder.h"
 
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,17 @@ struct TFolderDifference {
     std::vector<int> RowsOut, RowsIn;
     // The folders the listing's files lie in (with subfolders searched).
     QSet<QString> Folders;
+    // The folder was listed again (else only the changed files were looked at).
+    bool ListedWhole = false;
+    // Files of Listing whose contents can change under another name.
+    int SharedFiles = 0;
+};
+
+// A file a change was reported for.
+struct TChangedFile {
+    QString Path; // as the finder spells it
+    // What the listing before says of it; none where it is not listed.
+    std::optional<TFoundInfo> Was;
 };
 
 class TFolderComparison {
@@ -42,6 +55,9 @@ public:
         int SortKind = 0;
         // The listing the view follows.
         std::shared_ptr<const TFolderListing> Before;
+        // The files that changed, where every change is known (no other
+        // file of the folder changed); none: the folder is listed again.
+        std::optional<std::vector<TChangedFile>> Changed;
     };
 
     TFolderComparison() = default;
@@ -62,6 +78,9 @@ public:
     static TFolderDifference Compare(const TQuery &query, const std::function<bool()> &cancelled = {});
 
 private:
+    // The difference from the changed files alone; none where they do not
+    // fit the listing before (it is listed again then).
+    static std::optional<TFolderDifference> CompareChanged(const TQuery &query);
     struct TState {
         std::atomic<bool> Cancelled{false};
         bool Delivered = false; // on the window thread

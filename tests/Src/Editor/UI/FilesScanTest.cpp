@@ -9,6 +9,7 @@
 #include "Src/Editor/UI/FilesView_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "kits/shell/USkShellControls.h"
+#include "platform/base/NativeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScrollBar>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +186,85 @@ TEST(FilesScan, TheFolderShownIsNotScannedAgainButFollowsItsOwnChanges)
     s.actions->Action("RefreshAction")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scan.FinishedScans() > scans && !scan.Scanning(); }, TestEnv::kHangMs));
     EXPECT_EQ(view.GetTileCount(), 6);
+}
+
+// Changes each of one file (made, renamed, deleted, written anew, a name that
+// is no text) are followed by looking at those files alone, and the view is
+// the folder's. A link among the files can change with no word of its own
+// when its target does: from then on a change lists the folder whole.
+TEST(FilesScan, ChangesOfSingleFilesAreFollowedByThoseFilesAlone)
+{
+    const QString pics = Folder(6, "red");
+    // Listed without a tile: a node file that cannot be read.
+    TestEnv::WriteFile(pics + QStringLiteral("/broken.qvn"), "not a node");
+    EditorSession s(EditorSession::FreshProgramDir());
+    TFilesScan &scan = s.form->Scan();
+    TFilesView &view = *s.form->FilesView();
+    s.form->SetFolder(pics);
+    ASSERT_TRUE(WaitForScan());
+    const int scans = scan.FinishedScans(), whole = scan.WholeListings();
+    const auto listed = [&] {
+        QStringList rows;
+        for (int i = 0; i < s.form->FileListBox()->count(); ++i) rows << s.form->FileListBox()->item(i)->text();
+        return rows;
+    };
+    const auto searched = [&] {
+        TqxFileFinder finder;
+        finder.Path = pics;
+        finder.Mask = scan.Finder().Mask;
+        finder.Recurse = false;
+        finder.search(s.form->GetSortKind());
+        QStringList rows;
+        for (int i = 0; i < finder.GetFoundCount(); ++i) rows << finder.GetFoundFile(i);
+        return rows;
+    };
+    const auto tiles = [&] {
+        QStringList names;
+        for (int i = 0; i < view.GetTileCount(); ++i) names << view.GetTile(i)->GetFileName();
+        names.sort();
+        return names;
+    };
+    const auto followsTheFolder = [&] {
+        QStringList files = searched();
+        if (listed() != files) return false;
+        files.removeAll(pics + QStringLiteral("/broken.qvn"));
+        files.sort();
+        return tiles() == files;
+    };
+    const QByteArray native = NativeNames::Encode(pics);
+    const QString noText = NativeNames::Decode(native + "/\xE9t\xE9.jpg");
+    {
+        const QByteArray picture = TestEnv::ReadFile(pics + QStringLiteral("/p0.jpg"));
+        FILE *out = std::fopen((native + "/\xE9t\xE9.jpg").constData(), "wb");
+        ASSERT_TRUE(out);
+        std::fwrite(picture.constData(), 1, size_t(picture.size()), out);
+        std::fclose(out);
+    }
+    ASSERT_TRUE(QFile::rename(pics + QStringLiteral("/p1.jpg"), pics + QStringLiteral("/q1.jpg")));
+    ASSERT_TRUE(QFile::remove(pics + QStringLiteral("/p2.jpg")));
+    TestEnv::WriteFile(pics + QStringLiteral("/broken.qvn"), "still not a node, and longer");
+    Convert({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("xc:blue"), pics + QStringLiteral("/p3.jpg")});
+    const auto tileOf = [&view](const QString &path) -> TQVNodeIconView * {
+        for (int i = 0; i < view.GetTileCount(); ++i)
+            if (view.GetTile(i)->GetFileName() == path) return view.GetTile(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TQVNodeIconView *rewritten = tileOf(pics + QStringLiteral("/p3.jpg"));
+        return followsTheFolder() && rewritten && rewritten->Thumbnail() && Blue(rewritten);
+    }, TestEnv::kHangMs)) << listed().join(u' ').toStdString();
+    EXPECT_TRUE(tileOf(noText));
+    EXPECT_EQ(scan.WholeListings(), whole);
+    EXPECT_EQ(scan.FinishedScans(), scans);
+
+    ASSERT_EQ(::symlink("p0.jpg", (native + "/link.jpg").constData()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(pics + QStringLiteral("/link.jpg")); }, TestEnv::kHangMs));
+    ASSERT_TRUE(QFile::remove(pics + QStringLiteral("/p0.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tileOf(pics + QStringLiteral("/p0.jpg")); }, TestEnv::kHangMs));
+    EXPECT_FALSE(tileOf(pics + QStringLiteral("/link.jpg"))) << "the link's target went";
+    EXPECT_TRUE(followsTheFolder()) << listed().join(u' ').toStdString();
+    EXPECT_GT(scan.WholeListings(), whole);
+    EXPECT_EQ(scan.FinishedScans(), scans);
 }
 
 // A picture tool's copy written beside its original: the Files view that
