@@ -73,6 +73,7 @@
 #include "Src/Editor/Components/NodeIconView_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Entities/Config_QV.h"
+#include "Src/Editor/Registry_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
@@ -566,6 +567,9 @@ int ChildMain(int argc, char **argv)
         form.reset();
         dm.reset();
         FreeOptionsForm();
+        // It writes the layout as it goes: into the settings folder while
+        // that is still there, not into one made again after it went.
+        FreePrjRegistry();
     }
     return status;
 }
