@@ -562,8 +562,8 @@ QByteArray TIPTCdata::BuildData() const
     }
     // New text that is not plain ASCII in data whose text has no name for its
     // character set (all of it UTF-8 or plain ASCII) is written in UTF-8,
-    // named so. The name, and the record version where the data lacks one,
-    // go before the fields.
+    // named so. The name, and the record version where new data lacks one,
+    // go before the fields; data read goes on without a version it lacked.
     const bool markUtf8 = charset == Charset::Unnamed
         && std::any_of(out.begin(), out.end(), [](const Out &o) { return o.Fresh && !Ascii(o.Text); });
     auto insertBefore = [&](int record, const QByteArray &bytes) {
@@ -579,7 +579,7 @@ QByteArray TIPTCdata::BuildData() const
         }
         out.insert(at, {int(uint8_t(bytes[1])), int(uint8_t(bytes[2])), bytes, bytes.mid(5), false, {}, {}, false});
     };
-    if (std::none_of(out.begin(), out.end(), [](const Out &o) { return o.Record == 2 && o.Dataset == 0; }))
+    if (m_resource.isEmpty() && std::none_of(out.begin(), out.end(), [](const Out &o) { return o.Record == 2 && o.Dataset == 0; }))
         insertBefore(2, kRecordVersion);
     if (markUtf8)
         insertBefore(2, kUtf8Mark);

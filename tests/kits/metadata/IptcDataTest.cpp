@@ -469,7 +469,7 @@ TEST(IptcData, NewTextIsWrittenInTheCharacterSetOfTheTextKept)
         {"UTF-8 named", named + v + city + utf8, "Z\u00fcrich", named + v + Dataset(2, 90, "Z\xC3\xBCrich") + utf8},
         {"UTF-8 without a name", v + city + utf8, "Z\u00fcrich", named + v + Dataset(2, 90, "Z\xC3\xBCrich") + utf8},
         {"plain ASCII without a name", v + city + ascii, "\u6771\u4eac", named + v + Dataset(2, 90, "\xE6\x9D\xB1\xE4\xBA\xAC") + ascii},
-        {"no version, plain ASCII without a name", city + ascii, "Z\u00fcrich", named + v + Dataset(2, 90, "Z\xC3\xBCrich") + ascii},
+        {"no version, plain ASCII without a name", city + ascii, "Z\u00fcrich", named + Dataset(2, 90, "Z\xC3\xBCrich") + ascii},
         {"Latin-1 named", namedLatin1 + v + city + latin1, "Z\u00fcrich", namedLatin1 + v + Dataset(2, 90, "Z\xFCrich") + latin1},
         {"Latin-1 named, a letter of the Windows code page", namedLatin1 + v + city + latin1, "1 \u20ac", {}},
         {"another set named", other + v + city + ascii, "Z\u00fcrich", {}},
