@@ -410,6 +410,16 @@ void TIPTCdata::Parse(const QByteArray &block)
         m_fields[f].Value = Tags[f].Value;
 }
 
+bool TIPTCdata::Changed() const
+{
+    if (Tags.size() != m_fields.size())
+        return true;
+    for (int i = 0; i < Tags.size(); ++i)
+        if (Tags[i].ReadAs != i || Tags[i].Value != m_fields[i].Value)
+            return true;
+    return false;
+}
+
 QByteArray TIPTCdata::BuildData() const
 {
     // What goes out, piece by piece: bytes as read, or text of a field that
@@ -680,13 +690,15 @@ void TIPTCdata::WriteIptcFile(const QString &path, const QString &sourcePath)
     // A pipe or a device named like a picture would be read without end.
     QFile source;
     FileSystem::OpenForReading(source, sourcePath.isEmpty() ? path : sourcePath);
+    // Into the file read, fields read and left as they were, beside an EXIF
+    // block nobody changed, leave the file as it is (a block this program
+    // could not write over too).
+    if ((sourcePath.isEmpty() || sourcePath == path) && path == Owner->FileName && Owner->IptcSection >= 0
+        && Owner->Sections[Owner->IptcSection].ReadOffset >= 0 && !Changed() && !(Owner->ExifObj && Owner->ExifObj->Edited)
+        && !Owner->ChangedSinceRead())
+        return;
     const QByteArray picture = source.readAll();
     const QByteArray block = BuildBlock();
-    // Into the file read, a block that comes out as it was read, beside an
-    // EXIF block nobody changed, leaves the file as it is.
-    if ((sourcePath.isEmpty() || sourcePath == path) && path == Owner->FileName && Owner->IptcSection >= 0
-        && block == Owner->PhotoshopBlock().mid(2) && !(Owner->ExifObj && Owner->ExifObj->Edited) && !Owner->ChangedSinceRead())
-        return;
     Owner->SetIptcSection(block);
     Owner->WriteJpeg(picture, path, true);
 }

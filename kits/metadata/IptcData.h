@@ -60,10 +60,14 @@ public:
     // present block holds what cannot be read (a resource under a signature
     // not known, data of another program), which a new block would lose.
     QByteArray BuildBlock() const;
+    // Whether a field was added, removed or changed since the data was read.
+    bool Changed() const;
     // Writes the file at path with the new block; the picture is read from
     // sourcePath (path itself when empty) and copied without re-encoding.
     // The file is locked (TFileLock) from the reading of the picture to the
-    // write, which refuses a file changed since the owner read it.
+    // write, which refuses a file changed since the owner read it. Into the
+    // file read, nothing changed (no field, nor the EXIF comment) writes
+    // nothing.
     void WriteIptcFile(const QString &path, const QString &sourcePath = QString());
     void SetDateTime(const QDateTime &moment);
     QStringList ToXML() const;

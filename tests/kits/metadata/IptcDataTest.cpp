@@ -508,7 +508,8 @@ TEST(IptcData, NewTextIsWrittenInTheCharacterSetOfTheTextKept)
 }
 
 // A block that lists no resources is written anew from its datasets: one
-// with bytes between them that start none is not written over.
+// with bytes between them that start none is not written over when a field
+// changed, and left alone when none did.
 TEST(IptcData, ABlockOfBareDatasetsWithAStrayByteIsNotWrittenOver)
 {
     const QString dir = TestEnv::MakeTempDir();
@@ -523,6 +524,9 @@ TEST(IptcData, ABlockOfBareDatasetsWithAStrayByteIsNotWrittenOver)
         TimgData data(BuildAll);
         ASSERT_TRUE(data.ReadFile(path));
         EXPECT_EQ(data.IptcObj->ValueOfTag("Copyright"), "(c) Jo");
+        // Nothing changed: nothing to write, nor to refuse.
+        data.IptcObj->WriteIptcFile(path, path);
+        EXPECT_TRUE(TestEnv::ReadFile(path) == before);
         data.IptcObj->SetTagByName("City", "Springfield");
         if (between.isEmpty()) {
             data.IptcObj->WriteIptcFile(path, path);
