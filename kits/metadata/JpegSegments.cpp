@@ -61,6 +61,53 @@ int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart)
     }
 }
 
+QString JpegScanMarkersBeyondBound()
+{
+    return QStringLiteral("more than %1 segments before its picture and between its scans").arg(kMostJpegMarkers);
+}
+
+QList<JpegSegment> JpegSegmentsBetweenScans(const QByteArray &stream, int64_t scanStart)
+{
+    // As JpegPictureEnd walks: the compressed data holds no marker but
+    // restarts, so each other marker opens a segment.
+    const int64_t size = stream.size();
+    QList<JpegSegment> segments;
+    int64_t pos = scanStart;
+    bool firstScan = true;
+    for (;;) {
+        const int64_t code = NextJpegMarker(stream, pos);
+        if (code < 0)
+            return segments;  // a file cut short: what came before the cut
+        const uint8_t marker = uint8_t(stream[qsizetype(code)]);
+        pos = code + 1;
+        if (marker == 0xD9)
+            return segments;
+        if (IsStandaloneJpegMarker(marker))
+            continue;
+        if (marker == 0xD8 || pos + 2 > size)
+            return segments;
+        const int64_t length = uint8_t(stream[qsizetype(pos)]) << 8 | uint8_t(stream[qsizetype(pos + 1)]);
+        if (length < 2 || pos + length > size)
+            return segments;
+        // The first scan's own header is the layout's.
+        if (firstScan && marker == 0xDA) {
+            firstScan = false;
+        } else {
+            if (segments.size() >= kMostJpegMarkers)
+                throw EJpegMarkers(QStringLiteral("The file holds %1, more than are read: nothing was written")
+                                       .arg(JpegScanMarkersBeyondBound()));
+            JpegSegment seg;
+            seg.marker = marker;
+            seg.start = code - 1;
+            seg.length = pos + length - seg.start;
+            seg.bodyStart = pos;
+            seg.payload = stream.mid(pos + 2, length - 2);
+            segments.append(seg);
+        }
+        pos += length;
+    }
+}
+
 JpegLayout ScanJpegSegments(const QByteArray &stream)
 {
     const int64_t size = stream.size();
