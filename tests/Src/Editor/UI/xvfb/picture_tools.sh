@@ -159,9 +159,9 @@ grep -q "^OKButton" "$work/replaced.txt.log" || fail "the Adjust dialog closed"
 
 # Adjust on a PNG with a note after its end: the loss box names it, first
 # answered by the script (its text logged), then on the screen, where it is
-# shot and answered No from the keyboard; the file stays as it was.
+# shot and its No pressed; the file stays as it was.
 noted="$work/pics/noted.png"
-convert -size 320x240 gradient:navy-orange -fill white -draw 'rectangle 0,0 80,48' "$noted"
+convert -size 320x240 gradient:navy-orange -depth 8 -fill white -draw 'rectangle 0,0 80,48' "$noted"
 printf 'a note after the picture' >> "$noted"
 noted_sum=$(sha256sum < "$noted")
 run noted <<SCRIPT
@@ -179,21 +179,18 @@ cat > "$work/noted_screen.txt" <<SCRIPT
 focus $noted
 action AdjustAction
 press Button4
-screenshot $out/adjust_noted_turned.png
 press OKButton
 widgets
+screenshot $out/adjust_loss_box.png
+press No
 press CancelButton
 quit
 SCRIPT
-editor_env PICTAVIO_TEST_SCRIPT="$work/noted_screen.txt" "$editor" > "$work/noted_screen.out" 2>&1 &
-editor_pid=$!
-own $editor_pid
-waitfor "$work/noted_screen.txt.log" "^screenshot " 1 "$editor_pid"
-find_window '^Pictavio$' "$editor_pid"
-xdo windowfocus --sync "$win"
-drawn "$win" "$out/adjust_loss_box.png"
-xdo key n
-finish noted_screen
+bounded "the editor (noted, on the screen)" editor_env PICTAVIO_TEST_SCRIPT="$work/noted_screen.txt" "$editor" \
+  > "$work/noted_screen.out" 2>&1
+cat "$work/noted_screen.txt.log"
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc (noted, on the screen)"
+grep -q "^dialog=Pictavio	" "$work/noted_screen.txt.log" || fail "no loss box on the screen"
 [ "$(sha256sum < "$noted")" = "$noted_sum" ] || fail "the PNG was written over after No"
 
 # Wallpaper: the zoomed desktop showed as Stretch, and stays scaled.
