@@ -11,10 +11,6 @@ namespace Metadata {
 
 namespace {
 
-// The headers makes put before a directory whose offsets count from the
-// file's header, and where the directory starts. Several makes lay their
-// notes out as another's under a name of their own (Minolta, Agfa and
-// Epson as Olympus, Leica as Panasonic).
 // Besides the values of more than four bytes, which lie apart from their
 // entries, a layout may hold pointers in entries of one LONG: the start of
 // a preview, with its length in another entry. Olympus's layout (and
@@ -26,6 +22,10 @@ struct TPointerTags {
 };
 constexpr TPointerTags kOlympusPointer{0x0088, 0x0089}, kCasioPointer{0x0004, 0x0003};
 
+// The headers makes put before a directory whose offsets count from the
+// file's header, and where the directory starts. Several makes lay their
+// notes out as another's under a name of their own (Minolta, Agfa and
+// Epson as Olympus, Leica as Panasonic).
 struct TMakerHeader {
     QByteArrayView Signature;
     int Directory;
