@@ -8,6 +8,7 @@
 #include "kits/metadata/MakerNotes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
@@ -896,6 +897,17 @@ bool IsComment(uint8_t marker, QByteArrayView) { return marker == 0xFE; }
 void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
                          const QList<TJpegSection> *carried)
 {
+    // Another read-change-write of the file (TFileLock) ends before this
+    // write starts; into the file read goes only what was read of it.
+    const TFileLock lock(path);
+    FileSystem::FileIdentity target, read;
+    const bool fileRead = !FileName.isEmpty()
+        && (path == FileName
+            || (FileSystem::IdentityOf(path, target) && FileSystem::IdentityOf(FileName, read) && target == read));
+    if (fileRead && ChangedSinceRead())
+        throw EInvalidOperation(QStringLiteral("The file \"%1\" was changed by another program after it was read: "
+                                               "nothing was written.")
+                                    .arg(Paths::NativeFileName(path)));
     const JpegLayout layout = ScanJpegSegments(jpegStream);
 
     // The stream is the file that was read when every section read lies at

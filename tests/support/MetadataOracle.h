@@ -397,19 +397,27 @@ inline QByteArray TargaExtension(const QByteArray &b, bool developer)
     return Zeros(out, 0, out.size()) ? QByteArray() : out;
 }
 
-// The datasets of an IPTC resource's data (record, dataset, value).
+// The datasets of an IPTC resource's data (record, dataset, value), read as
+// exiv2 reads them: a byte that starts no dataset (a stray byte, a broken
+// marker) is passed to the next marker, and the reading ends at a length
+// that reaches past the data.
 inline QStringList Datasets(const QByteArray &data)
 {
     QStringList out;
     qsizetype pos = 0;
-    while (pos + 5 <= data.size() && uint8_t(data[pos]) == 0x1C) {
+    while (pos + 6 <= data.size()) {
+        if (uint8_t(data[pos]) != 0x1C) {
+            ++pos;
+            continue;
+        }
         qsizetype length = Number(data, pos + 3, 2, true), at = pos + 5;
         if (length & 0x8000) {
             const int count = int(length & 0x7FFF);
-            if (count < 1 || count > 4) break;
-            length = Number(data, at, count, true);
+            if (count > 4) break;
+            length = count == 0 ? 0 : Number(data, at, count, true);
             at += count;
         }
+        if (length > data.size() - at) break;
         out << QString("%1:%2 %3").arg(uint8_t(data[pos + 1])).arg(uint8_t(data[pos + 2])).arg(QString::fromLatin1(data.mid(at, length).toHex()));
         pos = at + length;
     }

@@ -11,6 +11,7 @@
 #include "kits/pictures/EditedPng.h"
 #include "kits/pictures/EditedTga.h"
 #include "kits/pictures/JpegFileInfo.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
@@ -174,6 +175,32 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
         GetPrjMsgViewer().ShowError(e.Message());
         return false;
     }
+}
+
+bool SaveCopy(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
+{
+    // The file each name leads to; a loop of links leads nowhere (and the
+    // write says so).
+    const auto resolved = [](const QString &name) {
+        try {
+            return AtomicFile::ResolveLinks(name);
+        } catch (const Exception &) {
+            return QString();
+        }
+    };
+    FileSystem::FileIdentity copy, original;
+    const QString copyLeadsTo = resolved(path);
+    const bool same = (FileSystem::IdentityOf(path, copy) && FileSystem::IdentityOf(source.Path, original) && copy == original)
+        || (!copyLeadsTo.isEmpty() && copyLeadsTo == resolved(source.Path));
+    if (same) {
+        GetPrjMsgViewer().ShowError(
+            QStringLiteral("Nothing was written: \"%1\" is the picture this window edits, which a copy must not replace. "
+                           "Save the copy under another name; OK (Replace Original) replaces the original once it has "
+                           "told you what the original holds that the edited picture cannot keep.")
+                .arg(Paths::NativeFileName(path)));
+        return false;
+    }
+    return SavePicture(picture, path, jpegQuality, source, turned);
 }
 
 QStringList WhatReplacingLoses(const TOriginal &original)

@@ -9,6 +9,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/AdjustF_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/ExifF_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
@@ -23,6 +24,7 @@
 #include "platform/graphics/PictureLimits.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/HeapBytes.h"
+#include "tests/support/IptcCases.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,10 +33,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -792,7 +796,116 @@ TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
     }
 }
 
+// Save as Copy in Crop and Adjust, aimed at the original itself (its name, a
+// link to it, another name of the same file, a way round through a folder),
+// also as the loss box's way out: nothing is written and the box says why;
+// the loss box had named what replacing the original would lose. A copy
+// under a name of its own is written.
+TEST(PictureToolFiles, SaveAsCopyNeverReplacesTheOriginal)
+{
+    const EditorForms forms;
+    const struct {
+        const char *Name;
+        std::function<QWidget *(const QString &)> Open;  // the dialog on the file, its picture edited
+        std::function<void(QWidget *)> SaveCopy, Ok;
+        std::function<void(std::function<QString(const QString &)>)> Hook;
+    } dialogs[] = {
+        {"Crop",
+         [](const QString &file) {
+             auto *form = new TCropForm;
+             form->LoadFile(file);
+             form->show();
+             form->RubberBand()->SetArea({0, 0, 32, 24});
+             form->CropButton->click();
+             return form;
+         },
+         [](QWidget *w) { static_cast<TCropForm *>(w)->SaveAsButton->click(); },
+         [](QWidget *w) { static_cast<TCropForm *>(w)->OKButton->click(); },
+         [](std::function<QString(const QString &)> hook) { TCropForm::AskSaveAsHook = std::move(hook); }},
+        {"Adjust",
+         [](const QString &file) {
+             auto *form = new TAdjustForm;
+             form->LoadFile(file);
+             form->show();
+             form->Button4->click();
+             return form;
+         },
+         [](QWidget *w) { static_cast<TAdjustForm *>(w)->Button1->click(); },
+         [](QWidget *w) { static_cast<TAdjustForm *>(w)->OKButton->click(); },
+         [](std::function<QString(const QString &)> hook) { TAdjustForm::AskSaveAsHook = std::move(hook); }},
+    };
+    for (const auto &d : dialogs) {
+        const QString dir = TestEnv::MakeTempDir();
+        ASSERT_EQ(::mkdir(QFile::encodeName(dir + "/sub").constData(), 0755), 0);
+        const QString photo = CameraJpeg::Make(dir + "/photo.jpg", 64, 48);
+        const QString half = dir + "/half.png";
+        RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", half});
+        ASSERT_TRUE(QFile::link(photo, dir + "/link.jpg"));
+        ASSERT_EQ(::link(QFile::encodeName(photo).constData(), QFile::encodeName(dir + "/second.jpg").constData()), 0);
+        ASSERT_TRUE(QFile::link(half, dir + "/half-link.png"));
+        const struct {
+            QString Original, Aim;
+        } aims[] = {
+            {photo, photo}, {photo, dir + "/link.jpg"}, {photo, dir + "/second.jpg"}, {photo, dir + "/sub/../photo.jpg"},
+            {half, half},   {half, dir + "/half-link.png"},
+        };
+        for (const auto &a : aims) {
+            SCOPED_TRACE(std::string(d.Name) + " onto " + a.Aim.toStdString());
+            const QByteArray before = TestEnv::ReadFile(a.Original);
+            std::unique_ptr<QWidget> form(d.Open(a.Original));
+            d.Hook([&](const QString &) { return a.Aim; });
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrOk);
+            d.SaveCopy(form.get());
+            QStringList said = TestEnv::Prompts().Texts();
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith("Nothing was written: \"" + QFileInfo(a.Aim).fileName() + "\" is the picture this window edits"))
+                << said[0].toStdString();
+            EXPECT_TRUE(TestEnv::ReadFile(a.Original) == before);
+            // Through the loss box of a file whose loss it names: Yes, Save as Copy, the same name.
+            if (a.Original == half) {
+                TestEnv::Prompts().Clear();
+                TestEnv::Prompts().Answer(mrYes);
+                TestEnv::Prompts().Answer(mrOk);
+                d.Ok(form.get());
+                said = TestEnv::Prompts().Texts();
+                ASSERT_EQ(said.size(), 2);
+                EXPECT_TRUE(said[0].contains("holds its transparency")) << said[0].toStdString();
+                EXPECT_TRUE(said[1].startsWith("Nothing was written:")) << said[1].toStdString();
+                EXPECT_TRUE(TestEnv::ReadFile(a.Original) == before);
+            }
+            EXPECT_TRUE(form->isVisible());
+        }
+        // A name of its own is written, beside the original.
+        std::unique_ptr<QWidget> form(d.Open(photo));
+        d.Hook([&](const QString &) { return dir + "/copy.jpg"; });
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        d.SaveCopy(form.get());
+        EXPECT_TRUE(QFileInfo::exists(dir + "/copy.jpg"));
+        d.Hook(nullptr);
+    }
+}
+
 namespace {
+
+// What exiv2 tells of a file: its IPTC datasets (-pi), all its tags (-pa),
+// its XMP packet (-pX).
+struct TExiv2 {
+    QStringList Iptc, All;
+    QString Xmp;
+};
+TExiv2 Exiv2(const QString &path)
+{
+    int code = 0;
+    return {RunProgram("exiv2", {"-pi", path}, &code).split('\n', Qt::SkipEmptyParts), CameraJpeg::Tags(path),
+            RunProgram("exiv2", {"-pX", path}, &code)};
+}
+
+QStringList LinesBut(const QStringList &lines, const QString &key)
+{
+    return CameraJpeg::Without(lines, QRegularExpression::escape(key) + "\\s");
+}
 
 // A number of the given bytes in the byte order given.
 QByteArray Ordered(uint32_t value, int bytes, bool bigEndian)
@@ -866,6 +979,103 @@ QByteArray MinoltaWithThumbnail(const QString &dir, const char *endian)
 }
 
 } // namespace
+
+// Every case of the table of IPTC data, in a camera's photo, through every
+// write a user can make: the EXIF dialog's OK with a new City and with
+// nothing changed, `pvtool iptc` and `pvtool exif-comment`, and Crop, Adjust
+// and a turn, replacing the original and as a copy. An IPTC write changes
+// the City dataset and not one byte besides (held byte for byte, and as
+// exiv2 reads the IPTC, the tags and the XMP); every other write keeps the
+// IPTC data as it was, byte for byte.
+TEST(PictureToolFiles, EveryWriteKeepsTheIptcTheUserDidNotChangeAsItWasRead)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString base = CameraJpeg::Make(dir + "/base.jpg", 64, 48);
+    RunProgram("exiv2", {"-M", "set Exif.Photo.UserComment charset=Ascii An old comment of some length", base});
+    const QByteArray photo = IptcCases::OutsidePhotoshop(TestEnv::ReadFile(base));
+    ASSERT_TRUE(MetadataOracle::PhotoshopResources(photo).isEmpty());
+    for (const IptcCases::TCase &c : IptcCases::Cases()) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir + "/photo.jpg";
+        const QByteArray before = IptcCases::Jpeg(photo, c.Data);
+        TestEnv::WriteFile(path, before);
+        const TExiv2 read = Exiv2(path);
+        ASSERT_TRUE(read.Iptc.filter("Iptc.Application2.City").join("").contains("Shelbyville")) << read.Iptc.join('\n').toStdString();
+        const QByteArray city = IptcCases::WithCity(c.Data, "Springfield");
+        // What a write of the City must leave.
+        const auto cityWritten = [&](const char *how) {
+            SCOPED_TRACE(how);
+            const QByteArray after = TestEnv::ReadFile(path);
+            EXPECT_EQ(IptcCases::IptcData(after).toHex().toStdString(), city.toHex().toStdString());
+            EXPECT_TRUE(IptcCases::OutsidePhotoshop(after) == IptcCases::OutsidePhotoshop(before));
+            const TExiv2 now = Exiv2(path);
+            EXPECT_EQ(LinesBut(now.Iptc, "Iptc.Application2.City"), LinesBut(read.Iptc, "Iptc.Application2.City"));
+            EXPECT_TRUE(now.Iptc.filter("Iptc.Application2.City").join("").contains("Springfield")) << now.Iptc.join('\n').toStdString();
+            EXPECT_EQ(LinesBut(now.All, "Iptc.Application2.City"), LinesBut(read.All, "Iptc.Application2.City"));
+            EXPECT_EQ(now.Xmp, read.Xmp);
+            TestEnv::WriteFile(path, before);
+        };
+
+        {
+            TExifForm form;
+            form.LoadFile(path);
+            form.show();
+            form.OKButton->click();
+            EXPECT_EQ(form.result(), int(mrOk));
+            EXPECT_TRUE(TestEnv::ReadFile(path) == before) << "OK with nothing changed wrote the file";
+        }
+        {
+            TExifForm form;
+            form.LoadFile(path);
+            form.show();
+            QLineEdit *edit = form.findChild<QLineEdit *>("IPTC_City");
+            ASSERT_NE(edit, nullptr);
+            edit->setText("Springfield");
+            form.OKButton->click();
+            EXPECT_EQ(form.result(), int(mrOk));
+            cityWritten("the EXIF dialog");
+        }
+        TestEnv::RunTool("pvtool", {"iptc", path, "City=Springfield"});
+        cityWritten("pvtool iptc");
+
+        TestEnv::RunTool("pvtool", {"exif-comment", path, "A new comment"});
+        const QByteArray commented = TestEnv::ReadFile(path);
+        EXPECT_TRUE(IptcCases::IptcData(commented) == c.Data);
+        EXPECT_EQ(MetadataOracle::PhotoshopResources(commented), MetadataOracle::PhotoshopResources(before));
+        EXPECT_EQ(Exiv2(path).Iptc, read.Iptc);
+        EXPECT_EQ(LinesBut(Exiv2(path).All, "Exif.Photo.UserComment"), LinesBut(read.All, "Exif.Photo.UserComment"));
+        TestEnv::WriteFile(path, before);
+
+        // Crop, Adjust and a turn, as a copy and over the original (and the
+        // kit's writer of the dialog, held to the oracle).
+        HoldsThroughEveryWriter(path);
+        for (const char *written : {"written.jpg", "turned.jpg"}) {
+            EXPECT_TRUE(IptcCases::IptcData(TestEnv::ReadFile(dir + '/' + written)) == c.Data) << written;
+            EXPECT_EQ(Exiv2(dir + '/' + written).Iptc, read.Iptc) << written;
+        }
+        for (const bool turn : {false, true}) {
+            TestEnv::WriteFile(path, before);
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrYes);
+            if (turn) {
+                TAdjustForm form;
+                form.LoadFile(path);
+                form.show();
+                form.Button4->click();
+                form.OKButton->click();
+            } else {
+                TCropForm form;
+                form.LoadFile(path);
+                form.show();
+                form.RubberBand()->SetArea({0, 0, 32, 24});
+                form.CropButton->click();
+                form.OKButton->click();
+            }
+            EXPECT_TRUE(IptcCases::IptcData(TestEnv::ReadFile(path)) == c.Data) << (turn ? "Adjust" : "Crop");
+            EXPECT_EQ(Exiv2(path).Iptc, read.Iptc) << (turn ? "Adjust" : "Crop");
+        }
+    }
+}
 
 // Files whose reading stops short of some of their bytes (after the end of
 // the picture, between the scans, in a block too large for a JPEG segment,

@@ -6,7 +6,9 @@
 # zooms its picture, shows Stretch, and its OK makes the photo the GNOME
 # wallpaper, stretched (gsettings on its keyfile back-end), through a bitmap
 # in the history folder; the EXIF dialog's City field is typed over and OK
-# writes it (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a
+# writes it (exiv2 reads it back; djpeg's pixels unchanged), and the photo's
+# keywords, one holding a comma and one blanks at its ends, and its caption
+# in Latin-1 stay as they were, byte for byte. Adjust on a
 # large photo, its window made larger (xdotool), lays its preview out again
 # to fill the larger panel. Adjust turns a photo that another program then
 # replaces by a link to another photo: OK writes nothing and says why.
@@ -24,7 +26,11 @@ program_folder
 mkdir -p "$work/program/Demos/About Pictavio" "$work/pics" "$work/copies"
 photo="$work/pics/photo.jpg"
 convert -size 640x480 gradient:navy-orange -fill white -draw 'rectangle 0,0 160,96' -quality 77 "$photo"
-exiv2 -M'set Iptc.Application2.City String Shelbyville' "$photo"
+exiv2 -M'set Iptc.Application2.City String Shelbyville' -M'add Iptc.Application2.Keywords String Smith, John' \
+  -M'add Iptc.Application2.Keywords String holiday' -M'add Iptc.Application2.Keywords String " spaced "' \
+  -M"set Iptc.Application2.Caption String $(printf 'Caf\351 on the quay')" "$photo"
+iptc_but_city() { exiv2 -pi "$1" | grep -av '^Iptc.Application2.City ' | od -c; }
+iptc=$(iptc_but_city "$photo")
 pixels=$(djpeg -ppm "$photo" | sha256sum)
 
 # One editor run per tool, each on a freshly focused tile.
@@ -215,4 +221,5 @@ case "$uri" in *"Windows%20Wallpapers/0000000.bmp'") ;; *) fail "GNOME's wallpap
 city=$(exiv2 -Pv -K Iptc.Application2.City "$photo")
 [ "$city" = "Springfield" ] || fail "City is \"$city\""
 [ "$(djpeg -ppm "$photo" | sha256sum)" = "$pixels" ] || fail "the picture data changed"
+[ "$(iptc_but_city "$photo")" = "$iptc" ] || { exiv2 -pi "$photo"; fail "the fields not typed over changed"; }
 exit 0
