@@ -42,6 +42,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace OutputFixture;
 
 TEST(OutputNames, NumbersKindsAndTheUnderscoreRule)
@@ -478,6 +480,72 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
     for (const int workers : {1, 8})
         for (auto it = left[workers == 8].cbegin(); it != left[workers == 8].cend(); ++it)
             EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString() << " with " << workers << " threads";
+}
+
+// A re-publish replaces what lies at the names it writes without reading
+// it: files of gigabytes there (sparse: no disk taken) cost the run what
+// the run costs without them, with one thread or four. A run that fails puts
+// back each of them it replaced after the failed write, the very file (its
+// inode, its size, its last bytes), and leaves nothing beside: what one
+// thread leaves. The first slide's picture is large, so that the threads
+// replace the others while it is still being written, and where the run
+// fails its name holds a folder, which it finds only once the picture is made.
+TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-seed", "1", "-size", "2400x2400", "plasma:", dir + "/large.jpg"});
+    Convert({"-size", "96x72", "gradient:orange-navy", dir + "/small.jpg"});
+    QStringList pictures = {dir + "/large.jpg"};
+    for (int i = 0; i < 7; ++i) pictures << dir + "/small.jpg";
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(2400, 2400));
+    constexpr qint64 kEarlier = qint64(3) << 30;
+    const QStringList earlier = {"Slide002.JPG", "Slide003.JPG", "Slide005.JPG"};
+    const auto identity = [](const QString &file) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QString("gone");
+        QFile f(file);
+        QByteArray last;
+        if (f.open(QIODevice::ReadOnly) && f.seek(st.st_size - 32)) last = f.read(32);
+        return QString("inode %1, %2 bytes, ending in %3").arg(st.st_ino).arg(st.st_size).arg(QString::fromLatin1(last));
+    };
+    struct TCase {
+        int Workers;
+        bool Fails;
+    };
+    long peak[2] = {0, 0};
+    QStringList left[2];
+    for (const TCase c : {TCase{1, false}, TCase{4, false}, TCase{1, true}, TCase{4, true}}) {
+        const std::string what = QString("%1 threads%2").arg(c.Workers).arg(c.Fails ? ", failing" : "").toStdString();
+        SCOPED_TRACE(what);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        QDir().mkpath(out);
+        QMap<QString, QString> before;
+        for (const QString &name : earlier) {
+            QFile f(out + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kEarlier) && f.seek(kEarlier - 32));
+            f.write(QString("the earlier %1").arg(name).leftJustified(32, '.').toLatin1());
+            f.close();
+            before[name] = identity(out + "/" + name);
+        }
+        if (c.Fails) QDir().mkpath(out + "/Slide001.JPG");
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+            {"publish", show, out, "--workers", QString::number(c.Workers)}, 2048, 600);
+        ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains(c.Fails ? "result=false\n" : "result=true\n")) << run.Output.toStdString();
+        const QStringList names = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        if (c.Fails) {
+            left[c.Workers > 1] = names;
+            for (const QString &name : earlier) EXPECT_EQ(identity(out + "/" + name), before[name]) << name.toStdString();
+            continue;
+        }
+        peak[c.Workers > 1] = run.PeakMegabytes;
+        EXPECT_FALSE(names.join(' ').contains(".~")) << names.join(' ').toStdString();
+        for (const QString &name : earlier) EXPECT_EQ(Identify("%wx%h", out + "/" + name), "96x72") << name.toStdString();
+    }
+    EXPECT_EQ(left[1], left[0]);
+    EXPECT_TRUE(left[0].contains("Slide002.JPG")) << left[0].join(' ').toStdString();
+    // Three earlier files read whole would be gigabytes beyond.
+    EXPECT_LE(peak[1], peak[0] + 64) << peak[0] << " MB with one thread";
 }
 
 TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
