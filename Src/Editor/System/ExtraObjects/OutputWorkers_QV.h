@@ -22,15 +22,17 @@
 // write in the run's order once the running ones are done, after taking
 // back the files written after it in that order: a failed run leaves what
 // one thread leaves up to the same file. A file replaced while a write
-// before it in the run's order may still fail is kept in memory until that
-// is settled, and a taken-back write puts it back: the files an earlier
+// before it in the run's order may still fail is kept under a second name
+// until that is settled (never read: it may be gigabytes), and a taken-back
+// write puts it back; where the folder makes no second names, such a write
+// waits until the writes before it are settled. The files an earlier
 // publish left in the folder stay where one thread leaves them. Logo stamps are drawn by the run
 // before a picture goes to a thread: the stamp is drawn through a slide's
 // objects, which live on the run's thread.
 #include "Src/Common/PictureReservations.h"
+#include "platform/base/KeptName.h"
 #include "platform/graphics/Palette.h"
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -138,8 +140,9 @@ private:
         bool Done = false;
         bool Dropped = false;
         std::exception_ptr Failure;
-        // What the file held before the write, until the write is settled.
-        std::optional<QByteArray> Previous;
+        // What lay at the file's name before the write, until the write is
+        // settled.
+        TKeptName Previous;
     };
     // Hands the planned reads up to the window's end to the threads, in
     // order, while the budget holds what they claim.
@@ -151,8 +154,10 @@ private:
     bool Unsettled(size_t order) const;
     // Lets go of what the writes that can no more be taken back kept.
     void Settle();
-    // The file's bytes when it is there to be replaced.
-    static std::optional<QByteArray> Previous(const QString &file);
+    // Keeps what lies at file while a write before order may still fail;
+    // where it cannot be kept, waits until that is settled. False when the
+    // write must not go on: one before it failed, or the run is ending.
+    bool KeepPrevious(std::unique_lock<std::mutex> &lock, size_t order, const QString &file, TKeptName &kept);
 
     TReader m_reader;
     TClaimer m_claim;
@@ -177,9 +182,12 @@ private:
     size_t m_firstFailed = kNone;
     // Writes before this one are done, none failed.
     size_t m_settled = 0;
-    // What the file the run is writing itself held (Replacing).
+    // What lay at the name of the file the run is writing itself
+    // (Replacing).
     QString m_replacing;
-    std::optional<QByteArray> m_replaced;
+    TKeptName m_replaced;
+    // The threads are being stopped: nothing waits any more.
+    bool m_ending = false;
     // Last: its threads end before the state they use.
     std::unique_ptr<TGfxWorkers> m_threads;
 };

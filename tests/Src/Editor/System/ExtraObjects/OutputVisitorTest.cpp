@@ -27,6 +27,7 @@
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/BudgetRows.h"
 #include "tests/support/BoundedProbe.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/HeapPeak.h"
@@ -546,6 +547,43 @@ TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
     EXPECT_TRUE(left[0].contains("Slide002.JPG")) << left[0].join(' ').toStdString();
     // Three earlier files read whole would be gigabytes beyond.
     EXPECT_LE(peak[1], peak[0] + 64) << peak[0] << " MB with one thread";
+}
+
+// Where what lies at a name cannot be kept under a second name (a folder
+// that takes no new name, written in place), the threads replace it only
+// once every write before it stands: a run whose first picture cannot be
+// written leaves the earlier publish's other files as one thread leaves
+// them, byte for byte.
+TEST(OutputVisitor, AWriteThatCannotKeepWhatItReplacesWaitsForTheWritesBeforeIt)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-seed", "1", "-size", "2400x2400", "plasma:", dir + "/large.jpg"});
+    Convert({"-size", "96x72", "gradient:orange-navy", dir + "/small.jpg"});
+    QStringList pictures = {dir + "/large.jpg"};
+    for (int i = 0; i < 7; ++i) pictures << dir + "/small.jpg";
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(2400, 2400));
+    const QString earlier = ManySlides(dir + "/earlier", "gradient:lime-purple", 8, 96, 72);
+    const QString published = TestEnv::MakeTempDir() + "/earlier";
+    ASSERT_EQ(Publish(earlier, published).result, "true");
+    QMap<QString, QByteArray> left[2];
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        QDir().mkpath(out);
+        for (const QString &name : FilesIn(published)) ASSERT_TRUE(QFile::copy(published + "/" + name, out + "/" + name));
+        ASSERT_TRUE(QFile::remove(out + "/Slide001.JPG"));
+        QDir().mkpath(out + "/Slide001.JPG");
+        {
+            const ClosedFolder closed(out);
+            ASSERT_TRUE(closed.RefusesNewFiles());
+            const Published r = Publish(show, out, {"--workers", QString::number(workers)});
+            EXPECT_EQ(r.result, "false") << r.boxes.join('\n').toStdString();
+        }
+        left[workers > 1] = Contents(out);
+    }
+    EXPECT_EQ(left[1].keys(), left[0].keys());
+    for (const QString &name : left[0].keys()) EXPECT_TRUE(left[1].value(name) == left[0].value(name)) << name.toStdString();
+    EXPECT_TRUE(left[1].value("Slide002.JPG") == TestEnv::ReadFile(published + "/Slide002.JPG"));
 }
 
 TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
