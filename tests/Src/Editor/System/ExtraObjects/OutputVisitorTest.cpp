@@ -909,6 +909,37 @@ TEST(OutputVisitor, PicturesReadAheadHoldOneBudgetWhateverTheThreads)
     }
 }
 
+// What the threads hold to draw, scale and write the pictures of slides
+// comes out of the budget the pictures read ahead share, however many
+// threads there are: web pages of eight slides of a 4096 x 4096 frame (each
+// drawn, copied into the 32-bit working bitmap and compressed: more than
+// 100 MB) hold with eight threads at most one budget more than with one,
+// and write the same pages and pictures, byte for byte.
+TEST(OutputVisitor, SlidesTheThreadsDrawHoldOneBudgetWhateverTheThreads)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "320x240", "gradient:navy-orange", dir + "/p.jpg"});
+    const QString show = ImageSlides(dir + "/show.QVP", QStringList(8, dir + "/p.jpg"), QSize(4096, 4096));
+    long peak[2] = {0, 0};
+    QMap<QString, QByteArray> written[2];
+    for (const int workers : {1, 8}) {
+        SCOPED_TRACE(workers);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+            {"publish", show, out, "--purpose", "2", "--workers", QString::number(workers)}, 2048, 600);
+        ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains("result=true\n")) << run.Output.toStdString();
+        EXPECT_EQ(Identify("%wx%h", out + "/Slide008.JPG"), "4096x4096");
+        peak[workers > 1] = run.PeakMegabytes;
+        // The pages name the folder they were written to.
+        for (auto [name, bytes] : Contents(out).asKeyValueRange()) written[workers > 1][name] = bytes.replace(out.toUtf8(), "DEST");
+    }
+    EXPECT_EQ(written[1].keys(), written[0].keys());
+    for (const QString &name : written[0].keys()) EXPECT_TRUE(written[1].value(name) == written[0].value(name)) << name.toStdString();
+    EXPECT_LE(peak[1], peak[0] + (PictureLimits::DecodeBudget >> 20)) << peak[0] << " MB with one thread";
+}
+
 TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
 {
     const Fixture f = MakeFixture();
