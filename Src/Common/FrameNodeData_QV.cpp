@@ -10,6 +10,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/Canvas.h"
 
 #include <QHash>
@@ -386,6 +387,21 @@ bool TFrameNodeData::MayShow(const TQVObject &object)
         y += w->y();
     }
     return !beyond(x, y);
+}
+
+int64_t TFrameNodeData::RenderingBytes()
+{
+    const QSize size(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()));
+    int64_t bytes = PictureLimits::PictureBytes(size.width(), size.height(), 24);
+    int64_t preparing = 0;
+    for (int i = 0; i < m_objects.Count(); ++i) {
+        auto *media = dynamic_cast<TQVMediaObject *>(m_objects.GetObject(i));
+        if (!media || !MayShow(*media)) continue;
+        const TQVMediaObject::THolding held = media->Holding(size);
+        bytes += held.Content + held.Prepared;
+        preparing = std::max(preparing, held.Preparing);
+    }
+    return bytes + preparing;
 }
 
 std::unique_ptr<TBitmap> TFrameNodeData::CreateBitmap()

@@ -13,6 +13,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -403,22 +404,51 @@ std::unique_ptr<TBitmap> TQVMediaObject::BehindPatch(TBitmap *background, int wi
     return patch;
 }
 
-void TQVMediaObject::PrepareContent(TBitmap *background)
+TQVMediaObject::TPlacing TQVMediaObject::Placing(const std::optional<QSize> &background) const
 {
-    PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
-    const QRect content = GetContentRect();
+    TPlacing p;
+    p.Content = GetContentRect();
     // A content part already is what its slide shows of it, tiled or not.
-    const bool tiled = GetTile() && m_content && !m_content->Empty() && !HoldsContentPart();
-    const QRect drawn = tiled          ? QRect(0, 0, GetWidth(), GetHeight())
-                        : GetSolid() ? QRect(0, 0, std::max(content.width(), GetWidth()), std::max(content.height(), GetHeight()))
-                                     : content;
+    p.Tiled = GetTile() && m_content && !m_content->Empty() && !HoldsContentPart();
+    const QRect &content = p.Content;
+    p.Drawn = p.Tiled      ? QRect(0, 0, GetWidth(), GetHeight())
+              : GetSolid() ? QRect(0, 0, std::max(content.width(), GetWidth()), std::max(content.height(), GetHeight()))
+                           : content;
     // Only the part of the object the slide shows is drawn when its picture
     // would be large: an object far larger than its slide would take
     // gigabytes. A solid fill is always cut to the slide.
-    QRect shown = drawn;
-    if (background && ((GetSolid() && !GetIsBackground()) || Pixels(drawn.size()) > kLargestWholePicture))
-        shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
-    if (shown.isEmpty()) shown = QRect(drawn.topLeft(), QSize(0, 0));
+    p.Shown = p.Drawn;
+    if (background && ((GetSolid() && !GetIsBackground()) || Pixels(p.Drawn.size()) > kLargestWholePicture))
+        p.Shown &= QRect(-GetViewLeft(), -GetViewTop(), background->width(), background->height());
+    if (p.Shown.isEmpty()) p.Shown = QRect(p.Drawn.topLeft(), QSize(0, 0));
+    return p;
+}
+
+TQVMediaObject::THolding TQVMediaObject::Holding(QSize background) const
+{
+    const auto bytes = [](const TBitmap *b) {
+        return b ? PictureLimits::PictureBytes(b->Width(), b->Height(), b->BitsPerPixel()) : 0;
+    };
+    THolding held;
+    held.Content = bytes(m_content.get()) + bytes(m_mask.get());
+    const QRect shown = Placing(background).Shown;
+    held.Prepared = PictureLimits::PictureBytes(shown.width(), shown.height(), 32);
+    // The behind-patch and its blend make up to three more of its size
+    // (the patch, both as 32-bit pictures, the result); a tile or a fitted
+    // copy, one.
+    held.Preparing = 3 * held.Prepared;
+    return held;
+}
+
+void TQVMediaObject::PrepareContent(TBitmap *background)
+{
+    PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
+    const TPlacing placing =
+        Placing(background ? std::optional<QSize>(QSize(background->Width(), background->Height())) : std::nullopt);
+    const QRect &content = placing.Content;
+    const bool tiled = placing.Tiled;
+    const QRect &drawn = placing.Drawn;
+    const QRect &shown = placing.Shown;
     if (tiled) {
         if (shown == drawn) {
             m_prepared = GetFittedBitmap();

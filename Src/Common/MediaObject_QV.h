@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 class TTransitionEffect;
@@ -184,6 +185,17 @@ public:
     // holds an empty content).
     std::unique_ptr<TBitmap> TakeFittedBitmap();
 
+    // What the object holds to be drawn over a picture of background's size
+    // (as a slide of that size draws it): its content (with a mask), the
+    // picture preparing makes of it, and at most while preparing it the
+    // copies the steps make beside that picture.
+    struct THolding {
+        int64_t Content = 0;
+        int64_t Prepared = 0;
+        int64_t Preparing = 0;
+    };
+    THolding Holding(QSize background) const;
+
     // ---- cache, drawing, sizing, appearing ----
     void PrepareContent(TBitmap *background) override;
     void UnprepareContent() override;
@@ -221,6 +233,18 @@ protected:
     int ProjectVersion() const;
 
 private:
+    // Where the prepared picture lies in the object, over a picture of
+    // background's size (none: the background object's own): the fitted
+    // content, what the object draws of it (tiled: the whole object; solid:
+    // the object and the content), and what of that is made, the part the
+    // slide shows where the whole would be too large (or a solid fill).
+    struct TPlacing {
+        QRect Content;
+        QRect Drawn;
+        QRect Shown;
+        bool Tiled = false;
+    };
+    TPlacing Placing(const std::optional<QSize> &background) const;
     // What lies behind the prepared picture, as a 24-bit bitmap of its size.
     std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
     void ForgetContentPart();

@@ -125,16 +125,53 @@ std::optional<TOutputWorkers::TReadPicture> TOutputWorkers::Take(const TPicture 
     return std::move(read.Result);
 }
 
-void TOutputWorkers::Write(const QString &file, TWriteJob job)
+int64_t TOutputWorkers::ReserveForWrite(std::unique_lock<std::mutex> &lock, int64_t bytes)
+{
+    for (;;) {
+        int64_t reserved = bytes;
+        if (m_reservations.TryReserve(reserved)) return reserved;
+        // What the threads write frees as they end. The pictures read ahead
+        // wait for the run, which waits here: where no write holds anything,
+        // the last one read gives its room back (it is read again once there
+        // is room; one still being read is waited for).
+        if (m_writing == 0 && !m_reads.empty()) {
+            const auto last = std::prev(m_reads.end());
+            if (last->second.Done) {
+                const size_t index = last->first;
+                Drop(last);
+                if (index >= m_next) m_submitted = std::min(m_submitted, index);
+                continue;
+            }
+        }
+        m_changed.wait(lock);
+    }
+}
+
+void TOutputWorkers::EndWrite(size_t order)
+{
+    m_reservations.Release(m_writes[order].Reserved);
+    m_writes[order].Reserved = 0;
+    --m_writing;
+    m_writes[order].Done = true;
+    m_changed.notify_all();
+}
+
+void TOutputWorkers::Write(const QString &file, TWriteJob job, int64_t holds)
 {
     Check();
     size_t order;
     {
-        const std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
+        // The picture the run took last is in what it hands over now.
+        m_reservations.Release(m_taken);
+        m_taken = 0;
+        const int64_t reserved = ReserveForWrite(lock, holds);
         order = m_writes.size();
         TWrite write;
         write.File = file;
+        write.Reserved = reserved;
         m_writes.push_back(std::move(write));
+        ++m_writing;
     }
     m_threads->Submit([this, order, file, job = std::move(job)](TGfxMachine &gfx) {
         TKeptName previous;
@@ -143,9 +180,8 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
             // After a failed write the run writes nothing more (what comes
             // before it in the run's order still is).
             if (!KeepPrevious(lock, order, file, previous)) {
-                m_writes[order].Done = true;
                 m_writes[order].Dropped = true;
-                m_changed.notify_all();
+                EndWrite(order);
                 return;
             }
         }
@@ -158,34 +194,39 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
         // The picture goes before the write counts as done.
         gfx.ResetWorkBitmap();
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_writes[order].Done = true;
         m_writes[order].Failure = failure;
         m_writes[order].Previous = std::move(previous);
         if (failure) m_firstFailed = std::min(m_firstFailed, order);
+        EndWrite(order);
         Settle();
-        m_changed.notify_all();
     });
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName,
-                          int quality)
+                          int quality, int64_t holds)
 {
     // Jobs are copied; the picture is not: the job moves it out once.
     auto held = std::make_shared<std::unique_ptr<TBitmap>>(std::move(picture));
-    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
-        gfx.AdoptBitmap(std::move(*held));
-        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
-    });
+    Write(
+        TGfxMachine::SavedFileName(format, baseName),
+        [=](TGfxMachine &gfx) {
+            gfx.AdoptBitmap(std::move(*held));
+            gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+        },
+        holds);
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName,
-                          int quality)
+                          int quality, int64_t holds)
 {
     auto held = std::make_shared<std::unique_ptr<TInBitmap>>(std::move(picture));
-    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
-        gfx.SetWorkBitmap(std::move(*held));
-        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
-    });
+    Write(
+        TGfxMachine::SavedFileName(format, baseName),
+        [=](TGfxMachine &gfx) {
+            gfx.SetWorkBitmap(std::move(*held));
+            gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+        },
+        holds);
 }
 
 bool TOutputWorkers::KeepPrevious(std::unique_lock<std::mutex> &lock, size_t order, const QString &file,

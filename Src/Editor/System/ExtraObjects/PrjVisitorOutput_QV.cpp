@@ -551,6 +551,13 @@ int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copie
            PictureLimits::PictureBytes(written.width(), written.height(), fileBits);
 }
 
+int64_t TPrjVisitorOutput::SavingBytes(QSize size, int bits, bool copied, int format)
+{
+    const int64_t w = size.width(), h = size.height();
+    int64_t bytes = PictureLimits::PictureBytes(w, h, bits) + (copied ? PictureLimits::PictureBytes(w, h, 32) : 0);
+    return bytes + (format == gfBmp ? 2 * PictureLimits::PictureBytes(w, h, 32) : PictureLimits::PictureBytes(w, h, 8));
+}
+
 QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth,
                                               bool noStamp)
 {
@@ -655,7 +662,9 @@ QString TPrjVisitorOutput::SaveOutputPicture(std::unique_ptr<TBitmap> picture, i
     TGfxMachine &gfx = GetGfxMachine();
     const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
     if (m_workers && !file.isEmpty() && !picture->Empty() && (noStamp || !gfx.LogoBitmap)) {
-        m_workers->Save(std::move(picture), format, depth, Target(baseName), Settings.JpegQuality);
+        const int64_t holds =
+            SavingBytes(QSize(picture->Width(), picture->Height()), picture->BitsPerPixel(), true, format);
+        m_workers->Save(std::move(picture), format, depth, Target(baseName), Settings.JpegQuality, holds);
         return file;
     }
     gfx.AdoptBitmap(std::move(picture));
@@ -674,7 +683,8 @@ QString TPrjVisitorOutput::SaveWorkPicture(int format, int depth, const QString 
     }
     // The stamp is drawn here: through a slide's objects, on this thread.
     if (!noStamp) gfx.StampLogo(*gfx.WorkBitmap());
-    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), Settings.JpegQuality);
+    const int64_t holds = SavingBytes(QSize(gfx.WorkBitmap()->Width(), gfx.WorkBitmap()->Height()), 32, false, format);
+    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), Settings.JpegQuality, holds);
     gfx.ResetWorkBitmap();
     return file;
 }
@@ -685,7 +695,7 @@ void TPrjVisitorOutput::WriteFile(const QString &file, const QByteArray &bytes)
         AtomicFile::Write(file, bytes);
         return;
     }
-    m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); });
+    m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); }, bytes.size());
 }
 
 void TPrjVisitorOutput::BeforeWriting(const QString &file)

@@ -171,6 +171,13 @@ public:
     // more than the picture budget when no bitmap holds that size. Counted
     // against the budget with the reading.
     int64_t WritingBytes(int64_t width, int64_t height, int copies, int fileBits = 0) const;
+    // What a worker holds to write a picture of size handed over to it at
+    // bits a pixel, as TGfxMachine::SaveWorkBitmap writes it in format: the
+    // picture, the service's 32-bit working bitmap where it is copied from
+    // the picture, and what the writer makes of it, as ConvertPictureFile
+    // counts it (a bitmap file from a copy, held whole as bytes; a JPEG's
+    // bytes at a byte a pixel).
+    static int64_t SavingBytes(QSize size, int bits, bool copied, int format);
     // The picture file loaded, scaled and written under baseName in format
     // and depth (stamped unless noStamp); the file written.
     QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);
