@@ -368,6 +368,7 @@ void TPrjVisitorOutput::ReleaseRun()
 {
     // The threads end before the frames they may still draw go.
     m_workers.reset();
+    m_keepLinked.reset();
     m_drawnFrames.clear();
     Project = nullptr;
     m_copy.reset();
@@ -394,12 +395,20 @@ void TPrjVisitorOutput::BeforeNode()
     ++m_nodesBegun;
     // Now the nodes the visit goes through are known (a selection has
     // dropped the others).
-    if (m_nodesBegun == 1) StartWorkers();
+    if (m_nodesBegun == 1) {
+        StartWorkers();
+        // A slide's picture shown by the links of many is made once in the
+        // run, while the slide stays as it is.
+        m_keepLinked = std::make_unique<TRenderingNodes::TKeep>();
+    }
     if (Progress) Progress->BeginSubJob(QStringLiteral("Slide %1").arg(m_nodesBegun), 1);
 }
 
 void TPrjVisitorOutput::AfterNode()
 {
+    // The visit changed it (its pictures are the written ones now): the
+    // links that show it later show it as it is now.
+    TRenderingNodes::Forget(Project->GetNode(CurrentIndex));
     // A picture of this slide or an earlier one that could not be written
     // ends the run here, as it would have where it was written.
     if (m_workers) m_workers->Check();
@@ -750,6 +759,7 @@ void TPrjVisitorOutputFiles::VisitMenuNode(TQVNodeData &node)
     std::unique_ptr<TFrameNodeData> frame = MakeComplexSlide(*Project, node);
     frame->OutputName = node.OutputName;
     VisitFrameNode(*frame);
+    TRenderingNodes::Forget(&node);
     Project->ReplaceNode(CurrentIndex, std::move(frame));
 }
 

@@ -15,6 +15,7 @@
 // One visitor serves one run: ProduceVisitor, set Progress, Setup, Run, free.
 // The run uses the process-wide image service; nothing else may use it
 // meanwhile.
+#include "Src/Common/LinkedPictures_QV.h"
 #include "Src/Common/PrjVisitorU_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputWorkers_QV.h"
@@ -294,6 +295,8 @@ private:
 
     std::unique_ptr<TPrjDataSaved> m_copy;
     std::unique_ptr<TOutputWorkers> m_workers;
+    // The pictures of linked slides kept for the run (on its thread).
+    std::unique_ptr<TRenderingNodes::TKeep> m_keepLinked;
     // Nodes begun so far in this visit: the next one's number.
     int m_nodesBegun = 0;
     // Where this run writes: the destination or the work folder.

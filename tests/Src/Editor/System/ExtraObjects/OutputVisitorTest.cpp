@@ -4,6 +4,7 @@
 // the probe for disk, conversion and the Run commands, what lands in the
 // folder and what the written project refers to, scaling, 256 colours, the
 // failure and cancel paths, and the auto-run files.
+#include "Src/Common/ComplexSlide_QV.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -938,6 +939,53 @@ TEST(OutputVisitor, SlidesTheThreadsDrawHoldOneBudgetWhateverTheThreads)
     EXPECT_EQ(written[1].keys(), written[0].keys());
     for (const QString &name : written[0].keys()) EXPECT_TRUE(written[1].value(name) == written[0].value(name)) << name.toStdString();
     EXPECT_LE(peak[1], peak[0] + (PictureLimits::DecodeBudget >> 20)) << peak[0] << " MB with one thread";
+}
+
+// Menus turned complex slides (Insert Menu, then Transform to Complex
+// Slide), each linking to every slide after it, the next menus too: a run
+// draws each slide's picture for the links about once, however many menus
+// show it, as a folder and as web pages (today's runs drew every menu's
+// whole chain again for each menu before it).
+TEST(OutputVisitor, ChainedMenusDrawEachSlideOnceInARun)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "64x48", "gradient:teal-pink", dir + "/p.png"});
+    constexpr int kMenus = 6, kSlides = 5;
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved project;
+    project.SetShowTextInImageSlides(false);
+    project.SetFrameWidth(320);
+    project.SetFrameHeight(240);
+    for (int m = 0; m < kMenus; ++m) {
+        project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+        for (int k = 0; k < kSlides; ++k) {
+            project.AddNode(TQVNodeData::CreateOfKind(6, &project.Properties(), &project));
+            project.GetNode(project.GetNodeCount() - 1)->SetMediaFilePath(dir + "/p.png");
+        }
+    }
+    for (int i = 0; i < project.GetNodeCount(); ++i) {
+        auto *menu = dynamic_cast<TMenuNodeData *>(project.GetNode(i));
+        if (!menu) continue;
+        menu->SetRowCount(6);
+        project.ReplaceNode(i, MakeComplexSlide(project, *menu));
+    }
+    const int nodes = project.GetNodeCount();
+    for (const TOutputPurpose purpose : {opDisk, opHTML}) {
+        SCOPED_TRACE(int(purpose));
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Purpose = purpose;
+        setup.Destination = TestEnv::MakeTempDir() + "/out";
+        setup.Workers = 1;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(purpose);
+        visitor->Setup(setup);
+        // What web pages leave out, said first.
+        if (purpose == opHTML) TestEnv::Prompts().Answer(mrOk);
+        const qint64 before = TRenderingNodes::DrawsBegun();
+        EXPECT_TRUE(visitor->Run(false));
+        EXPECT_LE(TRenderingNodes::DrawsBegun() - before, 2 * nodes);
+    }
 }
 
 TEST(OutputVisitor, TwoHundredFiftySixColoursInEveryPaletteMode)
