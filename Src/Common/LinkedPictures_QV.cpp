@@ -25,6 +25,8 @@ struct TLevel {
     // The slides further up whose being drawn its picture shows (a link to
     // one shows a message): it holds in such a draw only.
     std::set<const TQVNodeData *> Loops;
+    // It is drawn for a link (not as the slide a draw began with).
+    bool ForLink = false;
     // What was handed to its objects for their links, counted while it is
     // drawn for a link itself.
     int64_t Handed = 0;
@@ -106,7 +108,7 @@ void EndDraw(TDrawing &d)
     }
 }
 
-bool Enter(const TQVNodeData *node)
+bool Enter(const TQVNodeData *node, bool forLink)
 {
     TDrawing &d = ThisThread();
     if (!d.Nodes.insert(node).second) return false;
@@ -114,6 +116,7 @@ bool Enter(const TQVNodeData *node)
     if (d.Stack.empty()) ++d.Draw;
     TLevel level;
     level.Node = node;
+    level.ForLink = forLink;
     level.Reached = {node};
     d.Stack.push_back(std::move(level));
     return true;
@@ -160,11 +163,12 @@ bool MakeRoom(TDrawing &d, int64_t bytes)
 }
 
 // A picture of bytes handed to the slide asking, counted while that slide
-// is drawn for a link: false where that would hold more than the budget.
+// is drawn for a link (the slide a draw began with holds its own): false
+// where that would hold more than the budget.
 bool Counted(int64_t bytes)
 {
     TDrawing &d = ThisThread();
-    if (d.Stack.size() < 2) return true;
+    if (d.Stack.empty() || !d.Stack.back().ForLink) return true;
     if (d.Held + bytes > PictureLimits::DecodeBudget) return false;
     d.Stack.back().Handed += bytes;
     d.Held += bytes;
@@ -237,7 +241,7 @@ TRenderingNodes::TLinked TRenderingNodes::LinkedPicture(TQVNodeData &node, const
     std::unique_ptr<TBitmap> picture;
     TLevel level;
     bool linking = false;
-    const bool entered = Enter(&node);
+    const bool entered = Enter(&node, true);
     try {
         const qint64 before = d.Links;
         picture = node.CreateBitmap();
@@ -303,7 +307,7 @@ TRenderingNodes::TKeep::~TKeep()
     if (--d.Keeps == 0 && d.Stack.empty()) EndDraw(d);
 }
 
-TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_added(Enter(node)) {}
+TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_added(Enter(node, false)) {}
 
 TRenderingNodes::Scope::~Scope()
 {

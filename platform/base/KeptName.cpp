@@ -66,7 +66,17 @@ bool TKeptName::PutBack()
     if (m_aside.isEmpty()) return false;
     struct stat st {};
     const bool ours = ::lstat(m_aside.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
-    const bool back = ours && ::rename(m_aside.constData(), m_path.constData()) == 0;
+    bool back = false;
+    if (ours) {
+        // Where the name still holds the kept file (nothing replaced it), a
+        // rename between two names of one file does nothing: the second name
+        // would stay beside it.
+        struct stat at {};
+        if (::lstat(m_path.constData(), &at) == 0 && at.st_dev == m_device && at.st_ino == m_inode)
+            back = ::unlink(m_aside.constData()) == 0;
+        else
+            back = ::rename(m_aside.constData(), m_path.constData()) == 0;
+    }
     m_aside.clear();
     m_path.clear();
     return back;

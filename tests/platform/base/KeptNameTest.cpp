@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,46 +38,66 @@ TEST(KeptName, TheReplacedFileComesBackAsItWasOrGoes)
 {
     struct TCase {
         const char *Name;
-        // Makes what lies at the name.
-        std::function<void(const QString &path)> Make;
+        // Makes what lies at the name; a file elsewhere that must not change
+        // (or none).
+        std::function<QString(const QString &path)> Make;
     };
     const TCase cases[] = {
-        {"a small file", [](const QString &path) { TestEnv::WriteFile(path, "earlier bytes"); }},
+        {"a small file",
+         [](const QString &path) {
+             TestEnv::WriteFile(path, "earlier bytes");
+             return QString();
+         }},
         {"a sparse file of 6 GB",
          [](const QString &path) {
              QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(6) << 30));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(6) << 30));
+             return QString();
          }},
         {"a link to a file elsewhere",
          [](const QString &path) {
              const QString elsewhere = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/elsewhere", "its bytes");
-             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()), 0);
+             EXPECT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()), 0);
+             return elsewhere;
+         }},
+        {"a file with a second name elsewhere",
+         [](const QString &path) {
+             const QString elsewhere = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/elsewhere", "its bytes");
+             EXPECT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()), 0);
+             return elsewhere;
          }},
     };
+    enum TEnd { kPutBack, kLetGo, kPutBackUnreplaced };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        for (const bool putBack : {true, false}) {
+        for (const TEnd end : {kPutBack, kLetGo, kPutBackUnreplaced}) {
+            SCOPED_TRACE(int(end));
             const QString dir = TestEnv::MakeTempDir();
             const QString path = dir + "/Slide001.JPG";
             // As a publishing run's folder: a link there is replaced, not
             // followed.
             const TOwnNames own(dir);
-            c.Make(path);
+            const QString elsewhere = c.Make(path);
             const ino_t earlier = InodeOf(path);
             TKeptName kept;
             ASSERT_EQ(kept.Keep(path), TKeptName::kKept);
             EXPECT_EQ(Entries(dir).size(), 2) << Entries(dir).join(' ').toStdString();
-            AtomicFile::Write(path, "the new bytes");
-            ASSERT_NE(InodeOf(path), earlier);
-            if (putBack) {
-                EXPECT_TRUE(kept.PutBack());
-                EXPECT_EQ(InodeOf(path), earlier);
-            } else {
+            if (end != kPutBackUnreplaced) {
+                AtomicFile::Write(path, "the new bytes");
+                ASSERT_NE(InodeOf(path), earlier);
+            }
+            if (end == kLetGo) {
                 kept.LetGo();
                 EXPECT_EQ(TestEnv::ReadFile(path), "the new bytes");
+            } else {
+                EXPECT_TRUE(kept.PutBack());
+                EXPECT_EQ(InodeOf(path), earlier);
             }
             EXPECT_FALSE(kept.Holds());
             EXPECT_EQ(Entries(dir), QStringList{"Slide001.JPG"});
+            if (!elsewhere.isEmpty()) {
+                EXPECT_EQ(TestEnv::ReadFile(elsewhere), "its bytes");
+            }
         }
     }
 }

@@ -489,7 +489,8 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
 // the run costs without them, with one thread or four. A run that fails puts
 // back each of them it replaced after the failed write, the very file (its
 // inode, its size, its last bytes), and leaves nothing beside: what one
-// thread leaves. The first slide's picture is large, so that the threads
+// thread leaves. A run that succeeds leaves none of them under another name,
+// and one with a second name outside the folder keeps its bytes there. The first slide's picture is large, so that the threads
 // replace the others while it is still being written, and where the run
 // fails its name holds a folder, which it finds only once the picture is made.
 TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
@@ -521,12 +522,19 @@ TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
         SCOPED_TRACE(what);
         const QString out = TestEnv::MakeTempDir() + "/out";
         QDir().mkpath(out);
+        // One of them has a second name outside the folder (a hard link),
+        // which no run writes through.
+        const QString outside = out + "/../Slide003 elsewhere.JPG";
         QMap<QString, QString> before;
         for (const QString &name : earlier) {
-            QFile f(out + "/" + name);
+            const QString file = name == "Slide003.JPG" ? outside : out + "/" + name;
+            QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kEarlier) && f.seek(kEarlier - 32));
             f.write(QString("the earlier %1").arg(name).leftJustified(32, '.').toLatin1());
             f.close();
+            if (file == outside) {
+                ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(out + "/" + name).constData()), 0);
+            }
             before[name] = identity(out + "/" + name);
         }
         if (c.Fails) QDir().mkpath(out + "/Slide001.JPG");
@@ -538,10 +546,12 @@ TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
         if (c.Fails) {
             left[c.Workers > 1] = names;
             for (const QString &name : earlier) EXPECT_EQ(identity(out + "/" + name), before[name]) << name.toStdString();
+            EXPECT_EQ(identity(outside), before["Slide003.JPG"]);
             continue;
         }
         peak[c.Workers > 1] = run.PeakMegabytes;
         EXPECT_FALSE(names.join(' ').contains(".~")) << names.join(' ').toStdString();
+        EXPECT_EQ(identity(outside), before["Slide003.JPG"]);
         for (const QString &name : earlier) EXPECT_EQ(Identify("%wx%h", out + "/" + name), "96x72") << name.toStdString();
     }
     EXPECT_EQ(left[1], left[0]);
@@ -942,15 +952,16 @@ TEST(OutputVisitor, SlidesTheThreadsDrawHoldOneBudgetWhateverTheThreads)
 }
 
 // Menus turned complex slides (Insert Menu, then Transform to Complex
-// Slide), each linking to every slide after it, the next menus too: a run
-// draws each slide's picture for the links about once, however many menus
-// show it, as a folder and as web pages (today's runs drew every menu's
-// whole chain again for each menu before it).
-TEST(OutputVisitor, ChainedMenusDrawEachSlideOnceInARun)
+// Slide), each linking to every slide after it, the next menus too, each
+// with cells of its own size: the pictures of the linked slides a run keeps
+// for the menus after the first give each menu's web page the very pixels
+// the menu draws alone, with one thread or four.
+TEST(OutputVisitor, ChainedMenusPublishAsEachMenuDrawsAlone)
 {
     const NavigatorPictures navigator;
     const QString dir = TestEnv::MakeTempDir();
-    Convert({"-size", "64x48", "gradient:teal-pink", dir + "/p.png"});
+    Convert({"-size", "320x240", "gradient:teal-pink", dir + "/p.png"});
+    Convert({"-seed", "3", "-size", "320x240", "plasma:", dir + "/q.png"});
     constexpr int kMenus = 6, kSlides = 5;
     FreshGlobalDefaults defaults;
     TPrjDataSaved project;
@@ -961,30 +972,44 @@ TEST(OutputVisitor, ChainedMenusDrawEachSlideOnceInARun)
         project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
         for (int k = 0; k < kSlides; ++k) {
             project.AddNode(TQVNodeData::CreateOfKind(6, &project.Properties(), &project));
-            project.GetNode(project.GetNodeCount() - 1)->SetMediaFilePath(dir + "/p.png");
+            project.GetNode(project.GetNodeCount() - 1)->SetMediaFilePath(dir + (k % 2 ? "/q.png" : "/p.png"));
         }
     }
+    std::vector<int> menus;
     for (int i = 0; i < project.GetNodeCount(); ++i) {
         auto *menu = dynamic_cast<TMenuNodeData *>(project.GetNode(i));
         if (!menu) continue;
-        menu->SetRowCount(6);
+        // Cells of another size in each menu.
+        menu->SetRowCount(3 + int(menus.size()));
         project.ReplaceNode(i, MakeComplexSlide(project, *menu));
+        menus.push_back(i);
     }
-    const int nodes = project.GetNodeCount();
-    for (const TOutputPurpose purpose : {opDisk, opHTML}) {
-        SCOPED_TRACE(int(purpose));
+    // Each menu drawn alone, outside any run.
+    QList<QImage> alone;
+    for (const int i : menus) {
+        const std::unique_ptr<TBitmap> drawn = project.GetNode(i)->CreateBitmap();
+        ASSERT_TRUE(drawn);
+        alone << drawn->ToImage().convertToFormat(QImage::Format_RGB32);
+    }
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
         TOutputSetup setup;
         setup.SourceProject = &project;
-        setup.Purpose = purpose;
+        setup.Purpose = opHTML;
         setup.Destination = TestEnv::MakeTempDir() + "/out";
-        setup.Workers = 1;
-        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(purpose);
+        setup.FileFormat = 0;
+        setup.Workers = workers;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opHTML);
         visitor->Setup(setup);
         // What web pages leave out, said first.
-        if (purpose == opHTML) TestEnv::Prompts().Answer(mrOk);
-        const qint64 before = TRenderingNodes::DrawsBegun();
-        EXPECT_TRUE(visitor->Run(false));
-        EXPECT_LE(TRenderingNodes::DrawsBegun() - before, 2 * nodes);
+        TestEnv::Prompts().Answer(mrOk);
+        ASSERT_TRUE(visitor->Run(false));
+        for (size_t m = 0; m < menus.size(); ++m) {
+            const QString file = setup.Destination + QStringLiteral("/Slide%1.BMP").arg(menus[m] + 1, 3, 10, QChar('0'));
+            const QImage published = QImage(file).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(published.isNull()) << file.toStdString() << " among " << FilesIn(setup.Destination).join(' ').toStdString();
+            EXPECT_TRUE(published == alone[m]) << "menu " << m;
+        }
     }
 }
 
