@@ -10,6 +10,7 @@
 #include "Src/Pool/FastIniFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/Canvas.h"
 
 #include <QHash>
@@ -326,8 +327,20 @@ std::unique_ptr<TBitmap> TFrameNodeData::RenderBitmap(bool releaseAfter, TQVObje
     // A link from one of these objects back to this slide shows a message
     // instead of rendering the slide again.
     const TRenderingNodes::Scope rendering(this);
-    auto bitmap = std::make_unique<TBitmap>(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()), pf24bit);
     const int n = stopObject ? m_objects.IndexOf(stopObject) : m_objects.Count();
+    // The pictures of the slides it links to are made before its own is:
+    // made while it is held, each slide of a chain of links would hold one
+    // more.
+    for (int i = 0; i < n; ++i) {
+        auto *link = dynamic_cast<TQVImageObject *>(m_objects.GetObject(i));
+        if (!link || !link->LinksToSlide() || link->PrepareLevel() > 0 || !MayShow(*link)) continue;
+        try {
+            link->SetPrepareLevel(1, nullptr);
+        } catch (const std::exception &) {
+            // It fails again below, where a failure is handled.
+        }
+    }
+    auto bitmap = std::make_unique<TBitmap>(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()), pf24bit);
     std::vector<bool> leftOut(size_t(std::max(0, n)), false);
     for (int i = 0; i < n; ++i) {
         TQVObject *o = m_objects.GetObject(i);
@@ -386,6 +399,21 @@ bool TFrameNodeData::MayShow(const TQVObject &object)
         y += w->y();
     }
     return !beyond(x, y);
+}
+
+int64_t TFrameNodeData::RenderingBytes()
+{
+    const QSize size(std::max(0, GetFrameWidth()), std::max(0, GetFrameHeight()));
+    int64_t bytes = PictureLimits::PictureBytes(size.width(), size.height(), 24);
+    int64_t preparing = 0;
+    for (int i = 0; i < m_objects.Count(); ++i) {
+        auto *media = dynamic_cast<TQVMediaObject *>(m_objects.GetObject(i));
+        if (!media || !MayShow(*media)) continue;
+        const TQVMediaObject::THolding held = media->Holding(size);
+        bytes += held.Content + held.Prepared;
+        preparing = std::max(preparing, held.Preparing);
+    }
+    return bytes + preparing;
 }
 
 std::unique_ptr<TBitmap> TFrameNodeData::CreateBitmap()

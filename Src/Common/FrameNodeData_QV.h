@@ -74,6 +74,11 @@ public:
     // a picture of each. The root, and every object of a slide without a
     // size, may show.
     bool MayShow(const TQVObject &object);
+    // What drawing the slide as RenderBitmap draws it holds at its most, its
+    // objects' contents as they are loaded now: its picture, the contents
+    // and prepared pictures of the objects it shows, and the copies the
+    // preparing of one of them makes.
+    int64_t RenderingBytes();
     // nullptr when FrameWidth is -1, else the whole frame.
     std::unique_ptr<TBitmap> CreateBitmap() override;
     // Re-composing from an object on after something below it changed.

@@ -88,6 +88,28 @@ TQVImageObject::TPictureReader &TQVImageObject::PictureReader()
 
 void TQVImageObject::SetPictureReader(TPictureReader reader) { PictureReader() = std::move(reader); }
 
+bool &TQVImageObject::PlayerFitsLinks()
+{
+    static bool fits = false;
+    return fits;
+}
+
+void TQVImageObject::SetPlayerFitsLinks(bool fits) { PlayerFitsLinks() = fits; }
+
+bool TQVImageObject::LinksToSlide() const { return GetNormPictFileName().isEmpty() && GetNodeRefIdx() != -1; }
+
+bool TQVImageObject::TakesLinkFitted() const
+{
+    // Shown as GetFittedBitmap shows the whole picture, shrunk: not where
+    // the content's own size counts (an object sized to it, the background
+    // publishing scales whole), nor where a player fits the links of the
+    // slide it shows itself (it does, in a draw of a linked slide).
+    return GetShrinkToFit() && !GetIsBackground() && !IsVertAutoSizeActive() && !IsHorzAutoSizeActive() &&
+           GetWidth() > 0 && GetHeight() > 0 && (TRenderingNodes::Drawing() || !PlayerFitsLinks());
+}
+
+void TQVImageObject::RefitContent() { LoadPicture(); }
+
 void TQVImageObject::LoadPicture()
 {
     const QString stored = GetNormPictFileName();
@@ -119,13 +141,19 @@ void TQVImageObject::LoadPicture()
     }
     TQVNodeData *node = project->GetNode(link);
     if (TRenderingNodes::Contains(node)) {
+        TRenderingNodes::NoteLoop(node);
         SetContentBitmap(MessagePicture(QStringLiteral("This slide links to a slide that shows this slide")));
         return;
     }
-    std::unique_ptr<TBitmap> picture = TRenderingNodes::LinkedPicture(*node);
-    if (!picture) picture = std::make_unique<TBitmap>();
-    if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf32bit);
-    SetContentBitmap(std::move(picture));
+    std::optional<TRenderingNodes::TFit> fit;
+    if (TakesLinkFitted()) fit = TRenderingNodes::TFit{QSize(GetWidth(), GetHeight()), GetShrinkToFit(), GetEnlargeToFit()};
+    TRenderingNodes::TLinked linked = TRenderingNodes::LinkedPicture(*node, fit);
+    if (linked.Words) {
+        SetContentBitmap(MessagePicture(TRenderingNodes::WordsText()));
+        return;
+    }
+    SetContentBitmap(std::move(linked.Picture));
+    if (linked.FittedFrom.isValid()) HoldFittedContent(linked.FittedFrom);
 }
 
 void TQVImageObject::LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx)

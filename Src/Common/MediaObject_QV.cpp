@@ -13,12 +13,11 @@
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -63,59 +62,7 @@ TQVMediaObject::TEntryTransitionFactory &EntryTransitionFactory()
 // Percentages of files written by older versions can lie outside 0..100.
 int AlphaOfPercent(int percent) { return TQVUtils::PercentToAlpha(std::clamp(percent, 0, 100)); }
 
-// Per thread: the replayer prepares a slide in a worker thread while the
-// user-interface thread may render another.
-struct TDrawing {
-    std::set<const TQVNodeData *> Nodes;
-    // The pictures of the slides that drew linked slides, kept while the
-    // outermost draw lasts (a slide cannot change during a draw).
-    std::map<const TQVNodeData *, std::unique_ptr<TBitmap>> Drawn;
-    // Links followed: whether a slide's draw followed any.
-    qint64 Links = 0;
-};
 
-TDrawing &Drawing()
-{
-    thread_local TDrawing drawing;
-    return drawing;
-}
-
-std::set<const TQVNodeData *> &Rendering() { return Drawing().Nodes; }
-
-std::atomic<qint64> g_drawsBegun{0};
-
-}
-
-// ---- nodes being rendered ---------------------------------------------------
-
-bool TRenderingNodes::Contains(const TQVNodeData *node) { return node && Rendering().count(node) > 0; }
-
-TRenderingNodes::Scope::Scope(const TQVNodeData *node) : m_node(node), m_added(Rendering().insert(node).second)
-{
-    if (m_added) ++g_drawsBegun;
-}
-
-TRenderingNodes::Scope::~Scope()
-{
-    if (!m_added) return;
-    Rendering().erase(m_node);
-    if (Rendering().empty()) Drawing().Drawn.clear();
-}
-
-qint64 TRenderingNodes::DrawsBegun() { return g_drawsBegun; }
-
-std::unique_ptr<TBitmap> TRenderingNodes::LinkedPicture(TQVNodeData &node)
-{
-    TDrawing &drawing = Drawing();
-    ++drawing.Links;
-    if (const auto kept = drawing.Drawn.find(&node); kept != drawing.Drawn.end())
-        return kept->second ? std::make_unique<TBitmap>(*kept->second) : nullptr;
-    const Scope rendering(&node);
-    const qint64 before = drawing.Links;
-    std::unique_ptr<TBitmap> picture = node.CreateBitmap();
-    if (drawing.Links != before)
-        drawing.Drawn[&node] = picture ? std::make_unique<TBitmap>(*picture) : nullptr;
-    return picture;
 }
 
 // ---- construction -----------------------------------------------------------
@@ -270,26 +217,56 @@ void TQVMediaObject::ForgetContentPart()
 {
     m_contentWhole = QSize();
     m_contentPart = QRect();
+    m_fittedFrom = QSize();
+    m_fittedSize = QSize();
+}
+
+void TQVMediaObject::HoldFittedContent(QSize whole)
+{
+    m_fittedFrom = whole;
+    m_fittedSize = FittedSize(whole.width(), whole.height());
+}
+
+bool TQVMediaObject::FittedForOtherFit() const
+{
+    return m_fittedFrom.isValid() && FittedSize(m_fittedFrom.width(), m_fittedFrom.height()) != m_fittedSize;
 }
 
 QSize TQVMediaObject::ContentWholeSize() const
 {
     if (HoldsContentPart()) return m_contentWhole;
+    if (m_fittedFrom.isValid()) return m_fittedFrom;
     return m_content ? QSize(m_content->Width(), m_content->Height()) : QSize(0, 0);
+}
+
+QSize TQVMediaObject::FittedSizeIn(QSize box, bool shrink, bool enlarge, QSize content)
+{
+    const int w = box.width(), h = box.height();
+    const int cw = content.width(), ch = content.height();
+    if (shrink && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
+    if (enlarge && cw < w && ch < h) return FitSizeKeepAspectDbl(w, h, cw, ch);
+    return content;
+}
+
+double TQVMediaObject::FitRatio(QSize content, QSize fitted)
+{
+    return std::min(double(fitted.width()) / content.width(), double(fitted.height()) / content.height());
+}
+
+QSize TQVMediaObject::StretchedSize(QSize content, double ratio)
+{
+    return QSize(int(std::trunc(content.width() * ratio)), int(std::trunc(content.height() * ratio)));
 }
 
 QSize TQVMediaObject::FittedSize(int cw, int ch) const
 {
-    const int w = GetWidth();
-    const int h = GetHeight();
-    if (GetShrinkToFit() && (cw > w || ch > h)) return FitSizeKeepAspect(w, h, cw, ch);
-    if (GetEnlargeToFit() && cw < w && ch < h) return FitSizeKeepAspectDbl(w, h, cw, ch);
-    return QSize(cw, ch);
+    return FittedSizeIn(QSize(GetWidth(), GetHeight()), GetShrinkToFit(), GetEnlargeToFit(), QSize(cw, ch));
 }
 
 QSize TQVMediaObject::GetContentSize() const
 {
     if (HoldsContentPart()) return m_contentWhole;
+    if (m_fittedFrom.isValid()) return FittedSize(m_fittedFrom.width(), m_fittedFrom.height());
     return FittedSize(m_content ? m_content->Width() : 0, m_content ? m_content->Height() : 0);
 }
 
@@ -320,8 +297,11 @@ QRect TQVMediaObject::AlignedRect(QSize size) const
 
 double TQVMediaObject::FittedRatio() const
 {
+    // A content fitted already is shown as it is, while the object fits as
+    // it did then.
+    if (m_fittedFrom.isValid() && !FittedForOtherFit()) return 1.0;
     const QSize size = HoldsContentPart() ? QSize(m_content->Width(), m_content->Height()) : GetContentSize();
-    return std::min(double(size.width()) / m_content->Width(), double(size.height()) / m_content->Height());
+    return FitRatio(QSize(m_content->Width(), m_content->Height()), size);
 }
 
 std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
@@ -337,8 +317,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::GetFittedBitmap() const
         fitted->SetPixelFormat(pf32bit);
         return fitted;
     }
-    const QSize size(int(std::trunc(cw * ratio)), int(std::trunc(ch * ratio)));
-    return StretchedPicture::Whole(*m_content, size);
+    return StretchedPicture::Whole(*m_content, StretchedSize(QSize(cw, ch), ratio));
 }
 
 std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
@@ -346,8 +325,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::FittedPart(QRect part) const
     const QSize fitted = GetContentRect().size();
     if (part == QRect(QPoint(), fitted) || !m_content || m_content->Empty()) return GetFittedBitmap();
     if (FittedRatio() != 1.0) {
-        const double ratio = FittedRatio();
-        const QSize size(int(std::trunc(m_content->Width() * ratio)), int(std::trunc(m_content->Height() * ratio)));
+        const QSize size = StretchedSize(QSize(m_content->Width(), m_content->Height()), FittedRatio());
         return StretchedPicture::Part(*m_content, size, part);
     }
     // The content's own bytes, as the whole fitted picture has them.
@@ -383,6 +361,7 @@ std::unique_ptr<TBitmap> TQVMediaObject::TiledPart(QRect tile, QRect shown) cons
 
 std::unique_ptr<TBitmap> TQVMediaObject::TakeFittedBitmap()
 {
+    if (FittedForOtherFit()) RefitContent();
     if (!m_content || m_content->Empty() || FittedRatio() != 1.0) return GetFittedBitmap();
     std::unique_ptr<TBitmap> fitted = std::move(m_content);
     ResetContentBitmap();
@@ -403,22 +382,52 @@ std::unique_ptr<TBitmap> TQVMediaObject::BehindPatch(TBitmap *background, int wi
     return patch;
 }
 
-void TQVMediaObject::PrepareContent(TBitmap *background)
+TQVMediaObject::TPlacing TQVMediaObject::Placing(const std::optional<QSize> &background) const
 {
-    PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
-    const QRect content = GetContentRect();
+    TPlacing p;
+    p.Content = GetContentRect();
     // A content part already is what its slide shows of it, tiled or not.
-    const bool tiled = GetTile() && m_content && !m_content->Empty() && !HoldsContentPart();
-    const QRect drawn = tiled          ? QRect(0, 0, GetWidth(), GetHeight())
-                        : GetSolid() ? QRect(0, 0, std::max(content.width(), GetWidth()), std::max(content.height(), GetHeight()))
-                                     : content;
+    p.Tiled = GetTile() && m_content && !m_content->Empty() && !HoldsContentPart();
+    const QRect &content = p.Content;
+    p.Drawn = p.Tiled      ? QRect(0, 0, GetWidth(), GetHeight())
+              : GetSolid() ? QRect(0, 0, std::max(content.width(), GetWidth()), std::max(content.height(), GetHeight()))
+                           : content;
     // Only the part of the object the slide shows is drawn when its picture
     // would be large: an object far larger than its slide would take
     // gigabytes. A solid fill is always cut to the slide.
-    QRect shown = drawn;
-    if (background && ((GetSolid() && !GetIsBackground()) || Pixels(drawn.size()) > kLargestWholePicture))
-        shown &= QRect(-GetViewLeft(), -GetViewTop(), background->Width(), background->Height());
-    if (shown.isEmpty()) shown = QRect(drawn.topLeft(), QSize(0, 0));
+    p.Shown = p.Drawn;
+    if (background && ((GetSolid() && !GetIsBackground()) || Pixels(p.Drawn.size()) > kLargestWholePicture))
+        p.Shown &= QRect(-GetViewLeft(), -GetViewTop(), background->width(), background->height());
+    if (p.Shown.isEmpty()) p.Shown = QRect(p.Drawn.topLeft(), QSize(0, 0));
+    return p;
+}
+
+TQVMediaObject::THolding TQVMediaObject::Holding(QSize background) const
+{
+    const auto bytes = [](const TBitmap *b) {
+        return b ? PictureLimits::PictureBytes(b->Width(), b->Height(), b->BitsPerPixel()) : 0;
+    };
+    THolding held;
+    held.Content = bytes(m_content.get()) + bytes(m_mask.get());
+    const QRect shown = Placing(background).Shown;
+    held.Prepared = PictureLimits::PictureBytes(shown.width(), shown.height(), 32);
+    // The behind-patch and its blend make up to three more of its size
+    // (the patch, both as 32-bit pictures, the result); a tile or a fitted
+    // copy, one.
+    held.Preparing = 3 * held.Prepared;
+    return held;
+}
+
+void TQVMediaObject::PrepareContent(TBitmap *background)
+{
+    PV_ASSERT(background || GetIsBackground(), kMediaObjectQVUnit, 804);
+    if (FittedForOtherFit()) RefitContent();
+    const TPlacing placing =
+        Placing(background ? std::optional<QSize>(QSize(background->Width(), background->Height())) : std::nullopt);
+    const QRect &content = placing.Content;
+    const bool tiled = placing.Tiled;
+    const QRect &drawn = placing.Drawn;
+    const QRect &shown = placing.Shown;
     if (tiled) {
         if (shown == drawn) {
             m_prepared = GetFittedBitmap();

@@ -27,6 +27,7 @@
 // "Font.Style.*", FontTypo), FontTransp, the box behind the lines
 // (TVTextEffectOn, TVTextBkgColor, TVTextBkgTransp, TVTextExtraWidth,
 // TVTextExtraHeight) and WasAutoText1/2.
+#include "Src/Common/LinkedPictures_QV.h"
 #include "Src/Common/QVObject_QV.h"
 #include "Src/Editor/Entities/Styles_QV.h"
 
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 class TTransitionEffect;
@@ -47,37 +49,6 @@ class TTransitionEffect;
 // any other number stays the entry of group 1 (slides also read -1 as 0).
 void ConvertOldWipeNumber(int old, bool minusOneIsZero, int &group, int &entry);
 
-// The nodes whose pictures are being made right now. A link to a slide
-// renders that slide's picture; a slide that is already being rendered
-// further up (a link to its own node, two menus linking to each other)
-// would recurse without end, so such a link shows a message instead.
-class TRenderingNodes {
-public:
-    static bool Contains(const TQVNodeData *node);
-    // The picture of the slide a link shows. Menus link to every slide after
-    // them, and those menus to theirs: drawn anew for each path, a chain of
-    // menus would cost twice as much for each menu added. A slide whose
-    // picture itself drew linked slides is therefore drawn once per outermost
-    // draw and its picture kept until that draw ends; a slide that links to
-    // none is drawn again for each link (its pictures would weigh more than
-    // drawing it again, and each is reached from one slide's links once).
-    static std::unique_ptr<TBitmap> LinkedPicture(TQVNodeData &node);
-    // How many times a slide's picture began to be drawn, over the process:
-    // the work of the draws, which tests hold against the slides they reach.
-    static qint64 DrawsBegun();
-    // Marks node as being rendered for the scope's life.
-    class Scope {
-    public:
-        explicit Scope(const TQVNodeData *node);
-        ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-
-    private:
-        const TQVNodeData *m_node;
-        bool m_added;
-    };
-};
 
 class TQVMediaObject : public TQVObject {
 public:
@@ -168,6 +139,22 @@ public:
     QSize ContentWholeSize() const;
     QRect ContentPart() const { return m_contentPart; }
 
+    // The content is the picture of a linked slide of whole's size, already
+    // fitted to the object as it is now (made smaller once for it, as
+    // GetFittedBitmap would make it): shown as that picture fitted would be.
+    // Giving the object a new content forgets it; fitting it otherwise later
+    // makes it load its content anew to prepare it.
+    void HoldFittedContent(QSize whole);
+
+    // The size a content of size is shown at in a box: shrunk to fit where it
+    // is larger and shrink is set, else enlarged where it is smaller and
+    // enlarge is set, else as it is.
+    static QSize FittedSizeIn(QSize box, bool shrink, bool enlarge, QSize content);
+    // The scale of a content of size shown at fitted (1: as it is), and the
+    // size GetFittedBitmap stretches it to at that scale.
+    static double FitRatio(QSize content, QSize fitted);
+    static QSize StretchedSize(QSize content, double ratio);
+
     // The fitted content's size and its rectangle inside the object (of the
     // part held, when the content is a part).
     QSize GetContentSize() const;
@@ -183,6 +170,17 @@ public:
     // that fits as it is is handed over instead of copied (the object then
     // holds an empty content).
     std::unique_ptr<TBitmap> TakeFittedBitmap();
+
+    // What the object holds to be drawn over a picture of background's size
+    // (as a slide of that size draws it): its content (with a mask), the
+    // picture preparing makes of it, and at most while preparing it the
+    // copies the steps make beside that picture.
+    struct THolding {
+        int64_t Content = 0;
+        int64_t Prepared = 0;
+        int64_t Preparing = 0;
+    };
+    THolding Holding(QSize background) const;
 
     // ---- cache, drawing, sizing, appearing ----
     void PrepareContent(TBitmap *background) override;
@@ -217,10 +215,25 @@ protected:
     void Paint() override;
     // The base step of LoadContent (level 1).
     void ContentLoaded() { TQVObject::LoadContent(nullptr); }
+    // Loads the content anew, where it is a picture fitted for another way
+    // of fitting (HoldFittedContent).
+    virtual void RefitContent() {}
     // The project's format version, or 0 without a project.
     int ProjectVersion() const;
 
 private:
+    // Where the prepared picture lies in the object, over a picture of
+    // background's size (none: the background object's own): the fitted
+    // content, what the object draws of it (tiled: the whole object; solid:
+    // the object and the content), and what of that is made, the part the
+    // slide shows where the whole would be too large (or a solid fill).
+    struct TPlacing {
+        QRect Content;
+        QRect Drawn;
+        QRect Shown;
+        bool Tiled = false;
+    };
+    TPlacing Placing(const std::optional<QSize> &background) const;
     // What lies behind the prepared picture, as a 24-bit bitmap of its size.
     std::unique_ptr<TBitmap> BehindPatch(TBitmap *background, int width, int height) const;
     void ForgetContentPart();
@@ -241,8 +254,15 @@ protected:
     QRect AlignedRect(QSize size) const;
 
 private:
+    // The content was fitted for the object otherwise than it fits now.
+    bool FittedForOtherFit() const;
+
     QSize m_contentWhole;
     QRect m_contentPart;
+    // HoldFittedContent: the whole picture's size, and the size it was
+    // fitted to.
+    QSize m_fittedFrom;
+    QSize m_fittedSize;
 
     std::unique_ptr<TBitmap> m_content;
     std::unique_ptr<TBitmap> m_mask;
@@ -272,6 +292,12 @@ public:
     // resolves their paths beforehand). An empty reader restores the service.
     using TPictureReader = std::function<std::unique_ptr<TBitmap>(const QString &file)>;
     static void SetPictureReader(TPictureReader reader);
+    // The object shows a linked slide (no picture file, a slide number).
+    bool LinksToSlide() const;
+    // The program's player fits the pictures of its slides' links itself
+    // and is given them whole (the replayer); else a link that shrinks its
+    // slide gets the picture fitted.
+    static void SetPlayerFitsLinks(bool fits);
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
 
 protected:
@@ -279,9 +305,15 @@ protected:
     // A picture beside the project file is saved by its bare name.
     void StoreForSave(TPropValueList &props) const override;
 
+protected:
+    void RefitContent() override;
+
 private:
     static TPictureReader &PictureReader();
+    static bool &PlayerFitsLinks();
     void LoadPicture();
+    // The picture of the linked slide may be made fitted for this object.
+    bool TakesLinkFitted() const;
 };
 
 class TQVTextObject : public TQVMediaObject {

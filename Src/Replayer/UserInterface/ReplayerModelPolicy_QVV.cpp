@@ -14,6 +14,8 @@ void Apply()
     RunMode::Set(RunMode::TRunMode::Replayer);
     TWipeUtils::SlowMotion = false;
     TQVImageObject::SetPictureReader(&ReplayerPictures::LoadGraphic);
+    // The frame player fits the pictures of a slide's objects to the screen.
+    TQVImageObject::SetPlayerFitsLinks(true);
     TQVMediaObject::SetEntryTransitionFactory([](int group, int entry, bool isBackground, int height, int width) {
         std::unique_ptr<TTransitionEffect> t = TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
         t->SetAbortOnClick(true);

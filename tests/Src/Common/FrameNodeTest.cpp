@@ -425,13 +425,9 @@ TEST_F(FrameNodes, SlidesReachedThroughChainsOfLinksAreDrawnOncePerDraw)
         ASSERT_EQ(Media(&first, first.GetObjectCount() - 1)->GetNodeRefIdx(), kLeaf);
         const TQVObject *toLeaf = first.GetObject(first.GetObjectCount() - 1);
         const QPoint at(toLeaf->GetViewLeft() + toLeaf->GetWidth() / 2, toLeaf->GetViewTop() + toLeaf->GetHeight() / 2);
-        // A slide that links to others is drawn once in a draw; one that
-        // links to none, once for each link that reaches it.
-        qint64 once = project.GetNodeCount();
-        for (int k = 0; k < project.GetNodeCount(); ++k)
-            for (int i = 2; i < frame(k)->GetObjectCount(); ++i)
-                if (const int to = Media(frame(k), i)->GetNodeRefIdx(); to >= 0 && !frame(to)->Objects().HasNodeLinks())
-                    ++once;
+        // Each slide is drawn once in a draw, whether it links to others or
+        // not.
+        const qint64 once = project.GetNodeCount();
         for (const TDraw &d : draws) {
             SCOPED_TRACE(d.Name);
             for (const TColor colour : {kFirst, kSecond}) {

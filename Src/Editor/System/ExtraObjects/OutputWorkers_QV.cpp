@@ -2,13 +2,9 @@
 
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/GfxWorkers_Prj.h"
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -28,7 +24,9 @@ TOutputWorkers::~TOutputWorkers()
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         m_stopReading = true;
+        m_ending = true;
     }
+    m_changed.notify_all();
     // Ends the threads while the state their jobs use is still there.
     m_threads.reset();
 }
@@ -127,35 +125,68 @@ std::optional<TOutputWorkers::TReadPicture> TOutputWorkers::Take(const TPicture 
     return std::move(read.Result);
 }
 
-void TOutputWorkers::Write(const QString &file, TWriteJob job)
+int64_t TOutputWorkers::ReserveForWrite(std::unique_lock<std::mutex> &lock, int64_t bytes)
+{
+    for (;;) {
+        int64_t reserved = bytes;
+        if (m_reservations.TryReserve(reserved)) return reserved;
+        // What the threads write frees as they end. The pictures read ahead
+        // wait for the run, which waits here: where no write holds anything,
+        // the last one read gives its room back (it is read again once there
+        // is room; one still being read is waited for).
+        if (m_writing == 0 && !m_reads.empty()) {
+            const auto last = std::prev(m_reads.end());
+            if (last->second.Done) {
+                const size_t index = last->first;
+                Drop(last);
+                if (index >= m_next) m_submitted = std::min(m_submitted, index);
+                continue;
+            }
+        }
+        m_changed.wait(lock);
+    }
+}
+
+void TOutputWorkers::EndWrite(size_t order)
+{
+    m_reservations.Release(m_writes[order].Reserved);
+    m_writes[order].Reserved = 0;
+    --m_writing;
+    m_writes[order].Done = true;
+    m_changed.notify_all();
+}
+
+void TOutputWorkers::Write(const QString &file, TWriteJob job, int64_t holds)
 {
     Check();
     size_t order;
     {
-        const std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
+        // The picture the run took last is in what it hands over now.
+        m_reservations.Release(m_taken);
+        m_taken = 0;
+        const int64_t reserved = ReserveForWrite(lock, holds);
         order = m_writes.size();
         TWrite write;
         write.File = file;
+        write.Reserved = reserved;
         m_writes.push_back(std::move(write));
+        ++m_writing;
     }
     m_threads->Submit([this, order, file, job = std::move(job)](TGfxMachine &gfx) {
-        bool keep;
+        TKeptName previous;
         {
-            const std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             // After a failed write the run writes nothing more (what comes
             // before it in the run's order still is).
-            if (order > m_firstFailed) {
-                m_writes[order].Done = true;
+            if (!KeepPrevious(lock, order, file, previous)) {
                 m_writes[order].Dropped = true;
-                m_changed.notify_all();
+                EndWrite(order);
                 return;
             }
-            keep = Unsettled(order);
         }
-        std::optional<QByteArray> previous;
         std::exception_ptr failure;
         try {
-            if (keep) previous = Previous(file);
             job(gfx);
         } catch (...) {
             failure = std::current_exception();
@@ -163,45 +194,67 @@ void TOutputWorkers::Write(const QString &file, TWriteJob job)
         // The picture goes before the write counts as done.
         gfx.ResetWorkBitmap();
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_writes[order].Done = true;
         m_writes[order].Failure = failure;
         m_writes[order].Previous = std::move(previous);
         if (failure) m_firstFailed = std::min(m_firstFailed, order);
+        EndWrite(order);
         Settle();
-        m_changed.notify_all();
     });
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName,
-                          int quality)
+                          int quality, int64_t holds)
 {
     // Jobs are copied; the picture is not: the job moves it out once.
     auto held = std::make_shared<std::unique_ptr<TBitmap>>(std::move(picture));
-    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
-        gfx.AdoptBitmap(std::move(*held));
-        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
-    });
+    Write(
+        TGfxMachine::SavedFileName(format, baseName),
+        [=](TGfxMachine &gfx) {
+            gfx.AdoptBitmap(std::move(*held));
+            gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+        },
+        holds);
 }
 
 void TOutputWorkers::Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName,
-                          int quality)
+                          int quality, int64_t holds)
 {
     auto held = std::make_shared<std::unique_ptr<TInBitmap>>(std::move(picture));
-    Write(TGfxMachine::SavedFileName(format, baseName), [=](TGfxMachine &gfx) {
-        gfx.SetWorkBitmap(std::move(*held));
-        gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
-    });
+    Write(
+        TGfxMachine::SavedFileName(format, baseName),
+        [=](TGfxMachine &gfx) {
+            gfx.SetWorkBitmap(std::move(*held));
+            gfx.SaveWorkBitmap(format, depth, baseName, true, quality);
+        },
+        holds);
+}
+
+bool TOutputWorkers::KeepPrevious(std::unique_lock<std::mutex> &lock, size_t order, const QString &file,
+                                  TKeptName &kept)
+{
+    if (order > m_firstFailed || m_ending) return false;
+    if (!Unsettled(order)) return true;
+    lock.unlock();
+    const TKeptName::TKept how = kept.Keep(file);
+    lock.lock();
+    if (how != TKeptName::kNotKept) return true;
+    // Nothing to put back with: the file is replaced only once no write
+    // before it can fail any more.
+    m_changed.wait(lock, [&] { return !Unsettled(order) || order > m_firstFailed || m_ending; });
+    return order <= m_firstFailed && !m_ending;
 }
 
 void TOutputWorkers::Replacing(const QString &file)
 {
-    bool keep;
+    bool go;
     {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        keep = Unsettled(m_writes.size());
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_replacing = file;
+        m_replaced = TKeptName();
+        go = KeepPrevious(lock, m_writes.size(), file, m_replaced);
     }
-    m_replacing = file;
-    m_replaced = keep ? Previous(file) : std::nullopt;
+    // A write before it failed meanwhile: the run ends here, before its file.
+    if (!go) Check();
 }
 
 void TOutputWorkers::Wrote(const QString &file)
@@ -212,7 +265,7 @@ void TOutputWorkers::Wrote(const QString &file)
     done.Done = true;
     if (file == m_replacing) done.Previous = std::move(m_replaced);
     m_replacing.clear();
-    m_replaced.reset();
+    m_replaced.LetGo();
     m_writes.push_back(std::move(done));
     Settle();
 }
@@ -222,21 +275,9 @@ bool TOutputWorkers::Unsettled(size_t order) const { return m_settled < order; }
 void TOutputWorkers::Settle()
 {
     while (m_settled < m_writes.size() && m_writes[m_settled].Done && !m_writes[m_settled].Failure) {
-        m_writes[m_settled].Previous.reset();
+        m_writes[m_settled].Previous.LetGo();
         ++m_settled;
     }
-}
-
-std::optional<QByteArray> TOutputWorkers::Previous(const QString &file)
-{
-    if (!FileSystem::IsFile(file)) return std::nullopt;
-    QFile f;
-    try {
-        FileSystem::OpenForReading(f, file);
-    } catch (const Exception &) {
-        return std::nullopt;
-    }
-    return f.readAll();
 }
 
 bool TOutputWorkers::AllWritten() const
@@ -251,22 +292,15 @@ void TOutputWorkers::Check()
     // The writes not started are dropped as they come up: this waits for the
     // running ones only.
     m_changed.wait(lock, [this] { return AllWritten(); });
-    // All taken back first, then what they replaced put back: the folder
-    // then needs no more room than one thread's run left it.
-    for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later)
-        if (!m_writes[later].Dropped && !m_writes[later].Failure) FileSystem::Remove(m_writes[later].File);
+    // What a write replaced takes its name back in one step; where nothing
+    // lay there, its file goes. (A file that cannot be put back stays under
+    // its second name: the run's failure is what the user is told.)
     for (size_t later = m_firstFailed + 1; later < m_writes.size(); ++later) {
         TWrite &write = m_writes[later];
         if (write.Dropped || write.Failure) continue;
         // Taken back once: a later Check leaves what it put back.
         write.Dropped = true;
-        if (!write.Previous) continue;
-        try {
-            AtomicFile::Write(write.File, *write.Previous);
-        } catch (const Exception &) {
-            // The run's failure is what the user is told.
-        }
-        write.Previous.reset();
+        if (!write.Previous.Holds() || !write.Previous.PutBack()) FileSystem::Remove(write.File);
     }
     std::rethrow_exception(m_writes[m_firstFailed].Failure);
 }

@@ -16,21 +16,29 @@
 // the run works on hold no more than that together, however many threads
 // there are, and one whose cost is not known is read alone. One the run asks
 // for that was not read ahead (or not in that order) it reads itself.
-// Writes go to the threads as the run reaches them. The first write that fails stops the
+// Writes go to the threads as the run reaches them, each once what it holds
+// (the picture handed over, the slide drawn, the working bitmap, its scaled
+// copy and the encoder's bytes) is reserved out of the same budget: the run
+// waits for it, so the threads' writes and the reads ahead hold no more than
+// the budget together, whatever the number of threads. Reads ahead that
+// wait for the run give their room to such a write, the last first, and are
+// read again once there is room. The first write that fails stops the
 // run's writing: writes that have not started are dropped, and Check,
 // which the run calls before it hands out more, raises the first failed
 // write in the run's order once the running ones are done, after taking
 // back the files written after it in that order: a failed run leaves what
 // one thread leaves up to the same file. A file replaced while a write
-// before it in the run's order may still fail is kept in memory until that
-// is settled, and a taken-back write puts it back: the files an earlier
+// before it in the run's order may still fail is kept under a second name
+// until that is settled (never read: it may be gigabytes), and a taken-back
+// write puts it back; where the folder makes no second names, such a write
+// waits until the writes before it are settled. The files an earlier
 // publish left in the folder stay where one thread leaves them. Logo stamps are drawn by the run
 // before a picture goes to a thread: the stamp is drawn through a slide's
 // objects, which live on the run's thread.
 #include "Src/Common/PictureReservations.h"
+#include "platform/base/KeptName.h"
 #include "platform/graphics/Palette.h"
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -103,12 +111,18 @@ public:
     std::optional<TReadPicture> Take(const TPicture &picture);
 
     // A write of file, the next in the run's order, done by job on a thread
-    // (the thread's working bitmap is reset after it). Check first: after a
-    // failed write nothing more is handed out.
-    void Write(const QString &file, TWriteJob job);
-    // Writes the picture as TGfxMachine::SaveWorkBitmap does, unstamped.
-    void Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName, int quality);
-    void Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName, int quality);
+    // (the thread's working bitmap is reset after it), which holds at most
+    // holds bytes at once, what the run hands over to it counted: the run
+    // waits until the budget has them (the picture it took last is the
+    // write's now). Check first: after a failed write nothing more is handed
+    // out.
+    void Write(const QString &file, TWriteJob job, int64_t holds);
+    // Writes the picture as TGfxMachine::SaveWorkBitmap does, unstamped
+    // (holding at most holds bytes, as Write).
+    void Save(std::unique_ptr<TBitmap> picture, int format, int depth, const QString &baseName, int quality,
+              int64_t holds);
+    void Save(std::unique_ptr<TInBitmap> picture, int format, int depth, const QString &baseName, int quality,
+              int64_t holds);
     // Before the run writes file itself (Check first): keeps what the file
     // holds while an earlier write may still fail.
     void Replacing(const QString &file);
@@ -138,21 +152,32 @@ private:
         bool Done = false;
         bool Dropped = false;
         std::exception_ptr Failure;
-        // What the file held before the write, until the write is settled.
-        std::optional<QByteArray> Previous;
+        // What lay at the file's name before the write, until the write is
+        // settled.
+        TKeptName Previous;
+        // Reserved for the write while it runs.
+        int64_t Reserved = 0;
     };
     // Hands the planned reads up to the window's end to the threads, in
     // order, while the budget holds what they claim.
     void ReadAhead(std::unique_lock<std::mutex> &lock);
     // Forgets a read and gives back what it reserved.
     void Drop(std::map<size_t, TRead>::iterator read);
+    // Reserves bytes for a write, waiting for the writes that hold the
+    // budget to end; reads ahead give way where none does. What was
+    // reserved.
+    int64_t ReserveForWrite(std::unique_lock<std::mutex> &lock, int64_t bytes);
+    // The write of order is done (or dropped): what it reserved goes back.
+    void EndWrite(size_t order);
     bool AllWritten() const;
     // True while a write before order may still fail.
     bool Unsettled(size_t order) const;
     // Lets go of what the writes that can no more be taken back kept.
     void Settle();
-    // The file's bytes when it is there to be replaced.
-    static std::optional<QByteArray> Previous(const QString &file);
+    // Keeps what lies at file while a write before order may still fail;
+    // where it cannot be kept, waits until that is settled. False when the
+    // write must not go on: one before it failed, or the run is ending.
+    bool KeepPrevious(std::unique_lock<std::mutex> &lock, size_t order, const QString &file, TKeptName &kept);
 
     TReader m_reader;
     TClaimer m_claim;
@@ -174,12 +199,17 @@ private:
     // Writes by their order; the first that failed in that order.
     static constexpr size_t kNone = size_t(-1);
     std::vector<TWrite> m_writes;
+    // Writes handed out and not yet done.
+    int m_writing = 0;
     size_t m_firstFailed = kNone;
     // Writes before this one are done, none failed.
     size_t m_settled = 0;
-    // What the file the run is writing itself held (Replacing).
+    // What lay at the name of the file the run is writing itself
+    // (Replacing).
     QString m_replacing;
-    std::optional<QByteArray> m_replaced;
+    TKeptName m_replaced;
+    // The threads are being stopped: nothing waits any more.
+    bool m_ending = false;
     // Last: its threads end before the state they use.
     std::unique_ptr<TGfxWorkers> m_threads;
 };

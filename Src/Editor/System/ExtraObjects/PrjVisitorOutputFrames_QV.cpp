@@ -14,8 +14,10 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PictureLimits.h"
 
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -290,14 +292,26 @@ QString TPrjVisitorOutput::WriteSlidePicture(TFrameNodeData &frame, const QStrin
     // objects unloaded).
     for (int j = 0; j < frame.GetObjectCount(); ++j)
         if (TQVObject *object = frame.GetObject(j); object->PrepareLevel() < 1) object->SetPrepareLevel(1, nullptr);
-    size = OutputSize(QSize(frame.GetFrameWidth(), frame.GetFrameHeight()));
+    const int width = frame.GetFrameWidth(), height = frame.GetFrameHeight();
+    size = OutputSize(QSize(width, height));
     const QString target = Target(baseName);
     const QString file = TGfxMachine::SavedFileName(Settings.FileFormat, target);
-    m_workers->Write(file, [this, &frame, target](TGfxMachine &worker) {
-        worker.AdoptBitmap(frame.CreateBitmap());
-        ScaleForOutput(worker);
-        worker.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, target, true, Settings.JpegQuality);
-    });
+    // The thread holds the most while it draws the slide, while it copies
+    // the drawn slide into its 32-bit working bitmap, or while it scales and
+    // writes that.
+    const bool bitmapFile = Settings.FileFormat == gfBmp;
+    const int64_t work = PictureLimits::PictureBytes(width, height, 32);
+    const int64_t holds =
+        std::max({frame.RenderingBytes(), PictureLimits::PictureBytes(width, height, 24) + work,
+                  work + WritingBytes(width, height, bitmapFile ? 2 : 0, bitmapFile ? 0 : 8)});
+    m_workers->Write(
+        file,
+        [this, &frame, target](TGfxMachine &worker) {
+            worker.AdoptBitmap(frame.CreateBitmap());
+            ScaleForOutput(worker);
+            worker.SaveWorkBitmap(Settings.FileFormat, Settings.ColorDepth, target, true, Settings.JpegQuality);
+        },
+        holds);
     m_drawnFrames.emplace_back(&frame, file);
     return file;
 }

@@ -368,6 +368,7 @@ void TPrjVisitorOutput::ReleaseRun()
 {
     // The threads end before the frames they may still draw go.
     m_workers.reset();
+    m_keepLinked.reset();
     m_drawnFrames.clear();
     Project = nullptr;
     m_copy.reset();
@@ -394,12 +395,20 @@ void TPrjVisitorOutput::BeforeNode()
     ++m_nodesBegun;
     // Now the nodes the visit goes through are known (a selection has
     // dropped the others).
-    if (m_nodesBegun == 1) StartWorkers();
+    if (m_nodesBegun == 1) {
+        StartWorkers();
+        // A slide's picture shown by the links of many is made once in the
+        // run, while the slide stays as it is.
+        m_keepLinked = std::make_unique<TRenderingNodes::TKeep>();
+    }
     if (Progress) Progress->BeginSubJob(QStringLiteral("Slide %1").arg(m_nodesBegun), 1);
 }
 
 void TPrjVisitorOutput::AfterNode()
 {
+    // The visit changed it (its pictures are the written ones now): the
+    // links that show it later show it as it is now.
+    TRenderingNodes::Forget(Project->GetNode(CurrentIndex));
     // A picture of this slide or an earlier one that could not be written
     // ends the run here, as it would have where it was written.
     if (m_workers) m_workers->Check();
@@ -551,6 +560,13 @@ int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copie
            PictureLimits::PictureBytes(written.width(), written.height(), fileBits);
 }
 
+int64_t TPrjVisitorOutput::SavingBytes(QSize size, int bits, bool copied, int format)
+{
+    const int64_t w = size.width(), h = size.height();
+    int64_t bytes = PictureLimits::PictureBytes(w, h, bits) + (copied ? PictureLimits::PictureBytes(w, h, 32) : 0);
+    return bytes + (format == gfBmp ? 2 * PictureLimits::PictureBytes(w, h, 32) : PictureLimits::PictureBytes(w, h, 8));
+}
+
 QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth,
                                               bool noStamp)
 {
@@ -655,7 +671,9 @@ QString TPrjVisitorOutput::SaveOutputPicture(std::unique_ptr<TBitmap> picture, i
     TGfxMachine &gfx = GetGfxMachine();
     const QString file = TGfxMachine::SavedFileName(format, Target(baseName));
     if (m_workers && !file.isEmpty() && !picture->Empty() && (noStamp || !gfx.LogoBitmap)) {
-        m_workers->Save(std::move(picture), format, depth, Target(baseName), Settings.JpegQuality);
+        const int64_t holds =
+            SavingBytes(QSize(picture->Width(), picture->Height()), picture->BitsPerPixel(), true, format);
+        m_workers->Save(std::move(picture), format, depth, Target(baseName), Settings.JpegQuality, holds);
         return file;
     }
     gfx.AdoptBitmap(std::move(picture));
@@ -674,7 +692,8 @@ QString TPrjVisitorOutput::SaveWorkPicture(int format, int depth, const QString 
     }
     // The stamp is drawn here: through a slide's objects, on this thread.
     if (!noStamp) gfx.StampLogo(*gfx.WorkBitmap());
-    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), Settings.JpegQuality);
+    const int64_t holds = SavingBytes(QSize(gfx.WorkBitmap()->Width(), gfx.WorkBitmap()->Height()), 32, false, format);
+    m_workers->Save(gfx.ExtractWorkBitmap(), format, depth, Target(baseName), Settings.JpegQuality, holds);
     gfx.ResetWorkBitmap();
     return file;
 }
@@ -685,7 +704,7 @@ void TPrjVisitorOutput::WriteFile(const QString &file, const QByteArray &bytes)
         AtomicFile::Write(file, bytes);
         return;
     }
-    m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); });
+    m_workers->Write(file, [file, bytes](TGfxMachine &) { AtomicFile::Write(file, bytes); }, bytes.size());
 }
 
 void TPrjVisitorOutput::BeforeWriting(const QString &file)
@@ -740,6 +759,7 @@ void TPrjVisitorOutputFiles::VisitMenuNode(TQVNodeData &node)
     std::unique_ptr<TFrameNodeData> frame = MakeComplexSlide(*Project, node);
     frame->OutputName = node.OutputName;
     VisitFrameNode(*frame);
+    TRenderingNodes::Forget(&node);
     Project->ReplaceNode(CurrentIndex, std::move(frame));
 }
 

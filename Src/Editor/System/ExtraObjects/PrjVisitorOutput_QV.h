@@ -15,6 +15,7 @@
 // One visitor serves one run: ProduceVisitor, set Progress, Setup, Run, free.
 // The run uses the process-wide image service; nothing else may use it
 // meanwhile.
+#include "Src/Common/LinkedPictures_QV.h"
 #include "Src/Common/PrjVisitorU_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputNames_QV.h"
 #include "Src/Editor/System/ExtraObjects/OutputWorkers_QV.h"
@@ -171,6 +172,13 @@ public:
     // more than the picture budget when no bitmap holds that size. Counted
     // against the budget with the reading.
     int64_t WritingBytes(int64_t width, int64_t height, int copies, int fileBits = 0) const;
+    // What a worker holds to write a picture of size handed over to it at
+    // bits a pixel, as TGfxMachine::SaveWorkBitmap writes it in format: the
+    // picture, the service's 32-bit working bitmap where it is copied from
+    // the picture, and what the writer makes of it, as ConvertPictureFile
+    // counts it (a bitmap file from a copy, held whole as bytes; a JPEG's
+    // bytes at a byte a pixel).
+    static int64_t SavingBytes(QSize size, int bits, bool copied, int format);
     // The picture file loaded, scaled and written under baseName in format
     // and depth (stamped unless noStamp); the file written.
     QString ConvertPictureFile(const QString &source, const QString &baseName, int format, int depth, bool noStamp);
@@ -287,6 +295,8 @@ private:
 
     std::unique_ptr<TPrjDataSaved> m_copy;
     std::unique_ptr<TOutputWorkers> m_workers;
+    // The pictures of linked slides kept for the run (on its thread).
+    std::unique_ptr<TRenderingNodes::TKeep> m_keepLinked;
     // Nodes begun so far in this visit: the next one's number.
     int m_nodesBegun = 0;
     // Where this run writes: the destination or the work folder.

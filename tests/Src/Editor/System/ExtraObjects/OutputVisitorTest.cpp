@@ -4,6 +4,7 @@
 // the probe for disk, conversion and the Run commands, what lands in the
 // folder and what the written project refers to, scaling, 256 colours, the
 // failure and cancel paths, and the auto-run files.
+#include "Src/Common/ComplexSlide_QV.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Common/MediaObject_QV.h"
@@ -27,6 +28,7 @@
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/BudgetRows.h"
 #include "tests/support/BoundedProbe.h"
+#include "tests/support/ClosedFolder.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/HeapPeak.h"
@@ -41,6 +43,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace OutputFixture;
 
@@ -480,6 +484,119 @@ TEST(OutputVisitor, AFullDiskLeavesWhatOneThreadLeaves)
             EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString() << " with " << workers << " threads";
 }
 
+// A re-publish replaces what lies at the names it writes without reading
+// it: files of gigabytes there (sparse: no disk taken) cost the run what
+// the run costs without them, with one thread or four. A run that fails puts
+// back each of them it replaced after the failed write, the very file (its
+// inode, its size, its last bytes), and leaves nothing beside: what one
+// thread leaves. A run that succeeds leaves none of them under another name,
+// and one with a second name outside the folder keeps its bytes there. The first slide's picture is large, so that the threads
+// replace the others while it is still being written, and where the run
+// fails its name holds a folder, which it finds only once the picture is made.
+TEST(OutputVisitor, ARepublishNeverReadsTheFilesItReplaces)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-seed", "1", "-size", "2400x2400", "plasma:", dir + "/large.jpg"});
+    Convert({"-size", "96x72", "gradient:orange-navy", dir + "/small.jpg"});
+    QStringList pictures = {dir + "/large.jpg"};
+    for (int i = 0; i < 7; ++i) pictures << dir + "/small.jpg";
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(2400, 2400));
+    constexpr qint64 kEarlier = qint64(3) << 30;
+    const QStringList earlier = {"Slide002.JPG", "Slide003.JPG", "Slide005.JPG"};
+    const auto identity = [](const QString &file) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QString("gone");
+        QFile f(file);
+        QByteArray last;
+        if (f.open(QIODevice::ReadOnly) && f.seek(st.st_size - 32)) last = f.read(32);
+        return QString("inode %1, %2 bytes, ending in %3").arg(st.st_ino).arg(st.st_size).arg(QString::fromLatin1(last));
+    };
+    struct TCase {
+        int Workers;
+        bool Fails;
+    };
+    long peak[2] = {0, 0};
+    QStringList left[2];
+    for (const TCase c : {TCase{1, false}, TCase{4, false}, TCase{1, true}, TCase{4, true}}) {
+        const std::string what = QString("%1 threads%2").arg(c.Workers).arg(c.Fails ? ", failing" : "").toStdString();
+        SCOPED_TRACE(what);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        QDir().mkpath(out);
+        // One of them has a second name outside the folder (a hard link),
+        // which no run writes through.
+        const QString outside = out + "/../Slide003 elsewhere.JPG";
+        QMap<QString, QString> before;
+        for (const QString &name : earlier) {
+            const QString file = name == "Slide003.JPG" ? outside : out + "/" + name;
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kEarlier) && f.seek(kEarlier - 32));
+            f.write(QString("the earlier %1").arg(name).leftJustified(32, '.').toLatin1());
+            f.close();
+            if (file == outside) {
+                ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(out + "/" + name).constData()), 0);
+            }
+            before[name] = identity(out + "/" + name);
+        }
+        if (c.Fails) QDir().mkpath(out + "/Slide001.JPG");
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+            {"publish", show, out, "--workers", QString::number(c.Workers)}, 2048, 600);
+        ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains(c.Fails ? "result=false\n" : "result=true\n")) << run.Output.toStdString();
+        const QStringList names = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        if (c.Fails) {
+            left[c.Workers > 1] = names;
+            for (const QString &name : earlier) EXPECT_EQ(identity(out + "/" + name), before[name]) << name.toStdString();
+            EXPECT_EQ(identity(outside), before["Slide003.JPG"]);
+            continue;
+        }
+        peak[c.Workers > 1] = run.PeakMegabytes;
+        EXPECT_FALSE(names.join(' ').contains(".~")) << names.join(' ').toStdString();
+        EXPECT_EQ(identity(outside), before["Slide003.JPG"]);
+        for (const QString &name : earlier) EXPECT_EQ(Identify("%wx%h", out + "/" + name), "96x72") << name.toStdString();
+    }
+    EXPECT_EQ(left[1], left[0]);
+    EXPECT_TRUE(left[0].contains("Slide002.JPG")) << left[0].join(' ').toStdString();
+    // Three earlier files read whole would be gigabytes beyond.
+    EXPECT_LE(peak[1], peak[0] + 64) << peak[0] << " MB with one thread";
+}
+
+// Where what lies at a name cannot be kept under a second name (a folder
+// that takes no new name, written in place), the threads replace it only
+// once every write before it stands: a run whose first picture cannot be
+// written leaves the earlier publish's other files as one thread leaves
+// them, byte for byte.
+TEST(OutputVisitor, AWriteThatCannotKeepWhatItReplacesWaitsForTheWritesBeforeIt)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-seed", "1", "-size", "2400x2400", "plasma:", dir + "/large.jpg"});
+    Convert({"-size", "96x72", "gradient:orange-navy", dir + "/small.jpg"});
+    QStringList pictures = {dir + "/large.jpg"};
+    for (int i = 0; i < 7; ++i) pictures << dir + "/small.jpg";
+    const QString show = ImageSlides(dir + "/show.QVP", pictures, QSize(2400, 2400));
+    const QString earlier = ManySlides(dir + "/earlier", "gradient:lime-purple", 8, 96, 72);
+    const QString published = TestEnv::MakeTempDir() + "/earlier";
+    ASSERT_EQ(Publish(earlier, published).result, "true");
+    QMap<QString, QByteArray> left[2];
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        QDir().mkpath(out);
+        for (const QString &name : FilesIn(published)) ASSERT_TRUE(QFile::copy(published + "/" + name, out + "/" + name));
+        ASSERT_TRUE(QFile::remove(out + "/Slide001.JPG"));
+        QDir().mkpath(out + "/Slide001.JPG");
+        {
+            const ClosedFolder closed(out);
+            ASSERT_TRUE(closed.RefusesNewFiles());
+            const Published r = Publish(show, out, {"--workers", QString::number(workers)});
+            EXPECT_EQ(r.result, "false") << r.boxes.join('\n').toStdString();
+        }
+        left[workers > 1] = Contents(out);
+    }
+    EXPECT_EQ(left[1].keys(), left[0].keys());
+    for (const QString &name : left[0].keys()) EXPECT_TRUE(left[1].value(name) == left[0].value(name)) << name.toStdString();
+    EXPECT_TRUE(left[1].value("Slide002.JPG") == TestEnv::ReadFile(published + "/Slide002.JPG"));
+}
+
 TEST(OutputVisitor, KeptFilesAreCopiedAsTheyAre)
 {
     const Fixture f = MakeFixture();
@@ -800,6 +917,99 @@ TEST(OutputVisitor, PicturesReadAheadHoldOneBudgetWhateverTheThreads)
         }
         // Two pictures at once would be 100 MB beyond.
         EXPECT_LE(peak[1], peak[0] + 48) << purpose.join(' ').toStdString() << ": " << peak[0] << " MB with one thread";
+    }
+}
+
+// What the threads hold to draw, scale and write the pictures of slides
+// comes out of the budget the pictures read ahead share, however many
+// threads there are: web pages of eight slides of a 4096 x 4096 frame (each
+// drawn, copied into the 32-bit working bitmap and compressed: more than
+// 100 MB) hold with eight threads at most one budget more than with one,
+// and write the same pages and pictures, byte for byte.
+TEST(OutputVisitor, SlidesTheThreadsDrawHoldOneBudgetWhateverTheThreads)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "320x240", "gradient:navy-orange", dir + "/p.jpg"});
+    const QString show = ImageSlides(dir + "/show.QVP", QStringList(8, dir + "/p.jpg"), QSize(4096, 4096));
+    long peak[2] = {0, 0};
+    QMap<QString, QByteArray> written[2];
+    for (const int workers : {1, 8}) {
+        SCOPED_TRACE(workers);
+        const QString out = TestEnv::MakeTempDir() + "/out";
+        const BoundedProbe::TRun run = BoundedProbe::Pvtool(
+            {"publish", show, out, "--purpose", "2", "--workers", QString::number(workers)}, 2048, 600);
+        ASSERT_EQ(run.Status, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains("result=true\n")) << run.Output.toStdString();
+        EXPECT_EQ(Identify("%wx%h", out + "/Slide008.JPG"), "4096x4096");
+        peak[workers > 1] = run.PeakMegabytes;
+        // The pages name the folder they were written to.
+        for (auto [name, bytes] : Contents(out).asKeyValueRange()) written[workers > 1][name] = bytes.replace(out.toUtf8(), "DEST");
+    }
+    EXPECT_EQ(written[1].keys(), written[0].keys());
+    for (const QString &name : written[0].keys()) EXPECT_TRUE(written[1].value(name) == written[0].value(name)) << name.toStdString();
+    EXPECT_LE(peak[1], peak[0] + (PictureLimits::DecodeBudget >> 20)) << peak[0] << " MB with one thread";
+}
+
+// Menus turned complex slides (Insert Menu, then Transform to Complex
+// Slide), each linking to every slide after it, the next menus too, each
+// with cells of its own size: the pictures of the linked slides a run keeps
+// for the menus after the first give each menu's web page the very pixels
+// the menu draws alone, with one thread or four.
+TEST(OutputVisitor, ChainedMenusPublishAsEachMenuDrawsAlone)
+{
+    const NavigatorPictures navigator;
+    const QString dir = TestEnv::MakeTempDir();
+    Convert({"-size", "320x240", "gradient:teal-pink", dir + "/p.png"});
+    Convert({"-seed", "3", "-size", "320x240", "plasma:", dir + "/q.png"});
+    constexpr int kMenus = 6, kSlides = 5;
+    FreshGlobalDefaults defaults;
+    TPrjDataSaved project;
+    project.SetShowTextInImageSlides(false);
+    project.SetFrameWidth(320);
+    project.SetFrameHeight(240);
+    for (int m = 0; m < kMenus; ++m) {
+        project.AddNode(TQVNodeData::CreateOfKind(4, &project.Properties(), &project));
+        for (int k = 0; k < kSlides; ++k) {
+            project.AddNode(TQVNodeData::CreateOfKind(6, &project.Properties(), &project));
+            project.GetNode(project.GetNodeCount() - 1)->SetMediaFilePath(dir + (k % 2 ? "/q.png" : "/p.png"));
+        }
+    }
+    std::vector<int> menus;
+    for (int i = 0; i < project.GetNodeCount(); ++i) {
+        auto *menu = dynamic_cast<TMenuNodeData *>(project.GetNode(i));
+        if (!menu) continue;
+        // Cells of another size in each menu.
+        menu->SetRowCount(3 + int(menus.size()));
+        project.ReplaceNode(i, MakeComplexSlide(project, *menu));
+        menus.push_back(i);
+    }
+    // Each menu drawn alone, outside any run.
+    QList<QImage> alone;
+    for (const int i : menus) {
+        const std::unique_ptr<TBitmap> drawn = project.GetNode(i)->CreateBitmap();
+        ASSERT_TRUE(drawn);
+        alone << drawn->ToImage().convertToFormat(QImage::Format_RGB32);
+    }
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        TOutputSetup setup;
+        setup.SourceProject = &project;
+        setup.Purpose = opHTML;
+        setup.Destination = TestEnv::MakeTempDir() + "/out";
+        setup.FileFormat = 0;
+        setup.Workers = workers;
+        std::unique_ptr<TPrjVisitorOutput> visitor = ProduceVisitor(opHTML);
+        visitor->Setup(setup);
+        // What web pages leave out, said first.
+        TestEnv::Prompts().Answer(mrOk);
+        ASSERT_TRUE(visitor->Run(false));
+        for (size_t m = 0; m < menus.size(); ++m) {
+            const QString file = setup.Destination + QStringLiteral("/Slide%1.BMP").arg(menus[m] + 1, 3, 10, QChar('0'));
+            const QImage published = QImage(file).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(published.isNull()) << file.toStdString() << " among " << FilesIn(setup.Destination).join(' ').toStdString();
+            EXPECT_TRUE(published == alone[m]) << "menu " << m;
+        }
     }
 }
 
