@@ -229,7 +229,9 @@ void TqxFileFinder::search(int sortKind)
 
 void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned generation)
 {
+    if (OnEnterFolder) OnEnterFolder(folder);
     const TEntries entries = ReadFolderLive(folder, [this] { ProcessMessages(); });
+    if (OnFolderRead) OnFolderRead(folder);
     std::vector<bool> taken(entries.Files.size(), false);
     for (const QString &m : Masks(Mask)) {
         for (size_t i = 0; i < entries.Files.size(); ++i) {

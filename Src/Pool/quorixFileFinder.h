@@ -86,6 +86,13 @@ public:
     std::function<void()> OnProcessMessages;
     // True once the program is ending: every loop stops.
     std::function<bool()> IsTerminating;
+    // Called with each folder the search enters, before it reads it (on the
+    // searching thread): a watch set there hears every change the reading
+    // may miss.
+    std::function<void(const QString &folder)> OnEnterFolder;
+    // Called once the names of a folder entered are read, before its files
+    // are looked at (a test lands a change there).
+    std::function<void(const QString &folder)> OnFolderRead;
 
     // Sort kinds: 0 none (reported while searching), 1 full path, 2
     // extension, 3 size, 4 creation time, 5 last-write time, 6 the number in

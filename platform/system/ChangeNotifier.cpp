@@ -81,6 +81,13 @@ std::vector<TChangeNotifier::TChange> TChangeNotifier::Read()
     return out;
 }
 
+bool TChangeNotifier::Pending() const
+{
+    if (m_fd < 0) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
 bool TChangeNotifier::Matches(const TChange &change, uint32_t filter)
 {
     if (change.Overflow) return true;

@@ -45,6 +45,8 @@ public:
     };
     // The changes waiting to be read (none when nothing waits).
     std::vector<TChange> Read();
+    // Whether changes wait to be read.
+    bool Pending() const;
     // Whether a change concerns a handle added with the filter.
     static bool Matches(const TChange &change, uint32_t filter);
 

@@ -483,6 +483,12 @@ void TFilesScan::Watch()
     }
 }
 
+bool TFilesScan::Following() const
+{
+    return m_settle.isActive() || m_comparison.Running() || (m_notifier && m_notifier->Pending()) || !m_updates.empty() ||
+           !m_wanted.empty();
+}
+
 bool TFilesScan::Follows(const QString &folder) const
 {
     const QString wanted = Paths::Canonical(folder);

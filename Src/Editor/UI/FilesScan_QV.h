@@ -103,6 +103,10 @@ public:
     int WholeListings() const { return m_wholeListings; }
     // How long a change settles before the view follows it.
     static constexpr int kSettleMs = 300;
+    // A change of the folder shown is on its way into the view: heard and
+    // not yet read, settling, compared, or the thumbnails it asked for not
+    // yet made.
+    bool Following() const;
     // The view moved: thumbnails far from it go, tiles that come near get
     // theirs again.
     void ViewMoved();

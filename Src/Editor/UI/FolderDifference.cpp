@@ -155,6 +155,7 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
     // Off the window thread: no events to let through.
     finder.OnProcessMessages = [] {};
     finder.IsTerminating = [&cancelled] { return cancelled && cancelled(); };
+    finder.OnEnterFolder = query.Entering;
     finder.search(query.SortKind);
 
     TFolderDifference difference;

@@ -58,6 +58,9 @@ public:
         // The files that changed, where every change is known (no other
         // file of the folder changed); none: the folder is listed again.
         std::optional<std::vector<TChangedFile>> Changed;
+        // Called with each folder a listing enters, before it is read (on
+        // the comparison's thread).
+        std::function<void(const QString &folder)> Entering;
     };
 
     TFolderComparison() = default;
