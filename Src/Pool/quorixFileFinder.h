@@ -14,6 +14,8 @@
 // system keeps one, else the last-write time. Names are taken as the file
 // system spells them (NativeNames): a name whose bytes are no text is found
 // and names its file again.
+#include "platform/base/FileSystem.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -33,7 +35,15 @@ struct TFoundInfo {
     // more than one name), so a change reported for that name is all a
     // watch of this one hears of it.
     bool Shared = false;
+    // Which file it is and when it last changed, to the nanosecond: a file
+    // written anew at its size within one two-second step, or another file
+    // put in its place, is told apart by these.
+    FileSystem::FileIdentity Identity;
+    qint64 ModifiedNs = 0, StatusChangedNs = 0;
 };
+
+// Whether the file found now is the one found then, as it was.
+bool SameFile(const TFoundInfo &then, const TFoundInfo &now);
 
 // What a search with these settings lists, and in what order, told one file
 // at a time: a caller that follows a folder's changes looks at the files that

@@ -291,9 +291,9 @@ TEST(FolderDifference, TheProgramsEndStopsAComparisonOnItsWay)
     {
         TFolderComparison comparison;
         TFolderComparison::TQuery query = Query(NativeNames::Decode(dir), true, 0);
-        // Held by the thread's work until it ends.
-        const std::shared_ptr<void> end(nullptr, [&ended](void *) { ended = true; });
-        query.Entering = [&entered, &release, end](const QString &) {
+        // Held by the thread's work alone, until it ends.
+        query.Entering = [&entered, &release, end = std::shared_ptr<void>(nullptr, [&ended](void *) { ended = true; })](
+                             const QString &) {
             entered = true;
             while (!release) std::this_thread::yield();
         };
