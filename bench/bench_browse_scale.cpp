@@ -511,28 +511,8 @@ struct TChild {
                 InSubfolders.push_back(Folder + u'/' + SubfolderName(k) + QStringLiteral("/in %1.jpg").arg(i));
         if (!RunUntil([&] { return Form->Scan().FinishedScans() > scans && Scanned() && View().GetTileCount() == Count; }))
             qFatal("the folder was not shown with its subfolders");
-        TChanged sub, made;
-        std::vector<double> seconds, cpu;
-        for (int round = 0; round < kRounds; ++round) {
-            const TChanged changed = MoveIntoSubfolders(round);
-            sub.Stall.Keep(changed.Stall);
-            seconds.push_back(changed.Seconds);
-            cpu.push_back(changed.CpuSeconds);
-        }
-        sub.Seconds = Median(seconds);
-        sub.CpuSeconds = Median(cpu);
-        ReportChange("watch_sub", sub);
-        seconds.clear();
-        cpu.clear();
-        for (int round = 0; round < kRounds; ++round) {
-            const TChanged changed = MoveIntoNewSubfolder(round);
-            made.Stall.Keep(changed.Stall);
-            seconds.push_back(changed.Seconds);
-            cpu.push_back(changed.CpuSeconds);
-        }
-        made.Seconds = Median(seconds);
-        made.CpuSeconds = Median(cpu);
-        ReportChange("watch_newsub", made);
+        ReportChange("watch_sub", Rounds(0, [this](int round) { return MoveIntoSubfolders(round); }));
+        ReportChange("watch_newsub", Rounds(0, [this](int round) { return MoveIntoNewSubfolder(round); }));
     }
 
     void AddAll()
@@ -626,10 +606,14 @@ struct TChild {
     // and the longest stall of all.
     TChanged Changes(int first)
     {
+        return Rounds(first, [this](int round) { return Change(round); });
+    }
+    template <typename Row> static TChanged Rounds(int first, Row row)
+    {
         TChanged all;
         std::vector<double> seconds, cpu;
         for (int round = first; round < first + kRounds; ++round) {
-            const TChanged changed = Change(round);
+            const TChanged changed = row(round);
             all.Stall.Keep(changed.Stall);
             seconds.push_back(changed.Seconds);
             cpu.push_back(changed.CpuSeconds);

@@ -8,10 +8,10 @@
 #include "platform/base/NativeNames.h"
 #include "platform/base/ProgramEnd.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WorkerStopRelease.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -301,16 +301,10 @@ TEST(FolderDifference, TheProgramsEndStopsAComparisonOnItsWay)
         while (!entered) std::this_thread::yield();
         EXPECT_EQ(ProgramEnd::RunningWorkerSets(), before + 1) << "a comparison on its way is known to the program's end";
         // The listing is let go once the program's end took it in hand.
-        std::thread releaser([&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (ProgramEnd::RunningWorkerSets() > before && waited.elapsed() < TestEnv::kHangMs)
-                std::this_thread::yield();
-            release = true;
-        });
+        TReleaseOnStop releaser(before, release);
         ProgramEnd::StopWorkers();
         EXPECT_TRUE(ended) << "the end returned before the comparison's thread ended";
-        releaser.join();
+        releaser.Join();
         TestEnv::RunPosted();
         EXPECT_FALSE(delivered);
         EXPECT_EQ(ProgramEnd::RunningWorkerSets(), 0);
