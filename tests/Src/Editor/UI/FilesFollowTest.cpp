@@ -164,6 +164,14 @@ const std::vector<TChangeKind> &Kinds()
               Rename(f.T("a2.bmp"), f.T("Best/a2.bmp"));
           },
           [](TFolder &f) { QFile::copy(f.O("x2.bmp"), f.T("a5.bmp")); }}},
+        // As a user sorts photos: the folder made, followed, then filled.
+        {"pictures move into a new subfolder once it is followed",
+         {[](TFolder &f) { MakeDir(f.T("Best")); },
+          [](TFolder &f) {
+              Rename(f.T("a1.bmp"), f.T("Best/a1.bmp"));
+              Rename(f.T("a2.bmp"), f.T("Best/a2.bmp"));
+          },
+          [](TFolder &f) { QFile::copy(f.O("x2.bmp"), f.T("a5.bmp")); }}},
         {"a picture moves into an empty subfolder", {[](TFolder &f) { Rename(f.T("a1.bmp"), f.T("Empty/a1.bmp")); }}},
         {"a subfolder is renamed away and back",
          {[](TFolder &f) { Rename(f.T("s1"), f.T("s1b")); }, [](TFolder &f) { Rename(f.T("s1b"), f.T("s1")); },
