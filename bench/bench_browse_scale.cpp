@@ -46,6 +46,18 @@
 //   add_all_s           Add All Thumbnails of the N tiles into that project
 //                       (add_all_own_s the window thread's processor time),
 //                       the middle of five, each undone before the next
+//   watch_read_s        50 files went and 50 came while the search read the
+//                       folder (browsed anew): from the scan's end until the
+//                       view has followed them (watch_read_cpu_s,
+//                       watch_read_ms as for watch_s; one round, a browse
+//                       each: only its stall is judged)
+//   watch_sub_s         with Include Sub Folders (the folder holds ten
+//                       subfolders of five pictures): 25 pictures moved from
+//                       the folder into a subfolder and 25 from one
+//                       subfolder into another, as watch_s
+//   watch_newsub_s      25 pictures moved into a subfolder made for them,
+//                       which lists the folder whole (watch_newsub_cpu_s,
+//                       watch_newsub_ms; only its stall is judged)
 // and the Files view's resident memory alone at 5,000 and 20,000 files.
 // Goals, judged in the run (BenchGoals.h: a run that misses one says MISSED
 // and ends with status 1): each time row at 4N at most 4.5 x its time at N
@@ -77,6 +89,7 @@
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FilesScan_QV.h"
 #include "Src/Editor/UI/FilesView_Prj.h"
+#include "Src/Editor/UI/FolderCommands_QV.h"
 #include "Src/Editor/UI/MainDM_QV.h"
 #include "Src/Editor/UI/MainF_QV.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
@@ -94,6 +107,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -121,6 +135,9 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 constexpr int kScrollSteps = 200;
 constexpr int kChanged = 100;
+// Subfolders of the folder, each of this many pictures, for the rows with
+// Include Sub Folders.
+constexpr int kSubfolders = 10, kInSubfolder = 5;
 constexpr qint64 kBoundMs = 600000;
 // The short rows are run this often, the middle figure counting: their
 // processor time, a tenth of a second at the smallest size, still swings by
@@ -157,6 +174,7 @@ double ResidentMb(const char *field)
 // ---- the data: folders of copies of a few photos, and a project -----------
 
 QString PhotoName(int i) { return QStringLiteral("photo %1.jpg").arg(i, 6, 10, QLatin1Char('0')); }
+QString SubfolderName(int k) { return QStringLiteral("sub %1").arg(k, 2, 10, QLatin1Char('0')); }
 
 // Copies, as a user's photos are: the view follows a folder of files with
 // other names (links) by listing it whole at each change, as a file can
@@ -357,32 +375,45 @@ struct TChild {
     // first change until it has followed, and the program's processor time
     // from the last change (the changes are this bench's own work) until it
     // has followed and rests.
-    TChanged Change(int round)
+    // Odd pictures only, spread over the folder, go (the project names even
+    // ones), and as many come (in a small folder whose odd pictures went
+    // before, some); the tiles the view shows then.
+    void ChangeFiles(int round)
     {
-        Settle();
-        const int updates = Form->Scan().FolderUpdates();
-        const auto start = Clock::now();
-        // Odd pictures only, spread over the folder: the project names even ones.
         const int step = 2 * std::max(1, Slides / kChanged);
         int gone = 0;
         for (int i = 1 + 2 * round; i < Slides && gone < kChanged / 2; i += step) {
             if (QFile::remove(Folder + u'/' + PhotoName(i))) ++gone;
         }
-        // As many come (in a small folder whose odd pictures went before, some).
         const int coming = std::max(gone, 1);
         for (int i = 0; i < coming; ++i) {
             const QString name = Folder + QStringLiteral("/photo %1 r%2.jpg").arg(i * step, 6, 10, QLatin1Char('0')).arg(round);
             if (!QFile::copy(Folder + u'/' + PhotoName(0), name)) qFatal("cannot write %s", qPrintable(name));
         }
         Count += coming - gone;
+    }
+
+    bool Followed(int updates) const
+    {
+        return Form->Scan().FolderUpdates() > updates && View().GetTileCount() == Count && !MainDM()->Scanning &&
+               !Form->Scan().Following();
+    }
+
+    // The changes made (this bench's own work), the view follows: its stall,
+    // the time from the first change until it has followed, and the
+    // program's processor time from the last change until it has followed
+    // and rests.
+    template <typename Changes> TChanged Follow(Changes changes)
+    {
+        Settle();
+        const int updates = Form->Scan().FolderUpdates();
+        const auto start = Clock::now();
+        changes();
         // The stamps that waited for the files' changes here are not the
         // view's.
         Stalls.Take();
         const TSpan span;
-        const bool done = RunUntil([&] {
-            return Form->Scan().FolderUpdates() > updates && View().GetTileCount() == Count && !MainDM()->Scanning;
-        });
-        if (!done) qFatal("the view did not follow the folder");
+        if (!RunUntil([&] { return Followed(updates); })) qFatal("the view did not follow the folder");
         TChanged changed;
         changed.Seconds = Ms(start, Clock::now()) / 1000;
         // The thumbnails of the tiles that came near the view are made on
@@ -392,6 +423,96 @@ struct TChild {
         changed.CpuSeconds = span.CpuSeconds();
         changed.Stall = Stalls.Take();
         return changed;
+    }
+
+    TChanged Change(int round)
+    {
+        return Follow([&] { ChangeFiles(round); });
+    }
+
+    // The folder browsed anew while its files change as the search reads
+    // its names; the view follows them once the scan ends.
+    TChanged ChangeWhileRead(int round)
+    {
+        Browse(Empty);
+        if (!RunUntil([&] { return View().TilesToFree() == 0; })) qFatal("the tiles left were not freed");
+        Settle();
+        TqxFileFinder &finder = Form->Scan().Finder();
+        const auto reading = finder.OnFolderRead;
+        bool landed = false;
+        finder.OnFolderRead = [&](const QString &at) {
+            if (reading) reading(at);
+            if (landed || QDir::cleanPath(at) != QDir::cleanPath(Folder)) return;
+            landed = true;
+            ChangeFiles(round);
+        };
+        const int updates = Form->Scan().FolderUpdates();
+        Browse(Folder);
+        finder.OnFolderRead = reading;
+        if (!landed) qFatal("the search read no folder");
+        Stalls.Take();
+        const TSpan span;
+        if (!RunUntil([&] { return Followed(updates); })) qFatal("the view did not follow the changes made while it read");
+        TChanged changed;
+        changed.Seconds = span.Seconds();
+        Settle();
+        changed.CpuSeconds = span.CpuSeconds();
+        changed.Stall = Stalls.Take();
+        return changed;
+    }
+
+    // Pictures moved from the folder into subfolders and between them.
+    std::vector<QString> InSubfolders;
+    int MovedFromTop = 0;
+    TChanged MoveIntoSubfolders(int round)
+    {
+        return Follow([&] {
+            const QString into = Folder + u'/' + SubfolderName(round % kSubfolders);
+            // From the folder: odd pictures, not those the rounds before took.
+            int moved = 0;
+            for (int i = 1 + 2 * MovedFromTop; i < Slides && moved < kChanged / 4; i += 2, ++MovedFromTop) {
+                const QString name = PhotoName(i);
+                if (!QFile::rename(Folder + u'/' + name, into + u'/' + name)) continue;
+                InSubfolders.push_back(into + u'/' + name);
+                ++moved;
+            }
+            // Between subfolders: those longest in one go on to the next.
+            const QString next = Folder + u'/' + SubfolderName((round + 1) % kSubfolders);
+            for (int j = 0; j < kChanged / 4 && j < int(InSubfolders.size()); ++j) {
+                QString &path = InSubfolders[size_t(j)];
+                const QString to = next + u'/' + QFileInfo(path).fileName();
+                if (path != to && QFile::rename(path, to)) path = to;
+            }
+            std::rotate(InSubfolders.begin(), InSubfolders.begin() + std::min<size_t>(kChanged / 4, InSubfolders.size()),
+                        InSubfolders.end());
+        });
+    }
+    TChanged MoveIntoNewSubfolder(int round)
+    {
+        return Follow([&] {
+            const QString made = Folder + QStringLiteral("/new %1").arg(round);
+            if (!QDir().mkdir(made)) qFatal("cannot make %s", qPrintable(made));
+            int moved = 0;
+            for (int i = 1 + 2 * MovedFromTop; i < Slides && moved < kChanged / 4; i += 2, ++MovedFromTop)
+                if (QFile::rename(Folder + u'/' + PhotoName(i), made + u'/' + PhotoName(i))) ++moved;
+        });
+    }
+
+    // The rows with Include Sub Folders: the folder scanned with its
+    // subfolders, then the changes in them.
+    void SubfolderRows()
+    {
+        Settle();
+        const int scans = Form->Scan().FinishedScans();
+        FolderCommands::IncludeSubFolders(*Form, true);
+        Count += kSubfolders * kInSubfolder;
+        for (int k = 0; k < kSubfolders; ++k)
+            for (int i = 0; i < kInSubfolder; ++i)
+                InSubfolders.push_back(Folder + u'/' + SubfolderName(k) + QStringLiteral("/in %1.jpg").arg(i));
+        if (!RunUntil([&] { return Form->Scan().FinishedScans() > scans && Scanned() && View().GetTileCount() == Count; }))
+            qFatal("the folder was not shown with its subfolders");
+        ReportChange("watch_sub", Rounds(0, [this](int round) { return MoveIntoSubfolders(round); }));
+        ReportChange("watch_newsub", Rounds(0, [this](int round) { return MoveIntoNewSubfolder(round); }));
     }
 
     void AddAll()
@@ -485,10 +606,14 @@ struct TChild {
     // and the longest stall of all.
     TChanged Changes(int first)
     {
+        return Rounds(first, [this](int round) { return Change(round); });
+    }
+    template <typename Row> static TChanged Rounds(int first, Row row)
+    {
         TChanged all;
         std::vector<double> seconds, cpu;
         for (int round = first; round < first + kRounds; ++round) {
-            const TChanged changed = Change(round);
+            const TChanged changed = row(round);
             all.Stall.Keep(changed.Stall);
             seconds.push_back(changed.Seconds);
             cpu.push_back(changed.CpuSeconds);
@@ -525,6 +650,8 @@ struct TChild {
         BrowseRow("files_prj");
         ReportChange("watch_prj", Changes(kRounds));
         AddAll();
+        ReportChange("watch_read", ChangeWhileRead(2 * kRounds));
+        SubfolderRows();
     }
 };
 
@@ -596,6 +723,13 @@ QString RunChild(int count, bool memoryOnly, std::map<std::string, double> &figu
     MakeCopies(folder, photos, count);
     QDir().mkpath(empty);
     if (!memoryOnly) {
+        for (int k = 0; k < kSubfolders; ++k) {
+            const QString sub = folder + u'/' + SubfolderName(k);
+            QDir().mkpath(sub);
+            for (int i = 0; i < kInSubfolder; ++i)
+                if (!QFile::copy(photos[i % photos.size()], sub + QStringLiteral("/in %1.jpg").arg(i)))
+                    qFatal("cannot write into %s", qPrintable(sub));
+        }
         QDir().mkpath(other);
         for (int i = 1; i < count; i += 2) {
             const QByteArray target = QFile::encodeName(photos[i % photos.size()]);
@@ -677,7 +811,8 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
     // says why); the ratio of its clock times is printed beside.
     const std::vector<std::pair<std::string, std::string>> rows{
         {"files_s", "files_cpu_x_ref"},     {"files_prj_s", "files_prj_cpu_x_ref"}, {"scroll_s", "scroll_own_s"},
-        {"watch_s", "watch_cpu_s"}, {"watch_prj_s", "watch_prj_cpu_s"}, {"add_all_s", "add_all_own_s"}};
+        {"watch_s", "watch_cpu_s"}, {"watch_prj_s", "watch_prj_cpu_s"}, {"add_all_s", "add_all_own_s"},
+        {"watch_sub_s", "watch_sub_cpu_s"}};
     for (const int n : sizes) {
         if (std::find(sizes.begin(), sizes.end(), 4 * n) == sizes.end()) continue;
         const std::string against = " at " + std::to_string(4 * n) + " against " + std::to_string(n);
@@ -698,7 +833,8 @@ void Judge(const std::vector<int> &sizes, const std::vector<int> &memory)
         if (n <= 10000) stallSize = std::max(stallSize, n);
     if (stallSize > 0)
         for (const char *row : {"files_own_ms", "files_prj_leave_own_ms", "files_prj_own_ms", "scroll_step_own_ms",
-                                "scroll_own_ms", "watch_ms", "watch_prj_ms"}) {
+                                "scroll_own_ms", "watch_ms", "watch_prj_ms", "watch_read_ms", "watch_sub_ms",
+                                "watch_newsub_ms"}) {
             double value = 0;
             const std::string what = std::string(row) + " at " + std::to_string(stallSize);
             if (!figure(stallSize, row, value)) goals.Unmeasured(what);

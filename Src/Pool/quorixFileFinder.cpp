@@ -90,6 +90,9 @@ TFoundInfo InfoOf(const QString &path, const QString &name, bool link, const Fil
     info.LastWriteTime = TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Modified));
     info.CreationTime =
         status.Born ? TqxFileFinder::TwoSecondTime(QDateTime::fromSecsSinceEpoch(status.Born)) : info.LastWriteTime;
+    info.Identity = status.Identity;
+    info.ModifiedNs = status.Modified * 1000000000 + status.ModifiedNanoseconds;
+    info.StatusChangedNs = status.StatusChanged * 1000000000 + status.StatusChangedNanoseconds;
     return info;
 }
 
@@ -139,6 +142,12 @@ int64_t SaturatingDigits(const QString &name, qsizetype &pos)
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+}
+
+bool SameFile(const TFoundInfo &then, const TFoundInfo &now)
+{
+    return then.Size == now.Size && then.LastWriteTime == now.LastWriteTime && then.Identity == now.Identity &&
+           then.ModifiedNs == now.ModifiedNs && then.StatusChangedNs == now.StatusChangedNs;
 }
 
 TqxFileFinder::TqxFileFinder(QObject *owner) : QObject(owner) {}
@@ -229,7 +238,9 @@ void TqxFileFinder::search(int sortKind)
 
 void TqxFileFinder::SearchFolder(const QString &folder, int sortKind, unsigned generation)
 {
+    if (OnEnterFolder) OnEnterFolder(folder);
     const TEntries entries = ReadFolderLive(folder, [this] { ProcessMessages(); });
+    if (OnFolderRead) OnFolderRead(folder);
     std::vector<bool> taken(entries.Files.size(), false);
     for (const QString &m : Masks(Mask)) {
         for (size_t i = 0; i < entries.Files.size(); ++i) {

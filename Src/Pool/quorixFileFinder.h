@@ -14,6 +14,8 @@
 // system keeps one, else the last-write time. Names are taken as the file
 // system spells them (NativeNames): a name whose bytes are no text is found
 // and names its file again.
+#include "platform/base/FileSystem.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -33,7 +35,15 @@ struct TFoundInfo {
     // more than one name), so a change reported for that name is all a
     // watch of this one hears of it.
     bool Shared = false;
+    // Which file it is and when it last changed, to the nanosecond: a file
+    // written anew at its size within one two-second step, or another file
+    // put in its place, is told apart by these.
+    FileSystem::FileIdentity Identity;
+    qint64 ModifiedNs = 0, StatusChangedNs = 0;
 };
+
+// Whether the file found now is the one found then, as it was.
+bool SameFile(const TFoundInfo &then, const TFoundInfo &now);
 
 // What a search with these settings lists, and in what order, told one file
 // at a time: a caller that follows a folder's changes looks at the files that
@@ -86,6 +96,13 @@ public:
     std::function<void()> OnProcessMessages;
     // True once the program is ending: every loop stops.
     std::function<bool()> IsTerminating;
+    // Called with each folder the search enters, before it reads it (on the
+    // searching thread): a watch set there hears every change the reading
+    // may miss.
+    std::function<void(const QString &folder)> OnEnterFolder;
+    // Called once the names of a folder entered are read, before its files
+    // are looked at (a test lands a change there).
+    std::function<void(const QString &folder)> OnFolderRead;
 
     // Sort kinds: 0 none (reported while searching), 1 full path, 2
     // extension, 3 size, 4 creation time, 5 last-write time, 6 the number in

@@ -20,6 +20,7 @@
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -342,8 +343,11 @@ int EntryStatus(const QString &path, TEntryStatus &status)
     status.Modified = qint64(st.stx_mtime.tv_sec);
     status.ModifiedNanoseconds = qint64(st.stx_mtime.tv_nsec);
     status.StatusChanged = qint64(st.stx_ctime.tv_sec);
+    status.StatusChangedNanoseconds = qint64(st.stx_ctime.tv_nsec);
     if (st.stx_mask & STATX_BTIME) status.Born = qint64(st.stx_btime.tv_sec);
     status.Names = qint64(st.stx_nlink);
+    status.Identity.Device = quint64(::makedev(st.stx_dev_major, st.stx_dev_minor));
+    status.Identity.Inode = quint64(st.stx_ino);
     return 0;
 }
 

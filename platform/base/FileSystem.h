@@ -105,8 +105,10 @@ struct TEntryStatus {
     qint64 Modified = 0;      // seconds since the epoch: the contents' last change
     qint64 ModifiedNanoseconds = 0; // within that second
     qint64 StatusChanged = 0; // seconds since the epoch: the entry's last change
+    qint64 StatusChangedNanoseconds = 0; // within that second
     qint64 Born = 0;          // seconds since the epoch: the file's making; 0 where the file system keeps none
     qint64 Names = 1;         // the names the file has (hard links)
+    FileIdentity Identity;    // which file it is
 };
 // The status of what the path names (for a link, of its target).
 int EntryStatus(const QString &path, TEntryStatus &status);

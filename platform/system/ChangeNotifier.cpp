@@ -36,7 +36,8 @@ int TChangeNotifier::Add(const QByteArray &folder, uint32_t filter)
     constexpr uint32_t known = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
     if (m_fd < 0 || folder.isEmpty() || !(filter & known)) return -1;
     std::lock_guard guard(m_lock);
-    const uint32_t written = filter & FILE_NOTIFY_CHANGE_LAST_WRITE ? IN_CLOSE_WRITE : 0;
+    // A time set alone changes the file's metadata only.
+    const uint32_t written = filter & FILE_NOTIFY_CHANGE_LAST_WRITE ? IN_CLOSE_WRITE | IN_ATTRIB : 0;
     const int wd =
         ::inotify_add_watch(m_fd, folder.constData(), kNameEvents | written | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (wd < 0) return -1;
@@ -74,6 +75,9 @@ std::vector<TChangeNotifier::TChange> TChangeNotifier::Read()
             c.Ends = e->mask & kEndEvents;
             // The name is padded with NULs to the event's length.
             if (e->len > 0) c.Name = QByteArray(e->name, qsizetype(::strnlen(e->name, e->len)));
+            // The system dropped the watch: a later Close must not remove
+            // another watch that takes its number.
+            if (e->mask & IN_IGNORED) Forget(e->wd);
             out.push_back(c);
             at += ssize_t(sizeof(inotify_event)) + e->len;
         }
@@ -81,10 +85,26 @@ std::vector<TChangeNotifier::TChange> TChangeNotifier::Read()
     return out;
 }
 
+void TChangeNotifier::Forget(int handle)
+{
+    std::lock_guard guard(m_lock);
+    const auto it = m_counts.find(handle);
+    if (it == m_counts.end()) return;
+    g_open -= it->second;
+    m_counts.erase(it);
+}
+
+bool TChangeNotifier::Pending() const
+{
+    if (m_fd < 0) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
 bool TChangeNotifier::Matches(const TChange &change, uint32_t filter)
 {
     if (change.Overflow) return true;
-    if (change.Mask & IN_CLOSE_WRITE) return !change.Folder && (filter & FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (change.Mask & (IN_CLOSE_WRITE | IN_ATTRIB)) return !change.Folder && (filter & FILE_NOTIFY_CHANGE_LAST_WRITE);
     if (!(change.Mask & kNameEvents)) return false;
     return filter & (change.Folder ? FILE_NOTIFY_CHANGE_DIR_NAME : FILE_NOTIFY_CHANGE_FILE_NAME);
 }

@@ -16,7 +16,9 @@
 // What a handle reports (the shell's filter bits).
 constexpr uint32_t FILE_NOTIFY_CHANGE_FILE_NAME = 0x1; // files made, deleted, moved
 constexpr uint32_t FILE_NOTIFY_CHANGE_DIR_NAME = 0x2;  // folders made, deleted, moved
-constexpr uint32_t FILE_NOTIFY_CHANGE_LAST_WRITE = 0x10; // files written (reported when closed)
+// Files written (reported when closed) or given another time (a time set
+// alone, as the system's last-write filter reports it too).
+constexpr uint32_t FILE_NOTIFY_CHANGE_LAST_WRITE = 0x10;
 
 class TChangeNotifier {
 public:
@@ -43,12 +45,17 @@ public:
         // it; empty for a change of the folder itself.
         QByteArray Name;
     };
-    // The changes waiting to be read (none when nothing waits).
+    // The changes waiting to be read (none when nothing waits). A handle
+    // whose watch ended (its folder deleted, unmounted) is closed by it.
     std::vector<TChange> Read();
+    // Whether changes wait to be read.
+    bool Pending() const;
     // Whether a change concerns a handle added with the filter.
     static bool Matches(const TChange &change, uint32_t filter);
 
 private:
+    void Forget(int handle);
+
     int m_fd = -1;
     std::mutex m_lock;
     std::unordered_map<int, int> m_counts; // handle -> count

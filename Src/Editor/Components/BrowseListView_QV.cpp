@@ -240,6 +240,22 @@ void TQV_BrowseViewScrollBox::InsertTiles(std::vector<std::pair<int, std::unique
     Changed();
 }
 
+void TQV_BrowseViewScrollBox::ArrangeTiles(std::vector<TQVNodeIconView *> order)
+{
+    TQVNodeIconView *const focused = FocusedIndex >= 0 ? m_tiles[size_t(FocusedIndex)] : nullptr;
+    TQVNodeIconView *const anchor = AnchorIndex >= 0 ? m_tiles[size_t(AnchorIndex)] : nullptr;
+    const size_t count = m_tiles.size();
+    m_tiles = std::move(order);
+    Changed();
+    FocusedIndex = IndexOfTile(focused);
+    AnchorIndex = IndexOfTile(anchor);
+    IndexOfTile(m_tiles.empty() ? nullptr : m_tiles.front());
+    // Another set of tiles would lose one or hold one twice.
+    PV_ASSERT(m_tiles.size() == count && size_t(m_indexes.size()) == count && (!focused || FocusedIndex >= 0) &&
+                  (!anchor || AnchorIndex >= 0),
+              "Src\\Editor\\Components\\BrowseListView_QV", 124);
+}
+
 void TQV_BrowseViewScrollBox::RemoveTiles(const std::vector<int> &indexes)
 {
     if (indexes.empty()) return;

@@ -61,6 +61,9 @@ public:
     // without relayout: the caller lays the view out. Focus and anchor stay
     // on their tiles.
     void InsertTiles(std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> tiles);
+    // The same tiles (each once) in this order, in one pass and without
+    // relayout. Focus and anchor stay on their tiles.
+    void ArrangeTiles(std::vector<TQVNodeIconView *> order);
     TQVNodeIconView *AddNode(std::unique_ptr<TQVNodeData> node);
     // Takes every tile out of the list; they are freed a slice at a time
     // from the events.

@@ -60,7 +60,9 @@ bool TImageNodeIconView::LoadFromThumbnailCache(const QString &sourcePath)
 {
     std::unique_ptr<TBitmap> bitmap;
     const QString file = ThumbnailCache::Folder() + u'/' + GetCacheFileName(sourcePath);
-    if (ThumbnailCache::Load(file, FileSystem::LastModified(sourcePath), bitmap) != ThumbnailCache::TLookup::Found)
+    FileSystem::TEntryStatus source;
+    if (FileSystem::EntryStatus(sourcePath, source) != 0 ||
+        ThumbnailCache::Load(file, source, bitmap) != ThumbnailCache::TLookup::Found)
         return false;
     SetThumbnail(std::move(bitmap));
     return true;

@@ -2,7 +2,6 @@
 
 #include "Src/Editor/Entities/Config_QV.h"
 #include "Src/Pool/quorixEssentials.h"
-#include "Src/Pool/quorixFileFinder.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
@@ -14,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -75,12 +75,20 @@ QString CacheFileName(const QString &path, qint64 size, const QDateTime &time)
     return QString::fromUtf8(head + bytes.mid(from));
 }
 
-TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap)
+qint64 LastChanged(const FileSystem::TEntryStatus &source)
+{
+    return std::max(source.Modified * 1000000000 + source.ModifiedNanoseconds,
+                    source.StatusChanged * 1000000000 + source.StatusChangedNanoseconds);
+}
+
+TLookup Load(const QString &cacheFile, const FileSystem::TEntryStatus &source, std::unique_ptr<TBitmap> &bitmap)
 {
     bitmap.reset();
-    const QDateTime written = FileSystem::LastModified(cacheFile);
-    if (!written.isValid()) return TLookup::Missing;
-    if (TqxFileFinder::TwoSecondTime(written) < TqxFileFinder::TwoSecondTime(sourceModified)) {
+    FileSystem::TEntryStatus entry;
+    if (FileSystem::EntryStatus(cacheFile, entry) != 0) return TLookup::Missing;
+    // Written in the same tick of the system's clock as the source changed
+    // may be before it.
+    if (entry.Modified * 1000000000 + entry.ModifiedNanoseconds <= LastChanged(source)) {
         FileSystem::Remove(cacheFile);
         return TLookup::Stale;
     }

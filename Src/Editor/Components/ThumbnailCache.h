@@ -14,6 +14,7 @@
 // and "~" and keeps the end of the name that fits.
 //
 // Functions that touch no preferences: safe from any thread.
+#include "platform/base/FileSystem.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QDateTime>
@@ -37,10 +38,15 @@ QString DateDigits(const QDateTime &time);
 QString CacheFileName(const QString &path, qint64 size, const QDateTime &time);
 
 enum class TLookup { Missing, Found, Stale, Unreadable };
-// The cached thumbnail of cacheFile when it is not older than the source
-// file (sourceModified), both at two-second precision: Found with the bitmap. A stale or unreadable entry
-// is deleted (Stale, Unreadable); no entry is Missing.
-TLookup Load(const QString &cacheFile, const QDateTime &sourceModified, std::unique_ptr<TBitmap> &bitmap);
+// When the source file last changed, its contents or its entry (a time set,
+// another file put in its place), in nanoseconds since the epoch.
+qint64 LastChanged(const FileSystem::TEntryStatus &source);
+// The cached thumbnail of cacheFile when it was written after the source
+// file last changed, to the nanosecond the file system keeps: Found with the
+// bitmap. A picture written anew at its size within the two-second step of
+// its name's time is newer than its entry. A stale or unreadable entry is
+// deleted (Stale, Unreadable); no entry is Missing.
+TLookup Load(const QString &cacheFile, const FileSystem::TEntryStatus &source, std::unique_ptr<TBitmap> &bitmap);
 // Writes the bitmap as a BMP file under the name, whole or not at all;
 // raises on failure (the message says why).
 void Save(const QString &cacheFile, const TBitmap &bitmap);

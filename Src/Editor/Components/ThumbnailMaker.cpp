@@ -26,7 +26,7 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
                                   ? QString()
                                   : job.CacheFolder + u'/' + ThumbnailCache::CacheFileName(job.Path, job.Size, job.Time);
     if (!cacheFile.isEmpty() &&
-        ThumbnailCache::Load(cacheFile, QDateTime::fromSecsSinceEpoch(source.Modified), result.Bitmap) == ThumbnailCache::TLookup::Found) {
+        ThumbnailCache::Load(cacheFile, source, result.Bitmap) == ThumbnailCache::TLookup::Found) {
         result.FromCache = true;
         return result;
     }
@@ -66,7 +66,13 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     result.Bitmap = TGfxMachine::InBitmapToBitmap(*gfx.WorkBitmap());
     gfx.ResetWorkBitmap();
     result.Made = true;
-    if (result.Reduced && !cacheFile.isEmpty() && clock.elapsed() > job.CacheThresholdMs) {
+    // A picture written anew while it was read gives no entry: the entry
+    // would be newer than what it shows.
+    FileSystem::TEntryStatus after;
+    const bool unchanged = FileSystem::EntryStatus(job.Path, after) == 0 && after.Identity == source.Identity &&
+                           after.Size == source.Size &&
+                           ThumbnailCache::LastChanged(after) == ThumbnailCache::LastChanged(source);
+    if (result.Reduced && unchanged && !cacheFile.isEmpty() && clock.elapsed() > job.CacheThresholdMs) {
         try {
             ThumbnailCache::Save(cacheFile, *result.Bitmap);
             result.Written = true;

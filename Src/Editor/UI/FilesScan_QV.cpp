@@ -22,15 +22,13 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 // Results are applied for about this long per idle call, so that input and
 // painting never wait longer.
 constexpr qint64 kApplySliceMs = 4;
-
-constexpr uint32_t kWatchFilter =
-    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
 
 // Past this many changed files between two comparisons, listing the folder
 // again costs no more than looking at each, and the names are not kept.
@@ -46,6 +44,11 @@ TFilesScan::TFilesScan(TFilesView &view, QListWidget &fileListBox, QObject *owne
     m_finder->Mask = TExtCollection::Instance().GetMask();
     m_finder->IsTerminating = [this] { return Terminating && Terminating(); };
     m_finder->OnFileFound = [this](TqxFileFinder &, const QString &path, const TFoundInfo &info) { FileFound(path, info); };
+    // Each folder is watched before it is read: what changes while the
+    // search reads it is heard, and followed once the scan ends.
+    m_finder->OnEnterFolder = [this](const QString &folder) {
+        if (m_watch) m_watch->Enter(m_searchListing, folder);
+    };
     m_handler->OnStartScan = [this] { Start(); };
     // At most one comparison per settling time, also while another program
     // keeps writing there.
@@ -212,7 +215,6 @@ void TFilesScan::StepSearch()
     }
     m_listing = std::move(listing);
     m_unapplied = false;
-    Watch();
     if (UpdateCounts) UpdateCounts();
     if (SetStatus) SetStatus(QStringLiteral("Loading thumbnail images..."));
     m_next = 0;
@@ -241,6 +243,7 @@ void TFilesScan::SearchFolder(const QString &path)
     m_finder->Path = path;
     if (!path.isEmpty()) {
         m_listingSort = SortKind ? SortKind() : 0;
+        m_searchListing = OpenWatch() ? m_watch->BeginListing() : 0;
         m_finder->search(m_listingSort);
     }
     if (SetStatus) SetStatus(QString());
@@ -256,7 +259,6 @@ void TFilesScan::ReleaseFolderIndex()
     left->Holding.swap(m_holding);
     left->Dropped.swap(m_dropped);
     left->Wanted.swap(m_wanted);
-    left->FoundFolders.swap(m_foundFolders);
     left->Listing = std::move(m_listing);
     left->Listed.swap(m_listed);
     m_listing.reset();
@@ -292,7 +294,6 @@ void TFilesScan::FileFound(const QString &path, const TFoundInfo &info)
 {
     m_fileListBox.addItem(path);
     if (UpdateCounts) UpdateCounts();
-    if (m_finder->Recurse) m_foundFolders.insert(Paths::AbsoluteFolder(path));
     std::unique_ptr<TQVNodeIconView> tile = MakeTile(path, info);
     // Listed with a tile or without one (a node file that cannot be read).
     TQVNodeIconView *added = tile ? m_view.AddTile(std::move(tile)) : nullptr;
@@ -461,35 +462,23 @@ void TFilesScan::HandOutWanted()
     }
 }
 
-void TFilesScan::Watch()
+bool TFilesScan::OpenWatch()
 {
-    if (m_folder.isEmpty()) return;
-    if (!m_notifier) {
-        m_notifier = std::make_unique<TChangeNotifier>();
-        if (!m_notifier->IsValid()) return;
-        m_notify = new QSocketNotifier(m_notifier->Fd(), QSocketNotifier::Read, this);
+    if (!m_watch) {
+        m_watch = std::make_shared<TFolderWatch>();
+        if (!m_watch->IsValid()) return false;
+        m_notify = new QSocketNotifier(m_watch->Fd(), QSocketNotifier::Read, this);
         connect(m_notify, &QSocketNotifier::activated, this, [this] { FolderChanged(); });
     }
-    if (!m_notifier->IsValid()) return;
-    QSet<QString> folders = m_foundFolders;
-    folders.insert(m_folder);
-    for (const QString &folder : folders) {
-        if (m_watchedFolders.contains(folder)) continue;
-        const int handle = m_notifier->Add(NativeNames::Encode(folder), kWatchFilter);
-        if (handle < 0) continue;
-        m_watches.push_back(handle);
-        m_watchedFolders.insert(folder);
-        m_folderOfWatch.insert(handle, folder);
-    }
+    return m_watch->IsValid();
 }
 
-bool TFilesScan::Follows(const QString &folder) const
+bool TFilesScan::Follows(const QString &folder) const { return m_watch && m_watch->Watches(folder); }
+
+bool TFilesScan::Following() const
 {
-    const QString wanted = Paths::Canonical(folder);
-    if (wanted.isEmpty()) return false;
-    for (const QString &watched : m_watchedFolders)
-        if (Paths::Canonical(watched) == wanted) return true;
-    return false;
+    return m_settle.isActive() || m_comparison.Running() || (m_watch && m_watch->Pending()) || !m_updates.empty() ||
+           !m_wanted.empty();
 }
 
 void TFilesScan::CloseWatch()
@@ -497,34 +486,33 @@ void TFilesScan::CloseWatch()
     m_settle.stop();
     // A comparison on its way is of the folder the watch was on.
     m_comparison.Cancel();
-    if (!m_notifier) return;
-    for (int handle : m_watches) m_notifier->Close(handle);
-    m_watches.clear();
-    m_watchedFolders.clear();
-    m_folderOfWatch.clear();
     m_changed.clear();
     m_changedUnknown = false;
-    // What was read before the watches closed is of the old folder.
-    m_notifier->Read();
+    // What was heard before the watches closed is of the old folder.
+    if (m_watch) m_watch->CloseAll();
 }
 
 void TFilesScan::FolderChanged()
 {
+    if (!m_watch) return;
     bool relevant = false;
     const QString base = TFinderRules::PathIn(QDir::cleanPath(m_folder), QString());
-    for (const TChangeNotifier::TChange &change : m_notifier->Read()) {
-        if (!change.Ends && !TChangeNotifier::Matches(change, kWatchFilter)) continue;
+    for (const TFolderWatch::TChange &heard : m_watch->Read()) {
+        const TChangeNotifier::TChange &change = heard.Raw;
+        if (heard.Closed) continue;
+        // A subfolder made, deleted, renamed or given another mode changes
+        // what the search enters.
+        const bool subfolder = change.Folder && !change.Name.isEmpty();
+        if (!change.Ends && !subfolder && !TChangeNotifier::Matches(change, TFolderWatch::kFilter)) continue;
         relevant = true;
         if (m_changedUnknown) continue;
         // Only a change known to be of one file of a watched folder is
         // followed by that file alone; any other lists the folder whole.
-        const auto folder = m_folderOfWatch.constFind(change.Handle);
-        if (change.Ends || change.Overflow || change.Folder || change.Name.isEmpty() ||
-            folder == m_folderOfWatch.constEnd()) {
+        if (change.Ends || change.Overflow || change.Folder || change.Name.isEmpty() || heard.Folder.isEmpty()) {
             m_changedUnknown = true;
             continue;
         }
-        const QString path = TFinderRules::PathIn(QDir::cleanPath(*folder), NativeNames::Decode(change.Name));
+        const QString path = TFinderRules::PathIn(QDir::cleanPath(heard.Folder), NativeNames::Decode(change.Name));
         if (!path.startsWith(base) || m_changed.size() >= kMostChangedFiles) {
             m_changedUnknown = true;
             continue;
@@ -532,7 +520,7 @@ void TFilesScan::FolderChanged()
         m_changed.insert(path);
     }
     if (m_changedUnknown) m_changed.clear();
-    if (relevant && !m_watches.empty() && !m_settle.isActive()) m_settle.start(kSettleMs);
+    if (relevant && !m_settle.isActive()) m_settle.start(kSettleMs);
 }
 
 void TFilesScan::UpdateByDifference()
@@ -550,6 +538,14 @@ void TFilesScan::UpdateByDifference()
     query.Recurse = m_finder->Recurse;
     query.SortKind = SortKind ? SortKind() : 0;
     query.Before = m_listing;
+    // A listing of the folder watches each folder it enters before reading
+    // it, as the search does.
+    if (m_watch) {
+        m_comparingListing = m_watch->BeginListing();
+        query.Entering = [watch = m_watch, listing = m_comparingListing](const QString &folder) {
+            watch->Enter(listing, folder);
+        };
+    }
     // The changed files alone where the listing before is the one they
     // changed (its order too), and no file of it can change unheard, under
     // another name.
@@ -586,48 +582,61 @@ void TFilesScan::ApplyDifference(const TFolderDifference &difference)
     m_listingSort = m_comparingSort;
     m_sharedListed = difference.SharedFiles;
     ++m_folderUpdates;
-    if (difference.ListedWhole) ++m_wholeListings;
+    if (difference.ListedWhole) {
+        ++m_wholeListings;
+        // The folders it did not enter (deleted, moved out) are no part of
+        // the folder shown.
+        if (m_watch) m_watch->Keep(m_comparingListing);
+    }
     const TFolderListing none;
     const TFolderListing &before = m_listing ? *m_listing : none;
     const TFolderListing &now = *difference.Listing;
-    // Subfolders that came are watched from now on.
-    for (const QString &folder : difference.Folders) m_foundFolders.insert(folder);
-    Watch();
-    // Each a look-up: a change of a few files in a folder of thousands costs
-    // what changed.
-    std::vector<int> gone;
-    for (const int i : difference.Went) {
-        const QString &path = before[size_t(i)].Path;
-        TQVNodeIconView *tile = TileOf(path);
-        m_listed.remove(path);
-        const int index = m_view.IndexOfTile(tile);
-        if (index < 0) continue;
-        gone.push_back(index);
-        m_dropped.remove(tile);
-        m_holding.remove(tile);
-    }
-    std::sort(gone.begin(), gone.end());
-    m_view.RemoveTiles(gone);
-    bool placesChanged = !gone.empty();
-    std::vector<QPointer<TQVNodeIconView>> due;
     // What the listing says of a file that stays follows it (a file written
     // anew, or moved in the order).
     for (const std::vector<int> *changed : {&difference.Rewritten, &difference.RowsIn})
         for (const int i : *changed)
             if (const auto it = m_listed.find(now[size_t(i)].Path); it != m_listed.end()) it->Info = now[size_t(i)];
+    // Each a look-up: a change of a few files in a folder of thousands costs
+    // what changed.
+    std::vector<int> gone;
+    const auto drop = [&](const QString &path) {
+        TQVNodeIconView *tile = TileOf(path);
+        m_listed.remove(path);
+        const int index = m_view.IndexOfTile(tile);
+        if (index < 0) return;
+        gone.push_back(index);
+        m_dropped.remove(tile);
+        m_holding.remove(tile);
+    };
+    for (const int i : difference.Went) drop(before[size_t(i)].Path);
+    // The tile of a picture or a sound written anew stays, and gets its
+    // thumbnail again; a node file's tile shows the slide the file held when
+    // it was made (or there is none, where it could not be read): it is made
+    // anew.
+    std::vector<QPointer<TQVNodeIconView>> due;
+    std::vector<int> made = difference.Came;
     for (const int i : difference.Rewritten) {
         const TFoundInfo &info = now[size_t(i)];
-        if (TQVNodeIconView *tile = TileOf(info.Path)) {
+        TQVNodeIconView *tile = TileOf(info.Path);
+        if (tile && tile->Node()->GetMediaFilePath() == info.Path) {
             tile->SetFileInfo(info.LastWriteTime, info.Size);
             due.emplace_back(tile);
+            continue;
         }
+        drop(info.Path);
+        made.push_back(i);
     }
-    // Each new file's tile goes after the tile of the file listed before it;
-    // files between two that came have no tile (or came too), so the look
-    // back ends at the one that came before.
+    std::sort(made.begin(), made.end());
+    std::sort(gone.begin(), gone.end());
+    m_view.RemoveTiles(gone);
+    bool placesChanged = !gone.empty();
+    // Each new tile goes after the tile of the file listed before it; files
+    // between two new ones have no tile, or are new too, or moved (they are
+    // put in their places below), so the look back ends at the new one
+    // before.
     std::vector<std::pair<int, std::unique_ptr<TQVNodeIconView>>> coming;
     int place = 0, lookedBackTo = 0;
-    for (const int i : difference.Came) {
+    for (const int i : made) {
         for (int p = i - 1; p >= lookedBackTo; --p)
             if (TQVNodeIconView *previous = TileOf(now[size_t(p)].Path)) {
                 place = m_view.IndexOfTile(previous) + 1;
@@ -642,13 +651,30 @@ void TFilesScan::ApplyDifference(const TFolderDifference &difference)
         coming.emplace_back(place, std::move(tile));
     }
     if (!coming.empty()) {
-        // A kept tile stays where it was while its file can move in the
-        // folder's order (a size or a time sorted by): the places of the new
-        // tiles go in ascending, each still after its file's predecessor.
         std::stable_sort(coming.begin(), coming.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         m_view.InsertTiles(std::move(coming));
         placesChanged = true;
+    }
+    // A file that stayed and moved in the folder's order (written anew, or
+    // its time set, in an order by size or time) takes its tile along: the
+    // tiles are in the listing's order, as a scan puts them.
+    std::vector<int> moved;
+    std::set_difference(difference.RowsIn.begin(), difference.RowsIn.end(), made.begin(), made.end(),
+                        std::back_inserter(moved));
+    if (!moved.empty()) {
+        std::vector<TQVNodeIconView *> order;
+        order.reserve(size_t(m_view.GetTileCount()));
+        for (const TFoundInfo &info : now)
+            if (TQVNodeIconView *tile = TileOf(info.Path)) order.push_back(tile);
+        if (int(order.size()) == m_view.GetTileCount()) {
+            m_view.ArrangeTiles(std::move(order));
+            placesChanged = true;
+        } else {
+            // The view's account of its tiles does not hold: it shows the
+            // folder as a scan finds it.
+            QTimer::singleShot(0, this, [this] { Rescan(); });
+        }
     }
     if (placesChanged) m_view.Relayout();
     // Placed, each is near the view or not.

@@ -8,12 +8,15 @@
 // the window stays live; a new folder cancels the jobs and drops late
 // results; state 1 ends when every tile has its result.
 //
-// A scanned folder is watched: files that come, go or are written there
-// change the view by difference once things settle (tiles come and go, a
-// rewritten file gets its thumbnail again), without a scan, so selection,
-// scroll position and the thumbnails made stay. A folder tree report that
-// leaves the tree on the folder shown starts no scan either; Rescan (the
-// Refresh command) always does.
+// A scanned folder is watched, each folder the search enters before it is
+// read (FolderWatch.h): files that come, go or are written there, also while
+// the folder is read, change the view by difference once things settle (tiles
+// come and go, a file written anew gets its thumbnail again and its place in
+// the order), without a scan, so selection, scroll position and the
+// thumbnails made stay. Only a change known to be of single files is followed
+// by looking at those files; any other lists the folder whole. A folder tree
+// report that leaves the tree on the folder shown starts no scan either;
+// Rescan (the Refresh command) always does.
 //
 // A picture tile keeps its thumbnail only while it is near the view: one far
 // from it gives it back, and is given it again when it comes near (the
@@ -21,6 +24,7 @@
 // thousands of pictures holds the thumbnails of a few screens.
 #include "Src/Editor/Components/ThumbnailWorkers.h"
 #include "Src/Editor/UI/FolderDifference.h"
+#include "Src/Editor/UI/FolderWatch.h"
 #include "Src/Editor/UI/ParallelFilesFinderUpdateHandler_Prj.h"
 #include "Src/Pool/quorixFileFinder.h"
 #include "platform/base/ProgramEnd.h"
@@ -41,7 +45,6 @@
 
 class QListWidget;
 class QSocketNotifier;
-class TChangeNotifier;
 class TFilesView;
 class TQVNodeIconView;
 
@@ -91,7 +94,7 @@ public:
     // Called once a scan has finished (state 2).
     std::function<void()> OnFinished;
     // The folders watched for changes of the folder shown.
-    int WatchedFolders() const { return int(m_watches.size()); }
+    int WatchedFolders() const { return m_watch ? m_watch->Count() : 0; }
     // True when the view follows the changes of folder by itself: it is the
     // folder shown (or one of its subfolders shown with it) and is watched.
     bool Follows(const QString &folder) const;
@@ -103,6 +106,10 @@ public:
     int WholeListings() const { return m_wholeListings; }
     // How long a change settles before the view follows it.
     static constexpr int kSettleMs = 300;
+    // A change of the folder shown is on its way into the view: heard and
+    // not yet read, settling, compared, or the thumbnails it asked for not
+    // yet made.
+    bool Following() const;
     // The view moved: thumbnails far from it go, tiles that come near get
     // theirs again.
     void ViewMoved();
@@ -130,15 +137,17 @@ private:
     bool ApplyResults();
     // Results for the tiles a folder change touched (no scan running).
     void ApplyUpdates();
-    void Watch();
+    // The watch, made when first needed; false where the system has none.
+    bool OpenWatch();
     void CloseWatch();
     void FolderChanged();
     // Compares the folder with the listing the view follows (off the window
     // thread); the difference is applied when it comes.
     void UpdateByDifference();
     // The view made like the folder: tiles of files gone go, new files get
-    // tiles after the file found before them, rewritten files their
-    // thumbnail again; the path list follows.
+    // tiles in their places, pictures written anew their thumbnail again and
+    // their place in the order, other files written anew a new tile; the
+    // path list follows.
     void ApplyDifference(const TFolderDifference &difference);
     // The tile shown for a file, if any.
     TQVNodeIconView *TileOf(const QString &path) const;
@@ -181,7 +190,6 @@ private:
     QString m_folder;
     // m_folder was searched by a scan that was not stopped.
     bool m_scanned = false;
-    QSet<QString> m_foundFolders;
     // The folder as the view follows it (the search's listing, then each
     // difference's), the order it is in, and each of its files.
     std::shared_ptr<const TFolderListing> m_listing;
@@ -193,16 +201,16 @@ private:
         QHash<const TQVNodeIconView *, QPointer<TQVNodeIconView>> Holding;
         QSet<const TQVNodeIconView *> Dropped;
         std::deque<QPointer<TQVNodeIconView>> Wanted;
-        QSet<QString> FoundFolders;
         std::shared_ptr<const TFolderListing> Listing;
         QHash<QString, TListed> Listed;
     };
+    // Shared with the comparison's thread, which watches the folders its
+    // listing enters; made before the comparison, it goes after it.
+    std::shared_ptr<TFolderWatch> m_watch;
     TFolderComparison m_comparison;
-    std::unique_ptr<TChangeNotifier> m_notifier;
     QSocketNotifier *m_notify = nullptr;
-    std::vector<int> m_watches;
-    QSet<QString> m_watchedFolders;
-    QHash<int, QString> m_folderOfWatch;
+    // The listings of the search and of the comparison on their way.
+    unsigned m_searchListing = 0, m_comparingListing = 0;
     // The files changes were reported for since the last comparison, or
     // that changes not of a single file came (the folder is listed whole).
     QSet<QString> m_changed;

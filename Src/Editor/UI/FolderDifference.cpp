@@ -1,6 +1,5 @@
 #include "Src/Editor/UI/FolderDifference.h"
 
-#include "platform/base/Paths.h"
 #include "platform/ui/MainThread.h"
 
 #include <QHash>
@@ -24,6 +23,8 @@ void TFolderComparison::Cancel()
 void TFolderComparison::Join()
 {
     if (m_thread.joinable()) m_thread.join();
+    // Taken off inside the program's end too, which runs what it took out.
+    m_end.reset();
 }
 
 void TFolderComparison::Start(TQuery query, std::function<void(TFolderDifference &)> done)
@@ -32,6 +33,10 @@ void TFolderComparison::Start(TQuery query, std::function<void(TFolderDifference
     Join();
     auto state = std::make_shared<TState>();
     m_state = state;
+    m_end = std::make_unique<ProgramEnd::TWorkerStop>([this] {
+        Cancel();
+        Join();
+    });
     m_thread = std::thread([state, query = std::move(query), done = std::move(done)] {
         std::shared_ptr<TFolderDifference> difference;
         try {
@@ -86,7 +91,7 @@ std::optional<TFolderDifference> TFolderComparison::CompareChanged(const TQuery 
             if (was >= 0) out.push_back(was);
             continue;
         }
-        const bool rewritten = was >= 0 && (file.Was->LastWriteTime != now.LastWriteTime || file.Was->Size != now.Size);
+        const bool rewritten = was >= 0 && !SameFile(*file.Was, now);
         if (was >= 0 && !precedes(*file.Was, now) && !precedes(now, *file.Was)) {
             // Its place stays (a file written anew in an order by name).
             stay.push_back({was, rewritten, std::move(now)});
@@ -120,7 +125,6 @@ std::optional<TFolderDifference> TFolderComparison::CompareChanged(const TQuery 
             difference.RowsIn.push_back(at);
             if (coming[c].Came) difference.Came.push_back(at);
             if (coming[c].Rewritten) difference.Rewritten.push_back(at);
-            if (query.Recurse) difference.Folders.insert(Paths::AbsoluteFolder(coming[c].Info.Path));
             listing->push_back(std::move(coming[c].Info));
             difference.SharedFiles += listing->back().Shared;
         }
@@ -155,6 +159,7 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
     // Off the window thread: no events to let through.
     finder.OnProcessMessages = [] {};
     finder.IsTerminating = [&cancelled] { return cancelled && cancelled(); };
+    finder.OnEnterFolder = query.Entering;
     finder.search(query.SortKind);
 
     TFolderDifference difference;
@@ -174,7 +179,6 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
     std::vector<int> moved;
     for (size_t i = 0; i < listing->size(); ++i) {
         const TFoundInfo &now = (*listing)[i];
-        if (query.Recurse) difference.Folders.insert(Paths::AbsoluteFolder(now.Path));
         const auto it = was.constFind(now.Path);
         if (it == was.constEnd()) {
             difference.Came.push_back(int(i));
@@ -183,7 +187,7 @@ TFolderDifference TFolderComparison::Compare(const TQuery &query, const std::fun
         }
         kept[size_t(*it)] = true;
         const TFoundInfo &then = before[size_t(*it)];
-        if (then.LastWriteTime != now.LastWriteTime || then.Size != now.Size) difference.Rewritten.push_back(int(i));
+        if (!SameFile(then, now)) difference.Rewritten.push_back(int(i));
         // The rows that stay keep their order: one listed before a row that
         // stays moved.
         if (*it < lastKept) {

@@ -7,6 +7,7 @@
 // what changed, so a change of a few files in a folder of tens of thousands
 // costs it a few look-ups, not a walk over every file.
 #include "Src/Pool/quorixFileFinder.h"
+#include "platform/base/ProgramEnd.h"
 
 #include <QSet>
 #include <QString>
@@ -32,8 +33,6 @@ struct TFolderDifference {
     // go, and the places in Listing that come (each ascending). A file
     // written anew can move in an order by size or time: it goes and comes.
     std::vector<int> RowsOut, RowsIn;
-    // The folders the listing's files lie in (with subfolders searched).
-    QSet<QString> Folders;
     // The folder was listed again (else only the changed files were looked at).
     bool ListedWhole = false;
     // Files of Listing whose contents can change under another name.
@@ -58,6 +57,9 @@ public:
         // The files that changed, where every change is known (no other
         // file of the folder changed); none: the folder is listed again.
         std::optional<std::vector<TChangedFile>> Changed;
+        // Called with each folder a listing enters, before it is read (on
+        // the comparison's thread).
+        std::function<void(const QString &folder)> Entering;
     };
 
     TFolderComparison() = default;
@@ -89,4 +91,7 @@ private:
 
     std::shared_ptr<TState> m_state;
     std::thread m_thread;
+    // The thread ends before anything program-wide goes, as every worker's
+    // does: known to the program's end while it may run.
+    std::unique_ptr<ProgramEnd::TWorkerStop> m_end;
 };

@@ -379,9 +379,12 @@ bool TEditorScript::Busy()
     TMainDM *dm = MainDM();
     if (!dm) return false;
     // The strip's pictures come from worker threads too, and so do the
-    // desktop's verdicts on opening a page or a document.
+    // desktop's verdicts on opening a page or a document; a change of the
+    // folder shown is followed after it settles.
     TPrjView *strip = dm->GetPrjView();
-    return dm->Scanning || (strip && strip->Thumbnails().Pending() > 0) || Desktop::PendingVerdicts() > 0;
+    const TMainForm *main = MainForm();
+    return dm->Scanning || (main && main->Scan().Following()) || (strip && strip->Thumbnails().Pending() > 0) ||
+           Desktop::PendingVerdicts() > 0;
 }
 
 namespace TestScript {

@@ -5,10 +5,10 @@
 #include "Src/Common/GfxWorkers_Prj.h"
 #include "platform/base/ProgramEnd.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WorkerStopRelease.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <thread>
@@ -28,18 +28,12 @@ TEST(GfxWorkers, TheProgramsEndStopsThemBeforeTheirOwnerGoes)
         workers.Submit([](TGfxMachine &) {});
         while (!started) std::this_thread::yield();
         // The job is let go once the program's end took the pool in hand.
-        std::thread releaser([&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (ProgramEnd::RunningWorkerSets() > before && waited.elapsed() < TestEnv::kHangMs)
-                std::this_thread::yield();
-            release = true;
-        });
+        TReleaseOnStop releaser(before, release);
         ProgramEnd::StopWorkers();
         // Looked at before the releaser is joined: only the end's own wait
         // can have let the job finish by now.
         EXPECT_TRUE(ended) << "the end returned before the running job ended";
-        releaser.join();
+        releaser.Join();
         EXPECT_EQ(ProgramEnd::RunningWorkerSets(), 0);
         EXPECT_EQ(workers.Busy(), 0);
     } // the owner's own stop finds the threads gone

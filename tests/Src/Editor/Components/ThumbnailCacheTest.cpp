@@ -92,20 +92,37 @@ TEST(ThumbnailCache, StaleAndDamagedEntriesAreDeletedOnLookup)
     const QString entry = dir + QStringLiteral("/e.QVT");
     ThumbnailCache::Save(entry, bitmap);
     std::unique_ptr<TBitmap> loaded;
-    const QDateTime written = QFileInfo(entry).lastModified();
+    FileSystem::TEntryStatus written;
+    ASSERT_EQ(FileSystem::EntryStatus(entry, written), 0);
+    const qint64 writtenNs = written.Modified * 1000000000 + written.ModifiedNanoseconds;
+    // A picture of the given times (nanoseconds since the epoch).
+    const auto source = [](qint64 modified, qint64 statusChanged) {
+        FileSystem::TEntryStatus status;
+        status.Modified = modified / 1000000000;
+        status.ModifiedNanoseconds = modified % 1000000000;
+        status.StatusChanged = statusChanged / 1000000000;
+        status.StatusChangedNanoseconds = statusChanged % 1000000000;
+        return status;
+    };
 
-    EXPECT_EQ(ThumbnailCache::Load(entry, written, loaded), ThumbnailCache::TLookup::Found);
+    // A picture last changed before its entry was written.
+    EXPECT_EQ(ThumbnailCache::Load(entry, source(writtenNs - 5000000000, writtenNs - 1), loaded), ThumbnailCache::TLookup::Found);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Width(), 4);
-    // A source one second newer is the same age at two-second precision.
-    const QDateTime even = TqxFileFinder::TwoSecondTime(written);
-    EXPECT_EQ(ThumbnailCache::Load(entry, even.addMSecs(1999), loaded), ThumbnailCache::TLookup::Found);
-    EXPECT_EQ(ThumbnailCache::Load(entry, even.addSecs(2), loaded), ThumbnailCache::TLookup::Stale);
+    // Written anew after its entry within the same second, its name's time
+    // (set back by the writer) and size as they were: the entry shows what
+    // it held before.
+    EXPECT_EQ(ThumbnailCache::Load(entry, source(writtenNs - 5000000000, writtenNs + 1), loaded), ThumbnailCache::TLookup::Stale);
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(ThumbnailCache::Load(entry, written, loaded), ThumbnailCache::TLookup::Missing);
+    EXPECT_EQ(ThumbnailCache::Load(entry, source(0, 0), loaded), ThumbnailCache::TLookup::Missing);
+    // Changed in the tick the entry was written in: it may be after.
+    ThumbnailCache::Save(entry, bitmap);
+    ASSERT_EQ(FileSystem::EntryStatus(entry, written), 0);
+    const qint64 again = written.Modified * 1000000000 + written.ModifiedNanoseconds;
+    EXPECT_EQ(ThumbnailCache::Load(entry, source(again, again - 1), loaded), ThumbnailCache::TLookup::Stale);
 
     TestEnv::WriteFile(entry, QByteArray("BM not a bitmap"));
-    EXPECT_EQ(ThumbnailCache::Load(entry, QDateTime(), loaded), ThumbnailCache::TLookup::Unreadable);
+    EXPECT_EQ(ThumbnailCache::Load(entry, source(0, 0), loaded), ThumbnailCache::TLookup::Unreadable);
     EXPECT_FALSE(QFileInfo::exists(entry));
 }

@@ -270,9 +270,10 @@ TEST(FilesScan, ChangesOfSingleFilesAreFollowedByThoseFilesAlone)
 // A picture tool's copy written beside its original: the Files view that
 // shows and watches that folder shows the copy by itself, so no hint to
 // refresh it; a folder the view does not show still gets the hint.
-// Sorted by size, a file written anew moves in the folder's order while its
-// tile stays: files that come after it and after a file that stayed still get
-// their tiles, and the path list follows the folder's order row by row.
+// Sorted by size, a file written anew moves in the folder's order and takes
+// its tile along: files that come after it and after a file that stayed get
+// their tiles in their places, and the path list follows the folder's order
+// row by row.
 TEST(FilesScan, FilesThatComeBesideAFileThatMovedInTheSortOrderGetTheirTiles)
 {
     const QString pics = Folder(5, "red");
@@ -309,12 +310,7 @@ TEST(FilesScan, FilesThatComeBesideAFileThatMovedInTheSortOrderGetTheirTiles)
     EXPECT_EQ(scan.FinishedScans(), scans + 1);
     QStringList tiles;
     for (int i = 0; i < view.GetTileCount(); ++i) tiles << view.GetTile(i)->GetFileName();
-    // Each new tile follows the tile of the file listed before it.
-    EXPECT_EQ(tiles.indexOf(order[3]), tiles.indexOf(order[2]) + 1) << tiles.join(u' ').toStdString();
-    EXPECT_EQ(tiles.indexOf(order[6]), tiles.indexOf(order[5]) + 1) << tiles.join(u' ').toStdString();
-    tiles.sort();
-    order.sort();
-    EXPECT_EQ(tiles, order);
+    EXPECT_EQ(tiles, order) << tiles.join(u' ').toStdString();
 }
 
 TEST(FilesScan, ACopyWrittenIntoTheFolderShownNeedsNoHintToRefresh)

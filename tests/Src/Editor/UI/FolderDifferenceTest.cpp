@@ -6,17 +6,21 @@
 #include "Src/Editor/UI/FolderDifference.h"
 
 #include "platform/base/NativeNames.h"
+#include "platform/base/ProgramEnd.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WorkerStopRelease.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 
@@ -272,4 +276,38 @@ TEST(FolderDifference, AnAccountThatDoesNotFitTheListingListsTheFolderWhole)
         EXPECT_EQ(PathsOf(*difference.Listing), expected);
         EXPECT_EQ(difference.SharedFiles, 2) << "a.jpg, which has another name, and the link to c.png";
     }
+}
+
+// The comparison's thread ends before anything program-wide goes: the
+// program's end (ProgramEnd::StopWorkers, on every way out) stops it and
+// returns once it is gone, and its difference is delivered to nobody.
+TEST(FolderDifference, TheProgramsEndStopsAComparisonOnItsWay)
+{
+    const QByteArray dir = NativeNames::Encode(TestEnv::MakeTempDir());
+    MakeFolder(dir);
+    const int before = ProgramEnd::RunningWorkerSets();
+    std::atomic<bool> entered{false}, release{false}, ended{false};
+    bool delivered = false;
+    {
+        TFolderComparison comparison;
+        TFolderComparison::TQuery query = Query(NativeNames::Decode(dir), true, 0);
+        // Held by the thread's work alone, until it ends.
+        query.Entering = [&entered, &release, end = std::shared_ptr<void>(nullptr, [&ended](void *) { ended = true; })](
+                             const QString &) {
+            entered = true;
+            while (!release) std::this_thread::yield();
+        };
+        comparison.Start(std::move(query), [&delivered](TFolderDifference &) { delivered = true; });
+        while (!entered) std::this_thread::yield();
+        EXPECT_EQ(ProgramEnd::RunningWorkerSets(), before + 1) << "a comparison on its way is known to the program's end";
+        // The listing is let go once the program's end took it in hand.
+        TReleaseOnStop releaser(before, release);
+        ProgramEnd::StopWorkers();
+        EXPECT_TRUE(ended) << "the end returned before the comparison's thread ended";
+        releaser.Join();
+        TestEnv::RunPosted();
+        EXPECT_FALSE(delivered);
+        EXPECT_EQ(ProgramEnd::RunningWorkerSets(), 0);
+    }
+    EXPECT_EQ(ProgramEnd::RunningWorkerSets(), 0);
 }
