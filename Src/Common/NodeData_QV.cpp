@@ -112,7 +112,7 @@ QString TQVNodeData::LocalPath(const QString &stored, const TPrjData *project)
     // A '\' is a part of a name here where the name finds a file.
     if (stored.isEmpty() || !project || project->FileName().isEmpty())
         return FileSystem::Exists(stored) ? stored : Paths::ToSlashes(stored);
-    return Paths::Resolve(stored, Paths::FolderOfFile(project->FileName()));
+    return Paths::ResolveIn(stored, Paths::FoldersOfFile(project->FileName()));
 }
 
 std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }

@@ -285,7 +285,7 @@ void TPrjData::Load(const QString &fileName, bool convertVersion, TFastMemIniFil
         // A name stored beside the project, now spelled out as the file it
         // always named, changes nothing the user would save; a file found
         // elsewhere or picked does.
-        if (path == Paths::Resolve(stored, Paths::FolderOfFile(m_fileName))) SetUnmarked(*Value(key), path);
+        if (path == Paths::ResolveIn(stored, MediaFolders())) SetUnmarked(*Value(key), path);
         else Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
@@ -298,7 +298,7 @@ QStringList TPrjData::MediaFolders() const
     if (m_fileName.isEmpty()) return {};
     // A load asks for every node: its checks know the folder already.
     MediaFileChecks *checks = MediaFileChecks::Current();
-    return {checks ? checks->FolderOf(m_fileName) : Paths::FolderOfFile(m_fileName)};
+    return checks ? checks->FoldersOf(m_fileName) : Paths::FoldersOfFile(m_fileName);
 }
 
 // ---- nodes -----------------------------------------------------------------
