@@ -810,6 +810,11 @@ TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
          "the number of its slides, \"-1\", is not a whole number of 0 or more."},
         {"a count past the largest", "[Nodes]\r\nCount=2147483648\r\n[Nodes0]\r\nKind=13\r\n" + settings,
          "the number of its slides, \"2147483648\", is not a whole number of 0 or more."},
+        // Slides beyond the count (none named at all, or fewer than held).
+        {"no count line", "[Nodes]\r\n[Nodes0]\r\nKind=13\r\n[Nodes1]\r\nKind=13\r\n" + settings,
+         "it names no slides but holds the section [Nodes0]."},
+        {"a count short of the slides", "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=13\r\n[Nodes1]\r\nKind=13\r\n" + settings,
+         "it names 1 slide but holds the section [Nodes1]."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
