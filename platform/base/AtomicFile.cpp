@@ -270,6 +270,16 @@ TTarget TargetOf(const QString &path)
     if (t.Exists && ::access(t.Native.constData(), W_OK) != 0) RaiseCreateError(path, SysErrorMessage(errno));
     return t;
 }
+
+// Whether the new file takes the mode and extended attributes of what it
+// replaces: it does of the file it stands in for, but a name of the
+// program's whose file has another name too is the program's name on
+// another's file (the user's notes hard linked there), whose mode and tags
+// are not the new file's to carry.
+bool Inherits(const TTarget &target, bool programs)
+{
+    return target.Exists && !(programs && target.Status.st_nlink > 1);
+}
 }
 
 void Write(const QString &path, const QByteArray &bytes, TNameOwner owner)
@@ -277,20 +287,20 @@ void Write(const QString &path, const QByteArray &bytes, TNameOwner owner)
     const TTarget target = TargetOf(path);
     const QByteArray &native = target.Native;
     const struct stat &st = target.Status;
+    const bool programs = target.Own || owner == TNameOwner::Program;
+    const bool inherits = Inherits(target, programs);
     WriterTemps::TNewFile file;
-    if (const int error = file.Open(native.toStdString(), target.Exists ? (st.st_mode & 0777) : 0666)) {
+    if (const int error = file.Open(native.toStdString(), inherits ? (st.st_mode & 0777) : 0666)) {
         // No new file beside the target: a folder that takes no new files
         // may still hold a file the user may change.
-        if (CanWriteInPlaceAt(native))
-            return WriteInPlaceAt(native, NativeNames::Decode(native), bytes,
-                                  target.Own || owner == TNameOwner::Program);
+        if (CanWriteInPlaceAt(native)) return WriteInPlaceAt(native, NativeNames::Decode(native), bytes, programs);
         RaiseCreateError(path, SysErrorMessage(error));
     }
     // Every step is checked before the file takes the target's place: one
     // the disk could not take in full must never replace the target.
     int error = WriteAt(file.Fd(), bytes.constData(), bytes.size(), 0);
-    if (!error && target.Exists) error = CopyMode(file.Fd(), st.st_mode & 0777);
-    if (!error && target.Exists) error = CopyAttributes(native, file.Fd(), target.Own);
+    if (!error && inherits) error = CopyMode(file.Fd(), st.st_mode & 0777);
+    if (!error && inherits) error = CopyAttributes(native, file.Fd(), target.Own);
     if (!error && ::fsync(file.Fd()) != 0) error = errno;
     if (!error) error = file.Place(native.toStdString());
     if (error) RaiseWriteError(path, SysErrorMessage(error));
@@ -301,7 +311,7 @@ int OpenNew(const QString &path)
     const TTarget target = TargetOf(path);
     const std::string native = target.Native.toStdString();
     WriterTemps::TNewFile file;
-    if (const int error = file.Open(native, target.Exists ? (target.Status.st_mode & 0777) : 0666)) {
+    if (const int error = file.Open(native, Inherits(target, true) ? (target.Status.st_mode & 0777) : 0666)) {
         if (!CanWriteInPlaceAt(target.Native)) RaiseCreateError(path, SysErrorMessage(error));
         // A folder that takes no new file: the file there is emptied, when it
         // is the name's alone.

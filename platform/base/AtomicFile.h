@@ -27,7 +27,9 @@ namespace AtomicFile {
 // and EWriteError when writing or replacing fails; a failed replacement
 // leaves the old file untouched. A writer killed half-way leaves nothing: the
 // new file has no name until it is complete (WriterTemps). owner tells whose
-// name path is (TNameOwner): the program's unless the user chose the file.
+// name path is (TNameOwner): the program's unless the user chose the file. A
+// name of the program's whose file has another name too is replaced by a
+// file of the program's own mode, without the other file's attributes.
 void Write(const QString &path, const QByteArray &bytes, TNameOwner owner = TNameOwner::Program);
 
 // The file a path stands for: its symbolic links followed to the last one's

@@ -565,6 +565,8 @@ TEST(WriterSeam, ANameOfTheProgramsIsNeverWrittenThroughASecondName)
         {"atomic write of the user's file", TNameOwner::User, atomic(TNameOwner::User)},
         {"copy to the user's file", TNameOwner::User, copy(TNameOwner::User)},
     };
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
     int round = 0;
     for (const TOwnedWriter &writer : writers) {
         for (const bool closed : {false, true}) {
@@ -619,6 +621,11 @@ TEST(WriterSeam, ANameOfTheProgramsIsNeverWrittenThroughASecondName)
                 struct stat slide {};
                 ASSERT_EQ(::stat(NativeNames::Encode(path).constData(), &slide), 0);
                 EXPECT_EQ(slide.st_nlink, linked && (refused || throughBoth) ? 2u : 1u);
+                // The program's new file in the place of the notes' name is
+                // its own: it carries none of the notes' mode.
+                if (writer.Owner == TNameOwner::Program && linked && !refused && QByteArray(writer.Name) != "copy") {
+                    EXPECT_EQ(slide.st_mode & 0777, 0666u & ~umask);
+                }
             }
         }
     }
