@@ -7,19 +7,38 @@
 
 namespace Metadata {
 
+namespace {
+
+// The block read as its EXIF object, as it holds for a picture of width x height.
+void EditExif(TImageInfo &exif, int width, int height, bool upright)
+{
+    exif.DropThumbnail();
+    if (upright)
+        exif.SetOrientation(1);
+    if (width > 0 && height > 0)
+        exif.SetPictureSize(width, height);
+}
+
+} // namespace
+
 QByteArray EditedExifSection(const QByteArray &section, int width, int height, bool upright)
 {
     // The reader takes the section as the one segment of a JPEG header.
     TimgData data(BuildList);
     if (!data.ReadData(QByteArray("\xFF\xD8\xFF\xE1", 4) + section, false) || !data.HasExif() || !data.ExifObj)
         return section;
-    TImageInfo &exif = *data.ExifObj;
-    exif.DropThumbnail();
-    if (upright)
-        exif.SetOrientation(1);
-    if (width > 0 && height > 0)
-        exif.SetPictureSize(width, height);
-    return exif.Buffer;
+    EditExif(*data.ExifObj, width, height, upright);
+    return data.ExifObj->Buffer;
+}
+
+QByteArray EditedExifBlock(const QByteArray &block, int width, int height, bool upright)
+{
+    TimgData data(BuildList);
+    if (!data.ReadExifBlock(block) || !data.ExifObj)
+        return block;
+    EditExif(*data.ExifObj, width, height, upright);
+    // The section's length bytes and signature go.
+    return data.ExifObj->Buffer.mid(8);
 }
 
 namespace {

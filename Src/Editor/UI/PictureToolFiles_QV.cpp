@@ -7,6 +7,7 @@
 #include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedTiff.h"
 #include "kits/pictures/EditedBmp.h"
+#include "kits/pictures/EditedPcx.h"
 #include "kits/pictures/EditedPng.h"
 #include "kits/pictures/EditedTga.h"
 #include "kits/pictures/JpegFileInfo.h"
@@ -26,7 +27,7 @@ namespace PictureToolFiles {
 namespace {
 
 // The formats whose files keep what they held besides their picture.
-enum class TCarrier { None, Jpeg, Png, Tiff, Bmp, Tga };
+enum class TCarrier { None, Jpeg, Png, Tiff, Bmp, Tga, Pcx };
 
 TCarrier CarrierOfName(const QString &path)
 {
@@ -36,11 +37,12 @@ TCarrier CarrierOfName(const QString &path)
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return TCarrier::Tiff;
     if (suffix == QLatin1String("bmp")) return TCarrier::Bmp;
     if (suffix == QLatin1String("tga")) return TCarrier::Tga;
+    if (suffix == QLatin1String("pcx")) return TCarrier::Pcx;
     return TCarrier::None;
 }
 
-// The format of the bytes; a Targa, which has no signature, by its header
-// when the name says it is one.
+// The format of the bytes; a Targa or PCX, which have no signature, by
+// their header when the name says it is one.
 TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
 {
     if (head.startsWith("\xFF\xD8")) return TCarrier::Jpeg;
@@ -48,6 +50,7 @@ TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
     if (head.startsWith("II") || head.startsWith("MM")) return TCarrier::Tiff;
     if (head.startsWith("BM")) return TCarrier::Bmp;
     if (named == TCarrier::Tga && IsTargaHeader(head)) return TCarrier::Tga;
+    if (named == TCarrier::Pcx && IsPcxHeader(head)) return TCarrier::Pcx;
     return TCarrier::None;
 }
 
@@ -65,6 +68,7 @@ QStringList WhatWritingCannotKeep(const TOriginal &original)
     case TCarrier::Jpeg: return Metadata::WhatEditedJpegCannotKeep(original.Bytes);
     case TCarrier::Bmp: return WhatEditedBmpCannotKeep(original.Bytes);
     case TCarrier::Tga: return WhatEditedTgaCannotKeep(original.Bytes);
+    case TCarrier::Pcx: return WhatEditedPcxCannotKeep(original.Bytes);
     case TCarrier::None: break;
     }
     return {};
@@ -162,6 +166,7 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
         case TCarrier::Tiff: Metadata::WriteEditedTiff(original, encoded, path); break;
         case TCarrier::Bmp: WriteEditedBmp(original, encoded, path); break;
         case TCarrier::Tga: WriteEditedTga(original, encoded, path); break;
+        case TCarrier::Pcx: WriteEditedPcx(original, encoded, path); break;
         case TCarrier::None: break;
         }
         return true;

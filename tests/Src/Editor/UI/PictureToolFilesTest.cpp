@@ -48,7 +48,9 @@ const QString kEncoding =
     // Where a directory or note lies in the file, and the note's raw bytes
     // with its offsets (what they point at is read below them); the time the
     // new page was written, for a file that gave none.
-    "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
+    "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s|"
+    // Where a maker note's own thumbnail lies (what it points at: exiv2's previews).
+    "Exif\\.\\w+\\.ThumbnailOffset\\s";
 // The items of a maker note, by its make's group.
 const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|Sigma|MakerNote)\\w*\\.";
 
@@ -532,6 +534,19 @@ QByteArray Targa(int depth, int alphaBits, const QByteArray &id = {}, const QByt
     return out + Le(uint32_t(extensionAt), 4) + Le(uint32_t(developerAt), 4) + QByteArray("TRUEVISION-XFILE.\0", 18);
 }
 
+// A bitmap of 4 x 2 pixels of 32 bits whose bit fields give each colour ten
+// bits (10-10-10-2), as scanners and programs of deep colour write them.
+QByteArray Bitmap1010102()
+{
+    const QByteArray info = Le(40, 4) + Le(4, 4) + Le(2, 4) + Le(1, 2) + Le(32, 2) + Le(3, 4) + Le(32, 4) + Le(2835, 4) +
+                            Le(2835, 4) + Le(0, 4) + Le(0, 4);
+    const QByteArray masks = Le(0x3FF00000, 4) + Le(0x000FFC00, 4) + Le(0x000003FF, 4);
+    QByteArray pixels;
+    for (uint32_t i = 0; i < 8; ++i) pixels += Le((i * 100) << 20 | (1023 - i * 100) << 10 | 512, 4);
+    const uint32_t offset = 14 + 40 + 12;
+    return "BM" + Le(offset + uint32_t(pixels.size()), 4) + Le(0, 4) + Le(offset, 4) + info + masks + pixels;
+}
+
 // The mean of the picture's alpha as ImageMagick reads it: 1 for one without alpha.
 double AlphaMean(const QString &path)
 {
@@ -540,7 +555,7 @@ double AlphaMean(const QString &path)
 
 } // namespace
 
-TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
+TEST(PictureToolFiles, BitmapsTargasAndPcxKeepWhatTheirWriterCarriesAndNameTheRest)
 {
     const QString dir = TestEnv::MakeTempDir();
     auto convert = [&](const QString &name, const QStringList &args) {
@@ -557,6 +572,15 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
     const QByteArray withProfile = convert("im-profile.bmp", {"gradient:navy-orange", "-profile", dir + "/fake.icc"});
     const QByteArray resolution = convert("im-resolution.bmp", {"gradient:navy-orange", "-units", "PixelsPerInch", "-density", "300"});
     const QByteArray plain = convert("im-plain.bmp", {"gradient:navy-orange", "-define", "bmp:format=bmp3"});
+    // PCX pictures of 24 bits and of a palette at 300 dpi.
+    const QByteArray pcx = convert("im-resolution.pcx", {"gradient:navy-orange", "-units", "PixelsPerInch", "-density", "300"});
+    const QByteArray pcxPalette =
+        convert("im-palette.pcx", {"gradient:navy-orange", "-type", "Palette", "-units", "PixelsPerInch", "-density", "300"});
+    // A true-colour Targa with a colour map of two entries its pixels do not use.
+    QByteArray mapped = Targa(24, 0);
+    mapped[1] = 1;
+    mapped.replace(3, 5, Le(0, 2) + Le(2, 2) + QByteArray(1, char(24)));
+    mapped.insert(18, QByteArray("\x10\x20\x30\x40\x50\x60", 6));
     // An OS/2 header of 64 bytes, its own fields empty or naming an application.
     QByteArray os2 = WithInfoSize(plain, 64), os2Named = os2;
     os2Named.replace(14 + 60, 4, "APP1");
@@ -580,6 +604,9 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
         {"os2-named.bmp", os2Named, 1, {"the fields of its 64-byte header"}},
         {"trailing.bmp", QByteArray(plain + "a note after the pixels").replace(2, 4, Le(uint32_t(plain.size()) + 23, 4)), 1,
          {"what follows its picture"}},
+        {"resolution.pcx", pcx, 1, {}},
+        {"palette.pcx", pcxPalette, 1, {}},
+        {"trailing.pcx", pcx + "a note after the pixels", 1, {"what follows its picture"}},
         {"alpha16.tga", Targa(16, 1), 0.5, {"its transparency"}},
         {"alpha32.tga", Targa(32, 8), (1 + 64 / 255.0) / 2, {"its transparency"}},
         {"plain16.tga", Targa(16, 0), 1, {}},
@@ -587,6 +614,7 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
         {"extension.tga", Targa(24, 0, "The harbour", extension), 1, {"its extension area"}},
         {"developer.tga", Targa(24, 0, {}, {}, "a program's own data"), 1, {"its developer area"}},
         {"trailing.tga", Targa(24, 0) + "a note after the pixels", 1, {"what follows its picture"}},
+        {"colour-map.tga", mapped, 1, {"its colour map"}},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.Name);
@@ -762,4 +790,169 @@ TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
         EXPECT_EQ(state(path), before);
         QFile::remove(path);
     }
+}
+
+namespace {
+
+// A number of the given bytes in the byte order given.
+QByteArray Ordered(uint32_t value, int bytes, bool bigEndian)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i) out[bigEndian ? bytes - 1 - i : i] = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// An EXIF block (from its TIFF header on) of a camera held sideways: a
+// description of `describe` letters, and Orientation 6 stored with the type
+// and count given (one SHORT as cameras store it, or otherwise).
+QByteArray SidewaysExif(bool bigEndian, uint16_t type, uint32_t count, int describe)
+{
+    auto n = [&](uint32_t v, int bytes) { return Ordered(v, bytes, bigEndian); };
+    const QByteArray text = QByteArray(describe, 'd') + '\0';
+    const QByteArray value = type == 4 || type == 9 ? n(6, 4) : n(6, 2) + (count == 2 ? n(6, 2) : n(0, 2));
+    return (bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4)) + n(8, 4) + n(2, 2) + n(0x010E, 2) + n(2, 2) +
+           n(uint32_t(text.size()), 4) + n(8 + 2 + 24 + 4, 4) + n(0x0112, 2) + n(type, 2) + n(count, 4) + value + n(0, 4) + text;
+}
+
+// The PNG with the chunks given right after its header.
+QByteArray WithChunks(const QByteArray &png, const QByteArray &chunks)
+{
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    for (const TPngChunk &c : ReadPngChunks(png)) {
+        out += PngChunkBytes(c.Type, c.Data);
+        if (c.Type == "IHDR") out += chunks;
+    }
+    return out;
+}
+
+// The progressive JPEG with the segments given (whole) before its second scan.
+QByteArray BetweenScans(const QByteArray &jpeg, const QByteArray &segments)
+{
+    const qsizetype first = jpeg.indexOf("\xFF\xDA"), second = jpeg.indexOf("\xFF\xDA", first + 2);
+    EXPECT_GT(second, first);
+    return jpeg.left(second) + segments + jpeg.mid(second);
+}
+
+// A TIFF at path with a maker note of Minolta's own layout (no header) whose
+// ThumbnailOffset points at its Thumbnail entry's bytes, in the note, as
+// cameras write it; the bytes exiv2 put apart for the offset are zeroed.
+QByteArray MinoltaWithThumbnail(const QString &dir, const char *endian)
+{
+    const QString path = dir + "/minolta-" + endian + ".tif", thumb = dir + "/thumb.jpg";
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, path});
+    RunProgram("convert", {"-size", "16x12", "xc:red", "-quality", "50", thumb});
+    const QByteArray picture = TestEnv::ReadFile(thumb);
+    QStringList bytes;
+    for (const char c : picture) bytes << QString::number(uint8_t(c));
+    WithMakerNote({path}, "Minolta Co., Ltd.",
+                  {"Exif.Minolta.Quality Long 2", "Exif.Minolta.Thumbnail Undefined " + bytes.join(' '),
+                   "Exif.Minolta.ThumbnailOffset Long 0", QString("Exif.Minolta.ThumbnailLength Long %1").arg(picture.size())});
+    QByteArray file = TestEnv::ReadFile(path);
+    qsizetype note = 0, size = 0;
+    EXPECT_TRUE(MetadataOracle::Detail::MakerNote(file, note, size));
+    const bool be = file.startsWith("MM");
+    QList<MetadataOracle::Detail::TEntry> entries;
+    EXPECT_TRUE(MetadataOracle::Detail::Directory(file, note, be, entries));
+    qsizetype thumbnail = 0, offsetAt = 0;
+    for (const auto &e : std::as_const(entries)) {
+        if (e.Tag == 0x0081) thumbnail = MetadataOracle::Detail::Number(file, e.ValueAt, 4, be);
+        if (e.Tag == 0x0088) offsetAt = e.ValueAt;
+    }
+    EXPECT_TRUE(thumbnail > note && offsetAt > note);
+    const qsizetype apart = MetadataOracle::Detail::Number(file, offsetAt, 4, be);
+    file.replace(apart, picture.size(), QByteArray(picture.size(), '\0'));
+    file.replace(offsetAt, 4, Ordered(uint32_t(thumbnail), 4, be));
+    return file;
+}
+
+} // namespace
+
+// Files whose reading stops short of some of their bytes (after the end of
+// the picture, between the scans, in a block too large for a JPEG segment,
+// in a maker note's inline pointer, in an orientation of an odd type): each
+// through the writer of Crop, Adjust and Save as Copy, turned and not, held
+// against exiv2 and the oracle; what the writer cannot keep is named first.
+TEST(PictureToolFiles, WhatAReadingStopsShortOfIsKeptForTheEditOrNamed)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", "png:exclude-chunks=date,tIME", dir + "/plain.png"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", dir + "/plain.tif"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-interlace", "JPEG", dir + "/progressive.jpg"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
+    const QByteArray png = TestEnv::ReadFile(dir + "/plain.png"), tiff = TestEnv::ReadFile(dir + "/plain.tif");
+    const QByteArray progressive = TestEnv::ReadFile(dir + "/progressive.jpg"), jpeg = TestEnv::ReadFile(dir + "/plain.jpg");
+    const QByteArray exif("Exif\0\0", 6);
+    auto jpegWith = [&](const QByteArray &block) { return CameraJpeg::WithSegment(jpeg, 0xE1, exif + block); };
+    const QByteArray betweenScans = CameraJpeg::Segment(0xFE, "A note between the scans") + CameraJpeg::Segment(0xEB, "a program's own data");
+    const QString follows = "what follows its picture";
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        QString Named;  // what the loss box names; empty: no loss box
+    } files[] = {
+        {"plain.png", png, {}},
+        // An EXIF block of 70,100 bytes, and one in a raw profile: no JPEG segment holds them.
+        {"exif-70100.png", WithChunks(png, PngChunkBytes("eXIf", SidewaysExif(false, 3, 1, 70100 - 39))), {}},
+        {"raw-exif-big.png",
+         WithChunks(png, PngChunkBytes("zTXt", QByteArray("Raw profile type exif\0\0", 23) +
+                                                   qCompress(RawProfile("exif", exif + SidewaysExif(true, 3, 1, 100000))).mid(4))),
+         {}},
+        {"orientation-long.png", WithChunks(png, PngChunkBytes("eXIf", SidewaysExif(true, 4, 1, 8))), {}},
+        {"after-iend.png", png + "a note after the picture", follows},
+        {"chunk-after-iend.png", png + PngChunkBytes("tEXt", QByteArray("Comment\0after the end", 21)), follows},
+        {"zeros-after-iend.png", png + QByteArray(64, '\0'), {}},
+        {"plain.tif", tiff, {}},
+        {"trailing.tif", tiff + "a note after the picture", follows},
+        {"minolta-lsb.tif", MinoltaWithThumbnail(dir, "lsb"), {}},
+        {"minolta-msb.tif", MinoltaWithThumbnail(dir, "msb"), {}},
+        {"progressive.jpg", BetweenScans(progressive, betweenScans), {}},
+        {"orientation-long.jpg", jpegWith(SidewaysExif(false, 4, 1, 8)), {}},
+        {"orientation-slong.jpg", jpegWith(SidewaysExif(true, 9, 1, 8)), {}},
+        {"orientation-two.jpg", jpegWith(SidewaysExif(false, 3, 2, 8)), {}},
+        {"orientation-type.jpg", jpegWith(SidewaysExif(true, 99, 1, 8)), {}},
+        {"bits10.bmp", Bitmap1010102(), "its 10 bits per sample"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const QString path = dir + "/" + f.Name;
+        TestEnv::WriteFile(path, f.Bytes);
+        const TWritten written = HoldsThroughEveryWriter(path);
+        if (f.Named.isEmpty()) {
+            EXPECT_EQ(written.Named, QString());
+        } else {
+            EXPECT_TRUE(written.Named.contains(f.Named)) << written.Named.toStdString();
+        }
+        const QString suffix = QFileInfo(path).suffix();
+        const QStringList outs{dir + "/written." + suffix, dir + "/turned." + suffix};
+        // A maker note's thumbnail: the previews exiv2 finds, without a warning.
+        if (QByteArray(f.Name).startsWith("minolta")) {
+            const QString previews = RunProgram("exiv2", {"-pp", path});
+            EXPECT_EQ(previews.count("Preview "), 2) << previews.toStdString();
+            for (const QString &out : outs) EXPECT_EQ(RunProgram("exiv2", {"-pp", out}), previews);
+        }
+        // What lay between the scans is in the new picture's header.
+        if (QByteArray(f.Name).startsWith("progressive")) {
+            for (const QString &out : outs) {
+                QStringList found;
+                for (const auto &s : MetadataOracle::Detail::AllApplicationSegments(TestEnv::ReadFile(out))) found << QString::fromLatin1(s.Payload);
+                EXPECT_TRUE(found.contains("A note between the scans") && found.contains("a program's own data")) << found.join('|').toStdString();
+            }
+        }
+    }
+
+    // More segments between the scans than a walk reads: named, and no write.
+    const QString beyond = dir + "/beyond-between-scans.jpg";
+    TestEnv::WriteFile(beyond, BetweenScans(progressive, QByteArray("\xFF\xFE\0\x02", 4).repeated(Metadata::kMostJpegMarkers + 1)));
+    const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(beyond);
+    EXPECT_TRUE(Named(original).contains(Metadata::JpegScanMarkersBeyondBound())) << Named(original).toStdString();
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(beyond);
+    ASSERT_FALSE(gfx.SourceFileName.isEmpty());
+    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, dir + "/beyond-copy.jpg", 90, original, false));
+    EXPECT_TRUE(TestEnv::Prompts().Texts().join('\n').contains(Metadata::JpegScanMarkersBeyondBound()));
+    TestEnv::Prompts().Clear();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/beyond-copy.jpg"));
 }

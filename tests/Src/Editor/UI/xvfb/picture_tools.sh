@@ -10,6 +10,8 @@
 # large photo, its window made larger (xdotool), lays its preview out again
 # to fill the larger panel. Adjust turns a photo that another program then
 # replaces by a link to another photo: OK writes nothing and says why.
+# Adjust turns a PNG that holds a note after its end: OK names what follows
+# its picture in the loss box (shot on the screen), and No writes nothing.
 # Screenshots of the dialogs are kept in OUTDIR.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
@@ -154,6 +156,42 @@ grep -q "Nothing was written: since this window read \"turn.jpg\", another progr
 [ "$(sha256sum < "$other")" = "$other_sum" ] || fail "the linked photo was written over"
 [ -L "$turn" ] || fail "the link was replaced"
 grep -q "^OKButton" "$work/replaced.txt.log" || fail "the Adjust dialog closed"
+
+# Adjust on a PNG with a note after its end: the loss box names it, first
+# answered by the script (its text logged), then on the screen, where it is
+# shot and its No pressed; the file stays as it was.
+noted="$work/pics/noted.png"
+convert -size 320x240 gradient:navy-orange -depth 8 -fill white -draw 'rectangle 0,0 80,48' "$noted"
+printf 'a note after the picture' >> "$noted"
+noted_sum=$(sha256sum < "$noted")
+run noted <<SCRIPT
+focus $noted
+action AdjustAction
+press Button4
+answer No
+press OKButton
+press CancelButton
+quit
+SCRIPT
+grep -q "\"noted.png\" holds what follows its picture, which the edited picture cannot keep" "$work/boxes.log" ||
+  fail "no loss box naming what follows the picture: $(tail -3 "$work/boxes.log")"
+cat > "$work/noted_screen.txt" <<SCRIPT
+focus $noted
+action AdjustAction
+press Button4
+press OKButton
+widgets
+screenshot $out/adjust_loss_box.png
+press No
+press CancelButton
+quit
+SCRIPT
+bounded "the editor (noted, on the screen)" editor_env PICTAVIO_TEST_SCRIPT="$work/noted_screen.txt" "$editor" \
+  > "$work/noted_screen.out" 2>&1
+cat "$work/noted_screen.txt.log"
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc (noted, on the screen)"
+grep -q "^dialog=Pictavio	" "$work/noted_screen.txt.log" || fail "no loss box on the screen"
+[ "$(sha256sum < "$noted")" = "$noted_sum" ] || fail "the PNG was written over after No"
 
 # Wallpaper: the zoomed desktop showed as Stretch, and stays scaled.
 grep "^RadioGroup1" "$work/wallpaper.txt.log" | grep -q "	2	" || fail "the dialog did not show Stretch for zoom"
