@@ -11,12 +11,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -198,6 +202,140 @@ TEST(FileDialogsOnXvfb, ADragOfAFolderOntoAnotherMovesNothing)
         EXPECT_EQ(TestEnv::Entries(dir), before);
         EXPECT_EQ(TestEnv::ReadFile(dir + "/Holiday photos/beach.jpg"), "a photo");
         EXPECT_EQ(TestEnv::Entries(dir + "/Zz other"), QStringList{"notes.txt"});
+    }
+}
+
+// Beside the drags, the ordinary choosing by a real hand (xdotool): a double
+// click enters a folder and chooses a file, a name typed into the name field
+// and Return chooses it, the folder dialog's button chooses the folder shown.
+// Choosing makes, moves or changes no file.
+TEST(FileDialogsOnXvfb, ADoubleClickOrATypedNameStillChooses)
+{
+    PV_NEED_TOOLS("xdotool");
+    // One step of the hand: a double click on the row of that name, a name
+    // typed (then Return), or a click on the dialog's button that chooses.
+    struct TStep {
+        enum { DoubleClick, Type, Choose } Kind;
+        const char *Text;
+    };
+    const struct {
+        const char *what;
+        PromptKind kind;
+        QList<TStep> steps;
+        const char *chosen;
+        const char *asked = ""; // the question the dialog asks on the way
+    } cases[] = {
+        {"open by double clicks", PromptKind::OpenFile,
+         {{TStep::DoubleClick, "Holiday photos"}, {TStep::DoubleClick, "beach.jpg"}}, "Holiday photos/beach.jpg"},
+        {"open by a typed name", PromptKind::OpenFile, {{TStep::Type, "Holiday photos/beach.jpg"}},
+         "Holiday photos/beach.jpg"},
+        {"open several by double clicks", PromptKind::OpenFiles,
+         {{TStep::DoubleClick, "Holiday photos"}, {TStep::DoubleClick, "beach.jpg"}}, "Holiday photos/beach.jpg"},
+        {"save by a typed name", PromptKind::SaveFile, {{TStep::Type, "new picture.bmp"}}, "new picture.bmp"},
+        {"save over a file by a double click", PromptKind::SaveFile,
+         {{TStep::DoubleClick, "Zz other"}, {TStep::DoubleClick, "notes.txt"}}, "Zz other/notes.txt",
+         "notes.txt already exists.\nDo you want to replace it?"},
+        {"a folder by a double click and the button", PromptKind::Folder,
+         {{TStep::DoubleClick, "Holiday photos"}, {TStep::Choose, ""}}, "Holiday photos"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = TestEnv::MakeTempDir();
+        TestEnv::WriteFile(dir + "/Holiday photos/beach.jpg", "a photo");
+        TestEnv::WriteFile(dir + "/Zz other/notes.txt", "notes");
+        const QStringList before = TestEnv::Entries(dir);
+        QStringList boxes;
+        QString failure;
+        int step = 0;
+        // The hand has done the step's work and waits for the dialog to
+        // show it; the ticks since the step began.
+        bool acted = false;
+        int ticks = 0;
+        const auto hand = [&failure](const QStringList &args) {
+            int rc = -1;
+            const QString said = RunProgram(QStringLiteral("xdotool"), args, &rc);
+            if (rc != 0) failure = "xdotool " + args.join(' ') + ": " + said;
+        };
+        const auto pointAt = [&hand](QWidget *w, const QPoint &at) {
+            const QPoint p = w->mapToGlobal(at);
+            hand({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        };
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                // The user says Yes to the question of saving over a file.
+                boxes << box->text();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) yes->click();
+                else box->reject();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog) return;
+            if (!failure.isEmpty() || ++ticks > TestEnv::kHangMs / 10) {
+                if (failure.isEmpty())
+                    failure = step < c.steps.size() ? QStringLiteral("step %1 was never seen").arg(step)
+                                                    : QStringLiteral("the dialog chose nothing");
+                dialog->reject();
+                return;
+            }
+            // Every step taken: the dialog closes as it sees the last.
+            if (step >= c.steps.size()) return;
+            const TStep &s = c.steps[step];
+            const QString folder = QDir::cleanPath(dialog->directory().absolutePath());
+            if (s.Kind == TStep::DoubleClick) {
+                if (acted) {
+                    // A folder's double click has entered it; a file's closes
+                    // the dialog, which this timer then no longer sees.
+                    if (folder.endsWith("/" + QString::fromUtf8(s.Text))) ++step, acted = false, ticks = 0;
+                    return;
+                }
+                QAbstractItemView *view = nullptr;
+                for (const char *name : {"listView", "treeView"})
+                    if (auto *v = dialog->findChild<QAbstractItemView *>(name); v && v->isVisible()) view = v;
+                if (!view) return;
+                const QModelIndex row = RowOf(*view, QString::fromUtf8(s.Text));
+                const QRect at = view->visualRect(row);
+                if (!row.isValid() || at.isEmpty()) return;
+                pointAt(view->viewport(), at.center());
+                hand({"click", "--repeat", "2", "--delay", "80", "1"});
+                acted = true;
+            } else if (s.Kind == TStep::Type) {
+                auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+                if (!edit || !edit->isVisible()) return;
+                if (!acted) {
+                    pointAt(edit, edit->rect().center());
+                    hand({"click", "1"});
+                    acted = true;
+                    return;
+                }
+                if (QApplication::focusWidget() != edit) return;
+                edit->clear();
+                hand({"type", "--delay", "20", QString::fromUtf8(s.Text)});
+                hand({"key", "Return"});
+                ++step, acted = false, ticks = 0;
+            } else {
+                auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+                QPushButton *choose = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                if (!choose || !choose->isVisible() || !choose->isEnabled()) return;
+                pointAt(choose, choose->rect().center());
+                hand({"click", "1"});
+                ++step, acted = false, ticks = 0;
+            }
+        });
+        user.start(10);
+        PromptRequest r;
+        r.Kind = c.kind;
+        r.InitialDir = dir;
+        TQtPromptService qt;
+        const PromptAnswer a = qt.Ask(r);
+        user.stop();
+        EXPECT_EQ(failure.toStdString(), "");
+        EXPECT_EQ(a.Result, mrOk);
+        EXPECT_EQ(a.Files, QStringList{dir + "/" + c.chosen});
+        EXPECT_EQ(boxes, *c.asked ? QStringList{c.asked} : QStringList());
+        EXPECT_EQ(TestEnv::Entries(dir), before);
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/Zz other/notes.txt"), "notes");
     }
 }
 
