@@ -28,6 +28,24 @@
 
 namespace {
 
+// A folder of two folders side by side, each holding a file: a new one.
+QString TwoFolders()
+{
+    const QString dir = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(dir + "/Holiday photos/beach.jpg", "a photo");
+    TestEnv::WriteFile(dir + "/Zz other/notes.txt", "notes");
+    return dir;
+}
+
+// The view of the files the dialog shows (its list or its details), or
+// nullptr before it shows one.
+QAbstractItemView *ShownView(QFileDialog &dialog)
+{
+    for (const char *name : {"listView", "treeView"})
+        if (auto *view = dialog.findChild<QAbstractItemView *>(name); view && view->isVisible()) return view;
+    return nullptr;
+}
+
 // The row of that name in the view the dialog shows, or an invalid index
 // while the folder is not listed yet.
 QModelIndex RowOf(QAbstractItemView &view, const QString &name)
@@ -141,9 +159,7 @@ TEST(FileDialogsOnXvfb, ADragOfAFolderOntoAnotherMovesNothing)
     };
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.what);
-        const QString dir = TestEnv::MakeTempDir();
-        TestEnv::WriteFile(dir + "/Holiday photos/beach.jpg", "a photo");
-        TestEnv::WriteFile(dir + "/Zz other/notes.txt", "notes");
+        const QString dir = TwoFolders();
         const QStringList before = TestEnv::Entries(dir);
         QStringList boxes;
         QString failure;
@@ -165,9 +181,7 @@ TEST(FileDialogsOnXvfb, ADragOfAFolderOntoAnotherMovesNothing)
                 dialog->reject();
                 return;
             }
-            QAbstractItemView *view = nullptr;
-            for (const char *name : {"listView", "treeView"})
-                if (auto *v = dialog->findChild<QAbstractItemView *>(name); v && v->isVisible()) view = v;
+            QAbstractItemView *view = ShownView(*dialog);
             if (!view) return;
             const QModelIndex from = RowOf(*view, "Holiday photos"), onto = RowOf(*view, "Zz other");
             const QRect a = view->visualRect(from), b = view->visualRect(onto);
@@ -240,9 +254,7 @@ TEST(FileDialogsOnXvfb, ADoubleClickOrATypedNameStillChooses)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString dir = TestEnv::MakeTempDir();
-        TestEnv::WriteFile(dir + "/Holiday photos/beach.jpg", "a photo");
-        TestEnv::WriteFile(dir + "/Zz other/notes.txt", "notes");
+        const QString dir = TwoFolders();
         const QStringList before = TestEnv::Entries(dir);
         QStringList boxes;
         QString failure;
@@ -290,9 +302,7 @@ TEST(FileDialogsOnXvfb, ADoubleClickOrATypedNameStillChooses)
                     if (folder.endsWith("/" + QString::fromUtf8(s.Text))) ++step, acted = false, ticks = 0;
                     return;
                 }
-                QAbstractItemView *view = nullptr;
-                for (const char *name : {"listView", "treeView"})
-                    if (auto *v = dialog->findChild<QAbstractItemView *>(name); v && v->isVisible()) view = v;
+                QAbstractItemView *view = ShownView(*dialog);
                 if (!view) return;
                 const QModelIndex row = RowOf(*view, QString::fromUtf8(s.Text));
                 const QRect at = view->visualRect(row);
