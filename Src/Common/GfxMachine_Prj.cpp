@@ -272,14 +272,14 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
     return fileName;
 }
 
-void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality)
+void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality, TNameOwner owner)
 {
     RequireWorkBitmap(380);
     if (UpperExtension(fileName) == QLatin1String(".GIF")) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
         return;
     }
-    AtomicFile::Write(fileName, EncodeWorkBitmapAs(fileName, noStamp, quality));
+    AtomicFile::Write(fileName, EncodeWorkBitmapAs(fileName, noStamp, quality), owner);
 }
 
 QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality)

@@ -17,6 +17,7 @@
 // preferences. Loading, resampling and the conversions touch no other state.
 #include "kits/bitmap32/Defs_Prj.h"
 #include "platform/base/Colors.h"
+#include "platform/base/NameOwner.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Palette.h"
 
@@ -149,7 +150,9 @@ public:
     // writes nothing and tells the user "Pictavio cannot save files in the
     // .GIF format."; JPEG files get quality (-1: the loaded file's quality
     // when known, else 70). An empty picture raises as SaveWorkBitmap does.
-    void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
+    // owner: whose name fileName is (a file the user chose, or one the
+    // program names, as the wallpaper's copies).
+    void SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality, TNameOwner owner);
     // The bytes SaveWorkBitmapAs writes for fileName (never a ".GIF" name),
     // for a writer that adds to them before they reach the file.
     QByteArray EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality);

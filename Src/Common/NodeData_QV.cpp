@@ -1,5 +1,6 @@
 #include "Src/Common/NodeData_QV.h"
 
+#include "Src/Common/CountedSections.h"
 #include "Src/Common/NodeKinds_QV.h"
 #include "Src/Common/PrjData_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
@@ -112,7 +113,7 @@ QString TQVNodeData::LocalPath(const QString &stored, const TPrjData *project)
     // A '\' is a part of a name here where the name finds a file.
     if (stored.isEmpty() || !project || project->FileName().isEmpty())
         return FileSystem::Exists(stored) ? stored : Paths::ToSlashes(stored);
-    return Paths::Resolve(stored, Paths::FolderOfFile(project->FileName()));
+    return Paths::ResolveIn(stored, Paths::FoldersOfFile(project->FileName()));
 }
 
 std::unique_ptr<TBitmap> TQVNodeData::CreateBitmap() { return std::make_unique<TBitmap>(32, 32, pf32bit); }
@@ -318,8 +319,9 @@ std::unique_ptr<TQVNodeData> TQVNodeData::ReadNodeFile(const QString &fileName, 
     // not the program's fatal error.
     if (kind < 0 || !NodeKinds::ByKind(kind & 0xFF))
         throw EReadError(QStringLiteral("The node file \"%1\" is damaged: it names no kind of slide.").arg(fileName));
-    if (const QString fault = SectionFault(*ini, 0, QStringLiteral("its slide")); !fault.isEmpty())
-        throw EReadError(QStringLiteral("The node file \"%1\" is damaged: %2.").arg(fileName, fault));
+    QString fault = SectionFault(*ini, 0, QStringLiteral("its slide"));
+    if (fault.isEmpty()) fault = CountedSections::Uncounted(*ini, 1, true);
+    if (!fault.isEmpty()) throw EReadError(QStringLiteral("The node file \"%1\" is damaged: %2.").arg(fileName, fault));
     std::unique_ptr<TQVNodeData> node = CreateOfKind(kind & 0xFF, parentProps, project, TNewNode::Empty);
     node->LoadFromIni(*ini, 0, true, -1);
     node->m_fileName = fileName;

@@ -25,9 +25,9 @@ struct Row {
 // names the same class with the current code.
 const Row kNodeKinds[] = {
     {6, {6, &typeid(TImageNodeData), &Make<TImageNodeData>}},
-    {10, {10, &typeid(TFrameNodeData), &Make<TFrameNodeData>, true}},
-    {5, {5, &typeid(TSlideNodeData), &Make<TSlideNodeData>, true}},
-    {4, {4, &typeid(TMenuNodeData), &Make<TMenuNodeData>}},
+    {10, {10, &typeid(TFrameNodeData), &Make<TFrameNodeData>, true, true}},
+    {5, {5, &typeid(TSlideNodeData), &Make<TSlideNodeData>, true, true}},
+    {4, {4, &typeid(TMenuNodeData), &Make<TMenuNodeData>, false, true}},
     {13, {13, &typeid(TAudioNode), &Make<TAudioNode>}},
     {8, {13, &typeid(TAudioNode), &Make<TAudioNode>}},
     {9, {13, &typeid(TAudioNode), &Make<TAudioNode>}},

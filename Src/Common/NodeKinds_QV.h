@@ -17,6 +17,9 @@ struct TQVNodeClass {
     // A slide made of the objects its file holds, which cannot be shown or
     // edited without one (a menu slide makes its own).
     bool NeedsObjects = false;
+    // A slide whose objects its file holds in sections of their own, as many
+    // as its "ObjectCount" names (frame, template and menu slides).
+    bool HoldsObjects = false;
 };
 
 namespace NodeKinds {

@@ -1,5 +1,6 @@
 #include "Src/Common/PrjData_QV.h"
 
+#include "Src/Common/CountedSections.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Common/PrjIsDirtyVisitor_Prj.h"
 #include "Src/Editor/Entities/WipeRandomState.h"
@@ -246,6 +247,10 @@ void TPrjData::Load(const QString &fileName, bool convertVersion, TFastMemIniFil
         if (count > ini.SectionCount())
             throw EReadError(DamagedFileMessage(
                 fileName, QStringLiteral("it names %1 slides but holds only %2 sections").arg(count).arg(ini.SectionCount())));
+        // Nor may the file hold a slide or an object beyond its counts: it
+        // would open without them, and the next save would lose them.
+        if (const QString fault = CountedSections::Uncounted(ini, count, false); !fault.isEmpty())
+            throw EReadError(DamagedFileMessage(fileName, fault));
         if (MediaFileChecks *checks = MediaFileChecks::Current()) checks->Expect(count);
         for (int i = 0; i < count; ++i) {
             const int kind = ini.ReadInteger(TPropValue::SectionName(i, -1), QStringLiteral("Kind"), -1);
@@ -285,7 +290,7 @@ void TPrjData::Load(const QString &fileName, bool convertVersion, TFastMemIniFil
         // A name stored beside the project, now spelled out as the file it
         // always named, changes nothing the user would save; a file found
         // elsewhere or picked does.
-        if (path == Paths::Resolve(stored, Paths::FolderOfFile(m_fileName))) SetUnmarked(*Value(key), path);
+        if (path == Paths::ResolveIn(stored, MediaFolders())) SetUnmarked(*Value(key), path);
         else Value(key)->SetStr(path);
     }
     WipeRandomState::Set(static_cast<uint32_t>(Value("RandSeed")->GetInt()));
@@ -298,7 +303,7 @@ QStringList TPrjData::MediaFolders() const
     if (m_fileName.isEmpty()) return {};
     // A load asks for every node: its checks know the folder already.
     MediaFileChecks *checks = MediaFileChecks::Current();
-    return {checks ? checks->FolderOf(m_fileName) : Paths::FolderOfFile(m_fileName)};
+    return checks ? checks->FoldersOf(m_fileName) : Paths::FoldersOfFile(m_fileName);
 }
 
 // ---- nodes -----------------------------------------------------------------

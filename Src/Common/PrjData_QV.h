@@ -53,8 +53,10 @@ public:
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
     // Where the media files of the project's nodes, objects and logos are
     // looked for when they are not where their paths point, in this order (a
-    // relative path is taken in each): the folder of the project file, none
-    // for a project never saved; unless other folders were set.
+    // relative path is taken in each): the folder of the project file, and
+    // for a project file opened through a link also the link's folder
+    // (Paths::FoldersOfFile); none for a project never saved; unless other
+    // folders were set.
     QStringList MediaFolders() const;
     void SetMediaFolders(const QStringList &folders) { m_mediaFolders = folders; }
     // True while the project loads or copies itself: links are not renumbered.

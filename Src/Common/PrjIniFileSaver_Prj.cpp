@@ -67,6 +67,9 @@ TFastMemIniFile &TPrjIniFileSaver::Ini() const
 void TPrjIniFileSaver::OpenFile()
 {
     m_ini = std::make_unique<TFastMemIniFile>(FileName, QByteArray());
+    // A project is saved where the user chose, through its links; node files
+    // and the clipboard's file are named by the program.
+    if (SavedProject) m_ini->SetNameOwner(TNameOwner::User);
     m_failed = false;
 }
 

@@ -396,4 +396,4 @@ QByteArray TFastMemIniFile::Text() const
     return TextCodec::Encode(out);
 }
 
-void TFastMemIniFile::UpdateFile() { AtomicFile::Write(FileName(), Text()); }
+void TFastMemIniFile::UpdateFile() { AtomicFile::Write(FileName(), Text(), m_owner); }

@@ -21,6 +21,8 @@
 // Text is stored exactly as read or written: nothing is trimmed, unquoted or
 // unescaped. Files are read as UTF-8 when they are valid UTF-8, else as
 // Windows-1252; they are written as UTF-8 with CR LF line ends.
+#include "platform/base/NameOwner.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -139,11 +141,18 @@ public:
     // How many sections the file holds (a released one still counts): what
     // bounds a count the file claims of things that each have a section.
     int SectionCount() const { return int(m_sections.size()); }
+    // The name of section index (0 .. SectionCount() - 1) in the order the
+    // sections were read or added, a name held twice as often as it is.
+    const QString &SectionNameAt(int index) const { return m_sections[size_t(index)].name; }
 
     // Writes Text() to the file, atomically: a failed write leaves the old
     // file as it was, and the content in memory stays for a retry. Raises
     // EFCreateError or EWriteError.
     void UpdateFile() override;
+    // Whose name the file is (AtomicFile::Write): the program's (its
+    // defaults, a node file of the repository), unless set to the user's
+    // (a project the user saves).
+    void SetNameOwner(TNameOwner owner) { m_owner = owner; }
     // The bytes UpdateFile writes: per section "[name]", its "key=value"
     // lines and an empty line, every line ended by CR LF.
     QByteArray Text() const;
@@ -172,4 +181,5 @@ private:
     std::vector<Section> m_sections;
     // The first section of each name, by its lower-cased name.
     QHash<QString, TDualStrings *> m_byName;
+    TNameOwner m_owner = TNameOwner::Program;
 };

@@ -1,5 +1,6 @@
 #include "Src/Pool/quorixJobLog.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
@@ -14,7 +15,9 @@ void TqxJobLog::WriteLine(const QString &text)
     if (!m_enabled) return;
     if (!m_file && !m_fileName.isEmpty()) {
         try {
-            m_file = std::make_unique<TFileStream>(m_fileName, fmCreate);
+            // The log's name is the program's: a file that is also another
+            // name's (the user's notes hard linked there) keeps its bytes.
+            m_file = std::make_unique<TFileStream>(AtomicFile::OpenNew(m_fileName), m_fileName);
         } catch (const EFCreateError &) {
             // No log this run; the program goes on without one.
             m_fileName.clear();

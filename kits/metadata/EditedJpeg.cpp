@@ -127,7 +127,7 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
     } catch (const Exception &) {
         // Nothing of it can be carried: the new picture goes as it is.
         ScanJpegSegments(newJpeg);
-        AtomicFile::Write(path, newJpeg);
+        AtomicFile::Write(path, newJpeg, TNameOwner::User);
         return;
     }
     const JpegLayout fresh = ScanJpegSegments(newJpeg);

@@ -400,7 +400,7 @@ void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, cons
         NotTiff();
     const TPlan plan = Plan(original);
     if (!plan.Tiff) {
-        AtomicFile::Write(path, newTiff);
+        AtomicFile::Write(path, newTiff, TNameOwner::User);
         return;
     }
     const QList<int64_t> width = fresh.Numbers(page.Find(kImageWidth)), height = fresh.Numbers(page.Find(kImageLength));
@@ -447,7 +447,7 @@ void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, cons
     if (out.size() > int64_t(0xFFFFFFFF))
         throw EInvalidGraphic(QStringLiteral("The picture is too large for a TIFF file"));
     Put(out, 4, uint32_t(first), 4, plan.BigEndian);
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }
 
 } // namespace Metadata

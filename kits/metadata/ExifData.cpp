@@ -1052,7 +1052,7 @@ void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool
         out.replace(qsizetype(indexAt), moved.size(), moved);
     }
     out += jpegStream.mid(layout.scanStart);
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }
 
 QStringList TimgData::MetaDataToXML() const

@@ -115,5 +115,5 @@ void WriteEditedBmp(const QByteArray &original, const QByteArray &newBmp, const 
     // in the Windows headers and OS/2's of 32 bytes and more).
     const uint32_t size = InfoSize(read);
     if (size >= 32) out.replace(kInfo + 24, 8, original.mid(kInfo + 24, 8));
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }

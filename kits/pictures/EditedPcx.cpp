@@ -53,5 +53,5 @@ void WriteEditedPcx(const QByteArray &original, const QByteArray &newPcx, const 
     if (!IsPcxHeader(newPcx)) throw EInvalidGraphic(QStringLiteral("The picture data is not a valid PCX stream"));
     QByteArray out = newPcx;
     if (IsPcxHeader(original)) out.replace(kPcxResolution, 4, original.mid(kPcxResolution, 4));
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }

@@ -490,5 +490,5 @@ void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const 
         // data, as PNG asks; the texts with them.
         if (c.Type == "IHDR") out += early;
     }
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }

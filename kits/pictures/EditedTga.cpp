@@ -101,5 +101,5 @@ void WriteEditedTga(const QByteArray &original, const QByteArray &newTga, const 
         out[0] = original[0];
         out.insert(kHeader, original.mid(kHeader, length).leftJustified(length, '\0'));
     }
-    AtomicFile::Write(path, out);
+    AtomicFile::Write(path, out, TNameOwner::User);
 }

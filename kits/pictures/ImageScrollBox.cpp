@@ -175,7 +175,7 @@ void TImageScrollBox::SaveToFile(const QString &fileName)
     // format or a failed write leaves the old file as it was.
     TMemoryStream bytes;
     SaveToStream(bytes, extension);
-    AtomicFile::Write(fileName, bytes.Data());
+    AtomicFile::Write(fileName, bytes.Data(), TNameOwner::User);
     m_fileName = fileName;
 }
 

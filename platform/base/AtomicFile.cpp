@@ -66,6 +66,13 @@ namespace {
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
 }
 
+// Why a name of the program's is not written in place.
+QString SecondNameReason()
+{
+    return QStringLiteral("It is also the file of another name (a hard link), which writing it in place would "
+                          "change too.");
+}
+
 // The whole file's bytes, or false when they cannot be read.
 bool ReadAll(int fd, qint64 size, QByteArray &bytes)
 {
@@ -82,8 +89,8 @@ bool ReadAll(int fd, qint64 size, QByteArray &bytes)
 
 namespace {
 // The write in place of the file whose native name is given; errors name
-// it as path.
-void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteArray &bytes)
+// it as path. programs: the name is the program's (TNameOwner).
+void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteArray &bytes, bool programs)
 {
     // Read and write, so that the old bytes can be put back; a file the
     // user may write but not read is written without that net.
@@ -107,6 +114,12 @@ void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteAr
         RaiseWriteError(path, error == EWOULDBLOCK ? QStringLiteral("Another write of it did not end") :
                                                      SysErrorMessage(error));
     if (::fstat(fd, &st) != 0) RaiseWriteError(path, SysErrorMessage(errno));
+    // The program's name is never written through a second name: the bytes
+    // would land in the file that other name shows (a user's notes hard
+    // linked there, a kept file), which no new file can take the place of
+    // here. Asked of the file held open and locked, so no name given to it
+    // before the lock passes unseen.
+    if (programs && st.st_nlink > 1) RaiseWriteError(path, SecondNameReason());
     const qint64 oldSize = st.st_size;
     QByteArray old;
     if (readable && !ReadAll(fd, oldSize, old)) readable = false;
@@ -143,9 +156,10 @@ void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteAr
 }
 }
 
-void WriteInPlace(const QString &path, const QByteArray &bytes)
+void WriteInPlace(const QString &path, const QByteArray &bytes, TNameOwner owner)
 {
-    WriteInPlaceAt(NativeNames::Encode(path), path, bytes);
+    const QByteArray native = NativeNames::Encode(path);
+    WriteInPlaceAt(native, path, bytes, owner == TNameOwner::Program || OwnNames::Holds(native));
 }
 
 namespace {
@@ -202,42 +216,111 @@ int CopyAttributes(const QByteArray &from, int to, bool own)
 }
 }
 
-void Write(const QString &path, const QByteArray &bytes)
+namespace {
+[[noreturn]] void RaiseCreateError(const QString &path, const QString &reason)
 {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+// What a write to a path replaces.
+struct TTarget {
+    // Where the program names the files (OwnNames), the name itself;
+    // elsewhere the file its links lead to.
+    QByteArray Native;
+    bool Own = false;
+    bool Exists = false;
+    struct stat Status {};
+};
+
+// Raises EFCreateError for a target that is no file to replace.
+TTarget TargetOf(const QString &path)
+{
+    TTarget t;
     const QByteArray given = NativeNames::Encode(path);
     // Where the program names the files, the name itself is written: a link
     // found there is replaced, never followed.
-    const bool own = OwnNames::Holds(given);
-    QByteArray native = given;
-    if (!own && RealPaths::FollowLinks(given, native) != 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(ELOOP)));
-    struct stat st {};
-    const bool exists = StatusAt(native, own, st) == 0 && !S_ISLNK(st.st_mode);
+    t.Own = OwnNames::Holds(given);
+    t.Native = given;
+    if (!t.Own && RealPaths::FollowLinks(given, t.Native) != 0) RaiseCreateError(path, SysErrorMessage(ELOOP));
+    t.Exists = StatusAt(t.Native, t.Own, t.Status) == 0 && !S_ISLNK(t.Status.st_mode);
     // A pipe or a device is no file to replace: a regular file in its place
     // would take the bytes meant for whatever reads it, and the pipe would
     // be gone.
-    if (exists && !S_ISREG(st.st_mode))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(path, S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) :
-                                                                 QStringLiteral("Not a regular file")));
+    if (t.Exists && !S_ISREG(t.Status.st_mode))
+        RaiseCreateError(path, S_ISDIR(t.Status.st_mode) ? SysErrorMessage(EISDIR)
+                                                         : QStringLiteral("Not a regular file"));
     // A file the user may not change is not replaced behind their back.
-    if (exists && ::access(native.constData(), W_OK) != 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(errno)));
+    if (t.Exists && ::access(t.Native.constData(), W_OK) != 0) RaiseCreateError(path, SysErrorMessage(errno));
+    return t;
+}
+
+// Whether the new file takes the mode and extended attributes of what it
+// replaces: it does of the file it stands in for, but a name of the
+// program's whose file has another name too is the program's name on
+// another's file (the user's notes hard linked there), whose mode and tags
+// are not the new file's to carry.
+bool Inherits(const TTarget &target, bool programs)
+{
+    return target.Exists && !(programs && target.Status.st_nlink > 1);
+}
+}
+
+void Write(const QString &path, const QByteArray &bytes, TNameOwner owner)
+{
+    const TTarget target = TargetOf(path);
+    const QByteArray &native = target.Native;
+    const struct stat &st = target.Status;
+    const bool programs = target.Own || owner == TNameOwner::Program;
+    const bool inherits = Inherits(target, programs);
     WriterTemps::TNewFile file;
-    if (const int error = file.Open(native.toStdString(), exists ? (st.st_mode & 0777) : 0666)) {
+    if (const int error = file.Open(native.toStdString(), inherits ? (st.st_mode & 0777) : 0666)) {
         // No new file beside the target: a folder that takes no new files
         // may still hold a file the user may change.
-        if (CanWriteInPlaceAt(native)) return WriteInPlaceAt(native, NativeNames::Decode(native), bytes);
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SysErrorMessage(error)));
+        if (CanWriteInPlaceAt(native)) return WriteInPlaceAt(native, NativeNames::Decode(native), bytes, programs);
+        RaiseCreateError(path, SysErrorMessage(error));
     }
     // Every step is checked before the file takes the target's place: one
     // the disk could not take in full must never replace the target.
     int error = WriteAt(file.Fd(), bytes.constData(), bytes.size(), 0);
-    if (!error && exists) error = CopyMode(file.Fd(), st.st_mode & 0777);
-    if (!error && exists) error = CopyAttributes(native, file.Fd(), own);
+    if (!error && inherits) error = CopyMode(file.Fd(), st.st_mode & 0777);
+    if (!error && inherits) error = CopyAttributes(native, file.Fd(), target.Own);
     if (!error && ::fsync(file.Fd()) != 0) error = errno;
     if (!error) error = file.Place(native.toStdString());
     if (error) RaiseWriteError(path, SysErrorMessage(error));
+}
+
+int OpenNew(const QString &path)
+{
+    const TTarget target = TargetOf(path);
+    const std::string native = target.Native.toStdString();
+    WriterTemps::TNewFile file;
+    if (const int error = file.Open(native, Inherits(target, true) ? (target.Status.st_mode & 0777) : 0666)) {
+        if (!CanWriteInPlaceAt(target.Native)) RaiseCreateError(path, SysErrorMessage(error));
+        // A folder that takes no new file: the file there is emptied, when it
+        // is the name's alone.
+        const int fd = ::open(target.Native.constData(),
+                              O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (target.Own ? O_NOFOLLOW : 0));
+        if (fd < 0) RaiseCreateError(path, SysErrorMessage(errno));
+        struct stat st {};
+        const int failure = ::fstat(fd, &st) != 0 ? errno : 0;
+        const QString reason = failure             ? SysErrorMessage(failure)
+                               : !S_ISREG(st.st_mode) ? QStringLiteral("Not a regular file")
+                               : st.st_nlink > 1      ? SecondNameReason()
+                               : ::ftruncate(fd, 0) != 0 ? SysErrorMessage(errno)
+                                                         : QString();
+        if (reason.isEmpty()) return fd;
+        ::close(fd);
+        RaiseCreateError(path, reason);
+    }
+    // Named at once, empty: the descriptor kept writes the file that now
+    // has the name.
+    const int fd = ::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) RaiseCreateError(path, SysErrorMessage(errno));
+    if (const int error = file.Place(native)) {
+        ::close(fd);
+        RaiseCreateError(path, SysErrorMessage(error));
+    }
+    return fd;
 }
 
 }

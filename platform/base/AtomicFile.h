@@ -12,8 +12,11 @@
 // nothing outside the folder is written. Paths go by their file-system bytes (NativeNames),
 // so a name that is no text names the same file. When the target's folder takes no new file (a
 // read-only folder holding a writable file) the target is overwritten in
-// place from the complete bytes instead (WriteInPlace). A failure is raised
-// with the system's reason ("No space left on device").
+// place from the complete bytes instead (WriteInPlace), but a name the
+// program makes is not where the file also has another name (TNameOwner). A
+// failure is raised with the system's reason ("No space left on device").
+#include "platform/base/NameOwner.h"
+
 #include <QByteArrayView>
 #include <QByteArray>
 #include <QString>
@@ -23,14 +26,26 @@ namespace AtomicFile {
 // regular file" for a pipe, a device or a socket, which is never replaced)
 // and EWriteError when writing or replacing fails; a failed replacement
 // leaves the old file untouched. A writer killed half-way leaves nothing: the
-// new file has no name until it is complete (WriterTemps).
-void Write(const QString &path, const QByteArray &bytes);
+// new file has no name until it is complete (WriterTemps). owner tells whose
+// name path is (TNameOwner): the program's unless the user chose the file. A
+// name of the program's whose file has another name too is replaced by a
+// file of the program's own mode, without the other file's attributes.
+void Write(const QString &path, const QByteArray &bytes, TNameOwner owner = TNameOwner::Program);
 
 // The file a path stands for: its symbolic links followed to the last one's
 // target, relative targets (and their "..") taken from the link's real
 // folder, as the system takes them (RealPaths::FollowLinks). A link to nothing
 // gives the path it points at; a loop of links raises EFCreateError.
 QString ResolveLinks(const QString &path);
+
+// A new empty file at a name the program makes, open for writing, for a
+// writer that writes its bytes as they come (a log): the file takes the
+// place of what had the name at once (another name of that file keeps it as
+// it was). Where the folder takes no new file, the file there is emptied
+// instead, unless it is also another name's (a hard link). Links are taken as
+// Write takes them. Returns the descriptor, which the caller closes; raises
+// EFCreateError "Cannot create file "NAME". REASON".
+int OpenNew(const QString &path);
 
 // True when a file could be written in place although no file can be made
 // beside it: an existing, writable regular file (never a link where the
@@ -49,8 +64,12 @@ bool CanWriteInPlace(const QString &path);
 // changes. The file is locked from the reading of its old bytes until the new
 // ones are on disk: a second writer in place waits for the first (10 seconds
 // at most, then raises "Another write of it did not end"), unless this
-// program holds the file's lock already (TFileLock, FileLock.h).
-void WriteInPlace(const QString &path, const QByteArray &bytes);
+// program holds the file's lock already (TFileLock, FileLock.h). A name of the
+// program's (owner, or a folder of OwnNames) whose file has another name too
+// (a hard link) is refused with "Cannot write file "NAME". It is also the
+// file of another name (a hard link), which writing it in place would change
+// too." before anything changes.
+void WriteInPlace(const QString &path, const QByteArray &bytes, TNameOwner owner = TNameOwner::Program);
 
 // Writes all bytes at the offset; 0 or the errno of the failure.
 int WriteAt(int fd, const char *data, qint64 size, qint64 offset);

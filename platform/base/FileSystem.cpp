@@ -168,7 +168,7 @@ bool OpenForAppending(QFile &file, const QString &path)
 
 bool OpenAnew(QFile &file, const QString &path) { return OpenToWrite(file, path, O_TRUNC, QIODevice::WriteOnly); }
 
-void CopyFile(const QString &source, const QString &destination)
+void CopyFile(const QString &source, const QString &destination, TNameOwner owner)
 {
     Fd in(OpenNow(Native(source), O_RDONLY));
     if (in.get() < 0) RaiseCopyError(errno);
@@ -217,7 +217,7 @@ void CopyFile(const QString &source, const QString &destination)
         if (!whole.open(in.get(), QIODevice::ReadOnly)) RaiseCopyError(EIO);
         const QByteArray bytes = whole.readAll();
         if (whole.error() != QFileDevice::NoError) RaiseCopyError(EIO);
-        AtomicFile::WriteInPlace(target, bytes);
+        AtomicFile::WriteInPlace(target, bytes, own ? TNameOwner::Program : owner);
         return;
     }
     int err = CopyContents(in.get(), out.Fd(), st);

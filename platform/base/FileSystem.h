@@ -1,6 +1,8 @@
 #pragma once
 // File operations that need the operating system's own calls; the layers
 // above use these and never the system's interface themselves.
+#include "platform/base/NameOwner.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -39,9 +41,12 @@ bool OpenAnew(QFile &file, const QString &path);
 // (not where the program names the files: refused there).
 // Only a regular file is copied: a pipe, a device or a folder as source, a
 // pipe without reader or a folder as destination are refused at once.
+// Where no new file can be made beside the destination, the copy is written
+// over it in place (AtomicFile::WriteInPlace), but not over a name of the
+// program's (owner) whose file has another name too.
 // Raises EInOutError "The destination location ran out of free space" (code
 // 101) when the disk is full, else EOSError.
-void CopyFile(const QString &source, const QString &destination);
+void CopyFile(const QString &source, const QString &destination, TNameOwner owner = TNameOwner::Program);
 
 // Creates the file exclusively, empty and readable only by the user. False
 // when something already has the name; other failures raise EOSError.

@@ -123,6 +123,28 @@ QString FolderOfFile(const QString &nativePath)
     return AbsoluteFolder(NativeNames::Decode(file));
 }
 
+QStringList FoldersOfFile(const QString &nativePath)
+{
+    const QString file = FolderOfFile(nativePath);
+    // Only a link leads the file elsewhere; in a folder where the program
+    // names the files a link's own folder is the file's (FolderOfFile).
+    if (!FileSystem::IsLink(nativePath)) return {file};
+    const QString named = AbsoluteFolder(nativePath);
+    FileSystem::FileIdentity a, b;
+    if (named == file || (FileSystem::IdentityOf(file, a) && FileSystem::IdentityOf(named, b) && a == b)) return {file};
+    return {file, named};
+}
+
+QString ResolveIn(const QString &stored, const QStringList &baseDirs)
+{
+    if (baseDirs.size() < 2) return Resolve(stored, baseDirs.value(0));
+    for (const QString &base : baseDirs) {
+        const QString here = Resolve(stored, base);
+        if (FileSystem::Exists(here)) return here;
+    }
+    return Resolve(stored, baseDirs.first());
+}
+
 QString ToStored(const QString &nativePath, const QString &baseDir)
 {
     if (nativePath.isEmpty()) return QString();

@@ -49,6 +49,18 @@ QString Canonical(const QString &nativePath);
 // program names the files (OwnNames) a save replaces the link itself, so the
 // file lies in the folder the path names.
 QString FolderOfFile(const QString &nativePath);
+// The folders the names stored in a file are looked for in, in turn: the
+// folder of the file the path stands for (FolderOfFile, where a save through
+// the path lands and this program stores names beside), then, when the path
+// is a link that leads to another folder, the folder the path names. A
+// project opened through a link may keep its pictures beside the file it
+// leads to, or beside the link (a project moved away with a link left in its
+// place, or linked into a folder of pictures): both are found.
+QStringList FoldersOfFile(const QString &nativePath);
+// Where a stored path points (Resolve) from the first of the folders in
+// which it names something; from the first folder when it names nothing in
+// any. An absolute path needs no folder.
+QString ResolveIn(const QString &stored, const QStringList &baseDirs);
 
 // The stored path with '\' turned into '/' (foreign paths keep their drive).
 QString ToSlashes(const QString &stored);

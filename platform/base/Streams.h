@@ -45,6 +45,9 @@ public:
     // for reading (also to read and write), only a regular file is taken
     // ("Not a regular file"); a pipe is never waited for.
     TFileStream(const QString &fileName, unsigned mode);
+    // A file open already (AtomicFile::OpenNew), its descriptor owned by the
+    // stream from then on.
+    TFileStream(int fd, const QString &fileName) : m_fileName(fileName), m_fd(fd) {}
     ~TFileStream() override;
     TFileStream(const TFileStream &) = delete;
     TFileStream &operator=(const TFileStream &) = delete;

@@ -1,5 +1,6 @@
 #include "platform/ui/Prompts.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <algorithm>
@@ -126,17 +127,37 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 // ---- Qt dialogs --------------------------------------------------------------
 
 namespace {
-// The framework's own file dialog deletes the chosen file or whole folder
-// tree for good, on the Delete key and from its context menu, past every
-// trash (and stops half-way at a name that is no text). A dialog of this
-// program chooses files; it deletes nothing. Its widgets are made when it is
-// first shown as the framework's own (not the desktop's) dialog.
+// A dialog of this program chooses a file; it changes none. The framework's
+// own file dialog would: it deletes the chosen file or a whole folder tree
+// for good, on the Delete key and from its context menu, past every trash
+// (and stops half-way at a name that is no text); it moves a folder with
+// its pictures into another one on a drag of a few pixels, without a word
+// or an undo; it renames and makes folders. Its model is made read-only
+// (no rename, new folder, delete or drop) and its views neither start nor
+// take a drag. The desktop's dialog is not used: what it lets the user do
+// to the files (some delete, rename or move them) cannot be turned off.
 class TChoosingFileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    TChoosingFileDialog(QWidget *parent, const QString &caption, const QString &directory,
+                        const QString &filter = QString())
+        : QFileDialog(parent, caption, directory, filter)
+    {
+        // The widgets are made here, so that the read-only model reaches
+        // them.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::ReadOnly);
+        ChangeNoFile();
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
+    {
+        ChangeNoFile();
+        QFileDialog::showEvent(event);
+    }
+
+private:
+    void ChangeNoFile()
     {
         const QList<QKeySequence> deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
         for (QShortcut *shortcut : findChildren<QShortcut *>())
@@ -145,7 +166,14 @@ protected:
             remove->setVisible(false);
             QObject::disconnect(remove, nullptr, this, nullptr);
         }
-        QFileDialog::showEvent(event);
+        for (const char *name : {"qt_rename_action", "qt_new_folder_action"})
+            if (auto *change = findChild<QAction *>(QLatin1String(name))) change->setEnabled(false);
+        for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+            view->setDragEnabled(false);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+            view->setAcceptDrops(false);
+            view->viewport()->setAcceptDrops(false);
+        }
     }
 };
 }

@@ -74,7 +74,7 @@ PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the ima
     gfx.LoadImage(args[0]);
     gfx.ThumbnailMode = false;
     PrintState(gfx, out);
-    if (!outFile.isEmpty()) gfx.SaveWorkBitmapAs(outFile, true, -1);
+    if (!outFile.isEmpty()) gfx.SaveWorkBitmapAs(outFile, true, -1, TNameOwner::User);
     return 0;
 }
 
@@ -150,7 +150,7 @@ PV_COMMAND("gfx-save", "IN OUT [--format N --limit Q] [--resize W H] [--logo FIL
         if (format == gfJpeg) out << "quality " << gfx.JpegSaveQuality(limit) << "\n";
     } else {
         const QDateTime before = FileSystem::LastModified(args[1]);
-        gfx.SaveWorkBitmapAs(args[1], noStamp, -1);
+        gfx.SaveWorkBitmapAs(args[1], noStamp, -1, TNameOwner::User);
         const QDateTime after = FileSystem::LastModified(args[1]);
         const bool written = after.isValid() && after != before;
         out << "written " << (written ? args[1] : QStringLiteral("(nothing)")) << "\n";

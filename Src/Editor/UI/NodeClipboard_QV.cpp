@@ -1,5 +1,6 @@
 #include "Src/Editor/UI/NodeClipboard_QV.h"
 
+#include "Src/Common/CountedSections.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/PrjIniFileSaver_Prj.h"
@@ -52,14 +53,17 @@ QString ProjectFolderOf(const QList<TQVNodeData *> &nodes)
 QString Unreadable(TFastMemIniFile &ini)
 {
     const int count = ini.ReadInteger(kNodes, kCount, 0);
-    if (count <= 0) return QStringLiteral("it names no slides");
+    if (count <= 0) {
+        const QString uncounted = CountedSections::Uncounted(ini, 0, false);
+        return uncounted.isEmpty() ? QStringLiteral("it names no slides") : uncounted;
+    }
     for (int i = 0; i < count; ++i) {
         QStringList keys;
         ini.ReadSection(TPropValue::SectionName(i, -1), keys);
         if (keys.isEmpty()) return QStringLiteral("slide %1 of the %2 it names is missing").arg(i + 1).arg(count);
         if (const QString fault = TQVNodeData::SectionFault(ini, i, QStringLiteral("slide %1").arg(i + 1)); !fault.isEmpty()) return fault;
     }
-    return QString();
+    return CountedSections::Uncounted(ini, count, false);
 }
 
 // Why the node file a pasted slide is made from cannot make it, or an empty
@@ -71,7 +75,8 @@ QString NodeFileFault(const QString &file)
     QByteArray bytes;
     if (const QString fault = TQVNodeData::NodeFileText(file, bytes); !fault.isEmpty()) return subject + u' ' + fault;
     TFastMemIniFile ini(QString(), bytes);
-    return TQVNodeData::SectionFault(ini, 0, subject);
+    const QString fault = TQVNodeData::SectionFault(ini, 0, subject);
+    return fault.isEmpty() ? CountedSections::Uncounted(ini, 1, true) : fault;
 }
 
 [[noreturn]] void NoSlides(const QString &reason)

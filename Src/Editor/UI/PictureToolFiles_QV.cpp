@@ -157,7 +157,7 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
         const TCarrier format = CarrierOfName(path);
         const QByteArray &original = source.Bytes;
         if (format == TCarrier::None || CarrierOfBytes(original, format) != format) {
-            gfx.SaveWorkBitmapAs(path, true, jpegQuality);
+            gfx.SaveWorkBitmapAs(path, true, jpegQuality, TNameOwner::User);
             return true;
         }
         const QByteArray encoded = gfx.EncodeWorkBitmapAs(path, true, jpegQuality);

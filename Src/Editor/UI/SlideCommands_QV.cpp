@@ -87,7 +87,7 @@ void TActionsDM::SaveThumbnailAsImage()
     gfx.AdoptBitmap(std::move(picture));
     // The format follows the extension; a GIF name is refused there, with
     // the user told why.
-    gfx.SaveWorkBitmapAs(file, false, -1);
+    gfx.SaveWorkBitmapAs(file, false, -1, TNameOwner::User);
 }
 
 void TActionsDM::SaveImageAsConverted()
@@ -105,7 +105,7 @@ void TActionsDM::SaveImageAsConverted()
         GetPrjMsgViewer().ShowError(QStringLiteral("Unable to read the picture \"%1\"").arg(source));
         return;
     }
-    gfx.SaveWorkBitmapAs(file, false, -1);
+    gfx.SaveWorkBitmapAs(file, false, -1, TNameOwner::User);
 }
 
 void TActionsDM::TransformThumbnailToComplex()

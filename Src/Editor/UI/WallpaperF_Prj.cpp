@@ -203,7 +203,7 @@ void TWallpaperForm::FormShow()
         try {
             gfx.AdoptBitmap(std::move(graphics));
             // Without the publishing logo: this is the user's desktop.
-            gfx.SaveWorkBitmapAs(TempPicturePath(), true, -1);
+            gfx.SaveWorkBitmapAs(TempPicturePath(), true, -1, TNameOwner::Program);
             m_newSource = TempPicturePath();
         } catch (const Exception &e) {
             GetPrjMsgViewer().ShowError(e.Message());
@@ -346,7 +346,7 @@ bool TWallpaperForm::CopyIntoHistory(const QString &source, const QString &targe
         gfx.LoadImage(source);
         if (gfx.SourceFileName.isEmpty())
             throw EFOpenError(QStringLiteral("The picture \"%1\" cannot be read.").arg(source));
-        gfx.SaveWorkBitmapAs(target, true, -1);
+        gfx.SaveWorkBitmapAs(target, true, -1, TNameOwner::Program);
         return true;
     } catch (const Exception &e) {
         FileSystem::Remove(target);

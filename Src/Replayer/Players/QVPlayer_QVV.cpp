@@ -68,5 +68,7 @@ QString TQVPlayer::ResolveMediaPath(const QString &path, const QString &projectF
     if (Paths::IsAbsoluteNative(path)) return path;
     // A show started by a relative name (the single-file stub's) is found
     // from the folder the replayer runs in, taken by its bytes.
-    return Paths::Resolve(path, Paths::FolderOfFile(projectFile));
+    // A show opened through a link finds its pictures beside the file the
+    // link leads to or beside the link.
+    return Paths::ResolveIn(path, Paths::FoldersOfFile(projectFile));
 }

@@ -128,8 +128,9 @@ void TMainForm::FormCreate()
     m_note->clear();
 
     // A picture beside the project replaces the built-in splash.
-    const QString custom =
-        Paths::FindFixedName(Paths::FolderOfFile(ReplayerGlobals::ProjectFileName()), QStringLiteral("QVRPSPLG.JPG"));
+    QString custom;
+    for (const QString &folder : Paths::FoldersOfFile(ReplayerGlobals::ProjectFileName()))
+        if (custom.isEmpty()) custom = Paths::FindFixedName(folder, QStringLiteral("QVRPSPLG.JPG"));
     if (!custom.isEmpty()) {
         const QPixmap pm = QPixmap::fromImage(ImageFiles::Load(custom));
         if (!pm.isNull()) m_splash->setPixmap(pm);

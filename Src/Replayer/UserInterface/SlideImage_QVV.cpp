@@ -29,7 +29,7 @@ void SlideImage::Write(TFrameNodeData &frame, const QString &fileName)
     const std::unique_ptr<TBitmap> bitmap = Render(frame);
     TMemoryStream bytes;
     bitmap->SaveToStream(bytes);
-    AtomicFile::Write(fileName, bytes.Data());
+    AtomicFile::Write(fileName, bytes.Data(), TNameOwner::User);
 }
 
 bool SlideImage::SaveAs(TFrameNodeData &frame)

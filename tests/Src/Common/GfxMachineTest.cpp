@@ -453,7 +453,7 @@ TEST_F(GfxMachineTest, SavedBmpAndPngReadBackInImageMagick)
     EXPECT_EQ(bmp, dir + "/out.BMP");
     RunProgram("convert", {bmp, dir + "/bmp.png"});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/bmp.png"), 0);
-    gfx.SaveWorkBitmapAs(dir + "/as.png", true, -1);
+    gfx.SaveWorkBitmapAs(dir + "/as.png", true, -1, TNameOwner::User);
     RunProgram("convert", {dir + "/as.png", dir + "/as.ppm"});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/as.ppm"), 0);
 }
@@ -462,11 +462,11 @@ TEST_F(GfxMachineTest, SavingAsGifWritesNothingAndSaysSo)
 {
     gfx.AssignBitmap(Pattern(8, 8));
     TestEnv::Prompts().Answer(mrOk);
-    gfx.SaveWorkBitmapAs(dir + "/x.gif", true, -1);
+    gfx.SaveWorkBitmapAs(dir + "/x.gif", true, -1, TNameOwner::User);
     EXPECT_FALSE(QFileInfo::exists(dir + "/x.gif"));
     EXPECT_EQ(TestEnv::Prompts().Texts(), QStringList{"Pictavio cannot save files in the .GIF format."});
     // An extension no format takes raises before any file is made.
-    EXPECT_THROW(gfx.SaveWorkBitmapAs(dir + "/x.xyz", true, -1), Exception);
+    EXPECT_THROW(gfx.SaveWorkBitmapAs(dir + "/x.xyz", true, -1, TNameOwner::User), Exception);
     EXPECT_FALSE(QFileInfo::exists(dir + "/x.xyz"));
 }
 

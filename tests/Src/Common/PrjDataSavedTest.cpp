@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -248,6 +250,71 @@ TEST_F(PrjDataSavedTest, AProjectOpenedThroughALinkFindsTheFilesBesideTheProject
     struct stat st {};
     ASSERT_EQ(::lstat((root + "/links/show.QVP").constData(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+// Both places a project reached through a link keeps its files are real: a
+// project moved to a store with a link left in the folder of its pictures,
+// and a project linked into a folder of pictures of its own. The files are
+// found beside the file the link leads to or beside the link, each where it
+// is, without a question and without the project marked changed; saved
+// through the link, they are found again, through the link and by the
+// file's own name. A project opened by its own name finds its files as ever.
+TEST_F(PrjDataSavedTest, AProjectOpenedThroughALinkFindsItsFilesBesideTheLinkOrTheFileItLeadsTo)
+{
+    const QByteArray root = TestEnv::RealPath(NativeNames::Encode(dir));
+    const QList<QByteArray> media = {"beach.mp3", "caf\xE9.mp3"};
+    const struct {
+        const char *what;
+        const char *opened;
+        const char *folders[2]; // where each file lies
+    } cases[] = {
+        {"its own name", "/store/show.QVP", {"/store", "/store"}},
+        {"a link, the files beside the file it leads to", "/photos/show.QVP", {"/store", "/store"}},
+        {"a link, the files beside the link", "/photos/show.QVP", {"/photos", "/photos"}},
+        {"a link, a file in each place", "/photos/show.QVP", {"/photos", "/store"}},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray base = root + "/" + QByteArray::number(++round);
+        for (const char *folder : {"", "/store", "/photos"}) ASSERT_EQ(::mkdir((base + folder).constData(), 0755), 0);
+        {
+            // Written where the pictures lay when it was saved: bare names.
+            TPrjDataSaved project;
+            for (int i = 0; i < media.size(); ++i)
+                AddAudio(project, TestEnv::WriteFile(NativeNames::Decode(base + "/store/" + media[i]), "sound"));
+            project.SaveToFile(NativeNames::Decode(base + "/store/show.QVP"));
+        }
+        for (int i = 0; i < media.size(); ++i) {
+            if (QByteArray(c.folders[i]) == "/store") continue;
+            ASSERT_EQ(::rename((base + "/store/" + media[i]).constData(), (base + c.folders[i] + '/' + media[i]).constData()), 0);
+        }
+        TestEnv::MakeLinks(base, {{"/photos/show.QVP", "../store/show.QVP"}});
+        const QString opened = NativeNames::Decode(base + c.opened);
+        // Loads the project by the name and checks where its files were
+        // found; a bare name is looked for as the load looked for it.
+        const auto check = [&](const QString &open, bool bareNames) {
+            SCOPED_TRACE(open.toStdString());
+            hooks.ClearCalls();
+            auto loaded = std::make_unique<TPrjDataSaved>();
+            loaded->LoadFromIniFile(open, true);
+            EXPECT_EQ(loaded->GetNodeCount(), media.size());
+            for (int i = 0; i < media.size() && i < loaded->GetNodeCount(); ++i) {
+                const QByteArray where = base + c.folders[i] + '/' + media[i];
+                EXPECT_EQ(NativeNames::Encode(loaded->GetNode(i)->GetMediaFilePath()), where);
+                if (bareNames) {
+                    EXPECT_EQ(NativeNames::Encode(TQVNodeData::LocalPath(NativeNames::Decode(media[i]), loaded.get())),
+                              where);
+                }
+            }
+            EXPECT_TRUE(hooks.Calls().filter("AskForMediaFile").isEmpty()) << hooks.Calls().join('\n').toStdString();
+            EXPECT_FALSE(loaded->IsModified());
+            return loaded;
+        };
+        check(opened, true)->SaveToFile(opened);
+        check(opened, false);
+        check(NativeNames::Decode(base + "/store/show.QVP"), false);
+    }
 }
 
 TEST_F(PrjDataSavedTest, AProjectOfMoreThanTenThousandNodesSavesAndLoads)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 // The expected output was checked by hand against the fixture: every setting
 // in the order of the project's table with its effective value (constructor
 // values and defaults where the file has none), then the nodes as stored.
@@ -100,6 +102,117 @@ TEST(ProjectTool, DamagedSlidesAreRefusedInTheUsersWords)
             TestEnv::RunTool("pvtool", r.command, &rc, &errors);
             EXPECT_EQ(rc, 1);
             EXPECT_TRUE(errors.contains(r.error)) << errors.toStdString();
+        }
+    }
+}
+
+// A file's counts against its sections: a slide or an object beyond its
+// count would open without a word and be gone at the next save, so every
+// reader refuses the file in plain words: the dumps, the drawing of a slide,
+// a round trip through a save, a paste of the text. A well-formed file
+// beside them opens, and a save keeps every section it read.
+TEST(ProjectTool, CountsAgreeWithTheSectionsOrTheFileIsRefused)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray sound = "Kind=13\nFilePath=\"tune.wav\"\n";
+    QByteArray seven;
+    for (int i = 0; i < 7; ++i) seven += "[Nodes" + QByteArray::number(i) + "]\n" + sound;
+    const QByteArray objects = "[Nodes0 Object0]\nType=0\nParentIdx=-1\n[Nodes0 Object1]\nType=0\nParentIdx=0\n";
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *reason; // empty: opens
+    } cases[] = {
+        {"a well-formed show", "[Nodes]\nCount=3\n[Nodes0]\nKind=10\nObjectCount=2\n" + objects +
+                                   "[Nodes1]\n" + sound + "[Nodes2]\nKind=4\nObjectCount=2\n" +
+                                   QByteArray(objects).replace("Nodes0 ", "Nodes2 "),
+         ""},
+        {"no slides", "[Settings]\nVersion=3\n", ""},
+        {"no count", "[Nodes]\n" + seven, "it names no slides but holds the section [Nodes0]"},
+        {"no section of the count", seven, "it names no slides but holds the section [Nodes0]"},
+        {"a count of 0", "[Nodes]\nCount=0\n" + seven, "it names no slides but holds the section [Nodes0]"},
+        {"a count one short", "[Nodes]\nCount=6\n" + seven, "it names 6 slides but holds the section [Nodes6]"},
+        {"a slide past a gap", "[Nodes]\nCount=1\n[Nodes0]\n" + sound + "[Nodes5]\n" + sound,
+         "it names 1 slide but holds the section [Nodes5]"},
+        {"a slide in small letters", "[Nodes]\nCount=1\n[Nodes0]\n" + sound + "[nodes1]\n" + sound,
+         "it names 1 slide but holds the section [nodes1]"},
+        {"an object of a slide past the count", "[Nodes]\nCount=1\n[Nodes0]\n" + sound + "[Nodes1 Object0]\nType=0\n",
+         "it names 1 slide but holds the section [Nodes1 Object0]"},
+        {"a complex slide's object past its count",
+         "[Nodes]\nCount=1\n[Nodes0]\nKind=10\nObjectCount=1\n" + objects,
+         "slide 1 names 1 object but holds the section [Nodes0 Object1]"},
+        {"a menu without an object count", "[Nodes]\nCount=1\n[Nodes0]\nKind=4\n" + objects,
+         "slide 1 names no objects but holds the section [Nodes0 Object0]"},
+        {"a menu whose object count is no number", "[Nodes]\nCount=1\n[Nodes0]\nKind=4\nObjectCount=two\n" + objects,
+         "slide 1 names \"two\" objects but holds the section [Nodes0 Object0]"},
+        {"an object of a sound slide", "[Nodes]\nCount=1\n[Nodes0]\n" + sound + "[Nodes0 Object0]\nType=0\n",
+         "slide 1 holds the section [Nodes0 Object0], but a slide of its kind holds no objects"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString project = TestEnv::WriteFile(dir + "/show.qvp", c.text);
+        const QString saved = dir + "/saved.qvp";
+        QFile::remove(saved);
+        const QString error = QStringLiteral("The project file \"show.qvp\" is damaged: %1.").arg(c.reason);
+        const QString clipboardError = QStringLiteral("The clipboard holds no slides that can be pasted: %1").arg(c.reason);
+        const QString empty = TestEnv::WriteFile(dir + "/empty.qvp", "");
+        const struct {
+            QStringList command;
+            QString error;
+        } runs[] = {
+            {{"prj-dump", project}, error},
+            {{"prj-render", project, "0", dir + "/out.png"}, error},
+            {{"prj-roundtrip", project, saved}, error},
+            {{"nodes-paste", empty, project, "0", dir + "/pasted.qvp"}, clipboardError},
+        };
+        for (const auto &r : runs) {
+            SCOPED_TRACE(r.command.front().toStdString());
+            // A show of no slides has none to draw or paste.
+            if (!c.text.contains("[Nodes0]") && *c.reason == 0 && r.command.front() != "prj-dump" &&
+                r.command.front() != "prj-roundtrip")
+                continue;
+            int rc = 0;
+            QString errors;
+            TestEnv::RunTool("pvtool", r.command, &rc, &errors);
+            if (*c.reason == 0) {
+                EXPECT_EQ(rc, 0) << errors.toStdString();
+                continue;
+            }
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(errors.contains(r.error)) << errors.toStdString();
+        }
+        if (*c.reason != 0) {
+            EXPECT_FALSE(QFile::exists(saved)) << "a file refused was saved";
+            continue;
+        }
+        // Every section of a slide or object the file held is in the saved file.
+        const QByteArray out = TestEnv::ReadFile(saved);
+        for (const QByteArray &line : c.text.split('\n')) {
+            if (line.startsWith("[Nodes")) {
+                EXPECT_TRUE(out.contains(line + "\r\n")) << line.toStdString();
+            }
+        }
+    }
+
+    // A node file holds one slide, and as many objects as it names.
+    const struct {
+        QByteArray text;
+        const char *reason;
+    } nodeFiles[] = {
+        {"[Nodes0]\n" + sound, ""},
+        {"[Nodes0]\n" + sound + "[Nodes1]\n" + sound, "it holds the section [Nodes1], but a node file holds one slide"},
+        {"[Nodes0]\nKind=10\nObjectCount=1\n" + objects, "its slide names 1 object but holds the section [Nodes0 Object1]"},
+    };
+    for (const auto &n : nodeFiles) {
+        SCOPED_TRACE(n.text.toStdString());
+        const QString node = TestEnv::WriteFile(dir + "/slide.qvn", n.text);
+        int rc = 0;
+        QString errors;
+        TestEnv::RunTool("pvtool", {"node-dump", node}, &rc, &errors);
+        EXPECT_EQ(rc, *n.reason == 0 ? 0 : 1);
+        if (*n.reason != 0) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("The node file \"%1\" is damaged: %2.").arg(node, n.reason)))
+                << errors.toStdString();
         }
     }
 }

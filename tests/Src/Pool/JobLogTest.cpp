@@ -1,12 +1,18 @@
 #include "Src/Pool/quorixJobLog.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Exceptions.h"
+#include "tests/support/ClosedFolder.h"
+#include "tests/support/RequireTools.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +75,47 @@ TEST_F(JobLog, AFileThatCannotBeMadeSilencesTheLogForTheRun)
 
 TEST_F(JobLog, AFailedWriteIsRaised)
 {
-    m_log.SetFileName("/dev/full");
-    EXPECT_THROW(m_log.WriteLine("no room"), EInOutError);
+    ScratchVolume volume(256 * 1024);
+    PV_NEED_MACHINE(volume.Reason().toStdString());
+    m_log.SetFileName(volume.Path() + "/JobLog.txt");
+    m_log.WriteLine("first");
+    ASSERT_TRUE(volume.Fill());
+    EXPECT_THROW(m_log.WriteLine(QString(8192, u'x')), EInOutError);
+}
+
+// The log's name is the program's: a file that is also the user's notes
+// (a hard link) is replaced by the log, and where the folder takes no new
+// file the log stays silent; the notes keep their bytes either way. A plain
+// log of the last run is rewritten in either folder.
+TEST_F(JobLog, ALogHardLinkedToTheUsersNotesLeavesTheNotesAlone)
+{
+    for (const bool closed : {false, true}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(closed ? "a closed folder" : "an open folder") +
+                         (linked ? ", the log hard linked to the notes" : ", the last run's log"));
+            const QString dir = TestEnv::MakeTempDir();
+            const QString notes = TestEnv::WriteFile(dir + "/notes.txt", "the user's notes");
+            const QString log = dir + "/logs/JobLog.txt";
+            if (linked) {
+                QDir().mkpath(dir + "/logs");
+                ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(log).constData()), 0);
+            } else {
+                TestEnv::WriteFile(log, "left from the last run, longer than this run's log\r\n");
+            }
+            TqxJobLog jobLog;
+            jobLog.SetFileName(log);
+            {
+                std::optional<ClosedFolder> closing;
+                if (closed) {
+                    closing.emplace(dir + "/logs");
+                    ASSERT_TRUE(closing->RefusesNewFiles());
+                }
+                EXPECT_NO_THROW(jobLog.WriteLine("one"));
+                EXPECT_NO_THROW(jobLog.WriteLine("two"));
+            }
+            EXPECT_EQ(TestEnv::ReadFile(notes), "the user's notes");
+            EXPECT_EQ(TestEnv::ReadFile(log), linked && closed ? QByteArray("the user's notes") : QByteArray("one\r\ntwo\r\n"));
+            EXPECT_EQ(jobLog.FileName().isEmpty(), linked && closed);
+        }
+    }
 }

@@ -572,3 +572,126 @@ TEST(WriterSeam, ATargetThatIsNoRegularFileIsRefused)
         EXPECT_TRUE(now == (Listing{{"link", "-> pipe"}, {"pipe", "(special)"}})) << Shown(now);
     }
 }
+
+// A name the program makes is never written through a second name of its
+// file: a hard link from a user's file outside (notes.txt) is replaced where
+// the folder takes a new file, and where it takes none the write is refused
+// in words, since in place it would change the notes too. A file the user
+// chose is written through its links as before: replaced in an open folder,
+// in place (under both names) in a closed one. The ordinary files beside
+// them are written in either folder, by every writer.
+TEST(WriterSeam, ANameOfTheProgramsIsNeverWrittenThroughASecondName)
+{
+    TFastFolders folders;
+    const QByteArray scratch = folders.Make();
+    const QString source = NativeNames::Decode(scratch + "/source");
+    struct TOwnedWriter {
+        const char *Name;
+        TNameOwner Owner;
+        std::function<void(const QString &path, const QByteArray &bytes)> Write;
+    };
+    const auto atomic = [](TNameOwner owner) {
+        return [owner](const QString &path, const QByteArray &bytes) { AtomicFile::Write(path, bytes, owner); };
+    };
+    const auto copy = [source](TNameOwner owner) {
+        return [source, owner](const QString &path, const QByteArray &bytes) {
+            TestEnv::WriteFile(source, bytes);
+            FileSystem::CopyFile(source, path, owner);
+        };
+    };
+    const std::vector<TOwnedWriter> writers = {
+        {"atomic write", TNameOwner::Program, atomic(TNameOwner::Program)},
+        {"copy", TNameOwner::Program, copy(TNameOwner::Program)},
+        {"in-place write", TNameOwner::Program,
+         [](const QString &path, const QByteArray &bytes) { AtomicFile::WriteInPlace(path, bytes); }},
+        {"new file of a log", TNameOwner::Program,
+         [](const QString &path, const QByteArray &bytes) {
+             const int fd = AtomicFile::OpenNew(path);
+             const int error = AtomicFile::WriteAt(fd, bytes.constData(), bytes.size(), 0);
+             ::close(fd);
+             ASSERT_EQ(error, 0);
+         }},
+        {"atomic write of the user's file", TNameOwner::User, atomic(TNameOwner::User)},
+        {"copy to the user's file", TNameOwner::User, copy(TNameOwner::User)},
+    };
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    int round = 0;
+    for (const TOwnedWriter &writer : writers) {
+        for (const bool closed : {false, true}) {
+            for (const bool linked : {false, true}) {
+                const std::string trace = std::string(writer.Name) + (closed ? ", a closed folder" : ", an open folder") +
+                                          (linked ? ", hard linked from outside" : ", a plain file");
+                SCOPED_TRACE(trace);
+                const QByteArray parent = folders.Make();
+                ASSERT_EQ(::mkdir((parent + "/dest").constData(), 0755), 0);
+                ASSERT_EQ(::mkdir((parent + "/outside").constData(), 0755), 0);
+                MakeFile(parent + "/dest/Slide002.JPG", "the last show's slide");
+                MakeFile(parent + "/outside/notes.txt", "the user's notes");
+                ASSERT_EQ(::chmod((parent + "/outside/notes.txt").constData(), 0600), 0);
+                if (linked) {
+                    ASSERT_EQ(::unlink((parent + "/dest/Slide002.JPG").constData()), 0);
+                    ASSERT_EQ(::link((parent + "/outside/notes.txt").constData(),
+                                     (parent + "/dest/Slide002.JPG").constData()),
+                              0);
+                }
+                const QString path = NativeNames::Decode(parent + "/dest/Slide002.JPG");
+                const QByteArray bytes = "slide " + QByteArray::number(++round);
+                // Refused: only a name of the program's, hard linked, that no
+                // new file replaces (the write in place never makes one).
+                const bool inPlace = closed || QByteArray(writer.Name) == "in-place write";
+                const bool refused = writer.Owner == TNameOwner::Program && linked && inPlace;
+                // Through both names: the user's file, in place.
+                const bool throughBoth = writer.Owner == TNameOwner::User && linked && closed;
+                {
+                    std::optional<ClosedFolder> closing;
+                    if (closed) {
+                        closing.emplace(NativeNames::Decode(parent + "/dest"));
+                        ASSERT_TRUE(closing->RefusesNewFiles());
+                    }
+                    if (refused) {
+                        try {
+                            writer.Write(path, bytes);
+                            ADD_FAILURE() << "written through the hard link";
+                        } catch (const Exception &e) {
+                            EXPECT_TRUE(e.Message().contains("Slide002.JPG") && e.Message().contains("hard link"))
+                                << e.Message().toStdString();
+                        }
+                    } else {
+                        writer.Write(path, bytes);
+                    }
+                }
+                struct stat notes {};
+                ASSERT_EQ(::stat((parent + "/outside/notes.txt").constData(), &notes), 0);
+                EXPECT_EQ(notes.st_mode & 0777, 0600u);
+                EXPECT_EQ(TestEnv::ReadFile(NativeNames::Decode(parent + "/outside/notes.txt")),
+                          throughBoth ? bytes : QByteArray("the user's notes"));
+                EXPECT_EQ(TestEnv::ReadFile(path), refused ? QByteArray("the user's notes") : bytes);
+                struct stat slide {};
+                ASSERT_EQ(::stat(NativeNames::Encode(path).constData(), &slide), 0);
+                EXPECT_EQ(slide.st_nlink, linked && (refused || throughBoth) ? 2u : 1u);
+                // The program's new file in the place of the notes' name is
+                // its own: it carries none of the notes' mode.
+                if (writer.Owner == TNameOwner::Program && linked && !refused && QByteArray(writer.Name) != "copy") {
+                    EXPECT_EQ(slide.st_mode & 0777, 0666u & ~umask);
+                }
+            }
+        }
+    }
+    // Where the program names the files, every name is its own, whatever the
+    // writer is told.
+    const QByteArray parent = folders.Make();
+    ASSERT_EQ(::mkdir((parent + "/dest").constData(), 0755), 0);
+    MakeFile(parent + "/notes.txt", "the user's notes");
+    ASSERT_EQ(::link((parent + "/notes.txt").constData(), (parent + "/dest/AUTOSHOW.QVP").constData()), 0);
+    const TOwnNames own(NativeNames::Decode(parent + "/dest"));
+    {
+        const ClosedFolder closing(NativeNames::Decode(parent + "/dest"));
+        ASSERT_TRUE(closing.RefusesNewFiles());
+        for (const TOwnedWriter &writer : writers) {
+            SCOPED_TRACE(std::string(writer.Name) + " where the program names the files");
+            EXPECT_THROW(writer.Write(NativeNames::Decode(parent + "/dest/AUTOSHOW.QVP"), "the show"), Exception);
+        }
+    }
+    EXPECT_EQ(TestEnv::ReadFile(NativeNames::Decode(parent + "/notes.txt")), "the user's notes");
+}

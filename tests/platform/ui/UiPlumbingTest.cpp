@@ -14,7 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -252,6 +255,76 @@ TEST(Prompts, TheQtFileDialogsDeleteNothing)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
         EXPECT_EQ(TestEnv::ReadFile(dir + "/album/photo.jpg"), "a photo");
         EXPECT_EQ(TestEnv::ReadFile(dir + "/album/inner/more.jpg"), "another photo");
+    }
+}
+
+// A dialog that chooses a file changes none: every open, save and folder
+// dialog's list of files takes no drop, no new name and no new folder, and
+// none of its views starts or takes a drag. A drop of one folder onto
+// another, given to the dialog's own files as a drag would give it, moves
+// nothing. (The real drag: tests/platform/ui/xvfb.)
+TEST(Prompts, TheQtFileDialogsChangeNoFile)
+{
+    for (const PromptKind kind : {PromptKind::OpenFile, PromptKind::OpenFiles, PromptKind::SaveFile, PromptKind::Folder}) {
+        SCOPED_TRACE(int(kind));
+        const QString dir = TestEnv::MakeTempDir();
+        TestEnv::WriteFile(dir + "/Holiday photos/beach.jpg", "a photo");
+        TestEnv::WriteFile(dir + "/Zz other/notes.txt", "notes");
+        const QStringList before = TestEnv::Entries(dir);
+        int ticks = 0;
+        bool looked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto *files = dialog->findChild<QFileSystemModel *>();
+            const QModelIndex from = files ? files->index(dir + "/Holiday photos") : QModelIndex();
+            const QModelIndex onto = files ? files->index(dir + "/Zz other") : QModelIndex();
+            if ((!from.isValid() || !onto.isValid()) && ++ticks < TestEnv::kHangMs / 10) return;
+            looked = true;
+            user.stop();
+            ASSERT_NE(files, nullptr);
+            ASSERT_TRUE(from.isValid() && onto.isValid()) << "the folder was never listed";
+            EXPECT_TRUE(files->isReadOnly());
+            for (const QModelIndex &at : {from, onto}) {
+                EXPECT_FALSE(files->flags(at) & Qt::ItemIsDropEnabled);
+                EXPECT_FALSE(files->flags(at) & Qt::ItemIsEditable);
+            }
+            const QList<QAbstractItemView *> views = dialog->findChildren<QAbstractItemView *>();
+            EXPECT_FALSE(views.isEmpty());
+            for (QAbstractItemView *view : views) {
+                SCOPED_TRACE(view->objectName().toStdString());
+                EXPECT_FALSE(view->dragEnabled());
+                EXPECT_EQ(view->dragDropMode(), QAbstractItemView::NoDragDrop);
+                EXPECT_FALSE(view->acceptDrops());
+                EXPECT_FALSE(view->viewport()->acceptDrops());
+            }
+            for (const char *action : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"}) {
+                if (auto *a = dialog->findChild<QAction *>(action)) {
+                    EXPECT_FALSE(a->isEnabled() && a->isVisible()) << action;
+                }
+            }
+            if (auto *button = dialog->findChild<QAbstractButton *>("newFolderButton")) {
+                EXPECT_FALSE(button->isEnabled() && button->isVisible());
+            }
+            // The drop a drag of the first folder onto the second would end
+            // with.
+            QMimeData dragged;
+            dragged.setUrls({QUrl::fromLocalFile(dir + "/Holiday photos")});
+            EXPECT_FALSE(files->dropMimeData(&dragged, Qt::MoveAction, -1, -1, onto));
+            dialog->reject();
+        });
+        user.start(10);
+        PromptRequest r;
+        r.Kind = kind;
+        r.InitialDir = dir;
+        TQtPromptService qt;
+        EXPECT_EQ(qt.Ask(r).Result, mrCancel);
+        user.stop();
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(TestEnv::Entries(dir), before);
+        EXPECT_EQ(TestEnv::ReadFile(dir + "/Holiday photos/beach.jpg"), "a photo");
+        EXPECT_EQ(TestEnv::Entries(dir + "/Zz other"), QStringList{"notes.txt"});
     }
 }
 

@@ -33,10 +33,10 @@ MediaFileChecks::Scope::~Scope()
 
 MediaFileChecks *MediaFileChecks::Current() { return t_current; }
 
-QString MediaFileChecks::FolderOf(const QString &file)
+QStringList MediaFileChecks::FoldersOf(const QString &file)
 {
     auto it = m_folders.constFind(file);
-    if (it == m_folders.cend()) it = m_folders.insert(file, Paths::FolderOfFile(file));
+    if (it == m_folders.cend()) it = m_folders.insert(file, Paths::FoldersOfFile(file));
     return *it;
 }
 

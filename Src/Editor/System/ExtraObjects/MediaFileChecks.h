@@ -43,8 +43,8 @@ public:
     // The checks of the scope open on this thread, or nullptr.
     static MediaFileChecks *Current();
 
-    // Paths::FolderOfFile.
-    QString FolderOf(const QString &file);
+    // Paths::FoldersOfFile.
+    QStringList FoldersOf(const QString &file);
     // True for a regular file (through links); false for an empty path.
     bool IsFile(const QString &nativePath);
     // Paths::FindFixedName.
@@ -81,7 +81,7 @@ private:
     // True when the folder's listing shows path's name as a regular file.
     bool ListedAsFile(const QString &nativePath);
 
-    QHash<QString, QString> m_folders;
+    QHash<QString, QStringList> m_folders;
     QHash<QString, Kind> m_kinds;
     QHash<QString, QStringList> m_entries;
     // Node-based: the folder asked about last stays where it is.

@@ -99,6 +99,52 @@ TEST(EditorFailures, AProjectOfDamagedObjectsOpensNothingAndSaysWhy)
     EXPECT_TRUE(s.Close());
 }
 
+// Slides a project holds beyond the count it names (no count line, a count
+// of 0, a count short of its sections) would open as an empty project or a
+// shorter one and be lost at the next save: the open says why and opens
+// nothing, and the file stays as it was. Beside them the same seven slides
+// with their count open, and a save keeps all seven.
+TEST(EditorFailures, SlidesBeyondTheCountOpenNothingAndLoseNothing)
+{
+    const QString programDir = EditorSession::FreshProgramDir();
+    const QString dir = TestEnv::MakeTempDir();
+    TestEnv::WriteFile(dir + "/tune.wav", "a sound");
+    QByteArray seven;
+    for (int i = 0; i < 7; ++i) seven += "[Nodes" + QByteArray::number(i) + "]\nKind=13\nFilePath=\"tune.wav\"\n";
+    const struct {
+        QByteArray nodes;
+        const char *reason; // empty: opens
+    } cases[] = {
+        {"[Nodes]\n", "it names no slides but holds the section [Nodes0]"},
+        {"[Nodes]\nCount=0\n", "it names no slides but holds the section [Nodes0]"},
+        {"[Nodes]\nCount=5\n", "it names 5 slides but holds the section [Nodes5]"},
+        {"[Nodes]\nCount=7\n", ""},
+    };
+    EditorSession s(programDir);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nodes.toStdString());
+        const QString file = TestEnv::WriteFile(dir + "/Show.QVP", c.nodes + seven + "[Settings]\nVersion=3\n");
+        const QByteArray bytes = TestEnv::ReadFile(file);
+        if (*c.reason == 0) {
+            s.dm->DocHandler().OpenFile(file);
+            EditorSession::Settle();
+            ASSERT_NE(s.View(), nullptr);
+            EXPECT_EQ(s.View()->Project().GetNodeCount(), 7);
+            s.dm->DocHandler().Save();
+            const QByteArray saved = TestEnv::ReadFile(file);
+            for (int i = 0; i < 7; ++i) EXPECT_TRUE(saved.contains("[Nodes" + QByteArray::number(i) + "]\r\n")) << i;
+            continue;
+        }
+        EXPECT_EQ(MessageOf<Exception>([&] { s.dm->DocHandler().OpenFile(file); }),
+                  QStringLiteral("The project file \"Show.QVP\" is damaged: %1.").arg(c.reason));
+        EditorSession::Settle();
+        EXPECT_EQ(s.View(), nullptr);
+        EXPECT_EQ(StripCount(*s.form), 0);
+        EXPECT_EQ(TestEnv::ReadFile(file), bytes);
+    }
+    EXPECT_TRUE(s.Close());
+}
+
 TEST(EditorFailures, ADamagedProjectLeavesTheProjectThatWasOpenAsItWas)
 {
     const QString programDir = EditorSession::FreshProgramDir();

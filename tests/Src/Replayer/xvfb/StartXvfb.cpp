@@ -586,6 +586,44 @@ TEST(StartOnXvfb, PictureSlidesAreCentredOrScrolledLinksJumpAndABrokenPictureSho
     EXPECT_TRUE(traced) << r.trace.join('\n').toStdString();
 }
 
+// A show reached through a link finds its pictures beside the file the link
+// leads to or beside the link (a show moved to a store with a link left
+// among its pictures), each where it is; one opened by its own name as ever.
+TEST(StartOnXvfb, AShowOpenedThroughALinkFindsItsPicturesBesideTheLinkOrItsFile)
+{
+    const struct {
+        const char *what;
+        const char *opened;
+        const char *red, *blue; // the folders of the two pictures
+    } cases[] = {
+        {"its own name", "store/AUTOSHOW.QVP", "store", "store"},
+        {"a link, the pictures beside the show", "photos/trip.QVP", "store", "store"},
+        {"a link, the pictures beside the link", "photos/trip.QVP", "photos", "photos"},
+        {"a link, a picture in each place", "photos/trip.QVP", "photos", "store"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = TestEnv::MakeTempDir();
+        QDir().mkpath(dir + "/store");
+        QDir().mkpath(dir + "/photos");
+        Plain(dir + "/" + c.red, "red.bmp", {1024, 768}, Qt::red);
+        Plain(dir + "/" + c.blue, "blue.jpg", {1024, 768}, Qt::blue);
+        PictureShow(dir + "/store", {{"red.bmp", {1024, 768}}, {"blue.jpg", {1024, 768}}});
+        ASSERT_TRUE(QFile::link("../store/AUTOSHOW.QVP", dir + "/photos/trip.QVP"));
+        const QString s = dir + "/";
+        const ReplayerRun r = StartReplayer(dir, {c.opened, "55061ScKyibgi"},
+                                            "quiet\nscreenshot " + s + "first.png\n"
+                                            "key Right\nquiet\nscreenshot " + s + "second.png\n"
+                                            "key Right\nquiet\n");
+        ASSERT_TRUE(r.finished) << "the show did not end";
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.join('\n').toStdString();
+        EXPECT_EQ(r.trace.filter(QRegularExpression("^Slide # \\d+, object")), QStringList()) << "a picture was missing";
+        EXPECT_TRUE(Near(QImage(s + "first.png").pixelColor(512, 384), Qt::red));
+        EXPECT_TRUE(Near(QImage(s + "second.png").pixelColor(512, 384), Qt::blue));
+    }
+}
+
 // A menu of more thumbnails than its slide holds (a slide is at most a few
 // screens high; the publishing step lets the grid run on beyond it): those on
 // the slide appear, each with its transition, scroll into view and jump to
@@ -772,6 +810,11 @@ TEST(StartOnXvfb, ADamagedShowIsRefusedInPlainWordsPlayingNothing)
          "the number of its slides, \"-1\", is not a whole number of 0 or more."},
         {"a count past the largest", "[Nodes]\r\nCount=2147483648\r\n[Nodes0]\r\nKind=13\r\n" + settings,
          "the number of its slides, \"2147483648\", is not a whole number of 0 or more."},
+        // Slides beyond the count (none named at all, or fewer than held).
+        {"no count line", "[Nodes]\r\n[Nodes0]\r\nKind=13\r\n[Nodes1]\r\nKind=13\r\n" + settings,
+         "it names no slides but holds the section [Nodes0]."},
+        {"a count short of the slides", "[Nodes]\r\nCount=1\r\n[Nodes0]\r\nKind=13\r\n[Nodes1]\r\nKind=13\r\n" + settings,
+         "it names 1 slide but holds the section [Nodes1]."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

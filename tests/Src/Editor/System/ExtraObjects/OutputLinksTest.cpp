@@ -2,8 +2,9 @@
 // the user's there: a link found at a name the run makes (planted there, or
 // left by the user) is replaced by the run's file, never written through,
 // whatever it leads to: a file up "..", a file by its absolute path, a name
-// that is no text, a chain of links, a folder, nothing yet. Files of the
-// user's that look like a writer's temp files stay.
+// that is no text, a chain of links, a folder, nothing yet; nor is a hard link
+// there written through. Files of the user's that look like a writer's temp
+// files stay.
 #include "platform/base/NativeNames.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/ClosedFolder.h"
@@ -16,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,5 +165,93 @@ TEST(OutputVisitor, UsersFilesThatLookLikeTempFilesStayInTheDestination)
         ASSERT_EQ(Publish(f.project, NativeNames::Decode(dest), kind.Options).result, "true");
         const Listing left = TempLookAlikes::Kept(FolderListing::Of(dest), lookAlikes);
         EXPECT_TRUE(left == lookAlikes) << Shown(left);
+    }
+}
+
+// A hard link at a name the run makes (the user's notes linked into the
+// show's folder under a name of the show): where the destination takes a
+// new file, the run's file takes the name's place; where it takes none
+// (only its files can be written, in place), the run fails naming the file,
+// since in place it would write the show into the notes. The notes keep
+// their bytes and mode either way. Beside them the ordinary work: a publish
+// into an empty folder, again into the same folder, and again into it closed.
+TEST(OutputVisitor, AHardLinkAtANameTheRunMakesIsNeverWrittenThrough)
+{
+    InstallFakeReplayer();
+    InstallStub(PV_EXTRACTOR);
+    const NavigatorPictures navigator;
+    const Fixture f = MakeFixture();
+    bool first = true;
+    for (const TPublishKind &kind : Kinds()) {
+        SCOPED_TRACE(kind.Name);
+        const QByteArray parent = NativeNames::Encode(TestEnv::MakeTempDir());
+        ASSERT_EQ(::mkdir((parent + "/outside").constData(), 0755), 0);
+        const QString dest = NativeNames::Decode(parent + "/dest");
+        ASSERT_EQ(Publish(f.project, dest, kind.Options).result, "true");
+        const Listing made = FolderListing::Of(parent + "/dest");
+        ASSERT_FALSE(made.empty());
+        {
+            SCOPED_TRACE("published again");
+            const Published again = Publish(f.project, dest, kind.Options);
+            EXPECT_EQ(again.result, "true") << again.boxes.join('\n').toStdString();
+            EXPECT_TRUE(FolderListing::Of(parent + "/dest") == made) << Shown(FolderListing::Of(parent + "/dest"));
+        }
+        // A single-file show is packed in a new file beside the package:
+        // a folder that takes none takes no package.
+        const bool inPlace = !kind.Options.contains("--single-file");
+        if (inPlace) {
+            SCOPED_TRACE("published again into the folder closed");
+            const ClosedFolder closed(dest);
+            ASSERT_TRUE(closed.RefusesNewFiles());
+            const Published again = Publish(f.project, dest, kind.Options);
+            EXPECT_EQ(again.result, "true") << again.boxes.join('\n').toStdString();
+        }
+        EXPECT_TRUE(FolderListing::Of(parent + "/dest") == made) << Shown(FolderListing::Of(parent + "/dest"));
+        // Every name of the first kind's run; a few of every other's.
+        QList<QByteArray> names;
+        for (const auto &[name, bytes] : made)
+            if (!name.contains('/')) names << name;
+        if (!first) names = {names.front(), names[names.size() / 2], names.back()};
+        first = false;
+        for (const QByteArray &name : names) {
+            for (const bool closing : {false, true}) {
+                if (closing && !inPlace) continue;
+                SCOPED_TRACE(name.toStdString() + (closing ? " in a closed folder" : " in an open folder"));
+                const QByteArray notes = parent + "/outside/notes.txt";
+                MakeFile(notes, "the user's notes");
+                ASSERT_EQ(::chmod(notes.constData(), 0600), 0);
+                ASSERT_EQ(::unlink((parent + "/dest/" + name).constData()), 0);
+                ASSERT_EQ(::link(notes.constData(), (parent + "/dest/" + name).constData()), 0);
+                Published r;
+                {
+                    std::optional<ClosedFolder> closed;
+                    if (closing) {
+                        closed.emplace(dest);
+                        ASSERT_TRUE(closed->RefusesNewFiles());
+                    }
+                    r = Publish(f.project, dest, kind.Options);
+                }
+                struct stat st {};
+                ASSERT_EQ(::stat(notes.constData(), &st), 0);
+                EXPECT_EQ(TestEnv::ReadFile(NativeNames::Decode(notes)), "the user's notes");
+                EXPECT_EQ(st.st_mode & 07777, 0600u);
+                if (!closing) {
+                    EXPECT_EQ(r.result, "true") << r.boxes.join('\n').toStdString();
+                    EXPECT_EQ(st.st_nlink, 1u) << "the show's name still leads to the notes";
+                    EXPECT_TRUE(FolderListing::Of(parent + "/dest") == made)
+                        << Shown(FolderListing::Of(parent + "/dest"));
+                    continue;
+                }
+                EXPECT_EQ(r.result, "false");
+                // (Web pages tell first what they leave out.)
+                const QStringList failed = r.boxes.filter("Slide show output failed");
+                ASSERT_EQ(failed.size(), 1) << r.boxes.join('\n').toStdString();
+                EXPECT_TRUE(failed[0].contains(name) && failed[0].contains("hard link")) << failed[0].toStdString();
+                // The name is the show's again for the next name's round.
+                ASSERT_EQ(::unlink((parent + "/dest/" + name).constData()), 0);
+                MakeFile(parent + "/dest/" + name, made.at(name));
+                ASSERT_EQ(::unlink(notes.constData()), 0);
+            }
+        }
     }
 }
