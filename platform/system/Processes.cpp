@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/base/AbruptEnd.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
@@ -439,6 +440,8 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
     }
     r.Started = true;
     r.Pid = p.processId();
+    // A program waited for ends with this one, also when this one ends at once.
+    const AbruptEnd::TChild waited(pid_t(r.Pid));
     if (!(wait == WaitMode::Block ? WaitBlocked(p, r) : WaitKeepingEvents(p, r))) return r;
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
