@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -124,6 +125,36 @@ TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
     ASSERT_TRUE(exec.Execute());
     EXPECT_FALSE(exec.QuitDuringWait());
     EXPECT_EQ(exec.ExitCode(), 4);
+}
+
+// A program waited for that a signal ended (killed, crashed) is told to the
+// owner once, with the signal; one that exited, whatever its code, is not.
+TEST_F(ExecFileTest, AProgramEndedByASignalIsToldWithItsSignal)
+{
+    struct Case {
+        const char *body;
+        int signal;
+    } cases[] = {
+        {"kill -KILL $$\n", SIGKILL},
+        {"kill -SEGV $$\n", SIGSEGV},
+        {"kill -TERM $$\n", SIGTERM},
+        {"exit 1\n", 0},
+        {"exit 0\n", 0},
+    };
+    for (TWaitStyle style : {wSuspend, wRegular})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.body) + (style == wSuspend ? " suspended" : " regular"));
+            TExecFile exec;
+            exec.CommandLine = Script("ends", c.body);
+            exec.Wait = true;
+            exec.WaitStyle = style;
+            std::vector<int> told;
+            exec.OnKilled = [&told](TExecFile &e) { told.push_back(e.EndSignal()); };
+            ASSERT_TRUE(exec.Execute());
+            EXPECT_EQ(exec.EndSignal(), c.signal);
+            EXPECT_EQ(told, c.signal ? std::vector<int>{c.signal} : std::vector<int>{});
+            EXPECT_EQ(exec.ExitCode(), c.signal ? -1 : QByteArray(c.body).mid(5, 1).toInt());
+        }
 }
 
 TEST_F(ExecFileTest, ArgumentsReachTheChildUnchanged)
