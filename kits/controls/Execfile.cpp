@@ -27,6 +27,7 @@ bool TExecFile::Execute()
                                                              : Processes::WaitMode::KeepEvents;
     const int niceness = NicenessOf(Priority);
     m_exitCode = -1;
+    m_endSignal = 0;
     m_pid = 0;
     m_quit = false;
     m_quitCode = 0;
@@ -56,5 +57,9 @@ bool TExecFile::Execute()
     m_exitCode = Wait && !r.Quit ? r.ExitCode : -1;
     m_quit = r.Quit;
     m_quitCode = r.QuitCode;
+    if (Wait && !r.Quit && r.Signal != 0) {
+        m_endSignal = r.Signal;
+        if (OnKilled) OnKilled(*this);
+    }
     return true;
 }

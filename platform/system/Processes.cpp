@@ -444,6 +444,9 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
     const AbruptEnd::TChild waited(pid_t(r.Pid));
     if (!(wait == WaitMode::Block ? WaitBlocked(p, r) : WaitKeepingEvents(p, r))) return r;
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // A program that crashed or was killed: the framework gives its signal
+    // in place of an exit code.
+    if (p.exitStatus() == QProcess::CrashExit) r.Signal = p.exitCode();
     return r;
 }
 

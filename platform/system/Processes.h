@@ -69,6 +69,7 @@ struct LaunchResult {
     bool Started = false;
     int Error = 0;     // an errno value when it could not be started
     int ExitCode = -1; // after a wait: its exit code, -1 when it crashed
+    int Signal = 0;    // after a wait: the signal that ended it, 0 when it exited
     qint64 Pid = 0;
     // KeepEvents: the application was told to quit during the wait, with
     // this code; Block: a signal asked this program to end (EndSignals). The
