@@ -13,10 +13,11 @@
 #                   come once it is done, or, while a Run plays, meanwhile;
 #                   a dialog left open is cancelled first)
 #   GROUP  settings  idle; a dialog's OK just taken in Tools > Defaults,
-#                   Preferences and Project Settings; saving; the windows the
-#                   editor keeps (Preferences, Defaults, About) used before;
-#                   Preferences and Defaults open with changes not confirmed;
-#                   Defaults confirmed on a full disk (told in a box)
+#                   Preferences and Project Settings; saving
+#          kept     the windows the editor keeps (Preferences, Defaults,
+#                   About) used before; Preferences and Defaults open with
+#                   changes not confirmed; Defaults confirmed on a full disk
+#                   (told in a box)
 #          work     publishing to a folder, as web pages and as a single
 #                   file; making thumbnails; preparing a Run, playing it
 # Each time: no crash, sanitizer report or program-error text, no hang, the
@@ -36,7 +37,8 @@ extractor=$4
 way=$5
 group=$6
 case $group in
-settings) activities="idle defaults preferences prjsettings save windows preferences_open defaults_open defaults_full" ;;
+settings) activities="idle defaults preferences prjsettings save" ;;
+kept) activities="windows preferences_open defaults_open defaults_full" ;;
 work) activities="folder web single thumbnails run play" ;;
 *) echo "unknown group $group"; exit 2 ;;
 esac
@@ -53,7 +55,7 @@ esac
 mounted=
 screen_test_cleanup='for m in $mounted; do umount -l "$m"; done'
 mkdir -p "$work/program"
-if [ "$group" = settings ]; then
+if [ "$group" = kept ]; then
   if mount -t tmpfs -o size=128m,mode=0755 pv-scratch "$work/program" 2> "$work/mount.err"; then
     mounted="$work/program"
   else
@@ -73,6 +75,8 @@ if [ "$way" = close ]; then leave=close; elif [ "$way" = exit ]; then leave="act
 # A close or Exit comes when the work's dialog is gone; the signals and the
 # display's end come while the work is under way.
 [ "$way" = close ] || [ "$way" = exit ] && by_user=1 || by_user=
+# For them a Run playing is the Run above.
+[ -n "$by_user" ] && activities=$(echo "$activities" | sed 's/ play//')
 
 # Photos enough for publishing and thumbnails to be under way for a while
 # (a close waits for the end of the work: fewer do).
@@ -103,7 +107,8 @@ script() { # ACTIVITY: the editor's script
     printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 0\npress OK\nstate\n' ;;
   windows)
     printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 0\npress OK\n'
-    printf 'action EditGlobalDefaultsAction\npress OK\naction AboutAction\nkey Escape\nstate\n' ;;
+    printf 'action EditGlobalDefaultsAction\nset FrameWidthDBEdit 1280\nset FrameHeightDBEdit 720\npress OK\n'
+    printf 'action AboutAction\nkey Escape\nstate\n' ;;
   preferences_open)
     printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 2\nwidgets\n'
     [ -n "$by_user" ] && printf 'press Cancel\n' ;;
