@@ -91,7 +91,7 @@ done
 
 echo "--- the replayer killed"
 rm -rf "$work/played" "$work/boxes.log" "$work"/*.txt.log
-printf 'open %s\naction RunPrjAction\nstate\nquiet\nclose\n' "$work/prj/two.QVP" > "$work/editor.txt"
+printf 'open %s\naction RunPrjAction\nstate\nclose\n' "$work/prj/two.QVP" > "$work/editor.txt"
 printf 'quiet 1000\nawait %s\n' "$work/never" > "$work/start.txt"
 editor_env PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
   PICTAVIO_MSGBOX_LOG="$work/boxes.log" PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb \
