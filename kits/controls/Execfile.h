@@ -36,6 +36,10 @@ public:
     TWindowStyle WindowStyle = wsNorm;
     // Empty: the caller's current folder.
     QString WorkingFolder;
+    // A program waited for that only serves this program's work (a replayer
+    // of a show made for it) ends when this program ends before it, by any
+    // way; otherwise (a document's program, the user's own) it plays on.
+    bool EndWithCaller = false;
     // Called when the program cannot be started.
     std::function<void(TExecFile &)> OnFail;
     // Called when a program waited for ended by a signal (it crashed, or was
@@ -59,8 +63,9 @@ public:
     // The signal that ended the last program waited for, 0 when it exited.
     int EndSignal() const { return m_endSignal; }
     // A wRegular wait ends at once when the application is told to quit; the
-    // started program is then ended, Execute returns true, and the caller's
-    // own event loop ends with the quit's code (QuitCode).
+    // started program is then ended (with EndWithCaller), Execute returns
+    // true, and the caller's own event loop ends with the quit's code
+    // (QuitCode).
     bool QuitDuringWait() const { return m_quit; }
     int QuitCode() const { return m_quitCode; }
 

@@ -172,6 +172,10 @@ void TMainDM::MainDataModuleCreate()
     m_replayerLauncher->WaitStyle = wSuspend;
     m_replayerLauncher->OnFail = ExternalProgramFailed;
     m_replayerLauncher->OnKilled = ReplayerKilled;
+    // The Run's replayer plays a show made for the editor's own run: it goes
+    // with the editor; a document's program and a published show's test are
+    // the user's, and play on.
+    m_replayerLauncher->EndWithCaller = true;
     m_documentLauncher = std::make_unique<TExecFile>();
     m_documentLauncher->Associate = true;
     m_documentLauncher->Wait = true;

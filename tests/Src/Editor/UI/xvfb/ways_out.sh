@@ -18,8 +18,9 @@
 #                   About) used before; Preferences and Defaults open with
 #                   changes not confirmed; Defaults confirmed on a full disk
 #                   (told in a box)
-#          work     publishing to a folder, as web pages and as a single
-#                   file; making thumbnails; preparing a Run, playing it
+#          publish  publishing to a folder, as web pages and as a single
+#                   file
+#          work     making thumbnails; preparing a Run, playing it
 # Each time: no crash, sanitizer report or program-error text, no hang, the
 # exit code of the way; every setting confirmed so far in the files the next
 # start reads, and none that was not, and at the end in the next start
@@ -39,7 +40,8 @@ group=$6
 case $group in
 settings) activities="idle defaults preferences prjsettings save" ;;
 kept) activities="windows preferences_open defaults_open defaults_full" ;;
-work) activities="folder web single thumbnails run play" ;;
+publish) activities="folder web single" ;;
+work) activities="thumbnails run play" ;;
 *) echo "unknown group $group"; exit 2 ;;
 esac
 case $way in
@@ -203,7 +205,13 @@ for activity in $activities; do
   fi
   log="$work/script.txt.log"
   script "$activity" > "$work/script.txt"
-  printf 'quiet\nawait %s\n' "$work/never" > "$work/child.txt"
+  # The show plays until the editor is ended; a user who closes the editor
+  # ends the show first.
+  if [ -n "$by_user" ]; then
+    printf 'quiet\nquit\n' > "$work/child.txt"
+  else
+    printf 'quiet\nawait %s\n' "$work/never" > "$work/child.txt"
+  fi
   rm -f "$work/display.txt"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display.txt" 2> "$work/xvfb.err" &
   server=$!
@@ -268,8 +276,8 @@ for activity in $activities; do
   [ "$activity" = preferences ] && confirmed="$confirmed preferences"
   [ "$activity" = windows ] && confirmed="$confirmed defaults preferences"
   case $activity in
-  idle | defaults | preferences | windows | preferences_open | defaults_open | defaults_full) ;;
-  *) confirmed="$confirmed recent" ;;
+  # The rows that open the project put it in the recent list.
+  prjsettings | save | folder | web | single | run | play) confirmed="$confirmed recent" ;;
   esac
   for c in $confirmed; do
     case $c in
