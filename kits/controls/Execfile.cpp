@@ -26,7 +26,9 @@ bool TExecFile::Execute()
                                      : WaitStyle == wSuspend ? Processes::WaitMode::Block
                                                              : Processes::WaitMode::KeepEvents;
     const int niceness = NicenessOf(Priority);
+    const Processes::Ending ending = EndWithCaller ? Processes::Ending::WithCaller : Processes::Ending::Outlives;
     m_exitCode = -1;
+    m_endSignal = 0;
     m_pid = 0;
     m_quit = false;
     m_quitCode = 0;
@@ -34,13 +36,13 @@ bool TExecFile::Execute()
     // The waiting flag is raised before the start, as a waited program may
     // already run (and the caller's events be handled) inside Launch.
     m_waiting = Wait;
-    Processes::LaunchResult r = Processes::Launch(CommandLine, Parameters, mode, niceness, WorkingFolder);
+    Processes::LaunchResult r = Processes::Launch(CommandLine, Parameters, mode, niceness, WorkingFolder, ending);
     if (!r.Started && Associate && !CommandLine.isEmpty()) {
         Desktop::OpenResult why = Desktop::OpenResult::Failed;
         const QStringList cmd = Desktop::AssociatedCommand(CommandLine, &why);
         if (!cmd.isEmpty()) {
             m_associated = cmd.first();
-            r = Processes::Launch(cmd.first(), cmd.mid(1) + Parameters, mode, niceness, WorkingFolder);
+            r = Processes::Launch(cmd.first(), cmd.mid(1) + Parameters, mode, niceness, WorkingFolder, ending);
         } else if (why == Desktop::OpenResult::NotFound) {
             r.Error = Processes::kErrorNotFound;
         }
@@ -56,5 +58,9 @@ bool TExecFile::Execute()
     m_exitCode = Wait && !r.Quit ? r.ExitCode : -1;
     m_quit = r.Quit;
     m_quitCode = r.QuitCode;
+    if (Wait && !r.Quit && r.Signal != 0) {
+        m_endSignal = r.Signal;
+        if (OnKilled) OnKilled(*this);
+    }
     return true;
 }

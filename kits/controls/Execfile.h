@@ -36,8 +36,15 @@ public:
     TWindowStyle WindowStyle = wsNorm;
     // Empty: the caller's current folder.
     QString WorkingFolder;
+    // A program waited for that only serves this program's work (a replayer
+    // of a show made for it) ends when this program ends before it, by any
+    // way; otherwise (a document's program, the user's own) it plays on.
+    bool EndWithCaller = false;
     // Called when the program cannot be started.
     std::function<void(TExecFile &)> OnFail;
+    // Called when a program waited for ended by a signal (it crashed, or was
+    // killed), but not when the wait itself ended it at a quit.
+    std::function<void(TExecFile &)> OnKilled;
 
     // Starts the program as configured: true when it started (with Wait, once
     // it has ended), false when it could not be started.
@@ -53,9 +60,12 @@ public:
     // for (-1 when it crashed or was not waited for).
     qint64 ProcessId() const { return m_pid; }
     int ExitCode() const { return m_exitCode; }
+    // The signal that ended the last program waited for, 0 when it exited.
+    int EndSignal() const { return m_endSignal; }
     // A wRegular wait ends at once when the application is told to quit; the
-    // started program is then ended, Execute returns true, and the caller's
-    // own event loop ends with the quit's code (QuitCode).
+    // started program is then ended (with EndWithCaller), Execute returns
+    // true, and the caller's own event loop ends with the quit's code
+    // (QuitCode).
     bool QuitDuringWait() const { return m_quit; }
     int QuitCode() const { return m_quitCode; }
 
@@ -65,6 +75,7 @@ private:
     QString m_associated;
     qint64 m_pid = 0;
     int m_exitCode = -1;
+    int m_endSignal = 0;
     bool m_quit = false;
     int m_quitCode = 0;
 };

@@ -11,6 +11,22 @@
 
 namespace ProgramEnd {
 
+namespace {
+
+struct TFrees {
+    QMutex Lock;
+    std::vector<void (*)()> Functions; // in the order of their first registration
+};
+
+// Never destroyed: FreeAll may run while the static objects end.
+TFrees &Frees()
+{
+    static TFrees *const frees = new TFrees;
+    return *frees;
+}
+
+}
+
 void FreeAtEnd(void (*free)())
 {
     if (QCoreApplication::instance()) qAddPostRoutine(free);
@@ -18,12 +34,21 @@ void FreeAtEnd(void (*free)())
     // order of their start: this runs before what was made until now goes.
     // Once for each function: an object made again after it was freed is
     // made after what it uses, as the first one was.
-    static QMutex lock;
-    static std::vector<void (*)()> atExit;
-    const QMutexLocker locked(&lock);
-    if (std::find(atExit.begin(), atExit.end(), free) != atExit.end()) return;
-    atExit.push_back(free);
+    TFrees &frees = Frees();
+    const QMutexLocker locked(&frees.Lock);
+    if (std::find(frees.Functions.begin(), frees.Functions.end(), free) != frees.Functions.end()) return;
+    frees.Functions.push_back(free);
     std::atexit(free);
+}
+
+void FreeAll()
+{
+    std::vector<void (*)()> functions;
+    {
+        const QMutexLocker locked(&Frees().Lock);
+        functions = Frees().Functions;
+    }
+    for (auto it = functions.rbegin(); it != functions.rend(); ++it) (*it)();
 }
 
 namespace {

@@ -24,7 +24,17 @@ namespace ProgramEnd {
 // free is called at the first of the two ends, and must do nothing when
 // called again (it may take itself off the post routines). Call this each
 // time the object is made, once it and what it uses are made.
+//
+// A window the program keeps for its whole run (a dialog made once) is such
+// an object too: it must go while the framework's own program-wide state is
+// there, which its end uses, and at exit that state may have gone first,
+// having been made after the window.
 void FreeAtEnd(void (*free)());
+// Frees every object registered with FreeAtEnd now, the latest first: the
+// exit() of a library (the display's end) would free them among the static
+// objects, after what they use. Called on the user-interface thread, once
+// the worker threads were stopped.
+void FreeAll();
 
 // Registers, for its life, how a set of running worker threads is stopped:
 // stopAndJoin drops their queued work, lets the running work end and joins

@@ -60,7 +60,10 @@ TRunFolder::TRunFolder(const QString &name)
         m_path = Folders::MakeUniqueFolder(parent + u'/' + prefix);
         m_lock = LockFolder(m_path);
         struct stat st;
-        if (m_lock >= 0 && ::fstat(m_lock, &st) == 0 && st.st_nlink > 0) return;
+        if (m_lock >= 0 && ::fstat(m_lock, &st) == 0 && st.st_nlink > 0) {
+            m_abrupt.emplace(m_path);
+            return;
+        }
         const int error = m_lock >= 0 || errno == ENOENT || errno == EWOULDBLOCK ? 0 : errno;
         if (m_lock >= 0) ::close(m_lock);
         m_lock = -1;
@@ -73,6 +76,7 @@ TRunFolder::TRunFolder(const QString &name)
 
 TRunFolder::~TRunFolder()
 {
+    m_abrupt.reset();
     // Links inside are removed as links: what they point at stays.
     FileSystem::RemoveTree(m_path);
     if (m_lock >= 0) ::close(m_lock);

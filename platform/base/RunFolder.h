@@ -5,11 +5,15 @@
 // share one, and removed with all it holds when the object goes, whatever
 // became of the run.
 //
-// A run that cannot clean up (killed, or the machine stopped) leaves its
-// folder behind; the next run of the same name removes it. A folder counts
+// A program that ends at once (asked twice, its display gone) removes it all
+// the same (AbruptEnd). A run that cannot clean up (killed, or the machine
+// stopped) leaves its folder behind; the next run of the same name removes it. A folder counts
 // as its run's while the run holds a lock on it (flock, which ends with the
 // process, so no reused process id can pass for the run).
+#include "platform/base/AbruptEnd.h"
+
 #include <QString>
+#include <optional>
 
 class TRunFolder {
 public:
@@ -27,4 +31,5 @@ public:
 private:
     QString m_path;
     int m_lock = -1;
+    std::optional<AbruptEnd::TFolder> m_abrupt;
 };

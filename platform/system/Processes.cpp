@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/base/AbruptEnd.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/Paths.h"
@@ -335,8 +336,16 @@ int StartError(const QString &program)
 }
 
 // Ends a program the caller waited for: asked first, killed after a second.
-void EndProgram(QProcess &p)
+// One that outlives its caller is left running: its process object, whose
+// end would kill it, is kept for the rest of this program's life.
+void EndProgram(std::unique_ptr<QProcess> &process, Ending ending)
 {
+    if (ending == Ending::Outlives) {
+        static auto *const kept = new std::vector<QProcess *>;
+        kept->push_back(process.release());
+        return;
+    }
+    QProcess &p = *process;
     p.terminate();
     if (!p.waitForFinished(1000)) {
         p.kill();
@@ -349,8 +358,9 @@ void EndProgram(QProcess &p)
 // too: then the program is ended (asked first, killed after a second), the
 // quit is noted in r and false returned; the caller goes back to its own loop,
 // which ends with the quit's code.
-bool WaitKeepingEvents(QProcess &p, LaunchResult &r)
+bool WaitKeepingEvents(std::unique_ptr<QProcess> &process, LaunchResult &r, Ending ending)
 {
+    QProcess &p = *process;
     QEventLoop loop;
     bool ended = false;
     QObject::connect(&p, &QProcess::finished, &loop, [&] {
@@ -365,7 +375,7 @@ bool WaitKeepingEvents(QProcess &p, LaunchResult &r)
     }
     r.Quit = true;
     r.QuitCode = code;
-    EndProgram(p);
+    EndProgram(process, ending);
     return false;
 }
 
@@ -373,14 +383,15 @@ bool WaitKeepingEvents(QProcess &p, LaunchResult &r)
 // program to end (a logout, Ctrl+C): then the program is ended too, the quit
 // noted in r and false returned, and the caller goes back to its event loop,
 // which learns of the signal there.
-bool WaitBlocked(QProcess &p, LaunchResult &r)
+bool WaitBlocked(std::unique_ptr<QProcess> &process, LaunchResult &r, Ending ending)
 {
+    QProcess &p = *process;
     constexpr int kLookMs = 100;
     while (!p.waitForFinished(kLookMs)) {
         if (p.state() == QProcess::NotRunning) return true;
         if (EndSignals::Received() == 0) continue;
         r.Quit = true;
-        EndProgram(p);
+        EndProgram(process, ending);
         return false;
     }
     return true;
@@ -398,7 +409,7 @@ void SetNiceness(QProcess &p, int niceness)
 }
 
 LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wait, int niceness,
-                    const QString &workDir)
+                    const QString &workDir, Ending ending)
 {
     LaunchResult r;
     const QString path = FindProgram(program);
@@ -427,7 +438,8 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
         r.Started = true;
         return r;
     }
-    QProcess p;
+    auto process = std::make_unique<QProcess>();
+    QProcess &p = *process;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
@@ -439,8 +451,15 @@ LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wa
     }
     r.Started = true;
     r.Pid = p.processId();
-    if (!(wait == WaitMode::Block ? WaitBlocked(p, r) : WaitKeepingEvents(p, r))) return r;
+    // A program that serves this one's work ends with it, also when this
+    // one ends at once.
+    std::optional<AbruptEnd::TChild> waited;
+    if (ending == Ending::WithCaller) waited.emplace(pid_t(r.Pid));
+    if (!(wait == WaitMode::Block ? WaitBlocked(process, r, ending) : WaitKeepingEvents(process, r, ending))) return r;
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // A program that crashed or was killed: the framework gives its signal
+    // in place of an exit code.
+    if (p.exitStatus() == QProcess::CrashExit) r.Signal = p.exitCode();
     return r;
 }
 

@@ -69,19 +69,27 @@ struct LaunchResult {
     bool Started = false;
     int Error = 0;     // an errno value when it could not be started
     int ExitCode = -1; // after a wait: its exit code, -1 when it crashed
+    int Signal = 0;    // after a wait: the signal that ended it, 0 when it exited
     qint64 Pid = 0;
     // KeepEvents: the application was told to quit during the wait, with
     // this code; Block: a signal asked this program to end (EndSignals). The
-    // wait ended at once and the program was ended.
+    // wait ended at once; the program was ended with it when the caller
+    // asked so (Ending::WithCaller), and plays on otherwise.
     bool Quit = false;
     int QuitCode = 0;
 };
+
+// Whether a program waited for ends when this one ends before it: a program
+// of the user's (a document's viewer) plays on, as a program started from a
+// desktop does; one that only serves this program's work (its replayer of a
+// show it made) ends with it, also when this one ends at once (AbruptEnd).
+enum class Ending { Outlives, WithCaller };
 
 // Starts a program with an argument list. niceness > 0 lowers the new
 // process's scheduling priority, < 0 asks for a higher one (which needs the
 // right to raise it and is silently kept at normal otherwise). An empty
 // folder keeps the current one.
 LaunchResult Launch(const QString &program, const QStringList &args, WaitMode wait, int niceness = 0,
-                    const QString &workDir = QString());
+                    const QString &workDir = QString(), Ending ending = Ending::Outlives);
 
 }

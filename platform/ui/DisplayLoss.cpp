@@ -1,5 +1,6 @@
 #include "platform/ui/DisplayLoss.h"
 
+#include "platform/base/AbruptEnd.h"
 #include "platform/base/ProgramEnd.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,11 @@ void OnMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     if (!app || QThread::currentThread() != app->thread()) return;
     if (g_ending.exchange(true)) return;
     ProgramEnd::StopWorkers();
+    // The windows the program keeps, and its program-wide objects, go while
+    // the framework's state they use is there.
+    ProgramEnd::FreeAll();
+    // What the program started and made for a run it was at goes too.
+    AbruptEnd::Now();
     std::exit(1);
 }
 

@@ -1,8 +1,10 @@
 #include "platform/ui/EndSignals.h"
 
+#include "platform/base/AbruptEnd.h"
 #include "platform/base/ProgramEnd.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -25,7 +27,9 @@ volatile sig_atomic_t g_received = 0;
 void OnSignal(int signal)
 {
     if (g_received == signal) {
-        // Asked twice: the program ends at once, as without the handler.
+        // Asked twice: the program ends at once, as without the handler, but
+        // what it started and made for its work goes with it.
+        AbruptEnd::Now();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;
@@ -35,6 +39,22 @@ void OnSignal(int signal)
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t put = ::write(g_pipe[1], &byte, 1);
     errno = saved;
+}
+
+// What the user left open without confirming it is dropped as Cancel drops
+// it, the innermost dialog first: a dialog's own loop ended from outside
+// would leave its changed controls to whoever reads them next (the
+// preferences' are stored as the main window closes). A dialog that refuses
+// to close stays; the event loops end all the same.
+void CancelOpenDialogs()
+{
+    QWidget *last = nullptr;
+    for (int left = 64; left > 0; --left) {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == last) break;
+        last = dialog;
+        dialog->reject();
+    }
 }
 
 }
@@ -57,6 +77,7 @@ void Catch(std::function<void(int signal)> onSignal)
         static bool told = false;
         if (told) return;
         told = true;
+        CancelOpenDialogs();
         onSignal(int(g_received));
     });
     struct sigaction action;

@@ -10,8 +10,11 @@
 namespace EndSignals {
 
 // From now on the three signals call onSignal on the user-interface thread
-// (once; the application object must exist). The same signal again while the
-// program is ending ends it at once, as it would have without this.
+// (once; the application object must exist), once every open dialog was
+// cancelled as its Cancel does, the innermost first. The same signal again
+// while the program is ending ends it at once, as it would have without
+// this, once the programs it waits for were asked to end and the folders of
+// its runs removed (AbruptEnd).
 void Catch(std::function<void(int signal)> onSignal);
 // The signal that asked the program to end, 0 while none did.
 int Received();

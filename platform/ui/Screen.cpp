@@ -35,7 +35,12 @@ int BitsPerPixel()
 {
     if (g_override.BitsPerPixel > 0) return g_override.BitsPerPixel;
     static const int env = EnvDepth();
-    return env > 0 ? env : 32;
+    if (env > 0) return env;
+    // A real display of few colours counts as what it is, so that the
+    // programs warn about it or refuse it; deeper ones draw as true colour.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QScreen *screen = app ? app->primaryScreen() : nullptr;
+    return screen && screen->depth() > 0 && screen->depth() <= 8 ? screen->depth() : 32;
 }
 
 int PixelsPerInch() { return 96; }

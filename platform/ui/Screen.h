@@ -1,12 +1,14 @@
 #pragma once
 // The display as the system sees it: size, bits per pixel and logical DPI.
-// Linux screens are true colour; the 8, 15, 16 and 24-bit display paths run
+// Linux screens are true colour but for a real display of 8 bits or less,
+// which counts as what it is; the 8, 15, 16 and 24-bit display paths run
 // under depth emulation, set by tests or by PICTAVIO_DISPLAY_BPP.
 namespace Screen {
 
 int Width();
 int Height();
-// Bits per pixel of the display: 32 on a true-colour screen unless emulated.
+// Bits per pixel of the display: 32 on a true-colour screen unless emulated,
+// the real depth of a display of 8 bits or less.
 int BitsPerPixel();
 // Logical dots per inch: always 96.
 int PixelsPerInch();

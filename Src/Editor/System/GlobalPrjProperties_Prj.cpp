@@ -6,6 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/Application.h"
 
 #include <cstdio>
 
@@ -16,7 +17,7 @@ struct Holder {
     std::unique_ptr<TGlobalPrjProperties> instance;
     ~Holder()
     {
-        if (instance && instance->IsModified() && !RunMode::IsReplayer())
+        if (instance && instance->IsModified() && !instance->UnwrittenAndTold() && !RunMode::IsReplayer())
             std::fprintf(stderr, "%s\n",
                          qPrintable(AssertionText(QStringLiteral("The global defaults were never written "
                                                                  "(TGlobalPrjProperties.ReleaseInstance missing)"),
@@ -40,17 +41,31 @@ TGlobalPrjProperties &TGlobalPrjProperties::Instance()
     return *h.instance;
 }
 
-void TGlobalPrjProperties::ReleaseInstance()
+void TGlobalPrjProperties::ReleaseInstance() noexcept
 {
     // Taken out first: the instance goes also when writing fails.
     const std::unique_ptr<TGlobalPrjProperties> instance = std::move(TheHolder().instance);
-    if (instance && instance->IsModified() && !RunMode::IsReplayer()) instance->WriteFile();
+    if (!instance || !instance->IsModified() || RunMode::IsReplayer()) return;
+    try {
+        // The disk may have room again since a failed Save.
+        instance->WriteFile();
+    } catch (...) {
+        // Told once: the box of the failed Save said these values are not on
+        // disk, and the end goes on without a second one.
+        if (instance->UnwrittenAndTold()) return;
+        try {
+            TopLevel::ShowCurrentException();
+        } catch (...) {
+        }
+    }
 }
 
 void TGlobalPrjProperties::Save()
 {
     if (RunMode::IsReplayer()) return;
+    m_saveFailed = true;
     WriteFile();
+    m_saveFailed = false;
     SetModified(false);
 }
 

@@ -32,20 +32,26 @@ public:
     // Writes the file from scratch now: the user confirmed the values (the
     // editor's "Defaults..." with OK), and they are on disk whatever way the
     // program ends afterwards. A failed write raises EFCreateError or
-    // EWriteError; the values stay changed, to be written at the release.
+    // EWriteError, which the caller tells the user; the values stay changed,
+    // to be tried again at the release.
     void Save();
     // Frees the instance, writing the file first when it holds changes not
     // written yet (in the replayer it only frees it): a list only read
     // writes nothing, so that what another editor confirmed meanwhile stays.
-    // The editor calls it once, when its main data module goes. A failed
-    // write raises EFCreateError or EWriteError after the instance was freed.
-    // Without an instance it does nothing.
+    // The editor calls it once, when its main data module goes, on its way
+    // out: it never raises. A write that fails there is told through the
+    // prompt service, unless the user was told already that these values
+    // could not be written (a failed Save): then the end goes on without a
+    // word. Without an instance it does nothing.
     //
-    // An instance with changes never written still alive when the program
-    // ends would mean the user's defaults were lost: that is reported on
-    // stderr as an assertion failure while the program exits (an exception
-    // there could only abort).
-    static void ReleaseInstance();
+    // An instance with changes never written, and never told, still alive
+    // when the program ends would mean the user's defaults were lost without
+    // a word: that is reported on stderr as an assertion failure while the
+    // program exits (an exception there could only abort).
+    static void ReleaseInstance() noexcept;
+    // Changes not written yet whose failed write was raised to the caller of
+    // Save, who told the user.
+    bool UnwrittenAndTold() const { return IsModified() && m_saveFailed; }
 
     ~TGlobalPrjProperties() override;
 
@@ -56,4 +62,5 @@ private:
 
     std::unique_ptr<TPropDescrList> m_ownDescrs;
     QString m_readFrom; // the file read at creation, or empty
+    bool m_saveFailed = false; // the last Save raised
 };

@@ -39,6 +39,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <csignal>
+#include <cstring>
+
 const QString ProjectFileFilter = QStringLiteral("Pictavio project (*.QVP)");
 
 namespace {
@@ -115,6 +118,17 @@ void ExternalProgramFailed(TExecFile &)
     GetPrjMsgViewer().ShowError(QStringLiteral("Failed to run external program"));
 }
 
+// A show whose replayer crashed or was killed ended before its end: the user
+// learns why it is gone. One asked to end (a logout, another program's
+// kill) ended its show as its Exit does.
+void ReplayerKilled(TExecFile &launcher)
+{
+    const int signal = launcher.EndSignal();
+    if (signal == SIGTERM || signal == SIGHUP || signal == SIGINT) return;
+    GetPrjMsgViewer().ShowError(QStringLiteral("The replayer ended unexpectedly (%1).")
+                                    .arg(QString::fromLocal8Bit(::strsignal(signal))));
+}
+
 void AssociatedProgramFailed(TExecFile &)
 {
     Prompts::MessageDlg(QStringLiteral("Failed to start associated program."), mtError, Btn(mbOK));
@@ -157,6 +171,11 @@ void TMainDM::MainDataModuleCreate()
     m_replayerLauncher->Wait = true;
     m_replayerLauncher->WaitStyle = wSuspend;
     m_replayerLauncher->OnFail = ExternalProgramFailed;
+    m_replayerLauncher->OnKilled = ReplayerKilled;
+    // The Run's replayer plays a show made for the editor's own run: it goes
+    // with the editor; a document's program and a published show's test are
+    // the user's, and play on.
+    m_replayerLauncher->EndWithCaller = true;
     m_documentLauncher = std::make_unique<TExecFile>();
     m_documentLauncher->Associate = true;
     m_documentLauncher->Wait = true;
@@ -166,6 +185,7 @@ void TMainDM::MainDataModuleCreate()
     m_testLauncher->Wait = true;
     m_testLauncher->WaitStyle = wSuspend;
     m_testLauncher->OnFail = ExternalProgramFailed;
+    m_testLauncher->OnKilled = ReplayerKilled;
 
     m_docHandler = std::make_unique<TqxEditorDocHandler>();
     m_docHandler->SetPrjTypeText(QStringLiteral("project"));

@@ -6,6 +6,7 @@
 #include "Src/Editor/UI/EditStyles_QV.h"
 #include "Src/Pool/quorixSettingsPanel.h"
 #include "kits/controls/quorixFlexGroupBox.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RadioGroup.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
@@ -363,11 +364,12 @@ TOptionsForm &GetOptionsForm()
 {
     if (!Instance()) {
         Instance() = std::make_unique<TOptionsForm>();
-        // A form still alive when the application ends goes with it, while its
-        // labels can still give their shortcuts back: after it, a buddy's
-        // shortcut would be released into a map that is gone.
-        static const bool freedAtTheEnd = (qAddPostRoutine(FreeOptionsForm), true);
-        (void)freedAtTheEnd;
+        // A form still alive when the program ends goes before the framework's
+        // program-wide state, which its end uses (the shortcut map its labels
+        // give their shortcuts back to, the state of its window's surface),
+        // on every way out: with the application object, or before the exit
+        // of a display that went away.
+        ProgramEnd::FreeAtEnd(FreeOptionsForm);
     }
     return *Instance();
 }

@@ -126,7 +126,8 @@ private:
 
 // The single instance, made on first use (before any window reads it) and
 // freed by FreeOptionsForm when the program ends, at the latest when the
-// application object goes.
+// application object goes or before the exit of a display that went away
+// (ProgramEnd::FreeAtEnd).
 TOptionsForm &GetOptionsForm();
 bool OptionsFormExists();
 void FreeOptionsForm();

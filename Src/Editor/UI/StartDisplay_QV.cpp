@@ -5,6 +5,8 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/Screen.h"
 
+#include <cstdio>
+
 namespace StartDisplay {
 
 QString PaletteFile() { return Folders::ProgramDir() + QStringLiteral("/DefaultPal.bmp"); }
@@ -25,12 +27,16 @@ void Prepare()
             RealizeSystemPalette();
         }
     }
-    if (Screen::BitsPerPixel() <= 8)
-        GetPrjMsgViewer().ShowMessage(
+    if (Screen::BitsPerPixel() <= 8) {
+        const QString warning =
             QStringLiteral("This program was designed for use in true colour display mode.\nIf possible, change the "
                            "display mode to true color mode.\nThis will give better performance and better image "
-                           "quality.\n\nYou can use Window's Control Panel to change the display mode."),
-            moDSA);
+                           "quality.\n\nYou can use Window's Control Panel to change the display mode.");
+        // On a real display of a colour table the framework draws nothing,
+        // the box included: the terminal has it too.
+        if (!Screen::Drawable()) std::fprintf(stderr, "%s\n", qPrintable(warning));
+        GetPrjMsgViewer().ShowMessage(warning, moDSA);
+    }
 }
 
 }

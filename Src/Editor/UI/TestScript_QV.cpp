@@ -293,6 +293,15 @@ std::optional<TTestScript::Step> TEditorScript::OwnCommand(const QString &comman
         Log(QStringList{line} + DesignerLines(*form));
         return Step::Done;
     } else if (command == QLatin1String("close")) {
+        // The close box: while a modal window (a Run's progress) holds the
+        // main window, the system refuses the user's click, who waits for it
+        // to go; a close let through would end the window under the work.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != &MainWindow()) {
+            if (LineAge() <= kHangMs) return Step::Again;
+            Fail(QStringLiteral("a modal window never let the main window close"));
+            return Step::Done;
+        }
         Log(line);
         return Posted(&MainWindow(), [w = &MainWindow()] { w->close(); });
     } else {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -81,49 +82,97 @@ TEST_F(ExecFileTest, RegularWaitKeepsEventsRunningAndSuspendBlocksThem)
     }
 }
 
+// A quit ends the wait at once. The program waited for ends with it only
+// when it serves the caller's work; a program of the user's plays on.
 TEST_F(ExecFileTest, QuittingDuringARegularWaitEndsItAtOnce)
 {
-    // The wait runs inside the application's loop, as the editor's Run does.
-    const QString marker = Marker("late");
-    // Far longer than the quit takes, however busy the machine: only the quit
-    // can end the wait. The sleep outlives the killed script, away from the
-    // test's output.
-    const QString child = Script("long", "sleep 30 >/dev/null 2>&1\necho late > \"$1\"\n");
-    TExecFile exec;
-    exec.CommandLine = child;
-    exec.Parameters = {marker};
-    exec.Wait = true;
-    exec.WaitStyle = wRegular;
-    bool started = false;
-    qint64 waited = -1;
-    QTimer::singleShot(0, [&] {
-        QElapsedTimer clock;
-        clock.start();
-        started = exec.Execute();
-        waited = clock.elapsed();
-    });
-    QTimer::singleShot(200, [] { QCoreApplication::exit(9); });
-    QTimer guard;  // a wait that does not end fails the test instead of hanging it
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(TestEnv::kHangMs);
-    EXPECT_EQ(QCoreApplication::exec(), 9);  // the application's own loop ends too
-    EXPECT_TRUE(started);
-    EXPECT_TRUE(exec.QuitDuringWait());
-    EXPECT_EQ(exec.QuitCode(), 9);
-    EXPECT_EQ(exec.ExitCode(), -1);
-    EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, 30000); // not the program's 30 s
-    EXPECT_FALSE(exec.Waiting());
-    // The program was ended and reaped: no such process any more.
-    EXPECT_NE(::kill(pid_t(exec.ProcessId()), 0), 0);
-    EXPECT_FALSE(QFileInfo::exists(marker));
+    for (bool endWithCaller : {true, false}) {
+        SCOPED_TRACE(endWithCaller ? "ends with the caller" : "outlives the caller");
+        // The wait runs inside the application's loop, as the editor's Run does.
+        const QString marker = Marker(QString("late %1").arg(endWithCaller));
+        // Far longer than the quit takes, however busy the machine: only the quit
+        // can end the wait. The sleep outlives the killed script, away from the
+        // test's output.
+        const QString child = Script("long", "sleep 30 >/dev/null 2>&1\necho late > \"$1\"\n");
+        TExecFile exec;
+        exec.CommandLine = child;
+        exec.Parameters = {marker};
+        exec.Wait = true;
+        exec.WaitStyle = wRegular;
+        exec.EndWithCaller = endWithCaller;
+        bool started = false;
+        qint64 waited = -1;
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            started = exec.Execute();
+            waited = clock.elapsed();
+        });
+        QTimer::singleShot(200, [] { QCoreApplication::exit(9); });
+        QTimer guard;  // a wait that does not end fails the test instead of hanging it
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(TestEnv::kHangMs);
+        EXPECT_EQ(QCoreApplication::exec(), 9);  // the application's own loop ends too
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(exec.QuitDuringWait());
+        EXPECT_EQ(exec.QuitCode(), 9);
+        EXPECT_EQ(exec.ExitCode(), -1);
+        EXPECT_GE(waited, 150);
+        EXPECT_LT(waited, 30000); // not the program's 30 s
+        EXPECT_FALSE(exec.Waiting());
+        const pid_t pid = pid_t(exec.ProcessId());
+        if (endWithCaller) {
+            // The program was ended and reaped: no such process any more.
+            EXPECT_NE(::kill(pid, 0), 0);
+        } else {
+            // Still running, and still running its script (not a zombie).
+            QFile stat(QString("/proc/%1/stat").arg(pid));
+            ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+            const QByteArray fields = stat.readAll();
+            const QByteArray state = fields.mid(fields.lastIndexOf(')') + 2, 1);
+            EXPECT_NE(state, "Z");
+            EXPECT_NE(state, "X");
+            ::kill(pid, SIGKILL);
+        }
+        EXPECT_FALSE(QFileInfo::exists(marker));
 
-    // A wait that is not interrupted reports no quit.
-    exec.CommandLine = Script("short", "exit 4\n");
-    ASSERT_TRUE(exec.Execute());
-    EXPECT_FALSE(exec.QuitDuringWait());
-    EXPECT_EQ(exec.ExitCode(), 4);
+        // A wait that is not interrupted reports no quit.
+        exec.CommandLine = Script("short", "exit 4\n");
+        ASSERT_TRUE(exec.Execute());
+        EXPECT_FALSE(exec.QuitDuringWait());
+        EXPECT_EQ(exec.ExitCode(), 4);
+    }
+}
+
+// A program waited for that a signal ended (killed, crashed) is told to the
+// owner once, with the signal; one that exited, whatever its code, is not.
+TEST_F(ExecFileTest, AProgramEndedByASignalIsToldWithItsSignal)
+{
+    struct Case {
+        const char *body;
+        int signal;
+    } cases[] = {
+        {"kill -KILL $$\n", SIGKILL},
+        {"kill -SEGV $$\n", SIGSEGV},
+        {"kill -TERM $$\n", SIGTERM},
+        {"exit 1\n", 0},
+        {"exit 0\n", 0},
+    };
+    for (TWaitStyle style : {wSuspend, wRegular})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.body) + (style == wSuspend ? " suspended" : " regular"));
+            TExecFile exec;
+            exec.CommandLine = Script("ends", c.body);
+            exec.Wait = true;
+            exec.WaitStyle = style;
+            std::vector<int> told;
+            exec.OnKilled = [&told](TExecFile &e) { told.push_back(e.EndSignal()); };
+            ASSERT_TRUE(exec.Execute());
+            EXPECT_EQ(exec.EndSignal(), c.signal);
+            EXPECT_EQ(told, c.signal ? std::vector<int>{c.signal} : std::vector<int>{});
+            EXPECT_EQ(exec.ExitCode(), c.signal ? -1 : QByteArray(c.body).mid(5, 1).toInt());
+        }
 }
 
 TEST_F(ExecFileTest, ArgumentsReachTheChildUnchanged)

@@ -3,6 +3,7 @@
 #include "Src/Editor/System/GlobalPrjProperties_Prj.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/Prompts.h"
 #include "tests/support/FreshGlobalDefaults.h"
 #include "tests/support/TestEnv.h"
 
@@ -122,15 +123,55 @@ TEST_F(ProjectDefaultsTest, TheWritableCopyIsReadFirstInAnyLetterCase)
     QFile::remove(Folders::ProgramDir() + "/GLOBALDEFAULTS.DAT");
 }
 
-TEST_F(ProjectDefaultsTest, AFailedWriteIsReportedAndTheInstanceIsGone)
+// The release is the editor's way out: a failed write there never raises (it
+// runs as the data module goes), and it is told once: in a box of its own,
+// or not again when a failed Save already told the user these values are not
+// on disk. Either way the instance is gone and the end goes on.
+TEST_F(ProjectDefaultsTest, AFailedWriteAtTheEndIsToldOnceAndTheInstanceIsGone)
 {
-    // A folder where the file should go: it is not read, and it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(DefaultsFile()));
-    Global().ValueByName("WipeIdx")->SetInt(2);
-    EXPECT_THROW(TGlobalPrjProperties::ReleaseInstance(), EStreamError);
-    EXPECT_EQ(Int("WipeIdx"), 0); // a new instance, read afresh
+    struct Case {
+        const char *name;
+        bool savedFirst; // OK in the dialog, whose write failed and was raised
+        int boxesAtTheEnd;
+    } cases[] = {
+        {"changed, never saved", false, 1},
+        {"a failed save told the user", true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGlobalDefaults::Drop();
+        // A folder where the file should go: it is not read, and it cannot be written.
+        ASSERT_TRUE(QDir().mkpath(DefaultsFile()));
+        Global().ValueByName("WipeIdx")->SetInt(2);
+        if (c.savedFirst) {
+            Global().ValueByName("FrameWidth")->SetInt(1920);
+            EXPECT_THROW(Global().Save(), EStreamError);
+        }
+        TestEnv::Prompts().Clear();
+        for (int i = 0; i < c.boxesAtTheEnd; ++i) TestEnv::Prompts().Answer(mrOk);
+        EXPECT_NO_THROW(TGlobalPrjProperties::ReleaseInstance());
+        ASSERT_EQ(TestEnv::Prompts().Requests().size(), size_t(c.boxesAtTheEnd));
+        if (c.boxesAtTheEnd) {
+            EXPECT_TRUE(TestEnv::Prompts().Texts().first().contains(TGlobalPrjProperties::FileName));
+        }
+        EXPECT_EQ(Int("WipeIdx"), 0); // a new instance, read afresh
+        QDir(DefaultsFile()).removeRecursively();
+    }
     FreshGlobalDefaults::Drop();
-    QDir(DefaultsFile()).removeRecursively();
+}
+
+// A failed Save leaves the values changed: the release writes them once the
+// disk takes them again, without a word.
+TEST_F(ProjectDefaultsTest, ValuesWhoseSaveFailedAreWrittenAtTheEndWhenTheDiskTakesThem)
+{
+    ASSERT_TRUE(QDir().mkpath(DefaultsFile()));
+    Global().ValueByName("FrameWidth")->SetInt(1280);
+    EXPECT_THROW(Global().Save(), EStreamError);
+    ASSERT_TRUE(QDir(DefaultsFile()).removeRecursively());
+    TestEnv::Prompts().Clear();
+    TGlobalPrjProperties::ReleaseInstance();
+    EXPECT_TRUE(TestEnv::Prompts().Requests().empty());
+    EXPECT_TRUE(TestEnv::ReadFile(DefaultsFile()).contains("FrameWidth=1280"));
 }
 
 TEST_F(ProjectDefaultsTest, TheReplayerNeverWritesNorMarks)

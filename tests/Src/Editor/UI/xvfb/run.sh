@@ -9,6 +9,8 @@
 # editor then goes on with its script (hiding its status bar shows in the
 # last screenshot) and closes normally. Screenshots of
 # the editor before and after and of the show playing are kept in OUTDIR.
+# Then the same Run with its replayer killed (SIGKILL) while it plays: the
+# editor notices its end, says so in one box and goes on.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
 editor=$1
@@ -86,4 +88,30 @@ grep -qx 'close' "$work/editor.txt.log" || fail "the editor did not go on after 
 for f in run_before.png run_show.png run_after.png; do
   [ -s "$out/$f" ] || fail "no screenshot $f"
 done
+
+echo "--- the replayer killed"
+rm -rf "$work/played" "$work/boxes.log" "$work"/*.txt.log
+printf 'open %s\naction RunPrjAction\nstate\nclose\n' "$work/prj/two.QVP" > "$work/editor.txt"
+printf 'quiet 1000\nawait %s\n' "$work/never" > "$work/start.txt"
+editor_env PICTAVIO_TEST_SCRIPT="$work/editor.txt" PICTAVIO_CHILD_TEST_SCRIPT="$work/start.txt" \
+  PICTAVIO_MSGBOX_LOG="$work/boxes.log" PICTAVIO_AUDIO_SINK="fakesink sync=true" QT_QPA_PLATFORM=xcb \
+  QT_ENABLE_HIGHDPI_SCALING=0 "$editor" > "$work/editor.out" 2>&1 &
+editor_pid=$!
+own "$editor_pid"
+until_true "the show playing" test -f "$work/start.txt.log"
+# The replayer of this test's Run: its show lies in this test's temp folder.
+replayer=
+for p in /proc/[0-9]*; do
+  [ "$(readlink "$p/exe" 2> /dev/null)" = "$(realpath "$start")" ] || continue
+  tr '\0' '\n' < "$p/cmdline" 2> /dev/null | grep -q "^$work/tmp/" && replayer=${p#/proc/}
+done
+[ -n "$replayer" ] || fail "the Run's replayer is not there"
+kill -KILL "$replayer"
+ended "$editor_pid" "the editor after its replayer was killed"
+cat "$work/editor.txt.log" "$work/boxes.log"
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc after its replayer was killed"
+grep -qx 'close' "$work/editor.txt.log" || fail "the editor did not go on after its replayer was killed"
+[ "$(count_lines "$work/boxes.log" 'replayer ended unexpectedly')" -eq 1 ] ||
+  fail "the replayer's end was not told in one box"
+[ -z "$(ls -d "$work"/tmp/pictavio-*/PictavioRunDir-* 2>/dev/null)" ] || fail "the killed run's folder stayed"
 exit 0

@@ -12,6 +12,10 @@
 #   8bit      a start on an emulated 256-colour display without the palette
 #             file: the message names the file, the window comes up with a
 #             256-colour palette, and its disabled tool buttons look so.
+#   colourtable  a start on a real X display of 8 bits per pixel (its colours
+#             through a colour table, on which the framework draws nothing):
+#             the true-colour warning comes in its box and, as that box stays
+#             black there, on the terminal too; the editor goes on.
 #   interrupted  pvtool's IPTC edit of a photo in a folder that takes no new
 #             file, stopped by the system half-way (its file size limit is the
 #             photo's size): the photo's earlier bytes are kept byte for byte,
@@ -197,6 +201,15 @@ SCRIPT
            EditThumbnailContentsToolButton:disabled EditThumbnailPropertiesToolButton:disabled; do
     looks start "$shot" "${b%%:*}" "${b##*:}"
   done
+  ;;
+colourtable)
+  printf 'state\nclose\n' > "$work/start.txt"
+  run start 2> "$work/editor.err" || fail "the editor ended with $?"
+  cat "$work/editor.err"
+  logged start 'display=8 palette=256' || fail "the display's 8 bits were not seen"
+  [ "$(count_lines "$work/boxes.log" 'designed for use in true colour display mode')" -eq 1 ] ||
+    fail "no true-colour warning in its box"
+  grep -q 'designed for use in true colour display mode' "$work/editor.err" || fail "no true-colour warning on the terminal"
   ;;
 interrupted)
   need prlimit cmp

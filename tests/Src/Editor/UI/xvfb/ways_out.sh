@@ -5,19 +5,29 @@
 #   WAY    display  the X server killed (a logout, a dropped remote session)
 #          TERM, HUP, INT  the signal (a logout or shutdown, the terminal
 #                   gone, Ctrl+C): it ends as a close does, asking nothing
+#          TERM2    SIGTERM twice at once (a user who does not wait): the
+#                   program ends at once, and what it started or made for
+#                   its work (a Run's replayer and folder) goes with it
 #          close    the main window's close box, exit  File > Exit (while a
 #                   dialog of the work is up the user cannot reach them: they
-#                   come once it is done, or, while a Run plays, meanwhile)
+#                   come once it is done, or, while a Run plays, meanwhile;
+#                   a dialog left open is cancelled first)
 #   GROUP  settings  idle; a dialog's OK just taken in Tools > Defaults,
 #                   Preferences and Project Settings; saving
-#          work     publishing to a folder, as web pages and as a single
-#                   file; making thumbnails; preparing a Run
+#          kept     the windows the editor keeps (Preferences, Defaults,
+#                   About) used before; Preferences and Defaults open with
+#                   changes not confirmed; Defaults confirmed on a full disk
+#                   (told in a box)
+#          publish  publishing to a folder, as web pages and as a single
+#                   file
+#          work     making thumbnails; preparing a Run, playing it
 # Each time: no crash, sanitizer report or program-error text, no hang, the
 # exit code of the way; every setting confirmed so far in the files the next
-# start reads, and at the end in the next start itself; the layout stored on
-# the way out as at a close; the project file as it was unless the user saved
-# it; no file half-written (every picture decodes, every show and package
-# reads).
+# start reads, and none that was not, and at the end in the next start
+# itself; the layout stored on the way out as at a close (but when asked
+# twice); the project file as it was unless the user saved it; no file
+# half-written (every picture decodes, every show and package reads); no
+# replayer and no run folder left behind.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
 need Xvfb convert djpeg
@@ -29,17 +39,32 @@ way=$5
 group=$6
 case $group in
 settings) activities="idle defaults preferences prjsettings save" ;;
-work) activities="folder web single thumbnails run" ;;
+kept) activities="windows preferences_open defaults_open defaults_full" ;;
+publish) activities="folder web single" ;;
+work) activities="thumbnails run play" ;;
 *) echo "unknown group $group"; exit 2 ;;
 esac
 case $way in
 display) expected=1 ;;
-TERM) expected=143 ;;
+TERM | TERM2) expected=143 ;;
 HUP) expected=129 ;;
 INT) expected=130 ;;
 close | exit) expected=0 ;;
 *) echo "unknown way $way"; exit 2 ;;
 esac
+# The program folder, where the defaults are written, on a volume of its own
+# that a row fills up.
+mounted=
+screen_test_cleanup='for m in $mounted; do umount -l "$m"; done'
+mkdir -p "$work/program"
+if [ "$group" = kept ]; then
+  if mount -t tmpfs -o size=128m,mode=0755 pv-scratch "$work/program" 2> "$work/mount.err"; then
+    mounted="$work/program"
+  else
+    echo "the full disk is left out: cannot mount a volume ($(cat "$work/mount.err"))"
+    activities=$(echo "$activities" | sed 's/ defaults_full//')
+  fi
+fi
 program_folder
 mkdir -p "$work/program/Elements" "$work/photos" "$work/prj"
 cp "$start" "$work/program/Elements/Start" && cp "$extractor" "$work/program/Elements/Extractor" || fail "no programs"
@@ -52,6 +77,8 @@ if [ "$way" = close ]; then leave=close; elif [ "$way" = exit ]; then leave="act
 # A close or Exit comes when the work's dialog is gone; the signals and the
 # display's end come while the work is under way.
 [ "$way" = close ] || [ "$way" = exit ] && by_user=1 || by_user=
+# For them a Run playing is the Run above.
+[ -n "$by_user" ] && activities=$(echo "$activities" | sed 's/ play//')
 
 # Photos enough for publishing and thumbnails to be under way for a while
 # (a close waits for the end of the work: fewer do).
@@ -80,6 +107,18 @@ script() { # ACTIVITY: the editor's script
     printf 'action EditGlobalDefaultsAction\nset FrameWidthDBEdit 1280\nset FrameHeightDBEdit 720\npress OK\nstate\n' ;;
   preferences)
     printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 0\npress OK\nstate\n' ;;
+  windows)
+    printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 0\npress OK\n'
+    printf 'action EditGlobalDefaultsAction\nset FrameWidthDBEdit 1280\nset FrameHeightDBEdit 720\npress OK\n'
+    printf 'action AboutAction\nkey Escape\nstate\n' ;;
+  preferences_open)
+    printf 'action PreferencesAction\nset PageControl 1\nset ThumbnailSizeRadioGroup 2\nwidgets\n'
+    [ -n "$by_user" ] && printf 'press Cancel\n' ;;
+  defaults_open)
+    printf 'action EditGlobalDefaultsAction\nset FrameWidthDBEdit 1920\nset FrameHeightDBEdit 1080\nwidgets\n'
+    [ -n "$by_user" ] && printf 'press Cancel\n' ;;
+  defaults_full)
+    printf 'action EditGlobalDefaultsAction\nset FrameWidthDBEdit 1920\nset FrameHeightDBEdit 1080\npress OK\nstate\n' ;;
   prjsettings)
     printf 'open %s\naction EditPrjSettingsAction\nset FrameWidthDBEdit 1024\nset FrameHeightDBEdit 768\npress OK\nstate\n' \
       "$project" ;;
@@ -95,7 +134,7 @@ script() { # ACTIVITY: the editor's script
   thumbnails)
     printf 'folder %s\n' "$work/photos"
     [ -n "$by_user" ] && printf 'await %s\n' "$work/go" ;;
-  run)
+  run | play)
     printf 'open %s\naction RunPrjAction\nwidgets\n' "$project"
     [ -n "$by_user" ] && printf 'await %s\n' "$work/child.txt.log" ;;
   esac
@@ -112,11 +151,13 @@ published() {
 # True once the activity is under way (or done, for the settings).
 under_way() {
   case $1 in
-  idle | defaults | preferences | prjsettings | save) [ "$(count_lines "$log" '^title=')" -ge 1 ] ;;
+  idle | defaults | preferences | prjsettings | save | windows | defaults_full) [ "$(count_lines "$log" '^title=')" -ge 1 ] ;;
+  preferences_open | defaults_open) [ "$(count_lines "$log" '^dialog=')" -ge 1 ] ;;
   folder | web) [ -n "$(find "$work/out" -iname '*.jpg' 2> /dev/null | head -1)" ] ;;
   single) [ -n "$(find "$work/tmp" "$work/out" -iname '*.jpg' 2> /dev/null | head -1)" ] ;;
   thumbnails) [ -n "$(ls -A "$work/program/Thumbnails" 2> /dev/null)" ] ;;
   run) [ "$(count_lines "$log" '^dialog=Progress')" -ge 1 ] ;;
+  play) [ -f "$work/child.txt.log" ] ;;
   esac
 }
 # The editor's own process: editor_env's in the background is a shell,
@@ -145,7 +186,7 @@ whole_files() {
     case ${f##*/} in
     # A run the display's end stopped leaves its lock file, which locks
     # nothing once the program is gone, as a crashed one does.
-    .pictavio-publishing.lock) [ "$way" = display ] || fail "$activity: the run's lock file $f was left" ;;
+    .pictavio-publishing.lock) [ "$way" = display ] || [ "$way" = TERM2 ] || fail "$activity: the run's lock file $f was left" ;;
     .*) fail "$activity: a temp file $f was left" ;;
     esac
   done < "$work/files.lst"
@@ -157,9 +198,20 @@ for activity in $activities; do
   rm -rf "$work/out" "$work/tmp" "$work/program/Thumbnails" "$work/go" "$work"/*.log "$work"/*.out "$work/child.txt"
   mkdir -p "$work/tmp"
   cp "$work/show.orig" "$project"
+  # The volume full but for nothing: the next write there fails.
+  if [ "$activity" = defaults_full ]; then
+    dd if=/dev/zero of="$work/program/filler" bs=1M 2> /dev/null
+    dd if=/dev/zero of="$work/program/filler.end" bs=4k 2> /dev/null
+  fi
   log="$work/script.txt.log"
   script "$activity" > "$work/script.txt"
-  printf 'quiet\nawait %s\n' "$work/never" > "$work/child.txt"
+  # The show plays until the editor is ended; a user who closes the editor
+  # ends the show first.
+  if [ -n "$by_user" ]; then
+    printf 'quiet\nquit\n' > "$work/child.txt"
+  else
+    printf 'quiet\nawait %s\n' "$work/never" > "$work/child.txt"
+  fi
   rm -f "$work/display.txt"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display.txt" 2> "$work/xvfb.err" &
   server=$!
@@ -183,6 +235,10 @@ for activity in $activities; do
   case $way in
   display) kill "$server" ;;
   TERM | HUP | INT) kill -s "$way" "$(program_of "$editor_pid")" ;;
+  TERM2)
+    program=$(program_of "$editor_pid")
+    kill -s TERM "$program"
+    kill -s TERM "$program" ;;
   close | exit)
     case $activity in
     thumbnails) : > "$work/go" ;;
@@ -196,15 +252,33 @@ for activity in $activities; do
   echo "$activity: exit $editor_rc"
   stop_jobs "$server"
   ended "$server" "the X server"
-  if grep -n 'Sanitizer\|runtime error:\|Assertion\|Src\\\|LeakSanitizer' "$work/editor.out"; then
+  rm -f "$work/program/filler" "$work/program/filler.end"
+  if grep -n 'Sanitizer\|runtime error:\|Assertion\|Src\\\|LeakSanitizer\|terminate called' "$work/editor.out"; then
     fail "$activity: a sanitizer report or a program error as the editor ended by $way"
   fi
   [ "$editor_rc" -eq "$expected" ] || fail "$activity: the editor ended by $way with $editor_rc, not $expected"
 
-  # What was confirmed so far is on disk.
+  # Nothing the editor started or made for its work outlives it.
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2> /dev/null)" = "$work/program/Elements/Start" ] || continue
+    kill -KILL "${p#/proc/}"
+    fail "$activity: the Run's replayer plays on after the editor ended by $way"
+  done
+  ls -d "$work"/tmp/*/PictavioRunDir-* 2> /dev/null && fail "$activity: the Run's folder was left"
+  # A write that failed is told once, in its box, and never again at the end.
+  if [ "$activity" = defaults_full ]; then
+    [ "$(count_lines "$work/boxes.log" 'Cannot write file')" -eq 1 ] ||
+      fail "$activity: the failed write of the defaults was not told once"
+  fi
+
+  # What was confirmed so far is on disk, and nothing that was not.
   [ "$activity" = defaults ] && confirmed="$confirmed defaults"
   [ "$activity" = preferences ] && confirmed="$confirmed preferences"
-  case $activity in idle | defaults | preferences) ;; *) confirmed="$confirmed recent" ;; esac
+  [ "$activity" = windows ] && confirmed="$confirmed defaults preferences"
+  case $activity in
+  # The rows that open the project put it in the recent list.
+  prjsettings | save | folder | web | single | run | play) confirmed="$confirmed recent" ;;
+  esac
   for c in $confirmed; do
     case $c in
     defaults) grep -q '^FrameWidth=1280' "$work/program/GlobalDefaults.dat" 2> /dev/null ||
@@ -214,9 +288,12 @@ for activity in $activities; do
     recent) grep -qF ":$project" "$settings" || fail "$activity: the project opened is not in the recent list" ;;
     esac
   done
-  # What the editor stores on its way out, as at a close.
-  grep -q 'Pictavio2\\Layout\]' "$settings" && grep -q '^TreePanelWidth=' "$settings" ||
-    fail "$activity: the layout was not stored on the way out"
+  # What the editor stores on its way out, as at a close; asked twice, it
+  # ends at once.
+  if [ "$way" != TERM2 ]; then
+    grep -q 'Pictavio2\\Layout\]' "$settings" && grep -q '^TreePanelWidth=' "$settings" ||
+      fail "$activity: the layout was not stored on the way out"
+  fi
   ls "$work/config/quorix" | grep -v '^settings\.ini\(\.lock\)\?$' && fail "$activity: the settings folder holds a left-over"
   # The project as the user saved it, or as it was.
   if [ "$activity" != save ] && [ -z "$by_user" ]; then
