@@ -270,6 +270,7 @@ void TQVMediaObject::ForgetContentPart()
 {
     m_contentWhole = QSize();
     m_contentPart = QRect();
+    m_readFrom = QSize();
 }
 
 QSize TQVMediaObject::ContentWholeSize() const

@@ -168,6 +168,13 @@ public:
     QSize ContentWholeSize() const;
     QRect ContentPart() const { return m_contentPart; }
 
+    // The content may be a picture read at the size it is shown at, far
+    // smaller than it is (a photo on a slide): picture is its own size.
+    // Giving the object a new content forgets it.
+    void ReadContentFrom(QSize picture) { m_readFrom = picture; }
+    // That size; empty for a content held at its own size.
+    QSize ContentReadFrom() const { return m_readFrom; }
+
     // The fitted content's size and its rectangle inside the object (of the
     // part held, when the content is a part).
     QSize GetContentSize() const;
@@ -243,6 +250,7 @@ protected:
 private:
     QSize m_contentWhole;
     QRect m_contentPart;
+    QSize m_readFrom;
 
     std::unique_ptr<TBitmap> m_content;
     std::unique_ptr<TBitmap> m_mask;
@@ -270,8 +278,19 @@ public:
     // Who reads the picture files of image objects: the image service unless
     // a program sets its own (the replayer reads its pictures itself and
     // resolves their paths beforehand). An empty reader restores the service.
-    using TPictureReader = std::function<std::unique_ptr<TBitmap>(const QString &file)>;
+    // A reader is told the size a picture of a given size is shown at (the
+    // object's fit of it), may read the picture only as large as that needs,
+    // and sets picture to the picture's own size when it read it smaller.
+    using TPictureReader = std::function<std::unique_ptr<TBitmap>(
+        const QString &file, const std::function<QSize(QSize picture)> &shown, QSize &picture)>;
     static void SetPictureReader(TPictureReader reader);
+    // The size the object shows a picture of that size at, where that is
+    // smaller and the picture is shown whole (shrunk to fit, not tiled, the
+    // object not sized by it): the size a large picture is read at.
+    QSize ShownSizeOf(QSize picture) const;
+    // A picture read small for a size it is no longer shown at (the object
+    // grew) is read again first.
+    void PrepareContent(TBitmap *background) override;
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
 
 protected:

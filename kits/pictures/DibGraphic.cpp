@@ -119,11 +119,14 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
 
         uint8_t *bitsMemory = nullptr;
         try {
-            if (!m_headerOnly) bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(size)));
+            // Rows handed on are made one at a time in a picture of one row.
+            if (!m_headerOnly)
+                bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(RowSink() ? rowBytes : size)));
         } catch (const EOutOfMemory &) {
             NoDibSection();
         }
         m_bits.reset(bitsMemory);
+        m_oneRow = RowSink() && bitsMemory;
         m_info = info;
         m_bytesPerRow = static_cast<int>(rowBytes);
         SetXDpi(xDpi ? xDpi : static_cast<uint16_t>(Screen::PixelsPerInch()));
@@ -147,6 +150,15 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
     }
     // The reader stops here: what it read so far is the header.
     if (m_headerOnly) throw THeaderRead();
+    if (m_oneRow) RowSink()->Begin(*this);
+}
+
+PictureLimits::TClaim TDibGraphic::RowsClaim(PictureLimits::TClaim claim)
+{
+    claim.ReaderBytes += PictureLimits::PictureBytes(claim.Width, 1, claim.PictureBits);
+    claim.PictureBits = 0;
+    claim.Reducible = true;
+    return claim;
 }
 
 void TDibGraphic::TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette)
@@ -169,6 +181,7 @@ void TDibGraphic::FreeImage()
     m_converter.reset();
     m_palette = TPalette();
     m_bits.reset();
+    m_oneRow = false;
     m_info = TBitmapInfo();
     m_bytesPerRow = 0;
     m_reader = nullptr;

@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/AdjustF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -222,7 +223,11 @@ void TAdjustForm::LoadFile(const QString &path)
     m_fileName = path;
     m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(path);
+    {
+        // Adjusting works on every pixel: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(path);
+    }
     // The service's message picture must never replace the original.
     m_loadFailed = gfx.SourceFileName.isEmpty();
     m_jpegQuality = PictureToolFiles::LoadedJpegQuality(gfx, path);

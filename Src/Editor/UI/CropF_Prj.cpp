@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/CropF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
@@ -274,7 +275,11 @@ void TCropForm::LoadFile(const QString &path)
     m_fileName = path;
     m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(path);
+    {
+        // Cropping works on every pixel: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(path);
+    }
     // A file the service could not read is its message picture now: it must
     // never replace the original.
     m_loadFailed = gfx.SourceFileName.isEmpty();

@@ -13,7 +13,7 @@ void Apply()
 {
     RunMode::Set(RunMode::TRunMode::Replayer);
     TWipeUtils::SlowMotion = false;
-    TQVImageObject::SetPictureReader(&ReplayerPictures::LoadGraphic);
+    TQVImageObject::SetPictureReader(&ReplayerPictures::LoadShownGraphic);
     TQVMediaObject::SetEntryTransitionFactory([](int group, int entry, bool isBackground, int height, int width) {
         std::unique_ptr<TTransitionEffect> t = TWipeUtils::CreateEntryTransition(group, entry, width, height, isBackground);
         t->SetAbortOnClick(true);

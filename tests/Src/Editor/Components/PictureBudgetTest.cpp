@@ -1,11 +1,13 @@
 // What reading a picture really holds against the one picture budget
 // (PictureLimits::DecodeBudget), counted through the heap: for every reader
 // and coding, the smallest valid file of the largest picture the budget
-// admits is read within the budget, and the thumbnail workers reserve at
-// least what its reading holds; a picture a pixel wider is refused before it
-// takes anything. Files of any length (a valid
-// picture and gigabytes after it, sparse) are read or refused in what their
-// picture takes, never read whole.
+// admits read whole is read within the budget, and its Files tile within
+// what the thumbnail workers reserve for it; a picture a pixel wider is
+// refused before it takes anything where it would be held whole, while a
+// reader that hands its rows on makes its tile small and a tool holding it
+// whole reads it. Files of any length (a valid picture and gigabytes after
+// it, sparse) are read or refused in what their picture takes, never read
+// whole.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
@@ -25,7 +27,6 @@
 #include "tests/support/BudgetRows.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/HeapPeak.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
@@ -46,14 +47,11 @@ namespace {
 // zlib's state, a palette, the tile.
 constexpr int64_t kSlack = int64_t(2) << 20;
 
-// The heap's growth while run runs; where the heap is not counted (a build
-// without the sanitizer), the process's resident growth.
+// The heap's growth while run runs, at its largest.
 int64_t Growth(const std::function<void()> &run)
 {
-    if (HeapPeak::Counted()) return HeapPeak::Growth(run);
-    const PeakMemory peak;
-    run();
-    return peak.Growth();
+    EXPECT_TRUE(HeapPeak::Counted());
+    return HeapPeak::Growth(run);
 }
 
 using BudgetRows::Rows;
@@ -108,32 +106,57 @@ TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
     SCOPED_TRACE(row.Name);
     const QString file = TestEnv::WriteFile(dir + QStringLiteral("/largest.%1").arg(row.Suffix), row.Make(row.Side));
     EXPECT_LT(QFile(file).size(), 2 << 20);
+    const int64_t picture = int64_t(row.Side) * row.Side * 4;
 
-    TGfxMachine slide;
-    const int64_t asSlide = Growth([&] { slide.LoadImage(file); });
-    EXPECT_TRUE(slide.LoadFailure.isEmpty()) << slide.LoadFailure.toStdString();
-    ASSERT_TRUE(slide.WorkBitmap());
-    EXPECT_EQ(slide.WorkBitmap()->Width(), row.Side);
-    EXPECT_EQ(slide.WorkBitmap()->Height(), row.Side);
-    EXPECT_LE(asSlide, PictureLimits::DecodeBudget + kSlack);
+    TGfxMachine gfx;
+    const int64_t asWhole = Growth([&] { gfx.LoadImage(file); });
+    EXPECT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+    ASSERT_TRUE(gfx.WorkBitmap());
+    EXPECT_EQ(gfx.WorkBitmap()->Width(), row.Side);
+    EXPECT_EQ(gfx.WorkBitmap()->Height(), row.Side);
+    EXPECT_LE(asWhole, PictureLimits::DecodeBudget + kSlack);
     // The measure sees the picture at all.
-    EXPECT_GT(asSlide, int64_t(row.Side) * row.Side * 4);
-    slide.ResetWorkBitmap();
+    EXPECT_GT(asWhole, picture);
+    gfx.ResetWorkBitmap();
 
-    // A Files tile reads it as the slide does, and makes the tile from the
-    // working bitmap: the workers reserve at least what that holds.
+    // A Files tile: the workers reserve at least what making it holds, and a
+    // reader that hands its rows on never holds the picture for it.
     const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
     EXPECT_LE(reserved, PictureLimits::DecodeBudget);
-    EXPECT_LE(asSlide, reserved + kSlack);
+    TThumbnailResult tile;
+    const int64_t asTile = Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(file)); });
+    EXPECT_TRUE(tile.Made && tile.Reduced);
+    EXPECT_LE(asTile, reserved + kSlack);
+    if (row.Reducible) {
+        EXPECT_LT(asTile, picture / 16);
+    }
 
-    // A pixel more each way is refused before anything is taken, and
-    // reserved for as all of the workers' budget.
+    // A pixel more each way is refused before anything is taken where it
+    // would be held whole, and reserved for as all of the workers' budget
+    // where its tile would hold it too; a reader that hands its rows on
+    // makes its tile small, and a tool holding the picture whole reads it.
     const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
     TGfxMachine refusing;
     const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
     EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (")) << refusing.LoadFailure.toStdString();
     EXPECT_LE(refused, kSlack);
-    EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
+    if (!row.Reducible) {
+        EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
+        const PictureLimits::TWholePicture whole;
+        TGfxMachine tool;
+        tool.LoadImage(larger);
+        EXPECT_TRUE(tool.LoadFailure.contains("he picture is too large to read (")) << tool.LoadFailure.toStdString();
+        return;
+    }
+    EXPECT_LT(TThumbnailWorkers::ClaimedBytes(larger), picture / 16);
+    const int64_t largerTile = Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(larger)); });
+    EXPECT_TRUE(tile.Made && tile.Reduced);
+    EXPECT_LT(largerTile, picture / 16);
+    const PictureLimits::TWholePicture whole;
+    TGfxMachine tool;
+    tool.LoadImage(larger);
+    EXPECT_TRUE(tool.LoadFailure.isEmpty()) << tool.LoadFailure.toStdString();
+    EXPECT_EQ(tool.WorkBitmap()->Width(), row.Side + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, PictureBudgetRows, ::testing::Range(size_t(0), Rows(QString()).size()),
@@ -195,13 +218,11 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
         {"TGA RLE", "tga", Tga(w, h, 24), ""},
         {"TIFF G4", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_CCITTFAX4), ""},
         {"TIFF Deflate", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE), ""},
+        {"TIFF tiled", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE, true), ""},
         {"JPEG", "jpg", GreyJpeg(w, h), ""},
-        // A PCX keeps its palette at the file's end; a tiled TIFF is read
-        // from a copy in memory, which a file of gigabytes does not get.
+        // A PCX keeps its palette at the file's end.
         {"PCX", "pcx", Pcx(w, h), "Reader failure. "},
         {"DCX", "dcx", Dcx(w, h), "Reader failure. "},
-        {"TIFF tiled", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE, true),
-         "Reader failure. The file is too large to read its tiled page ("},
     };
     int n = 0;
     for (const qint64 length : {qint64(2200) << 20, qint64(4600) << 20}) {
@@ -347,8 +368,13 @@ TEST_P(FourCopiesInTheFilesView, StayWithinTheWorkersBudget)
         EXPECT_TRUE(r.Bitmap && r.Bitmap->Width() == r.Bitmap->Height()) << tag;
     });
     EXPECT_LE(held, TThumbnailWorkers::MemoryBudget + 4 * kSlack);
-    // The measure sees a picture at all.
-    EXPECT_GT(held, int64_t(row.Side) * row.Side * 4);
+    // The measure sees a picture at all; a reader that hands its rows on
+    // holds none for a tile, only a strip or a few rows each.
+    if (row.Reducible) {
+        EXPECT_LT(held, int64_t(row.Side) * row.Side * 4 / 4);
+    } else {
+        EXPECT_GT(held, int64_t(row.Side) * row.Side * 4);
+    }
     if (padded) {
         for (const QString &file : files) EXPECT_TRUE(QFile::remove(file));
     }

@@ -22,7 +22,7 @@
 #include "platform/base/Streams.h"
 #include "platform/graphics/PictureLimits.h"
 #include "tests/support/CameraJpeg.h"
-#include "tests/support/HeapBytes.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
 
@@ -739,10 +739,13 @@ TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
         ASSERT_TRUE(pad(length));
         const QByteArray before = state(path);
 
-        const std::size_t heap = HeapBytesInUse();
-        const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
-        const auto held = qint64(HeapBytesInUse()) - qint64(heap);
-        EXPECT_LT(held, PictureLimits::DecodeBudget);
+        ASSERT_TRUE(HeapPeak::Counted());
+        PictureToolFiles::TOriginal original;
+        // At its largest while it reads: a whole read let go before the
+        // call returns holds as much as one kept.
+        const int64_t held = HeapPeak::Growth([&] { original = PictureToolFiles::ReadOriginal(path); });
+        // A megabyte of its head, not the file.
+        EXPECT_LT(held, int64_t(8) << 20);
 
         const QStringList lost = PictureToolFiles::WhatReplacingLoses(original);
         EXPECT_TRUE(lost.join('\n').contains(QString::number(length) + " bytes long, too long to be read whole")) << lost.join('\n').toStdString();
