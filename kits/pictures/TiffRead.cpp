@@ -66,9 +66,12 @@ enum class TRoad { Fax, Strips, Rgba };
 // A strip larger than this is read a row at a time rather than whole.
 constexpr int64_t kStripBytes = int64_t(16) << 20;
 
-// libtiff's RGBA reader makes at most this much of the page at once: a
-// band of rows, a strip or a row of tiles high where that fits.
-constexpr int64_t kBandBytes = int64_t(32) << 20;
+// libtiff's RGBA reader makes about this much of the page at once: whole
+// strips or rows of tiles as far as they fit, at least one of them, and a
+// band of rows of this size where a strip is larger than a picture's tile
+// row could be.
+constexpr int64_t kBandBytes = int64_t(4) << 20;
+constexpr int64_t kLargestPiece = int64_t(64) << 20;
 
 // Row y made: its levels turned when the page's run from white (a road that
 // keeps the stored bits), then handed on where a sink takes the rows.
@@ -92,14 +95,16 @@ uint32_t PieceRows(TIFF *tif, uint32_t height)
 }
 
 // The rows of a band of the RGBA reader: whole strips or rows of tiles as
-// far as they fit, else as many rows as fit.
+// far as they fit, one where one does not, and as many rows as fit where a
+// strip is larger still (libtiff then decodes it from its start for each
+// band).
 uint32_t BandRows(TIFF *tif, uint32_t width, uint32_t height)
 {
     const uint32_t piece = PieceRows(tif, height);
     const int64_t row = std::max<int64_t>(int64_t(width) * 4, 1);
     const int64_t fit = std::max<int64_t>(kBandBytes / row, 1);
-    if (piece <= fit) return uint32_t(std::min<int64_t>(fit / piece * piece, std::max<uint32_t>(height, 1)));
-    return uint32_t(std::min<int64_t>(fit, height));
+    const int64_t rows = piece <= fit ? fit / piece * piece : piece * row <= kLargestPiece ? piece : fit;
+    return uint32_t(std::clamp<int64_t>(rows, 1, std::max<uint32_t>(height, 1)));
 }
 
 // Dots per inch from a resolution and its unit (anything but inches counts
@@ -364,7 +369,9 @@ PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint
     if (road == TRoad::Rgba) {
         const int64_t piece = tiled ? std::max<int64_t>(TIFFTileSize64(tif), 0)
                                     : std::max<int64_t>(TIFFStripSize64(tif), 0);
-        claim.ReaderBytes = PictureLimits::PictureBytes(width, BandRows(tif, width, height), 32) + piece * planes;
+        // libtiff's maps of samples to levels beside them.
+        constexpr int64_t kMaps = int64_t(1) << 20;
+        claim.ReaderBytes = PictureLimits::PictureBytes(width, BandRows(tif, width, height), 32) + piece * planes + kMaps;
     } else if (road == TRoad::Strips) {
         const int64_t strip = StripBytes(tif, lineSize, height);
         claim.ReaderBytes = strip > kStripBytes ? line : strip;

@@ -18,6 +18,11 @@ constexpr int kMostBits = 1024;
 // More bytes than any memory holds; each part of a decode's count stops there.
 constexpr int64_t kMostBytes = int64_t(1) << 61;
 
+// The rows a decoder works on beside the picture it makes and what it keeps
+// of the whole: a photo whose coefficients take one and a half times its
+// 32-bit picture (a progressive file without subsampling) holds them too.
+constexpr int64_t kDecoderRows = int64_t(16) << 20;
+
 // The innermost scope of copies open on this thread.
 thread_local THeldCopies *t_copies = nullptr;
 
@@ -84,7 +89,7 @@ int64_t PictureBytes(int64_t width, int64_t height, int bits)
 int64_t WholeBytes(int64_t width, int64_t height)
 {
     const auto blocks = [](int64_t side) { return (std::clamp<int64_t>(side, 0, MaxPixels) + 15) / 16 * 16; };
-    return PictureBytes(blocks(width), blocks(height), 32) * 5 / 2;
+    return PictureBytes(blocks(width), blocks(height), 32) * 5 / 2 + kDecoderRows;
 }
 
 TWholePicture::TWholePicture() { ++t_whole; }

@@ -55,8 +55,9 @@ constexpr int64_t DecodeBudget = int64_t(192) << 20;
 // What a tool holding a photo of width x height whole may take: two and a
 // half times its 32-bit picture (the picture, a copy the tool makes of it
 // and the decoder's own), the picture counted to the edge of the 16-pixel
-// blocks its decoder codes. More than DecodeBudget counts only for a
-// Reducible claim inside a TWholePicture scope, and for KeptBytes.
+// blocks its decoder codes, and the 16 MB of rows a decoder works on. More
+// than DecodeBudget counts only for a Reducible claim inside a
+// TWholePicture scope, and for KeptBytes.
 int64_t WholeBytes(int64_t width, int64_t height);
 
 // What the part of a picture its data do not code may take: 16 million

@@ -9,8 +9,6 @@
 // sizes of the cameras' sensors beside them. Rows are made from one
 // precomputed band shifted a little each row, so that a file of 151
 // million pixels is made in the time its coding takes.
-#include "tests/support/TestEnv.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QSize>
