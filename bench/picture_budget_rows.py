@@ -354,7 +354,7 @@ def photo_codings(scratch):
         ('TIFF', '8-bit strips Deflate', 'tif', convert('-depth', '8', '-compress', 'zip'), 0),
         ('TIFF', '16-bit strips Deflate', 'tif', convert('-depth', '16', '-compress', 'zip'), 0),
         ('TIFF', '8-bit tiles', 'tif', tiffcp(['-depth', '8', '-compress', 'zip'], '-t', '-c', 'zip'), 0),
-        ('TIFF', '16-bit planes', 'tif', tiffcp(['-depth', '16', '-compress', 'zip'], '-p', 'separate', '-c', 'zip'), 0),
+        ('TIFF', '16-bit planes', 'tif', convert('-depth', '16', '-compress', 'zip', '-interlace', 'plane'), 0),
         ('TIFF', 'JPEG-coded', 'tif', tiffcp(['-depth', '8', '-compress', 'none'], '-c', 'jpeg'), 0),
         ('TIFF', 'CMYK', 'tif', convert('-colorspace', 'CMYK', '-depth', '8', '-compress', 'zip'), 0),
         ('TIFF', 'LZW', 'tif', convert('-depth', '8', '-compress', 'lzw'), 0),

@@ -173,6 +173,13 @@ public:
     // The bytes SaveWorkBitmapAs writes for fileName (never a ".GIF" name),
     // for a writer that adds to them before they reach the file.
     QByteArray EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
+    // The same of any picture, as it is (no stamp), JPEG files with quality
+    // (-1: 70): from the picture's own rows, no copy of it made but the
+    // writer's own picture (for a bitmap file, its 32-bit framework bitmap).
+    static QByteArray Encoded(const TBitmap32 &picture, const QString &fileName, int quality);
+    // Writes Encoded(picture, fileName, quality); a ".GIF" name writes
+    // nothing and tells the user, as SaveWorkBitmapAs does.
+    static void SavePictureAs(const TBitmap32 &picture, const QString &fileName, int quality);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
     QString CopySourceFileTo(const QString &newName);

@@ -175,8 +175,17 @@ void TDibGraphic::TakeHeader(int width, int height, TImageFormat format, const T
     m_headerOnly = headerOnly;
 }
 
+void TDibGraphic::LendRows(int width, int height, std::vector<const uint8_t *> rows)
+{
+    if (width <= 0 || height <= 0 || rows.size() != size_t(height))
+        throw EZizarereError(QStringLiteral("The rows lent do not make the picture"));
+    TakeHeader(width, height, ifTrueColor, nullptr);
+    m_lentRows = std::move(rows);
+}
+
 void TDibGraphic::FreeImage()
 {
+    m_lentRows.clear();
     m_canvas.reset();
     m_converter.reset();
     m_palette = TPalette();

@@ -248,6 +248,16 @@ public:
     // default), the screen's resolution, no pixels. For probes that report
     // a file's header.
     void TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette);
+    // Rows lent for writing: the picture becomes a true-colour one of width
+    // x height (the screen's resolution) whose rows are another picture's
+    // 32-bit rows (blue, green, red and a byte unused, the top row first),
+    // held by their owner until the picture is written. A format whose
+    // writer takes them (WritesLentRows) writes from them, so that a photo
+    // is not copied into the kit's form to be saved; the picture itself
+    // holds no pixels (Empty). Freeing or making the picture ends the loan.
+    void LendRows(int width, int height, std::vector<const uint8_t *> rows);
+    const std::vector<const uint8_t *> &LentRows() const { return m_lentRows; }
+    virtual bool WritesLentRows() const { return false; }
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     int FrameDelay() const { return m_frameDelay; }
@@ -319,6 +329,7 @@ private:
     // The picture holds one row, handed on as each is made.
     bool m_oneRow = false;
     int m_rowsOrientation = 1;
+    std::vector<const uint8_t *> m_lentRows;
     std::vector<std::unique_ptr<TDibGraphic>> m_frames;
     int m_frameDelay = 200;
     bool m_animate = false;

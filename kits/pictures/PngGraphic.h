@@ -70,6 +70,7 @@ public:
     // then come a band at a time, the file read again for each band.
     void LoadImage(TStream &s, int index) override;
     bool HandsRowsOn() const override { return true; }
+    bool WritesLentRows() const override { return true; }
     // The picture as one PNG at the stream's position. Raises EPNGError
     // "Gray scale transparent PNG images are not supported.\rUse the
     // ifColor16 or ifColor256 image format instead." for a grey picture with

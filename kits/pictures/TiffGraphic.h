@@ -73,6 +73,7 @@ public:
     // sink (RowsOrientation).
     void LoadImage(TStream &s, int index) override;
     bool HandsRowsOn() const override { return true; }
+    bool WritesLentRows() const override { return true; }
     // A TIFF file of one page at the stream's position. Fax codes hold black
     // and white only: a one-bit picture of two other colours is written with
     // its palette under PackBits instead (Compression keeps what was set).

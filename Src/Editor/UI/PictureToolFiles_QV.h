@@ -11,6 +11,7 @@
 #include <functional>
 
 class TGfxMachine;
+class TBitmap32;
 class TInBitmap;
 
 namespace PictureToolFiles {
@@ -50,7 +51,7 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path);
 // EXIF without its thumbnail, upright when turned: the picture was turned or
 // mirrored since it was read). False when the service failed (the user was
 // told).
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
+bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
 
 // What replacing the original with its edit would lose, as the loss box
 // names it: what loading a picture loses (transparency, more pages or

@@ -446,16 +446,22 @@ TEST_F(GfxMachineTest, JpegSaveQualityIsTheLimitLoweredToTheLoadedFiles)
     EXPECT_EQ(QDir(dir).entryList({"none*"}, QDir::Files).size(), 0);
 }
 
-TEST_F(GfxMachineTest, SavedBmpAndPngReadBackInImageMagick)
+TEST_F(GfxMachineTest, SavedBmpPngAndTiffReadBackInImageMagick)
 {
     gfx.AssignBitmap(Pattern(23, 11));
     const QString bmp = gfx.SaveWorkBitmap(gfBmp, 2, dir + "/out", true, 100);
     EXPECT_EQ(bmp, dir + "/out.BMP");
     RunProgram("convert", {bmp, dir + "/bmp.png"});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/bmp.png"), 0);
-    gfx.SaveWorkBitmapAs(dir + "/as.png", true, -1);
-    RunProgram("convert", {dir + "/as.png", dir + "/as.ppm"});
-    EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/as.ppm"), 0);
+    // PNG and TIFF writers take the picture's own 32-bit rows: each colour
+    // where it was, as ImageMagick reads it.
+    for (const QString suffix : {"png", "tif"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        gfx.SaveWorkBitmapAs(dir + "/as." + suffix, true, -1);
+        RunProgram("convert", {dir + "/as." + suffix, dir + "/as.ppm"});
+        EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/as.ppm"), 0);
+        QFile::remove(dir + "/as.ppm");
+    }
 }
 
 TEST_F(GfxMachineTest, SavingAsGifWritesNothingAndSaysSo)
