@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -177,11 +178,24 @@ int JpegPictures(QFile &file)
     }
 }
 
-// BMP: a picture whose bit fields give alpha a mask (16 or 32 bits, the
-// mask in a header after the 40-byte one or after that one) is decoded to
-// see whether any pixel is transparent.
-void ReadBmp(const QString &fileName, TFileTraits &traits)
+// BMP: bit fields (16 or 32 bits a pixel, the masks in a header after the
+// 40-byte one or in it) may give a colour more bits than the working
+// bitmap's 8, ten in a picture of 10-10-10-2; a picture whose bit fields
+// give alpha a mask is decoded to see whether any pixel is transparent.
+void ReadBmp(const QString &fileName, QFile &file, TFileTraits &traits)
 {
+    const QByteArray head = file.read(14 + 56);
+    auto le32 = [&](int at) {
+        return uint32_t(uint8_t(head[at])) | uint32_t(uint8_t(head[at + 1])) << 8 | uint32_t(uint8_t(head[at + 2])) << 16 |
+               uint32_t(uint8_t(head[at + 3])) << 24;
+    };
+    if (head.size() >= 14 + 52 && le32(14) >= 40) {
+        const int bits = uint8_t(head[14 + 14]) | uint8_t(head[14 + 15]) << 8;
+        const uint32_t compression = le32(14 + 16);
+        if ((bits == 16 || bits == 32) && (compression == 3 || compression == 6))
+            for (const int at : {14 + 40, 14 + 44, 14 + 48})
+                traits.BitsPerSample = std::max(traits.BitsPerSample, std::popcount(le32(at)));
+    }
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     traits.Transparency = BmpCodec::HasTranslucentPixels(stream);
 }
@@ -216,7 +230,7 @@ QStringList TGfxMachine::WhatLoadingLoses(const QString &fileName)
         } else if (magic.startsWith("\xFF\xD8")) {
             traits.Pictures = JpegPictures(file);
         } else if (magic.startsWith("BM")) {
-            ReadBmp(fileName, traits);
+            ReadBmp(fileName, file, traits);
         } else if (extension == QLatin1String("TGA")) {
             ReadTarga(file, traits);
         } else if (GetGraphicClass(fileName)) {

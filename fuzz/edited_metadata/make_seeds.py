@@ -9,7 +9,9 @@ without a maker's header before it, behind the headers of makes that use
 another's layout and one no make is known to use), a header of more empty
 segments than the writers read, Photoshop blocks as programs write them
 (another signature, a resource of odd size without its pad byte, a padded
-segment before its continuation, a signature not known), IPTC blocks the
+segment before its continuation, a signature not known, IPTC data with a
+stray byte, a broken marker, keywords holding commas, Latin-1 and UTF-8
+text), IPTC blocks the
 EXIF dialog reads beyond its first sections or behind another program's
 APP13, a PNG whose EXIF lies in a raw profile text, and bitmaps and Targas
 with alpha, a colour profile, an OS/2 header, an extension area.
@@ -123,7 +125,10 @@ def photoshop_blocks():
     """The payloads of the APP13 segments of each Photoshop block."""
     def resource(rid, data, sig=b"8BIM", pad=True):
         return sig + struct.pack(">HHI", rid, 0, len(data)) + data + (b"\0" * (len(data) % 2) if pad else b"")
+    def dataset(record, number, value):
+        return bytes([0x1C, record, number]) + struct.pack(">H", len(value)) + value
     sign = b"Photoshop 3.0\0"
+    city = dataset(2, 90, b"Shelbyville")
     iptc = resource(0x0404, b"\x1c\x02\x78\x00\x0cEvening tide")
     resolution = resource(0x03ED, b"\1" * 16)
     return {
@@ -132,6 +137,14 @@ def photoshop_blocks():
         "photoshop_padded_continued.bin": [sign + resolution + iptc + b"\0" * 40, sign + resource(0x0421, b"v" * 24)],
         "photoshop_unknown_signature.bin": [sign + resource(0x0FA0, b"abcd", b"ABCD") + iptc],
         "iptc_only.bin": [sign + iptc],
+        # IPTC data whose every byte a write keeps: keywords holding a comma
+        # and blanks, a stray byte and a broken marker between datasets,
+        # Latin-1 text without a character set, UTF-8 named by the envelope.
+        "photoshop_iptc_keywords.bin": [sign + resource(0x0404, dataset(2, 25, b"Smith, John") + dataset(2, 25, b" spaced ") + city)],
+        "photoshop_iptc_stray_byte.bin": [sign + resource(0x0404, city + b"\0" + dataset(2, 116, b"(c) Jo") + dataset(2, 25, b"sea"))],
+        "photoshop_iptc_broken_marker.bin": [sign + resource(0x0404, city + b"\x1d" + dataset(2, 116, b"(c) Jo")[1:] + dataset(2, 25, b"sea"))],
+        "photoshop_iptc_latin1.bin": [sign + resource(0x0404, city + dataset(2, 120, b"Caf\xe9"))],
+        "photoshop_iptc_utf8_named.bin": [sign + resource(0x0404, dataset(1, 90, b"\x1b%G") + city + dataset(2, 120, b"Caf\xc3\xa9"))],
     }
 
 

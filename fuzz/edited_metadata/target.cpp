@@ -12,6 +12,7 @@
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/MultiPicture.h"
 #include "kits/pictures/EditedBmp.h"
+#include "kits/pictures/EditedPcx.h"
 #include "kits/pictures/EditedPng.h"
 #include "kits/pictures/EditedTga.h"
 #include "platform/base/Exceptions.h"
@@ -79,7 +80,8 @@ void Kept(const QByteArray &before, const QString &out, const QStringList &named
 QStringList Named(const QByteArray &bytes)
 {
     QStringList named = Metadata::WhatEditedJpegCannotKeep(bytes) + WhatEditedPngCannotKeep(bytes) +
-                        Metadata::WhatEditedTiffCannotKeep(bytes) + WhatEditedBmpCannotKeep(bytes) + WhatEditedTgaCannotKeep(bytes);
+                        Metadata::WhatEditedTiffCannotKeep(bytes) + WhatEditedBmpCannotKeep(bytes) + WhatEditedTgaCannotKeep(bytes) +
+                        WhatEditedPcxCannotKeep(bytes);
     if (Metadata::JpegPictureCount(bytes) > 1)
         named << QStringLiteral("its other pictures");
     if (bytes.startsWith("\x89PNG") || bytes.startsWith("BM") || IsTargaHeader(bytes))
@@ -99,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                QByteArray("Exif\0\0", 6) + bytes.left(length - 8);
     for (const bool upright : {false, true}) {
         Metadata::EditedExifSection(section, 640, 480, upright);
+        Metadata::EditedExifBlock(bytes, 640, 480, upright);
         Metadata::EditedXmpPacket(bytes, 640, 480, upright);
     }
     Metadata::JpegPictureCount(bytes);
@@ -134,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Refusable([&] { WriteEditedTga(bytes, kTga, out); });
     Kept(bytes, out, named);
     Refusable([&] { WriteEditedTga(bytes, bytes, out); });
+    Refusable([&] { WriteEditedPcx(bytes, bytes, out); });
     // The EXIF dialog's OK: the file's own sections written back into it.
     Metadata::TimgData read(Metadata::BuildAll);
     if (read.ReadData(bytes, false)) {

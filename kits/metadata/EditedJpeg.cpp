@@ -61,6 +61,20 @@ bool HoldsData(const QByteArray &bytes)
 
 bool IsApplicationOrComment(uint8_t marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE; }
 
+// The application segments and comments between the picture's scans, which
+// a new picture's header carries with its own; raises EJpegMarkers when
+// that header would hold more segments than a walk reads.
+QList<JpegSegment> CarriedBetweenScans(const QByteArray &original, const JpegLayout &layout)
+{
+    QList<JpegSegment> carried;
+    for (const JpegSegment &s : JpegSegmentsBetweenScans(original, layout.scanStart))
+        if (IsApplicationOrComment(s.marker))
+            carried << s;
+    if (!carried.isEmpty() && layout.segments.size() + carried.size() > kMostJpegMarkers)
+        throw EJpegMarkers(QStringLiteral("The file holds %1, more than are read: nothing was written").arg(JpegScanMarkersBeyondBound()));
+    return carried;
+}
+
 TJpegSection Section(uint8_t marker, const QByteArray &bytes)
 {
     TJpegSection section;
@@ -82,6 +96,11 @@ QStringList WhatEditedJpegCannotKeep(const QByteArray &original)
         return {};
     }
     QStringList lost;
+    try {
+        CarriedBetweenScans(original, layout);
+    } catch (const EJpegMarkers &) {
+        lost << JpegScanMarkersBeyondBound();
+    }
     // The edited picture is written in colour.
     if (!ProfileFits(layout.segments, 3))
         lost << QStringLiteral("its colour profile");
@@ -113,12 +132,15 @@ void WriteEditedJpeg(const QByteArray &original, const QByteArray &newJpeg, cons
     }
     const JpegLayout fresh = ScanJpegSegments(newJpeg);
     const bool profileFits = ProfileFits(layout.segments, fresh.components);
+    // What a program put between the scans of a progressive picture goes
+    // into the header of the new one, after the header's own.
+    const QList<JpegSegment> segments = layout.segments + CarriedBetweenScans(original, layout);
     // The file's first JFIF header takes the place of the new picture's own;
     // every other segment goes in as carried, the EXIF blocks first (readers
     // look for one right after the JFIF header), else in the file's order.
     TimgData header(BuildList);
     QList<TJpegSection> exif, others;
-    for (const JpegSegment &s : layout.segments) {
+    for (const JpegSegment &s : segments) {
         if (!IsApplicationOrComment(s.marker) || DescribesEncoding(s) || (IsProfile(s) && !profileFits))
             continue;
         QByteArray bytes = original.mid(s.bodyStart, s.start + s.length - s.bodyStart);

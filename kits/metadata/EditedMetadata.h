@@ -16,6 +16,11 @@ namespace Metadata {
 // comes back as it was.
 QByteArray EditedExifSection(const QByteArray &section, int width, int height, bool upright);
 
+// block: an EXIF block of any length, from its TIFF header on (a PNG's eXIf
+// chunk, a raw profile's bytes), edited as EditedExifSection edits a
+// section. A block that cannot be read comes back as it was.
+QByteArray EditedExifBlock(const QByteArray &block, int width, int height, bool upright);
+
 // packet: an XMP packet (UTF-8). Its tiff:ImageWidth, tiff:ImageLength,
 // exif:PixelXDimension and exif:PixelYDimension, where present, become
 // width and height (unless 0), and its tiff:Orientation 1 when upright is

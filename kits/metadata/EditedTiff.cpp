@@ -5,6 +5,7 @@
 #include "kits/metadata/MakerNoteOffsets.h"
 #include "platform/base/AtomicFile.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <memory>
@@ -298,11 +299,90 @@ int64_t WriteDirectory(QByteArray &out, TDirectory directory, bool bigEndian)
     return start;
 }
 
+// The end of what a TIFF's directories reach: the header, each directory
+// (its pages', and those its entries point at), each value that lies apart
+// from its entry, and the bytes the offsets of strips, tiles, a JPEG
+// thumbnail or free space give. What lies after it belongs to no page.
+// Each directory is walked once, and no more of them than real files hold
+// by far, nor entries: what a walk past those bounds would reach counts as
+// not reached.
+int64_t ReachedEnd(const QByteArray &file)
+{
+    constexpr int kMostDirectories = 4096;
+    constexpr int64_t kMostEntries = int64_t(1) << 20;
+    int64_t entries = 0;
+    tEndInd r;
+    r.Buffer = file;
+    r.BigEndian = file.startsWith("MM");
+    const int64_t size = file.size();
+    auto in = [&](int64_t at, int64_t n) { return at >= 0 && n >= 0 && at <= size - n; };
+    if (!in(4, 4))
+        return size;
+    int64_t end = 8;
+    QSet<int64_t> seen;
+    QList<int64_t> directories{int64_t(r.Get32(5))};
+    // The numbers of an entry of SHORT, LONG or IFD values, where they can be read.
+    struct TValue {
+        uint16_t Type = 0;
+        int64_t At = 0, Count = 0;
+    };
+    auto number = [&](const TValue &v, int64_t i) {
+        return v.Type == 3 ? int64_t(r.Get16(v.At + 2 * i + 1)) : int64_t(r.Get32(v.At + 4 * i + 1));
+    };
+    while (!directories.isEmpty() && seen.size() < kMostDirectories) {
+        const int64_t at = directories.takeFirst();
+        if (at < 8 || seen.contains(at) || !in(at, 2))
+            continue;
+        seen.insert(at);
+        const int64_t count = r.Get16(at + 1), link = at + 2 + 12 * count;
+        entries += count;
+        if (!in(link, 4) || entries > kMostEntries)
+            continue;
+        end = std::max(end, link + 4);
+        directories << int64_t(r.Get32(link + 1));
+        QHash<uint16_t, TValue> values;
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t e = at + 2 + 12 * i;
+            const uint16_t tag = r.Get16(e + 1), type = r.Get16(e + 3);
+            const int64_t n = r.Get32(e + 5), bytes = n * TypeSize(type);
+            const int64_t valueAt = bytes <= 4 ? e + 8 : int64_t(r.Get32(e + 9));
+            if (TypeSize(type) == 0 || !in(valueAt, bytes))
+                continue;
+            end = std::max(end, valueAt + bytes);
+            if (type == 3 || type == 4 || type == 13)
+                values.insert(tag, TValue{type, valueAt, n});
+            const bool sub = type == 13 || tag == 330 || tag == kExifDirectory || tag == kGpsDirectory || tag == kInteropDirectory;
+            if (sub && type != 3)
+                for (int64_t k = 0; k < n && k < kMostDirectories; ++k)
+                    directories << int64_t(r.Get32(valueAt + 4 * k + 1));
+        }
+        // Strips, tiles, a JPEG thumbnail, free space: offsets with their lengths.
+        static const std::pair<uint16_t, uint16_t> areas[] = {{273, 279}, {324, 325}, {513, 514}, {288, 289}};
+        for (const auto &[offsets, lengths] : areas) {
+            if (!values.contains(offsets) || !values.contains(lengths))
+                continue;
+            const TValue o = values[offsets], l = values[lengths];
+            for (int64_t i = 0; i < std::min(o.Count, l.Count); ++i)
+                end = std::max(end, std::min(size, number(o, i) + number(l, i)));
+        }
+    }
+    return std::min(end, size);
+}
+
 [[noreturn]] void NotTiff() { throw EInvalidGraphic(QStringLiteral("The picture data is not a valid TIFF stream")); }
 
 } // namespace
 
-QStringList WhatEditedTiffCannotKeep(const QByteArray &original) { return Plan(original).Lost; }
+QStringList WhatEditedTiffCannotKeep(const QByteArray &original)
+{
+    QStringList lost = Plan(original).Lost;
+    if (!TReader(original).Ok)
+        return lost;
+    const int64_t end = ReachedEnd(original);
+    if (std::any_of(original.begin() + end, original.end(), [](char c) { return c != 0; }))
+        lost << QStringLiteral("what follows its picture");
+    return lost;
+}
 
 void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, const QString &path)
 {

@@ -16,8 +16,9 @@
 namespace Metadata {
 
 // What WriteEditedTiff cannot carry of original into a new picture, as
-// texts for the user ("its colour profile", "its layers", "its tag 50001");
-// empty when it carries all of it or original is no TIFF.
+// texts for the user ("its colour profile", "its layers", "its tag 50001",
+// "what follows its picture" for bytes after all that its directories
+// reach); empty when it carries all of it or original is no TIFF.
 QStringList WhatEditedTiffCannotKeep(const QByteArray &original);
 
 // Writes newTiff (one page, as the picture kit writes it) to path with the

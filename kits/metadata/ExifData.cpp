@@ -8,6 +8,7 @@
 #include "kits/metadata/MakerNotes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
 #include "platform/base/TextCodec.h"
@@ -439,13 +440,38 @@ void TImageInfo::SetPictureSize(int width, int height)
 
 void TImageInfo::SetOrientation(uint16_t value)
 {
-    for (TTagEntry &e : Items)
-        if (e.Tag == 0x0112 && e.Group == QLatin1String("Image") && e.ValueType == 3 && InRange(e.RawOffset, 2)
-            && Get16(e.RawOffset) != value) {
-            Put16(value, e.RawOffset);
-            e.Value = QString::number(value);
-            Edited = true;
+    // The directory is read as it stands, not through the entries kept: an
+    // entry of a type or count the walk does not take still tells readers
+    // an orientation.
+    const int64_t start = FirstDirectoryPosition;
+    if (start <= 0 || !InRange(start, 2))
+        return;
+    const int n = Get16(start);
+    for (int i = 0; i < n && InRange(start + 2 + 12 * int64_t(i), 12); ++i) {
+        const int64_t e = start + 2 + 12 * int64_t(i);
+        if (Get16(e) != 0x0112)
+            continue;
+        const uint16_t type = Get16(e + 2);
+        const uint32_t count = Get32(e + 4);
+        if (type == 3 && count == 1) {
+            if (Get16(e + 8) == value)
+                continue;
+            Put16(value, e + 8);
+        } else if ((type == 4 || type == 9) && count == 1) {
+            if (Get32(e + 8) == value)
+                continue;
+            Put32(value, e + 8);
+        } else {
+            Put16(3, e + 2);
+            Put32(1, e + 4);
+            Put32(0, e + 8);
+            Put16(value, e + 8);
         }
+        Edited = true;
+    }
+    for (TTagEntry &e : Items)
+        if (e.Tag == 0x0112 && e.Group == QLatin1String("Image"))
+            e.Value = QString::number(value);
 }
 
 bool TImageInfo::UsedByPicture(int64_t pos, int64_t count) const
@@ -618,6 +644,23 @@ bool TimgData::ReadData(const QByteArray &head, bool tiff)
     }
 }
 
+bool TimgData::ReadExifBlock(const QByteArray &tiff)
+{
+    TJpegSection section;
+    section.Marker = 0xE1;
+    const qsizetype length = std::min<qsizetype>(tiff.size() + 8, 0xFFFF);
+    section.Bytes = QByteArray(1, char(length >> 8)) + char(length & 0xFF) + QByteArray("Exif\0\0", 6) + tiff;
+    Sections.append(section);
+    ExifSection = int(Sections.size()) - 1;
+    try {
+        ProcessExifSection();
+    } catch (const std::exception &) {
+        ErrStr = QStringLiteral("Illegal Exif construction");
+        return false;
+    }
+    return true;
+}
+
 bool TimgData::ReadJpegSections(const QByteArray &file)
 {
     if (file.size() < 2 || uint8_t(file[0]) != 0xFF || uint8_t(file[1]) != 0xD8)
@@ -726,6 +769,7 @@ void TimgData::ProcessExifSection()
     }
     const int64_t offset = ExifObj->Get32(13);
     const int64_t start = offset == 0 ? 17 : offset + 9;
+    ExifObj->FirstDirectoryPosition = start;
     const int64_t blockLength = bytes.size() - 6;
     try {
         ExifObj->ProcessDirectory(start, 9, DirMain, blockLength, QStringLiteral("Image"));
@@ -774,6 +818,7 @@ bool TimgData::ReadTiff(const QByteArray &file)
     header.BigEndian = ExifObj->BigEndian;
     // The buffer starts after the 8-byte header: file offset o is position o - 7.
     const int64_t start = int64_t(header.Get32(5)) - 7;
+    ExifObj->FirstDirectoryPosition = start;
     try {
         ExifObj->ProcessDirectory(start, -7, DirMain, section.Bytes.size(), QStringLiteral("Image"));
     } catch (const EMetadataRange &) {
@@ -852,6 +897,17 @@ bool IsComment(uint8_t marker, QByteArrayView) { return marker == 0xFE; }
 void TimgData::WriteJpeg(const QByteArray &jpegStream, const QString &path, bool adjustSize,
                          const QList<TJpegSection> *carried)
 {
+    // Another read-change-write of the file (TFileLock) ends before this
+    // write starts; into the file read goes only what was read of it.
+    const TFileLock lock(path);
+    FileSystem::FileIdentity target, read;
+    const bool fileRead = !FileName.isEmpty()
+        && (path == FileName
+            || (FileSystem::IdentityOf(path, target) && FileSystem::IdentityOf(FileName, read) && target == read));
+    if (fileRead && ChangedSinceRead())
+        throw EInvalidOperation(QStringLiteral("The file \"%1\" was changed by another program after it was read: "
+                                               "nothing was written.")
+                                    .arg(Paths::NativeFileName(path)));
     const JpegLayout layout = ScanJpegSegments(jpegStream);
 
     // The stream is the file that was read when every section read lies at

@@ -62,6 +62,8 @@ public:
     // Where the first directory links to the thumbnail's (0: no link), and
     // where that directory starts.
     int64_t ThumbnailLinkPosition = 0, ThumbnailDirectoryPosition = 0;
+    // Where the first directory starts (0: none was found).
+    int64_t FirstDirectoryPosition = 0;
     // The block was changed since it was read (the comment, the picture's
     // size or orientation, the thumbnail taken out): a rewrite of the file
     // read writes it again, otherwise its segment is copied as it was.
@@ -98,7 +100,10 @@ public:
     // The picture's width and height in every entry of the picture's own
     // directories that holds them, each written by its entry's type.
     void SetPictureSize(int width, int height);
-    // The Orientation entry of the first directory, when there is one.
+    // The Orientation entries of the first directory take the value: one of
+    // SHORT or LONG values keeps its type, one of another type or count
+    // (damaged) becomes one SHORT, so that no reader still finds the old
+    // value there.
     void SetOrientation(uint16_t value);
     // Takes the thumbnail out: the link to its directory goes, and its
     // directory, values and picture bytes are zeroed (they show the picture
@@ -147,6 +152,11 @@ public:
     // The reading behind ReadFile, over the first bytes of a file already in
     // memory (the file facts are left as they are).
     bool ReadData(const QByteArray &head, bool tiff);
+    // Reads an EXIF block of any length (a TIFF header and its directories,
+    // as a PNG's eXIf chunk holds it, which no segment bounds) as a JPEG's
+    // EXIF section would give it: the EXIF object's Buffer is that section,
+    // its two length bytes true only of a block that fits a segment.
+    bool ReadExifBlock(const QByteArray &tiff);
     // How many leading bytes of a file ReadData looks at.
     static qint64 HeadSize(bool tiff);
 

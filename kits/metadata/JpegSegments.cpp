@@ -2,6 +2,8 @@
 
 #include "platform/base/Exceptions.h"
 
+#include <functional>
+
 namespace Metadata {
 
 namespace {
@@ -39,10 +41,17 @@ int64_t NextJpegMarker(const QByteArray &stream, int64_t pos)
     }
 }
 
-int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart)
+namespace {
+
+// Walks from the scan data at scanStart to the EOI that ends the picture,
+// handing each segment between its scans (marker, the offset of its code,
+// its length) to `segment`. The compressed data holds no marker but
+// restarts: the next one that has a length is a segment between scans (a
+// table, the next scan, a comment). Returns the offset just past the EOI;
+// -1 when the stream ends first.
+int64_t WalkScans(const QByteArray &stream, int64_t scanStart,
+                  const std::function<void(uint8_t marker, int64_t code, int64_t length)> &segment)
 {
-    // The compressed data holds no marker but restarts: the next one that
-    // has a length is a segment between scans (a table, the next scan).
     const int64_t size = stream.size();
     int64_t pos = scanStart;
     for (;;) {
@@ -57,8 +66,44 @@ int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart)
             continue;
         if (marker == 0xD8 || pos + 2 > size)
             return -1;
-        pos += uint8_t(stream[qsizetype(pos)]) << 8 | uint8_t(stream[qsizetype(pos + 1)]);
+        const int64_t length = uint8_t(stream[qsizetype(pos)]) << 8 | uint8_t(stream[qsizetype(pos + 1)]);
+        if (length >= 2 && pos + length <= size && segment)
+            segment(marker, code, length);
+        pos += length;
     }
+}
+
+} // namespace
+
+int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart) { return WalkScans(stream, scanStart, {}); }
+
+QString JpegScanMarkersBeyondBound()
+{
+    return QStringLiteral("more than %1 segments before its picture and between its scans").arg(kMostJpegMarkers);
+}
+
+QList<JpegSegment> JpegSegmentsBetweenScans(const QByteArray &stream, int64_t scanStart)
+{
+    QList<JpegSegment> segments;
+    bool firstScan = true;
+    // A file cut short or damaged: the segments before the cut.
+    WalkScans(stream, scanStart, [&](uint8_t marker, int64_t code, int64_t length) {
+        // The first scan's own header is the layout's.
+        if (firstScan && marker == 0xDA) {
+            firstScan = false;
+            return;
+        }
+        if (segments.size() >= kMostJpegMarkers)
+            throw EJpegMarkers(QStringLiteral("The file holds %1, more than are read: nothing was written").arg(JpegScanMarkersBeyondBound()));
+        JpegSegment seg;
+        seg.marker = marker;
+        seg.start = code - 1;
+        seg.bodyStart = code + 1;
+        seg.length = seg.bodyStart + length - seg.start;
+        seg.payload = stream.mid(seg.bodyStart + 2, length - 2);
+        segments.append(seg);
+    });
+    return segments;
 }
 
 JpegLayout ScanJpegSegments(const QByteArray &stream)

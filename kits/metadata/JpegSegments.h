@@ -57,6 +57,19 @@ int64_t NextJpegMarker(const QByteArray &stream, int64_t pos);
 // -1 when the stream ends first.
 int64_t JpegPictureEnd(const QByteArray &stream, int64_t scanStart);
 
+// The segments between the scans of the picture whose scan data begins at
+// scanStart, up to its EOI: what a progressive picture's later scans need
+// (tables, scan headers) and what programs put there (comments,
+// application data); of a picture cut short or damaged, those before the
+// cut. Raises EJpegMarkers beyond kMostJpegMarkers of them, as the header's
+// walk does.
+QList<JpegSegment> JpegSegmentsBetweenScans(const QByteArray &stream, int64_t scanStart);
+
+// What a file with more than kMostJpegMarkers segments between its scans,
+// or with more than that before its picture once those between its scans
+// that a new header would carry are counted, holds in the loss box's words.
+QString JpegScanMarkersBeyondBound();
+
 // A segment's bytes after its marker: the two length bytes, then payload.
 inline QByteArray JpegSegmentBody(const QByteArray &payload)
 {

@@ -11,6 +11,17 @@ namespace Metadata {
 
 namespace {
 
+// Besides the values of more than four bytes, which lie apart from their
+// entries, a layout may hold pointers in entries of one LONG: the start of
+// a preview, with its length in another entry. Olympus's layout (and
+// Minolta's own, without a header) points at its thumbnail in 0x0088 with
+// the length in 0x0089, Casio's second layout and Pentax's at a preview in
+// 0x0004 with the length in 0x0003.
+struct TPointerTags {
+    uint16_t Offset = 0, Length = 0;
+};
+constexpr TPointerTags kOlympusPointer{0x0088, 0x0089}, kCasioPointer{0x0004, 0x0003};
+
 // The headers makes put before a directory whose offsets count from the
 // file's header, and where the directory starts. Several makes lay their
 // notes out as another's under a name of their own (Minolta, Agfa and
@@ -18,23 +29,26 @@ namespace {
 struct TMakerHeader {
     QByteArrayView Signature;
     int Directory;
+    TPointerTags Pointer{};
 };
 const TMakerHeader kHeaders[] = {
     {QByteArrayView("Panasonic\0\0\0", 12), 12},
     {QByteArrayView("SONY DSC \0\0\0", 12), 12},
     {QByteArrayView("SONY CAM \0\0\0", 12), 12},
-    {QByteArrayView("OLYMP\0", 6), 8},
-    {QByteArrayView("MINOL\0", 6), 8},
-    {QByteArrayView("AGFA \0", 6), 8},
+    {QByteArrayView("OLYMP\0", 6), 8, kOlympusPointer},
+    {QByteArrayView("MINOL\0", 6), 8, kOlympusPointer},
+    {QByteArrayView("AGFA \0", 6), 8, kOlympusPointer},
     {QByteArrayView("LEICA\0\0\0", 8), 8},
     {QByteArrayView("SANYO\0", 6), 8},
-    {QByteArrayView("EPSON\0", 6), 8},
+    {QByteArrayView("EPSON\0", 6), 8, kOlympusPointer},
     {QByteArrayView("Nikon\0\x01", 7), 8},
-    {QByteArrayView("AOC\0", 4), 6},
-    {QByteArrayView("QVC\0", 4), 6},
+    {QByteArrayView("AOC\0", 4), 6, kCasioPointer},
+    {QByteArrayView("QVC\0", 4), 6, kCasioPointer},
     {QByteArrayView("SIGMA\0\0\0", 8), 10},
     {QByteArrayView("FOVEON\0\0", 8), 10},
 };
+// A note without a header: Minolta's own layout is the one known to point.
+constexpr TPointerTags kPlainPointer = kOlympusPointer;
 
 // Headers of notes whose offsets count from the note itself (or from a TIFF
 // header of its own inside it): they hold wherever the note lies.
@@ -52,10 +66,18 @@ struct TNoteValue {
     int64_t Offset = 0, Length = 0;
 };
 
+// An entry of one LONG, which may be a number or a pointer.
+struct TNoteLong {
+    uint16_t Tag = 0;
+    int64_t At = 0;  // where its value lies in the note
+    int64_t Value = 0;
+};
+
 // The directory at `at` of the note in the byte order given, with the
-// values it holds apart from its entries; false when no directory can lie
-// there in that order.
-bool ReadNoteDirectory(const QByteArray &note, int64_t at, bool bigEndian, QList<TNoteValue> &values, bool &pointsAtDirectory)
+// values it holds apart from its entries and its entries of one LONG;
+// false when no directory can lie there in that order.
+bool ReadNoteDirectory(const QByteArray &note, int64_t at, bool bigEndian, QList<TNoteValue> &values, QList<TNoteLong> &longs,
+                       bool &pointsAtDirectory)
 {
     tEndInd r;
     r.Buffer = note;
@@ -78,8 +100,24 @@ bool ReadNoteDirectory(const QByteArray &note, int64_t at, bool bigEndian, QList
         const int64_t length = int64_t(r.Get32(e + 5)) * unit;
         if (length > 4)
             values << TNoteValue{e + 8, int64_t(r.Get32(e + 9)), length};
+        else if (type == 4 && r.Get32(e + 5) == 1)
+            longs << TNoteLong{r.Get16(e + 1), e + 8, int64_t(r.Get32(e + 9))};
     }
     return true;
+}
+
+// The layout's pointer among the entries of one LONG, as a value of the
+// length its other entry gives (at least a byte); taken out of longs.
+void TakePointer(QList<TNoteLong> &longs, TPointerTags pointer, QList<TNoteValue> &values)
+{
+    if (pointer.Offset == 0)
+        return;
+    const auto offset = std::find_if(longs.begin(), longs.end(), [&](const TNoteLong &l) { return l.Tag == pointer.Offset; });
+    if (offset == longs.end())
+        return;
+    const auto length = std::find_if(longs.begin(), longs.end(), [&](const TNoteLong &l) { return l.Tag == pointer.Length; });
+    values << TNoteValue{offset->At, offset->Value, std::max<int64_t>(1, length == longs.end() ? 0 : length->Value)};
+    longs.erase(offset);
 }
 
 // Whether the note is only a run of one fill byte (zeros, or 0xFF).
@@ -98,23 +136,28 @@ TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, boo
         if (note.startsWith(header))
             return read;
     int64_t directory = 0;
+    TPointerTags pointer = kPlainPointer;
     for (const TMakerHeader &h : kHeaders)
         if (note.startsWith(h.Signature)) {
             directory = h.Directory;
+            pointer = h.Pointer;
             break;
         }
     // The note's own byte order is the one its directory can be read in.
     int orders = 0;
     QList<TNoteValue> values;
+    QList<TNoteLong> longs;
     bool pointsAtDirectory = false;
     for (const bool bigEndian : {fileBigEndian, !fileBigEndian}) {
         QList<TNoteValue> found;
+        QList<TNoteLong> foundLongs;
         bool directories = false;
-        if (!ReadNoteDirectory(note, directory, bigEndian, found, directories))
+        if (!ReadNoteDirectory(note, directory, bigEndian, found, foundLongs, directories))
             continue;
         ++orders;
         read.BigEndian = bigEndian;
         values = found;
+        longs = foundLongs;
         pointsAtDirectory = directories;
     }
     if (orders == 0) {
@@ -128,6 +171,7 @@ TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, boo
         read.How = TMakerNoteOffsets::Unsure;
         return read;
     }
+    TakePointer(longs, pointer, values);
     const int64_t size = note.size();
     bool fromFile = from >= 0, fromNote = true;
     for (const TNoteValue &v : std::as_const(values)) {
@@ -141,6 +185,13 @@ TMakerNoteOffsets ReadMakerNoteOffsets(const QByteArray &note, int64_t from, boo
         read.How = TMakerNoteOffsets::Moves;
     else
         read.How = TMakerNoteOffsets::Unsure;  // values outside it, or offsets that hold either way
+    // Another entry of one LONG that reads as a place inside the note, as
+    // the file held it, may be a pointer of a layout not known here: it
+    // would point at the old place once the note moved.
+    if (read.How == TMakerNoteOffsets::Moves)
+        for (const TNoteLong &l : std::as_const(longs))
+            if (l.Value - from >= directory && l.Value - from < size)
+                read.How = TMakerNoteOffsets::Unsure;
     if (read.How != TMakerNoteOffsets::Moves)
         read.OffsetsAt.clear();
     return read;

@@ -3,7 +3,9 @@
 // write the note as a directory, often behind a header of their make, whose
 // values' offsets count from the file's header: such a note points at its
 // values only where it was read, and a writer that moves it must move each
-// offset with it. Notes whose offsets count from themselves hold anywhere.
+// offset with it, those its layout holds in an entry of one LONG (a
+// thumbnail's start) too; any other such entry that reads as a place in the
+// note makes it Unsure. Notes whose offsets count from themselves hold anywhere.
 // A note is known to hold or move only behind a header listed here (or none):
 // any other, or a layout whose directory cannot be read, is Unsure.
 #include <QByteArray>

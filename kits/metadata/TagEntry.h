@@ -44,6 +44,10 @@ struct TTagEntry {
     // The directory the entry came from ("Image", "Photo", "Iop", "GPSInfo",
     // "SubImage"), for listings; empty in the tables.
     QString Group;
+    // IPTC: which of the fields read from the file the entry holds (-1 for
+    // one added since): a field whose value is still the one read is written
+    // back as the datasets it was read from.
+    int ReadAs = -1;
 };
 
 // Bytes of one value of a TIFF type; IFD (13) counts 4 like LONG, unknown types 0.

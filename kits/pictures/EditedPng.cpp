@@ -162,27 +162,62 @@ QByteArray TimeNow()
 
 const QByteArray kXmpKeyword("XML:com.adobe.xmp");
 
-// zlib's stream inflated, up to a bound no text of a picture reaches; false
-// when it is damaged.
-bool Inflated(const QByteArray &stream, QByteArray &out) { return InflatePngData(stream, out, 64 << 20); }
+// The most bytes of text the texts a write reads whole (the XMP packet and
+// the raw profiles, inflated) hold together: far more than any camera's or
+// program's metadata, and few enough that editing them stays within what a
+// decode may hold. Past it a text is named and left out, not read: a small
+// file may inflate to gigabytes, in any number of texts.
+constexpr qsizetype kMostTextBytes = qsizetype(32) << 20;
 
-// An iTXt chunk's text with the rest of its data, compressed or not; false
-// when it is damaged.
-bool SplitInternationalText(const QByteArray &data, QByteArray &head, QByteArray &text, bool &compressed)
+// What the texts read so far took of kMostTextBytes. The loss check and the
+// writer read the texts in the file's order against one each, so that both
+// take the same texts for too long. Once one text is too long every text
+// after it is too: no more is inflated than the bound and a buffer a text,
+// whatever the number of texts.
+struct TTextBudget {
+    qsizetype Left = kMostTextBytes;
+};
+
+enum class TTextRead { Read, Damaged, TooLong };
+
+// A text of size bytes against the budget.
+TTextRead TakenText(qsizetype size, TTextBudget &budget)
+{
+    if (size > budget.Left) {
+        budget.Left = 0;
+        return TTextRead::TooLong;
+    }
+    budget.Left -= size;
+    return TTextRead::Read;
+}
+
+// zlib's stream inflated, never past what the budget has left.
+TTextRead Inflated(const QByteArray &stream, QByteArray &out, TTextBudget &budget)
+{
+    const bool whole = InflatePngData(stream, out, budget.Left + 1);
+    if (out.size() > budget.Left) {
+        out.clear();
+        budget.Left = 0;
+        return TTextRead::TooLong;
+    }
+    return whole ? TakenText(out.size(), budget) : TTextRead::Damaged;
+}
+
+// An iTXt chunk's text with the rest of its data, compressed or not.
+TTextRead SplitInternationalText(const QByteArray &data, QByteArray &head, QByteArray &text, bool &compressed, TTextBudget &budget)
 {
     const qsizetype keyword = data.indexOf('\0');
-    if (keyword < 0 || keyword + 3 > data.size()) return false;
+    if (keyword < 0 || keyword + 3 > data.size()) return TTextRead::Damaged;
     compressed = data[keyword + 1] != 0;
     const qsizetype language = data.indexOf('\0', keyword + 3);
     const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
-    if (translated < 0) return false;
+    if (translated < 0) return TTextRead::Damaged;
     head = data.left(translated + 1);
-    text = data.mid(translated + 1);
-    if (!compressed) return true;
-    QByteArray plain;
-    if (!Inflated(text, plain)) return false;
-    text = plain;
-    return true;
+    if (!compressed) {
+        text = data.mid(translated + 1);
+        return TakenText(text.size(), budget);
+    }
+    return Inflated(data.mid(translated + 1), text, budget);
 }
 
 QByteArray Compressed(const QByteArray &text)
@@ -205,24 +240,24 @@ struct TTextChunk {
 
 bool IsTextChunk(const QByteArray &type) { return type == "tEXt" || type == "zTXt" || type == "iTXt"; }
 
-// False when the chunk is damaged.
-bool ReadTextChunk(const QByteArray &type, const QByteArray &data, TTextChunk &out)
+TTextRead ReadTextChunk(const QByteArray &type, const QByteArray &data, TTextChunk &out, TTextBudget &budget)
 {
     const qsizetype keyword = data.indexOf('\0');
-    if (keyword < 0) return false;
+    if (keyword < 0) return TTextRead::Damaged;
     out.Keyword = data.left(keyword);
     if (type == "tEXt") {
         out.Head = data.left(keyword + 1);
         out.Text = data.mid(keyword + 1);
-        return true;
+        return TakenText(out.Text.size(), budget);
     }
     if (type == "zTXt") {
-        if (keyword + 2 > data.size() || data[keyword + 1] != 0) return false;
+        if (keyword + 2 > data.size() || data[keyword + 1] != 0) return TTextRead::Damaged;
         out.Head = data.left(keyword + 2);
         out.Compressed = true;
-        return Inflated(data.mid(keyword + 2), out.Text);
+        return Inflated(data.mid(keyword + 2), out.Text, budget);
     }
-    return type == "iTXt" && SplitInternationalText(data, out.Head, out.Text, out.Compressed);
+    if (type != "iTXt") return TTextRead::Damaged;
+    return SplitInternationalText(data, out.Head, out.Text, out.Compressed, budget);
 }
 
 // The chunk's data with a new text, stored as the old one was; empty when it
@@ -291,86 +326,109 @@ QByteArray RawProfileText(const QByteArray &kind, const QByteArray &bytes)
 const QByteArray kExifHeader("Exif\0\0", 6);
 const QByteArray kXmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
 
-QByteArray EditedExifBlock(const QByteArray &tiff, int width, int height, bool turned);
-
-// A raw profile as it holds for the new picture: its EXIF block or XMP packet
-// with the new size, upright when turned; the rest as it was.
+// A raw profile as it holds for the new picture: its EXIF block (of any
+// length: a PNG's text has no segment's bound) or XMP packet with the new
+// size, upright when turned; the rest as it was.
 QByteArray EditedRawProfile(const QByteArray &bytes, int width, int height, bool turned)
 {
-    if (bytes.startsWith(kExifHeader)) return kExifHeader + EditedExifBlock(bytes.mid(kExifHeader.size()), width, height, turned);
-    if (bytes.startsWith("II*") || bytes.startsWith(QByteArrayView("MM\0*", 4))) return EditedExifBlock(bytes, width, height, turned);
+    if (bytes.startsWith(kExifHeader))
+        return kExifHeader + Metadata::EditedExifBlock(bytes.mid(kExifHeader.size()), width, height, turned);
+    if (bytes.startsWith("II*") || bytes.startsWith(QByteArrayView("MM\0*", 4)))
+        return Metadata::EditedExifBlock(bytes, width, height, turned);
     const qsizetype packet = bytes.startsWith(kXmpNamespace) ? kXmpNamespace.size() : 0;
     return bytes.left(packet) + Metadata::EditedXmpPacket(bytes.mid(packet), width, height, turned);
 }
 
-// A text chunk's data as it goes with the new picture: an XMP packet or a
-// raw profile of EXIF or XMP edited for it; nothing for a raw profile that
-// tells of the picture but cannot be read, or a colour profile that does not
-// fit its colours (both named).
-std::optional<QByteArray> EditedTextChunk(const QByteArray &type, const QByteArray &data, int width, int height, bool turned,
-                                          bool coloursKept)
+// A text chunk as the edit reads it: only an XMP packet and a raw profile
+// are read whole (a compressed one inflated, once), against the budget.
+struct TEditedText {
+    bool Xmp = false;
+    TRawProfile Kind = TRawProfile::None;
+    TTextRead How = TTextRead::Read;
+    TTextChunk Chunk;
+    QByteArray ProfileName, ProfileBytes;  // a raw profile's, read
+};
+
+TEditedText ReadEditedText(const QByteArray &type, const QByteArray &data, TTextBudget &budget)
 {
-    // Only the texts edited here are read whole (a compressed one inflated).
+    TEditedText read;
     const QByteArray keyword = data.left(data.indexOf('\0'));
-    const bool xmp = type == "iTXt" && keyword == kXmpKeyword;
-    const TRawProfile kind = RawProfileKind(keyword);
-    TTextChunk chunk;
-    if (!xmp && kind == TRawProfile::None) return data;
-    if (!ReadTextChunk(type, data, chunk)) return xmp ? std::optional<QByteArray>(data) : std::nullopt;
-    if (xmp) {
-        const QByteArray edited = Metadata::EditedXmpPacket(chunk.Text, width, height, turned);
-        const QByteArray rebuilt = edited == chunk.Text ? QByteArray() : TextChunkWith(chunk, edited);
-        return rebuilt.isEmpty() ? data : rebuilt;
-    }
-    QByteArray name, bytes;
-    if (!ReadRawProfile(chunk.Text, name, bytes)) return std::nullopt;
-    if (kind == TRawProfile::Profile) return coloursKept ? std::optional<QByteArray>(data) : std::nullopt;
-    const QByteArray edited = EditedRawProfile(bytes, width, height, turned);
-    if (edited == bytes) return data;
-    const QByteArray rebuilt = TextChunkWith(chunk, RawProfileText(name, edited));
-    return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(rebuilt);
+    read.Xmp = type == "iTXt" && keyword == kXmpKeyword;
+    read.Kind = RawProfileKind(keyword);
+    read.Chunk.Keyword = keyword;
+    if (!read.Xmp && read.Kind == TRawProfile::None) return read;
+    read.How = ReadTextChunk(type, data, read.Chunk, budget);
+    if (read.How == TTextRead::Read && read.Kind != TRawProfile::None
+        && !ReadRawProfile(read.Chunk.Text, read.ProfileName, read.ProfileBytes))
+        read.How = TTextRead::Damaged;
+    return read;
 }
 
-// The EXIF block (a TIFF header and its directories) as a JPEG's segment
-// holds it, so that it is read and edited as one; a block too large for a
-// segment stays as it is.
-QByteArray EditedExifBlock(const QByteArray &tiff, int width, int height, bool turned)
+// What the loss box names of a text that does not go with the edit; empty
+// for one that goes (a damaged XMP packet goes as it was).
+QString TextNotKept(const TEditedText &read, bool coloursKept)
 {
-    const QByteArray payload = kExifHeader + tiff;
-    if (payload.size() + 2 > 0xFFFF) return tiff;
-    const int length = int(payload.size()) + 2;
-    const QByteArray section = QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + payload;
-    return Metadata::EditedExifSection(section, width, height, turned).mid(8);
+    const QString name = QStringLiteral("its text \"%1\"").arg(QString::fromLatin1(read.Chunk.Keyword));
+    if (read.How == TTextRead::TooLong)
+        return name + QStringLiteral(", too long to be read (more than %1 MB of text)").arg(kMostTextBytes >> 20);
+    if (read.Xmp || read.Kind == TRawProfile::None) return {};
+    if (read.How == TTextRead::Damaged) return name;
+    return read.Kind == TRawProfile::Profile && !coloursKept ? QStringLiteral("its colour profile") : QString();
+}
+
+// A text chunk's data as it goes with the new picture: an XMP packet or a
+// raw profile of EXIF or XMP edited for it; nothing for what TextNotKept
+// names (a raw profile that tells of the picture but cannot be read, a
+// colour profile that does not fit the colours, a text too long to be read).
+std::optional<QByteArray> EditedTextChunk(const QByteArray &type, const QByteArray &data, int width, int height, bool turned,
+                                          bool coloursKept, TTextBudget &budget)
+{
+    const TEditedText read = ReadEditedText(type, data, budget);
+    if (!TextNotKept(read, coloursKept).isEmpty()) return std::nullopt;
+    if (read.How != TTextRead::Read || read.Kind == TRawProfile::Profile) return data;
+    if (read.Xmp) {
+        const QByteArray edited = Metadata::EditedXmpPacket(read.Chunk.Text, width, height, turned);
+        const QByteArray rebuilt = edited == read.Chunk.Text ? QByteArray() : TextChunkWith(read.Chunk, edited);
+        return rebuilt.isEmpty() ? data : rebuilt;
+    }
+    if (read.Kind == TRawProfile::None) return data;
+    const QByteArray edited = EditedRawProfile(read.ProfileBytes, width, height, turned);
+    if (edited == read.ProfileBytes) return data;
+    const QByteArray rebuilt = TextChunkWith(read.Chunk, RawProfileText(read.ProfileName, edited));
+    return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(rebuilt);
 }
 
 } // namespace
 
 QStringList WhatEditedPngCannotKeep(const QByteArray &original)
 {
-    const std::vector<TPngChunk> chunks = ReadPngChunks(original);
+    qsizetype end = 0;
+    const std::vector<TPngChunk> chunks = ReadPngChunks(original, &end);
+    if (end == 0) return {};
     QStringList lost;
     const bool coloursKept = ColoursKept(chunks);
-    bool profile = FindPngChunk(chunks, "iCCP") != nullptr;
-    QStringList unread;
+    bool profile = FindPngChunk(chunks, "iCCP") != nullptr && !coloursKept;
+    QStringList texts;
+    TTextBudget budget;
     for (const TPngChunk &c : chunks) {
-        const TRawProfile kind = RawProfileKind(c.Data.left(c.Data.indexOf('\0')));
-        if (!c.CrcOk || !IsTextChunk(c.Type) || kind == TRawProfile::None) continue;
-        TTextChunk text;
-        QByteArray name, bytes;
-        if (!ReadTextChunk(c.Type, c.Data, text) || !ReadRawProfile(text.Text, name, bytes))
-            unread << QStringLiteral("its text \"%1\"").arg(QString::fromLatin1(c.Data.left(c.Data.indexOf('\0'))));
-        else if (kind == TRawProfile::Profile)
-            profile = true;
+        if (!c.CrcOk || !IsTextChunk(c.Type)) continue;
+        const QString notKept = TextNotKept(ReadEditedText(c.Type, c.Data, budget), coloursKept);
+        if (notKept == QLatin1String("its colour profile")) profile = true;
+        else if (!notKept.isEmpty()) texts << notKept;
     }
-    if (profile && !coloursKept) lost << QStringLiteral("its colour profile");
-    unread.removeDuplicates();
-    lost << unread;
+    if (profile) lost << QStringLiteral("its colour profile");
+    texts.removeDuplicates();
+    lost << texts;
     // An animated PNG: the edit is of the picture shown without animation.
     if (FindPngChunk(chunks, "acTL")) lost << QStringLiteral("its animation");
     const QList<QByteArray> dropped = Dropped(chunks);
     if (!dropped.isEmpty())
         lost << (dropped.size() == 1 ? QStringLiteral("its chunk ") : QStringLiteral("its chunks "))
                 + QString::fromLatin1(dropped.join(", "));
+    // Bytes after the picture's end (IEND), chunks among them: no PNG reader
+    // looks there, and the new file ends with its own IEND.
+    if (std::any_of(original.begin() + std::min(end, original.size()), original.end(), [](char c) { return c != 0; }))
+        lost << QStringLiteral("what follows its picture");
     return lost;
 }
 
@@ -388,14 +446,16 @@ void WriteEditedPng(const QByteArray &original, const QByteArray &newPng, const 
     QByteArray early, beforeData, late;
     const TPngChunk *resolution = nullptr;
     bool afterData = false;
+    TTextBudget budget;
     for (const TPngChunk &c : chunks) {
         afterData = afterData || c.Type == "IDAT";
         if (!c.CrcOk) continue;
         if (IsTextChunk(c.Type)) {
-            if (const auto text = EditedTextChunk(c.Type, c.Data, width, height, turned, coloursKept))
+            if (const auto text = EditedTextChunk(c.Type, c.Data, width, height, turned, coloursKept, budget))
                 early += PngChunkBytes(c.Type, *text);
         } else if (c.Type == "eXIf") {
-            early += PngChunkBytes(c.Type, EditedExifBlock(c.Data, width, height, turned));
+            // Of any length: unlike a JPEG's, a PNG's EXIF block has no segment to fit.
+            early += PngChunkBytes(c.Type, Metadata::EditedExifBlock(c.Data, width, height, turned));
         } else if (c.Type == "iCCP" && coloursKept) early += PngChunkBytes(c.Type, c.Data);
         else if (c.Type == "pHYs" && c.Data.size() == 9) resolution = &c;
         // The chromaticities hold whatever gamma the samples were corrected

@@ -2,7 +2,7 @@
 // Writing a picture that was edited from a PNG file and encoded afresh as a
 // PNG, with what the file held besides its picture, so that replacing a PNG
 // with its edit loses none of it: its texts (tEXt, zTXt, iTXt), its XMP
-// packet (an iTXt) and EXIF block (eXIf), and the EXIF block or XMP packet
+// packet (an iTXt) and EXIF block (eXIf, of any length), and the EXIF block or XMP packet
 // a program put into a text as a raw profile ("Raw profile type exif",
 // "APP1", "xmp", as ImageMagick writes them), each with the new size, the
 // EXIF block without its thumbnail and all upright when the picture was
@@ -22,8 +22,10 @@
 // for the user ("its colour profile", "its animation", "its chunk prVT" for
 // chunks not known here that hold only for the old picture, "its text "Raw
 // profile type exif"" for a raw profile that tells of the picture but
-// cannot be read, which is left out); empty when it carries all of it or
-// original is no PNG.
+// cannot be read, and for a text read whole, an XMP packet or a raw profile,
+// once the texts read before it hold more than the 32 MB of text an edit
+// reads, both left out; "what follows its picture" for bytes after its IEND,
+// chunks there too); empty when it carries all of it or original is no PNG.
 QStringList WhatEditedPngCannotKeep(const QByteArray &original);
 
 // Writes newPng (as the picture kit writes it) to path with what original

@@ -49,10 +49,13 @@ QStringList WhatEditedTgaCannotKeep(const QByteArray &original)
     if (b.U8(1) != 0) at += qsizetype(b.U16(5)) * ((b.U8(7) + 7) / 8);
     const qsizetype end = PixelsEnd(b, at);
 
+    QStringList lost;
+    // A colour map of a picture whose pixels are not indices into it: a
+    // palette its program made for the picture, which no new picture has.
+    if (b.U8(1) != 0 && b.U8(2) != 1 && b.U8(2) != 9 && b.U16(5) > 0) lost << QStringLiteral("its colour map");
     // A version 2 file's footer, and the areas it points at: what they hold
     // of the photo is named, the old picture's own (its postage stamp, its
     // rows' offsets) goes with it.
-    QStringList lost;
     QList<QPair<qsizetype, qsizetype>> known;
     if (size - kFooter >= end && original.endsWith(kFooterSignature)) {
         known.append({size - kFooter, size});

@@ -3,6 +3,7 @@
 // a Targa, with what the file held besides its pixels that holds for the new
 // ones: its identification text. What else a Targa can hold (the extension
 // area with author, comments, dates, job and software, its developer area,
+// the colour map of a picture whose pixels are no indices,
 // bytes outside its header, colour map and pixels) goes only where named
 // first; the alpha channel is what loading a picture loses
 // (TGfxMachine::WhatLoadingLoses).
@@ -15,7 +16,8 @@
 bool IsTargaHeader(const QByteArray &bytes);
 
 // What WriteEditedTga cannot carry of original into a new picture, as texts
-// for the user ("its extension area", "its developer area"); empty when it
+// for the user ("its extension area", "its developer area", "its colour map"
+// of a picture of true colour or grey); empty when it
 // carries all of it or original is no Targa.
 QStringList WhatEditedTgaCannotKeep(const QByteArray &original);
 

@@ -11,10 +11,11 @@ uint32_t PngNumber(const QByteArray &data, qsizetype at)
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
-std::vector<TPngChunk> ReadPngChunks(const QByteArray &file)
+std::vector<TPngChunk> ReadPngChunks(const QByteArray &file, qsizetype *end)
 {
     static const char signature[] = "\x89PNG\r\n\x1a\n";
     std::vector<TPngChunk> chunks;
+    if (end) *end = 0;
     if (file.size() < 8 || std::memcmp(file.constData(), signature, 8) != 0) return chunks;
     qsizetype pos = 8;
     while (file.size() - pos >= 12) {
@@ -26,10 +27,11 @@ std::vector<TPngChunk> ReadPngChunks(const QByteArray &file)
         const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(file.constData() + pos + 4), length + 4);
         c.CrcOk = crc == PngNumber(file, pos + 8 + qsizetype(length));
         pos += 12 + qsizetype(length);
-        const bool end = c.Type == "IEND";
+        const bool last = c.Type == "IEND";
         chunks.push_back(std::move(c));
-        if (end) break;
+        if (last) break;
     }
+    if (end) *end = pos;
     return chunks;
 }
 

@@ -15,8 +15,10 @@ struct TPngChunk {
 };
 
 // The chunks from the first to IEND (or to the last whole chunk of a cut
-// file); none when the bytes do not start with PNG's signature.
-std::vector<TPngChunk> ReadPngChunks(const QByteArray &file);
+// file); none when the bytes do not start with PNG's signature. With end,
+// where the walk stopped: just past IEND or the last whole chunk (0 for no
+// PNG); what lies after it is no part of the picture.
+std::vector<TPngChunk> ReadPngChunks(const QByteArray &file, qsizetype *end = nullptr);
 
 // The first chunk of the type, or none.
 const TPngChunk *FindPngChunk(const std::vector<TPngChunk> &chunks, const char *type);

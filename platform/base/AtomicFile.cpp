@@ -1,6 +1,7 @@
 #include "platform/base/AtomicFile.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/KeptCopy.h"
 #include "platform/base/NativeNames.h"
 #include "platform/base/OwnNames.h"
@@ -80,24 +81,6 @@ bool ReadAll(int fd, qint64 size, QByteArray &bytes)
 }
 
 namespace {
-// How long a write in place waits for another one on the same file to end.
-constexpr int kLockWaitMs = 10000;
-
-// Takes the file's lock, waiting for another writer's to go; 0 or the errno
-// of the failure (EWOULDBLOCK: the other writer did not end in time).
-int LockForWriting(int fd)
-{
-    for (int waited = 0, step = 1;; waited += step, step = std::min(step * 2, 5)) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno == EINTR) continue;
-        // A file system without locks has only writers that do not take
-        // them either.
-        if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
-        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) return errno;
-        ::usleep(useconds_t(step) * 1000);
-    }
-}
-
 // The write in place of the file whose native name is given; errors name
 // it as path.
 void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteArray &bytes)
@@ -120,7 +103,7 @@ void WriteInPlaceAt(const QByteArray &native, const QString &path, const QByteAr
     // Two writers in place at once would mix their bytes, or one would cut
     // the other's short: the second waits for the first to end, from the
     // old bytes it reads to the new ones on disk.
-    if (const int error = LockForWriting(fd))
+    if (const int error = FileLock::Take(fd))
         RaiseWriteError(path, error == EWOULDBLOCK ? QStringLiteral("Another write of it did not end") :
                                                      SysErrorMessage(error));
     if (::fstat(fd, &st) != 0) RaiseWriteError(path, SysErrorMessage(errno));

@@ -48,7 +48,8 @@ bool CanWriteInPlace(const QString &path);
 // they could not be put back), or the TKeptCopy's error before the file
 // changes. The file is locked from the reading of its old bytes until the new
 // ones are on disk: a second writer in place waits for the first (10 seconds
-// at most, then raises "Another write of it did not end").
+// at most, then raises "Another write of it did not end"), unless this
+// program holds the file's lock already (TFileLock, FileLock.h).
 void WriteInPlace(const QString &path, const QByteArray &bytes);
 
 // Writes all bytes at the offset; 0 or the errno of the failure.

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 namespace TextCodec {
 
 bool IsValidUtf8(const QByteArray &bytes)
@@ -34,22 +37,41 @@ bool IsValidUtf8(const QByteArray &bytes)
     return true;
 }
 
+namespace {
+// 0x80..0x9F differ from Latin-1; the five unassigned bytes map to the C1
+// control of the same value, as the platform's own table does.
+const char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}
+
 QString DecodeWindows1252(const QByteArray &bytes)
 {
-    // 0x80..0x9F differ from Latin-1; the five unassigned bytes map to the
-    // C1 control of the same value, as the platform's own table does.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out;
     out.resize(bytes.size());
     QChar *d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(high[c - 0x80]) : QChar(c);
+        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kHigh1252[c - 0x80]) : QChar(c);
     }
     return out;
+}
+
+bool EncodeWindows1252(const QString &text, QByteArray &bytes)
+{
+    bytes.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes[i] = char(c);
+            continue;
+        }
+        const char16_t *found = std::find(std::begin(kHigh1252), std::end(kHigh1252), c);
+        if (found == std::end(kHigh1252)) return false;
+        bytes[i] = char(0x80 + (found - std::begin(kHigh1252)));
+    }
+    return true;
 }
 
 QString Decode(const QByteArray &bytes)

@@ -9,6 +9,9 @@ namespace TextCodec {
 bool IsValidUtf8(const QByteArray &bytes);
 QString Decode(const QByteArray &bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
+// The bytes of text in Windows-1252, as DecodeWindows1252 reads them back;
+// false when a character has no byte there.
+bool EncodeWindows1252(const QString &text, QByteArray &bytes);
 QByteArray Encode(const QString &text);
 // Reads a whole file and decodes it; throws EFOpenError when it cannot be
 // read or is not a regular file.

@@ -8,7 +8,8 @@
 // its multi-picture index names and the bytes of each; a PNG's ancillary
 // chunks; the values a maker note points at, in every EXIF block (a TIFF's,
 // a JPEG's, a PNG's, a raw profile's), and after a turn an orientation that
-// says the picture stands upright; a BMP's and a Targa's transparency, a
+// says the picture stands upright, of whatever type it is stored; a JPEG's
+// comments, those between its scans too; a BMP's and a Targa's transparency, a
 // BMP's colour space, profile and resolution, a Targa's identification text,
 // extension area and developer area. The tests add exiv2's tags and values
 // and ImageMagick's alpha; the fuzz target of the writers runs this on any
@@ -71,6 +72,34 @@ inline bool Segments(const QByteArray &jpeg, QList<TSegment> &out, qsizetype &sc
         pos += 1 + length;
     }
     return false;
+}
+
+// The application and comment segments of a JPEG, those between its scans
+// too, up to its EOI (or the end of a file cut short).
+inline QList<TSegment> AllApplicationSegments(const QByteArray &jpeg)
+{
+    QList<TSegment> header, out;
+    qsizetype pos = 0;
+    if (!Segments(jpeg, header, pos)) return out;
+    auto carried = [](uint8_t m) { return (m >= 0xE0 && m <= 0xEF) || m == 0xFE; };
+    for (const TSegment &s : header)
+        if (carried(s.Marker)) out << s;
+    // Past each scan's data: a 0xFF before anything but a zero (a stuffed
+    // byte), a restart, TEM or a fill byte opens the next segment.
+    while (pos + 4 <= jpeg.size()) {
+        const uint8_t marker = uint8_t(jpeg[pos + 1]);
+        if (marker == 0xD9 || marker == 0xD8) break;
+        const qsizetype length = Number(jpeg, pos + 2, 2, true);
+        if (length < 2 || pos + 2 + length > jpeg.size()) break;
+        if (carried(marker)) out.append({marker, pos + 2, jpeg.mid(pos + 4, length - 2)});
+        pos += 2 + length;
+        while (pos + 1 < jpeg.size()) {
+            const uint8_t next = uint8_t(jpeg[pos + 1]);
+            if (uint8_t(jpeg[pos]) == 0xFF && next != 0 && next != 0x01 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+            ++pos;
+        }
+    }
+    return out;
 }
 
 enum class TFormat { Jpeg, Png, Tiff, Bmp, Targa, Other };
@@ -224,6 +253,10 @@ inline QStringList NoteValues(const QByteArray &block, qsizetype note, qsizetype
     for (const TEntry &e : std::as_const(entries)) {
         const qsizetype length = e.Count * TypeSize(e.Type);
         QByteArray value = bytes.mid(e.ValueAt, 4);
+        // One LONG that reads as a place inside the note may point there (at
+        // a thumbnail): it holds as that place, wherever the note lies.
+        const qsizetype place = Number(bytes, e.ValueAt, 4, r.BigEndian) - (r.FromNote ? 0 : note);
+        if (e.Type == 4 && e.Count == 1 && place >= r.Directory && place < size) value = "at " + QByteArray::number(place);
         if (length > 4) {
             const qsizetype offset = Number(bytes, e.ValueAt, 4, r.BigEndian) - (r.FromNote ? 0 : note);
             if (offset < r.Directory || offset + length > size) return {};
@@ -250,16 +283,24 @@ inline QList<QPair<TNoteReading, QStringList>> NoteReadings(const QByteArray &bl
     return readings;
 }
 
-// The orientations an EXIF block's first directory and an XMP packet tell.
+// The orientations an EXIF block's first directory and an XMP packet tell:
+// one SHORT, LONG or SLONG value each; 0 for an entry of another type or
+// count, whose value a reader may take in any way.
 inline QList<int> Orientations(const QByteArray &file)
 {
     QList<int> out;
     for (const QByteArray &block : ExifBlocks(file)) {
         const bool be = block.startsWith("MM");
-        QList<TEntry> first;
-        if (Directory(block, Number(block, 4, 4, be), be, first))
-            for (const TEntry &e : std::as_const(first))
-                if (e.Tag == 0x0112 && e.Type == 3) out << int(Number(block, e.ValueAt, 2, be));
+        const qsizetype at = Number(block, 4, 4, be);
+        const qsizetype count = Number(block, at, 2, be);
+        // Entries of any type, as they stand.
+        for (qsizetype i = 0; i < count && at + 2 + 12 * (i + 1) <= block.size(); ++i) {
+            const qsizetype e = at + 2 + 12 * i;
+            if (Number(block, e, 2, be) != 0x0112) continue;
+            const int type = int(Number(block, e + 2, 2, be));
+            const bool one = Number(block, e + 4, 4, be) == 1;
+            out << (one && type == 3 ? int(Number(block, e + 8, 2, be)) : one && (type == 4 || type == 9) ? int(Number(block, e + 8, 4, be)) : 0);
+        }
     }
     static const QRegularExpression xmp("tiff:Orientation\\s*(?:=\\s*[\"']|>)\\s*(\\d+)");
     for (auto it = xmp.globalMatch(QString::fromLatin1(file)); it.hasNext();) out << it.next().captured(1).toInt();
@@ -356,19 +397,27 @@ inline QByteArray TargaExtension(const QByteArray &b, bool developer)
     return Zeros(out, 0, out.size()) ? QByteArray() : out;
 }
 
-// The datasets of an IPTC resource's data (record, dataset, value).
+// The datasets of an IPTC resource's data (record, dataset, value), read as
+// exiv2 reads them: a byte that starts no dataset (a stray byte, a broken
+// marker) is passed to the next marker, and the reading ends at a length
+// that reaches past the data.
 inline QStringList Datasets(const QByteArray &data)
 {
     QStringList out;
     qsizetype pos = 0;
-    while (pos + 5 <= data.size() && uint8_t(data[pos]) == 0x1C) {
+    while (pos + 6 <= data.size()) {
+        if (uint8_t(data[pos]) != 0x1C) {
+            ++pos;
+            continue;
+        }
         qsizetype length = Number(data, pos + 3, 2, true), at = pos + 5;
         if (length & 0x8000) {
             const int count = int(length & 0x7FFF);
-            if (count < 1 || count > 4) break;
-            length = Number(data, at, count, true);
+            if (count > 4) break;
+            length = count == 0 ? 0 : Number(data, at, count, true);
             at += count;
         }
+        if (length > data.size() - at) break;
         out << QString("%1:%2 %3").arg(uint8_t(data[pos + 1])).arg(uint8_t(data[pos + 2])).arg(QString::fromLatin1(data.mid(at, length).toHex()));
         pos = at + length;
     }
@@ -512,6 +561,13 @@ inline QStringList Lost(const QByteArray &before, const QByteArray &after, const
             for (const QString &d : IptcDatasets(before))
                 if (!d.startsWith("2:0 ") && !d.startsWith("2:90 ") && !now.removeOne(d)) lost << "IPTC dataset " + d.section(' ', 0, 0);
         }
+        // Comments, wherever they lie: in the header or between the scans.
+        QStringList comments;
+        for (const Detail::TSegment &s : Detail::AllApplicationSegments(after))
+            if (s.Marker == 0xFE) comments << QString::fromLatin1(s.Payload.toHex());
+        for (const Detail::TSegment &s : Detail::AllApplicationSegments(before))
+            if (s.Marker == 0xFE && !comments.removeOne(QString::fromLatin1(s.Payload.toHex())))
+                lost << "comment " + QString::fromLatin1(s.Payload.left(24));
         const QList<QByteArray> pictures = IndexedPictures(before), now = IndexedPictures(after);
         if (pictures.size() > 1 && !(names.contains("other picture") || names.contains("second picture"))) {
             if (!write.MultiPicture || now.size() != pictures.size()) {

@@ -5,9 +5,12 @@
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/FileSystem.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -61,6 +64,8 @@ PV_COMMAND("exif-comment", "FILE TEXT   sets the EXIF user comment of a JPEG fil
 {
     if (args.size() != 2) return 2;
     RequireReadable(args[0]);
+    // Read, changed and written as one: another such write waits for this one.
+    const TFileLock lock(args[0]);
     Metadata::TimgData data(Metadata::BuildAll);
     if (!data.ReadFile(args[0]) || !data.ExifObj
         || data.ExifObj->IndexOfName(QStringLiteral("UserComment")) < 0) {
@@ -88,6 +93,10 @@ PV_COMMAND("iptc", "FILE [NAME=VALUE...]   lists the IPTC fields as 'record:data
     if (args.isEmpty()) return 2;
     // (Setting fields reads the file again, and says why it cannot.)
     if (args.size() == 1) RequireReadable(args[0]);
+    // Setting fields reads, changes and writes the file as one: another such
+    // write waits for this one, and neither loses the other's fields.
+    std::optional<TFileLock> lock;
+    if (args.size() > 1) lock.emplace(args[0]);
     Metadata::TimgData data(Metadata::BuildAll);
     data.ReadFile(args[0]);
     if (args.size() > 1) {

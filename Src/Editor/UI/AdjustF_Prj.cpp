@@ -322,7 +322,7 @@ void TAdjustForm::Button1Click()
     const QString name = PictureToolFiles::WithoutExtension(m_fileName);
     const QString path = AskSaveAsHook ? AskSaveAsHook(name) : ActionsDM() ? ActionsDM()->AskSaveAsFileName(name) : QString();
     if (path.isEmpty()) return;
-    if (!SavePicture(path)) return;
+    if (!PictureToolFiles::SaveCopy(*Picture(), path, m_jpegQuality, m_original, m_edit.Turned())) return;
     PictureToolFiles::HintRefreshWhenBeside(path, m_fileName);
 }
 

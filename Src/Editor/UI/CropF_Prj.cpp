@@ -624,7 +624,7 @@ void TCropForm::SaveAsButtonClick()
     const QString name = PictureToolFiles::WithoutExtension(m_fileName);
     const QString path = AskSaveAsHook ? AskSaveAsHook(name) : ActionsDM() ? ActionsDM()->AskSaveAsFileName(name) : QString();
     if (path.isEmpty()) return;
-    if (!SaveResult(path)) return;
+    if (!PictureToolFiles::SaveCopy(ResultPicture(), path, m_jpegQuality, m_original, false)) return;
     PictureToolFiles::HintRefreshWhenBeside(path, m_fileName);
 }
 

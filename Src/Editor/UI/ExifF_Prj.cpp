@@ -6,6 +6,7 @@
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/TagPickU.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Prompts.h"
 #include "Src/Editor/UI/HelpContexts_QV.h"
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Metadata;
 
@@ -241,6 +244,9 @@ void TExifForm::BuildFields()
         edit->setProperty("Tag", i);
         edit->setGeometry(200, 30 * i + 7, width - 226, 23);
         edit->setText(entry.Value);
+        // What the edit shows as it opens (an edit may hold less than the
+        // value): only a text the user changed becomes the field's value.
+        edit->setProperty("Shown", edit->text());
         edit->setValidator(new TFieldLengthValidator(edit, entry.Size, IsMultiValueField(entry)));
         edit->setReadOnly(readOnly);
         edit->setCursorPosition(0);
@@ -297,7 +303,15 @@ void TExifForm::OKButtonClick()
 {
     if (m_iptcPresent && m_imgData && !m_imgData->IsTiff) {
         // What the dialog shows and writes back was read from the file as it
-        // was: a file changed since by another program keeps its own.
+        // was: a file changed since by another program keeps its own. Another
+        // program's read-change-write of it ends before this check.
+        std::optional<TFileLock> lock;
+        try {
+            lock.emplace(m_fileName);
+        } catch (const Exception &e) {
+            GetPrjMsgViewer().ShowError(e.Message());
+            return;
+        }
         if (m_imgData->ChangedSinceRead()) {
             GetPrjMsgViewer().ShowError(
                 QStringLiteral("The file \"%1\" was changed by another program after this window read it. Nothing was "
@@ -306,7 +320,8 @@ void TExifForm::OKButtonClick()
             return;
         }
         TIPTCdata &iptc = *m_imgData->IptcObj;
-        for (QLineEdit *edit : std::as_const(m_edits)) iptc.SetValue(edit->property("Tag").toInt(), edit->text());
+        for (QLineEdit *edit : std::as_const(m_edits))
+            if (edit->text() != edit->property("Shown").toString()) iptc.SetValue(edit->property("Tag").toInt(), edit->text());
         try {
             iptc.WriteIptcFile(m_fileName, m_fileName);
         } catch (const Exception &e) {

@@ -7,9 +7,11 @@
 #include "kits/metadata/EditedJpeg.h"
 #include "kits/metadata/EditedTiff.h"
 #include "kits/pictures/EditedBmp.h"
+#include "kits/pictures/EditedPcx.h"
 #include "kits/pictures/EditedPng.h"
 #include "kits/pictures/EditedTga.h"
 #include "kits/pictures/JpegFileInfo.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Paths.h"
@@ -26,7 +28,7 @@ namespace PictureToolFiles {
 namespace {
 
 // The formats whose files keep what they held besides their picture.
-enum class TCarrier { None, Jpeg, Png, Tiff, Bmp, Tga };
+enum class TCarrier { None, Jpeg, Png, Tiff, Bmp, Tga, Pcx };
 
 TCarrier CarrierOfName(const QString &path)
 {
@@ -36,11 +38,12 @@ TCarrier CarrierOfName(const QString &path)
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return TCarrier::Tiff;
     if (suffix == QLatin1String("bmp")) return TCarrier::Bmp;
     if (suffix == QLatin1String("tga")) return TCarrier::Tga;
+    if (suffix == QLatin1String("pcx")) return TCarrier::Pcx;
     return TCarrier::None;
 }
 
-// The format of the bytes; a Targa, which has no signature, by its header
-// when the name says it is one.
+// The format of the bytes; a Targa or PCX, which have no signature, by
+// their header when the name says it is one.
 TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
 {
     if (head.startsWith("\xFF\xD8")) return TCarrier::Jpeg;
@@ -48,6 +51,7 @@ TCarrier CarrierOfBytes(const QByteArray &head, TCarrier named)
     if (head.startsWith("II") || head.startsWith("MM")) return TCarrier::Tiff;
     if (head.startsWith("BM")) return TCarrier::Bmp;
     if (named == TCarrier::Tga && IsTargaHeader(head)) return TCarrier::Tga;
+    if (named == TCarrier::Pcx && IsPcxHeader(head)) return TCarrier::Pcx;
     return TCarrier::None;
 }
 
@@ -65,6 +69,7 @@ QStringList WhatWritingCannotKeep(const TOriginal &original)
     case TCarrier::Jpeg: return Metadata::WhatEditedJpegCannotKeep(original.Bytes);
     case TCarrier::Bmp: return WhatEditedBmpCannotKeep(original.Bytes);
     case TCarrier::Tga: return WhatEditedTgaCannotKeep(original.Bytes);
+    case TCarrier::Pcx: return WhatEditedPcxCannotKeep(original.Bytes);
     case TCarrier::None: break;
     }
     return {};
@@ -165,6 +170,7 @@ bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality,
         case TCarrier::Tiff: Metadata::WriteEditedTiff(original, encoded, path); break;
         case TCarrier::Bmp: WriteEditedBmp(original, encoded, path); break;
         case TCarrier::Tga: WriteEditedTga(original, encoded, path); break;
+        case TCarrier::Pcx: WriteEditedPcx(original, encoded, path); break;
         case TCarrier::None: break;
         }
         return true;
@@ -172,6 +178,32 @@ bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality,
         GetPrjMsgViewer().ShowError(e.Message());
         return false;
     }
+}
+
+bool SaveCopy(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
+{
+    // The file each name leads to; a loop of links leads nowhere (and the
+    // write says so).
+    const auto resolved = [](const QString &name) {
+        try {
+            return AtomicFile::ResolveLinks(name);
+        } catch (const Exception &) {
+            return QString();
+        }
+    };
+    FileSystem::FileIdentity copy, original;
+    const QString copyLeadsTo = resolved(path);
+    const bool same = (FileSystem::IdentityOf(path, copy) && FileSystem::IdentityOf(source.Path, original) && copy == original)
+        || (!copyLeadsTo.isEmpty() && copyLeadsTo == resolved(source.Path));
+    if (same) {
+        GetPrjMsgViewer().ShowError(
+            QStringLiteral("Nothing was written: \"%1\" is the picture this window edits, which a copy must not replace. "
+                           "Save the copy under another name; OK (Replace Original) replaces the original once it has "
+                           "told you what the original holds that the edited picture cannot keep.")
+                .arg(Paths::NativeFileName(path)));
+        return false;
+    }
+    return SavePicture(picture, path, jpegQuality, source, turned);
 }
 
 QStringList WhatReplacingLoses(const TOriginal &original)

@@ -42,16 +42,23 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path);
 
 // Writes picture to path in the format of its extension, with the quality
 // (-1: the service's default) and never with the logo the last publishing
-// run left in the image service. A JPEG, PNG, TIFF, BMP or Targa written from
+// run left in the image service. A JPEG, PNG, TIFF, BMP, Targa or PCX written from
 // a source of its own format keeps what the source held besides its picture
 // (a JPEG's EXIF, XMP, IPTC, comments and other application segments; a
 // PNG's texts, XMP, EXIF, resolution and colour profile; a TIFF's
-// descriptive tags, EXIF, GPS, XMP, IPTC and colour profile; a BMP's
-// resolution; a Targa's identification text; the EXIF and XMP with the new size, the
+// descriptive tags, EXIF, GPS, XMP, IPTC and colour profile; a BMP's and a
+// PCX's resolution; a Targa's identification text; the EXIF and XMP with the new size, the
 // EXIF without its thumbnail, upright when turned: the picture was turned or
 // mirrored since it was read). False when the service failed (the user was
 // told).
 bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
+
+// Save as Copy: SavePicture into path, unless path names the original itself
+// (its name, a link to it, another name of the same file), which a copy would
+// replace without the checks and the loss box that replacing it goes through:
+// then the user is told so and nothing is written. False when nothing was
+// written.
+bool SaveCopy(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
 
 // What replacing the original with its edit would lose, as the loss box
 // names it: what loading a picture loses (transparency, more pages or

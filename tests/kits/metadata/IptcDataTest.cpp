@@ -1,7 +1,13 @@
 #include "kits/metadata/ExifData.h"
 #include "kits/metadata/IptcData.h"
 #include "kits/metadata/JpegSegments.h"
+#include "platform/base/Exceptions.h"
+#include "tests/support/CameraJpeg.h"
+#include "tests/support/IptcCases.h"
+#include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
+
+#include <QFile>
 
 #include <QProcess>
 #include <algorithm>
@@ -206,11 +212,19 @@ TEST(IptcData, LongValuesGetAnExtendedLength)
     EXPECT_EQ(reread.ValueOfTag(QStringLiteral("City")), QStringLiteral("Kiel"));
     EXPECT_TRUE(reread.Unknown.isEmpty());
 
-    // A dataset cut by the end of the block is kept with the bytes it has.
+    // A dataset cut by the end of the block is kept with the bytes it has:
+    // as it was read while nothing follows it, with the length of what it has
+    // once a field added after it would fall within the length it claims.
     reread.Parse(QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x0A" "\x1C\x02\x3F\x00\x40" "1030", 35));
     ASSERT_EQ(reread.Unknown.size(), 1);
     EXPECT_EQ(reread.Unknown[0].Data, QByteArray("1030"));
-    EXPECT_TRUE(reread.BuildBlock().contains(QByteArray("\x1C\x02\x3F\x00\x04" "1030", 9)));
+    EXPECT_TRUE(reread.BuildBlock().contains(QByteArray("\x1C\x02\x00\x00\x02\x00\x02\x1C\x02\x3F\x00\x40" "1030", 16)));
+    reread.AddTag(QStringLiteral("Source"), QStringLiteral("Archive"));
+    const QByteArray added = reread.BuildBlock();
+    EXPECT_TRUE(added.contains(QByteArray("\x1C\x02\x3F\x00\x04" "1030" "\x1C\x02\x73\x00\x07" "Archive", 21)));
+    TIPTCdata last(&d);
+    last.Parse(added);
+    EXPECT_EQ(last.ValueOfTag(QStringLiteral("Source")), QStringLiteral("Archive"));
 }
 
 TEST(IptcData, XmlOfTheFile)
@@ -318,5 +332,209 @@ TEST(IptcData, EveryPhotoshopResourceSurvivesTheDialogsOkWhereverTheBlockLies)
         TimgData again(BuildAll);
         ASSERT_TRUE(again.ReadFile(path));
         EXPECT_EQ(again.IptcObj->ValueOfTag("City"), "Luebeck");
+    }
+}
+
+namespace {
+
+// exiv2's IPTC listing, its bytes as they are (a Latin-1 value stays a byte).
+QByteArray Exiv2IptcBytes(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), {QStringLiteral("-pi"), path});
+    EXPECT_TRUE(p.waitForFinished(TestEnv::kHangMs));
+    return p.readAllStandardOutput();
+}
+
+// The lines of a listing but those of the key.
+QList<QByteArray> LinesBut(const QByteArray &listing, const QByteArray &key)
+{
+    QList<QByteArray> lines = listing.split('\n');
+    lines.removeIf([&](const QByteArray &line) { return line.startsWith(key + ' ') || line.isEmpty(); });
+    return lines;
+}
+
+QString PlainJpeg(const QString &dir)
+{
+    const QString path = dir + "/plain.jpg";
+    if (!QFile::exists(path)) RunProgram("convert", {"-size", "48x32", "gradient:navy-orange", path});
+    return path;
+}
+
+} // namespace
+
+// Every case of the table, through the kit's writer: OK with nothing changed
+// leaves the file as it is; a new City changes its dataset and nothing else,
+// byte for byte (the other datasets, their order and character set, the
+// bytes between them, the file around the segment), and exiv2 reads every
+// other dataset as before.
+TEST(IptcData, AFieldTheUserDidNotChangeIsWrittenAsItWasRead)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray plain = TestEnv::ReadFile(PlainJpeg(dir));
+    for (const IptcCases::TCase &c : IptcCases::Cases()) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir + "/photo.jpg";
+        const QByteArray before = IptcCases::Jpeg(plain, c.Data);
+        TestEnv::WriteFile(path, before);
+        const QByteArray listed = Exiv2IptcBytes(path);
+
+        TimgData untouched(BuildAll);
+        ASSERT_TRUE(untouched.ReadFile(path));
+        ASSERT_EQ(untouched.IptcObj->ValueOfTag("City"), "Shelbyville");
+        untouched.IptcObj->WriteIptcFile(path, path);
+        EXPECT_TRUE(TestEnv::ReadFile(path) == before);
+
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(path));
+        const QList<TTagEntry> fields = data.IptcObj->Tags;
+        data.IptcObj->SetTagByName("City", "Springfield");
+        data.IptcObj->WriteIptcFile(path, path);
+        const QByteArray after = TestEnv::ReadFile(path);
+        EXPECT_EQ(IptcCases::IptcData(after).toHex().toStdString(),
+                  IptcCases::WithCity(c.Data, "Springfield").toHex().toStdString());
+        EXPECT_TRUE(IptcCases::OutsidePhotoshop(after) == IptcCases::OutsidePhotoshop(before));
+        const QByteArray now = Exiv2IptcBytes(path);
+        EXPECT_EQ(LinesBut(now, "Iptc.Application2.City"), LinesBut(listed, "Iptc.Application2.City")) << now.toStdString();
+        EXPECT_TRUE(now.contains("Springfield")) << now.toStdString();
+
+        // Read back, every other field is what it was.
+        TimgData again(BuildAll);
+        ASSERT_TRUE(again.ReadFile(path));
+        ASSERT_EQ(again.IptcObj->Count(), fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(again.IptcObj->GetEntry(i).Value, fields[i].Name == "City" ? "Springfield" : fields[i].Value)
+                << fields[i].Name.toStdString();
+    }
+}
+
+// What the user types into a field of several values is split at its
+// commas, but each value read that the text still holds whole is written as
+// it was read (a comma and blanks in it, its bytes).
+TEST(IptcData, KeywordsTheTextHoldsWholeAreKeptAndTheRestIsSplit)
+{
+    const QByteArray read = IptcCases::kVersion + IptcCases::Dataset(2, 25, "Smith, John") + IptcCases::Dataset(2, 25, "holiday") +
+                            IptcCases::Dataset(2, 25, " spaced ") + IptcCases::Dataset(2, 25, "Caf\xE9") + IptcCases::kCity;
+    const struct {
+        const char *Typed;
+        QList<QByteArray> Written;
+    } cases[] = {
+        {"Smith, John,holiday, spaced ,Caf\u00e9", {"Smith, John", "holiday", " spaced ", "Caf\xE9"}},
+        {"Smith, John,holiday, spaced ,Caf\u00e9,new one", {"Smith, John", "holiday", " spaced ", "Caf\xE9", "new one"}},
+        {"Smith, John, spaced ", {"Smith, John", " spaced "}},
+        {"Caf\u00e9,holiday,Smith, John", {"Caf\xE9", "holiday", "Smith, John"}},
+        {"Smith,John , holiday", {"Smith", "John", "holiday"}},
+        {"holiday,holiday", {"holiday", "holiday"}},
+        {"", {}},
+    };
+    const QString dir = TestEnv::MakeTempDir();
+    const QString path = dir + "/photo.jpg";
+    const QByteArray plain = TestEnv::ReadFile(PlainJpeg(dir));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TestEnv::WriteFile(path, IptcCases::Jpeg(plain, read));
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(path));
+        ASSERT_EQ(data.IptcObj->ValueOfTag("Keywords"), QString::fromUtf8("Smith, John,holiday, spaced ,Caf\u00e9"));
+        data.IptcObj->SetValue(data.IptcObj->IndexOfName("Keywords"), QString::fromUtf8(c.Typed));
+        data.IptcObj->WriteIptcFile(path, path);
+        QList<QByteArray> written;
+        for (const QString &d : MetadataOracle::Detail::Datasets(IptcCases::IptcData(TestEnv::ReadFile(path))))
+            if (d.startsWith("2:25 ")) written << QByteArray::fromHex(d.section(' ', 1).toLatin1());
+        EXPECT_EQ(written, c.Written);
+        EXPECT_TRUE(IptcCases::IptcData(TestEnv::ReadFile(path)).endsWith(IptcCases::kCity));
+    }
+}
+
+// New text goes into the data in the character set its other text is in:
+// as the envelope names it (1:90), else as its bytes show (Latin-1 read in
+// the Windows code page, or UTF-8, which is then named). Text that set has
+// no letters for is refused with the reason, and the file stays as it was.
+TEST(IptcData, NewTextIsWrittenInTheCharacterSetOfTheTextKept)
+{
+    using IptcCases::Dataset;
+    const QByteArray latin1 = Dataset(2, 120, "Caf\xE9"), utf8 = Dataset(2, 120, "Caf\xC3\xA9"), ascii = Dataset(2, 120, "Cafe");
+    const QByteArray named = Dataset(1, 90, "\x1B%G"), namedLatin1 = Dataset(1, 90, "\x1B-A"), other = Dataset(1, 90, "\x1B%/L");
+    const QByteArray &v = IptcCases::kVersion, &city = IptcCases::kCity;
+    const struct {
+        const char *What;
+        QByteArray Data;
+        const char *City;
+        QByteArray Written;  // the data then; empty: refused
+    } cases[] = {
+        {"Latin-1 without a name", v + city + latin1, "Z\u00fcrich", v + Dataset(2, 90, "Z\xFCrich") + latin1},
+        {"Latin-1 without a name, the Windows code page's letters", v + city + latin1, "1 \u20ac", v + Dataset(2, 90, "1 \x80") + latin1},
+        {"Latin-1 without a name, letters it has not", v + city + latin1, "\u6771\u4eac", {}},
+        {"Latin-1 without a name, plain ASCII", v + city + latin1, "Kiel", v + Dataset(2, 90, "Kiel") + latin1},
+        {"UTF-8 named", named + v + city + utf8, "Z\u00fcrich", named + v + Dataset(2, 90, "Z\xC3\xBCrich") + utf8},
+        {"UTF-8 without a name", v + city + utf8, "Z\u00fcrich", named + v + Dataset(2, 90, "Z\xC3\xBCrich") + utf8},
+        {"plain ASCII without a name", v + city + ascii, "\u6771\u4eac", named + v + Dataset(2, 90, "\xE6\x9D\xB1\xE4\xBA\xAC") + ascii},
+        {"no version, plain ASCII without a name", city + ascii, "Z\u00fcrich", named + Dataset(2, 90, "Z\xC3\xBCrich") + ascii},
+        {"Latin-1 named", namedLatin1 + v + city + latin1, "Z\u00fcrich", namedLatin1 + v + Dataset(2, 90, "Z\xFCrich") + latin1},
+        {"Latin-1 named, a letter of the Windows code page", namedLatin1 + v + city + latin1, "1 \u20ac", {}},
+        {"another set named", other + v + city + ascii, "Z\u00fcrich", {}},
+        {"another set named, plain ASCII", other + v + city + ascii, "Kiel", other + v + Dataset(2, 90, "Kiel") + ascii},
+    };
+    const QString dir = TestEnv::MakeTempDir();
+    const QString path = dir + "/photo.jpg";
+    const QByteArray plain = TestEnv::ReadFile(PlainJpeg(dir));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray before = IptcCases::Jpeg(plain, c.Data);
+        TestEnv::WriteFile(path, before);
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(path));
+        data.IptcObj->SetTagByName("City", QString::fromUtf8(c.City));
+        if (c.Written.isEmpty()) {
+            try {
+                data.IptcObj->WriteIptcFile(path, path);
+                ADD_FAILURE() << "written";
+            } catch (const EInvalidOperation &e) {
+                EXPECT_TRUE(e.Message().contains("new City") && e.Message().contains("nothing was written")) << e.Message().toStdString();
+            }
+            EXPECT_TRUE(TestEnv::ReadFile(path) == before);
+            continue;
+        }
+        data.IptcObj->WriteIptcFile(path, path);
+        EXPECT_EQ(IptcCases::IptcData(TestEnv::ReadFile(path)).toHex().toStdString(), c.Written.toHex().toStdString());
+        TimgData again(BuildAll);
+        ASSERT_TRUE(again.ReadFile(path));
+        EXPECT_EQ(again.IptcObj->ValueOfTag("City"), QString::fromUtf8(c.City));
+        // exiv2 takes the data for UTF-8 where it is named so.
+        if (c.Written.contains(named)) {
+            EXPECT_TRUE(QString::fromUtf8(Exiv2IptcBytes(path)).contains(QString::fromUtf8(c.City)));
+        }
+    }
+}
+
+// A block that lists no resources is written anew from its datasets: one
+// with bytes between them that start none is not written over when a field
+// changed, and left alone when none did.
+TEST(IptcData, ABlockOfBareDatasetsWithAStrayByteIsNotWrittenOver)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QByteArray plain = TestEnv::ReadFile(PlainJpeg(dir));
+    const QByteArray datasets = IptcCases::kCity + IptcCases::Dataset(2, 120, "Boats");
+    const QString path = dir + "/bare.jpg";
+    for (const QByteArray &between : {QByteArray(), QByteArray("\x01", 1)}) {
+        SCOPED_TRACE(between.toHex().toStdString());
+        const QByteArray payload = QByteArray("Photoshop 3.0\0", 14) + datasets + between + IptcCases::Dataset(2, 116, "(c) Jo");
+        const QByteArray before = CameraJpeg::WithSegment(plain, 0xED, payload);
+        TestEnv::WriteFile(path, before);
+        TimgData data(BuildAll);
+        ASSERT_TRUE(data.ReadFile(path));
+        EXPECT_EQ(data.IptcObj->ValueOfTag("Copyright"), "(c) Jo");
+        // Nothing changed: nothing to write, nor to refuse.
+        data.IptcObj->WriteIptcFile(path, path);
+        EXPECT_TRUE(TestEnv::ReadFile(path) == before);
+        data.IptcObj->SetTagByName("City", "Springfield");
+        if (between.isEmpty()) {
+            data.IptcObj->WriteIptcFile(path, path);
+            const QStringList written = MetadataOracle::IptcDatasets(TestEnv::ReadFile(path));
+            EXPECT_TRUE(written.contains("2:116 " + QByteArray("(c) Jo").toHex())) << written.join(' ').toStdString();
+        } else {
+            EXPECT_THROW(data.IptcObj->WriteIptcFile(path, path), EInvalidOperation);
+            EXPECT_TRUE(TestEnv::ReadFile(path) == before);
+        }
     }
 }

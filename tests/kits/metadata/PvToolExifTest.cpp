@@ -1,3 +1,6 @@
+#include "kits/metadata/ExifData.h"
+#include "kits/metadata/IptcData.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/NativeNames.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/RequireTools.h"
@@ -10,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -308,4 +312,54 @@ TEST(PvToolExif, AWriteKilledHalfWayLeavesThePhotosEarlierBytesOnDisk)
     TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo}, &code, &errors);
     EXPECT_TRUE(errors.contains(QStringLiteral("A write of \"%1\" was interrupted").arg(photo))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("are kept in \"%1\"").arg(copy))) << errors.toStdString();
+}
+
+// Another program reads the photo, changes a field and writes it back while
+// the probe sets another field of it: the probe reads the photo only once
+// the other program has written it, and both fields are in the photo. The
+// EXIF writes the probe makes take the same lock.
+TEST(PvToolExif, WritesOfOnePhotoAtOnceKeepEachOthersFields)
+{
+    const QString photo = TestEnv::MakeTempDir() + QStringLiteral("/photo.jpg");
+    TestEnv::WriteFile(photo, TestEnv::ReadFile(TestEnv::DataDir() + QStringLiteral("/fixtures/exif_be.jpg")));
+    TestEnv::RunTool(QStringLiteral("pvtool"), {QStringLiteral("iptc"), photo, QStringLiteral("City=Kiel")});
+    const struct {
+        const char *What;
+        QStringList Args;
+        std::function<void(const QString &)> Check;
+    } probes[] = {
+        {"iptc", {QStringLiteral("iptc"), photo, QStringLiteral("City=Bremen")},
+         [](const QString &file) {
+             Metadata::TimgData data(Metadata::BuildAll);
+             data.ReadFile(file);
+             EXPECT_EQ(data.IptcObj->ValueOfTag(QStringLiteral("City")), QStringLiteral("Bremen"));
+         }},
+        {"exif-comment", {QStringLiteral("exif-comment"), photo, QStringLiteral("Hello")},
+         [](const QString &file) {
+             Metadata::TimgData data(Metadata::BuildAll);
+             data.ReadFile(file);
+             EXPECT_EQ(data.ExifObj->Comment, QStringLiteral("Hello"));
+         }},
+    };
+    for (const auto &p : probes) {
+        SCOPED_TRACE(p.What);
+        QProcess probe;
+        {
+            // The other program's read-change-write.
+            const TFileLock lock(photo);
+            Metadata::TimgData data(Metadata::BuildAll);
+            ASSERT_TRUE(data.ReadFile(photo));
+            probe.start(TestEnv::ToolPath(QStringLiteral("pvtool")), p.Args);
+            ASSERT_TRUE(probe.waitForStarted(TestEnv::kHangMs));
+            TestEnv::LetPass(500);
+            data.IptcObj->SetTagByName(QStringLiteral("ByLine"), QString::fromLatin1(p.What));
+            data.IptcObj->WriteIptcFile(photo, photo);
+        }
+        ASSERT_TRUE(probe.waitForFinished(TestEnv::kHangMs));
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString() << probe.readAllStandardError().toStdString();
+        Metadata::TimgData after(Metadata::BuildAll);
+        ASSERT_TRUE(after.ReadFile(photo));
+        EXPECT_EQ(after.IptcObj->ValueOfTag(QStringLiteral("ByLine")), QString::fromLatin1(p.What));
+        p.Check(photo);
+    }
 }

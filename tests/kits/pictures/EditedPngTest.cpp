@@ -8,6 +8,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,5 +189,52 @@ TEST(EditedPng, EveryChunkGoesWithTheEditOrIsNamedBeforehand)
         int code = -1;
         RunProgram("identify", {"-regard-warnings", out}, &code);
         EXPECT_EQ(code, 0);
+    }
+}
+
+// The texts an edit reads whole (the XMP packet, raw profiles) share one
+// bound, however small the file that inflates to them: up to it each is
+// edited for the new picture; past it the texts are named, and the edit
+// leaves them out.
+TEST(EditedPng, TextsReadWholeShareOneBoundPastWhichTheyAreNamedAndLeftOut)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    auto packet = [](qsizetype padding) {
+        return QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                          "<rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" tiff:Orientation=\"6\"/></rdf:RDF></x:xmpmeta>") +
+               QByteArray(padding, ' ');
+    };
+    auto xmp = [](const QByteArray &text) {
+        return PngChunkBytes("iTXt", QByteArray("XML:com.adobe.xmp\0\x01\0\0\0", 22) + qCompress(text).mid(4));
+    };
+    // A raw profile of 32 MB of zeros in hexadecimal: 64 MB of text in a chunk of about 64 KB.
+    QByteArray zeros = "\nexif\n" + QByteArray::number(32 << 20).rightJustified(8) + "\n" + QByteArray(64 << 20, '0') + "\n";
+    const QByteArray raw = PngChunkBytes("zTXt", QByteArray("Raw profile type exif\0\0", 23) + qCompress(zeros).mid(4));
+    zeros.clear();
+    const QString tooLong = "its text \"%1\", too long to be read (more than 32 MB of text)";
+    const struct {
+        const char *What;
+        QByteArray Png;
+        QStringList Lost;
+        int Orientation;  // the XMP packet's after a turn; 0: none
+    } cases[] = {
+        {"a packet of 4 KB", Png(dir, "rgb", xmp(packet(4096))), {}, 1},
+        {"a packet of 63 MB", Png(dir, "rgb", xmp(packet(63 << 20))), {tooLong.arg("XML:com.adobe.xmp")}, 0},
+        {"twenty profiles of 64 MB", Png(dir, "rgb", raw.repeated(20)), {tooLong.arg("Raw profile type exif")}, 0},
+        {"a packet after them", Png(dir, "rgb", raw + xmp(packet(100))),
+         {tooLong.arg("Raw profile type exif"), tooLong.arg("XML:com.adobe.xmp")}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(WhatEditedPngCannotKeep(c.Png), c.Lost);
+        const QString out = dir + "/out.png";
+        WriteEditedPng(c.Png, Png(dir, "rgb", QByteArray()), out, true);
+        const QByteArray written = TestEnv::ReadFile(out);
+        EXPECT_LT(written.size(), 1 << 20);
+        // The packet's orientation as exiv2 reads it: upright, or no packet.
+        const QString xmpRead = RunProgram("exiv2", {"-px", out});
+        EXPECT_EQ(xmpRead.contains(QRegularExpression("Xmp\\.tiff\\.Orientation .* top, left\n")), c.Orientation == 1) << xmpRead.toStdString();
+        EXPECT_FALSE(xmpRead.contains("right, top"));
+        for (const TPngChunk &chunk : ReadPngChunks(written)) EXPECT_FALSE(chunk.Data.startsWith("Raw profile type exif"));
     }
 }

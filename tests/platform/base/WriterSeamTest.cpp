@@ -2,6 +2,7 @@
 // the system does: the chosen file changes, and no other one.
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/KeptCopy.h"
 #include "platform/base/NativeNames.h"
@@ -208,6 +209,54 @@ TEST(WriterSeam, EveryNameIsWrittenByItsBytes)
         ::unlink((copyFolder + "/bytes").constData());
         ASSERT_EQ(::rmdir(copyFolder.constData()), 0);
     }
+}
+
+namespace {
+
+// Whether another program could take the file's lock now.
+bool LockFree(const QString &file)
+{
+    const int fd = ::open(NativeNames::Encode(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+// A program that reads a file, changes what it read and writes it back holds
+// the file's lock throughout: it waits for another holder, and takes the lock
+// of the file the name stands for once that holder has replaced it by a new
+// one; its own writes under the lock, in place too, do not wait for it.
+TEST(WriterSeam, AReadChangeWriteHoldsTheFileItWritesUntilItIsDone)
+{
+    TFastFolders folders;
+    const QString file = NativeNames::Decode(folders.Make() + "/photo.jpg");
+    TestEnv::WriteFile(file, "as another program read it");
+    // Another program in the middle of its read-change-write holds the file.
+    const int other = ::open(NativeNames::Encode(file).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    auto mine = std::async(std::launch::async, [&] { return std::make_unique<TFileLock>(file); });
+    TestEnv::LetPass(300);
+    EXPECT_EQ(mine.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "taken while another held the file";
+    // The other program writes its file anew, then lets go.
+    AtomicFile::Write(file, "as the other program wrote it");
+    ::close(other);
+    ASSERT_EQ(mine.wait_for(std::chrono::milliseconds(TestEnv::kHangMs)), std::future_status::ready);
+    std::unique_ptr<TFileLock> held = mine.get();
+    EXPECT_FALSE(LockFree(file)) << "the new file is not held";
+    {
+        const TFileLock again(file);
+        AtomicFile::WriteInPlace(file, "written in place under the lock");
+        AtomicFile::Write(file, "written anew under the lock");
+    }
+    EXPECT_EQ(TestEnv::ReadFile(file), "written anew under the lock");
+    held.reset();
+    EXPECT_TRUE(LockFree(file));
+    // A name that stands for no file yet has nothing to hold.
+    const TFileLock none(NativeNames::Decode(folders.Make() + "/new.jpg"));
 }
 
 // Two writers in place at once on one file: the second waits for the first,

@@ -9,6 +9,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/AdjustF_Prj.h"
 #include "Src/Editor/UI/CropF_Prj.h"
+#include "Src/Editor/UI/ExifF_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "Src/Pool/quorixJpegSize.h"
 #include "kits/bitmap32/Bmp32_Image.h"
@@ -23,7 +24,9 @@
 #include "platform/graphics/PictureLimits.h"
 #include "tests/support/CameraJpeg.h"
 #include "tests/support/CameraPhotos.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/support/IptcCases.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
 
@@ -32,10 +35,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +54,9 @@ const QString kEncoding =
     // Where a directory or note lies in the file, and the note's raw bytes
     // with its offsets (what they point at is read below them); the time the
     // new page was written, for a file that gave none.
-    "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s";
+    "Exif\\.Image\\.(ExifTag|GPSTag|DateTime)\\s|Exif\\.Photo\\.MakerNote\\s|Exif\\.MakerNote\\.Offset\\s|"
+    // Where a maker note's own thumbnail lies (what it points at: exiv2's previews).
+    "Exif\\.\\w+\\.ThumbnailOffset\\s";
 // The items of a maker note, by its make's group.
 const QString kMakerNote = "Exif\\.(Canon|Nikon|Panasonic|Olympus|Sony|Pentax|Casio|Fujifilm|Minolta|Sigma|MakerNote)\\w*\\.";
 
@@ -533,6 +540,19 @@ QByteArray Targa(int depth, int alphaBits, const QByteArray &id = {}, const QByt
     return out + Le(uint32_t(extensionAt), 4) + Le(uint32_t(developerAt), 4) + QByteArray("TRUEVISION-XFILE.\0", 18);
 }
 
+// A bitmap of 4 x 2 pixels of 32 bits whose bit fields give each colour ten
+// bits (10-10-10-2), as scanners and programs of deep colour write them.
+QByteArray Bitmap1010102()
+{
+    const QByteArray info = Le(40, 4) + Le(4, 4) + Le(2, 4) + Le(1, 2) + Le(32, 2) + Le(3, 4) + Le(32, 4) + Le(2835, 4) +
+                            Le(2835, 4) + Le(0, 4) + Le(0, 4);
+    const QByteArray masks = Le(0x3FF00000, 4) + Le(0x000FFC00, 4) + Le(0x000003FF, 4);
+    QByteArray pixels;
+    for (uint32_t i = 0; i < 8; ++i) pixels += Le((i * 100) << 20 | (1023 - i * 100) << 10 | 512, 4);
+    const uint32_t offset = 14 + 40 + 12;
+    return "BM" + Le(offset + uint32_t(pixels.size()), 4) + Le(0, 4) + Le(offset, 4) + info + masks + pixels;
+}
+
 // The mean of the picture's alpha as ImageMagick reads it: 1 for one without alpha.
 double AlphaMean(const QString &path)
 {
@@ -541,7 +561,7 @@ double AlphaMean(const QString &path)
 
 } // namespace
 
-TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
+TEST(PictureToolFiles, BitmapsTargasAndPcxKeepWhatTheirWriterCarriesAndNameTheRest)
 {
     const QString dir = TestEnv::MakeTempDir();
     auto convert = [&](const QString &name, const QStringList &args) {
@@ -558,6 +578,15 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
     const QByteArray withProfile = convert("im-profile.bmp", {"gradient:navy-orange", "-profile", dir + "/fake.icc"});
     const QByteArray resolution = convert("im-resolution.bmp", {"gradient:navy-orange", "-units", "PixelsPerInch", "-density", "300"});
     const QByteArray plain = convert("im-plain.bmp", {"gradient:navy-orange", "-define", "bmp:format=bmp3"});
+    // PCX pictures of 24 bits and of a palette at 300 dpi.
+    const QByteArray pcx = convert("im-resolution.pcx", {"gradient:navy-orange", "-units", "PixelsPerInch", "-density", "300"});
+    const QByteArray pcxPalette =
+        convert("im-palette.pcx", {"gradient:navy-orange", "-type", "Palette", "-units", "PixelsPerInch", "-density", "300"});
+    // A true-colour Targa with a colour map of two entries its pixels do not use.
+    QByteArray mapped = Targa(24, 0);
+    mapped[1] = 1;
+    mapped.replace(3, 5, Le(0, 2) + Le(2, 2) + QByteArray(1, char(24)));
+    mapped.insert(18, QByteArray("\x10\x20\x30\x40\x50\x60", 6));
     // An OS/2 header of 64 bytes, its own fields empty or naming an application.
     QByteArray os2 = WithInfoSize(plain, 64), os2Named = os2;
     os2Named.replace(14 + 60, 4, "APP1");
@@ -581,6 +610,9 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
         {"os2-named.bmp", os2Named, 1, {"the fields of its 64-byte header"}},
         {"trailing.bmp", QByteArray(plain + "a note after the pixels").replace(2, 4, Le(uint32_t(plain.size()) + 23, 4)), 1,
          {"what follows its picture"}},
+        {"resolution.pcx", pcx, 1, {}},
+        {"palette.pcx", pcxPalette, 1, {}},
+        {"trailing.pcx", pcx + "a note after the pixels", 1, {"what follows its picture"}},
         {"alpha16.tga", Targa(16, 1), 0.5, {"its transparency"}},
         {"alpha32.tga", Targa(32, 8), (1 + 64 / 255.0) / 2, {"its transparency"}},
         {"plain16.tga", Targa(16, 0), 1, {}},
@@ -588,6 +620,7 @@ TEST(PictureToolFiles, BitmapsAndTargasKeepWhatTheirWriterCarriesAndNameTheRest)
         {"extension.tga", Targa(24, 0, "The harbour", extension), 1, {"its extension area"}},
         {"developer.tga", Targa(24, 0, {}, {}, "a program's own data"), 1, {"its developer area"}},
         {"trailing.tga", Targa(24, 0) + "a note after the pixels", 1, {"what follows its picture"}},
+        {"colour-map.tga", mapped, 1, {"its colour map"}},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.Name);
@@ -840,4 +873,375 @@ TEST(PictureToolFiles, CropAndAdjustHoldAPhotoInTwoAndAHalfTimesItsPicture)
     }
     TCropForm::AskSaveAsHook = nullptr;
     TAdjustForm::AskSaveAsHook = nullptr;
+}
+
+// Save as Copy in Crop and Adjust, aimed at the original itself (its name, a
+// link to it, another name of the same file, a way round through a folder),
+// also as the loss box's way out: nothing is written and the box says why;
+// the loss box had named what replacing the original would lose. A copy
+// under a name of its own is written.
+TEST(PictureToolFiles, SaveAsCopyNeverReplacesTheOriginal)
+{
+    const EditorForms forms;
+    const struct {
+        const char *Name;
+        std::function<QWidget *(const QString &)> Open;  // the dialog on the file, its picture edited
+        std::function<void(QWidget *)> SaveCopy, Ok;
+        std::function<void(std::function<QString(const QString &)>)> Hook;
+    } dialogs[] = {
+        {"Crop",
+         [](const QString &file) {
+             auto *form = new TCropForm;
+             form->LoadFile(file);
+             form->show();
+             form->RubberBand()->SetArea({0, 0, 32, 24});
+             form->CropButton->click();
+             return form;
+         },
+         [](QWidget *w) { static_cast<TCropForm *>(w)->SaveAsButton->click(); },
+         [](QWidget *w) { static_cast<TCropForm *>(w)->OKButton->click(); },
+         [](std::function<QString(const QString &)> hook) { TCropForm::AskSaveAsHook = std::move(hook); }},
+        {"Adjust",
+         [](const QString &file) {
+             auto *form = new TAdjustForm;
+             form->LoadFile(file);
+             form->show();
+             form->Button4->click();
+             return form;
+         },
+         [](QWidget *w) { static_cast<TAdjustForm *>(w)->Button1->click(); },
+         [](QWidget *w) { static_cast<TAdjustForm *>(w)->OKButton->click(); },
+         [](std::function<QString(const QString &)> hook) { TAdjustForm::AskSaveAsHook = std::move(hook); }},
+    };
+    for (const auto &d : dialogs) {
+        const QString dir = TestEnv::MakeTempDir();
+        ASSERT_EQ(::mkdir(QFile::encodeName(dir + "/sub").constData(), 0755), 0);
+        const QString photo = CameraJpeg::Make(dir + "/photo.jpg", 64, 48);
+        const QString half = dir + "/half.png";
+        RunProgram("convert", {"-size", "64x48", "xc:rgba(255,0,0,0.5)", half});
+        ASSERT_TRUE(QFile::link(photo, dir + "/link.jpg"));
+        ASSERT_EQ(::link(QFile::encodeName(photo).constData(), QFile::encodeName(dir + "/second.jpg").constData()), 0);
+        ASSERT_TRUE(QFile::link(half, dir + "/half-link.png"));
+        const struct {
+            QString Original, Aim;
+        } aims[] = {
+            {photo, photo}, {photo, dir + "/link.jpg"}, {photo, dir + "/second.jpg"}, {photo, dir + "/sub/../photo.jpg"},
+            {half, half},   {half, dir + "/half-link.png"},
+        };
+        for (const auto &a : aims) {
+            SCOPED_TRACE(std::string(d.Name) + " onto " + a.Aim.toStdString());
+            const QByteArray before = TestEnv::ReadFile(a.Original);
+            std::unique_ptr<QWidget> form(d.Open(a.Original));
+            d.Hook([&](const QString &) { return a.Aim; });
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrOk);
+            d.SaveCopy(form.get());
+            QStringList said = TestEnv::Prompts().Texts();
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith("Nothing was written: \"" + QFileInfo(a.Aim).fileName() + "\" is the picture this window edits"))
+                << said[0].toStdString();
+            EXPECT_TRUE(TestEnv::ReadFile(a.Original) == before);
+            // Through the loss box of a file whose loss it names: Yes, Save as Copy, the same name.
+            if (a.Original == half) {
+                TestEnv::Prompts().Clear();
+                TestEnv::Prompts().Answer(mrYes);
+                TestEnv::Prompts().Answer(mrOk);
+                d.Ok(form.get());
+                said = TestEnv::Prompts().Texts();
+                ASSERT_EQ(said.size(), 2);
+                EXPECT_TRUE(said[0].contains("holds its transparency")) << said[0].toStdString();
+                EXPECT_TRUE(said[1].startsWith("Nothing was written:")) << said[1].toStdString();
+                EXPECT_TRUE(TestEnv::ReadFile(a.Original) == before);
+            }
+            EXPECT_TRUE(form->isVisible());
+        }
+        // A name of its own is written, beside the original.
+        std::unique_ptr<QWidget> form(d.Open(photo));
+        d.Hook([&](const QString &) { return dir + "/copy.jpg"; });
+        TestEnv::Prompts().Clear();
+        TestEnv::Prompts().Answer(mrOk);
+        d.SaveCopy(form.get());
+        EXPECT_TRUE(QFileInfo::exists(dir + "/copy.jpg"));
+        d.Hook(nullptr);
+    }
+}
+
+namespace {
+
+// What exiv2 tells of a file: its IPTC datasets (-pi), all its tags (-pa),
+// its XMP packet (-pX).
+struct TExiv2 {
+    QStringList Iptc, All;
+    QString Xmp;
+};
+TExiv2 Exiv2(const QString &path)
+{
+    int code = 0;
+    return {RunProgram("exiv2", {"-pi", path}, &code).split('\n', Qt::SkipEmptyParts), CameraJpeg::Tags(path),
+            RunProgram("exiv2", {"-pX", path}, &code)};
+}
+
+QStringList LinesBut(const QStringList &lines, const QString &key)
+{
+    return CameraJpeg::Without(lines, QRegularExpression::escape(key) + "\\s");
+}
+
+// A number of the given bytes in the byte order given.
+QByteArray Ordered(uint32_t value, int bytes, bool bigEndian)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i) out[bigEndian ? bytes - 1 - i : i] = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// An EXIF block (from its TIFF header on) of a camera held sideways: a
+// description of `describe` letters, and Orientation 6 stored with the type
+// and count given (one SHORT as cameras store it, or otherwise).
+QByteArray SidewaysExif(bool bigEndian, uint16_t type, uint32_t count, int describe)
+{
+    auto n = [&](uint32_t v, int bytes) { return Ordered(v, bytes, bigEndian); };
+    const QByteArray text = QByteArray(describe, 'd') + '\0';
+    const QByteArray value = type == 4 || type == 9 ? n(6, 4) : n(6, 2) + (count == 2 ? n(6, 2) : n(0, 2));
+    return (bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4)) + n(8, 4) + n(2, 2) + n(0x010E, 2) + n(2, 2) +
+           n(uint32_t(text.size()), 4) + n(8 + 2 + 24 + 4, 4) + n(0x0112, 2) + n(type, 2) + n(count, 4) + value + n(0, 4) + text;
+}
+
+// The PNG with the chunks given right after its header.
+QByteArray WithChunks(const QByteArray &png, const QByteArray &chunks)
+{
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    for (const TPngChunk &c : ReadPngChunks(png)) {
+        out += PngChunkBytes(c.Type, c.Data);
+        if (c.Type == "IHDR") out += chunks;
+    }
+    return out;
+}
+
+// The progressive JPEG with the segments given (whole) before its second scan.
+QByteArray BetweenScans(const QByteArray &jpeg, const QByteArray &segments)
+{
+    const qsizetype first = jpeg.indexOf("\xFF\xDA"), second = jpeg.indexOf("\xFF\xDA", first + 2);
+    EXPECT_GT(second, first);
+    return jpeg.left(second) + segments + jpeg.mid(second);
+}
+
+// A TIFF at path with a maker note of Minolta's own layout (no header) whose
+// ThumbnailOffset points at its Thumbnail entry's bytes, in the note, as
+// cameras write it; the bytes exiv2 put apart for the offset are zeroed.
+QByteArray MinoltaWithThumbnail(const QString &dir, const char *endian)
+{
+    const QString path = dir + "/minolta-" + endian + ".tif", thumb = dir + "/thumb.jpg";
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", QString("tiff:endian=") + endian, path});
+    RunProgram("convert", {"-size", "16x12", "xc:red", "-quality", "50", thumb});
+    const QByteArray picture = TestEnv::ReadFile(thumb);
+    QStringList bytes;
+    for (const char c : picture) bytes << QString::number(uint8_t(c));
+    WithMakerNote({path}, "Minolta Co., Ltd.",
+                  {"Exif.Minolta.Quality Long 2", "Exif.Minolta.Thumbnail Undefined " + bytes.join(' '),
+                   "Exif.Minolta.ThumbnailOffset Long 0", QString("Exif.Minolta.ThumbnailLength Long %1").arg(picture.size())});
+    QByteArray file = TestEnv::ReadFile(path);
+    qsizetype note = 0, size = 0;
+    EXPECT_TRUE(MetadataOracle::Detail::MakerNote(file, note, size));
+    const bool be = file.startsWith("MM");
+    QList<MetadataOracle::Detail::TEntry> entries;
+    EXPECT_TRUE(MetadataOracle::Detail::Directory(file, note, be, entries));
+    qsizetype thumbnail = 0, offsetAt = 0;
+    for (const auto &e : std::as_const(entries)) {
+        if (e.Tag == 0x0081) thumbnail = MetadataOracle::Detail::Number(file, e.ValueAt, 4, be);
+        if (e.Tag == 0x0088) offsetAt = e.ValueAt;
+    }
+    EXPECT_TRUE(thumbnail > note && offsetAt > note);
+    const qsizetype apart = MetadataOracle::Detail::Number(file, offsetAt, 4, be);
+    file.replace(apart, picture.size(), QByteArray(picture.size(), '\0'));
+    file.replace(offsetAt, 4, Ordered(uint32_t(thumbnail), 4, be));
+    return file;
+}
+
+} // namespace
+
+// Every case of the table of IPTC data, in a camera's photo, through every
+// write a user can make: the EXIF dialog's OK with a new City and with
+// nothing changed, `pvtool iptc` and `pvtool exif-comment`, and Crop, Adjust
+// and a turn, replacing the original and as a copy. An IPTC write changes
+// the City dataset and not one byte besides (held byte for byte, and as
+// exiv2 reads the IPTC, the tags and the XMP); every other write keeps the
+// IPTC data as it was, byte for byte.
+TEST(PictureToolFiles, EveryWriteKeepsTheIptcTheUserDidNotChangeAsItWasRead)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString base = CameraJpeg::Make(dir + "/base.jpg", 64, 48);
+    RunProgram("exiv2", {"-M", "set Exif.Photo.UserComment charset=Ascii An old comment of some length", base});
+    const QByteArray photo = IptcCases::OutsidePhotoshop(TestEnv::ReadFile(base));
+    ASSERT_TRUE(MetadataOracle::PhotoshopResources(photo).isEmpty());
+    for (const IptcCases::TCase &c : IptcCases::Cases()) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir + "/photo.jpg";
+        const QByteArray before = IptcCases::Jpeg(photo, c.Data);
+        TestEnv::WriteFile(path, before);
+        const TExiv2 read = Exiv2(path);
+        ASSERT_TRUE(read.Iptc.filter("Iptc.Application2.City").join("").contains("Shelbyville")) << read.Iptc.join('\n').toStdString();
+        const QByteArray city = IptcCases::WithCity(c.Data, "Springfield");
+        // What a write of the City must leave.
+        const auto cityWritten = [&](const char *how) {
+            SCOPED_TRACE(how);
+            const QByteArray after = TestEnv::ReadFile(path);
+            EXPECT_EQ(IptcCases::IptcData(after).toHex().toStdString(), city.toHex().toStdString());
+            EXPECT_TRUE(IptcCases::OutsidePhotoshop(after) == IptcCases::OutsidePhotoshop(before));
+            const TExiv2 now = Exiv2(path);
+            EXPECT_EQ(LinesBut(now.Iptc, "Iptc.Application2.City"), LinesBut(read.Iptc, "Iptc.Application2.City"));
+            EXPECT_TRUE(now.Iptc.filter("Iptc.Application2.City").join("").contains("Springfield")) << now.Iptc.join('\n').toStdString();
+            EXPECT_EQ(LinesBut(now.All, "Iptc.Application2.City"), LinesBut(read.All, "Iptc.Application2.City"));
+            EXPECT_EQ(now.Xmp, read.Xmp);
+            TestEnv::WriteFile(path, before);
+        };
+
+        {
+            TExifForm form;
+            form.LoadFile(path);
+            form.show();
+            form.OKButton->click();
+            EXPECT_EQ(form.result(), int(mrOk));
+            EXPECT_TRUE(TestEnv::ReadFile(path) == before) << "OK with nothing changed wrote the file";
+        }
+        {
+            TExifForm form;
+            form.LoadFile(path);
+            form.show();
+            QLineEdit *edit = form.findChild<QLineEdit *>("IPTC_City");
+            ASSERT_NE(edit, nullptr);
+            edit->setText("Springfield");
+            form.OKButton->click();
+            EXPECT_EQ(form.result(), int(mrOk));
+            cityWritten("the EXIF dialog");
+        }
+        TestEnv::RunTool("pvtool", {"iptc", path, "City=Springfield"});
+        cityWritten("pvtool iptc");
+
+        TestEnv::RunTool("pvtool", {"exif-comment", path, "A new comment"});
+        const QByteArray commented = TestEnv::ReadFile(path);
+        EXPECT_TRUE(IptcCases::IptcData(commented) == c.Data);
+        EXPECT_EQ(MetadataOracle::PhotoshopResources(commented), MetadataOracle::PhotoshopResources(before));
+        EXPECT_EQ(Exiv2(path).Iptc, read.Iptc);
+        EXPECT_EQ(LinesBut(Exiv2(path).All, "Exif.Photo.UserComment"), LinesBut(read.All, "Exif.Photo.UserComment"));
+        TestEnv::WriteFile(path, before);
+
+        // Crop, Adjust and a turn, as a copy and over the original (and the
+        // kit's writer of the dialog, held to the oracle).
+        HoldsThroughEveryWriter(path);
+        for (const char *written : {"written.jpg", "turned.jpg"}) {
+            EXPECT_TRUE(IptcCases::IptcData(TestEnv::ReadFile(dir + '/' + written)) == c.Data) << written;
+            EXPECT_EQ(Exiv2(dir + '/' + written).Iptc, read.Iptc) << written;
+        }
+        for (const bool turn : {false, true}) {
+            TestEnv::WriteFile(path, before);
+            TestEnv::Prompts().Clear();
+            TestEnv::Prompts().Answer(mrYes);
+            if (turn) {
+                TAdjustForm form;
+                form.LoadFile(path);
+                form.show();
+                form.Button4->click();
+                form.OKButton->click();
+            } else {
+                TCropForm form;
+                form.LoadFile(path);
+                form.show();
+                form.RubberBand()->SetArea({0, 0, 32, 24});
+                form.CropButton->click();
+                form.OKButton->click();
+            }
+            EXPECT_TRUE(IptcCases::IptcData(TestEnv::ReadFile(path)) == c.Data) << (turn ? "Adjust" : "Crop");
+            EXPECT_EQ(Exiv2(path).Iptc, read.Iptc) << (turn ? "Adjust" : "Crop");
+        }
+    }
+}
+
+// Files whose reading stops short of some of their bytes (after the end of
+// the picture, between the scans, in a block too large for a JPEG segment,
+// in a maker note's inline pointer, in an orientation of an odd type): each
+// through the writer of Crop, Adjust and Save as Copy, turned and not, held
+// against exiv2 and the oracle; what the writer cannot keep is named first.
+TEST(PictureToolFiles, WhatAReadingStopsShortOfIsKeptForTheEditOrNamed)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", "-define", "png:exclude-chunks=date,tIME", dir + "/plain.png"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-depth", "8", dir + "/plain.tif"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", "-interlace", "JPEG", dir + "/progressive.jpg"});
+    RunProgram("convert", {"-size", "64x48", "gradient:navy-orange", dir + "/plain.jpg"});
+    const QByteArray png = TestEnv::ReadFile(dir + "/plain.png"), tiff = TestEnv::ReadFile(dir + "/plain.tif");
+    const QByteArray progressive = TestEnv::ReadFile(dir + "/progressive.jpg"), jpeg = TestEnv::ReadFile(dir + "/plain.jpg");
+    const QByteArray exif("Exif\0\0", 6);
+    auto jpegWith = [&](const QByteArray &block) { return CameraJpeg::WithSegment(jpeg, 0xE1, exif + block); };
+    const QByteArray betweenScans = CameraJpeg::Segment(0xFE, "A note between the scans") + CameraJpeg::Segment(0xEB, "a program's own data");
+    const QString follows = "what follows its picture";
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        QString Named;  // what the loss box names; empty: no loss box
+    } files[] = {
+        {"plain.png", png, {}},
+        // An EXIF block of 70,100 bytes, and one in a raw profile: no JPEG segment holds them.
+        {"exif-70100.png", WithChunks(png, PngChunkBytes("eXIf", SidewaysExif(false, 3, 1, 70100 - 39))), {}},
+        {"raw-exif-big.png",
+         WithChunks(png, PngChunkBytes("zTXt", QByteArray("Raw profile type exif\0\0", 23) +
+                                                   qCompress(RawProfile("exif", exif + SidewaysExif(true, 3, 1, 100000))).mid(4))),
+         {}},
+        {"orientation-long.png", WithChunks(png, PngChunkBytes("eXIf", SidewaysExif(true, 4, 1, 8))), {}},
+        {"after-iend.png", png + "a note after the picture", follows},
+        {"chunk-after-iend.png", png + PngChunkBytes("tEXt", QByteArray("Comment\0after the end", 21)), follows},
+        {"zeros-after-iend.png", png + QByteArray(64, '\0'), {}},
+        {"plain.tif", tiff, {}},
+        {"trailing.tif", tiff + "a note after the picture", follows},
+        {"minolta-lsb.tif", MinoltaWithThumbnail(dir, "lsb"), {}},
+        {"minolta-msb.tif", MinoltaWithThumbnail(dir, "msb"), {}},
+        {"progressive.jpg", BetweenScans(progressive, betweenScans), {}},
+        {"orientation-long.jpg", jpegWith(SidewaysExif(false, 4, 1, 8)), {}},
+        {"orientation-slong.jpg", jpegWith(SidewaysExif(true, 9, 1, 8)), {}},
+        {"orientation-two.jpg", jpegWith(SidewaysExif(false, 3, 2, 8)), {}},
+        {"orientation-type.jpg", jpegWith(SidewaysExif(true, 99, 1, 8)), {}},
+        {"bits10.bmp", Bitmap1010102(), "its 10 bits per sample"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const QString path = dir + "/" + f.Name;
+        TestEnv::WriteFile(path, f.Bytes);
+        const TWritten written = HoldsThroughEveryWriter(path);
+        if (f.Named.isEmpty()) {
+            EXPECT_EQ(written.Named, QString());
+        } else {
+            EXPECT_TRUE(written.Named.contains(f.Named)) << written.Named.toStdString();
+        }
+        const QString suffix = QFileInfo(path).suffix();
+        const QStringList outs{dir + "/written." + suffix, dir + "/turned." + suffix};
+        // A maker note's thumbnail: the previews exiv2 finds, without a warning.
+        if (QByteArray(f.Name).startsWith("minolta")) {
+            const QString previews = RunProgram("exiv2", {"-pp", path});
+            EXPECT_EQ(previews.count("Preview "), 2) << previews.toStdString();
+            for (const QString &out : outs) EXPECT_EQ(RunProgram("exiv2", {"-pp", out}), previews);
+        }
+        // What lay between the scans is in the new picture's header.
+        if (QByteArray(f.Name).startsWith("progressive")) {
+            for (const QString &out : outs) {
+                QStringList found;
+                for (const auto &s : MetadataOracle::Detail::AllApplicationSegments(TestEnv::ReadFile(out))) found << QString::fromLatin1(s.Payload);
+                EXPECT_TRUE(found.contains("A note between the scans") && found.contains("a program's own data")) << found.join('|').toStdString();
+            }
+        }
+    }
+
+    // More segments between the scans than a walk reads: named, and no write.
+    const QString beyond = dir + "/beyond-between-scans.jpg";
+    TestEnv::WriteFile(beyond, BetweenScans(progressive, QByteArray("\xFF\xFE\0\x02", 4).repeated(Metadata::kMostJpegMarkers + 1)));
+    const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(beyond);
+    EXPECT_TRUE(Named(original).contains(Metadata::JpegScanMarkersBeyondBound())) << Named(original).toStdString();
+    TGfxMachine &gfx = GetGfxMachine();
+    gfx.LoadImage(beyond);
+    ASSERT_FALSE(gfx.SourceFileName.isEmpty());
+    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
+    TestEnv::Prompts().Clear();
+    TestEnv::Prompts().Answer(mrOk);
+    EXPECT_FALSE(PictureToolFiles::SavePicture(*picture, dir + "/beyond-copy.jpg", 90, original, false));
+    EXPECT_TRUE(TestEnv::Prompts().Texts().join('\n').contains(Metadata::JpegScanMarkersBeyondBound()));
+    TestEnv::Prompts().Clear();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/beyond-copy.jpg"));
 }

@@ -6,10 +6,14 @@
 # zooms its picture, shows Stretch, and its OK makes the photo the GNOME
 # wallpaper, stretched (gsettings on its keyfile back-end), through a bitmap
 # in the history folder; the EXIF dialog's City field is typed over and OK
-# writes it (exiv2 reads it back; djpeg's pixels unchanged). Adjust on a
+# writes it (exiv2 reads it back; djpeg's pixels unchanged), and the photo's
+# keywords, one holding a comma and one blanks at its ends, and its caption
+# in Latin-1 stay as they were, byte for byte. Adjust on a
 # large photo, its window made larger (xdotool), lays its preview out again
 # to fill the larger panel. Adjust turns a photo that another program then
 # replaces by a link to another photo: OK writes nothing and says why.
+# Adjust turns a PNG that holds a note after its end: OK names what follows
+# its picture in the loss box (shot on the screen), and No writes nothing.
 # Screenshots of the dialogs are kept in OUTDIR.
 support="${0%/*}/../../../../support"
 . "$support/screen-test.sh"
@@ -22,7 +26,11 @@ program_folder
 mkdir -p "$work/program/Demos/About Pictavio" "$work/pics" "$work/copies"
 photo="$work/pics/photo.jpg"
 convert -size 640x480 gradient:navy-orange -fill white -draw 'rectangle 0,0 160,96' -quality 77 "$photo"
-exiv2 -M'set Iptc.Application2.City String Shelbyville' "$photo"
+exiv2 -M'set Iptc.Application2.City String Shelbyville' -M'add Iptc.Application2.Keywords String Smith, John' \
+  -M'add Iptc.Application2.Keywords String holiday' -M'add Iptc.Application2.Keywords String " spaced "' \
+  -M"set Iptc.Application2.Caption String $(printf 'Caf\351 on the quay')" "$photo"
+iptc_but_city() { exiv2 -pi "$1" | grep -av '^Iptc.Application2.City ' | od -c; }
+iptc=$(iptc_but_city "$photo")
 pixels=$(djpeg -ppm "$photo" | sha256sum)
 
 # One editor run per tool, each on a freshly focused tile.
@@ -155,6 +163,42 @@ grep -q "Nothing was written: since this window read \"turn.jpg\", another progr
 [ -L "$turn" ] || fail "the link was replaced"
 grep -q "^OKButton" "$work/replaced.txt.log" || fail "the Adjust dialog closed"
 
+# Adjust on a PNG with a note after its end: the loss box names it, first
+# answered by the script (its text logged), then on the screen, where it is
+# shot and its No pressed; the file stays as it was.
+noted="$work/pics/noted.png"
+convert -size 320x240 gradient:navy-orange -depth 8 -fill white -draw 'rectangle 0,0 80,48' "$noted"
+printf 'a note after the picture' >> "$noted"
+noted_sum=$(sha256sum < "$noted")
+run noted <<SCRIPT
+focus $noted
+action AdjustAction
+press Button4
+answer No
+press OKButton
+press CancelButton
+quit
+SCRIPT
+grep -q "\"noted.png\" holds what follows its picture, which the edited picture cannot keep" "$work/boxes.log" ||
+  fail "no loss box naming what follows the picture: $(tail -3 "$work/boxes.log")"
+cat > "$work/noted_screen.txt" <<SCRIPT
+focus $noted
+action AdjustAction
+press Button4
+press OKButton
+widgets
+screenshot $out/adjust_loss_box.png
+press No
+press CancelButton
+quit
+SCRIPT
+bounded "the editor (noted, on the screen)" editor_env PICTAVIO_TEST_SCRIPT="$work/noted_screen.txt" "$editor" \
+  > "$work/noted_screen.out" 2>&1
+cat "$work/noted_screen.txt.log"
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc (noted, on the screen)"
+grep -q "^dialog=Pictavio	" "$work/noted_screen.txt.log" || fail "no loss box on the screen"
+[ "$(sha256sum < "$noted")" = "$noted_sum" ] || fail "the PNG was written over after No"
+
 # Wallpaper: the zoomed desktop showed as Stretch, and stays scaled.
 grep "^RadioGroup1" "$work/wallpaper.txt.log" | grep -q "	2	" || fail "the dialog did not show Stretch for zoom"
 options=$(env XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile gsettings get org.gnome.desktop.background picture-options)
@@ -177,4 +221,5 @@ case "$uri" in *"Windows%20Wallpapers/0000000.bmp'") ;; *) fail "GNOME's wallpap
 city=$(exiv2 -Pv -K Iptc.Application2.City "$photo")
 [ "$city" = "Springfield" ] || fail "City is \"$city\""
 [ "$(djpeg -ppm "$photo" | sha256sum)" = "$pixels" ] || fail "the picture data changed"
+[ "$(iptc_but_city "$photo")" = "$iptc" ] || { exiv2 -pi "$photo"; fail "the fields not typed over changed"; }
 exit 0
