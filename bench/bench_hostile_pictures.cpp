@@ -7,7 +7,10 @@
 // fuzz corpora (PNGs of 48 bytes, one chunk claiming 1.5 GB, and forty
 // compressed texts of 7 MB; GIFs of 35 bytes claiming a canvas of 65001 x
 // 2001 or 11585 x 11585; an icon of 70 bytes holding such a PNG; progressive
-// JPEGs of a few hundred bytes claiming 11000 x 11000).
+// JPEGs of a few hundred bytes claiming 11000 x 11000), and on a sound JPEG
+// padded to 190 MB and one behind 61,000 segments of metadata of 64 KB (4
+// GB), both sparse files made by the run, which a decoder asking for what it
+// needs never reads whole.
 // Each run reports the process's largest resident size and its time, against
 // the goals of 64 MB and 1 s, and as ratios to the same probe on a sound
 // picture of one pixel in the same run. PICTAVIO_PVTOOL names the probe when
@@ -19,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +92,21 @@ int main(int argc, char **argv)
         const QDir corpus(Corpus(target));
         for (const QString &name : corpus.entryList({"claims_*"}, QDir::Files)) files << corpus.absoluteFilePath(name);
     }
+    QFile sound(Corpus("jpeg_load") + "/jpeg_colour_118dpcm.jpg");
+    if (!sound.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray photo = sound.readAll();
+    QFile padded(cache.path() + "/padded.jpg");
+    if (!padded.open(QIODevice::WriteOnly) || padded.write(photo) != photo.size() || !padded.resize(qint64(190) << 20)) return 1;
+    files << padded.fileName();
+    QFile behind(cache.path() + "/behind.jpg");
+    constexpr qint64 kSegment = 65535 + 2;
+    if (!behind.open(QIODevice::WriteOnly) || behind.write(photo.left(2)) != 2) return 1;
+    for (qint64 i = 0; i < 61000; ++i)
+        if (!behind.seek(2 + i * kSegment) || behind.write("\xFF\xEF\xFF\xFF", 4) != 4) return 1;
+    if (!behind.seek(2 + 61000 * kSegment) || behind.write(photo.mid(2)) != photo.size() - 2) return 1;
+    padded.close();
+    behind.close();
+    files << behind.fileName();
     for (const char *probe : {"pic-info", "gfx-load", "thumb"})
         for (const QString &file : files)
             benchmark::RegisterBenchmark((QString::fromLatin1(probe) + '/' + QFileInfo(file).fileName()).toStdString().c_str(),

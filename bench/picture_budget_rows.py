@@ -1,20 +1,35 @@
 #!/usr/bin/env python3
 """The picture budget's rows, measured from outside through the probe.
 
-For each reader and coding: the smallest valid file of the largest picture the
-budget admits, one a pixel larger each way (refused with its reason), and a
-small valid picture followed by gigabytes of nothing (sparse files, no disk
-taken). Each file goes through `pvtool gfx-load`, `thumb`, `pic-info` and
-`picture-edit` (the loss box's check; not for the padded files by default)
-under /usr/bin/time; one line a row and
-tool: reader, coding, picture, file bytes, tool, peak MB, seconds, and met or
-MISSED against 256 MB and 30 s (CRASH for a signal).
+Two tables. The cameras' photos: every size a camera's sensor makes (24, 45,
+50, 61, 102 and 151 million pixels) in every coding a camera or a raw
+converter writes, made by ImageMagick, jpegtran and tiffcp (JPEG baseline
+4:2:0 and 4:4:4, progressive, a scan per component, CMYK; TIFF of 8 and 16
+bits in strips, tiles and planes, Deflate, JPEG-coded, CMYK, and LZW, which is
+refused in words; PNG of 8 and 16 bits, interlaced). Each goes through
+`pvtool gfx-load` whole (as the viewer and the picture tools hold it),
+`gfx-load --shown 1920 1080` (as a slide shows it), `thumb`, `pic-info` and
+`picture-edit FILE OUT` (Replace Original's writing); a path that shows it
+small meets 256 MB and a progressive file's coefficients beside that, a tool
+holding it whole two and a half times its 32-bit picture and 64 MB.
+
+The hostile files: for each reader and coding, the smallest valid file of
+the largest picture the budget admits, one a pixel larger each way (refused
+with its reason where it would be held whole), and a small valid picture
+followed by gigabytes of nothing (sparse files, no disk taken), each through
+`gfx-load`, `thumb`, `pic-info` and `picture-edit` (the loss box's check; not
+for the padded files by default), against 256 MB.
+
+One line a row and tool: reader, coding, picture, file bytes, tool, peak MB,
+seconds, and met or MISSED against its goals (CRASH for a signal).
 
     bench/picture_budget_rows.py [--pvtool PATH] [--work DIR] [--only TEXT] [--keep]
+                                 [--sizes 24,151] [--no-photos] [--no-hostile]
 
-Run it by hand on a release build (`pvbuild.sh WT release`); it is not part of
-the test suite. The files are made with the standard library, the TIFFs coded
-by `tiffcp`.
+Run it by hand on a release build, one at a time on a shared machine (the
+largest photos take gigabytes); it is not part of the test suite. The
+hostile files are made with the standard library, their TIFFs coded by
+`tiffcp`.
 """
 import argparse
 import os
@@ -279,14 +294,96 @@ def probe(pvtool, cache, file, tool):
     os.makedirs(cache)
     if tool == 'thumb':
         return measure(pvtool, ['thumb', file, '160', '120', '--cache', cache])
+    if tool == 'slide':
+        return measure(pvtool, ['gfx-load', file, '--shown', '1920', '1080'])
+    if tool == 'edit':
+        return measure(pvtool, ['picture-edit', file, os.path.join(cache, 'written' + os.path.splitext(file)[1])])
     return measure(pvtool, [tool, file])
 
 
-def report(reader, coding, picture, size, tool, result):
+def report(reader, coding, picture, size, tool, result, peak_mb=PEAK_MB, seconds=SECONDS):
     peak, wall, status, said = result
-    verdict = 'CRASH' if status >= 128 or status < 0 else 'met' if peak <= PEAK_MB and wall <= SECONDS else 'MISSED'
-    print(f'{reader:5} {coding:24} {picture:12} {size:>11} {tool:12} {peak:8.1f} MB {wall:7.2f} s  {verdict:6} {said[:90]}',
-          flush=True)
+    verdict = 'CRASH' if status >= 128 or status < 0 else 'met' if peak <= peak_mb and wall <= seconds else 'MISSED'
+    print(f'{reader:5} {coding:26} {picture:12} {size:>11} {tool:12} {peak:8.1f} MB {wall:7.2f} s  {verdict:6} '
+          f'(at most {peak_mb:.0f} MB) {said[:80]}', flush=True)
+
+
+SENSORS = [('24', 6000, 4000), ('45', 8256, 5504), ('50', 8688, 5792), ('61', 9504, 6336), ('102', 11648, 8736),
+           ('151', 14204, 10652)]
+
+# ImageMagick's own limits stop far below the largest sensor.
+IM = ['-limit', 'area', '4GiB', '-limit', 'memory', '4GiB', '-limit', 'map', '8GiB', '-limit', 'disk', '32GiB',
+      '-limit', 'width', '64KP', '-limit', 'height', '64KP']
+
+
+def run(*args):
+    subprocess.run(list(args), check=True, stdout=subprocess.DEVNULL)
+
+
+def photo_codings(scratch):
+    """(reader, coding, suffix, maker(w, h, out), coefficients in units of
+    the 32-bit picture): as the issue's tools make them."""
+    def convert(*opts):
+        return lambda w, h, out: run('convert', *IM, '-size', f'{w}x{h}', 'gradient:navy-orange', *opts, out)
+
+    def jpegtran(source_opts, *opts):
+        def make(w, h, out):
+            base = os.path.join(scratch, 'base.jpg')
+            convert(*source_opts)(w, h, base)
+            run('jpegtran', *opts, '-outfile', out, base)
+        return make
+
+    def tiffcp(source_opts, *opts):
+        def make(w, h, out):
+            base = os.path.join(scratch, 'base.tif')
+            convert(*source_opts)(w, h, base)
+            run('tiffcp', *opts, base, out)
+        return make
+
+    scans = os.path.join(scratch, 'scans.txt')
+    with open(scans, 'w') as f:
+        f.write('0;\n1;\n2;\n')
+    q = ['-quality', '90']
+    return [
+        ('JPEG', 'baseline 4:2:0', 'jpg', convert(*q), 0),
+        ('JPEG', 'baseline 4:4:4', 'jpg', convert(*q, '-sampling-factor', '1x1'), 0),
+        ('JPEG', 'progressive', 'jpg', jpegtran(q, '-progressive', '-optimize'), 0.375),
+        ('JPEG', 'progressive 4:4:4', 'jpg', jpegtran(q + ['-sampling-factor', '1x1'], '-progressive'), 0.75),
+        ('JPEG', 'a scan per component', 'jpg', jpegtran(q, '-scans', scans), 0.375),
+        ('JPEG', 'CMYK', 'jpg', convert('-colorspace', 'CMYK', *q), 0),
+        ('TIFF', '8-bit strips Deflate', 'tif', convert('-depth', '8', '-compress', 'zip'), 0),
+        ('TIFF', '16-bit strips Deflate', 'tif', convert('-depth', '16', '-compress', 'zip'), 0),
+        ('TIFF', '8-bit tiles', 'tif', tiffcp(['-depth', '8', '-compress', 'zip'], '-t', '-c', 'zip'), 0),
+        ('TIFF', '16-bit planes', 'tif', convert('-depth', '16', '-compress', 'zip', '-interlace', 'plane'), 0),
+        ('TIFF', 'JPEG-coded', 'tif', tiffcp(['-depth', '8', '-compress', 'none'], '-c', 'jpeg'), 0),
+        ('TIFF', 'CMYK', 'tif', convert('-colorspace', 'CMYK', '-depth', '8', '-compress', 'zip'), 0),
+        ('TIFF', 'LZW', 'tif', convert('-depth', '8', '-compress', 'lzw'), 0),
+        ('PNG', '8-bit', 'png', convert('-depth', '8'), 0),
+        ('PNG', '16-bit', 'png', convert('-depth', '16'), 0),
+        ('PNG', '8-bit interlaced', 'png', convert('-depth', '8', '-interlace', 'PNG'), 0),
+        ('PNG', '16-bit interlaced', 'png', convert('-depth', '16', '-interlace', 'PNG'), 0),
+    ]
+
+
+PHOTO_TOOLS = ('gfx-load', 'slide', 'thumb', 'pic-info', 'edit')
+WHOLE_TOOLS = ('gfx-load', 'edit')
+
+
+def photos(args, work, scratch, cache):
+    sizes = [s for s in SENSORS if not args.sizes or s[0] in args.sizes.split(',')]
+    for reader, coding, suffix, make, kept in photo_codings(scratch):
+        for name, w, h in sizes:
+            if args.only.lower() not in f'{reader} {coding} {name} MP'.lower():
+                continue
+            file = os.path.join(work, f'{reader}-{coding}-{name}.{suffix}'.replace(' ', '_').replace(':', ''))
+            make(w, h, file)
+            picture_mb = w * h * 4 / (1 << 20)
+            for tool in PHOTO_TOOLS:
+                goal = picture_mb * 2.5 + 64 if tool in WHOLE_TOOLS else PEAK_MB + picture_mb * kept
+                report(reader, coding, f'{w}x{h}', os.path.getsize(file), tool, probe(args.pvtool, cache, file, tool),
+                       peak_mb=max(PEAK_MB, goal), seconds=120)
+            if not args.keep:
+                os.remove(file)
 
 
 def main():
@@ -299,6 +396,9 @@ def main():
     ap.add_argument('--tools', default='gfx-load,thumb,pic-info,picture-edit')
     ap.add_argument('--padded-tools', default='gfx-load,thumb,pic-info',
                     help='the tools the padded files go through (picture-edit reads the original whole for its metadata)')
+    ap.add_argument('--sizes', default='', help='the sensors of the photos, in millions of pixels (24,45,50,61,102,151)')
+    ap.add_argument('--no-photos', action='store_true', help='leave the cameras\' photos out')
+    ap.add_argument('--no-hostile', action='store_true', help='leave the hostile files out')
     args = ap.parse_args()
     work = args.work or tempfile.mkdtemp(prefix='picture-budget-rows.')
     os.makedirs(work, exist_ok=True)
@@ -308,6 +408,10 @@ def main():
     tools = args.tools.split(',')
     wanted = lambda reader, coding: args.only.lower() in f'{reader} {coding}'.lower()
     try:
+        if not args.no_photos:
+            photos(args, work, scratch, cache)
+        if args.no_hostile:
+            return 0
         for reader, coding, suffix, side, make in rows(scratch):
             if not wanted(reader, coding):
                 continue
@@ -322,13 +426,28 @@ def main():
         for reader, coding, suffix, head in padded_rows(scratch):
             if not wanted(reader, coding):
                 continue
-            for length in (2200 << 20, 4600 << 20):
+            for length in (190 << 20, 2200 << 20, 4600 << 20):
                 file = os.path.join(work, f'{reader}-{coding}-padded.{suffix}'.replace(' ', '_'))
                 with open(file, 'wb') as f:
                     f.write(head)
                     f.truncate(length)
                 for tool in args.padded_tools.split(','):
                     report(reader, coding + ' padded', '31x17', length, tool, probe(args.pvtool, cache, file, tool))
+                os.remove(file)
+            if suffix == 'jpg':
+                # 61,000 segments of metadata of the longest length before
+                # the frame (4 GB), their bytes holes.
+                file = os.path.join(work, 'behind-segments.jpg')
+                with open(file, 'wb') as f:
+                    f.write(head[:2])
+                    for i in range(61000):
+                        f.seek(2 + i * 65537)
+                        f.write(b'\xff\xef\xff\xff')
+                    f.seek(2 + 61000 * 65537)
+                    f.write(head[2:])
+                for tool in args.padded_tools.split(','):
+                    report(reader, coding + ' behind segments', '31x17', os.path.getsize(file), tool,
+                           probe(args.pvtool, cache, file, tool))
                 os.remove(file)
     finally:
         if not args.keep and not args.work:

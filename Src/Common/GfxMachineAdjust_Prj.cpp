@@ -13,10 +13,14 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
 
+#include <QPoint>
+
+#include <algorithm>
+
 namespace {
 
-// Every adjustment: a kit picture of the bitmap, the transform applied in
-// place, and a new opaque bitmap of the result.
+// Every adjustment: a kit picture of the bitmap's colours, the transform
+// applied in place, and a new opaque bitmap of the result.
 std::unique_ptr<TInBitmap> Transformed(const TInBitmap &bitmap, TImageTransform &transform)
 {
     const std::unique_ptr<TBitmap> framework = TGfxMachine::InBitmapToBitmap(bitmap);
@@ -28,10 +32,64 @@ std::unique_ptr<TInBitmap> Transformed(const TInBitmap &bitmap, TImageTransform 
     return result;
 }
 
-template <class Transform> std::unique_ptr<TInBitmap> Transformed(const TInBitmap &bitmap)
+// The same for a transform that makes each pixel from itself and the
+// pixels within reach rows of it, a band of rows at a time: the picture is
+// not held in the kit's form beside itself, only a band of it, with the
+// rows beside it the transform reads (it keeps a picture's first and last
+// rows, which the bands' edges are only where the picture's are). The same
+// pixels.
+std::unique_ptr<TInBitmap> TransformedByBands(const TInBitmap &bitmap, TImageTransform &transform, int reach)
+{
+    const int w = bitmap.Width(), h = bitmap.Height();
+    constexpr int kBand = 256;
+    if (bitmap.Empty() || h <= kBand) return Transformed(bitmap, transform);
+    auto result = std::make_unique<TInBitmap>();
+    result->SetSize(w, h);
+    TDibGraphic band;
+    for (int top = 0; top < h; top += kBand) {
+        const int bottom = std::min(h, top + kBand);
+        const int from = std::max(0, top - reach), to = std::min(h, bottom + reach);
+        band.NewImage(w, to - from, ifTrueColor, nullptr, 0, 0);
+        for (int y = from; y < to; ++y) {
+            const uint8_t *in = reinterpret_cast<const uint8_t *>(bitmap.GetScanLine(y));
+            uint8_t *out = band.ScanLine(y - from);
+            for (int x = 0; x < w; ++x, in += 4, out += 3) std::copy_n(in, 3, out);
+        }
+        transform.Apply(band);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t *in = band.ScanLine(y - from);
+            TColor32 *out = result->GetScanLine(y);
+            for (int x = 0; x < w; ++x, in += 3)
+                out[x] = TColor32(0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0]);
+        }
+    }
+    result->Changed();
+    return result;
+}
+
+template <class Transform> std::unique_ptr<TInBitmap> Transformed(const TInBitmap &bitmap, int reach = 0)
 {
     Transform transform;
-    return Transformed(bitmap, transform);
+    return TransformedByBands(bitmap, transform, reach);
+}
+
+// A quarter turn, a half turn or a mirror moves every pixel exactly: made
+// straight from the bitmap into the new one (opaque, as the kit's turn of
+// its colours makes it), where (x, y) of the picture goes.
+template <class Where>
+std::unique_ptr<TInBitmap> Moved(const TInBitmap &bitmap, int width, int height, Where where)
+{
+    auto result = std::make_unique<TInBitmap>();
+    result->SetSize(width, height);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const TColor32 *in = bitmap.GetScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const QPoint to = where(x, y);
+            result->GetScanLine(to.y())[to.x()] = TColor32(in[x] | 0xFF000000u);
+        }
+    }
+    result->Changed();
+    return result;
 }
 
 // The first position of a row (column) of copies every step pixels through
@@ -50,18 +108,27 @@ std::unique_ptr<TInBitmap> TGfxMachine::AdjustBrightness(int amount, const TInBi
 {
     TBrightnessTransform transform;
     transform.SetAmount(amount);
-    return Transformed(bitmap, transform);
+    return TransformedByBands(bitmap, transform, 0);
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::AdjustContrast(bool increase, const TInBitmap &bitmap) const
 {
     TContrastTransform transform;
     transform.Increase = increase;
-    return Transformed(bitmap, transform);
+    return TransformedByBands(bitmap, transform, 0);
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::Rotate(int angle, const TInBitmap &bitmap) const
 {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    if (!bitmap.Empty()) {
+        switch ((angle % 360 + 360) % 360) {
+        case 90: return Moved(bitmap, h, w, [h](int x, int y) { return QPoint(h - 1 - y, x); });
+        case 180: return Moved(bitmap, w, h, [w, h](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); });
+        case 270: return Moved(bitmap, h, w, [w](int x, int y) { return QPoint(y, w - 1 - x); });
+        default: break;
+        }
+    }
     TRotateTransform transform;
     transform.Angle = angle;
     return Transformed(bitmap, transform);
@@ -69,19 +136,23 @@ std::unique_ptr<TInBitmap> TGfxMachine::Rotate(int angle, const TInBitmap &bitma
 
 std::unique_ptr<TInBitmap> TGfxMachine::FlipHorizontal(const TInBitmap &bitmap) const
 {
-    return Transformed<TFlipHorizontalTransform>(bitmap);
+    if (bitmap.Width() <= 1) return Transformed<TFlipHorizontalTransform>(bitmap);
+    const int w = bitmap.Width();
+    return Moved(bitmap, w, bitmap.Height(), [w](int x, int y) { return QPoint(w - 1 - x, y); });
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::FlipVertical(const TInBitmap &bitmap) const
 {
-    return Transformed<TFlipVerticalTransform>(bitmap);
+    if (bitmap.Height() <= 1) return Transformed<TFlipVerticalTransform>(bitmap);
+    const int h = bitmap.Height();
+    return Moved(bitmap, bitmap.Width(), h, [h](int x, int y) { return QPoint(x, h - 1 - y); });
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::AdjustGamma(const TInBitmap &bitmap, double gamma) const
 {
     TGammaTransform transform;
     transform.SetGamma(gamma);
-    return Transformed(bitmap, transform);
+    return TransformedByBands(bitmap, transform, 0);
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::ConvertToGray(const TInBitmap &bitmap) const
@@ -96,12 +167,12 @@ std::unique_ptr<TInBitmap> TGfxMachine::Negative(const TInBitmap &bitmap) const
 
 std::unique_ptr<TInBitmap> TGfxMachine::Smooth(const TInBitmap &bitmap) const
 {
-    return Transformed<TSmoothTransform>(bitmap);
+    return Transformed<TSmoothTransform>(bitmap, 1);
 }
 
 std::unique_ptr<TInBitmap> TGfxMachine::Sharpen(const TInBitmap &bitmap) const
 {
-    return Transformed<TSharpenTransform>(bitmap);
+    return Transformed<TSharpenTransform>(bitmap, 1);
 }
 
 void TGfxMachine::DrawBlended(TInBitmap &dst, TInBitmap &src, int alpha, int x, int y) const

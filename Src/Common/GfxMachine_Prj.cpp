@@ -8,6 +8,7 @@
 #include "Src/Pool/quorixGfxUtils.h"
 #include "Src/Pool/quorixIntUtils.h"
 #include "kits/bitmap32/Transfers.h"
+#include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/JpegGlue.h"
 #include "kits/pictures/JpegGraphic.h"
@@ -20,6 +21,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
+#include "platform/ui/Screen.h"
 
 
 #include <algorithm>
@@ -275,35 +277,85 @@ QString TGfxMachine::SaveWorkBitmap(int format, int depth, const QString &baseNa
 void TGfxMachine::SaveWorkBitmapAs(const QString &fileName, bool noStamp, int quality, TNameOwner owner)
 {
     RequireWorkBitmap(380);
+    if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
+    if (noStamp || !LogoBitmap || !StampRoutine()) {
+        SavePictureAs(*m_work, fileName, quality, owner);
+        return;
+    }
+    SavePictureAs(*StampedCopy(noStamp), fileName, quality, owner);
+}
+
+void TGfxMachine::SavePictureAs(const TBitmap32 &picture, const QString &fileName, int quality, TNameOwner owner)
+{
     if (UpperExtension(fileName) == QLatin1String(".GIF")) {
         GetPrjMsgViewer().ShowMessage(QStringLiteral("Pictavio cannot save files in the .GIF format."));
         return;
     }
-    AtomicFile::Write(fileName, EncodeWorkBitmapAs(fileName, noStamp, quality), owner);
+    AtomicFile::Write(fileName, Encoded(picture, fileName, quality), owner);
 }
 
 QByteArray TGfxMachine::EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality)
 {
     RequireWorkBitmap(380);
+    if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
+    // The working bitmap itself where nothing is stamped on it: a copy would
+    // hold the picture once more.
+    if (noStamp || !LogoBitmap || !StampRoutine()) return Encoded(*m_work, fileName, quality);
+    return Encoded(*StampedCopy(noStamp), fileName, quality);
+}
+
+QByteArray TGfxMachine::Encoded(const TBitmap32 &picture, const QString &fileName, int quality)
+{
     const QString extension = UpperExtension(fileName);
     PV_ASSERT(extension != QLatin1String(".GIF"), kGfxMachinePrjUnit, 381);
-    RequireSomethingToSave();
-    if (quality == -1) quality = HasJpegQuality ? JpegQuality : 70;
-    std::unique_ptr<TInBitmap> copy = StampedCopy(noStamp);
+    if (picture.Empty()) throw EInvalidGraphic(QStringLiteral("The picture is empty: there is nothing to save."));
+    if (quality == -1) quality = 70;
     TMemoryStream bytes;
     if (extension == QLatin1String(".BMP")) {
         TBitmap bitmap;
-        copy->AssignTo(bitmap);
+        picture.AssignTo(bitmap);
         bitmap.SaveToStream(bytes);
         return bytes.Data();
     }
-    // The format is checked before anything is encoded.
-    std::unique_ptr<TDibGraphic> picture = CreateGraphic(fileName);
-    TBitmap bitmap;
-    copy->AssignTo(bitmap);
-    picture->Assign(bitmap);
-    if (auto *jpeg = dynamic_cast<TJpegGraphic *>(picture.get())) jpeg->Quality = uint8_t(std::clamp(quality, 1, 100));
-    picture->SaveToStream(bytes);
+    // The format is checked before anything is encoded. A writer that takes
+    // the picture's own 32-bit rows (PNG, TIFF) is lent them; the JPEG
+    // writer's encoder takes them as the kit's JPEG class hands its rows on
+    // (the same bytes); any other writer a true-colour picture of the kit's
+    // made straight from them (as from a 32-bit framework bitmap of them,
+    // which is not made).
+    std::unique_ptr<TDibGraphic> out = CreateGraphic(fileName);
+    std::vector<const uint8_t *> rows(size_t(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y) rows[size_t(y)] = reinterpret_cast<const uint8_t *>(picture.GetScanLine(y));
+    if (auto *jpeg = dynamic_cast<TJpegGraphic *>(out.get())) {
+        Jpeg::TCompressor::Setup setup;
+        setup.Width = picture.Width();
+        setup.Height = picture.Height();
+        setup.Components = 4;
+        setup.InputColorSpace = JCS_EXT_BGRX;
+        setup.DensityUnit = 1;
+        setup.XDensity = setup.YDensity = uint16_t(Screen::PixelsPerInch());
+        setup.Quality = std::clamp(quality, 1, 100);
+        setup.Progressive = jpeg->Progressive;
+        setup.Optimize = jpeg->OptimizeCoding;
+        Jpeg::TCompressor c;
+        c.SetDestination(bytes);
+        c.Start(setup);
+        c.WriteRows(rows.data(), setup.Height);
+        c.Finish();
+        return bytes.Data();
+    }
+    if (out->WritesLentRows()) {
+        out->LendRows(picture.Width(), picture.Height(), std::move(rows));
+        out->SaveToStream(bytes);
+        return bytes.Data();
+    }
+    out->NewImage(picture.Width(), picture.Height(), ifTrueColor, nullptr, 0, 0);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t *from = reinterpret_cast<const uint8_t *>(picture.GetScanLine(y));
+        uint8_t *to = out->ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+    }
+    out->SaveToStream(bytes);
     return bytes.Data();
 }
 

@@ -31,6 +31,8 @@
 
 class TBitmap;
 class TBitmap32;
+class TDibGraphic;
+enum TJpegScale : uint8_t;
 class TGraphic;
 class TPicture;
 
@@ -58,6 +60,24 @@ public:
     // Set by a caller around LoadImage when only a thumbnail is wanted: JPEG
     // files then decode scaled down inside the decoder and to 8 bits.
     bool ThumbnailMode = false;
+    // The size a picture of a given size is shown at, set by a caller whose
+    // output is small (a tile, a slide, a published picture) around
+    // LoadImage; none: the picture is wanted whole. A picture larger than
+    // the size it is shown at is then read only as far as that size needs
+    // (a JPEG at the smallest scale its decoder offers that still covers
+    // it, a PNG's or a TIFF's rows stretched as they come, a turned TIFF
+    // page turned once small), and the working bitmap is the picture at
+    // that size, stretched as ResizeWorkBitmap stretches; a reader that
+    // cannot read its picture small makes it whole first.
+    std::function<QSize(QSize picture)> ShownSize;
+    // The decoder's scale of a JPEG of width x height for a thumbnail tile:
+    // the largest reduction that still leaves the picture larger than the
+    // tile on both axes.
+    static TJpegScale ThumbnailScale(QSize tile, unsigned width, unsigned height);
+    // The size the picture of the last LoadImage has in its file (upright);
+    // the working bitmap is smaller when it was read for a smaller shown
+    // size. Empty when the file could not be read.
+    QSize PictureSize;
     // The size a JPEG's header gives, read on every thumbnail-mode load of a
     // JPEG; 0 when the header has no frame size or the last load was
     // something else.
@@ -156,6 +176,13 @@ public:
     // The bytes SaveWorkBitmapAs writes for fileName (never a ".GIF" name),
     // for a writer that adds to them before they reach the file.
     QByteArray EncodeWorkBitmapAs(const QString &fileName, bool noStamp, int quality);
+    // The same of any picture, as it is (no stamp), JPEG files with quality
+    // (-1: 70): from the picture's own rows, no copy of it made but the
+    // writer's own picture (for a bitmap file, its 32-bit framework bitmap).
+    static QByteArray Encoded(const TBitmap32 &picture, const QString &fileName, int quality);
+    // Writes Encoded(picture, fileName, quality); a ".GIF" name writes
+    // nothing and tells the user, as SaveWorkBitmapAs does.
+    static void SavePictureAs(const TBitmap32 &picture, const QString &fileName, int quality, TNameOwner owner);
     // Copies the loaded source file unchanged (BMP or JPEG, same extension)
     // and forgets it; returns newName.
     QString CopySourceFileTo(const QString &newName);
@@ -242,6 +269,13 @@ private:
     void LoadFile(const QString &fileName, const QString &extension);
     void LoadJpeg(const QString &fileName);
     void LoadOther(const QString &fileName);
+    // The picture at the size it is shown at, where ShownSize asks it
+    // smaller: its own size as the file has it.
+    QSize Shown(QSize picture) const;
+    // A JPEG's rows at a scale, or a picture's rows as its reader hands them
+    // on, stretched into the working bitmap as they come.
+    void LoadJpegShown(const QString &fileName);
+    void LoadRowsShown(const QString &fileName, TDibGraphic &picture);
     void SetErrorBitmap(const QString &text);
     // TileSize, or the preferences' size when it is empty.
     QSize ThumbnailTileSize() const;

@@ -110,22 +110,51 @@ bool TQVImageObject::TakesLinkFitted() const
 
 void TQVImageObject::RefitContent() { LoadPicture(); }
 
+QSize TQVImageObject::ShownSizeOf(QSize picture) const
+{
+    if (!GetShrinkToFit() || GetTile() || IsVertAutoSizeActive() || IsHorzAutoSizeActive() || GetWidth() <= 0 ||
+        GetHeight() <= 0)
+        return picture;
+    const QSize fitted = FittedSize(picture.width(), picture.height());
+    return fitted.width() < picture.width() || fitted.height() < picture.height() ? fitted : picture;
+}
+
+void TQVImageObject::PrepareContent(TBitmap *background)
+{
+    const QSize from = ContentReadFrom();
+    const TBitmap *content = ContentBitmap();
+    if (!from.isEmpty() && content) {
+        const QSize shown = ShownSizeOf(from);
+        if (shown.width() > content->Width() || shown.height() > content->Height()) LoadPicture();
+    }
+    TQVMediaObject::PrepareContent(background);
+}
+
 void TQVImageObject::LoadPicture()
 {
     const QString stored = GetNormPictFileName();
     TPrjData *project = GetProject();
     if (!stored.isEmpty()) {
         ResetContentBitmap();
+        // A photo far larger than the object shows it is read only as large
+        // as the object shows it: a slide never holds a camera's photo whole.
+        const auto shown = [this](QSize picture) { return ShownSizeOf(picture); };
+        QSize whole;
+        std::unique_ptr<TBitmap> picture;
         if (PictureReader()) {
-            std::unique_ptr<TBitmap> picture = PictureReader()(stored);
+            picture = PictureReader()(stored, shown, whole);
             if (picture->PixelFormat() != pf24bit && picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf24bit);
-            SetContentBitmap(std::move(picture));
-            return;
+        } else {
+            TGfxMachine gfx;
+            gfx.ShownSize = shown;
+            gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
+            whole = gfx.PictureSize;
+            // Moved, not copied: a copy would hold the picture twice.
+            picture = gfx.TakeWorkBitmap();
         }
-        TGfxMachine gfx;
-        gfx.LoadImage(TQVNodeData::LocalPath(stored, project));
-        // Moved, not copied: a copy would hold the picture twice.
-        SetContentBitmap(gfx.TakeWorkBitmap());
+        const QSize held(picture->Width(), picture->Height());
+        SetContentBitmap(std::move(picture));
+        if (!whole.isEmpty() && whole != held) ReadContentFrom(whole);
         return;
     }
     const int link = GetNodeRefIdx();

@@ -217,6 +217,7 @@ void TQVMediaObject::ForgetContentPart()
 {
     m_contentWhole = QSize();
     m_contentPart = QRect();
+    m_readFrom = QSize();
     m_fittedFrom = QSize();
     m_fittedSize = QSize();
 }

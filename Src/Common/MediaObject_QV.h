@@ -154,6 +154,12 @@ public:
     // size GetFittedBitmap stretches it to at that scale.
     static double FitRatio(QSize content, QSize fitted);
     static QSize StretchedSize(QSize content, double ratio);
+    // The content may be a picture read at the size it is shown at, far
+    // smaller than it is (a photo on a slide): picture is its own size.
+    // Giving the object a new content forgets it.
+    void ReadContentFrom(QSize picture) { m_readFrom = picture; }
+    // That size; empty for a content held at its own size.
+    QSize ContentReadFrom() const { return m_readFrom; }
 
     // The fitted content's size and its rectangle inside the object (of the
     // part held, when the content is a part).
@@ -263,6 +269,7 @@ private:
     // fitted to.
     QSize m_fittedFrom;
     QSize m_fittedSize;
+    QSize m_readFrom;
 
     std::unique_ptr<TBitmap> m_content;
     std::unique_ptr<TBitmap> m_mask;
@@ -290,7 +297,11 @@ public:
     // Who reads the picture files of image objects: the image service unless
     // a program sets its own (the replayer reads its pictures itself and
     // resolves their paths beforehand). An empty reader restores the service.
-    using TPictureReader = std::function<std::unique_ptr<TBitmap>(const QString &file)>;
+    // A reader is told the size a picture of a given size is shown at (the
+    // object's fit of it), may read the picture only as large as that needs,
+    // and sets picture to the picture's own size when it read it smaller.
+    using TPictureReader = std::function<std::unique_ptr<TBitmap>(
+        const QString &file, const std::function<QSize(QSize picture)> &shown, QSize &picture)>;
     static void SetPictureReader(TPictureReader reader);
     // The object shows a linked slide (no picture file, a slide number).
     bool LinksToSlide() const;
@@ -298,6 +309,13 @@ public:
     // and is given them whole (the replayer); else a link that shrinks its
     // slide gets the picture fitted.
     static void SetPlayerFitsLinks(bool fits);
+    // The size the object shows a picture of that size at, where that is
+    // smaller and the picture is shown whole (shrunk to fit, not tiled, the
+    // object not sized by it): the size a large picture is read at.
+    QSize ShownSizeOf(QSize picture) const;
+    // A picture read small for a size it is no longer shown at (the object
+    // grew) is read again first.
+    void PrepareContent(TBitmap *background) override;
     void LoadFromIni(TFastMemIniFile &ini, int nodeIdx, int objIdx) override;
 
 protected:

@@ -4,7 +4,9 @@
 // a trailing "*" loads every image of a multi-image file), the rest the file.
 // Any input ends in a picture or in an exception of the system's hierarchy;
 // a picture that loads survives pixel access and the transforms that keep
-// its size class.
+// its size class. A reader that hands its rows on as it makes them (for a
+// path that shows the picture small) hands on the rows of the picture it
+// makes whole, in order.
 #include "fuzz/PictureFileFuzz.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/EnGbm.h"
@@ -17,6 +19,7 @@
 #include "platform/graphics/Picture.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,6 +45,46 @@ std::unique_ptr<TDibGraphic> Load(const QString &ext, bool allImages, TStream &s
     auto p = std::make_unique<TDibGraphic>();
     p->Assign(*g);
     return p;
+}
+
+// The rows handed on, checked against the picture made whole.
+class TRowsCheck : public TPictureRows {
+public:
+    explicit TRowsCheck(const TDibGraphic &whole) : m_whole(whole) {}
+    void Begin(const TDibGraphic &header) override
+    {
+        if (header.Width() != m_whole.Width() || header.Height() != m_whole.Height() ||
+            header.ImageFormat() != m_whole.ImageFormat())
+            __builtin_trap();
+        m_bytes = size_t(header.BytesPerRow());
+        // Rows still to be turned are not the upright picture's.
+        m_compared = header.RowsOrientation() == 1;
+    }
+    void Row(int y, const uint8_t *row) override
+    {
+        if (y != m_next++ || (m_compared && std::memcmp(row, m_whole.ScanLine(y), m_bytes) != 0)) __builtin_trap();
+    }
+    int Rows() const { return m_next; }
+
+private:
+    const TDibGraphic &m_whole;
+    size_t m_bytes = 0;
+    bool m_compared = true;
+    int m_next = 0;
+};
+
+void HandRowsOn(const QString &ext, const QByteArray &file, const TDibGraphic &whole)
+{
+    const QString name = QStringLiteral("input.") + ext;
+    if (whole.Empty() || whole.FrameCount() > 0 || !GetGraphicClass(name)) return;
+    std::unique_ptr<TDibGraphic> p = CreateGraphic(name);
+    if (!p->HandsRowsOn()) return;
+    TRowsCheck check(whole);
+    p->SetRowSink(&check);
+    TMemoryStream s(file);
+    p->LoadFromStream(s);
+    // Every row, the picture's height of them as stored.
+    if (check.Rows() != (p->RowsOrientation() >= 5 ? whole.Width() : whole.Height())) __builtin_trap();
 }
 
 void Exercise(TDibGraphic &p)
@@ -80,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         TMemoryStream s(input.mid(newline + 1));
         std::unique_ptr<TDibGraphic> p = Load(ext, allImages, s);
+        if (p && !allImages && int64_t(p->Width()) * p->Height() <= kMaxPixels) HandRowsOn(ext, input.mid(newline + 1), *p);
         if (p) Exercise(*p);
     } catch (const Exception &) {
         return 0;

@@ -69,6 +69,17 @@ TColor32 *TBitmap32::ReleasePixels()
     return bits;
 }
 
+void TBitmap32::AdoptPixels(int w, int h, TColor32 *pixels)
+{
+    std::free(std::exchange(m_bits, nullptr));
+    const bool some = pixels && w > 0 && h > 0;
+    if (!some) std::free(pixels);
+    m_bits = some ? pixels : nullptr;
+    m_width = some ? w : 0;
+    m_height = some ? h : 0;
+    NotifyResized();
+}
+
 void TBitmap32::NotifyResized()
 {
     HandleChanged();

@@ -45,6 +45,9 @@ public:
     // nullptr when empty. The bitmap is left empty, with the events of a
     // change of size.
     TColor32 *ReleasePixels();
+    // Takes such a block over as its pixels, w x h of them (the bitmap it
+    // held freed first): a picture moved from one bitmap to another.
+    void AdoptPixels(int w, int h, TColor32 *pixels);
     TRect GetBoundsRect() const { return {0, 0, m_width, m_height}; }
 
     // Pixel access. Coordinates outside the bitmap raise an assertion failure

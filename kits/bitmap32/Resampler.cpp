@@ -246,3 +246,94 @@ void ResampleFiltered(TBitmap32 &dst, TRect dstRect, TRect dstClip, QSize srcSiz
         return rows.Row(y, top);
     });
 }
+
+TRowResampler::TRowResampler(TBitmap32 &dst, QSize srcSize, TStretchFilter filter)
+    : m_dst(dst), m_clamp(filter == sfLanczos || filter == sfMitchell)
+{
+    const int dw = dst.Width(), dh = dst.Height();
+    const TMappingTable colTable = BuildMappingTable(0, dw, 0, dw, 0, srcSize.width(), filter);
+    const TMappingTable rowTable = BuildMappingTable(0, dh, 0, dh, 0, srcSize.height(), filter);
+    if (colTable.empty() || rowTable.empty()) return;
+    m_offsets.resize(size_t(dw) + 1);
+    for (int i = 0; i < dw; ++i) {
+        m_offsets[size_t(i)] = int32_t(m_positions.size());
+        for (const TClusterEntry &e : colTable[size_t(i)]) {
+            m_positions.push_back(e.Pos);
+            m_weights.push_back(e.Weight);
+        }
+    }
+    m_offsets[size_t(dw)] = int32_t(m_positions.size());
+    m_counts.resize(size_t(std::max(0, srcSize.height())));
+    m_last.assign(size_t(dh), -1);
+    for (int d = 0; d < dh; ++d)
+        for (const TClusterEntry &e : rowTable[size_t(d)]) {
+            m_counts[size_t(e.Pos)].push_back({d, e.Weight});
+            m_last[size_t(d)] = std::max(m_last[size_t(d)], e.Pos);
+        }
+    m_row.resize(size_t(dw) * 4);
+}
+
+int64_t TRowResampler::HeldBytes(QSize srcSize, QSize dstSize, TStretchFilter filter)
+{
+    const int64_t sw = std::max(1, srcSize.width()), sh = std::max(1, srcSize.height());
+    const int64_t dw = std::max(0, dstSize.width()), dh = std::max(0, dstSize.height());
+    const float radius = FilterKernel(filter).Radius;
+    // A destination row or column weighs the source's within the kernel's
+    // reach, scaled: so many of them are open at once.
+    const auto taps = [radius](int64_t from, int64_t to) {
+        return int64_t(std::ceil(2 * radius * double(from) / double(std::max<int64_t>(to, 1)))) + 3;
+    };
+    const int64_t open = taps(dh, sh) + 1;
+    return (open + 1) * dw * 16 + dw * taps(sw, dw) * 8 + sh * 24 + dh * taps(sh, dh) * 8;
+}
+
+void TRowResampler::Take(int y, const TColor32 *row)
+{
+    if (m_last.empty() || y != m_next || size_t(y) >= m_counts.size()) return;
+    ++m_next;
+    const int dw = m_dst.Width();
+    // The row weighed across: the sums a column pass would weigh.
+    for (int i = 0; i < dw; ++i) {
+        uint32_t t[4] = {0, 0, 0, 0};
+        for (int e = m_offsets[size_t(i)]; e < m_offsets[size_t(i) + 1]; ++e) {
+            const uint32_t p = row[m_positions[size_t(e)]];
+            const uint32_t w = uint32_t(m_weights[size_t(e)]);
+            t[0] += (p & 0xFF) * w;
+            t[1] += ((p >> 8) & 0xFF) * w;
+            t[2] += ((p >> 16) & 0xFF) * w;
+            t[3] += (p >> 24) * w;
+        }
+        std::copy(t, t + 4, m_row.begin() + 4 * i);
+    }
+    for (const TClusterEntry &c : m_counts[size_t(y)]) {
+        auto open = std::find_if(m_open.begin(), m_open.end(), [&](const TOpen &o) { return o.Row == c.Pos; });
+        if (open == m_open.end()) {
+            // A finished row's sums serve the next one.
+            auto done = std::find_if(m_open.begin(), m_open.end(), [](const TOpen &o) { return o.Row < 0; });
+            if (done == m_open.end()) {
+                m_open.push_back({c.Pos, std::vector<uint32_t>(m_row.size(), 0)});
+                open = m_open.end() - 1;
+            } else {
+                done->Row = c.Pos;
+                std::fill(done->Sums.begin(), done->Sums.end(), 0);
+                open = done;
+            }
+        }
+        const uint32_t w = uint32_t(c.Weight);
+        for (size_t k = 0; k < m_row.size(); ++k) open->Sums[k] += m_row[k] * w;
+    }
+    for (TOpen &o : m_open) {
+        if (o.Row < 0 || m_last[size_t(o.Row)] != y) continue;
+        TColor32 *out = m_dst.GetScanLine(o.Row);
+        for (int i = 0; i < dw; ++i) {
+            uint32_t pixel = 0;
+            for (int c = 0; c < 4; ++c) {
+                int32_t v = int32_t(o.Sums[size_t(4 * i + c)]);
+                if (m_clamp) v = v < 0 ? 0 : v > 0xFF0000 ? 0xFF0000 : v;
+                pixel |= uint32_t((v >> 16) & 0xFF) << (8 * c);
+            }
+            out[i] = TColor32(pixel);
+        }
+        o.Row = -1;
+    }
+}

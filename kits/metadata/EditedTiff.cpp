@@ -441,8 +441,12 @@ void WriteEditedTiff(const QByteArray &original, const QByteArray &newTiff, cons
     for (qsizetype i = 0; i < strips.size(); ++i)
         end = std::max(end, strips[i] + lengths[i]);
     const int64_t keep = end <= fresh.First ? fresh.First : newTiff.size();
-    QByteArray out = plan.BigEndian ? QByteArray("MM\0*\0\0\0\0", 8) : QByteArray("II*\0\0\0\0\0", 8);
-    out += newTiff.mid(8, keep - 8);
+    // The picture's bytes are copied once, into room for them and a
+    // directory: the file written may be as large as the photo's rows.
+    QByteArray out;
+    out.reserve(qsizetype(keep) + 65536);
+    out.append(plan.BigEndian ? QByteArray("MM\0*\0\0\0\0", 8) : QByteArray("II*\0\0\0\0\0", 8));
+    out.append(newTiff.constData() + 8, qsizetype(keep - 8));
     const int64_t first = WriteDirectory(out, page, plan.BigEndian);
     if (out.size() > int64_t(0xFFFFFFFF))
         throw EInvalidGraphic(QStringLiteral("The picture is too large for a TIFF file"));

@@ -119,11 +119,14 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
 
         uint8_t *bitsMemory = nullptr;
         try {
-            if (!m_headerOnly) bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(size)));
+            // Rows handed on are made one at a time in a picture of one row.
+            if (!m_headerOnly)
+                bitsMemory = static_cast<uint8_t *>(KitLibraries::AllocateZeroed(static_cast<size_t>(RowSink() ? rowBytes : size)));
         } catch (const EOutOfMemory &) {
             NoDibSection();
         }
         m_bits.reset(bitsMemory);
+        m_oneRow = RowSink() && bitsMemory;
         m_info = info;
         m_bytesPerRow = static_cast<int>(rowBytes);
         SetXDpi(xDpi ? xDpi : static_cast<uint16_t>(Screen::PixelsPerInch()));
@@ -147,6 +150,15 @@ void TDibGraphic::NewImage(int width, int height, TImageFormat format, const TLo
     }
     // The reader stops here: what it read so far is the header.
     if (m_headerOnly) throw THeaderRead();
+    if (m_oneRow) RowSink()->Begin(*this);
+}
+
+PictureLimits::TClaim TDibGraphic::RowsClaim(PictureLimits::TClaim claim)
+{
+    claim.ReaderBytes += PictureLimits::PictureBytes(claim.Width, 1, claim.PictureBits);
+    claim.PictureBits = 0;
+    claim.Reducible = true;
+    return claim;
 }
 
 void TDibGraphic::TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette)
@@ -163,12 +175,22 @@ void TDibGraphic::TakeHeader(int width, int height, TImageFormat format, const T
     m_headerOnly = headerOnly;
 }
 
+void TDibGraphic::LendRows(int width, int height, std::vector<const uint8_t *> rows)
+{
+    if (width <= 0 || height <= 0 || rows.size() != size_t(height))
+        throw EZizarereError(QStringLiteral("The rows lent do not make the picture"));
+    TakeHeader(width, height, ifTrueColor, nullptr);
+    m_lentRows = std::move(rows);
+}
+
 void TDibGraphic::FreeImage()
 {
+    m_lentRows.clear();
     m_canvas.reset();
     m_converter.reset();
     m_palette = TPalette();
     m_bits.reset();
+    m_oneRow = false;
     m_info = TBitmapInfo();
     m_bytesPerRow = 0;
     m_reader = nullptr;

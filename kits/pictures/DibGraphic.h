@@ -32,6 +32,21 @@
 
 class QTimer;
 class TBitmap;
+class TDibGraphic;
+
+// Where a reader's rows go as it makes them, when a path shows the picture
+// small: each row is handed on and none kept, so that the picture is never
+// held whole (TDibGraphic::SetRowSink).
+class TPictureRows {
+public:
+    virtual ~TPictureRows() = default;
+    // The picture about to come, before its first row: its size, format,
+    // palette and the orientation its rows still need (RowsOrientation).
+    virtual void Begin(const TDibGraphic &header) = 0;
+    // Row y as the picture holds it (in its format), in order from the top
+    // row as stored.
+    virtual void Row(int y, const uint8_t *row) = 0;
+};
 
 struct TBitmapInfoHeader {
     uint32_t Size = 40;
@@ -192,23 +207,57 @@ public:
     // only the size's own limit holds then: a file cut short still tells
     // its size; the claim is kept (HeaderClaim) for whoever reserves memory
     // for reading the file whole.
-    void AdmitClaim(const PictureLimits::TClaim &claim) const
+    void AdmitClaim(PictureLimits::TClaim claim) const
     {
+        claim.Reducible = claim.Reducible || HandsRowsOn();
         if (m_headerOnly) {
             m_headerClaim = claim;
             PictureLimits::Check(claim.Width, claim.Height);
         } else {
-            PictureLimits::Admit(claim);
+            PictureLimits::Admit(RowSink() ? RowsClaim(claim) : claim);
         }
     }
     // The claim the reader made in the last load of the header alone; an
     // empty claim when it made none.
     const PictureLimits::TClaim &HeaderClaim() const { return m_headerClaim; }
+    // Whether the format's reader can hand its rows on as it makes them
+    // (SetRowSink).
+    virtual bool HandsRowsOn() const { return false; }
+    // While set, a reader that hands its rows on makes no picture: it holds
+    // one row, hands each on when made and the picture stays one row high
+    // (its header is the whole picture's). Readers that cannot make the
+    // picture whole as before.
+    void SetRowSink(TPictureRows *rows) { m_rowSink = rows; }
+    TPictureRows *RowSink() const { return HandsRowsOn() ? m_rowSink : nullptr; }
+    // The claim of a reader that hands its rows on, from its claim to make
+    // the picture: one row of it, not all.
+    static PictureLimits::TClaim RowsClaim(PictureLimits::TClaim claim);
+    // The orientation the rows handed on still need: 1 as they are, else
+    // the TIFF orientation tag's turns and mirrors (2 to 8).
+    int RowsOrientation() const { return m_rowsOrientation; }
+    // For readers handing their rows on: row y, made in the one row the
+    // picture holds, goes to the sink (nothing without one); the
+    // orientation the rows need, set before the picture is made.
+    void HandOn(int y)
+    {
+        if (RowSink()) RowSink()->Row(y, m_bits.get());
+    }
+    void SetRowsOrientation(int orientation) { m_rowsOrientation = orientation; }
     // Takes a header read elsewhere (a framework reader's) as a load of the
     // header alone would: the size, format and palette (none: the format's
     // default), the screen's resolution, no pixels. For probes that report
     // a file's header.
     void TakeHeader(int width, int height, TImageFormat format, const TLogPalette *palette);
+    // Rows lent for writing: the picture becomes a true-colour one of width
+    // x height (the screen's resolution) whose rows are another picture's
+    // 32-bit rows (blue, green, red and a byte unused, the top row first),
+    // held by their owner until the picture is written. A format whose
+    // writer takes them (WritesLentRows) writes from them, so that a photo
+    // is not copied into the kit's form to be saved; the picture itself
+    // holds no pixels (Empty). Freeing or making the picture ends the loan.
+    void LendRows(int width, int height, std::vector<const uint8_t *> rows);
+    const std::vector<const uint8_t *> &LentRows() const { return m_lentRows; }
+    virtual bool WritesLentRows() const { return false; }
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     int FrameDelay() const { return m_frameDelay; }
@@ -225,6 +274,7 @@ protected:
     // Raised by NewImage in a header-only load, caught by LoadFromStream
     // (and by a class that reads its file in a LoadFromStream of its own).
     struct THeaderRead {};
+
 
     // Raises EZizarereError "The image does not have a palette" for true colour.
     void RequirePalette() const;
@@ -243,8 +293,14 @@ private:
     using TRawWriter = void (*)(uint8_t *row, int x, uint32_t value);
 
     void CheckPosition(int x, int y) const;
-    const uint8_t *Row(int y) const { return m_bits.get() + static_cast<ptrdiff_t>(Height() - 1 - y) * m_bytesPerRow; }
-    uint8_t *Row(int y) { return m_bits.get() + static_cast<ptrdiff_t>(Height() - 1 - y) * m_bytesPerRow; }
+    const uint8_t *Row(int y) const
+    {
+        return m_oneRow ? m_bits.get() : m_bits.get() + static_cast<ptrdiff_t>(Height() - 1 - y) * m_bytesPerRow;
+    }
+    uint8_t *Row(int y)
+    {
+        return m_oneRow ? m_bits.get() : m_bits.get() + static_cast<ptrdiff_t>(Height() - 1 - y) * m_bytesPerRow;
+    }
     void AssignDib(const TDibGraphic &src);
     void AssignByDrawing(const TGraphic &src);
     void TimerTick();
@@ -269,6 +325,11 @@ private:
     bool m_loadAllImages = false;
     bool m_headerOnly = false;
     mutable PictureLimits::TClaim m_headerClaim;
+    TPictureRows *m_rowSink = nullptr;
+    // The picture holds one row, handed on as each is made.
+    bool m_oneRow = false;
+    int m_rowsOrientation = 1;
+    std::vector<const uint8_t *> m_lentRows;
     std::vector<std::unique_ptr<TDibGraphic>> m_frames;
     int m_frameDelay = 200;
     bool m_animate = false;

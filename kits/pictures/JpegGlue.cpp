@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <jerror.h>
@@ -84,10 +85,22 @@ boolean FillInputBuffer(j_decompress_ptr info)
     return TRUE;
 }
 
+// What the decoder skips (a segment of metadata, padding) is passed over in
+// the stream, not read: a file of gigabytes of segments before its picture
+// costs no reading of them.
 void SkipInputData(j_decompress_ptr info, long count)
 {
-    jpeg_source_mgr &pub = *info->src;
+    TSource &src = *reinterpret_cast<TSource *>(info->src);
+    jpeg_source_mgr &pub = src.Pub;
     if (count <= 0) return;
+    if (count > static_cast<long>(pub.bytes_in_buffer) && !src.MadeUpEnd) {
+        const int64_t beyond = count - static_cast<long>(pub.bytes_in_buffer);
+        if (KitLibraries::Seek(src.Stream, beyond, soCurrent) >= 0) {
+            pub.bytes_in_buffer = 0;
+            src.StartOfFile = false;
+            return;
+        }
+    }
     while (count > static_cast<long>(pub.bytes_in_buffer)) {
         count -= static_cast<long>(pub.bytes_in_buffer);
         (*pub.fill_input_buffer)(info);
@@ -288,24 +301,90 @@ void TDecompressor::ReadHeader()
     m_guard.Run([this] { jpeg_read_header(&m_info, TRUE); });
 }
 
+int TDecompressor::OutputBits() const
+{
+    if (m_inks) return m_order == JCS_EXT_BGRA ? 32 : 24;
+    return m_info.out_color_components * 8;
+}
+
+void TDecompressor::SetOutput(J_COLOR_SPACE order)
+{
+    m_order = order;
+    const J_COLOR_SPACE space = m_info.jpeg_color_space;
+    m_inks = space == JCS_CMYK || space == JCS_YCCK;
+    m_invertedInks = m_inks && m_info.saw_Adobe_marker;
+    m_info.out_color_space = m_inks ? JCS_CMYK : order;
+}
+
+void TDecompressor::ScaleToCover(int64_t width, int64_t height)
+{
+    // libjpeg offers M/8 of each side; the sizes it makes are rounded up.
+    const auto scaled = [](int64_t side, int m) { return (side * m + 7) / 8; };
+    int m = 1;
+    while (m < 8 && (scaled(m_info.image_width, m) < width || scaled(m_info.image_height, m) < height)) ++m;
+    m_info.scale_num = static_cast<unsigned>(m);
+    m_info.scale_denom = 8;
+}
+
 PictureLimits::TClaim TDecompressor::Claim()
 {
     int64_t blocks = 0;
-    for (int c = 0; c < m_info.num_components; ++c)
-        blocks += int64_t(m_info.comp_info[c].width_in_blocks) * m_info.comp_info[c].height_in_blocks;
+    // Where the decoder keeps the coefficients of the whole picture, it
+    // keeps every component's blocks to whole sampling units, 64 of two
+    // bytes each, whatever the scale it decodes at.
+    int64_t coefficients = 0;
+    for (int c = 0; c < m_info.num_components; ++c) {
+        const jpeg_component_info &comp = m_info.comp_info[c];
+        blocks += int64_t(comp.width_in_blocks) * comp.height_in_blocks;
+        const auto units = [](int64_t n, int64_t unit) { return unit > 0 ? (n + unit - 1) / unit * unit : n; };
+        coefficients += units(comp.width_in_blocks, comp.h_samp_factor) *
+                        units(comp.height_in_blocks, comp.v_samp_factor) * int64_t(DCTSIZE2 * sizeof(JCOEF));
+    }
+    // It keeps them for every file of more than one scan: a progressive one,
+    // a sequential one coding its components in scans of their own, or any
+    // decoded a scan at a time.
+    bool keeps = m_info.buffered_image != 0;
+    m_guard.Run([this, &keeps] {
+        keeps = keeps || jpeg_has_multiple_scans(&m_info);
+        jpeg_calc_output_dimensions(&m_info);
+    });
     // Every 8 x 8 block of every component costs Huffman coding a bit for
     // its DC value: fewer bytes of scan data than that cannot be the picture
     // the header claims, only its header (and a header may carry any amount
     // of metadata, a thumbnail or a colour profile, which code none of it).
     // Arithmetic coding codes a flat picture in a few bytes: the budget holds
-    // what its data do not cover as not coded. A progressive file keeps every
-    // coefficient of the picture, 64 of two bytes for each block, whatever
-    // the scale it is decoded at.
+    // what its data do not cover as not coded.
     auto *src = reinterpret_cast<TSource *>(m_info.src);
     PictureLimits::TClaim claim;
     claim.Width = m_info.image_width;
     claim.Height = m_info.image_height;
-    claim.ReaderBytes = m_info.progressive_mode ? blocks * 128 : 0;
+    claim.Reducible = true;
+    claim.KeptBytes = keeps ? coefficients : 0;
+    // The picture as the caller gets it: at full size the claim's own; at a
+    // scale, its smaller size among the reader's buffers; none when the rows
+    // are handed on. The decoder works on a few rows of its output and of
+    // each component, and a quantiser of two passes keeps the whole output
+    // between them.
+    const int64_t ow = m_info.output_width, oh = m_info.output_height;
+    const int bits = OutputBits();
+    // Three row groups of every component's samples (the group decoded and
+    // those beside it, which smooth upsampling reads), a row group of the
+    // output for the colour conversion, and the inks' row.
+    claim.ReaderBytes = ow * m_info.out_color_components * std::max(1, m_info.max_v_samp_factor) * DCTSIZE +
+                        (m_inks ? ow * 4 : 0);
+    for (int c = 0; c < m_info.num_components; ++c) {
+        const jpeg_component_info &comp = m_info.comp_info[c];
+        claim.ReaderBytes += int64_t(comp.width_in_blocks) * DCTSIZE * comp.v_samp_factor * DCTSIZE * 3;
+    }
+    if (m_rowsHandedOn) {
+        claim.PictureBits = 0;
+    } else if (ow == claim.Width && oh == claim.Height) {
+        claim.PictureBits = bits;
+    } else {
+        claim.PictureBits = 0;
+        claim.ReaderBytes += PictureLimits::PictureBytes(ow, oh, bits);
+    }
+    if (m_info.quantize_colors && m_info.two_pass_quantize) claim.ReaderBytes += ow * oh * 3;
     claim.Coding = m_info.arith_code ? PictureLimits::TCoding::Arithmetic : PictureLimits::TCoding::Huffman;
     claim.Units = blocks;
     if (src && src->Bytes >= 0 && src->ScanBytes < 0) {
@@ -319,7 +398,10 @@ PictureLimits::TClaim TDecompressor::Claim()
 void TDecompressor::CheckClaimedSize()
 {
     try {
-        PictureLimits::Admit(Claim());
+        const PictureLimits::TClaim claim = Claim();
+        PictureLimits::Admit(claim);
+        // libjpeg's own buffers stay within what the claim was admitted for.
+        m_info.mem->max_memory_to_use = long(std::min<int64_t>(PictureLimits::Allowance(claim), LONG_MAX));
     } catch (const EInvalidGraphic &e) {
         throw Exception(e.Message());
     }
@@ -331,26 +413,52 @@ void TDecompressor::StartDecompress()
     // whatever the scale: the size the header claims is checked first.
     CheckClaimedSize();
     m_guard.Run([this] { jpeg_start_decompress(&m_info); });
+    if (m_inks) m_inkRow.resize(size_t(m_info.output_width) * 4);
+}
+
+namespace {
+
+// A level of a colour from its ink and the black ink: stored inverted (an
+// Adobe file's) or as they are.
+uint8_t ColourOfInks(unsigned ink, unsigned black, bool inverted)
+{
+    if (!inverted) {
+        ink = 255 - ink;
+        black = 255 - black;
+    }
+    return static_cast<uint8_t>((ink * black + 127) / 255);
+}
+
+}
+
+void TDecompressor::ReadRow(uint8_t *row)
+{
+    if (!m_inks) {
+        m_guard.Run([this, row] {
+            JSAMPROW r = row;
+            jpeg_read_scanlines(&m_info, &r, 1);
+        });
+        return;
+    }
+    uint8_t *inks = m_inkRow.data();
+    m_guard.Run([this, inks] {
+        JSAMPROW r = inks;
+        jpeg_read_scanlines(&m_info, &r, 1);
+    });
+    const bool alpha = m_order == JCS_EXT_BGRA;
+    for (size_t x = 0; x < m_info.output_width; ++x, inks += 4) {
+        const unsigned black = inks[3];
+        row[0] = ColourOfInks(inks[2], black, m_invertedInks);
+        row[1] = ColourOfInks(inks[1], black, m_invertedInks);
+        row[2] = ColourOfInks(inks[0], black, m_invertedInks);
+        if (alpha) row[3] = 0xFF;
+        row += alpha ? 4 : 3;
+    }
 }
 
 void TDecompressor::ReadRows(uint8_t *const *rows)
 {
-    m_guard.Run([this, rows] {
-        while (m_info.output_scanline < m_info.output_height) {
-            JSAMPROW row = rows[m_info.output_scanline];
-            jpeg_read_scanlines(&m_info, &row, 1);
-        }
-    });
-}
-
-void TDecompressor::ReadRows(uint8_t *const *rows, JDIMENSION count)
-{
-    m_guard.Run([this, rows, count] {
-        for (JDIMENSION i = 0; i < count; ++i) {
-            JSAMPROW row = rows[i];
-            jpeg_read_scanlines(&m_info, &row, 1);
-        }
-    });
+    while (m_info.output_scanline < m_info.output_height) ReadRow(rows[m_info.output_scanline]);
 }
 
 void TDecompressor::Finish()
@@ -358,24 +466,52 @@ void TDecompressor::Finish()
     m_guard.Run([this] { jpeg_finish_decompress(&m_info); });
 }
 
-bool DecodeStraight(TStream &stream, J_COLOR_SPACE order,
+namespace {
+
+// The JPEG object's settings for a picture in colour: accurate DCT, smooth
+// upsampling.
+void TakeObjectSettings(TDecompressor &d, J_COLOR_SPACE order)
+{
+    jpeg_decompress_struct &info = d.Info();
+    d.SetOutput(order);
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+}
+
+}
+
+void DecodeStraight(TStream &stream, J_COLOR_SPACE order,
                     const std::function<std::vector<uint8_t *>(int width, int height)> &make)
 {
     TDecompressor d;
     jpeg_decompress_struct &info = d.Info();
     d.SetSource(stream);
     d.ReadHeader();
-    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB &&
-        info.jpeg_color_space != JCS_GRAYSCALE)
-        return false;
-    info.out_color_space = order;
-    info.dct_method = JDCT_ISLOW;
-    info.do_fancy_upsampling = TRUE;
+    TakeObjectSettings(d, order);
     d.StartDecompress();
     const std::vector<uint8_t *> rows = make(int(info.output_width), int(info.output_height));
     d.ReadRows(rows.data());
     d.Finish();
-    return true;
+}
+
+void DecodeRows(TStream &stream, J_COLOR_SPACE order,
+                const std::function<std::pair<int64_t, int64_t>(int64_t width, int64_t height)> &cover,
+                const std::function<void(int width, int height)> &begin,
+                const std::function<void(int y, const uint8_t *row)> &put)
+{
+    TDecompressor d;
+    jpeg_decompress_struct &info = d.Info();
+    d.SetSource(stream);
+    d.ReadHeader();
+    TakeObjectSettings(d, order);
+    const auto [width, height] = cover(info.image_width, info.image_height);
+    d.ScaleToCover(width, height);
+    d.HandRowsOn();
+    d.StartDecompress();
+    begin(int(info.output_width), int(info.output_height));
+    std::vector<uint8_t> row(size_t(info.output_width) * (order == JCS_EXT_BGRA ? 4 : 3));
+    d.ReadRowsVia(row.data(), put);
+    d.Finish();
 }
 
 TCompressor::TCompressor()

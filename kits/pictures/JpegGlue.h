@@ -26,9 +26,16 @@
 // each of its 8 x 8 blocks (the least Huffman coding spends on one; an
 // arithmetic-coded picture may leave up to the picture budget's unbacked part
 // beyond that; the header's segments, metadata and thumbnails count for none),
-// is refused, and so is a progressive file whose whole-picture buffer of coefficients would be
-// larger than the largest picture at 32 bits per pixel (libjpeg's
-// max_memory_to_use holds the same bound for every buffer of that kind).
+// is refused, and so is a picture the budget does not hold as the decode
+// makes it: the picture at the scale and in the colours asked for (none when
+// its rows are handed on as they come), the quantiser's copy, and the
+// coefficients of the whole picture that the decoder keeps whenever the file
+// has more than one scan (a progressive file, or a sequential one that codes
+// its components in scans of their own) whatever the scale (libjpeg's
+// max_memory_to_use holds the same bound for its own buffers).
+//
+// The file is read as the decoder asks for it, through the stream: what it
+// skips (metadata, padding, segments of no use) is passed over, not read.
 #include "platform/graphics/PictureLimits.h"
 
 #include <csetjmp>
@@ -36,6 +43,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -91,35 +99,63 @@ public:
     void SetSource(TStream &stream);
     // Reads the markers up to the first scan.
     void ReadHeader();
-    // What decoding the picture the header claims takes, held against the
-    // picture budget (after ReadHeader).
+    // What decoding the picture the header claims takes, as the decoder is
+    // set up now (scale, colours, quantising, rows handed on), held against
+    // the picture budget (after ReadHeader).
     PictureLimits::TClaim Claim();
     // Refuses, as an Exception with PictureLimits' reason, a
-    // claimed size the picture budget or the file's bytes do not hold (for
-    // a progressive file its coefficients count with the picture);
+    // claimed size the picture budget or the file's bytes do not hold;
     // StartDecompress checks it first.
     void CheckClaimedSize();
+    // The rows are made in `order` (JCS_EXT_BGR, or JCS_EXT_BGRA, opaque)
+    // whatever the file's colours: a grey file's levels spread over blue,
+    // green and red, a CMYK or YCCK file's inks turned into colours (an
+    // Adobe file's inks stored inverted, as Adobe's programs write them).
+    // A file of other colours raises libjpeg's "Unsupported color
+    // conversion request" at StartDecompress. Before StartDecompress.
+    void SetOutput(J_COLOR_SPACE order);
+    // Whether the file's inks are turned into colours (a CMYK or YCCK file
+    // under SetOutput).
+    bool FromInks() const { return m_inks; }
+    // The smallest scale of the decoder (M/8 for M = 1 to 8) whose picture
+    // still covers width x height, full size when none smaller does; after
+    // ReadHeader, before StartDecompress.
+    void ScaleToCover(int64_t width, int64_t height);
+    // The rows are handed on as they come (ReadRow) and no picture of them
+    // is made: the claim counts the rows the decoder works on, not a
+    // picture.
+    void HandRowsOn() { m_rowsHandedOn = true; }
     void StartDecompress();
     // Reads the rows of the output into rows[0..output_height-1].
     void ReadRows(uint8_t *const *rows);
+    // Reads the next row of the output.
+    void ReadRow(uint8_t *row);
     // Reads the rows in a row buffer one by one and hands each to put (row
     // number, samples); put runs outside the library's frames.
     template <class Put>
     void ReadRowsVia(uint8_t *buffer, Put &&put)
     {
         for (JDIMENSION y = 0; y < m_info.output_height; ++y) {
-            ReadRows(&buffer, 1);
+            ReadRow(buffer);
             put(static_cast<int>(y), buffer);
         }
     }
     void Finish();
 
 private:
-    void ReadRows(uint8_t *const *rows, JDIMENSION count);
+    // The output's bits a pixel as the caller gets them.
+    int OutputBits() const;
     TGuard m_guard;
     jpeg_decompress_struct m_info;
     jpeg_progress_mgr m_progress;
     bool m_created = false;
+    bool m_rowsHandedOn = false;
+    // Inks turned into colours: the decoder's CMYK row, and whether Adobe's
+    // inverted inks.
+    bool m_inks = false;
+    bool m_invertedInks = false;
+    J_COLOR_SPACE m_order = JCS_UNKNOWN;
+    std::vector<uint8_t> m_inkRow;
 };
 
 // One compressor, created and destroyed with the object.
@@ -162,15 +198,25 @@ private:
     bool m_created = false;
 };
 
-// Decodes a colour or grey JPEG from the stream's position at full size
-// straight into the caller's rows, in the extended RGB order `order`
-// (JCS_EXT_BGR, JCS_EXT_BGRA: opaque), with the JPEG object's settings
-// (accurate DCT, smooth upsampling, grey spread over blue, green and red as
-// the object spreads it): make(width, height) makes the picture and returns
-// its row addresses, top row first. A picture decoded through the object and
-// copied would be held twice. False, with nothing made, for a file of
-// another colour space, which takes the object's way.
-bool DecodeStraight(TStream &stream, J_COLOR_SPACE order,
+// Decodes a JPEG from the stream's position at full size straight into the
+// caller's rows, in the extended RGB order `order` (JCS_EXT_BGR,
+// JCS_EXT_BGRA: opaque), with the JPEG object's settings (accurate DCT,
+// smooth upsampling, grey spread over blue, green and red as the object
+// spreads it, inks turned into colours): make(width, height) makes the
+// picture and returns its row addresses, top row first. A picture decoded
+// through the object and copied would be held twice.
+void DecodeStraight(TStream &stream, J_COLOR_SPACE order,
                     const std::function<std::vector<uint8_t *>(int width, int height)> &make);
+
+// Decodes a JPEG from the stream's position at the smallest scale of the
+// decoder that still covers what cover(width, height) of the whole picture
+// asks (full size when none smaller does), with the same settings, handing
+// each row on in `order` as it comes: begin(width, height) learns the
+// scaled picture's size first, then put(y, row) takes every row, top row
+// first. No picture of it is made here.
+void DecodeRows(TStream &stream, J_COLOR_SPACE order,
+                const std::function<std::pair<int64_t, int64_t>(int64_t width, int64_t height)> &cover,
+                const std::function<void(int width, int height)> &begin,
+                const std::function<void(int y, const uint8_t *row)> &put);
 
 }

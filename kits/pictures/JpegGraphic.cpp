@@ -31,11 +31,13 @@ void TJpegGraphic::LoadImage(TStream &s, int)
     jpeg_decompress_struct &info = d.Info();
     d.SetSource(s);
     d.ReadHeader();
-    // The decoder writes blue, green, red as the picture stores them.
-    info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    // The decoder writes blue, green, red as the picture stores them, a
+    // CMYK file's inks turned into colours.
+    if (info.jpeg_color_space == JCS_GRAYSCALE) info.out_color_space = JCS_GRAYSCALE;
+    else d.SetOutput(JCS_EXT_BGR);
     d.Guard().Run([&info] { jpeg_calc_output_dimensions(&info); });
     TImageFormat format;
-    switch (info.output_components) {
+    switch (d.FromInks() ? 3 : info.output_components) {
     case 1: format = ifGray256; break;
     case 3: format = ifTrueColor; break;
     default: throw EJpegError(QStringLiteral("Invalid number of samples, %1").arg(info.output_components));

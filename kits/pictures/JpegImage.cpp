@@ -326,25 +326,54 @@ const TBitmap &TJpegImage::Bitmap() const
 void TJpegImage::Decode() const
 {
     TMemoryStream stream(m_data);
-    Jpeg::TDecompressor d;
-    jpeg_decompress_struct &info = d.Info();
-    d.SetSource(stream);
-    d.ReadHeader();
+    TJpegDecoding how;
+    how.Scale = m_scale;
+    how.PixelFormat = m_pixelFormat;
+    how.Grayscale = m_grayscale;
+    how.Performance = m_performance;
+    how.Palette = m_givenPalette.IsEmpty() ? nullptr : &m_givenPalette;
+    if (m_progressiveDisplay)
+        how.OnScan = [this] {
+            if (OnProgress) OnProgress(*this);
+        };
+    m_bitmap = std::make_unique<TBitmap>();
+    try {
+        DecodeJpeg(stream, how, *m_bitmap);
+    } catch (...) {
+        m_bitmap.reset();
+        throw;
+    }
+}
 
-    const bool speed = m_performance == jpBestSpeed;
-    const bool grey = m_grayscale || info.jpeg_color_space == JCS_GRAYSCALE;
-    const bool eight = m_pixelFormat == jf8Bit;
+namespace {
+
+// The decoder set up for how, after its header: false for a picture of one
+// byte a pixel it maps to a palette.
+struct TSetUp {
+    bool Eight = false;
+    bool Stepwise = false;
+};
+
+TSetUp SetUpDecoding(Jpeg::TDecompressor &d, const TJpegDecoding &how)
+{
+    jpeg_decompress_struct &info = d.Info();
+    const bool speed = how.Performance == jpBestSpeed;
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool grey = !inks && (how.Grayscale || info.jpeg_color_space == JCS_GRAYSCALE);
+    TSetUp set;
+    set.Eight = how.PixelFormat == jf8Bit && !inks;
+    const bool eight = set.Eight;
     info.scale_num = 1;
-    info.scale_denom = 1u << m_scale;
+    info.scale_denom = 1u << how.Scale;
     info.dct_method = speed ? JDCT_IFAST : JDCT_ISLOW;
     info.do_fancy_upsampling = speed ? FALSE : TRUE;
     if (eight) {
         info.quantize_colors = TRUE;
         info.dither_mode = speed ? JDITHER_ORDERED : JDITHER_FS;
-        if (!m_givenPalette.IsEmpty()) {
+        if (how.Palette) {
             // libjpeg maps to a given palette in three components only.
             info.out_color_space = JCS_RGB;
-            const TPalette &p = m_givenPalette;
+            const TPalette &p = *how.Palette;
             d.Guard().Run([&info, &p] {
                 j_common_ptr common = reinterpret_cast<j_common_ptr>(&info);
                 const auto n = static_cast<JDIMENSION>(p.Count());
@@ -361,21 +390,45 @@ void TJpegImage::Decode() const
             info.desired_number_of_colors = 256;
             info.two_pass_quantize = speed ? FALSE : TRUE;
         }
+    } else if (grey) {
+        info.out_color_space = JCS_GRAYSCALE;
     } else {
-        info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        d.SetOutput(JCS_EXT_BGR);
     }
     bool stepwise = false;
-    d.Guard().Run([&info, &stepwise, this, eight] {
-        stepwise = m_progressiveDisplay && !eight && jpeg_has_multiple_scans(&info);
+    d.Guard().Run([&info, &stepwise, &how, eight] {
+        stepwise = how.OnScan && !eight && jpeg_has_multiple_scans(&info);
         info.buffered_image = stepwise ? TRUE : FALSE;
     });
+    set.Stepwise = stepwise;
+    return set;
+}
+
+}
+
+PictureLimits::TClaim JpegDecodingClaim(TStream &stream, const TJpegDecoding &how)
+{
+    Jpeg::TDecompressor d;
+    d.SetSource(stream);
+    d.ReadHeader();
+    SetUpDecoding(d, how);
+    return d.Claim();
+}
+
+void DecodeJpeg(TStream &stream, const TJpegDecoding &how, TBitmap &bitmap)
+{
+    Jpeg::TDecompressor d;
+    jpeg_decompress_struct &info = d.Info();
+    d.SetSource(stream);
+    d.ReadHeader();
+    const TSetUp set = SetUpDecoding(d, how);
+    const bool eight = set.Eight;
+    const bool stepwise = set.Stepwise;
     d.StartDecompress();
 
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(eight ? pf8bit : pf24bit);
-    if (eight) b->SetPalette(ColorMapOf(info));
-    b->SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    TBitmap &bitmap = *b;
+    bitmap.SetPixelFormat(eight ? pf8bit : pf24bit);
+    if (eight) bitmap.SetPalette(ColorMapOf(info));
+    bitmap.SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     const std::vector<uint8_t *> rows = RowsOf(bitmap);
     std::vector<uint8_t> buffer(info.out_color_components == 1 && !eight ? info.output_width : 0);
     const auto readPass = [&] {
@@ -384,40 +437,34 @@ void TJpegImage::Decode() const
             return;
         }
         // Grey samples spread over blue, green and red.
-        d.ReadRowsVia(buffer.data(), [&](int y, const uint8_t *grey) {
+        d.ReadRowsVia(buffer.data(), [&](int y, const uint8_t *level) {
             uint8_t *out = rows[static_cast<size_t>(y)];
-            for (size_t x = 0; x < buffer.size(); ++x, out += 3) out[0] = out[1] = out[2] = grey[x];
+            for (size_t x = 0; x < buffer.size(); ++x, out += 3) out[0] = out[1] = out[2] = level[x];
         });
     };
 
-    m_bitmap = std::move(b);
-    try {
-        if (!stepwise) {
+    if (!stepwise) {
+        readPass();
+    } else {
+        int shown = 0;
+        bool complete = false;
+        while (!complete) {
+            d.Guard().Run([&info, shown] {
+                // Past the scans shown one by one, the rest of the file
+                // is read before the next picture.
+                if (shown >= kShownScans)
+                    while (!jpeg_input_complete(&info) && jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
+                    }
+                jpeg_start_output(&info, info.input_scan_number);
+            });
             readPass();
-        } else {
-            int shown = 0;
-            bool complete = false;
-            while (!complete) {
-                d.Guard().Run([&info, shown] {
-                    // Past the scans shown one by one, the rest of the file
-                    // is read before the next picture.
-                    if (shown >= kShownScans)
-                        while (!jpeg_input_complete(&info) && jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
-                        }
-                    jpeg_start_output(&info, info.input_scan_number);
-                });
-                readPass();
-                d.Guard().Run([&info, &complete] {
-                    jpeg_finish_output(&info);
-                    complete = jpeg_input_complete(&info);
-                });
-                ++shown;
-                if (OnProgress && !complete) OnProgress(*this);
-            }
+            d.Guard().Run([&info, &complete] {
+                jpeg_finish_output(&info);
+                complete = jpeg_input_complete(&info);
+            });
+            ++shown;
+            if (!complete) how.OnScan();
         }
-        d.Finish();
-    } catch (...) {
-        m_bitmap.reset();
-        throw;
     }
+    d.Finish();
 }

@@ -22,6 +22,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Palette.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <QByteArray>
 
@@ -31,6 +32,29 @@
 enum TJpegScale : uint8_t { jsFullSize, jsHalf, jsQuarter, jsEighth };
 enum TJpegPixelFormat : uint8_t { jf24Bit, jf8Bit };
 enum TJpegPerformance : uint8_t { jpBestQuality, jpBestSpeed };
+
+// How TJpegImage decodes its data: its decoding options.
+struct TJpegDecoding {
+    TJpegScale Scale = jsFullSize;
+    TJpegPixelFormat PixelFormat = jf24Bit;
+    bool Grayscale = false;
+    TJpegPerformance Performance = jpBestQuality;
+    // The palette 8-bit decoding maps to; none: the quantiser's own.
+    const TPalette *Palette = nullptr;
+    // With one: a progressive file is shown scan by scan, this called after
+    // each scan but the last with the picture so far (24-bit output only).
+    std::function<void()> OnScan;
+};
+
+// The JPEG at the stream's position decoded into `into` as TJpegImage
+// decodes its data, read from the stream as the decoder asks for it: a
+// file is not read whole first. A CMYK or YCCK file is decoded in colour
+// at 24 bits (the quantiser does not take inks). Raises libjpeg's message;
+// `into` is then left as it came to be.
+void DecodeJpeg(TStream &s, const TJpegDecoding &how, TBitmap &into);
+// What DecodeJpeg of the JPEG at the stream's position claims, read from
+// its header (for who reserves memory for it beforehand).
+PictureLimits::TClaim JpegDecodingClaim(TStream &s, const TJpegDecoding &how);
 
 class TJpegImage : public TGraphic {
     PV_GRAPHIC_CLASS

@@ -65,8 +65,12 @@ public:
     // TGraphic.)
     bool Transparent = false;
 
-    // One PNG from the stream's position (the index is not used).
+    // One PNG from the stream's position (the index is not used). Its rows
+    // can be handed on as they are read (SetRowSink); an interlaced file's
+    // then come a band at a time, the file read again for each band.
     void LoadImage(TStream &s, int index) override;
+    bool HandsRowsOn() const override { return true; }
+    bool WritesLentRows() const override { return true; }
     // The picture as one PNG at the stream's position. Raises EPNGError
     // "Gray scale transparent PNG images are not supported.\rUse the
     // ifColor16 or ifColor256 image format instead." for a grey picture with

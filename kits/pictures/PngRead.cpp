@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -176,14 +177,50 @@ bool ReadRows(png_structp png, png_bytepp rows, png_uint_32 height, int passes, 
     return true;
 }
 
+// Rows one by one into the row, each handed to put after it is read
+// (a file without interlacing).
+template <class Put>
+bool ReadRowsOneByOne(png_structp png, png_bytep row, png_uint_32 height, Put &put)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, row, nullptr);
+        put(y);
+    }
+    return true;
+}
+
+// Every pass of every row, the rows of [first, first + count) into band and
+// the others into a row of no use (an interlaced file read a band at a
+// time).
+bool ReadBandRows(png_structp png, png_bytep band, size_t rowBytes, png_bytep spare, png_uint_32 height,
+                  int passes, png_uint_32 first, png_uint_32 count)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, y >= first && y - first < count ? band + rowBytes * (y - first) : spare, nullptr);
+    return true;
+}
+
 // A 2-bit sample (most significant first) of a packed row.
 int Sample2(const uint8_t *row, int x) { return (row[x / 4] >> (6 - 2 * (x % 4))) & 3; }
+
+// The rows of an interlaced file handed on are made a band at a time, the
+// file read once for each band: its passes spread every row over the whole
+// file. A band takes at most this much.
+constexpr int64_t kBandBytes = int64_t(64) << 20;
+
+png_uint_32 BandRows(const THeader &h)
+{
+    return png_uint_32(std::clamp<int64_t>(kBandBytes / std::max<int64_t>(int64_t(h.RowBytes), 1), 1, std::max<png_uint_32>(h.Height, 1)));
+}
 
 }
 
 namespace {
 
-PictureLimits::TClaim PngClaim(const THeader &h, TStream &s)
+PictureLimits::TClaim PngClaim(const THeader &h, TStream &s, bool handedOn)
 {
     int samples = 1;
     switch (h.ColorType) {
@@ -200,6 +237,12 @@ PictureLimits::TClaim PngClaim(const THeader &h, TStream &s)
     claim.PictureBits = ImageFormatBits(h.Format);
     const int64_t fileRow = (int64_t(h.Width) * samples * h.BitDepth + 7) / 8 + 1;
     claim.ReaderBytes = 2 * fileRow + (h.BitDepth == 2 ? int64_t(h.RowBytes) * h.Height : 0);
+    // Handed on, a file's rows are read as they come, an interlaced file's a
+    // band at a time (and a 2-bit file's unpacked from them).
+    if (handedOn) {
+        claim.ReaderBytes = 2 * fileRow + int64_t(h.RowBytes);
+        if (h.Interlace != PNG_INTERLACE_NONE) claim.ReaderBytes += int64_t(h.RowBytes) * (BandRows(h) + 1);
+    }
     claim.Coding = PictureLimits::TCoding::Deflate;
     claim.Units = fileRow * h.Height;
     const int64_t size = KitLibraries::Size(&s);
@@ -211,6 +254,7 @@ PictureLimits::TClaim PngClaim(const THeader &h, TStream &s)
 
 void TPngGraphic::LoadImage(TStream &s, int)
 {
+    const int64_t start = KitLibraries::Seek(&s, 0, soCurrent);
     uint8_t signature[8] = {};
     const int64_t got = KitLibraries::Read(&s, signature, sizeof signature);
     if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
@@ -218,16 +262,17 @@ void TPngGraphic::LoadImage(TStream &s, int)
 
     PngLibrary::TContext context;
     context.Stream = &s;
-    PngLibrary::TStructs reader(context, PngLibrary::TDirection::Read);
-    png_structp png = reader.Png();
+    auto reader = std::make_unique<PngLibrary::TStructs>(context, PngLibrary::TDirection::Read);
+    png_structp png = reader->Png();
 
     THeader h{};
-    if (!ReadHeader(png, reader.Info(), TReadOptions{BackgroundColor, IgnoreFileBackground}, Gamma, h))
-        PngLibrary::RaiseFailure(context);
+    const TReadOptions options{BackgroundColor, IgnoreFileBackground};
+    if (!ReadHeader(png, reader->Info(), options, Gamma, h)) PngLibrary::RaiseFailure(context);
     // libpng refuses sizes past a million; any picture past the kit's own
     // budget, or larger than the data left could inflate to (each row its
     // samples and a filter byte), fails here.
-    AdmitClaim(PngClaim(h, s));
+    AdmitClaim(PngClaim(h, s, RowSink() != nullptr));
+    const double fileGamma = Gamma;
     Gamma = h.Gamma;
 
     TLogPalette palette;
@@ -237,6 +282,56 @@ void TPngGraphic::LoadImage(TStream &s, int)
     const int width = static_cast<int>(h.Width), height = static_cast<int>(h.Height);
     NewImage(width, height, h.Format, h.PaletteCount ? &palette : nullptr, h.XDpi, h.YDpi);
 
+    // Grey samples 0..3 are the greys 0, 85, 170 and 255 of the 16 greys.
+    const int step = h.ColorType == PNG_COLOR_TYPE_GRAY ? 5 : 1;
+    const auto unpack2 = [&](const uint8_t *packed, int y) {
+        for (int x = 0; x < width; ++x) SetPaletteIndex(x, y, step * Sample2(packed, x));
+    };
+    if (RowSink()) {
+        const auto buffer = [](size_t size) {
+            return std::unique_ptr<uint8_t[], void (*)(uint8_t *)>(static_cast<uint8_t *>(KitLibraries::Allocate(size)),
+                                                                   [](uint8_t *p) { KitLibraries::Release(p); });
+        };
+        const bool packed = h.BitDepth == 2;
+        PV_ASSERT(packed || h.RowBytes <= static_cast<size_t>(BytesPerRow()), kPngReadUnit, __LINE__);
+        if (h.Interlace == PNG_INTERLACE_NONE) {
+            const auto row = buffer(h.RowBytes);
+            uint8_t *into = packed ? row.get() : ScanLine(0);
+            const auto put = [&](png_uint_32 y) {
+                if (packed) unpack2(row.get(), int(y));
+                HandOn(int(y));
+            };
+            if (!ReadRowsOneByOne(png, into, h.Height, put)) PngLibrary::RaiseFailure(context);
+            return;
+        }
+        const png_uint_32 bandRows = BandRows(h);
+        const auto band = buffer(h.RowBytes * bandRows);
+        const auto spare = buffer(h.RowBytes);
+        for (png_uint_32 first = 0; first < h.Height; first += bandRows) {
+            if (first > 0) {
+                // The file again from its start, for the next band.
+                reader.reset();
+                if (KitLibraries::Seek(&s, start + int64_t(sizeof signature), soBeginning) < 0)
+                    throw EPNGError(QStringLiteral("PNG file is not valid or corrupted"));
+                reader = std::make_unique<PngLibrary::TStructs>(context, PngLibrary::TDirection::Read);
+                png = reader->Png();
+                THeader again{};
+                if (!ReadHeader(png, reader->Info(), options, fileGamma, again)) PngLibrary::RaiseFailure(context);
+            }
+            const png_uint_32 count = std::min(bandRows, h.Height - first);
+            std::memset(band.get(), 0, h.RowBytes * count);
+            if (!ReadBandRows(png, band.get(), h.RowBytes, spare.get(), h.Height, h.Passes, first, count))
+                PngLibrary::RaiseFailure(context);
+            for (png_uint_32 i = 0; i < count; ++i) {
+                const uint8_t *row = band.get() + h.RowBytes * i;
+                if (packed) unpack2(row, int(first + i));
+                else std::memcpy(ScanLine(0), row, h.RowBytes);
+                HandOn(int(first + i));
+            }
+        }
+        return;
+    }
+
     std::vector<png_bytep> rows(h.Height);
     if (h.BitDepth == 2) {
         const size_t size = h.RowBytes * h.Height;
@@ -245,10 +340,7 @@ void TPngGraphic::LoadImage(TStream &s, int)
             [](uint8_t *p) { KitLibraries::Release(p); });
         for (png_uint_32 y = 0; y < h.Height; ++y) rows[y] = packed.get() + h.RowBytes * y;
         if (!ReadRows(png, rows.data(), h.Height, h.Passes, true)) PngLibrary::RaiseFailure(context);
-        // Grey samples 0..3 are the greys 0, 85, 170 and 255 of the 16 greys.
-        const int step = h.ColorType == PNG_COLOR_TYPE_GRAY ? 5 : 1;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) SetPaletteIndex(x, y, step * Sample2(rows[size_t(y)], x));
+        for (int y = 0; y < height; ++y) unpack2(rows[size_t(y)], y);
         return;
     }
     PV_ASSERT(h.RowBytes <= static_cast<size_t>(BytesPerRow()), kPngReadUnit, __LINE__);

@@ -28,6 +28,7 @@ struct TWriteSettings {
     png_color_16 TransparentValue; // true colour
     png_byte Alpha[256];           // palette pictures
     int ZlibLevel;                 // -1: libpng's default
+    bool Filler;                   // true colour rows of 32 bits (LendRows)
 };
 
 png_uint_32 PixelsPerMetre(uint16_t dpi) { return static_cast<png_uint_32>(Numbers::Round(dpi / 0.0254)); }
@@ -58,6 +59,7 @@ bool WritePng(png_structp png, png_infop info, const TWriteSettings &w, png_cons
     if (w.ZlibLevel >= 0) png_set_compression_level(png, w.ZlibLevel);
     png_write_info(png, info);
     if (w.TrueColor) png_set_bgr(png);
+    if (w.Filler) png_set_filler(png, 0, PNG_FILLER_AFTER);
     const int passes = w.Interlaced ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < w.Height; ++y) png_write_row(png, rows[y]);
@@ -129,7 +131,8 @@ void TPngGraphic::SaveToStream(TStream &s) const
     w.ZlibLevel = CompressionLevel < 3 ? levels[CompressionLevel] : -1;
 
     std::vector<png_const_bytep> rows(w.Height);
-    for (int y = 0; y < Height(); ++y) rows[size_t(y)] = ScanLine(y);
+    w.Filler = !LentRows().empty();
+    for (int y = 0; y < Height(); ++y) rows[size_t(y)] = w.Filler ? LentRows()[size_t(y)] : ScanLine(y);
 
     PngLibrary::TContext context;
     context.Stream = &s;

@@ -62,13 +62,18 @@ public:
     // The pages of the TIFF file that starts at the stream's position.
     int GetImageCount(TStream &s) override;
     // Page index (1-based) of the TIFF file that starts at the stream's
-    // position, read where it lies (only the page's own bytes; a tiled page
-    // from a copy of the file in memory). Min-is-white pictures come out as they look (white is
+    // position, read where it lies (only the page's own bytes; a page of
+    // small uncompressed tiles from a copy of the file in memory, libtiff
+    // refusing those in place). Min-is-white pictures come out as they look (white is
     // white), fax pages of either photometric alike; the page's Orientation
     // is applied; alpha is composed over black; tags with a default that
     // the file leaves out read as their default. Compression and
-    // RowsPerStrip become the file's.
+    // RowsPerStrip become the file's. Its rows can be handed on as they are
+    // read (SetRowSink): they come as stored, the Orientation left to the
+    // sink (RowsOrientation).
     void LoadImage(TStream &s, int index) override;
+    bool HandsRowsOn() const override { return true; }
+    bool WritesLentRows() const override { return true; }
     // A TIFF file of one page at the stream's position. Fax codes hold black
     // and white only: a one-bit picture of two other colours is written with
     // its palette under PackBits instead (Compression keeps what was set).

@@ -1,6 +1,8 @@
 // Reading TIFF pages: which image format a page becomes, and its pixels by
 // one of three roads (fax rows, strips, or libtiff's RGBA reader for
-// everything that needs converting).
+// everything that needs converting), each a row, a strip or a band of rows
+// at a time: a page is never held beside itself in another form, and its
+// rows can be handed on as they come (TDibGraphic::SetRowSink).
 #include "kits/pictures/TiffGraphic.h"
 
 #include "kits/pictures/ImageTransforms.h"
@@ -61,6 +63,50 @@ private:
 
 enum class TRoad { Fax, Strips, Rgba };
 
+// A strip larger than this is read a row at a time rather than whole.
+constexpr int64_t kStripBytes = int64_t(16) << 20;
+
+// libtiff's RGBA reader makes about this much of the page at once: whole
+// strips or rows of tiles as far as they fit, at least one of them, and a
+// band of rows of this size where a strip is larger than a picture's tile
+// row could be.
+constexpr int64_t kBandBytes = int64_t(4) << 20;
+constexpr int64_t kLargestPiece = int64_t(64) << 20;
+
+// Row y made: its levels turned when the page's run from white (a road that
+// keeps the stored bits), then handed on where a sink takes the rows.
+void RowMade(TTiffGraphic &picture, int y, bool minIsWhite)
+{
+    if (minIsWhite) {
+        uint8_t *row = picture.ScanLine(y);
+        for (int i = 0; i < picture.BytesPerRow(); ++i) row[i] = static_cast<uint8_t>(~row[i]);
+    }
+    picture.HandOn(y);
+}
+
+// The rows of a strip or of a row of tiles, the unit libtiff's RGBA reader
+// reads the page in.
+uint32_t PieceRows(TIFF *tif, uint32_t height)
+{
+    uint32_t rows = 0;
+    if (TIFFIsTiled(tif)) TIFFGetFieldDefaulted(tif, TIFFTAG_TILELENGTH, &rows);
+    else TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    return std::clamp<uint32_t>(rows, 1, std::max<uint32_t>(height, 1));
+}
+
+// The rows of a band of the RGBA reader: whole strips or rows of tiles as
+// far as they fit, one where one does not, and as many rows as fit where a
+// strip is larger still (libtiff then decodes it from its start for each
+// band).
+uint32_t BandRows(TIFF *tif, uint32_t width, uint32_t height)
+{
+    const uint32_t piece = PieceRows(tif, height);
+    const int64_t row = std::max<int64_t>(int64_t(width) * 4, 1);
+    const int64_t fit = std::max<int64_t>(kBandBytes / row, 1);
+    const int64_t rows = piece <= fit ? fit / piece * piece : piece * row <= kLargestPiece ? piece : fit;
+    return uint32_t(std::clamp<int64_t>(rows, 1, std::max<uint32_t>(height, 1)));
+}
+
 // Dots per inch from a resolution and its unit (anything but inches counts
 // as centimetres); 0 (the screen's) for a value no dpi field holds.
 uint16_t TiffDpiOf(float resolution, uint16_t unit)
@@ -115,7 +161,7 @@ TTiffCompression CompressionOf(TIFF *tif, uint16_t tag)
 // keep the reader busy for minutes).
 constexpr int kLostPage = 64;
 
-void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize)
+void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize, bool minIsWhite)
 {
     // A row that fails to decode keeps the previous row's bits: a fax page
     // with a damaged line still shows.
@@ -126,6 +172,7 @@ void ReadFaxRows(TTiffGraphic &picture, TIFF *tif, size_t lineSize)
         if (failedInARow < kLostPage)
             failedInARow = TIFFReadScanline(tif, line.Data(), static_cast<uint32_t>(y), 0) == 1 ? 0 : failedInARow + 1;
         std::memcpy(picture.ScanLine(y), line.Data(), copy);
+        RowMade(picture, y, minIsWhite);
     }
 }
 
@@ -146,64 +193,95 @@ bool UnassociatedAlpha(TIFF *tif)
 // reader does.
 uint8_t OverBlack(uint8_t sample, uint8_t alpha) { return static_cast<uint8_t>((sample * alpha + 127) / 255); }
 
-void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerPixel)
+// The bytes of a strip read whole; a larger strip is read a row at a time.
+int64_t StripBytes(TIFF *tif, uint64_t lineSize, uint32_t height)
+{
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const int64_t rows = std::clamp<int64_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
+    const int64_t line = int64_t(std::min<uint64_t>(lineSize, uint64_t(1) << 32));
+    return std::max(std::max<int64_t>(TIFFStripSize64(tif), 0), line * rows);
+}
+
+void ReadStrips(TTiffGraphic &picture, TIFF *tif, size_t lineSize, int bytesPerPixel, bool minIsWhite)
 {
     const bool alpha = bytesPerPixel >= 4 && UnassociatedAlpha(tif);
     const uint32_t height = static_cast<uint32_t>(picture.Height());
     uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
-    const tmsize_t stripSize = TIFFStripSize(tif);
-    TBuffer strip(std::max(static_cast<size_t>(std::max<tmsize_t>(stripSize, 0)), lineSize * rowsPerStrip));
+    // A strip beyond the bound is decoded a row at a time, as libtiff's
+    // codecs can.
+    const bool byRows = StripBytes(tif, lineSize, height) > kStripBytes;
+    const size_t held = byRows ? lineSize : static_cast<size_t>(StripBytes(tif, lineSize, height));
+    TBuffer strip(held);
 
     const size_t copy = std::min(lineSize, static_cast<size_t>(picture.BytesPerRow()));
     std::vector<TPicColor> colours(static_cast<size_t>(picture.Width()));
+    const auto put = [&](const uint8_t *line, int y) {
+        if (bytesPerPixel >= 3) {
+            for (size_t x = 0; x < colours.size(); ++x) {
+                const uint8_t *p = line + x * static_cast<size_t>(bytesPerPixel);
+                colours[x] = alpha ? MakeRgb(OverBlack(p[0], p[3]), OverBlack(p[1], p[3]), OverBlack(p[2], p[3]))
+                                   : MakeRgb(p[0], p[1], p[2]);
+            }
+            picture.WriteColors(y, colours.data());
+        } else {
+            std::memcpy(picture.ScanLine(y), line, copy);
+        }
+        RowMade(picture, y, minIsWhite);
+    };
+    if (byRows) {
+        for (uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tif, strip.Data(), y, 0) != 1) RaiseTiffError(QStringLiteral("TIFFReadScanline"));
+            put(strip.Data(), static_cast<int>(y));
+        }
+        return;
+    }
     for (uint32_t r = 0; r < height; r += rowsPerStrip) {
         const uint32_t rows = std::min(rowsPerStrip, height - r);
         if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, r, 0), strip.Data(),
                                  static_cast<tmsize_t>(lineSize * rows)) == -1)
             RaiseTiffError(QStringLiteral("TIFFReadEncodedStrip"));
-        for (uint32_t i = 0; i < rows; ++i) {
-            const uint8_t *line = strip.Data() + lineSize * i;
-            const int y = static_cast<int>(r + i);
-            if (bytesPerPixel >= 3) {
-                for (size_t x = 0; x < colours.size(); ++x) {
-                    const uint8_t *p = line + x * static_cast<size_t>(bytesPerPixel);
-                    colours[x] = alpha ? MakeRgb(OverBlack(p[0], p[3]), OverBlack(p[1], p[3]), OverBlack(p[2], p[3]))
-                                       : MakeRgb(p[0], p[1], p[2]);
-                }
-                picture.WriteColors(y, colours.data());
-            } else {
-                std::memcpy(picture.ScanLine(y), line, copy);
-            }
-        }
+        for (uint32_t i = 0; i < rows; ++i) put(strip.Data() + lineSize * i, static_cast<int>(r + i));
     }
 }
 
 // libtiff's RGBA reader, asked for the rows as the file stores them (top row
-// first): the page's orientation is applied afterwards, alike for every road.
+// first) a band at a time: the page's orientation is applied afterwards,
+// alike for every road.
 void ReadRgba(TTiffGraphic &picture, TIFF *tif)
 {
     const uint32_t width = static_cast<uint32_t>(picture.Width());
     const uint32_t height = static_cast<uint32_t>(picture.Height());
-    TBuffer raster(size_t(width) * height * sizeof(uint32_t), false);
+    const uint32_t band = BandRows(tif, width, height);
+    TBuffer raster(size_t(width) * band * sizeof(uint32_t), false);
     auto *pixels = reinterpret_cast<uint32_t *>(raster.Data());
     char message[1024] = {};
     TIFFRGBAImage image{};
     // A page libtiff cannot convert is an error, not a black picture.
     if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message))
         RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
+    struct TEnd {
+        TIFFRGBAImage &Image;
+        ~TEnd() { TIFFRGBAImageEnd(&Image); }
+    } end{image};
     image.req_orientation = ORIENTATION_TOPLEFT;
     image.orientation = ORIENTATION_TOPLEFT;
-    const int got = TIFFRGBAImageGet(&image, pixels, width, height);
-    TIFFRGBAImageEnd(&image);
-    if (!got) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
     std::vector<TPicColor> colours(width);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t *line = pixels + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x)
-            colours[x] = MakeRgb(TIFFGetR(line[x]), TIFFGetG(line[x]), TIFFGetB(line[x]));
-        picture.WriteColors(static_cast<int>(y), colours.data());
+    for (uint32_t first = 0; first < height; first += band) {
+        const uint32_t rows = std::min(band, height - first);
+        image.row_offset = static_cast<int>(first);
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, pixels, width, rows)) RaiseTiffError(QStringLiteral("TIFFReadRGBAImage"));
+        for (uint32_t i = 0; i < rows; ++i) {
+            const uint32_t *line = pixels + size_t(i) * width;
+            for (uint32_t x = 0; x < width; ++x)
+                colours[x] = MakeRgb(TIFFGetR(line[x]), TIFFGetG(line[x]), TIFFGetB(line[x]));
+            const int y = static_cast<int>(first + i);
+            picture.WriteColors(y, colours.data());
+            picture.HandOn(y);
+        }
     }
 }
 
@@ -283,17 +361,20 @@ PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint
     default: claim.Coding = PictureLimits::TCoding::Fax; claim.Units = int64_t(height) * planes; break;
     }
     if (!counts) claim.DataBytes = -1;
-    // libtiff's RGBA reader fills a raster of the whole page at 32 bits; the
-    // strips are read through a buffer of one strip (at least its rows of
-    // lines), fax rows through a line; the rows go in as colours.
+    // libtiff's RGBA reader fills a band of rows at 32 bits and reads a
+    // strip or a tile (of every plane) into a buffer of its own; the strips
+    // are read through a buffer of one strip (at least its rows of lines)
+    // or a line, fax rows through a line; the rows go in as colours.
     const int64_t line = int64_t(std::min<uint64_t>(lineSize, uint64_t(1) << 32));
     if (road == TRoad::Rgba) {
-        claim.ReaderBytes = PictureLimits::PictureBytes(width, height, 32);
+        const int64_t piece = tiled ? std::max<int64_t>(TIFFTileSize64(tif), 0)
+                                    : std::max<int64_t>(TIFFStripSize64(tif), 0);
+        // libtiff's maps of samples to levels beside them.
+        constexpr int64_t kMaps = int64_t(1) << 20;
+        claim.ReaderBytes = PictureLimits::PictureBytes(width, BandRows(tif, width, height), 32) + piece * planes + kMaps;
     } else if (road == TRoad::Strips) {
-        uint32_t rowsPerStrip = 0;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        const int64_t rows = std::clamp<int64_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
-        claim.ReaderBytes = std::max(std::max<int64_t>(TIFFStripSize64(tif), 0), std::min(line * rows, line * height));
+        const int64_t strip = StripBytes(tif, lineSize, height);
+        claim.ReaderBytes = strip > kStripBytes ? line : strip;
     } else {
         claim.ReaderBytes = line;
     }
@@ -304,11 +385,22 @@ PictureLimits::TClaim PageClaim(TIFF *tif, uint32_t width, uint32_t height, uint
     return claim;
 }
 
+// Whether libtiff's RGBA reader refuses the page where it lies in a file it
+// does not read from memory: uncompressed tiles whose bytes are not a whole
+// number of kilobytes (16 x 16 pixels of colour), which it takes for
+// damaged. The tiles of real photos (64 pixels a side and more) are read
+// where they lie.
+bool MisreadInPlace(TIFF *tif)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    return TIFFIsTiled(tif) && compression == COMPRESSION_NONE && TIFFTileSize64(tif) % 1024 != 0;
+}
+
 // Page index (1-based) of an open file; held: the bytes of the copy of the
-// file it is read from, 0 for none. False, with nothing read, for a tiled
-// page of a file libtiff does not read from memory: libtiff misreads small
-// uncompressed tiles of such a file, so the caller reads it again from a
-// copy in memory.
+// file it is read from, 0 for none. False, with nothing read, for a page
+// libtiff misreads where it lies in a file it does not read from memory, so
+// the caller reads it again from a copy in memory.
 bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int index, int64_t held)
 {
     TIFF *tif = handle;
@@ -318,7 +410,7 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
         RaiseTiffError(QStringLiteral("TIFFSetDirectory"));
     // A header alone is read where it lies; its claim counts the copy a
     // whole read makes.
-    if (TIFFIsTiled(tif) && !handle.Mapped()) {
+    if (MisreadInPlace(tif) && !handle.Mapped()) {
         if (!picture.HeaderOnly()) return false;
         held = int64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
     }
@@ -391,8 +483,11 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
 
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    picture.AdmitClaim(
-        PageClaim(tif, width, height, compression, lineSize, road, format, orientation != ORIENTATION_TOPLEFT, held));
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
+    // Rows handed on are turned where they go.
+    const bool turned = orientation != ORIENTATION_TOPLEFT && !picture.RowSink();
+    picture.SetRowsOrientation(orientation);
+    picture.AdmitClaim(PageClaim(tif, width, height, compression, lineSize, road, format, turned, held));
     const auto side = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? 0 : static_cast<int>(v); };
     const TTiffCompression fileCompression = CompressionOf(tif, compression);
     uint32_t rowsPerStrip = 0;
@@ -412,14 +507,13 @@ bool ReadPage(TTiffGraphic &picture, const TiffStream::THandle &handle, int inde
     }
     takeFileLayout();
 
+    // libtiff's RGBA reader already turns min-is-white into what it shows.
     switch (road) {
-    case TRoad::Fax: ReadFaxRows(picture, tif, lineSize); break;
-    case TRoad::Strips: ReadStrips(picture, tif, lineSize, bytesPerPixel); break;
+    case TRoad::Fax: ReadFaxRows(picture, tif, lineSize, minIsWhite); break;
+    case TRoad::Strips: ReadStrips(picture, tif, lineSize, bytesPerPixel, minIsWhite); break;
     case TRoad::Rgba: ReadRgba(picture, tif); break;
     }
-    // libtiff's RGBA reader already turns min-is-white into what it shows.
-    if (minIsWhite && road != TRoad::Rgba) TNegativeTransform().Apply(picture);
-    if (orientation != ORIENTATION_TOPLEFT) {
+    if (turned) {
         Orient(picture, orientation);
         // A turned picture is a new image of the class, which chose its own
         // compression.

@@ -106,7 +106,8 @@ TTwoColours TwoColoursOf(const TDibGraphic &picture, bool fax)
 void TTiffGraphic::Write(TStream &s, const char *mode) const
 {
     // libtiff would write a directory of no rows that no reader opens.
-    if (Empty()) RaiseTiffError(QStringLiteral("TIFFWriteScanLine"));
+    const std::vector<const uint8_t *> &lent = LentRows();
+    if (Empty() && lent.empty()) RaiseTiffError(QStringLiteral("TIFFWriteScanLine"));
     const std::unique_ptr<TiffStream::THandle> handle = TiffStream::Open(s, mode);
     TIFF *tif = *handle;
     const TTiffCompression compression = WrittenCompression(*this, m_compression);
@@ -152,11 +153,21 @@ void TTiffGraphic::Write(TStream &s, const char *mode) const
     // buffer. True colour is written red first.
     std::vector<uint8_t> row(static_cast<size_t>(BytesPerRow()));
     for (int y = 0; y < Height(); ++y) {
-        std::memcpy(row.data(), ScanLine(y), row.size());
-        if (ImageFormat() == ifTrueColor) {
-            for (size_t x = 0; x < size_t(Width()); ++x) std::swap(row[3 * x], row[3 * x + 2]);
-        } else if (two.Invert) {
-            for (uint8_t &b : row) b = static_cast<uint8_t>(~b);
+        if (!lent.empty()) {
+            // Lent rows of 32 bits, blue first.
+            const uint8_t *from = lent[size_t(y)];
+            for (size_t x = 0; x < size_t(Width()); ++x, from += 4) {
+                row[3 * x] = from[2];
+                row[3 * x + 1] = from[1];
+                row[3 * x + 2] = from[0];
+            }
+        } else {
+            std::memcpy(row.data(), ScanLine(y), row.size());
+            if (ImageFormat() == ifTrueColor) {
+                for (size_t x = 0; x < size_t(Width()); ++x) std::swap(row[3 * x], row[3 * x + 2]);
+            } else if (two.Invert) {
+                for (uint8_t &b : row) b = static_cast<uint8_t>(~b);
+            }
         }
         if (TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == -1)
             handle->RaiseWriteFailure(QStringLiteral("TIFFWriteScanLine"));

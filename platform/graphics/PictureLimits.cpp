@@ -18,10 +18,30 @@ constexpr int kMostBits = 1024;
 // More bytes than any memory holds; each part of a decode's count stops there.
 constexpr int64_t kMostBytes = int64_t(1) << 61;
 
+// The rows a decoder works on beside the picture it makes and what it keeps
+// of the whole: a photo whose coefficients take one and a half times its
+// 32-bit picture (a progressive file without subsampling) holds them too.
+constexpr int64_t kDecoderRows = int64_t(16) << 20;
+
 // The innermost scope of copies open on this thread.
 thread_local THeldCopies *t_copies = nullptr;
 
 QString Size(const TClaim &c) { return QStringLiteral("%1 x %2 pixels").arg(c.Width).arg(c.Height); }
+
+// The scopes of tools holding their pictures whole open on this thread.
+thread_local int t_whole = 0;
+
+// What the decoder of a claim may keep beside the budget: what a real photo
+// of its size takes whole.
+int64_t KeptAllowance(const TClaim &c) { return std::max(DecodeBudget, WholeBytes(c.Width, c.Height)); }
+
+QString TooLarge(const TClaim &c, int64_t bytes, int64_t most)
+{
+    return QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
+        .arg(Size(c))
+        .arg((bytes + (1 << 20) - 1) >> 20)
+        .arg(most >> 20);
+}
 
 // The pixels of a picture its data cannot code, when they code at most `most`
 // of its `units` (none counted: of its pixels), rounded up.
@@ -66,6 +86,16 @@ int64_t PictureBytes(int64_t width, int64_t height, int bits)
     return (w * b + 31) / 32 * 4 * h;
 }
 
+int64_t WholeBytes(int64_t width, int64_t height)
+{
+    const auto blocks = [](int64_t side) { return (std::clamp<int64_t>(side, 0, MaxPixels) + 15) / 16 * 16; };
+    return PictureBytes(blocks(width), blocks(height), 32) * 5 / 2 + kDecoderRows;
+}
+
+TWholePicture::TWholePicture() { ++t_whole; }
+TWholePicture::~TWholePicture() { --t_whole; }
+bool TWholePicture::Open() { return t_whole > 0; }
+
 THeldCopies::THeldCopies(int bitsPerPixel, TWhen when)
     : m_bits(std::clamp(bitsPerPixel, 0, kMostBits)), m_when(when), m_outer(std::exchange(t_copies, this))
 {
@@ -104,7 +134,8 @@ int64_t DecodeBytes(const TClaim &c)
     // Each part is at most 2^61: the sums stay inside 64 bits.
     const int64_t with = THeldCopies::Bytes(c.Width, c.Height, TWhen::WithReader);
     const int64_t reader = std::min(PictureBytes(c.Width, c.Height, c.PictureBits), kMostBytes) +
-                           std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes);
+                           std::clamp<int64_t>(c.ReaderBytes, 0, kMostBytes) +
+                           std::clamp<int64_t>(c.KeptBytes, 0, kMostBytes);
     const int64_t after = THeldCopies::Bytes(c.Width, c.Height, TWhen::AfterReader);
     return with + (THeldCopies::ReaderKept() ? reader + after : std::max(reader, after));
 }
@@ -126,12 +157,21 @@ int64_t Admit(const TClaim &c)
                                   .arg(Size(c))
                                   .arg(uncoded));
     const int64_t bytes = DecodeBytes(c);
-    if (bytes > DecodeBudget)
-        throw ERefused(QStringLiteral("The picture is too large to read (%1 would take %2 MB; at most %3 MB).")
-                                  .arg(Size(c))
-                                  .arg((bytes + (1 << 20) - 1) >> 20)
-                                  .arg(DecodeBudget >> 20));
+    if (TWholePicture::Open() && c.Reducible) {
+        const int64_t most = std::max(DecodeBudget, WholeBytes(c.Width, c.Height));
+        if (bytes > most) throw ERefused(TooLarge(c, bytes, most));
+        return bytes;
+    }
+    const int64_t kept = std::clamp<int64_t>(c.KeptBytes, 0, kMostBytes);
+    if (kept > KeptAllowance(c)) throw ERefused(TooLarge(c, kept, KeptAllowance(c)));
+    if (bytes - kept > DecodeBudget) throw ERefused(TooLarge(c, bytes - kept, DecodeBudget));
     return bytes;
+}
+
+int64_t Allowance(const TClaim &c)
+{
+    if (TWholePicture::Open() && c.Reducible) return std::max(DecodeBudget, WholeBytes(c.Width, c.Height));
+    return DecodeBudget + std::min(std::clamp<int64_t>(c.KeptBytes, 0, kMostBytes), KeptAllowance(c));
 }
 
 bool Admits(const TClaim &claim) { return Refusal(claim).isEmpty(); }

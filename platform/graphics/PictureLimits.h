@@ -3,7 +3,7 @@
 // can claim billions of pixels: every reader asks here, from the header and
 // the bytes the file holds, before it takes memory for the pixels.
 //
-// Three rules, one budget:
+// The rules:
 // - no picture of more than MaxPixels;
 // - no decode holding more than DecodeBudget at once: the picture as its
 //   reader makes it (at the bits a pixel it holds them), the reader's own
@@ -11,6 +11,15 @@
 //   while they live (THeldCopies: the image service's 32-bit working
 //   bitmap, ...), or those copies and the ones made after the reader's
 //   picture is gone (a picture fitted to its object), whichever is more;
+// - beside that budget, what a decoder must keep for the whole picture
+//   whatever it makes of it (a progressive JPEG's coefficients: KeptBytes),
+//   up to what a tool holding a real photo of the claimed size whole takes;
+// - a tool that works on every pixel of a photo (TWholePicture: the viewer
+//   at 1:1, Crop, Adjust, a turn, a conversion at full size) holds it whole:
+//   a picture whose reader can also read it small (Reducible) may take
+//   there what a real photo of its size takes (WholeBytes), so that every
+//   camera's photo opens; the paths that show a picture small read such a
+//   picture small and stay within the budget;
 // - the data must be able to code what the decoder will make of them: each
 //   coding has its best ratio (BestRatio), and a file holding fewer bytes
 //   than the claim needs at that ratio is refused. Where a coding can leave
@@ -31,15 +40,25 @@ namespace PictureLimits {
 // so that the user is told why.
 PV_DECLARE_EXCEPTION(ERefused, EInvalidGraphic);
 
-// 2^27 pixels (134 million): larger than any camera's photograph. No header
-// may claim more; what a picture may hold is the budget's to say.
-constexpr int64_t MaxPixels = int64_t(1) << 27;
+// 160 million pixels: the largest cameras' photographs (151 million, 14204 x
+// 10652) and room beside them. No header may claim more; what a picture may
+// hold is the budget's to say.
+constexpr int64_t MaxPixels = int64_t(160) * 1000 * 1000;
 
-// The memory one decode may hold at once, every copy along its path counted:
-// a 50-megapixel photograph (8688 x 5792) at 32 bits, no more. With the
-// program itself beside it, the largest picture any file may claim, however
-// well its data code it, is read in 256 MB.
+// The memory one decode may hold at once, every copy along its path
+// counted, where the picture is shown small or its reader can only make it
+// whole: a 50-megapixel photograph (8688 x 5792) at 32 bits, no more. With
+// the program itself beside it, any picture a path that shows pictures
+// small reads, whatever its size, is read in 256 MB.
 constexpr int64_t DecodeBudget = int64_t(192) << 20;
+
+// What a tool holding a photo of width x height whole may take: two and a
+// half times its 32-bit picture (the picture, a copy the tool makes of it
+// and the decoder's own), the picture counted to the edge of the 16-pixel
+// blocks its decoder codes, and the 16 MB of rows a decoder works on. More
+// than DecodeBudget counts only for a Reducible claim inside a
+// TWholePicture scope, and for KeptBytes.
+int64_t WholeBytes(int64_t width, int64_t height);
 
 // What the part of a picture its data do not code may take: 16 million
 // pixels (4096 x 4096) at 32 bits. A screen, a sparse bitmap or a flat
@@ -81,9 +100,19 @@ struct TClaim {
     // The bits a pixel of the picture the reader makes, each row padded to
     // 32 bits (1 for a black-and-white picture, 24 for true colour).
     int PictureBits = 32;
-    // The reader's own buffers beside the picture (a progressive JPEG's
-    // coefficients, a strip, a converted copy, the file's bytes it holds).
+    // The reader's own buffers beside the picture (a strip, a converted
+    // copy, the file's bytes it holds).
     int64_t ReaderBytes = 0;
+    // What the decoder keeps for the whole picture whatever size it makes
+    // of it (the coefficients of a progressive or multi-scan JPEG): counted
+    // with the rest, and held beside the budget up to what a real photo of
+    // the claimed size takes whole.
+    int64_t KeptBytes = 0;
+    // The reader can make its picture small (a JPEG decoded at a scale) or
+    // hand its rows on as it makes them, so that the paths that show it
+    // small never hold it whole: inside a TWholePicture scope it may take
+    // what a real photo of its size takes.
+    bool Reducible = false;
     TCoding Coding = TCoding::Raw;
     // What the decoder must make from the data, in the coding's units.
     int64_t Units = 0;
@@ -149,10 +178,31 @@ private:
     THeldCopies *m_outer;
 };
 
+// A tool that works on every pixel of the photos it reads holds them whole
+// (the viewer at 1:1, Crop, Adjust, a turn, a conversion at full size): the
+// claims made on this thread while the scope lives may take what a real
+// photo of their size takes (WholeBytes) where their reader could read the
+// picture small. Everywhere else the budget holds.
+class TWholePicture {
+public:
+    TWholePicture();
+    ~TWholePicture();
+    TWholePicture(const TWholePicture &) = delete;
+    TWholePicture &operator=(const TWholePicture &) = delete;
+
+    // Whether a scope is open on this thread.
+    static bool Open();
+};
+
 // What the decode holds at its peak: the reader's picture and buffers with
 // the copies made beside them, or those copies with the ones made after
-// the reader let go, whichever is more.
+// the reader let go, whichever is more; and what the decoder keeps.
 int64_t DecodeBytes(const TClaim &claim);
+
+// The most the claim's decode may hold on this thread: the budget, with
+// what the decoder keeps beside it; in a TWholePicture scope, what a real
+// photo of its size takes, where it is more and the claim Reducible.
+int64_t Allowance(const TClaim &claim);
 
 // Raises EInvalidGraphic saying why the claim is refused; returns
 // DecodeBytes(claim) when it is not.
@@ -163,7 +213,7 @@ bool Admits(const TClaim &claim);
 // a code and keep the reason beside it.
 QString Refusal(const TClaim &claim);
 
-// Raises EInvalidGraphic "The picture is too large (W x H pixels; at most 134
+// Raises EInvalidGraphic "The picture is too large (W x H pixels; at most 160
 // million)." when width x height exceeds MaxPixels.
 void Check(int64_t width, int64_t height);
 

@@ -1,9 +1,12 @@
 #pragma once
 // The most the heap held while a piece of work ran, beyond what it held
 // before: every block the work took and freed again counted at its largest,
-// whatever the C library or the system keeps back. Counted through
-// AddressSanitizer's allocation hooks; without the sanitizer nothing is
-// counted (Counted() is false and Growth runs the work and says 0).
+// whatever the C library or the system keeps back, on every thread. Under
+// AddressSanitizer it is counted through the sanitizer's allocation hooks;
+// in a build without it, through the test main's own allocator
+// (HeapCount.cpp), which every test binary links. A program without either
+// (a bench, a fuzz target's replay in a plain build) counts nothing:
+// Counted() is false and Growth runs the work and says 0.
 // Allocated counts every byte the work took, freed again or not: what it
 // asked of the allocator along the way.
 #include <atomic>
@@ -21,7 +24,7 @@ inline std::atomic<int64_t> g_held{0};
 inline std::atomic<int64_t> g_peak{0};
 inline std::atomic<int64_t> g_taken{0};
 
-inline void Taken(const volatile void *, size_t size)
+inline void OnTaken(const volatile void *, size_t size)
 {
     g_taken.fetch_add(int64_t(size));
     const int64_t held = g_held.fetch_add(int64_t(size)) + int64_t(size);
@@ -30,16 +33,39 @@ inline void Taken(const volatile void *, size_t size)
     }
 }
 
-inline void Given(const volatile void *block)
+inline void OnGiven(const volatile void *block)
 {
     if (block) g_held.fetch_sub(int64_t(__sanitizer_get_allocated_size(block)));
 }
 
 inline bool Counted()
 {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&Taken, &Given) != 0;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnTaken, &OnGiven) != 0;
     return installed;
 }
+
+inline int64_t Held() { return g_held.load(); }
+inline int64_t Taken() { return g_taken.load(); }
+// The peak from now on starts at what is held now.
+inline void ResetPeak() { g_peak.store(g_held.load()); }
+inline int64_t Peak() { return g_peak.load(); }
+#else
+// The test main's allocator (HeapCount.cpp): absent from a program that does
+// not link it, where these are null.
+__attribute__((weak)) int64_t CountedHeld();
+__attribute__((weak)) int64_t CountedTaken();
+__attribute__((weak)) int64_t CountedPeak();
+__attribute__((weak)) void ResetCountedPeak();
+
+inline bool Counted() { return &CountedHeld != nullptr; }
+inline int64_t Held() { return Counted() ? CountedHeld() : 0; }
+inline int64_t Taken() { return Counted() ? CountedTaken() : 0; }
+inline void ResetPeak()
+{
+    if (Counted()) ResetCountedPeak();
+}
+inline int64_t Peak() { return Counted() ? CountedPeak() : 0; }
+#endif
 
 template <class F>
 int64_t Growth(F &&run)
@@ -48,32 +74,19 @@ int64_t Growth(F &&run)
         run();
         return 0;
     }
-    const int64_t before = g_held.load();
-    g_peak.store(before);
+    const int64_t before = Held();
+    ResetPeak();
     run();
-    return g_peak.load() - before;
+    return Peak() - before;
 }
-#else
-inline bool Counted() { return false; }
-
-template <class F>
-int64_t Growth(F &&run)
-{
-    run();
-    return 0;
-}
-
-// Nothing is taken where nothing is counted.
-inline std::atomic<int64_t> g_taken{0};
-#endif
 
 template <class F>
 int64_t Allocated(F &&run)
 {
     Counted();
-    const int64_t before = g_taken.load();
+    const int64_t before = Taken();
     run();
-    return g_taken.load() - before;
+    return Taken() - before;
 }
 
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompts.h"
 #include "tests/support/HangWatch.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/Leftovers.h"
 #include "tests/support/TestEnv.h"
 
@@ -230,6 +231,8 @@ extern "C" int __lsan_is_turned_off() { return g_noLeakCheck ? 1 : 0; }
 
 int main(int argc, char **argv)
 {
+    // The tests' memory checks count the heap in every build.
+    HeapCount::Linked();
     TakeOwnOptions(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     qputenv("QT_QPA_PLATFORM", TestEnv::ScreenPlatform());

@@ -71,7 +71,7 @@ TEST(GbmCommands, EveryCommandRefusesASizeTheDataCannotHoldWithItsReason)
         const char *error;
     } cases[] = {
         {"rle.bmp", bmp(32768, 8, 1, QByteArray(1024, '\0'), QByteArray(1000, '\x01')),
-         "error 6: The picture is too large (32768 x 32768 pixels; at most 134 million).\n"},
+         "error 6: The picture is too large (32768 x 32768 pixels; at most 160 million).\n"},
         {"sparse.bmp", bmp(11585, 8, 1, QByteArray(1024, '\0'), QByteArray(1000, '\x01')),
          "error 6: The picture is far larger than its data (11585 x 11585 pixels, of which 134084225 are not coded).\n"},
         {"plain.bmp", bmp(11585, 24, 0, QByteArray(), QByteArray(100, '\0')),

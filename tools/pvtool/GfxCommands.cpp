@@ -7,9 +7,13 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Misc_Prj.h"
 #include "Src/Editor/System/ExtraObjects/EditorHooks.h"
+#include "Src/Pool/quorixGfxUtils.h"
 #include "platform/base/FileSystem.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +45,7 @@ void PrintState(const TGfxMachine &gfx, QTextStream &out)
 {
     const TInBitmap *b = gfx.WorkBitmap();
     out << "size " << (b ? b->Width() : 0) << "x" << (b ? b->Height() : 0) << "\n";
+    out << "picture " << gfx.PictureSize.width() << "x" << gfx.PictureSize.height() << "\n";
     out << "jpeg-width " << gfx.JpegWidth << "\n";
     out << "jpeg-height " << gfx.JpegHeight << "\n";
     out << "jpeg-quality " << (gfx.HasJpegQuality ? QString::number(gfx.JpegQuality) : QStringLiteral("none")) << "\n";
@@ -50,18 +55,25 @@ void PrintState(const TGfxMachine &gfx, QTextStream &out)
 
 }
 
-PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the image service (as a thumbnail for a "
-                       "W x H tile); prints the working bitmap's size, the JPEG header size, the quality held, "
-                       "the source file and why the file could not be read; writes the bitmap to OUT")
+PV_COMMAND("gfx-load", "FILE [--thumb W H | --shown W H] [--out OUT]   loads FILE into the image service: whole, as "
+                       "the viewer and the picture tools hold it; as a thumbnail for a W x H tile; or as a slide "
+                       "shows it in a W x H object, shrunk to fit; prints the working bitmap's size, the picture's "
+                       "own size, the JPEG header size, the quality held, the source file and why the file could "
+                       "not be read; writes the bitmap to OUT")
 {
     if (args.isEmpty()) return 2;
     int tile[2] = {160, 120};
+    int box[2] = {0, 0};
     bool thumbnail = false;
+    bool shown = false;
     QString outFile;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == "--thumb") {
+        if (args[i] == "--thumb" && !shown) {
             if (!TakeInts(args, i, 2, tile)) return 2;
             thumbnail = true;
+        } else if (args[i] == "--shown" && !thumbnail) {
+            if (!TakeInts(args, i, 2, box) || box[0] < 1 || box[1] < 1) return 2;
+            shown = true;
         } else if (args[i] == "--out" && i + 1 < args.size()) {
             outFile = args[++i];
         } else {
@@ -71,8 +83,18 @@ PV_COMMAND("gfx-load", "FILE [--thumb W H] [--out OUT]   loads FILE into the ima
     TTileHooks hooks(QSize(tile[0], tile[1]));
     TGfxMachine &gfx = GetGfxMachine();
     gfx.ThumbnailMode = thumbnail;
-    gfx.LoadImage(args[0]);
+    if (shown)
+        gfx.ShownSize = [box](QSize picture) {
+            if (picture.width() <= box[0] && picture.height() <= box[1]) return picture;
+            return FitSizeKeepAspect(box[0], box[1], picture.width(), picture.height());
+        };
+    {
+        std::optional<PictureLimits::TWholePicture> whole;
+        if (!thumbnail && !shown) whole.emplace();
+        gfx.LoadImage(args[0]);
+    }
     gfx.ThumbnailMode = false;
+    gfx.ShownSize = nullptr;
     PrintState(gfx, out);
     if (!outFile.isEmpty()) gfx.SaveWorkBitmapAs(outFile, true, -1, TNameOwner::User);
     return 0;

@@ -6,6 +6,7 @@
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
 #include "platform/base/Exceptions.h"
+#include "platform/graphics/PictureLimits.h"
 
 PV_COMMAND("picture-edit", "FILE [OUT [--turned]]   prints 'loses ITEM' for each thing the loss box of Replace "
                            "Original names (nothing when the edit keeps all the file holds); with OUT, loads FILE and "
@@ -19,7 +20,11 @@ PV_COMMAND("picture-edit", "FILE [OUT [--turned]]   prints 'loses ITEM' for each
     // A failure to write is told in a box: printed.
     const TPrintedPrompts prompts(out);
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(args[0]);
+    {
+        // As the picture tools hold it: whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(args[0]);
+    }
     if (gfx.SourceFileName.isEmpty()) {
         out << "not loaded: " << gfx.LoadFailure << "\n";
         return 1;

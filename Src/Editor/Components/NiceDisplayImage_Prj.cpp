@@ -116,6 +116,18 @@ void TNiceImageDisplay::SetBitmap(const TBitmap &bitmap, bool centre)
 
 const TInBitmap *TNiceImageDisplay::GetImage() const { return m_tileOriginal ? m_tileOriginal.get() : m_image.get(); }
 
+std::unique_ptr<TInBitmap> TNiceImageDisplay::TakeImage()
+{
+    std::unique_ptr<TInBitmap> taken = m_tileOriginal ? std::move(m_tileOriginal) : std::move(m_image);
+    m_image.reset();
+    m_tileOriginal.reset();
+    m_rendered.reset();
+    m_rendered8.reset();
+    m_renderReady = false;
+    viewport()->update();
+    return taken;
+}
+
 void TNiceImageDisplay::ZoomIn()
 {
     if (m_image) m_layout.ZoomIn();

@@ -39,6 +39,9 @@ public:
     void SetBitmap(const TBitmap &bitmap, bool centre);
     // The untiled picture while tiled, else the picture; none before SetImage.
     const TInBitmap *GetImage() const;
+    // Hands the picture over (untiled) and shows none: for an owner that
+    // makes a new picture of it and shows that, with no copy of a large one.
+    std::unique_ptr<TInBitmap> TakeImage();
 
     void ZoomIn();
     void ZoomOut();

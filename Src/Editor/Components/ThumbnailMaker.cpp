@@ -1,6 +1,7 @@
 #include "Src/Editor/Components/ThumbnailMaker.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "Src/Common/PictureReservations.h"
 #include "Src/Editor/Components/ThumbnailCache.h"
 #include "Src/Pool/quorixGfxUtils.h"
 #include "kits/pictures/LibraryEnvironment.h"
@@ -36,15 +37,20 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     gfx.TileSize = job.Tile;
     const QString ext = Paths::Suffix(job.Path).toUpper();
     const bool jpeg = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+    // The picture is read as far as the tile shows it: a large one never
+    // whole.
     gfx.ThumbnailMode = true;
+    gfx.ShownSize = TPictureReservations::AsTile(job.Tile).Shown;
     try {
         const KitLibraries::TUnseenWarnings unseen;
         gfx.LoadImage(job.Path);
     } catch (...) {
         gfx.ThumbnailMode = false;
+        gfx.ShownSize = nullptr;
         throw;
     }
     gfx.ThumbnailMode = false;
+    gfx.ShownSize = nullptr;
     result.JpegDecoded = jpeg;
     if (!gfx.WorkBitmap() || gfx.WorkBitmap()->Empty()) {
         // A file that holds no pixels at all (an empty bitmap file).
@@ -58,11 +64,10 @@ TThumbnailResult MakeTileThumbnail(TGfxMachine &gfx, const TThumbnailJob &job)
     QSize target(work.Width(), work.Height());
     if (target.width() > job.Tile.width() - 4 || target.height() > job.Tile.height() - 4)
         target = FitSizeKeepAspect(job.Tile.width(), job.Tile.height(), target.width(), target.height());
-    // A JPEG decoded at a reduced scale has its real size in its header.
-    QSize real(work.Width(), work.Height());
-    if (jpeg && gfx.JpegWidth && gfx.JpegHeight) real = QSize(gfx.JpegWidth, gfx.JpegHeight);
+    // A picture read small has its real size in its file.
+    const QSize real = gfx.PictureSize.isEmpty() ? QSize(work.Width(), work.Height()) : gfx.PictureSize;
     result.Reduced = target != real;
-    gfx.ResizeWorkBitmap(target.width(), target.height(), false);
+    if (target != QSize(work.Width(), work.Height())) gfx.ResizeWorkBitmap(target.width(), target.height(), false);
     result.Bitmap = TGfxMachine::InBitmapToBitmap(*gfx.WorkBitmap());
     gfx.ResetWorkBitmap();
     result.Made = true;

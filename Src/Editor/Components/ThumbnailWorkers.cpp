@@ -70,16 +70,17 @@ int TThumbnailWorkers::Busy() const
     return m_busy;
 }
 
-int64_t TThumbnailWorkers::ClaimedBytes(const QString &path)
+int64_t TThumbnailWorkers::ClaimedBytes(const QString &path, QSize tile)
 {
-    // A tile is made from the working bitmap, a JPEG's decoded at a scale.
-    return TPictureReservations::ClaimedBytes(path, MemoryBudget, TPictureReservations::TRead::Thumbnail);
+    // A tile is made from the working bitmap at its size: a JPEG's decoded
+    // at a scale, the rows of other pictures stretched as they come.
+    return TPictureReservations::ClaimedBytes(path, MemoryBudget, TPictureReservations::AsTile(tile));
 }
 
 void TThumbnailWorkers::Make(TGfxMachine &gfx, unsigned batch, int tag, const TThumbnailJob &job)
 {
     TThumbnailResult result;
-    const int64_t reserved = m_reservations.Reserve(ClaimedBytes(job.Path));
+    const int64_t reserved = m_reservations.Reserve(ClaimedBytes(job.Path, job.Tile));
     struct TReservation {
         TPictureReservations &Reservations;
         int64_t Bytes;

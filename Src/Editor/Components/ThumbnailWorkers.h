@@ -52,13 +52,14 @@ public:
 
     // The memory the workers' pictures may take together.
     static constexpr int64_t MemoryBudget = int64_t(256) << 20;
-    // What reading the file for a thumbnail may take, as its reader's header
-    // claims to the picture budget (PictureLimits: its picture as the reader
-    // holds it, the reader's own buffers, and the 32-bit working bitmap the
-    // picture is copied into); MemoryBudget, so that it is read alone, when
-    // that is not known: the header cannot be read, the budget refuses the
-    // claim, or the file's format makes none.
-    static int64_t ClaimedBytes(const QString &path);
+    // What reading the file for a thumbnail of a tile of that size may take,
+    // as its reader's header claims to the picture budget (PictureLimits:
+    // its picture as the reader holds it, or its rows as they come, the
+    // reader's own buffers, and the 32-bit working bitmap the picture is
+    // copied or stretched into); MemoryBudget, so that it is read alone,
+    // when that is not known: the header cannot be read, the budget refuses
+    // the claim, or the file's format makes none.
+    static int64_t ClaimedBytes(const QString &path, QSize tile = QSize(160, 120));
 
 private:
     struct TDone {

@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/AdjustF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Common/ImageNodeData_QV.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/Components/NodeIconView_Prj.h"
@@ -222,17 +223,30 @@ void TAdjustForm::LoadFile(const QString &path)
     m_fileName = path;
     m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(path);
+    {
+        // Adjusting works on every pixel: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(path);
+    }
     // The service's message picture must never replace the original.
     m_loadFailed = gfx.SourceFileName.isEmpty();
     m_jpegQuality = PictureToolFiles::LoadedJpegQuality(gfx, path);
     OKButton->setEnabled(!m_loadFailed);
-    ShowPicture(*gfx.WorkBitmap());
+    // The service's picture is shown, not copied: a photo is held once.
+    ShowPicture(gfx.ExtractWorkBitmap());
+    gfx.ResetWorkBitmap();
 }
 
 const TInBitmap *TAdjustForm::Picture() const { return m_display ? m_display->GetImage() : nullptr; }
 
 void TAdjustForm::ShowPicture(const TBitmap32 &picture)
+{
+    auto copy = std::make_unique<TInBitmap>();
+    copy->Assign(&picture);
+    ShowPicture(std::move(copy));
+}
+
+void TAdjustForm::ShowPicture(std::unique_ptr<TInBitmap> picture)
 {
     delete m_display;
     m_display = new TNiceImageDisplay;
@@ -240,7 +254,7 @@ void TAdjustForm::ShowPicture(const TBitmap32 &picture)
     m_display->hide();
     m_display->SetShrinkToFit(true);
     PreviewPanel->layout()->addWidget(m_display);
-    m_display->SetImage(picture, true);
+    m_display->SetImage(std::move(picture), true);
     if (isVisible()) {
         m_display->show();
         m_display->Activate();
@@ -250,13 +264,23 @@ void TAdjustForm::ShowPicture(const TBitmap32 &picture)
 
 void TAdjustForm::Operate(const TOperation &operation, std::array<int, 4> turn)
 {
-    const TInBitmap *shown = Picture();
-    if (!shown) return;
+    if (!Picture()) return;
     TBusy busy;
-    m_undo = TGfxMachine::ToInBitmapCopy(*shown);
+    // The picture shown becomes the one kept for Undo, handed over, not
+    // copied: a photo is held twice at most, before and after.
+    m_undo.reset();
+    std::unique_ptr<TInBitmap> before = m_display->TakeImage();
+    std::unique_ptr<TInBitmap> after;
+    try {
+        after = operation(*before);
+    } catch (...) {
+        // A failure leaves the picture shown.
+        ShowPicture(std::move(before));
+        throw;
+    }
+    m_undo = std::move(before);
     m_undoEdit = m_edit;
-    // A failure leaves the picture shown and the copy of it for Undo alike.
-    ShowPicture(*operation(*m_undo));
+    ShowPicture(std::move(after));
     const int *t = m_edit.Turn;
     const int product[4] = {turn[0] * t[0] + turn[1] * t[2], turn[0] * t[1] + turn[1] * t[3],
                             turn[2] * t[0] + turn[3] * t[2], turn[2] * t[1] + turn[3] * t[3]};
@@ -268,9 +292,9 @@ void TAdjustForm::UndoButtonClick()
 {
     if (!m_undo) return;
     TBusy busy;
-    const std::unique_ptr<TInBitmap> undo = std::move(m_undo);
+    std::unique_ptr<TInBitmap> undo = std::move(m_undo);
     m_edit = m_undoEdit;
-    ShowPicture(*undo);
+    ShowPicture(std::move(undo));
 }
 
 bool TAdjustForm::SavePicture(const QString &path)
@@ -320,9 +344,9 @@ void TAdjustForm::RelayoutPreview()
     const TInBitmap *shown = Picture();
     if (!shown || !isVisible()) return;
     TBusy busy;
-    // A display shown anew fits the picture into the panel as it is now.
-    const std::unique_ptr<TInBitmap> copy = TGfxMachine::ToInBitmapCopy(*shown);
-    ShowPicture(*copy);
+    // A display shown anew fits the picture into the panel as it is now:
+    // the picture moves to it, not copied.
+    ShowPicture(m_display->TakeImage());
 }
 
 bool TAdjustForm::OpenFocusedTile()

@@ -82,6 +82,8 @@ private:
                                  std::array<int, 4> turn = {1, 0, 0, 1});
     void Operate(const TOperation &operation, std::array<int, 4> turn = {1, 0, 0, 1});
     void ShowPicture(const TBitmap32 &picture);
+    // Shows the picture, taken over: no copy of a large one.
+    void ShowPicture(std::unique_ptr<TInBitmap> picture);
     // The preview laid out again for the panel's size.
     void RelayoutPreview();
     bool OpenFocusedTile();

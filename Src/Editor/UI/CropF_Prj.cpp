@@ -1,12 +1,14 @@
 #include "Src/Editor/UI/CropF_Prj.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Editor/Components/NiceDisplayImage_Prj.h"
 #include "Src/Editor/System/ExtraObjects/BitmapViewer_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Actions_QV.h"
 #include "Src/Editor/UI/FormFactory_Prj.h"
 #include "Src/Editor/UI/PictureToolFiles_QV.h"
+#include "Src/Pool/quorixGfxUtils.h"
 #include "kits/bitmap32/AffineTransform.h"
 #include "kits/bitmap32/Bmp32_Image.h"
 #include "kits/bitmap32/Bmp32_Layers.h"
@@ -185,7 +187,7 @@ void TCropForm::BuildControls()
     BigViewButton = MakeCropButton(QStringLiteral("BigViewButton"), QStringLiteral("View"), side);
     BigViewButton->setToolTip(QStringLiteral("Show the result full screen"));
     connect(BigViewButton, &QPushButton::clicked, this, [this] {
-        if (ResultDisplay->GetImage()) BitmapViewer::View(*ResultDisplay->GetImage());
+        if (!ImgView->Bitmap().Empty()) BitmapViewer::View(ImgView->Bitmap());
     });
     cutRow->addWidget(CropButton);
     cutRow->addWidget(UndoButton);
@@ -274,7 +276,11 @@ void TCropForm::LoadFile(const QString &path)
     m_fileName = path;
     m_original = PictureToolFiles::ReadOriginal(path);
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(path);
+    {
+        // Cropping works on every pixel: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(path);
+    }
     // A file the service could not read is its message picture now: it must
     // never replace the original.
     m_loadFailed = gfx.SourceFileName.isEmpty();
@@ -282,16 +288,17 @@ void TCropForm::LoadFile(const QString &path)
     // what it knows of a JPEG is its decoder's default: the saves use the
     // quality the file's own tables were made with.
     m_jpegQuality = PictureToolFiles::LoadedJpegQuality(gfx, path);
-    const std::unique_ptr<TInBitmap> picture = gfx.ExtractWorkBitmap();
-    SetPicture(*picture);
+    SetPicture(gfx.ExtractWorkBitmap());
+    gfx.ResetWorkBitmap();
     OKButton->setEnabled(!m_loadFailed);
+    const TBitmap32 &picture = ImgView->Bitmap();
 
     TLayerCollection &layers = ImgView->Layers();
     m_cropArea = layers.Add<TBitmapLayer>();
     // Lighter than the rest of the picture.
     MakeVeil(*m_cropArea, clWhite32, 75);
     m_cropArea->SetFollowsPicture(true);
-    m_cropArea->SetArea({0, 0, float(picture->Width()), float(picture->Height())});
+    m_cropArea->SetArea({0, 0, float(picture.Width()), float(picture.Height())});
     m_cropArea->OnMouseDown = [this](TCustomLayer &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         SetSelection(m_cropArea);
     };
@@ -303,10 +310,22 @@ void TCropForm::LoadFile(const QString &path)
     PlaceCornerMagnifiers(m_cropArea->Area());
 }
 
-void TCropForm::SetPicture(const TBitmap32 &bitmap)
+void TCropForm::SetPicture(std::unique_ptr<TInBitmap> picture)
 {
-    ImgView->SetBitmap(&bitmap);
-    ResultDisplay->SetImage(bitmap, true);
+    TBitmap32 &view = ImgView->Bitmap();
+    const int w = picture ? picture->Width() : 0, h = picture ? picture->Height() : 0;
+    view.AdoptPixels(w, h, picture ? picture->ReleasePixels() : nullptr);
+    // The result panel is a hundred pixels high: a copy of a size it shows
+    // well, not of the photo.
+    constexpr int kPreview = 1024;
+    auto preview = std::make_unique<TInBitmap>();
+    if (!view.Empty()) {
+        const QSize size = w <= kPreview && h <= kPreview ? QSize(w, h) : FitSizeKeepAspect(kPreview, kPreview, w, h);
+        preview->SetSize(size.width(), size.height());
+        StretchTransfer(preview.get(), preview->GetBoundsRect(), preview->GetBoundsRect(), &view, view.GetBoundsRect(),
+                        sfLinear, dmOpaque);
+    }
+    ResultDisplay->SetImage(std::move(preview), true);
     if (ResultDisplay->isVisible()) {
         ResultDisplay->hide();
         ResultDisplay->UpdateView(true);
@@ -314,12 +333,7 @@ void TCropForm::SetPicture(const TBitmap32 &bitmap)
     }
 }
 
-const TInBitmap &TCropForm::ResultPicture() const
-{
-    const TInBitmap *picture = ResultDisplay->GetImage();
-    PV_ASSERT(picture, "Src\\Editor\\UI\\CropF_Prj", 0);
-    return *picture;
-}
+const TBitmap32 &TCropForm::ResultPicture() const { return ImgView->Bitmap(); }
 
 void TCropForm::UpdateButtons()
 {
@@ -519,7 +533,7 @@ bool TCropForm::CheckSelectionCoversPicture()
 
 void TCropForm::CropButtonClick()
 {
-    if (!m_rubberBand || !ResultDisplay->GetImage()) return;
+    if (!m_rubberBand || ImgView->Bitmap().Empty()) return;
     const TFloatRect band = m_rubberBand->Area();
     const int x0 = TruncInt(band.Left), y0 = TruncInt(band.Top);
     const int w0 = TruncInt(band.Right) - x0, h0 = TruncInt(band.Bottom) - y0;
@@ -530,16 +544,20 @@ void TCropForm::CropButtonClick()
     // A selection wholly beside the picture keeps nothing: no cut.
     if (w <= 0 || h <= 0) return;
 
+    // The picture as it stood is kept for Undo, moved from the view, not
+    // copied: a photo is held twice at most, before and after the cut.
+    TBitmap32 &view = ImgView->Bitmap();
+    const int vw = view.Width(), vh = view.Height();
     m_undo = std::make_unique<TInBitmap>();
-    m_undo->Assign(ResultDisplay->GetImage());
+    m_undo->AdoptPixels(vw, vh, view.ReleasePixels());
     m_undoChanged = m_changed;
     m_changed = true;
-    UpdateButtons();
 
-    TInBitmap cut;
-    cut.SetSize(w, h);
-    BlockTransfer(&cut, 0, 0, cut.GetBoundsRect(), &ImgView->Bitmap(), TRect(x, y, x + w, y + h), dmOpaque);
-    SetPicture(cut);
+    auto cut = std::make_unique<TInBitmap>();
+    cut->SetSize(w, h);
+    BlockTransfer(cut.get(), 0, 0, cut->GetBoundsRect(), m_undo.get(), TRect(x, y, x + w, y + h), dmOpaque);
+    SetPicture(std::move(cut));
+    UpdateButtons();
     SelectWholePicture();
 }
 
@@ -556,8 +574,7 @@ void TCropForm::SelectWholePicture()
 void TCropForm::UndoButtonClick()
 {
     if (!m_undo) return;
-    SetPicture(*m_undo);
-    m_undo.reset();
+    SetPicture(std::move(m_undo));
     m_changed = m_undoChanged;
     SelectWholePicture();
     UpdateButtons();

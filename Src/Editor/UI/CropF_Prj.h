@@ -53,12 +53,13 @@ public:
     // Loads the picture through the image service; a file it cannot read
     // shows its message picture and cannot replace the original.
     void LoadFile(const QString &path);
-    // The view shows a copy of bitmap, and so does the result.
-    void SetPicture(const TBitmap32 &bitmap);
+    // The view shows the picture, taken over (no copy of a photo); the
+    // result panel a small copy of it.
+    void SetPicture(std::unique_ptr<TInBitmap> picture);
     void UpdateButtons();
 
-    // The picture as it stands (what the saves write).
-    const TInBitmap &ResultPicture() const;
+    // The picture as it stands (what the saves write): the view's.
+    const TBitmap32 &ResultPicture() const;
     const TInBitmap *UndoPicture() const { return m_undo.get(); }
     TPositionedLayer *Selection() const { return m_selection; }
     TPositionedLayer *Lens() const { return m_lens; }

@@ -116,7 +116,10 @@ TOriginal ReadOriginal(const QString &path)
     QByteArray head;
     try {
         FileSystem::OpenForReading(file, path);
-        const QByteArray bytes = file.read(file.size() <= PictureLimits::DecodeBudget ? PictureLimits::DecodeBudget : kSnapshotHead);
+        // As much as the file holds (a byte more shows it grew meanwhile): a
+        // buffer of the budget's size would be held for a file of any size.
+        const qint64 size = file.size();
+        const QByteArray bytes = file.read(size <= PictureLimits::DecodeBudget ? size + 1 : kSnapshotHead);
         // A file that grew past the budget while it was read is as long as
         // one that was longer before.
         if (file.error() != QFileDevice::NoError) {
@@ -149,18 +152,18 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path)
     return quality;
 }
 
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
+bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
 {
     try {
-        TGfxMachine &gfx = GetGfxMachine();
-        gfx.AssignInBitmap(picture);
+        // Encoded from the picture's own rows: a photo held whole is not
+        // copied once more to be written.
         const TCarrier format = CarrierOfName(path);
         const QByteArray &original = source.Bytes;
         if (format == TCarrier::None || CarrierOfBytes(original, format) != format) {
-            gfx.SaveWorkBitmapAs(path, true, jpegQuality, TNameOwner::User);
+            TGfxMachine::SavePictureAs(picture, path, jpegQuality, TNameOwner::User);
             return true;
         }
-        const QByteArray encoded = gfx.EncodeWorkBitmapAs(path, true, jpegQuality);
+        const QByteArray encoded = TGfxMachine::Encoded(picture, path, jpegQuality);
         switch (format) {
         case TCarrier::Jpeg: Metadata::WriteEditedJpeg(original, encoded, path, turned); break;
         case TCarrier::Png: WriteEditedPng(original, encoded, path, turned); break;
@@ -177,7 +180,7 @@ bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality,
     }
 }
 
-bool SaveCopy(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
+bool SaveCopy(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned)
 {
     // The file each name leads to; a loop of links leads nowhere (and the
     // write says so).

@@ -11,6 +11,7 @@
 #include <functional>
 
 class TGfxMachine;
+class TBitmap32;
 class TInBitmap;
 
 namespace PictureToolFiles {
@@ -50,14 +51,14 @@ int LoadedJpegQuality(const TGfxMachine &gfx, const QString &path);
 // EXIF without its thumbnail, upright when turned: the picture was turned or
 // mirrored since it was read). False when the service failed (the user was
 // told).
-bool SavePicture(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
+bool SavePicture(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
 
 // Save as Copy: SavePicture into path, unless path names the original itself
 // (its name, a link to it, another name of the same file), which a copy would
 // replace without the checks and the loss box that replacing it goes through:
 // then the user is told so and nothing is written. False when nothing was
 // written.
-bool SaveCopy(const TInBitmap &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
+bool SaveCopy(const TBitmap32 &picture, const QString &path, int jpegQuality, const TOriginal &source, bool turned);
 
 // What replacing the original with its edit would lose, as the loss box
 // names it: what loading a picture loses (transparency, more pages or

@@ -3,6 +3,7 @@
 #include "Src/Common/ComplexSlide_QV.h"
 #include "Src/Common/FrameNodeData_QV.h"
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Common/PrjDataSaved_QV.h"
 #include "Src/Common/UndoHandler_Prj.h"
 #include "Src/Editor/System/ExtraObjects/ExtCollection_Prj.h"
@@ -98,7 +99,11 @@ void TActionsDM::SaveImageAsConverted()
     const QString file = AskSaveAsFileName(SlideCommands::ConvertedName(source));
     if (file.isEmpty()) return;
     TGfxMachine &gfx = GetGfxMachine();
-    gfx.LoadImage(source);
+    {
+        // Converted at full size: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
+        gfx.LoadImage(source);
+    }
     // A picture that could not be read leaves the service's message picture:
     // the user's file must not become that.
     if (gfx.SourceFileName.isEmpty()) {

@@ -228,14 +228,17 @@ void TFramePlayer::Fit(TQVMediaObject &object)
 {
     TBitmap *content = object.ContentBitmap();
     if (!content || content->Empty()) return;
-    const QSize picture(content->Width(), content->Height());
+    const QSize held(content->Width(), content->Height());
+    // A photo read small is fitted to the size its whole picture would be,
+    // from what was read: no nearest step over a picture already small.
+    const QSize picture = object.ContentReadFrom().isEmpty() ? held : object.ContentReadFrom();
     const QSize box(object.GetWidth(), object.GetHeight());
     bool fitted = false;
     if (dynamic_cast<TQVImageObject *>(&object) && (object.GetShrinkToFit() || object.GetEnlargeToFit())) {
         const FrameFit::TShrinkPlan shrink =
             object.GetShrinkToFit() ? FrameFit::PlanShrink(picture, box) : FrameFit::TShrinkPlan{};
         if (shrink.Applies) {
-            if (!shrink.Nearest.isEmpty() && !Resample(object, shrink.Nearest, true)) return;
+            if (!shrink.Nearest.isEmpty() && held == picture && !Resample(object, shrink.Nearest, true)) return;
             if (!Resample(object, shrink.Final, false)) return;
             fitted = true;
         } else if (object.GetEnlargeToFit()) {

@@ -13,7 +13,7 @@ void Apply()
 {
     RunMode::Set(RunMode::TRunMode::Replayer);
     TWipeUtils::SlowMotion = false;
-    TQVImageObject::SetPictureReader(&ReplayerPictures::LoadGraphic);
+    TQVImageObject::SetPictureReader(&ReplayerPictures::LoadShownGraphic);
     // The frame player fits the pictures of a slide's objects to the screen.
     TQVImageObject::SetPlayerFitsLinks(true);
     TQVMediaObject::SetEntryTransitionFactory([](int group, int entry, bool isBackground, int height, int width) {

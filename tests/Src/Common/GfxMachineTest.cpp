@@ -386,7 +386,7 @@ TEST_F(GfxMachineTest, PicturesTooLargeAreRefusedFromTheirHeaders)
     const Case cases[] = {
         {"huge.jpg", JpegClaiming(small, 65500, 65500), "65500 x 65500"},
         {"huge-progressive.jpg", JpegClaiming(smallProgressive, 65500, 65500), "65500 x 65500"},
-        {"wide.jpg", JpegClaiming(small, 65500, 2100), "65500 x 2100"},
+        {"wide.jpg", JpegClaiming(small, 65500, 2500), "65500 x 2500"},
         {"huge.png", PngClaiming(20000, 20000), "20000 x 20000"},
         {"huge.tif", TiffClaiming(20000, 20000), "20000 x 20000"},
     };
@@ -398,7 +398,7 @@ TEST_F(GfxMachineTest, PicturesTooLargeAreRefusedFromTheirHeaders)
             ASSERT_TRUE(IsMessagePicture(gfx));
             EXPECT_TRUE(ShowsSameText(*gfx.WorkBitmap(),
                                       ExpectedMessage("Load error. (Reader failure. The picture is too large (" + c.size +
-                                                          " pixels; at most 134 million).)",
+                                                          " pixels; at most 160 million).)",
                                                       156, 66)));
         }
     }
@@ -446,16 +446,22 @@ TEST_F(GfxMachineTest, JpegSaveQualityIsTheLimitLoweredToTheLoadedFiles)
     EXPECT_EQ(QDir(dir).entryList({"none*"}, QDir::Files).size(), 0);
 }
 
-TEST_F(GfxMachineTest, SavedBmpAndPngReadBackInImageMagick)
+TEST_F(GfxMachineTest, SavedBmpPngAndTiffReadBackInImageMagick)
 {
     gfx.AssignBitmap(Pattern(23, 11));
     const QString bmp = gfx.SaveWorkBitmap(gfBmp, 2, dir + "/out", true, 100);
     EXPECT_EQ(bmp, dir + "/out.BMP");
     RunProgram("convert", {bmp, dir + "/bmp.png"});
     EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/bmp.png"), 0);
-    gfx.SaveWorkBitmapAs(dir + "/as.png", true, -1, TNameOwner::User);
-    RunProgram("convert", {dir + "/as.png", dir + "/as.ppm"});
-    EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/as.ppm"), 0);
+    // PNG and TIFF writers take the picture's own 32-bit rows: each colour
+    // where it was, as ImageMagick reads it.
+    for (const QString suffix : {"png", "tif"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        gfx.SaveWorkBitmapAs(dir + "/as." + suffix, true, -1, TNameOwner::User);
+        RunProgram("convert", {dir + "/as." + suffix, dir + "/as.ppm"});
+        EXPECT_EQ(MaxDifference(*gfx.WorkBitmap(), dir + "/as.ppm"), 0);
+        QFile::remove(dir + "/as.ppm");
+    }
 }
 
 TEST_F(GfxMachineTest, SavingAsGifWritesNothingAndSaysSo)
@@ -701,7 +707,8 @@ TEST_F(GfxMachineTest, ProbesReportLoadingAndSaving)
 
     const QString jpeg = WriteJpeg(dir, 1280, 960);
     const QString thumb = TestEnv::RunTool("pvtool", {"gfx-load", jpeg, "--thumb", "160", "120", "--out", dir + "/t.png"});
-    EXPECT_TRUE(thumb.contains("size 320x240\njpeg-width 1280\njpeg-height 960\njpeg-quality 90\n")) << thumb.toStdString();
+    EXPECT_TRUE(thumb.contains("size 320x240\npicture 1280x960\njpeg-width 1280\njpeg-height 960\njpeg-quality 90\n"))
+        << thumb.toStdString();
     EXPECT_EQ(QImage(dir + "/t.png").size(), QSize(320, 240));
 
     const QString saved = TestEnv::RunTool("pvtool", {"gfx-save", jpeg, dir + "/s", "--format", "2", "--limit", "95",

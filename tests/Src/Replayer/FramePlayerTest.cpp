@@ -137,11 +137,12 @@ TEST(LoadGraphic, PicturesAreReadWithinTheBudgetWhateverTheFilesLength)
         ASSERT_TRUE(padded.remove());
     }
     // 8 bits and their 24-bit copy, rows of 32-bit words: 7092 pixels
-    // square; a photo as its decoder claims it (32 bits a pixel) and holds
-    // it (24): 7094.
+    // square; a photo as its decoder holds it (24 bits a pixel) with the
+    // rows it works on (three row groups of each component, a row group of
+    // its output): 8172.
     for (const char *suffix : {"bmp", "jpg"}) {
         SCOPED_TRACE(suffix);
-        const int largest = QLatin1String(suffix) == "bmp" ? 7092 : 7094;
+        const int largest = QLatin1String(suffix) == "bmp" ? 7092 : 8172;
         const auto make = [&](int side) {
             return TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(++n).arg(suffix),
                                       QLatin1String(suffix) == "bmp" ? FlatPictures::Bmp(side, side, 8) : FlatPictures::GreyJpeg(side, side));
@@ -258,7 +259,7 @@ protected:
     std::unique_ptr<TPrjData> project;
     TRingList ring;
 
-    void SetUp() override { TQVImageObject::SetPictureReader(&ReplayerPictures::LoadGraphic); }
+    void SetUp() override { TQVImageObject::SetPictureReader(&ReplayerPictures::LoadShownGraphic); }
     void TearDown() override
     {
         ring.Clear();

@@ -129,15 +129,15 @@ TEST(ClaimedSizes, JpegsTooShortForTheirPicture)
         EXPECT_LE(o.Peak, kOwnBytes);
     }
     // The colour one with bytes enough in its last scan (before its end
-    // marker): its coefficients alone would take 726 MB, more than the whole
-    // budget of a decode.
+    // marker): its coefficients (726 MB) are what a real photo of its size
+    // keeps, but its picture whole is more than the budget of a decode.
     QByteArray bytes = TestEnv::ReadFile(corpus.absoluteFilePath("claims_progressive.jpg"));
     ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
     bytes.insert(bytes.size() - 2, QByteArray(800000, '\0'));
     const QString padded = TestEnv::WriteFile(TestEnv::MakeTempDir() + "/padded.jpg", bytes);
     const TOutcome o = LoadClaimed(padded, false);
     EXPECT_FALSE(o.Picture);
-    EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 1154 MB; at "
+    EXPECT_EQ(o.Error, "The picture is too large to read (11000 x 11000 pixels would take 348 MB; at "
                        "most 192 MB).")
         << o.Error.toStdString();
     EXPECT_LE(o.Peak, kOwnBytes);

@@ -124,7 +124,7 @@ TEST(GbmAdapter, HugeSizesAreRefusedBeforeAnythingIsAllocated)
     TMemoryStream s(PcxHeader(65536, 65536, 8, 1) + QByteArray(769, '\x0C'));
     auto p = PictureTest::Pattern(3, 3, ifColor256);
     ExpectMessage<EGbmError>([&] { GbmLoad(s, *p, "File.pcx", ""); },
-                             "The picture is too large (65536 x 65536 pixels; at most 134 million).");
+                             "The picture is too large (65536 x 65536 pixels; at most 160 million).");
     EXPECT_EQ(PictureTest::Raw(*p), PictureTest::Raw(*PictureTest::Pattern(3, 3, ifColor256)));
 
     // Below a lowered ceiling the picture is kept as it was.

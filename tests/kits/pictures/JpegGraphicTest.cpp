@@ -46,6 +46,22 @@ TEST(JpegGraphic, ColourFilesDecodeAsLibjpegDoes)
     }
 }
 
+// A CMYK file (as print workflows and some cameras' software write them,
+// Adobe's inks stored inverted) is shown in colour, as ImageMagick shows it,
+// by both JPEG classes.
+TEST(JpegGraphic, CmykFilesAreShownInColour)
+{
+    std::unique_ptr<TJpegGraphic> g = LoadedFrom<TJpegGraphic>(FixtureBytes("jpeg_cmyk.jpg"));
+    EXPECT_EQ(g->ImageFormat(), ifTrueColor);
+    EXPECT_LE(JpegTest::MaxDifference(ToRgb(*g), FixturePixels("jpeg_cmyk.jpg")), 1);
+    std::unique_ptr<TJpegImage> j = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_cmyk.jpg"));
+    for (const TJpegPixelFormat format : {jf24Bit, jf8Bit}) {
+        j->SetPixelFormat(format);
+        EXPECT_EQ(j->Bitmap().PixelFormat(), pf24bit);
+        EXPECT_LE(JpegTest::MaxDifference(ToRgb(j->Bitmap()), FixturePixels("jpeg_cmyk.jpg")), 1);
+    }
+}
+
 TEST(JpegGraphic, DensityUnitsGiveDotsPerInch)
 {
     const struct {
@@ -143,7 +159,6 @@ TEST(JpegGraphic, LibraryErrorsComeThroughWithTheLibrarysText)
         QByteArray Bytes;
         const char *Message;
     } table[] = {
-        {FixtureBytes("jpeg_cmyk.jpg"), "Unsupported color conversion request"},
         {FixtureBytes("jpeg_gif_named.jpg"), "Not a JPEG file: starts with 0x47 0x49"},
         {QByteArray(), "Empty input file"},
         {QByteArray("\xFF\xD8\xFF\xD9", 4), "JPEG datastream contains no image"},

@@ -180,9 +180,6 @@ TEST(JpegImage, FailedLoadKeepsThePictureAndNothingIsCompressedFromNothing)
     EXPECT_EQ(j->Width(), 37);
     EXPECT_EQ(j->Bitmap().Height(), 23);
 
-    std::unique_ptr<TJpegImage> cmyk = LoadedFrom<TJpegImage>(FixtureBytes("jpeg_cmyk.jpg"));
-    PictureTest::ExpectMessage<Exception>([&] { cmyk->Bitmap(); }, "Unsupported color conversion request");
-
     TJpegImage empty;
     EXPECT_TRUE(empty.Empty());
     PictureTest::ExpectMessage<EInvalidGraphic>([&] { empty.Compress(); }, "No bitmap to compress");

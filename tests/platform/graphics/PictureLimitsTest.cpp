@@ -12,7 +12,7 @@ TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
     struct Case { int64_t w, h; bool refused; };
     const Case cases[] = {
         {PictureLimits::MaxPixels, 1, false},     {PictureLimits::MaxPixels + 1, 1, true},
-        {65535, 2048, false},                     {65536, 2049, true},
+        {65535, 2441, false},                     {65536, 2442, true},
         {1, PictureLimits::MaxPixels + 1, true},  {INT64_MAX, INT64_MAX, true},
         {0, INT64_MAX, false},                    {20000, 20000, true},
     };
@@ -22,7 +22,7 @@ TEST(PictureLimits, SizesAreHeldAgainstTheLimitWithoutOverflow)
                 PictureLimits::Check(c.w, c.h);
                 ADD_FAILURE() << c.w << " x " << c.h << " taken";
             } catch (const EInvalidGraphic &e) {
-                EXPECT_EQ(e.Message(), QStringLiteral("The picture is too large (%1 x %2 pixels; at most 134 million).")
+                EXPECT_EQ(e.Message(), QStringLiteral("The picture is too large (%1 x %2 pixels; at most 160 million).")
                                            .arg(c.w)
                                            .arg(c.h));
             }
@@ -104,7 +104,7 @@ TEST(PictureLimits, AClaimIsHeldAgainstItsDataAndTheOneBudget)
         {"a screen of 16 million pixels", Claim(4096, 4096, C::Lzw, 1, 100, 4096 * 4096 - 1), nullptr},
         {"a screen of 64 million pixels", Claim(8192, 8192, C::Lzw, 1, 100, 8192 * 8192 - 1), uncodedText},
         {"unknown data", Claim(fits, fits, C::Deflate, fits * fits * 3, -1), nullptr},
-        {"past the pixel limit", Claim(side + 1, side, C::Raw, 0, -1), "The picture is too large ("},
+        {"past the pixel limit", Claim(12650, 12650, C::Raw, 0, -1), "The picture is too large ("},
         {"huge sides", Claim(INT64_MAX, INT64_MAX, C::Raw, 0, INT64_MAX), "The picture is too large ("},
     };
     for (const Case &c : cases) {
@@ -194,4 +194,65 @@ TEST(PictureLimits, TheBudgetCountsThePictureAsHeldAndEveryCopyOfItsPath)
         EXPECT_FALSE(PictureLimits::Admits(square));
     }
     EXPECT_TRUE(PictureLimits::Admits(square));
+}
+
+// The largest cameras' photographs (151 million pixels): a tool that holds a
+// photo whole takes what a real photo of its size takes, two and a half
+// times its 32-bit picture; every other path holds the budget, beside the
+// coefficients a progressive decoder keeps whatever it makes; a picture its
+// reader can only make whole holds the budget everywhere.
+TEST(PictureLimits, EveryCameraPhotoIsHeldWholeOnlyByToolsThatHoldItWhole)
+{
+    const int64_t w = 14204, h = 10652;
+    const int64_t picture = w * h * 4;
+    // Progressive 4:2:0 and 4:4:4: a block of 64 coefficients of two bytes
+    // for every 8 x 8 pixels of each component (chroma a quarter).
+    const int64_t blocks = (w + 15) / 16 * 2 * ((h + 15) / 16 * 2);
+    const int64_t subsampled = blocks * 128 * 3 / 2, full = blocks * 128 * 3;
+    const auto claim = [&](int bits, int64_t kept, bool reducible) {
+        PictureLimits::TClaim c;
+        c.Width = w;
+        c.Height = h;
+        c.PictureBits = bits;
+        c.KeptBytes = kept;
+        c.Reducible = reducible;
+        return c;
+    };
+    struct Case {
+        const char *Name;
+        PictureLimits::TClaim Claim;
+        bool Shown, Whole; // admitted where shown small, in a tool holding it whole
+    };
+    const Case cases[] = {
+        {"baseline whole", claim(32, 0, true), false, true},
+        {"progressive 4:2:0 whole", claim(32, subsampled, true), false, true},
+        {"progressive 4:4:4 whole", claim(32, full, true), false, true},
+        {"progressive 4:4:4, rows handed on", claim(0, full, true), true, true},
+        {"baseline, rows handed on", claim(0, 0, true), true, true},
+        {"ten components' coefficients", claim(0, blocks * 128 * 10, true), false, false},
+        {"a reader that can only make it whole", claim(24, 0, false), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PictureLimits::Admits(c.Claim), c.Shown) << PictureLimits::Refusal(c.Claim).toStdString();
+        const PictureLimits::TWholePicture whole;
+        EXPECT_EQ(PictureLimits::Admits(c.Claim), c.Whole) << PictureLimits::Refusal(c.Claim).toStdString();
+        if (c.Whole) {
+            EXPECT_LE(PictureLimits::DecodeBytes(c.Claim), picture * 5 / 2 + (w + h) * 16 * 4 * 5 / 2);
+        }
+    }
+    // What libjpeg's own buffers may take under each.
+    const PictureLimits::TClaim kept = claim(0, full, true);
+    EXPECT_EQ(PictureLimits::Allowance(kept), PictureLimits::DecodeBudget + full);
+    {
+        const PictureLimits::TWholePicture whole;
+        EXPECT_EQ(PictureLimits::Allowance(kept), PictureLimits::WholeBytes(w, h));
+        EXPECT_EQ(PictureLimits::Allowance(claim(8, 0, false)), PictureLimits::DecodeBudget);
+    }
+    // The scope is this thread's alone.
+    const PictureLimits::TWholePicture whole;
+    bool there = true;
+    std::thread other([&] { there = PictureLimits::Admits(claim(32, 0, true)); });
+    other.join();
+    EXPECT_FALSE(there);
 }

@@ -439,16 +439,18 @@ void TPrjVisitorOutput::StartWorkers()
             return read;
         },
         [this](const TOutputWorkers::TPicture &picture) {
-            // As the reads hold it: a picture with what is made of it for the
-            // slide; a check decodes no more than the service holds.
-            std::optional<PictureLimits::THeldCopies> fitting;
-            if (!picture.CheckOnly)
-                fitting.emplace(
-                    [this, picture](int64_t w, int64_t h) { return FittingBytes(w, h, picture.Scaled, picture.Fit); },
-                    PictureLimits::THeldCopies::TWhen::AfterReader);
-            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget,
-                                                      picture.CheckOnly ? TPictureReservations::TRead::Thumbnail
-                                                                        : TPictureReservations::TRead::Whole);
+            // As the reads hold it: a picture read at the size it is written
+            // at with what is made of it for the slide; a check decodes no
+            // more than a tile of it.
+            if (picture.CheckOnly)
+                return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget,
+                                                          TPictureReservations::AsTile(QSize(160, 120)));
+            const PictureLimits::THeldCopies fitting(
+                [this, picture](int64_t w, int64_t h) { return FittingBytes(w, h, picture.Scaled, picture.Fit); },
+                PictureLimits::THeldCopies::TWhen::AfterReader);
+            TPictureReservations::TReading reading;
+            reading.Shown = OutputShown(picture.Scaled, picture.Fit);
+            return TPictureReservations::ClaimedBytes(picture.File, PictureLimits::DecodeBudget, reading);
         },
         PictureLimits::DecodeBudget);
     if (Settings.Purpose == opHTML) {
@@ -515,6 +517,19 @@ QSize TPrjVisitorOutput::OutputSize(QSize size) const
     return ScaleSteps(size, nullptr, nullptr);
 }
 
+bool TPrjVisitorOutput::PadsForOutput() const
+{
+    return Settings.Purpose != opPreview && Settings.Scaling.UseBorderColor && Settings.Scaling.UseMinSize;
+}
+
+QSize TPrjVisitorOutput::ResizedForOutput(QSize size) const
+{
+    if (Settings.Purpose == opPreview || size.isEmpty()) return size;
+    QSize resized = size;
+    ScaleSteps(size, [&resized](int width, int height) { resized = QSize(width, height); }, nullptr);
+    return resized;
+}
+
 QSize TPrjVisitorOutput::ScaleSteps(QSize size, const std::function<void(int width, int height)> &resize,
                                     const std::function<void()> &pad) const
 {
@@ -555,7 +570,9 @@ int64_t TPrjVisitorOutput::WritingBytes(int64_t width, int64_t height, int copie
     } catch (const Exception &) {
         return PictureLimits::DecodeBudget + 1;
     }
-    const int all = copies + (written != read ? 1 : 0);
+    // A picture is read at the size it is written at; padded, it is made
+    // again beside itself.
+    const int all = copies + (PadsForOutput() && written != ResizedForOutput(read) ? 1 : 0);
     return PictureLimits::PictureBytes(written.width(), written.height(), 32) * all +
            PictureLimits::PictureBytes(written.width(), written.height(), fileBits);
 }
@@ -580,24 +597,63 @@ QString TPrjVisitorOutput::ConvertPictureFile(const QString &source, const QStri
     const PictureLimits::THeldCopies writing(
         [this, copies, fileBits](int64_t w, int64_t h) { return WritingBytes(w, h, copies, fileBits); },
         PictureLimits::THeldCopies::TWhen::AfterReader);
+    // A conversion at full size holds the photo whole, as a tool that works
+    // on every pixel does; one made smaller reads it only as large as it is
+    // written.
+    const PictureLimits::TWholePicture whole;
+    gfx.ShownSize = OutputShown(true, {});
     gfx.LoadImage(source);
+    gfx.ShownSize = nullptr;
     NoteUnreadable(source, gfx.LoadFailure);
-    ScaleForOutput();
+    if (gfx.LoadFailure.isEmpty()) PadForOutput(gfx);
+    else ScaleForOutput();
     BeforeWriting(TGfxMachine::SavedFileName(format, Target(baseName)));
     return Written(gfx.SaveWorkBitmap(format, depth, Target(baseName), noStamp, Settings.JpegQuality));
+}
+
+void TPrjVisitorOutput::PadForOutput(TGfxMachine &gfx) const
+{
+    if (!PadsForOutput() || !gfx.WorkBitmap() || gfx.WorkBitmap()->Empty()) return;
+    const TOutputScaling &s = Settings.Scaling;
+    CheckPictureSize(std::max(gfx.WorkBitmap()->Width(), s.MinWidth), std::max(gfx.WorkBitmap()->Height(), s.MinHeight));
+    gfx.PadWorkBitmap(s.MinWidth, s.MinHeight, s.BorderColor);
+}
+
+std::function<QSize(QSize)> TPrjVisitorOutput::OutputShown(bool scaled, const TOutputWorkers::TFit &fit) const
+{
+    const bool padded = scaled && PadsForOutput();
+    return [this, scaled, padded, fit](QSize picture) {
+        QSize size = picture;
+        try {
+            if (scaled) size = ResizedForOutput(picture);
+        } catch (const Exception &) {
+            return picture;
+        }
+        // What is padded is fitted as a whole: the object fits it after.
+        if (padded) return size;
+        const QSize box = fit.Box.expandedTo(QSize(0, 0));
+        if (fit.Shrinks && !box.isEmpty() && (size.width() > box.width() || size.height() > box.height()))
+            size = FitSizeKeepAspect(box.width(), box.height(), size.width(), size.height());
+        return size;
+    };
 }
 
 std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled,
                                                          const TOutputWorkers::TFit &fit) const
 {
-    // The working bitmap the service copies the reader's picture into is
-    // held with it; scaled for output and fitted to its object, it is held
-    // only with what is made of it.
+    // The picture is read at the size it is written at: a photo far larger
+    // than its slide is never held whole. What is made of it once read (its
+    // padding, the copy fitted to its object) is held with it only.
     const PictureLimits::THeldCopies fitting(
         [this, scaled, fit](int64_t w, int64_t h) { return FittingBytes(w, h, scaled, fit); },
         PictureLimits::THeldCopies::TWhen::AfterReader);
+    gfx.ShownSize = OutputShown(scaled, fit);
     gfx.LoadImage(file);
-    if (scaled) ScaleForOutput(gfx);
+    gfx.ShownSize = nullptr;
+    if (scaled) {
+        if (gfx.LoadFailure.isEmpty()) PadForOutput(gfx);
+        else ScaleForOutput(gfx);
+    }
     // Moved, not copied: a copy would hold the picture twice.
     return gfx.TakeWorkBitmap();
 }
@@ -605,16 +661,16 @@ std::unique_ptr<TBitmap> TPrjVisitorOutput::ReadForOutput(TGfxMachine &gfx, cons
 int64_t TPrjVisitorOutput::FittingBytes(int64_t width, int64_t height, bool scaled,
                                         const TOutputWorkers::TFit &fit) const
 {
-    QSize size(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
-               int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
+    const QSize picture(int(std::clamp<int64_t>(width, 0, std::numeric_limits<int>::max())),
+                        int(std::clamp<int64_t>(height, 0, std::numeric_limits<int>::max())));
+    QSize size = OutputShown(scaled, fit)(picture);
+    size = QSize(std::clamp(size.width(), 1, std::max(1, picture.width())),
+                 std::clamp(size.height(), 1, std::max(1, picture.height())));
     int64_t bytes = 0;
-    if (scaled) {
-        bytes = WritingBytes(width, height, 0);
-        try {
-            size = OutputSize(size);
-        } catch (const Exception &) {
-            return PictureLimits::DecodeBudget + 1;
-        }
+    if (scaled && PadsForOutput()) {
+        const TOutputScaling &s = Settings.Scaling;
+        size = size.expandedTo(QSize(s.MinWidth, s.MinHeight));
+        bytes += PictureLimits::PictureBytes(size.width(), size.height(), 32);
     }
     // The size the object fits the picture to; a picture it shows as it is
     // is handed over, not copied.
@@ -633,8 +689,10 @@ QString TPrjVisitorOutput::WhyUnreadable(TGfxMachine &gfx, const QString &file)
     // Decoded as little as a thumbnail is: a file fails there where it
     // fails whole.
     gfx.ThumbnailMode = true;
+    gfx.ShownSize = TPictureReservations::AsTile(QSize(160, 120)).Shown;
     gfx.LoadImage(file);
     gfx.ThumbnailMode = false;
+    gfx.ShownSize = nullptr;
     gfx.ResetWorkBitmap();
     return gfx.LoadFailure;
 }

@@ -270,9 +270,14 @@ private:
     // A picture read as ReadPicture reads it, on gfx.
     std::unique_ptr<TBitmap> ReadForOutput(TGfxMachine &gfx, const QString &file, bool scaled,
                                            const TOutputWorkers::TFit &fit) const;
-    // What is made of a picture read at width x height once its reader let
-    // go of it: the picture scaled for output when asked and where that
-    // changes its size, and the copy fitted to its object.
+    // The size a picture is read at for output: scaled for output when
+    // asked (without its padding) and fitted to its object where that
+    // shrinks it, when nothing pads it first; a picture larger than that
+    // is then never held whole.
+    std::function<QSize(QSize)> OutputShown(bool scaled, const TOutputWorkers::TFit &fit) const;
+    // What is made of a picture of width x height read for output once its
+    // reader let go of it: the padding of a picture scaled for output, and
+    // the copy fitted to its object where that copies it.
     int64_t FittingBytes(int64_t width, int64_t height, bool scaled, const TOutputWorkers::TFit &fit) const;
     // Why gfx cannot read file as the replayer reads it (empty when it can).
     static QString WhyUnreadable(TGfxMachine &gfx, const QString &file);
@@ -284,6 +289,12 @@ private:
     // at the end.
     QSize ScaleSteps(QSize size, const std::function<void(int width, int height)> &resize,
                      const std::function<void()> &pad) const;
+    // Whether ScaleForOutput pads what it scales.
+    bool PadsForOutput() const;
+    // The padding ScaleForOutput gives a picture already at its size.
+    void PadForOutput(TGfxMachine &gfx) const;
+    // The size ScaleForOutput resizes a picture of size to, before padding.
+    QSize ResizedForOutput(QSize size) const;
     // Nothing of drawing frame needs this thread (see WriteSlidePicture).
     bool DrawsOnWorkers(TFrameNodeData &frame) const;
     // The frames the workers drew get their written pictures and are

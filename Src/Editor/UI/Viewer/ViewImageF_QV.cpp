@@ -1,6 +1,7 @@
 #include "Src/Editor/UI/Viewer/ViewImageF_QV.h"
 
 #include "Src/Common/GfxMachine_Prj.h"
+#include "platform/graphics/PictureLimits.h"
 #include "Src/Common/NodeData_QV.h"
 #include "Src/Editor/System/ExtraObjects/MsgDlg_Prj.h"
 #include "Src/Editor/UI/Prefs_Prj.h"
@@ -65,6 +66,8 @@ void TViewImageForm::AfterCreate()
     try {
         TGfxMachine &gfx = GetGfxMachine();
         gfx.ThumbnailMode = false;
+        // The viewer shows every pixel at 1:1: the photo is held whole.
+        const PictureLimits::TWholePicture whole;
         gfx.LoadImage(path);
         // The display takes the picture over: no second copy of a large one.
         m_display->SetImage(gfx.ExtractWorkBitmap(), true);

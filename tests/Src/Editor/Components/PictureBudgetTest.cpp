@@ -1,14 +1,17 @@
 // What reading a picture really holds against the one picture budget
 // (PictureLimits::DecodeBudget), counted through the heap: for every reader
 // and coding, the smallest valid file of the largest picture the budget
-// admits is read within the budget, and the thumbnail workers reserve at
-// least what its reading holds; a picture a pixel wider is refused before it
-// takes anything. Files of any length (a valid
-// picture and gigabytes after it, sparse) are read or refused in what their
-// picture takes, never read whole.
+// admits read whole is read within the budget, and its Files tile within
+// what the thumbnail workers reserve for it; a picture a pixel wider is
+// refused before it takes anything where it would be held whole, while a
+// reader that hands its rows on makes its tile small and a tool holding it
+// whole reads it. Files of any length (a valid picture and gigabytes after
+// it, sparse) are read or refused in what their picture takes, never read
+// whole.
 #include "Src/Common/GfxMachine_Prj.h"
 #include "Src/Editor/Components/ThumbnailMaker.h"
 #include "Src/Editor/Components/ThumbnailWorkers.h"
+#include "Src/Pool/quorixGfxUtils.h"
 #include "kits/pictures/DibGraphic.h"
 #include "kits/pictures/GraphicRegistry.h"
 #include "kits/pictures/LibraryEnvironment.h"
@@ -23,9 +26,9 @@
 
 #include "tests/support/BoundedProbe.h"
 #include "tests/support/BudgetRows.h"
+#include "tests/support/CameraPhotos.h"
 #include "tests/support/FlatPictures.h"
 #include "tests/support/HeapPeak.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/support/RequireTools.h"
 #include "tests/support/TestEnv.h"
 
@@ -46,14 +49,11 @@ namespace {
 // zlib's state, a palette, the tile.
 constexpr int64_t kSlack = int64_t(2) << 20;
 
-// The heap's growth while run runs; where the heap is not counted (a build
-// without the sanitizer), the process's resident growth.
+// The heap's growth while run runs, at its largest.
 int64_t Growth(const std::function<void()> &run)
 {
-    if (HeapPeak::Counted()) return HeapPeak::Growth(run);
-    const PeakMemory peak;
-    run();
-    return peak.Growth();
+    EXPECT_TRUE(HeapPeak::Counted());
+    return HeapPeak::Growth(run);
 }
 
 using BudgetRows::Rows;
@@ -108,32 +108,57 @@ TEST_P(PictureBudgetRows, TheLargestPictureTheBudgetAdmitsIsReadWithinIt)
     SCOPED_TRACE(row.Name);
     const QString file = TestEnv::WriteFile(dir + QStringLiteral("/largest.%1").arg(row.Suffix), row.Make(row.Side));
     EXPECT_LT(QFile(file).size(), 2 << 20);
+    const int64_t picture = int64_t(row.Side) * row.Side * 4;
 
-    TGfxMachine slide;
-    const int64_t asSlide = Growth([&] { slide.LoadImage(file); });
-    EXPECT_TRUE(slide.LoadFailure.isEmpty()) << slide.LoadFailure.toStdString();
-    ASSERT_TRUE(slide.WorkBitmap());
-    EXPECT_EQ(slide.WorkBitmap()->Width(), row.Side);
-    EXPECT_EQ(slide.WorkBitmap()->Height(), row.Side);
-    EXPECT_LE(asSlide, PictureLimits::DecodeBudget + kSlack);
+    TGfxMachine gfx;
+    const int64_t asWhole = Growth([&] { gfx.LoadImage(file); });
+    EXPECT_TRUE(gfx.LoadFailure.isEmpty()) << gfx.LoadFailure.toStdString();
+    ASSERT_TRUE(gfx.WorkBitmap());
+    EXPECT_EQ(gfx.WorkBitmap()->Width(), row.Side);
+    EXPECT_EQ(gfx.WorkBitmap()->Height(), row.Side);
+    EXPECT_LE(asWhole, PictureLimits::DecodeBudget + kSlack);
     // The measure sees the picture at all.
-    EXPECT_GT(asSlide, int64_t(row.Side) * row.Side * 4);
-    slide.ResetWorkBitmap();
+    EXPECT_GT(asWhole, picture);
+    gfx.ResetWorkBitmap();
 
-    // A Files tile reads it as the slide does, and makes the tile from the
-    // working bitmap: the workers reserve at least what that holds.
+    // A Files tile: the workers reserve at least what making it holds, and a
+    // reader that hands its rows on never holds the picture for it.
     const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
     EXPECT_LE(reserved, PictureLimits::DecodeBudget);
-    EXPECT_LE(asSlide, reserved + kSlack);
+    TThumbnailResult tile;
+    const int64_t asTile = Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(file)); });
+    EXPECT_TRUE(tile.Made && tile.Reduced);
+    EXPECT_LE(asTile, reserved + kSlack);
+    if (row.Reducible) {
+        EXPECT_LT(asTile, picture / 16);
+    }
 
-    // A pixel more each way is refused before anything is taken, and
-    // reserved for as all of the workers' budget.
+    // A pixel more each way is refused before anything is taken where it
+    // would be held whole, and reserved for as all of the workers' budget
+    // where its tile would hold it too; a reader that hands its rows on
+    // makes its tile small, and a tool holding the picture whole reads it.
     const QString larger = TestEnv::WriteFile(dir + QStringLiteral("/larger.%1").arg(row.Suffix), row.Make(row.Side + 1));
     TGfxMachine refusing;
     const int64_t refused = Growth([&] { refusing.LoadImage(larger); });
     EXPECT_TRUE(refusing.LoadFailure.contains("he picture is too large to read (")) << refusing.LoadFailure.toStdString();
     EXPECT_LE(refused, kSlack);
-    EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
+    if (!row.Reducible) {
+        EXPECT_EQ(TThumbnailWorkers::ClaimedBytes(larger), TThumbnailWorkers::MemoryBudget);
+        const PictureLimits::TWholePicture whole;
+        TGfxMachine tool;
+        tool.LoadImage(larger);
+        EXPECT_TRUE(tool.LoadFailure.contains("he picture is too large to read (")) << tool.LoadFailure.toStdString();
+        return;
+    }
+    EXPECT_LT(TThumbnailWorkers::ClaimedBytes(larger), picture / 16);
+    const int64_t largerTile = Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(larger)); });
+    EXPECT_TRUE(tile.Made && tile.Reduced);
+    EXPECT_LT(largerTile, picture / 16);
+    const PictureLimits::TWholePicture whole;
+    TGfxMachine tool;
+    tool.LoadImage(larger);
+    EXPECT_TRUE(tool.LoadFailure.isEmpty()) << tool.LoadFailure.toStdString();
+    EXPECT_EQ(tool.WorkBitmap()->Width(), row.Side + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, PictureBudgetRows, ::testing::Range(size_t(0), Rows(QString()).size()),
@@ -195,13 +220,11 @@ TEST(PictureBudget, FilesOfAnyLengthAreReadOrRefusedInWhatTheirPictureTakes)
         {"TGA RLE", "tga", Tga(w, h, 24), ""},
         {"TIFF G4", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_CCITTFAX4), ""},
         {"TIFF Deflate", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE), ""},
+        {"TIFF tiled", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE, true), ""},
         {"JPEG", "jpg", GreyJpeg(w, h), ""},
-        // A PCX keeps its palette at the file's end; a tiled TIFF is read
-        // from a copy in memory, which a file of gigabytes does not get.
+        // A PCX keeps its palette at the file's end.
         {"PCX", "pcx", Pcx(w, h), "Reader failure. "},
         {"DCX", "dcx", Dcx(w, h), "Reader failure. "},
-        {"TIFF tiled", "tif", Tiff(dir + "/made.tif", w, h, COMPRESSION_ADOBE_DEFLATE, true),
-         "Reader failure. The file is too large to read its tiled page ("},
     };
     int n = 0;
     for (const qint64 length : {qint64(2200) << 20, qint64(4600) << 20}) {
@@ -347,8 +370,13 @@ TEST_P(FourCopiesInTheFilesView, StayWithinTheWorkersBudget)
         EXPECT_TRUE(r.Bitmap && r.Bitmap->Width() == r.Bitmap->Height()) << tag;
     });
     EXPECT_LE(held, TThumbnailWorkers::MemoryBudget + 4 * kSlack);
-    // The measure sees a picture at all.
-    EXPECT_GT(held, int64_t(row.Side) * row.Side * 4);
+    // The measure sees a picture at all; a reader that hands its rows on
+    // holds none for a tile, only a strip or a few rows each.
+    if (row.Reducible) {
+        EXPECT_LT(held, int64_t(row.Side) * row.Side * 4 / 4);
+    } else {
+        EXPECT_GT(held, int64_t(row.Side) * row.Side * 4);
+    }
     if (padded) {
         for (const QString &file : files) EXPECT_TRUE(QFile::remove(file));
     }
@@ -398,4 +426,172 @@ TEST(PictureBudget, TheWorkingBitmapIsTakenWithoutACopy)
     EXPECT_EQ(taken->StorageFormat(), pf32bit);
     for (int y = 0; y < 480; ++y) EXPECT_EQ(std::memcmp(taken->ScanLine(y), copy->ScanLine(y), 640 * 4), 0) << y;
     EXPECT_TRUE(gfx.WorkBitmap()->Empty());
+}
+
+// Photos of a 24-megapixel camera in every coding a camera or a raw
+// converter writes (tests/support/CameraPhotos.h): a Files tile and a slide
+// read them only as far as they are shown, within what the workers reserve
+// and far below the picture (beside what a decoder keeps of a file of many
+// scans: its coefficients), their pixels within a level or two of the whole
+// picture shrunk; a tool holding a photo whole reads it in two and a half
+// times its 32-bit picture. Larger sensors are the bench's
+// (bench_picture_budget_consumers).
+class EveryCameraCoding : public ::testing::TestWithParam<size_t> {};
+
+namespace {
+
+// scratch: where a TIFF is made (none for the rows' names).
+std::vector<CameraPhotos::TCoding> CameraCodings(const QString &scratch = QString()) { return CameraPhotos::Codings(scratch); }
+
+// The coefficients a progressive decoder or one of a scan per component
+// keeps: 64 of two bytes for every 8 x 8 pixels of each component.
+int64_t CoefficientBytes(const QString &name, int w, int h)
+{
+    if (!name.contains("progressive") && !name.contains("scan per component")) return 0;
+    const int64_t blocks = (int64_t(w) + 15) / 16 * 2 * ((int64_t(h) + 15) / 16 * 2);
+    // Chroma at full size, or at a quarter.
+    const int64_t halves = name.contains("4:4:4") ? 6 : 3;
+    return blocks * 128 * halves / 2;
+}
+
+// The mean and the largest difference of a colour byte of two pictures of
+// one size.
+std::pair<double, int> Difference(const TInBitmap &a, const TInBitmap &b)
+{
+    int64_t sum = 0;
+    int most = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const uint32_t p = a.GetScanLine(y)[x], q = b.GetScanLine(y)[x];
+            for (int c = 0; c < 24; c += 8) {
+                const int d = std::abs(int((p >> c) & 0xFF) - int((q >> c) & 0xFF));
+                sum += d;
+                most = std::max(most, d);
+            }
+        }
+    return {double(sum) / (3.0 * a.Width() * a.Height()), most};
+}
+
+}
+
+TEST_P(EveryCameraCoding, IsShownSmallAndHeldWholeOnlyByToolsThatHoldIt)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const KitLibraries::TUnseenWarnings unseen;
+    const CameraPhotos::TCoding coding = CameraCodings(dir + "/made.tif")[GetParam()];
+    SCOPED_TRACE(coding.Name);
+    constexpr int w = 6000, h = 4000;
+    const QString file = TestEnv::WriteFile(dir + QStringLiteral("/photo.%1").arg(coding.Suffix), coding.Make(w, h));
+    const int64_t picture = int64_t(w) * h * 4;
+    const int64_t kept = CoefficientBytes(QString::fromLatin1(coding.Name), w, h);
+
+    // The tile, within what the workers reserve.
+    const int64_t reserved = TThumbnailWorkers::ClaimedBytes(file);
+    EXPECT_LT(reserved, TThumbnailWorkers::MemoryBudget);
+    TGfxMachine gfx;
+    TThumbnailResult tile;
+    const int64_t asTile = Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(file)); });
+    EXPECT_TRUE(tile.Made && tile.Reduced);
+    ASSERT_TRUE(tile.Bitmap);
+    EXPECT_EQ(tile.Bitmap->Width(), 160);
+    EXPECT_EQ(tile.Bitmap->Height(), 107);
+    EXPECT_LE(asTile, reserved + kSlack);
+    // An interlaced PNG spreads every row over its file: it is read a band
+    // of 64 MB at a time.
+    const bool interlaced = QLatin1String(coding.Name).contains(QLatin1String("interlaced"));
+    const int64_t rows = interlaced ? (int64_t(72) << 20) : picture / 8;
+    EXPECT_LE(asTile, kept + rows);
+
+    // A slide of 1920 x 1080: the photo read at the size it is shown at.
+    const QSize slide(1920, 1080);
+    TGfxMachine shown;
+    shown.ShownSize = [slide](QSize p) { return FitSizeKeepAspect(slide.width(), slide.height(), p.width(), p.height()); };
+    const int64_t asSlide = Growth([&] { shown.LoadImage(file); });
+    ASSERT_TRUE(shown.LoadFailure.isEmpty()) << shown.LoadFailure.toStdString();
+    EXPECT_EQ(shown.PictureSize, QSize(w, h));
+    EXPECT_EQ(shown.WorkBitmap()->Width(), 1620);
+    EXPECT_EQ(shown.WorkBitmap()->Height(), 1080);
+    EXPECT_LE(asSlide, kept + rows + int64_t(slide.width()) * slide.height() * 4);
+
+    // Whole, by a tool that works on every pixel: what a real photo takes.
+    const PictureLimits::TWholePicture tool;
+    TGfxMachine whole;
+    const int64_t asWhole = Growth([&] { whole.LoadImage(file); });
+    ASSERT_TRUE(whole.LoadFailure.isEmpty()) << whole.LoadFailure.toStdString();
+    EXPECT_EQ(whole.WorkBitmap()->Width(), w);
+    EXPECT_LE(asWhole, PictureLimits::WholeBytes(w, h));
+    EXPECT_LE(asWhole, picture * 5 / 2 + (int64_t(1) << 20));
+    // The slide's pixels are those of the whole picture shrunk, within a
+    // level or two (a JPEG decoded at a scale sums its blocks itself).
+    const std::unique_ptr<TInBitmap> shrunk = TGfxMachine::Resized(*whole.WorkBitmap(), 1620, 1080, false);
+    const auto [mean, most] = Difference(*shown.WorkBitmap(), *shrunk);
+    EXPECT_LE(mean, 1.0);
+    EXPECT_LE(most, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraPhotos, EveryCameraCoding, ::testing::Range(size_t(0), CameraCodings().size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             QString name = QString::fromLatin1(CameraCodings()[info.param].Name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
+
+// An LZW TIFF is refused in words, by every path, before it takes anything.
+TEST(PictureBudget, AnLzwTiffIsRefusedInWordsWhereverItIsRead)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    const QString file = TestEnv::WriteFile(dir + "/lzw.tif", CameraPhotos::LzwTiff(dir + "/made.tif").Make(600, 400));
+    TGfxMachine gfx;
+    for (int way = 0; way < 3; ++way) {
+        gfx.ThumbnailMode = way == 1;
+        gfx.ShownSize = way == 2 ? [](QSize) { return QSize(100, 80); } : std::function<QSize(QSize)>();
+        EXPECT_LE(Growth([&] { gfx.LoadImage(file); }), kSlack);
+        EXPECT_EQ(gfx.LoadFailure, "Reader failure. LZW compression not supported") << way;
+    }
+}
+
+// A JPEG's file is read as its decoder asks for it, never held whole: a
+// photo padded to 190 MB (less than a decode's budget, which a thumbnail
+// once held whole) and one behind 61,000 segments of metadata of 64 KB each
+// (4 GB, sparse: no disk taken), which the decoder passes over, are read as
+// a tile, a slide and whole in what their picture takes, and the workers
+// reserve what their picture takes.
+TEST(PictureBudget, AJpegIsReadAsItsDecoderAsksForIt)
+{
+    const QString dir = TestEnv::MakeTempDir();
+    constexpr int w = 800, h = 600;
+    const QByteArray photo = CameraPhotos::Jpeg(w, h, CameraPhotos::TJpegKind::Baseline420);
+    const QString padded = TestEnv::WriteFile(dir + "/padded.jpg", photo);
+    ASSERT_TRUE(QFile(padded).resize(qint64(190) << 20));
+    const QString behind = dir + "/behind.jpg";
+    {
+        QFile file(behind);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(photo.left(2));
+        // An APP15 segment of the longest length, its bytes a hole.
+        constexpr qint64 kSegment = 65535 + 2;
+        for (int i = 0; i < 61000; ++i) {
+            ASSERT_TRUE(file.seek(2 + i * kSegment));
+            file.write("\xFF\xEF\xFF\xFF", 4);
+        }
+        ASSERT_TRUE(file.seek(2 + 61000 * kSegment));
+        file.write(photo.mid(2));
+    }
+    ASSERT_GT(QFile(behind).size(), qint64(3800) << 20);
+    const int64_t picture = int64_t(w) * h * 4;
+    for (const QString &file : {padded, behind}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_LE(TThumbnailWorkers::ClaimedBytes(file), picture);
+        TGfxMachine gfx;
+        TThumbnailResult tile;
+        EXPECT_LE(Growth([&] { tile = MakeTileThumbnail(gfx, JobFor(file)); }), kSlack);
+        EXPECT_TRUE(tile.Made && tile.Reduced);
+        for (const bool small : {true, false}) {
+            TGfxMachine reader;
+            if (small) reader.ShownSize = [](QSize) { return QSize(400, 300); };
+            EXPECT_LE(Growth([&] { reader.LoadImage(file); }), (small ? 0 : picture) + kSlack);
+            EXPECT_TRUE(reader.LoadFailure.isEmpty()) << reader.LoadFailure.toStdString();
+            EXPECT_EQ(reader.PictureSize, QSize(w, h));
+        }
+    }
 }

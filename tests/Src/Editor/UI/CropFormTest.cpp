@@ -154,7 +154,7 @@ TEST_F(CropFixture, ASelectionPartlyOutsideIsClippedOnCrop)
     form->RubberBand()->SetArea({150, 50, 260, 160});
     EXPECT_EQ(form->CropArea()->Area(), (TFloatRect{150, 50, 260, 160})) << "the band moves its target";
     form->CropButton->click();
-    const TInBitmap &cut = form->ResultPicture();
+    const TBitmap32 &cut = form->ResultPicture();
     ASSERT_EQ(cut.Width(), 50);
     ASSERT_EQ(cut.Height(), 50);
     EXPECT_EQ(cut.GetPixel(0, 0) & 0xFFFFFF, 0x000080u) << "navy: the bottom right quadrant";

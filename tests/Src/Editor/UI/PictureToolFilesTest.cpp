@@ -23,7 +23,9 @@
 #include "platform/base/Streams.h"
 #include "platform/graphics/PictureLimits.h"
 #include "tests/support/CameraJpeg.h"
+#include "tests/support/CameraPhotos.h"
 #include "tests/support/HeapBytes.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/IptcCases.h"
 #include "tests/support/MetadataOracle.h"
 #include "tests/support/TestEnv.h"
@@ -771,10 +773,13 @@ TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
         ASSERT_TRUE(pad(length));
         const QByteArray before = state(path);
 
-        const std::size_t heap = HeapBytesInUse();
-        const PictureToolFiles::TOriginal original = PictureToolFiles::ReadOriginal(path);
-        const auto held = qint64(HeapBytesInUse()) - qint64(heap);
-        EXPECT_LT(held, PictureLimits::DecodeBudget);
+        ASSERT_TRUE(HeapPeak::Counted());
+        PictureToolFiles::TOriginal original;
+        // At its largest while it reads: a whole read let go before the
+        // call returns holds as much as one kept.
+        const int64_t held = HeapPeak::Growth([&] { original = PictureToolFiles::ReadOriginal(path); });
+        // A megabyte of its head, not the file.
+        EXPECT_LT(held, int64_t(8) << 20);
 
         const QStringList lost = PictureToolFiles::WhatReplacingLoses(original);
         EXPECT_TRUE(lost.join('\n').contains(QString::number(length) + " bytes long, too long to be read whole")) << lost.join('\n').toStdString();
@@ -794,6 +799,80 @@ TEST(PictureToolFiles, AFileTooLongToBeHeldIsNotReadWholeAndTheLossBoxSaysWhy)
         EXPECT_EQ(state(path), before);
         QFile::remove(path);
     }
+}
+
+// The tools that work on every pixel of a photo hold it whole, and no more
+// than two and a half times its 32-bit picture at once beside the bytes of
+// the files themselves (the original's, kept to carry what it holds besides
+// the picture; the edited file's, encoded and then with that added): Crop
+// and Adjust open a camera's photo, cut it or turn it a quarter, and write
+// it as a copy (Save as Copy) and over the original (Replace Original),
+// the heap counted while they work. One more copy of the picture in any
+// form (the kit's 24-bit rows made for a writer too) goes past the bound. A
+// photo of 12 million pixels in the formats cameras and raw converters
+// write.
+TEST(PictureToolFiles, CropAndAdjustHoldAPhotoInTwoAndAHalfTimesItsPicture)
+{
+    const EditorForms forms;
+    ASSERT_TRUE(HeapPeak::Counted());
+    const QString dir = TestEnv::MakeTempDir();
+    constexpr int w = 4000, h = 3000;
+    const int64_t picture = int64_t(w) * h * 4;
+    const QList<QPair<QString, QByteArray>> photos = {
+        {"jpg", CameraPhotos::Jpeg(w, h, CameraPhotos::TJpegKind::Baseline420)},
+        {"tif", CameraPhotos::Tiff(dir + "/made.tif", w, h, CameraPhotos::TTiffKind::Strips8)},
+        {"png", CameraPhotos::Png(w, h, CameraPhotos::TPngKind::Colour8)},
+    };
+    for (const auto &[suffix, photo] : photos) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString file = dir + "/photo." + suffix, copy = dir + "/copy." + suffix;
+        TCropForm::AskSaveAsHook = [&](const QString &) { return copy; };
+        TAdjustForm::AskSaveAsHook = [&](const QString &) { return copy; };
+        // The largest file the work reads or writes: the original or its edit.
+        const auto most = [&] {
+            const int64_t bytes = std::max<int64_t>({QFileInfo(file).size(), QFileInfo(copy).size(), photo.size()});
+            return picture * 5 / 2 + 3 * bytes;
+        };
+        for (const bool crop : {true, false}) {
+            SCOPED_TRACE(crop ? "Crop" : "Adjust");
+            TestEnv::WriteFile(file, photo);
+            QFile::remove(copy);
+            TestEnv::Prompts().Clear();
+            // The hint that the copy lies beside the original, then the
+            // question before the original is replaced.
+            TestEnv::Prompts().Answer(mrOk);
+            TestEnv::Prompts().Answer(mrYes);
+            int64_t growth = 0;
+            if (crop) {
+                TCropForm form;
+                growth = HeapPeak::Growth([&] {
+                    form.LoadFile(file);
+                    form.show();
+                    form.RubberBand()->SetArea({10, 10, float(w - 10), float(h - 10)});
+                    form.CropButton->click();
+                    form.SaveAsButton->click();
+                    form.OKButton->click();
+                });
+            } else {
+                TAdjustForm form;
+                growth = HeapPeak::Growth([&] {
+                    form.LoadFile(file);
+                    form.show();
+                    form.Button4->click();
+                    form.Button1->click();
+                    form.OKButton->click();
+                });
+            }
+            EXPECT_LE(growth, most());
+            const QString size = crop ? QStringLiteral("%1x%2").arg(w - 20).arg(h - 20) : QStringLiteral("%1x%2").arg(h).arg(w);
+            EXPECT_EQ(RunProgram("identify", {"-format", "%wx%h", file}), size) << "the original replaced";
+            EXPECT_EQ(RunProgram("identify", {"-format", "%wx%h", copy}), size) << "the copy";
+            EXPECT_EQ(TestEnv::Prompts().Texts().size(), 2) << TestEnv::Prompts().Texts().join(" | ").toStdString();
+            TestEnv::Prompts().Clear();
+        }
+    }
+    TCropForm::AskSaveAsHook = nullptr;
+    TAdjustForm::AskSaveAsHook = nullptr;
 }
 
 // Save as Copy in Crop and Adjust, aimed at the original itself (its name, a

@@ -27,6 +27,7 @@
 #include "platform/graphics/PictureLimits.h"
 #include "tests/Src/Editor/System/ExtraObjects/OutputFixture.h"
 #include "tests/support/BudgetRows.h"
+#include "tests/support/CameraPhotos.h"
 #include "tests/support/BoundedProbe.h"
 #include "tests/support/ClosedFolder.h"
 #include "tests/support/FlatPictures.h"
@@ -736,9 +737,11 @@ TEST(OutputVisitor, ScalingHalvesFitsIntoTheMaximumAndPadsToTheMinimum)
 }
 
 // Writing a picture holds what reading it holds and what writing makes of
-// it, together within the picture budget: a 1-bit PNG of a few kilobytes
-// whose picture a slide takes whole is written, or refused, within it; a
-// camera's photograph and smaller pictures are written at their size.
+// it, together within what a real photo of its size takes: a conversion at
+// full size holds the picture whole, as every tool that works on every
+// pixel does. A 1-bit PNG of a few kilobytes whose picture takes the old
+// budget whole is written at its size, a camera's 50-megapixel photograph
+// too, and a picture past the largest is refused before anything is read.
 TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
 {
     FreshGlobalDefaults defaults;
@@ -751,13 +754,12 @@ TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
         bool Written;
         int Format = gfJpeg;
     };
-    // 6985: the largest square 1-bit PNG a slide reads.
-    for (const TCase c : {TCase{"png", 320, 320, true}, TCase{"png", 4000, 4000, true}, TCase{"png", 6985, 6985, false},
-                          TCase{"jpg", 6000, 4000, true}, TCase{"png", 3000, 3000, true, gfBmp},
-                          TCase{"png", 6985, 6985, false, gfBmp}}) {
+    for (const TCase c : {TCase{"png", 320, 320, true}, TCase{"png", 4000, 4000, true}, TCase{"png", 6985, 6985, true},
+                          TCase{"jpg", 6000, 4000, true}, TCase{"jpg", 8688, 5792, true}, TCase{"png", 3000, 3000, true, gfBmp},
+                          TCase{"png", 12650, 12650, false}, TCase{"png", 12650, 12650, false, gfBmp}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2 x %3 as %4").arg(c.Suffix).arg(c.Width).arg(c.Height).arg(c.Format).toStdString());
         const QByteArray bytes = QLatin1String(c.Suffix) == "png" ? FlatPictures::Png(c.Width, c.Height, 1, 0)
-                                                                  : FlatPictures::GreyJpeg(c.Width, c.Height);
+                                                                  : CameraPhotos::Jpeg(c.Width, c.Height, CameraPhotos::TJpegKind::Baseline420);
         const QString source = TestEnv::WriteFile(dir + QStringLiteral("/%1.%2").arg(c.Width).arg(c.Suffix), bytes);
         TOutputSetup setup;
         setup.SourceProject = &project;
@@ -773,7 +775,7 @@ TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
                 // Refused: nothing written, as checked below.
             }
         });
-        EXPECT_LE(held, PictureLimits::DecodeBudget + (int64_t(2) << 20));
+        EXPECT_LE(held, std::max(PictureLimits::DecodeBudget, PictureLimits::WholeBytes(c.Width, c.Height)) + (int64_t(2) << 20));
         const QString size = written.isEmpty() ? QString() : Identify(QStringLiteral("%wx%h"), written);
         const QString whole = QStringLiteral("%1x%2").arg(c.Width).arg(c.Height);
         if (c.Written) {
@@ -782,17 +784,21 @@ TEST(OutputVisitor, APictureIsWrittenWithinThePictureBudget)
             EXPECT_GT(held, int64_t(c.Width) * c.Height * 3);
         } else {
             EXPECT_NE(size, whole);
+            EXPECT_LE(held, int64_t(2) << 20);
         }
     }
 }
 
-// The largest picture a slide shows is published as that slide's picture by
-// every kind of run that shows it as a slide, and one pixel more is refused
-// with the picture budget's reason, as the slide player refuses it: a row of
-// each kind of picture the readers hand over (1 bit a pixel, a palette's 8
-// bits, 24 bits, an icon's 32-bit colours, and a JPEG decoded straight into
-// 32-bit rows), read ahead by the run's threads and by the run itself, and
-// checked where the replayer reads the file itself.
+// A picture on a slide is read as large as the slide shows it: a reader
+// that can read its picture small (a JPEG at a scale, a PNG's rows as they
+// come) publishes a picture of any size, a camera's 50-megapixel photo
+// among them, by every kind of run that shows it as a slide. A reader that
+// makes its picture whole publishes the largest the budget holds, and one
+// pixel more is refused with the budget's reason, as the slide player
+// refuses it: a row of each kind of picture those readers hand over (a
+// palette's 8 bits, 24 bits, an icon's 32-bit colours), read ahead by the
+// run's threads and by the run itself, and checked where the replayer
+// reads the file itself.
 // (A conversion writes each picture whole, at its size: it is not a slide.)
 TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefused)
 {
@@ -804,51 +810,38 @@ TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefu
     for (BudgetRows::TRow &row : BudgetRows::Rows(dir))
         if (QStringList{"PNG 1-bit", "BMP RLE8", "TGA RLE", "ICO holding a PNG"}.contains(QLatin1String(row.Name)))
             rows.push_back(std::move(row));
-    // Decoded straight into 32-bit rows, kept while its copy fitted into
-    // the 800 x 600 frame (600 x 600) is made: 7069 x 7069 is the most the
-    // budget holds. Where the replayer reads the file itself, the run checks
-    // it as the replayer reads it: up to 7094 x 7094, no copy beside.
-    rows.push_back({"JPEG", "jpg", 7069, [](int s) { return FlatPictures::GreyJpeg(s, s); }});
-    constexpr int kJpegLeft = 7094;
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 4u);
     struct TSlide {
         QString File;
+        // Shown whatever reads it, or only up to Read a side.
+        bool Reducible;
         int Side;
-        // The largest side shown when the run reads the file, and when it
-        // leaves it to the replayer.
         int Read;
-        int Left;
     };
     std::vector<TSlide> slides;
     {
         FreshGlobalDefaults defaults;
         TPrjDataSaved p;
         p.SetShowTextInImageSlides(false);
-        for (const BudgetRows::TRow &row : rows) {
-            const bool jpeg = QLatin1String(row.Suffix) == "jpg";
-            const int left = jpeg ? kJpegLeft : row.Side;
-            QList<int> sides = {row.Side, row.Side + 1};
-            if (left != row.Side) sides << left << left + 1;
-            for (const int side : sides) {
+        const auto add = [&](const QString &file, const TSlide &slide) {
+            slides.push_back(slide);
+            p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
+            p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(file);
+        };
+        for (const BudgetRows::TRow &row : rows)
+            for (const int side : {row.Side, row.Side + 1}) {
                 const QString file = TestEnv::WriteFile(
                     QStringLiteral("%1/%2 %3.%4").arg(dir, QLatin1String(row.Name)).arg(side).arg(QLatin1String(row.Suffix)),
                     row.Make(side));
-                slides.push_back({file, side, row.Side, left});
-                p.AddNode(TQVNodeData::CreateOfKind(6, &p.Properties(), &p));
-                p.GetNode(p.GetNodeCount() - 1)->SetMediaFilePath(file);
+                add(file, {file, row.Reducible, side, row.Side});
             }
-        }
+        const QString camera = TestEnv::WriteFile(dir + "/camera.jpg", CameraPhotos::Jpeg(8688, 5792, CameraPhotos::TJpegKind::Baseline420));
+        add(camera, {camera, true, 8688, 0});
         p.SaveToFile(dir + "/show.QVP");
     }
+    const auto shown = [](const TSlide &s) { return s.Reducible || s.Side <= s.Read; };
     for (const TPublishKind &kind : Kinds()) {
         if (kind.Options.contains("3")) continue;
-        // Files the replayer reads (JPEG, BMP) are left to it where the run
-        // keeps files, and by the Run commands' show.
-        const bool leaves = kind.Options.contains("--keep-files") || kind.Options.contains("4");
-        const auto shown = [leaves](const TSlide &s) {
-            const bool left = leaves && (s.File.endsWith(".jpg") || s.File.endsWith(".bmp"));
-            return s.Side <= (left ? s.Left : s.Read);
-        };
         // Two threads read ahead for the folder; the others read each
         // picture on the run's thread.
         const QStringList workers = {"--workers", QString::number(QLatin1String(kind.Name) == "folder" ? 2 : 1)};
@@ -873,8 +866,8 @@ TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefu
             }
         }
         if (!QFileInfo::exists(out + "/AUTOSHOW.QVP")) continue;
-        // What the show names for a picture shown is that picture: one
-        // colour, not a notice's letters.
+        // What the show names for a picture shown is that picture: not a
+        // notice's letters (one colour, or the photo's many).
         FreshGlobalDefaults defaults;
         Show show(out + "/AUTOSHOW.QVP");
         ASSERT_EQ(show.project->GetNodeCount(), int(slides.size()));
@@ -882,7 +875,13 @@ TEST(OutputVisitor, TheLargestPictureASlideShowsIsPublishedAndOnePixelMoreIsRefu
             if (!shown(slides[i])) continue;
             const QString named = Show::Picture(show.Frame(int(i)), 0);
             const QString file = QFileInfo(named).isAbsolute() ? named : out + "/" + named;
-            EXPECT_EQ(Identify("%k", file), "1") << named.toStdString();
+            // Left where it lies, for the replayer to read.
+            if (QFileInfo(file).canonicalFilePath() == QFileInfo(slides[i].File).canonicalFilePath()) continue;
+            if (slides[i].File.endsWith("camera.jpg")) {
+                EXPECT_GT(Identify("%k", file).toInt(), 1000) << named.toStdString();
+            } else {
+                EXPECT_EQ(Identify("%k", file), "1") << named.toStdString();
+            }
         }
     }
 }
