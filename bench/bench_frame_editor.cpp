@@ -67,8 +67,11 @@ double MoveSteps(benchmark::State &state, bool big)
     form.SetNode(frame);
     form.show();
     QApplication::processEvents();
-    const TBitmap *background = static_cast<TQVMediaObject *>(frame->GetObject(0))->ContentBitmap();
-    if (big && (!background || background->Width() < 1000)) {
+    const auto *backgroundObject = static_cast<TQVMediaObject *>(frame->GetObject(0));
+    const TBitmap *background = backgroundObject->ContentBitmap();
+    // The photo may be read only as large as the frame shows it.
+    const bool bigRead = background && (background->Width() >= 1000 || backgroundObject->ContentReadFrom().width() >= 1000);
+    if (big && !bigRead) {
         state.SkipWithError("the big picture was not loaded");
         return 0;
     }

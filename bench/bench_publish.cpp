@@ -234,6 +234,9 @@ private:
         jpeg_decompress_struct &info = d.Info();
         d.SetSource(m_file);
         d.ReadHeader();
+        // A picture shown smaller than it is is read at the decoder's
+        // smallest scale that still covers the slide, as the run reads it.
+        d.ScaleToCover(FrameW, FrameH);
         info.out_color_space = JCS_EXT_BGRA;
         info.dct_method = JDCT_ISLOW;
         info.do_fancy_upsampling = TRUE;
