@@ -508,7 +508,8 @@ struct TChild {
         Count += kSubfolders * kInSubfolder;
         for (int k = 0; k < kSubfolders; ++k)
             for (int i = 0; i < kInSubfolder; ++i)
-                InSubfolders.push_back(Folder + u'/' + SubfolderName(k) + QStringLiteral("/in %1.jpg").arg(i));
+                InSubfolders.push_back(Folder + u'/' + SubfolderName(k) +
+                                       QStringLiteral("/in %1 %2.jpg").arg(k).arg(i));
         if (!RunUntil([&] { return Form->Scan().FinishedScans() > scans && Scanned() && View().GetTileCount() == Count; }))
             qFatal("the folder was not shown with its subfolders");
         ReportChange("watch_sub", Rounds(0, [this](int round) { return MoveIntoSubfolders(round); }));
@@ -727,7 +728,7 @@ QString RunChild(int count, bool memoryOnly, std::map<std::string, double> &figu
             const QString sub = folder + u'/' + SubfolderName(k);
             QDir().mkpath(sub);
             for (int i = 0; i < kInSubfolder; ++i)
-                if (!QFile::copy(photos[i % photos.size()], sub + QStringLiteral("/in %1.jpg").arg(i)))
+                if (!QFile::copy(photos[i % photos.size()], sub + QStringLiteral("/in %1 %2.jpg").arg(k).arg(i)))
                     qFatal("cannot write into %s", qPrintable(sub));
         }
         QDir().mkpath(other);
