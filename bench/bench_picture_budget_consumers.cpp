@@ -317,8 +317,13 @@ int main(int argc, char **argv)
                     row.KeptMb > 0 ? qPrintable(QStringLiteral(", %1 MB of coefficients").arg(row.KeptMb, 0, 'f', 0)) : "");
         // Whole: two and a half times its 32-bit picture, and the program.
         const double wholeMb = std::max(256.0, double(row.Width) * row.Height * 4 * 2.5 / (1 << 20) + kProgramMb);
+        int c = 0;
         for (const TConsumer &consumer : kConsumers) {
             if (!only.isEmpty() && !only.contains(QLatin1String(consumer.Name))) continue;
+            // The short run only shows that every path still runs: each row
+            // goes through every third consumer, in turn, so that every
+            // consumer still reads rows of every kind.
+            if (PvBench::Short() && (n + c++) % 3 != 0) continue;
             const TFigures f = Consume(consumer.Name, picture, row.Suffix, dir + "/" + consumer.Name);
             const std::string what = QStringLiteral("%1 / %2").arg(row.Name, consumer.Name).toStdString();
             if (!f.Error.isEmpty()) std::printf("%s: %s\n", what.c_str(), qPrintable(f.Error));
